@@ -1,0 +1,16 @@
+// Appends JSON Lines records: opened in append mode and never truncated; when the file does not
+// end in a line feed (an earlier writer was cut off), one is added first so the new record starts
+// on its own line. Safe to call from any thread; each call is one write of the whole record.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace JsonLinesWriter {
+
+// `record` is one JSON text without a line feed.
+bool append(const QString& path, const QByteArray& record, QString* error = nullptr);
+bool append(const QString& path, const QJsonObject& record, QString* error = nullptr);
+
+}  // namespace JsonLinesWriter

@@ -1,0 +1,30 @@
+// Paths of the app: the home and state folders, tilde expansion and shortening, and the one
+// rule for comparing folders (symbolic links resolved; two missing folders never compare equal).
+#pragma once
+
+#include <QString>
+
+namespace Paths {
+
+// $HOME, else the password database's home folder.
+QString home();
+// ~/.ambrel
+QString stateDirectory();
+// A file in the state folder: stateFile("hook.sock") is ~/.ambrel/hook.sock.
+QString stateFile(const QString& name);
+// Creates ~/.ambrel (mode 0700) when missing and tightens its mode; false when impossible.
+bool ensureStateDirectory();
+// Creates a folder and its missing parents, each new one with mode 0700; true when it exists.
+bool makePrivateDirectory(const QString& path);
+
+// A leading "~" or "~user" becomes that user's home folder.
+QString expandTilde(const QString& path);
+// The home folder prefix shown as "~" ("/home/ana/src" -> "~/src"; the home itself -> "~").
+QString tildeShortened(const QString& path);
+
+// The canonical path when it exists, else the cleaned absolute path.
+QString canonical(const QString& path);
+// Both exist and resolve to the same folder; two missing folders are never the same.
+bool sameFolder(const QString& a, const QString& b);
+
+}  // namespace Paths

@@ -1,0 +1,60 @@
+#include "support/test_env.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testenv {
+namespace {
+std::string g_home;
+}
+
+QString home() { return QString::fromStdString(g_home); }
+
+QString source(const QString& relative) {
+  return QDir(QStringLiteral(AMBREL_SOURCE_DIR)).filePath(relative);
+}
+
+QString binary(const QString& name) {
+  return QDir(QStringLiteral(AMBREL_BIN_DIR)).filePath(name);
+}
+
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+  QDeadlineTimer deadline(timeout);
+  while (!predicate()) {
+    if (deadline.hasExpired()) return predicate();
+    if (QCoreApplication::instance())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+void setUpProcess() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrel-test-home-XXXXXX";
+  std::string buffer = pattern;
+  if (!mkdtemp(buffer.data())) std::abort();
+  g_home = buffer;
+  setenv("HOME", g_home.c_str(), 1);
+  const std::string runtime = g_home + "/.run";
+  mkdir(runtime.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                           "AMBREL_TEST_HOST", "AMBREL_LOG_DIR", "AMBREL_SOCKET", "AMBREL_WAIT",
+                           "AMBREL_QUESTION_WAIT"})
+    unsetenv(name);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void tearDownProcess() {
+  if (!g_home.empty()) QDir(QString::fromStdString(g_home)).removeRecursively();
+}
+
+}  // namespace testenv

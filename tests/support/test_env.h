@@ -1,0 +1,26 @@
+// Helpers every test may use: where things are, and waiting on the Qt event loop.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+
+namespace testenv {
+
+// The fresh temporary HOME of this test process.
+QString home();
+// A file or folder of the source tree, e.g. source("tests/app/support/fixtures").
+QString source(const QString& relative);
+// A built executable (pawlet, ferrule, ambrel, tools).
+QString binary(const QString& name);
+// Spins the Qt event loop until the predicate holds or the time runs out; returns the predicate.
+bool waitUntil(const std::function<bool()>& predicate,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// Called once by the test main before anything else: fresh HOME, XDG folders under it,
+// offscreen Qt, and no app variables inherited from the caller.
+void setUpProcess();
+// Removes the temporary HOME.
+void tearDownProcess();
+
+}  // namespace testenv

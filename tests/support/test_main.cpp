@@ -1,0 +1,34 @@
+// The main of every test executable: each test process gets a fresh HOME and an offscreen
+// QApplication, so no test touches the real home folder or needs a display.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+#include "support/test_env.h"
+
+#ifdef AMBREL_SANITIZE
+// Leaks inside system libraries that we do not own; our own code is never listed here.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libX11.so\n";
+}
+#endif
+
+int main(int argc, char** argv) {
+  bool listing = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
+  testenv::setUpProcess();
+  testing::InitGoogleMock(&argc, argv);
+  std::unique_ptr<QApplication> app;
+  if (!listing) app = std::make_unique<QApplication>(argc, argv);
+  const int rc = RUN_ALL_TESTS();
+  app.reset();
+  testenv::tearDownProcess();
+  return rc;
+}
