@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test run deps build-test build-release bench clean
+.PHONY: test run deps build-test build-release clean
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,18 @@ build-release: deps
 
 run: build-release
 	scripts/run-app.sh build/release/app/ambrel
+
+# Benchmarks: `make bench-NAME` builds the release and runs bench/NAME/run.sh with the build folder.
+bench-%: build-release
+	bench/$*/run.sh build/release
+
+# Fuzzers: `make fuzz-NAME` builds fuzz/NAME with clang and libFuzzer and runs it FUZZ_SECONDS.
+FUZZ_SECONDS ?= 180
+fuzz-%: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON -DAMBREL_BUILD_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_$*
+	mkdir -p build/fuzz/corpus/$*
+	build/fuzz/bin/fuzz_$* -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$* $(wildcard fuzz/$*/seeds)
 
 clean:
 	rm -rf build
