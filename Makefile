@@ -6,6 +6,7 @@ CMAKE_FLAGS ?=
 
 deps:
 	@scripts/install-deps.sh
+	@scripts/install-npm-deps.sh
 
 build-test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON $(CMAKE_FLAGS)
