@@ -53,13 +53,14 @@ TEST(ChildProcessTest, TimedOutIsToldApartFromKilledBySignal) {
 
 TEST(ChildProcessTest, ChildIgnoringTermIsKilledWithItsGroup) {
   const QString marker = testenv::home() + "/grandchild-alive";
-  auto options = shell(QString("trap '' TERM; (trap '' TERM; sleep 2; touch %1) & sleep 30").arg(marker));
-  options.timeout = 200ms;
+  // The deadline leaves the shell ample time to set its traps even on a loaded machine.
+  auto options = shell(QString("trap '' TERM; (trap '' TERM; sleep 3; touch %1) & sleep 30").arg(marker));
+  options.timeout = 1500ms;
   options.killGrace = 300ms;
   const auto result = ChildProcess::run(options);
   EXPECT_EQ(result.outcome, ChildProcess::Outcome::timedOut);
   EXPECT_EQ(result.signal, SIGKILL);
-  QTest::qWait(2500);
+  QTest::qWait(3000);
   EXPECT_FALSE(QFile::exists(marker)) << "the grandchild in the same group survived";
 }
 
