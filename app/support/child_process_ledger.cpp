@@ -305,9 +305,11 @@ QJsonObject codificar(const Entrada& entrada) {
 // counts as empty. No element of a bad file is salvaged.
 void separarCorrompido(const QString& path) {
   const QString aside = CorruptStore::moveAside(path);
-  DebugLog::event(QStringLiteral("ledger_unreadable"),
-                  {{QStringLiteral("file"), path}, {QStringLiteral("aside"), aside}});
-  if (!aside.isEmpty()) CorruptStore::notifyOnce(path, aside);
+  if (aside.isEmpty()) {
+    DebugLog::event(QStringLiteral("ledger_unreadable"), {{QStringLiteral("file"), path}});
+    return;
+  }
+  CorruptStore::notifyOnce(path, aside);
 }
 
 QList<Entrada> ler() {
