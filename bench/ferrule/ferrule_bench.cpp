@@ -1,22 +1,23 @@
 // Measures the real ferrule process: how long from fork to the answer of initialize, how much
 // memory it holds while idle, and how long a tool call takes through a local session-query
 // socket that answers at once.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,13 +84,15 @@ long statusKiB(pid_t pid, const char* field) {
   return -1;
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void report(const char* what, std::vector<double> values, const char* unit) {
   std::sort(values.begin(), values.end());
   const auto at = [&](double q) { return values[static_cast<size_t>(q * (values.size() - 1))]; };
-  std::printf("%-44s median %8.3f %s   p90 %8.3f %s   min %8.3f %s   (n=%zu)\n", what, at(0.5), unit,
-              at(0.9), unit, values.front(), unit, values.size());
+  std::printf("%-44s median %8.3f %s   p90 %8.3f %s   min %8.3f %s   (n=%zu)\n", what, at(0.5),
+              unit, at(0.9), unit, values.front(), unit, values.size());
 }
 
 // A session-query socket that answers every request at once with a fixed list.
@@ -197,7 +200,8 @@ int main(int argc, char** argv) {
     }
   }
   report("tools/call list_sessions round trip", calls, "us");
-  std::printf("%-44s %ld KiB\n", "resident memory after 500 tool calls", statusKiB(c.pid, "VmRSS:"));
+  std::printf("%-44s %ld KiB\n", "resident memory after 500 tool calls",
+              statusKiB(c.pid, "VmRSS:"));
   finish(c);
 
   stop = true;

@@ -1,10 +1,11 @@
 // One fuzz input is the whole of ferrule's standard input: it is split into bounded lines and
 // each line handled as an MCP message. Replies go to /dev/null; tool calls find no app.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "ferrule/mcp_server.h"
 #include "ferrule/message_handler.h"

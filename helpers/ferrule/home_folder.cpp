@@ -1,8 +1,9 @@
 #include "ferrule/home_folder.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 namespace HomeFolder {

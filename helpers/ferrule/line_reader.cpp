@@ -1,9 +1,10 @@
 #include "ferrule/line_reader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr size_t kChunkBytes = 64 * 1024;

@@ -1,10 +1,11 @@
 #include "ferrule/mcp_server.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "ferrule/line_reader.h"
 #include "ferrule/message_handler.h"
@@ -21,11 +22,8 @@ void readMessages(int inputFd, MessageHandler& handler, size_t maxLineBytes) {
   std::string line;
   for (;;) {
     switch (reader.next(line)) {
-      case LineReader::Result::End:
-        return;
-      case LineReader::Result::TooLong:
-        handler.rejectOverlongLine(maxLineBytes);
-        break;
+      case LineReader::Result::End: return;
+      case LineReader::Result::TooLong: handler.rejectOverlongLine(maxLineBytes); break;
       case LineReader::Result::Line:
         if (line.empty()) break;
         if (Utf8::isValid(line))

@@ -63,15 +63,16 @@ void MessageHandler::handleLine(std::string_view line) {
 
   const std::string& name = method->get_ref<const std::string&>();
   const auto paramsFound = message.find("params");
-  const json params = paramsFound != message.end() && paramsFound->is_object() ? *paramsFound : json::object();
+  const json params =
+      paramsFound != message.end() && paramsFound->is_object() ? *paramsFound : json::object();
 
   json reply = {{"jsonrpc", "2.0"}, {"id", *id}};
   if (name == "initialize") {
     reply["result"] = initializeResult(params);
     output_.emit(reply);
-    output_.logErr("MCP initialize (proto=" + reply["result"]["protocolVersion"].get<std::string>() +
-                   ") — " + (toolsOnly() ? "só-tools" : "canal declarado") + " (projeto: " +
-                   values_.projectName + ")");
+    output_.logErr(
+        "MCP initialize (proto=" + reply["result"]["protocolVersion"].get<std::string>() + ") — " +
+        (toolsOnly() ? "só-tools" : "canal declarado") + " (projeto: " + values_.projectName + ")");
     return;
   }
   if (name == "tools/list") {
@@ -92,10 +93,11 @@ void MessageHandler::handleLine(std::string_view line) {
 
 void MessageHandler::rejectOverlongLine(size_t maxLineBytes) {
   const std::string limit = std::to_string(maxLineBytes);
-  output_.emit({{"jsonrpc", "2.0"},
-                {"id", nullptr},
-                {"error",
-                 {{"code", -32600}, {"message", "Invalid Request: line longer than " + limit + " bytes"}}}});
+  output_.emit(
+      {{"jsonrpc", "2.0"},
+       {"id", nullptr},
+       {"error",
+        {{"code", -32600}, {"message", "Invalid Request: line longer than " + limit + " bytes"}}}});
   output_.logErr("✗ linha de entrada com mais de " + limit + " bytes — descartada");
 }
 
@@ -104,9 +106,10 @@ json MessageHandler::initializeResult(const json& params) {
   const std::string version = requested != params.end() && requested->is_string()
                                   ? requested->get<std::string>()
                                   : std::string(ProcessValues::DEFAULT_PROTOCOL);
-  json result = {{"protocolVersion", version},
-                 {"serverInfo",
-                  {{"name", ProcessValues::SERVER_NAME}, {"version", ProcessValues::SERVER_VERSION}}}};
+  json result = {
+      {"protocolVersion", version},
+      {"serverInfo",
+       {{"name", ProcessValues::SERVER_NAME}, {"version", ProcessValues::SERVER_VERSION}}}};
   if (toolsOnly()) {
     result["capabilities"] = {{"tools", json::object()}};
     result["instructions"] = instructions();
@@ -118,9 +121,11 @@ json MessageHandler::initializeResult(const json& params) {
 
 json MessageHandler::toolCallResult(const json& params) {
   const auto nameFound = params.find("name");
-  const std::string name = nameFound != params.end() && nameFound->is_string() ? nameFound->get<std::string>() : "";
+  const std::string name =
+      nameFound != params.end() && nameFound->is_string() ? nameFound->get<std::string>() : "";
   const auto argsFound = params.find("arguments");
-  const json args = argsFound != params.end() && argsFound->is_object() ? *argsFound : json::object();
+  const json args =
+      argsFound != params.end() && argsFound->is_object() ? *argsFound : json::object();
   const std::string text = client_.callSessionTool(name, args);
   return {{"content", json::array({{{"type", "text"}, {"text", text}}})}};
 }

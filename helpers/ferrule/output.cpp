@@ -1,8 +1,9 @@
 #include "ferrule/output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -38,10 +39,13 @@ void Output::emit(const nlohmann::json& message) {
   writeAll(outFd_, line);
 }
 
-void Output::pushToChannel(const std::string& content, const std::map<std::string, std::string>& meta) {
+void Output::pushToChannel(const std::string& content,
+                           const std::map<std::string, std::string>& meta) {
   nlohmann::json params = {{"content", content}};
   if (!meta.empty()) params["meta"] = meta;
-  emit({{"jsonrpc", "2.0"}, {"method", "notifications/claude/channel"}, {"params", std::move(params)}});
+  emit({{"jsonrpc", "2.0"},
+        {"method", "notifications/claude/channel"},
+        {"params", std::move(params)}});
 }
 
 void Output::logErr(std::string_view text) {

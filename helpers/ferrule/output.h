@@ -21,7 +21,8 @@ class Output {
 
   // Writes the channel notification carrying text pushed into the session; `meta` is left out
   // when empty.
-  void pushToChannel(const std::string& content, const std::map<std::string, std::string>& meta = {});
+  void pushToChannel(const std::string& content,
+                     const std::map<std::string, std::string>& meta = {});
 
   // Writes one console line (the text and a line feed) in a single write.
   void logErr(std::string_view text);

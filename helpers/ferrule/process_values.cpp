@@ -1,10 +1,11 @@
 #include "ferrule/process_values.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <limits.h>
 #include <sys/random.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 void ProcessValues::initialise(ProcessValues& values) {
   const char* instance = std::getenv("ZB_INSTANCE");

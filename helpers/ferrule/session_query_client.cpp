@@ -1,14 +1,15 @@
 #include "ferrule/session_query_client.h"
 
-#include <array>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "ferrule/home_folder.h"
@@ -40,11 +41,20 @@ const std::array<std::pair<const char*, const char*>, 13> kOperations = {{
 enum class Kind { String, Integer, Number, Boolean };
 
 const std::array<std::pair<const char*, Kind>, 14> kArgumentKeys = {{
-    {"name", Kind::String},     {"text", Kind::String},     {"doc", Kind::String},
-    {"find", Kind::String},     {"offset", Kind::Integer},  {"limit", Kind::Integer},
-    {"resource", Kind::String}, {"reason", Kind::String},   {"ttl_s", Kind::Number},
-    {"session", Kind::String},  {"outline", Kind::Boolean}, {"section", Kind::String},
-    {"terminal", Kind::String}, {"lines", Kind::Integer},
+    {"name", Kind::String},
+    {"text", Kind::String},
+    {"doc", Kind::String},
+    {"find", Kind::String},
+    {"offset", Kind::Integer},
+    {"limit", Kind::Integer},
+    {"resource", Kind::String},
+    {"reason", Kind::String},
+    {"ttl_s", Kind::Number},
+    {"session", Kind::String},
+    {"outline", Kind::Boolean},
+    {"section", Kind::String},
+    {"terminal", Kind::String},
+    {"lines", Kind::Integer},
 }};
 
 // A whole number as an integer (50 and 50.0 alike); none for 50.5, a string or a bool.

@@ -31,7 +31,8 @@ class SessionQueryClient {
   static std::optional<std::string> operationFor(const std::string& toolName);
 
   // The request object for one call: `op`, the argument keys of the right type, `caller_pid`.
-  static nlohmann::json requestFor(const std::string& op, const nlohmann::json& args, long callerPid);
+  static nlohmann::json requestFor(const std::string& op, const nlohmann::json& args,
+                                   long callerPid);
 
   // The tool's result text: the app's trimmed answer, or one of the error texts above. Never
   // throws; blocks until the app answers, closes the connection or the time-out passes.

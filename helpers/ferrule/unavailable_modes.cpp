@@ -21,7 +21,9 @@ void runChannelMode() {
   std::exit(1);
 }
 
-void runInstallCLI() { refuse("install-cli (the ambrel-claude installer)"); }
+void runInstallCLI() {
+  refuse("install-cli (the ambrel-claude installer)");
+}
 
 void runLaunch(bool, const std::vector<std::string>&) {
   refuse("launch (the ambrel-claude launcher)");

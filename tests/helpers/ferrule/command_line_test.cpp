@@ -1,11 +1,12 @@
 // Mode choice from the command line, and the process-wide values read from the environment.
+#include "ferrule/command_line.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
-#include "ferrule/command_line.h"
 #include "ferrule/executable_path.h"
 #include "ferrule/process_values.h"
 
@@ -31,7 +32,9 @@ TEST(CommandLineTest, ChoosesTheModeFromTheFirstWordAndTheProgramName) {
       {{"ferrule", "install-cli", "extra"}, Mode::InstallCli, false, {}},
       {{"ferrule", "--take"}, Mode::Server, false, {}},
       {{"ferrule", "Launch"}, Mode::Server, false, {}},
-      {{"ferrule", "launch", "x", "launch", "y", "y", "--take"}, Mode::Launch, true,
+      {{"ferrule", "launch", "x", "launch", "y", "y", "--take"},
+       Mode::Launch,
+       true,
        {"x", "launch", "y", "y"}},
       {{}, Mode::Server, false, {}},
   };
@@ -54,17 +57,20 @@ TEST(CommandLineTest, Argv0IsTheLastPathComponent) {
 
 TEST(ProcessValuesTest, ParsesTheRequestedPort) {
   const std::vector<std::pair<const char*, uint16_t>> cases = {
-      {"8123", 8123}, {"+8123", 8123}, {"0", 0},     {"65535", 65535}, {"65536", 0},
-      {"70000", 0},   {"-1", 0},       {"81 23", 0}, {"", 0},          {"+", 0},
-      {"12a", 0},     {"99999999999999999999", 0},   {nullptr, 0}};
+      {"8123", 8123}, {"+8123", 8123}, {"0", 0},   {"65535", 65535},
+      {"65536", 0},   {"70000", 0},    {"-1", 0},  {"81 23", 0},
+      {"", 0},        {"+", 0},        {"12a", 0}, {"99999999999999999999", 0},
+      {nullptr, 0}};
   for (const auto& [text, port] : cases)
     EXPECT_EQ(ProcessValues::parsePort(text), port) << (text ? text : "(unset)");
 }
 
 TEST(ProcessValuesTest, ProjectNameIsTheLastComponentOfTheLaunchFolder) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/home/u/work/api", "api"}, {"/home/u/work/api/", "api"}, {"/", "/"}, {"", ""},
-      {"relative", "relative"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"/home/u/work/api", "api"},
+                                                                  {"/home/u/work/api/", "api"},
+                                                                  {"/", "/"},
+                                                                  {"", ""},
+                                                                  {"relative", "relative"}};
   for (const auto& [path, name] : cases) EXPECT_EQ(ProcessValues::lastPathComponent(path), name);
 
   setenv("ZB_LAUNCH_CWD", "/srv/projetos/café", 1);

@@ -5,8 +5,8 @@
 
 #include "support/test_env.h"
 
-FerruleProcess::FerruleProcess(std::map<std::string, std::optional<std::string>> env, QStringList args,
-                               QString program) {
+FerruleProcess::FerruleProcess(std::map<std::string, std::optional<std::string>> env,
+                               QStringList args, QString program) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("ZB_TOOLS_ONLY", "1");
   for (const auto& [key, value] : env) {
@@ -29,11 +29,17 @@ FerruleProcess::~FerruleProcess() {
   }
 }
 
-bool FerruleProcess::started() const { return process_.state() == QProcess::Running; }
+bool FerruleProcess::started() const {
+  return process_.state() == QProcess::Running;
+}
 
-qint64 FerruleProcess::pid() const { return process_.processId(); }
+qint64 FerruleProcess::pid() const {
+  return process_.processId();
+}
 
-void FerruleProcess::send(const std::string& line) { sendRaw(line + "\n"); }
+void FerruleProcess::send(const std::string& line) {
+  sendRaw(line + "\n");
+}
 
 void FerruleProcess::sendRaw(const std::string& bytes) {
   process_.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -41,7 +47,9 @@ void FerruleProcess::sendRaw(const std::string& bytes) {
   }
 }
 
-void FerruleProcess::closeInput() { process_.closeWriteChannel(); }
+void FerruleProcess::closeInput() {
+  process_.closeWriteChannel();
+}
 
 nlohmann::json FerruleProcess::nextMessage(int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);

@@ -1,11 +1,12 @@
 // Reading bounded lines from a descriptor, and the UTF-8 repair of what was read.
-#include <gtest/gtest.h>
+#include "ferrule/line_reader.h"
 
 #include <fcntl.h>
-#include <thread>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "ferrule/line_reader.h"
+#include <thread>
+
 #include "ferrule/utf8.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST(LineReaderTest, DropsALineOverTheBoundAndGoesOnWithTheNext) {
   EXPECT_EQ(readAll("0123456789\r\r\n", 10), (Lines{"<long>", "<end>"}));
   // A line far longer than the read buffer, then a good one; and an endless last line.
   const std::string huge(3 * 1024 * 1024, 'x');
-  EXPECT_EQ(readAll(huge + "\nafter\n" + huge, 1000), (Lines{"<long>", "after", "<long>", "<end>"}));
+  EXPECT_EQ(readAll(huge + "\nafter\n" + huge, 1000),
+            (Lines{"<long>", "after", "<long>", "<end>"}));
 }
 
 TEST(LineReaderTest, WaitsOnANonBlockingDescriptorInsteadOfEnding) {
@@ -91,10 +93,10 @@ TEST(Utf8Test, ReplacesIllFormedSequencesAndKeepsGoodText) {
       {"plain", "plain"},
       {"ação ✓ 🚀", "ação ✓ 🚀"},
       {"a\xFFz", "a\uFFFDz"},
-      {"\xC3", "\uFFFD"},                        // cut short at the end
-      {"\xE2\x82z", "\uFFFDz"},                  // one maximal subpart, one replacement
-      {"\xC0\xAF", "\uFFFD\uFFFD"},              // overlong
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},    // surrogate
+      {"\xC3", "\uFFFD"},                                // cut short at the end
+      {"\xE2\x82z", "\uFFFDz"},                          // one maximal subpart, one replacement
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xF0\x9F\x9A", "\uFFFD"},
   };

@@ -23,8 +23,8 @@ TEST(McpSdkClientTest, HandshakeToolListAndToolCallsThroughTheSdkClient) {
   QProcess check;
   check.setWorkingDirectory(folder);
   check.setProgram(node);
-  check.setArguments({folder + "/check.mjs", testenv::binary("ferrule"),
-                      QString::fromStdString(server.path())});
+  check.setArguments(
+      {folder + "/check.mjs", testenv::binary("ferrule"), QString::fromStdString(server.path())});
   check.start();
   ASSERT_TRUE(check.waitForStarted(10000));
   const bool finished = check.waitForFinished(120000);

@@ -1,15 +1,16 @@
 // The real ferrule executable as the agent's MCP server: it goes on past malformed input, ends
 // when its input closes, and refuses the modes this build does not have.
+#include "ferrule/mcp_server.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
-#include "ferrule/mcp_server.h"
 #include "ferrule/session_query_client.h"
 #include "ferrule_process.h"
 #include "session_query_test_server.h"
@@ -21,30 +22,37 @@ using nlohmann::json;
 
 const std::string kBanner = "ambrel MCP em modo só-tools (v0.2.0) — sem canal HTTP\n";
 
-json ping(int id) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", json::object()}}; }
+json ping(int id) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"result", json::object()}};
+}
 
-std::string pingLine(int id) { return json({{"jsonrpc", "2.0"}, {"id", id}, {"method", "ping"}}).dump(); }
+std::string pingLine(int id) {
+  return json({{"jsonrpc", "2.0"}, {"id", id}, {"method", "ping"}}).dump();
+}
 
 TEST(McpServerTest, GoesOnPastMalformedInputAndEndsWithItsInput) {
   FerruleProcess ferrule;
   ASSERT_TRUE(ferrule.started());
   ferrule.send("this is not json");
-  ferrule.send(R"({"jsonrpc":"2.0","method":"tools/list"})");                  // no id
-  ferrule.send(R"({"jsonrpc":"2.0","id":1,"method":"sessions/delete"})");      // unknown method
+  ferrule.send(R"({"jsonrpc":"2.0","method":"tools/list"})");                 // no id
+  ferrule.send(R"({"jsonrpc":"2.0","id":1,"method":"sessions/delete"})");     // unknown method
   ferrule.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");  // notification
-  ferrule.send(R"([{"jsonrpc":"2.0","id":2,"method":"ping"}])");               // batch
+  ferrule.send(R"([{"jsonrpc":"2.0","id":2,"method":"ping"}])");              // batch
   ferrule.send("");
   ferrule.sendRaw("\r\n");
   ferrule.send(pingLine(3));
-  EXPECT_EQ(ferrule.nextMessage(),
-            json::parse(R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"Method not found: sessions/delete"}})"));
+  EXPECT_EQ(
+      ferrule.nextMessage(),
+      json::parse(
+          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"Method not found: sessions/delete"}})"));
   EXPECT_EQ(ferrule.nextMessage(), ping(3));
   ferrule.sendRaw(pingLine(4));  // a last line without a line feed is still handled
   ferrule.closeInput();
   EXPECT_EQ(ferrule.waitForExit(), 0);
   EXPECT_EQ(ferrule.nextMessage(), ping(4));
   EXPECT_EQ(ferrule.remainingOutput(), "");
-  EXPECT_EQ(ferrule.standardError(), kBanner) << "no console line for the malformed input or the end";
+  EXPECT_EQ(ferrule.standardError(), kBanner)
+      << "no console line for the malformed input or the end";
   EXPECT_FALSE(std::filesystem::exists(testenv::home().toStdString() + "/.ambrel"))
       << "tools-only mode creates nothing";
 }
@@ -65,8 +73,10 @@ TEST(McpServerTest, AnOverlongLineIsAnsweredWithAnErrorAndTheNextLineIsServed) {
 
 TEST(McpServerTest, IllFormedUtf8IsReplacedBeforeTheLineIsHandled) {
   FerruleProcess ferrule;
-  ferrule.send("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"t\xFFol\"}}");
-  EXPECT_EQ(ferrule.nextMessage()["result"]["content"][0]["text"], "{\"error\":\"unknown tool: t\uFFFDol\"}");
+  ferrule.send(
+      "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"t\xFFol\"}}");
+  EXPECT_EQ(ferrule.nextMessage()["result"]["content"][0]["text"],
+            "{\"error\":\"unknown tool: t\uFFFDol\"}");
 }
 
 TEST(McpServerTest, ToolCallsReachTheAppWithTheAgentAsCallerAndStayInOrder) {
@@ -74,7 +84,8 @@ TEST(McpServerTest, ToolCallsReachTheAppWithTheAgentAsCallerAndStayInOrder) {
                                 SessionQueryTestServer::Behaviour::Scripted);
   server.setScript({"{\"sessions\":", "[]", "}\n"});  // arrives slowly, in three pieces
   FerruleProcess ferrule;
-  ferrule.send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_sessions","arguments":{"x":1}}})");
+  ferrule.send(
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_sessions","arguments":{"x":1}}})");
   ferrule.send(pingLine(2));
   const json first = ferrule.nextMessage();
   EXPECT_EQ(first["id"], 1);

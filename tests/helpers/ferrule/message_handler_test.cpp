@@ -1,12 +1,13 @@
 // JSON-RPC handling of one line: the handshake in both modes, the listings, tool calls through
 // the session-query socket, and what malformed input gets (nothing, or -32601).
-#include <gtest/gtest.h>
+#include "ferrule/message_handler.h"
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "ferrule/message_handler.h"
+#include <cstdlib>
+
 #include "ferrule/output.h"
 #include "ferrule/process_values.h"
 #include "ferrule/session_query_client.h"
@@ -80,11 +81,16 @@ TEST_F(MessageHandlerTest, MalformedInputGetsNoReplyAndNoConsoleLine) {
 }
 
 TEST_F(MessageHandlerTest, UnknownMethodsGetMethodNotFound) {
-  for (const char* method : {"Ping", "tools/lisT", "resources/read", "notifications/initialized", ""}) {
-    const json reply = replyTo(json({{"jsonrpc", "2.0"}, {"id", "r-1"}, {"method", method}}).dump());
-    EXPECT_EQ(reply, json({{"jsonrpc", "2.0"},
-                           {"id", "r-1"},
-                           {"error", {{"code", -32601}, {"message", std::string("Method not found: ") + method}}}}));
+  for (const char* method :
+       {"Ping", "tools/lisT", "resources/read", "notifications/initialized", ""}) {
+    const json reply =
+        replyTo(json({{"jsonrpc", "2.0"}, {"id", "r-1"}, {"method", method}}).dump());
+    EXPECT_EQ(
+        reply,
+        json({{"jsonrpc", "2.0"},
+              {"id", "r-1"},
+              {"error",
+               {{"code", -32601}, {"message", std::string("Method not found: ") + method}}}}));
   }
 }
 
@@ -93,8 +99,9 @@ TEST_F(MessageHandlerTest, SimpleMethodsEchoTheIdUnchanged) {
             json::parse(R"({"jsonrpc":"2.0","id":7,"result":{}})"));
   EXPECT_EQ(replyTo(R"({"id":"seven","method":"ping","params":5})"),
             json::parse(R"({"jsonrpc":"2.0","id":"seven","result":{}})"));
-  EXPECT_EQ(replyTo(R"({"id":18446744073709551615,"method":"resources/list"})"),
-            json::parse(R"({"jsonrpc":"2.0","id":18446744073709551615,"result":{"resources":[]}})"));
+  EXPECT_EQ(
+      replyTo(R"({"id":18446744073709551615,"method":"resources/list"})"),
+      json::parse(R"({"jsonrpc":"2.0","id":18446744073709551615,"result":{"resources":[]}})"));
   EXPECT_EQ(replyTo(R"({"id":{"k":[1]},"method":"prompts/list"})"),
             json::parse(R"({"jsonrpc":"2.0","id":{"k":[1]},"result":{"prompts":[]}})"));
   const json listed = replyTo(R"({"id":0,"method":"tools/list"})");
@@ -119,12 +126,16 @@ TEST_F(MessageHandlerTest, InitializeInToolsOnlyModeEchoesTheProtocolAndGivesIns
     EXPECT_EQ(reply["result"].size(), 4u);
     EXPECT_EQ(console(), "MCP initialize (proto=" + version + ") — só-tools (projeto: api)\n");
   }
-  const std::string instructions = replyTo(R"({"id":2,"method":"initialize"})")["result"]["instructions"];
+  const std::string instructions =
+      replyTo(R"({"id":2,"method":"initialize"})")["result"]["instructions"];
   console();
   EXPECT_EQ(instructions, MessageHandler::instructions());
-  EXPECT_EQ(instructions.rfind("ambrel sees two things your own tools cannot.\n\n1. THE USER'S", 0), 0u);
-  EXPECT_NE(instructions.find("`o terminal`. \"The session's terminal\" is the shell"), std::string::npos);
-  EXPECT_NE(instructions.find("which `ListAgents` does not.\n\nEverything here is read-only"), std::string::npos);
+  EXPECT_EQ(instructions.rfind("ambrel sees two things your own tools cannot.\n\n1. THE USER'S", 0),
+            0u);
+  EXPECT_NE(instructions.find("`o terminal`. \"The session's terminal\" is the shell"),
+            std::string::npos);
+  EXPECT_NE(instructions.find("which `ListAgents` does not.\n\nEverything here is read-only"),
+            std::string::npos);
   EXPECT_EQ(instructions.back(), '.');
 }
 
@@ -132,7 +143,8 @@ TEST_F(MessageHandlerTest, InitializeInChannelModeDeclaresTheChannel) {
   for (const char* value : {"true", "", "01"}) {
     setenv("ZB_TOOLS_ONLY", value, 1);
     const json reply = replyTo(R"({"id":3,"method":"initialize"})");
-    EXPECT_EQ(reply["result"]["capabilities"], json::parse(R"({"experimental":{"claude/channel":{}}})"));
+    EXPECT_EQ(reply["result"]["capabilities"],
+              json::parse(R"({"experimental":{"claude/channel":{}}})"));
     EXPECT_FALSE(reply["result"].contains("instructions"));
     EXPECT_EQ(console(), "MCP initialize (proto=2025-06-18) — canal declarado (projeto: api)\n");
   }
@@ -147,35 +159,48 @@ TEST_F(MessageHandlerTest, ToolCallsComeBackAsOneTextItem) {
   ASSERT_EQ(content.size(), 1u);
   EXPECT_EQ(content[0]["type"], "text");
   const json answer = json::parse(content[0]["text"].get<std::string>());
-  EXPECT_EQ(answer["received"],
-            json({{"op", "terminal_read"}, {"lines", 50}, {"terminal", "dev"}, {"caller_pid", ::getppid()}}));
+  EXPECT_EQ(answer["received"], json({{"op", "terminal_read"},
+                                      {"lines", 50},
+                                      {"terminal", "dev"},
+                                      {"caller_pid", ::getppid()}}));
 
   const auto textOf = [&](const std::string& line) {
     return replyTo(line)["result"]["content"][0]["text"].get<std::string>();
   };
   EXPECT_EQ(textOf(R"({"id":5,"method":"tools/call"})"), R"({"error":"unknown tool: "})");
-  EXPECT_EQ(textOf(R"({"id":6,"method":"tools/call","params":{"name":7}})"), R"({"error":"unknown tool: "})");
-  EXPECT_EQ(textOf(R"({"id":7,"method":"tools/call","params":{"name":"foo"}})"), R"({"error":"unknown tool: foo"})");
+  EXPECT_EQ(textOf(R"({"id":6,"method":"tools/call","params":{"name":7}})"),
+            R"({"error":"unknown tool: "})");
+  EXPECT_EQ(textOf(R"({"id":7,"method":"tools/call","params":{"name":"foo"}})"),
+            R"({"error":"unknown tool: foo"})");
   // Arguments that are not an object count as none.
-  EXPECT_EQ(json::parse(textOf(R"({"id":8,"method":"tools/call","params":{"name":"lease_status","arguments":[1]}})"))["received"],
-            json({{"op", "lease_status"}, {"caller_pid", ::getppid()}}));
+  EXPECT_EQ(
+      json::parse(textOf(
+          R"({"id":8,"method":"tools/call","params":{"name":"lease_status","arguments":[1]}})"))
+          ["received"],
+      json({{"op", "lease_status"}, {"caller_pid", ::getppid()}}));
   // A tool the Tendrel subset does not announce can still be called.
   setenv("ZB_TENDREL_TOOLS", "1", 1);
-  EXPECT_EQ(json::parse(textOf(R"({"id":9,"method":"tools/call","params":{"name":"group_note","arguments":{"text":"ok"}}})"))["op"],
-            "group_note");
+  EXPECT_EQ(
+      json::parse(textOf(
+          R"({"id":9,"method":"tools/call","params":{"name":"group_note","arguments":{"text":"ok"}}})"))
+          ["op"],
+      "group_note");
   unsetenv("ZB_TENDREL_TOOLS");
 }
 
 TEST_F(MessageHandlerTest, ToolCallWithNoAppGivesTheNotRunningText) {
-  const json reply = replyTo(R"({"id":"x","method":"tools/call","params":{"name":"list_sessions"}})");
+  const json reply =
+      replyTo(R"({"id":"x","method":"tools/call","params":{"name":"list_sessions"}})");
   EXPECT_EQ(reply["result"]["content"][0]["text"], SessionQueryClient::kNotRunningText);
   EXPECT_EQ(reply["id"], "x");
 }
 
 TEST_F(MessageHandlerTest, AnOverlongLineGetsAnInvalidRequestError) {
   handler_->rejectOverlongLine(4096);
-  EXPECT_EQ(json::parse(available(out_[0])),
-            json::parse(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: line longer than 4096 bytes"}})"));
+  EXPECT_EQ(
+      json::parse(available(out_[0])),
+      json::parse(
+          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: line longer than 4096 bytes"}})"));
   EXPECT_NE(console().find("4096 bytes"), std::string::npos);
 }
 

@@ -1,14 +1,14 @@
 // Framing on standard output (one compact JSON message per line, whole even when two threads
 // write at once) and console lines on standard error.
-#include <gtest/gtest.h>
+#include "ferrule/output.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
-
-#include "ferrule/output.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ class OutputTest : public ::testing::Test {
 TEST_F(OutputTest, EmitWritesOneCompactLineInUtf8) {
   output_->emit({{"jsonrpc", "2.0"}, {"id", 3}, {"result", {{"text", "ação 🚀 \"q\"\nnext"}}}});
   const auto [out, err] = drain();
-  EXPECT_EQ(out, "{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{\"text\":\"ação 🚀 \\\"q\\\"\\nnext\"}}\n");
+  EXPECT_EQ(out,
+            "{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{\"text\":\"ação 🚀 \\\"q\\\"\\nnext\"}}\n");
   EXPECT_EQ(err, "");
 }
 
@@ -64,9 +65,11 @@ TEST_F(OutputTest, ChannelNotificationLeavesOutAnEmptyMeta) {
   std::string first, second;
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(json::parse(first), json::parse(R"({"jsonrpc":"2.0","method":"notifications/claude/channel",
+  EXPECT_EQ(json::parse(first),
+            json::parse(R"({"jsonrpc":"2.0","method":"notifications/claude/channel",
                                                  "params":{"content":"olá\n\"mundo\""}})"));
-  EXPECT_EQ(json::parse(second), json::parse(R"({"jsonrpc":"2.0","method":"notifications/claude/channel",
+  EXPECT_EQ(json::parse(second),
+            json::parse(R"({"jsonrpc":"2.0","method":"notifications/claude/channel",
                                                   "params":{"content":"wake","meta":{"kind":"wakeword"}}})"));
 }
 

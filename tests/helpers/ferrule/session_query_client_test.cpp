@@ -1,14 +1,15 @@
 // The session-query client against a real Unix-socket server: the request each tool call
 // sends, the reply as the tool's text, and every way the exchange can fail.
-#include <gtest/gtest.h>
+#include "ferrule/session_query_client.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "ferrule/session_query_client.h"
+#include <chrono>
+
 #include "session_query_test_server.h"
 #include "support/test_env.h"
 
@@ -65,7 +66,8 @@ TEST(SessionQueryClientTest, ArgumentsAreCopiedOnlyWithTheirOwnType) {
       {{{"ttl_s", 90.5}, {"resource", "tests"}, {"reason", "run"}},
        {{"ttl_s", 90.5}, {"resource", "tests"}, {"reason", "run"}}},
       {{{"ttl_s", "90"}}, json::object()},
-      {{{"outline", true}, {"session", "alpha"}, {"foo", 1}}, {{"outline", true}, {"session", "alpha"}}},
+      {{{"outline", true}, {"session", "alpha"}, {"foo", 1}},
+       {{"outline", true}, {"session", "alpha"}}},
       {{{"outline", 1}}, json::object()},
       {{{"name", 5}, {"text", nullptr}, {"doc", json::array()}}, json::object()},
       {{{"op", "cost"}, {"caller_pid", 1}}, json::object()},
@@ -76,7 +78,8 @@ TEST(SessionQueryClientTest, ArgumentsAreCopiedOnlyWithTheirOwnType) {
     json expected = c.expected;
     expected["op"] = "terminal_read";
     expected["caller_pid"] = 4242;
-    EXPECT_EQ(SessionQueryClient::requestFor("terminal_read", c.args, 4242), expected) << c.args.dump();
+    EXPECT_EQ(SessionQueryClient::requestFor("terminal_read", c.args, 4242), expected)
+        << c.args.dump();
   }
 }
 
@@ -130,7 +133,8 @@ TEST(SessionQueryClientTest, AppErrorsComeBackAsTheirText) {
   const SessionQueryClient client;
   EXPECT_EQ(client.callSessionTool("session_activity", {{"name", "nobody"}}),
             R"({"error":"no session found named: nobody"})");
-  EXPECT_EQ(client.callSessionTool("session_cost", json::object()), R"({"error":"missing `name`"})");
+  EXPECT_EQ(client.callSessionTool("session_cost", json::object()),
+            R"({"error":"missing `name`"})");
 }
 
 TEST(SessionQueryClientTest, ReplyPiecesAreJoinedAndReadToTheirEnd) {
@@ -141,10 +145,10 @@ TEST(SessionQueryClientTest, ReplyPiecesAreJoinedAndReadToTheirEnd) {
   const std::string big(40000, 'z');
   const std::vector<Case> cases = {
       {{"{\"a\":", "\"b\"}", "\n"}, R"({"a":"b"})"},
-      {{"  \t{\"no\":\"lf\"}"}, R"({"no":"lf"})"},           // read to end of file
+      {{"  \t{\"no\":\"lf\"}"}, R"({"no":"lf"})"},  // read to end of file
       {{"{\"big\":\"" + big, "\"}\r\n"}, "{\"big\":\"" + big + "\"}"},
-      {{"  \n"}, ""},                                        // white space only: empty text
-      {{}, SessionQueryClient::kEmptyReplyText},             // closed without a byte
+      {{"  \n"}, ""},                             // white space only: empty text
+      {{}, SessionQueryClient::kEmptyReplyText},  // closed without a byte
       {{"{\"x\":\"\xFF\"}\n"}, SessionQueryClient::kEmptyReplyText},  // not UTF-8
   };
   SessionQueryTestServer server(SessionQueryTestServer::defaultSocketPath(), Behaviour::Scripted);
@@ -156,25 +160,30 @@ TEST(SessionQueryClientTest, ReplyPiecesAreJoinedAndReadToTheirEnd) {
 }
 
 TEST(SessionQueryClientTest, AnAppThatClosesUnreadDoesNotEndTheProcess) {
-  SessionQueryTestServer server(SessionQueryTestServer::defaultSocketPath(), Behaviour::CloseAtOnce);
+  SessionQueryTestServer server(SessionQueryTestServer::defaultSocketPath(),
+                                Behaviour::CloseAtOnce);
   const SessionQueryClient client;
   // Large enough that the write meets the closed peer; SIGPIPE would end this test process.
   const std::string text(4 * 1024 * 1024, 't');
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(client.callSessionTool("group_note", {{"text", text}}), SessionQueryClient::kEmptyReplyText);
+    EXPECT_EQ(client.callSessionTool("group_note", {{"text", text}}),
+              SessionQueryClient::kEmptyReplyText);
 }
 
 TEST(SessionQueryClientTest, AnAppThatNeverAnswersGivesTheTimeoutText) {
   SessionQueryTestServer server(SessionQueryTestServer::defaultSocketPath(), Behaviour::Silent);
-  const SessionQueryClient client(SessionQueryClient::sessionQuerySocket(), std::chrono::milliseconds(300));
+  const SessionQueryClient client(SessionQueryClient::sessionQuerySocket(),
+                                  std::chrono::milliseconds(300));
   const auto start = Clock::now();
-  EXPECT_EQ(client.callSessionTool("list_sessions", json::object()), SessionQueryClient::kTimedOutText);
+  EXPECT_EQ(client.callSessionTool("list_sessions", json::object()),
+            SessionQueryClient::kTimedOutText);
   const auto took = Clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(250));
   EXPECT_LT(took, std::chrono::seconds(10));
   // The server is busy with the silent connection: the next connect waits in the backlog and the
   // call times out the same way rather than hanging.
-  EXPECT_EQ(client.callSessionTool("list_sessions", json::object()), SessionQueryClient::kTimedOutText);
+  EXPECT_EQ(client.callSessionTool("list_sessions", json::object()),
+            SessionQueryClient::kTimedOutText);
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
 #include "session_query_test_server.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
 using nlohmann::json;
 
 namespace {
 
-json errorObject(const std::string& message) { return {{"error", message}}; }
+json errorObject(const std::string& message) {
+  return {{"error", message}};
+}
 
-bool needsName(const std::string& op) { return op == "activity" || op == "cost" || op == "files"; }
+bool needsName(const std::string& op) {
+  return op == "activity" || op == "cost" || op == "files";
+}
 
 }  // namespace
 
@@ -61,11 +66,10 @@ std::string SessionQueryTestServer::answer(const std::string& request) {
     reply = errorObject("malformed request: expected a JSON object with an `op` field");
   } else {
     const std::string op = parsed["op"];
-    static const char* const kOps[] = {"list",          "activity",       "cost",
-                                       "files",         "conflicts",      "group_context",
-                                       "user_scratchpad", "group_note",   "terminal_read",
-                                       "terminal_write", "lease_acquire", "lease_release",
-                                       "lease_status"};
+    static const char* const kOps[] = {
+        "list",          "activity",        "cost",        "files",         "conflicts",
+        "group_context", "user_scratchpad", "group_note",  "terminal_read", "terminal_write",
+        "lease_acquire", "lease_release",   "lease_status"};
     bool known = false;
     for (const char* k : kOps) known = known || op == k;
     const bool hasName = parsed.contains("name") && parsed["name"].is_string();
@@ -148,10 +152,7 @@ void SessionQueryTestServer::serve(int fd) {
       }
       break;
     }
-    case Behaviour::Silent:
-      waitReadable(stopPipe_[0]);
-      break;
-    case Behaviour::CloseAtOnce:
-      break;
+    case Behaviour::Silent: waitReadable(stopPipe_[0]); break;
+    case Behaviour::CloseAtOnce: break;
   }
 }

@@ -1,9 +1,9 @@
 // The tool table the agent sees, and the Tendrel subset chosen from the environment.
+#include "ferrule/session_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "ferrule/session_tools.h"
 
 namespace {
 
@@ -79,11 +79,14 @@ TEST(SessionToolsTest, DescriptionsKeepTheirExactText) {
   const std::string read = tool("terminal_read").at("description");
   EXPECT_NE(read.find("the drawer (⌘J) of the card"), std::string::npos);
   EXPECT_NE(read.find("it is always the same -- they"), std::string::npos);
-  EXPECT_NE(tool("user_scratchpad").at("description").get<std::string>().find(
-                "something they \"wrote down\". Call"),
+  EXPECT_NE(tool("user_scratchpad")
+                .at("description")
+                .get<std::string>()
+                .find("something they \"wrote down\". Call"),
             std::string::npos);
-  EXPECT_EQ(tool("lease_acquire").at("inputSchema").at("properties").at("resource").at("description"),
-            "Absolute path, or a name like `tests` / `build`.");
+  EXPECT_EQ(
+      tool("lease_acquire").at("inputSchema").at("properties").at("resource").at("description"),
+      "Absolute path, or a name like `tests` / `build`.");
 }
 
 TEST(SessionToolsTest, TendrelSubsetOnlyForExactlyOne) {
