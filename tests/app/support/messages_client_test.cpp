@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QTcpServer>
 
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "support/debug_log.h"
 #include "support/localization_manager.h"
 #include "support/test_env.h"
@@ -19,7 +19,15 @@
 namespace {
 
 using MessagesClient::Outcome;
-using Reply = LoopbackHttpServer::Reply;
+using Response = LoopbackHttpServer::Response;
+
+Response reply(int status, QByteArray body = {}, QMap<QByteArray, QByteArray> headers = {}) {
+  Response response;
+  response.status = status;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
+}
 
 const QString kToken = QStringLiteral("sk-ant-oat01-test-token");
 
@@ -47,7 +55,7 @@ class MessagesClientTest : public ::testing::Test {
   void SetUp() override {
     KeychainConsent::store(KeychainConsent::Decision::granted);
     writeCredentials(R"({"claudeAiOauth": {"accessToken": ")" + kToken.toUtf8() + R"(", "expiresAt": 1}})");
-    QSettings().setValue(MessagesClient::baseURLKey, server.baseURL());
+    QSettings().setValue(MessagesClient::baseURLKey, server.baseUrl());
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
   }
   void TearDown() override {
@@ -86,11 +94,12 @@ class MessagesClientTest : public ::testing::Test {
     return lastBody().value("messages").toArray().last().toObject().value("content").toArray();
   }
 
-  LoopbackHttpServer server;
+  Response response = reply(200);
+  LoopbackHttpServer server{[this](const LoopbackHttpServer::Request&) { return response; }};
 };
 
 TEST_F(MessagesClientTest, SendsTheExactHeadersAndBodyAndJoinsTheReplyTexts) {
-  server.setReply({200, textReply({"first", "second"})});
+  response = reply(200, textReply({"first", "second"}));
   const QJsonArray history{QJsonObject{{"role", "user"}, {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "earlier"}}}}},
                            QJsonObject{{"role", "assistant"}, {"content", "answer"}, {"extra", 1}}};
   const Outcome outcome = send("  What is this?  ", QString("iVBORw0KGgo="), QString("ignored screen text"), history);
@@ -122,7 +131,7 @@ TEST_F(MessagesClientTest, SendsTheExactHeadersAndBodyAndJoinsTheReplyTexts) {
 }
 
 TEST_F(MessagesClientTest, UserBlocksFollowTheScreenTextRules) {
-  server.setReply({200, textReply({"ok"})});
+  response = reply(200, textReply({"ok"}));
   struct Case {
     std::optional<QString> screen;
     QJsonArray blocks;
@@ -143,7 +152,7 @@ TEST_F(MessagesClientTest, UserBlocksFollowTheScreenTextRules) {
 }
 
 TEST_F(MessagesClientTest, SystemTextNamesTheInterfaceLanguage) {
-  server.setReply({200, textReply({"ok"})});
+  response = reply(200, textReply({"ok"}));
   LocalizationManager::shared().setCurrentLanguage(UILanguage::portuguese);
   EXPECT_TRUE(send("oi").isSuccess());
   EXPECT_EQ(lastBody().value("system").toString(), kInstructions + "Brazilian Portuguese.");
@@ -153,45 +162,46 @@ TEST_F(MessagesClientTest, FailedRepliesGiveTheMappedTexts) {
   const QString longMessage = QString("x").repeated(70) + QString::fromUtf8("é😀abcdefghijklmnopqrstuvwxyz");
   const QString first80 = QString("x").repeated(70) + QString::fromUtf8("é😀abcdefgh");
   struct Case {
-    Reply reply;
+    Response reply;
     QString expected;
   };
   const std::vector<Case> cases = {
-      {{400, apiError(longMessage)}, "Invalid request: " + first80},
-      {{400, "<html>bad</html>"}, "Invalid request"},
-      {{400, apiError("")}, "Invalid request"},
-      {{401, apiError("token expired")}, "Claude Code session expired. Log in to Claude Code again."},
-      {{403, apiError("forbidden")}, "Claude Code session expired. Log in to Claude Code again."},
-      {{413, {}}, "The captured area is too large"},
-      {{429, apiError("slow down")}, "Too many requests. Try again in a moment."},
-      {{500, {}}, "Server error"},
-      {{529, {}}, "The server is overloaded. Try again in a moment."},
-      {{503, apiError("unavailable")}, "HTTP error 503"},
-      {{307, {}, {{"Location", "http://127.0.0.1:1/elsewhere"}}}, "HTTP error 307"},  // not followed
-      {{200, R"({"content": [{"type": "image", "source": {}}]})"}, "Resposta vazia do Claude"},
-      {{200, R"({"content": []})"}, "Resposta vazia do Claude"},
-      {{200, textReply({""})}, "Resposta vazia do Claude"},
-      {{200, "not json"}, "Resposta vazia do Claude"},
-      {{200, {}}, "Resposta vazia do Claude"},
+      {reply(400, apiError(longMessage)), "Invalid request: " + first80},
+      {reply(400, "<html>bad</html>"), "Invalid request"},
+      {reply(400, apiError("")), "Invalid request"},
+      {reply(401, apiError("token expired")), "Claude Code session expired. Log in to Claude Code again."},
+      {reply(403, apiError("forbidden")), "Claude Code session expired. Log in to Claude Code again."},
+      {reply(413), "The captured area is too large"},
+      {reply(429, apiError("slow down")), "Too many requests. Try again in a moment."},
+      {reply(500), "Server error"},
+      {reply(529), "The server is overloaded. Try again in a moment."},
+      {reply(503, apiError("unavailable")), "HTTP error 503"},
+      {reply(307, {}, {{"Location", "http://127.0.0.1:1/elsewhere"}}), "HTTP error 307"},  // not followed
+      {reply(200, R"({"content": [{"type": "image", "source": {}}]})"), "Resposta vazia do Claude"},
+      {reply(200, R"({"content": []})"), "Resposta vazia do Claude"},
+      {reply(200, textReply({""})), "Resposta vazia do Claude"},
+      {reply(200, "not json"), "Resposta vazia do Claude"},
+      {reply(200), "Resposta vazia do Claude"},
   };
   for (const Case& c : cases) {
-    server.setReply(c.reply);
+    response = c.reply;
     EXPECT_EQ(send("q"), Outcome::failure(c.expected)) << c.reply.status << " " << c.reply.body.toStdString();
   }
   EXPECT_EQ(server.requests().size(), static_cast<qsizetype>(cases.size()));
 
-  server.setReply({200, R"({"content": [{"type": "text", "text": 5}, {"type": "tool_use"}, {"type": "text", "text": " kept "}]})"});
+  response = reply(200, R"({"content": [{"type": "text", "text": 5}, {"type": "tool_use"}, {"type": "text", "text": " kept "}]})");
   EXPECT_EQ(send("q"), Outcome::success(" kept "));
   LocalizationManager::shared().setCurrentLanguage(UILanguage::portuguese);
-  server.setReply({503, {}});
+  response = reply(503, {});
   EXPECT_EQ(send("q"), Outcome::failure("Erro HTTP 503"));
 }
 
 TEST_F(MessagesClientTest, TransportFailuresGiveTheNetworkText) {
   const Outcome network = Outcome::failure("Erro de rede -- tente de novo");
-  server.setReply(Reply::hangUp());
+  response.closeWithoutReply = true;
   EXPECT_EQ(send("q"), network);
-  server.setReply(Reply::silent());
+  response = reply(200, textReply({"too late"}));
+  response.delayMs = 3000;
   EXPECT_EQ(send("q", std::nullopt, std::nullopt, {}, std::chrono::milliseconds(300)), network);
 
   QTcpServer closed;
@@ -203,7 +213,10 @@ TEST_F(MessagesClientTest, TransportFailuresGiveTheNetworkText) {
 }
 
 TEST_F(MessagesClientTest, NoConnectionWithoutConsentOrLogin) {
-  server.setReply({200, textReply({"should not be asked"})});
+  // A bare listener: any connection attempt at all would be pending on it.
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+  QSettings().setValue(MessagesClient::baseURLKey, QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort()));
   const Outcome noSession = Outcome::failure(
       "No Claude Code login found. Log in to Claude Code and allow Ambrel to read its credentials.");
   KeychainConsent::store(KeychainConsent::Decision::denied);
@@ -216,11 +229,11 @@ TEST_F(MessagesClientTest, NoConnectionWithoutConsentOrLogin) {
   std::optional<Outcome> probed;
   MessagesClient::probe("claude-haiku-4-5", nullptr, [&](const Outcome& o) { probed = o; });
   EXPECT_EQ(wait(probed), noSession);
-  EXPECT_EQ(server.connectionCount(), 0);
+  EXPECT_FALSE(listener.waitForNewConnection(200));
 }
 
 TEST_F(MessagesClientTest, ProbeSendsPingAndReportsTheStatusWithoutTheToken) {
-  server.setReply({200, textReply({"pong"})});
+  response = reply(200, textReply({"pong"}));
   std::optional<Outcome> probed;
   MessagesClient::probe("claude-sonnet-5", nullptr, [&](const Outcome& o) { probed = o; });
   EXPECT_EQ(wait(probed), Outcome::success("pong"));
@@ -231,7 +244,7 @@ TEST_F(MessagesClientTest, ProbeSendsPingAndReportsTheStatusWithoutTheToken) {
                                           {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "ping"}}}}}}}};
   EXPECT_EQ(lastBody(), expected);
 
-  server.setReply({401, apiError("expired")});
+  response = reply(401, apiError("expired"));
   probed.reset();
   MessagesClient::probe("claude-sonnet-5", nullptr, [&](const Outcome& o) { probed = o; });
   EXPECT_EQ(wait(probed), Outcome::failure("Claude Code session expired. Log in to Claude Code again."));
@@ -267,7 +280,7 @@ TEST_F(MessagesClientTest, BaseURLMustKeepTheTokenOffPlainNetworks) {
 }
 
 TEST_F(MessagesClientTest, AnOutcomeIsNotDeliveredToAContextThatIsGone) {
-  server.setReply({200, textReply({"late"})});
+  response = reply(200, textReply({"late"}));
   bool called = false;
   auto context = std::make_unique<QObject>();
   MessagesClient::send("claude-haiku-4-5", "q", std::nullopt, std::nullopt, {}, context.get(),
