@@ -16,11 +16,11 @@ test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 build-release: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/release -j $(JOBS)
 
 run: build-release
-	scripts/run-app.sh build/release/app/ambrel
+	scripts/run-app.sh build/release/bin/ambrel
 
 # Benchmarks: `make bench-NAME` builds the release and runs bench/NAME/run.sh with the build folder.
 bench-%: build-release

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -49,4 +50,26 @@ void LocalizationManager::setCurrentLanguage(UILanguage language) {
   if (language == current_) return;
   current_ = language;
   Q_EMIT currentLanguageChanged(language);
+}
+
+QString printfFormat(const QString& format, const QStringList& arguments) {
+  static const QRegularExpression spec(
+      QStringLiteral(R"(%(?:(\d+)\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|z|t|j)?([diuxXfFeEgGsc@%]))"));
+  QString out;
+  qsizetype last = 0;
+  int next = 0;
+  auto it = spec.globalMatch(format);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    out += QStringView(format).mid(last, m.capturedStart() - last);
+    last = m.capturedEnd();
+    if (m.captured(2) == QLatin1String("%")) {
+      out += QLatin1Char('%');
+      continue;
+    }
+    const int index = m.captured(1).isEmpty() ? next++ : m.captured(1).toInt() - 1;
+    out += arguments.value(index);
+  }
+  out += QStringView(format).mid(last);
+  return out;
 }

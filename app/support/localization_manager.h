@@ -36,10 +36,18 @@ class LocalizationManager : public QObject {
   std::map<UILanguage, QHash<QString, QString>> tables_;
 };
 
+// Fills a printf-style format text (%d, %i, %ld, %lld, %u, %s, %@, %f, %.Nf and positional %N$d);
+// "%%" is a percent sign. Arguments are given already as text, in order.
+QString printfFormat(const QString& format, const QStringList& arguments);
+
 // Shorthands for the common call: the key is its own default.
 inline QString localized(const QString& key) {
   return LocalizationManager::shared().localizedString(key, key);
 }
 inline QString localized(const QString& key, const QString& defaultValue) {
   return LocalizationManager::shared().localizedString(key, defaultValue);
+}
+// A format key filled with its arguments.
+inline QString localizedFormat(const QString& key, const QStringList& arguments) {
+  return printfFormat(localized(key), arguments);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
+  std::signal(SIGPIPE, SIG_IGN);
   testenv::setUpProcess();
   testing::InitGoogleMock(&argc, argv);
   std::unique_ptr<QApplication> app;

@@ -97,3 +97,20 @@ TEST(UILanguageSettingTest, AssigningSameLanguageWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintfFormatTest, FillsArgumentsInOrderAndPositionally) {
+  const std::vector<std::tuple<QString, QStringList, QString>> cases = {
+      {"%d agents", {"3"}, "3 agents"},
+      {"%@ of %lld", {"a", "12"}, "a of 12"},
+      {"%2$s then %1$s", {"first", "second"}, "second then first"},
+      {"100%% done, %.1f s", {"2.5"}, "100% done, 2.5 s"},
+      {"no arguments", {}, "no arguments"},
+      {"missing %d", {}, "missing "},
+  };
+  for (const auto& [format, args, expected] : cases)
+    EXPECT_EQ(printfFormat(format, args), expected) << format.toStdString();
+}
+
+}  // namespace
