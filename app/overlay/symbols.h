@@ -1,0 +1,20 @@
+// The few interface symbols the overlays draw, painted as vector shapes so that they take any
+// colour and size: "info.circle.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+// "exclamationmark.octagon.fill", "arrow.up.forward.app", "video.fill", "location.fill",
+// "speaker.slash.fill", "xmark", "keyboard", "hand.raised.slash.fill", "checkmark.square.fill",
+// "square". An unknown name draws nothing.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace Symbols {
+
+bool known(const QString& name);
+// Draws the symbol centred in the square that fits `rect`.
+void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);
+
+}  // namespace Symbols

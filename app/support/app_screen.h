@@ -1,0 +1,33 @@
+// The screen every overlay is shown on: the one the user chose ("overlayDisplayID"), else the one
+// holding the decision prompt's saved anchor ("promptOverlay.anchor.v1"), else the first screen.
+// Main thread only; reads the app's QSettings.
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QScreen;
+
+namespace AppScreen {
+
+inline const QString kDisplayKey = QStringLiteral("overlayDisplayID");
+inline const QString kPromptAnchorKey = QStringLiteral("promptOverlay.anchor.v1");
+
+// A stable number for a screen, derived from its name (never 0, which means "no choice").
+std::uint32_t displayID(const QScreen* screen);
+// The chosen screen when it is connected.
+QScreen* preferredScreen();
+// "x,y" with empty pieces dropped and unparsable ones skipped: exactly two numbers give the point.
+std::optional<QPointF> parseAnchor(const QString& text);
+// The saved anchor of the decision prompt (bottom centre), in the design's coordinates.
+std::optional<QPointF> promptAnchor();
+// The first screen whose full frame holds the point (Qt coordinates), if any.
+QScreen* screenContaining(const QPointF& qtPoint);
+// The screen for overlays; null only when there is no screen at all.
+QScreen* current();
+// "<name> — <width>×<height>" of the screen's frame, each truncated.
+QString label(const QScreen* screen);
+
+}  // namespace AppScreen
