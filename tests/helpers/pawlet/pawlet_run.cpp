@@ -43,6 +43,35 @@ Run runPawlet(const QStringList& args, const std::string& input, const QProcessE
   return run;
 }
 
+PawletProcess::PawletProcess(const QStringList& args, const std::string& input, const QProcessEnvironment& env) {
+  process_.setProcessEnvironment(env);
+  process_.start(testenv::binary("pawlet"), args);
+  started_ = process_.waitForStarted(10000);
+  if (!started_) return;
+  process_.write(input.data(), static_cast<qint64>(input.size()));
+  process_.closeWriteChannel();
+}
+
+PawletProcess::~PawletProcess() {
+  if (running()) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool PawletProcess::waitForExit(int deadlineMs) {
+  return testenv::waitUntil([this] { return !running(); }, std::chrono::milliseconds(deadlineMs));
+}
+
+Run PawletProcess::result() {
+  Run run;
+  run.finished = !running();
+  run.exitCode = run.finished && process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  run.out = process_.readAllStandardOutput().toStdString();
+  run.err = process_.readAllStandardError().toStdString();
+  return run;
+}
+
 nlohmann::json fixture(const std::string& name, const std::string& cwd) {
   const std::string path =
       testenv::source(QStringLiteral("tests/helpers/pawlet/fixtures/%1.json").arg(QString::fromStdString(name)))
