@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pawlet/config.h"
+#include "pawlet/hook_mode.h"
+
 extern char** environ;
 
 namespace {
@@ -155,6 +158,25 @@ class AnsweringServer {
   std::thread thread_;
 };
 
+// pawlet's own work for one request, without starting a process: read the settings files,
+// match the rules, encode the decision.
+void measureInProcess(const std::string& home, const std::string& socket, const std::string& input, int runs) {
+  Config config;
+  config.home = home;
+  config.socketPath = socket;
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const Clock::time_point start = Clock::now();
+    const HookMode::Result result = HookMode::handleHook(config, input);
+    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (result.output.empty()) {
+      std::fprintf(stderr, "in-process: no decision\n");
+      std::exit(1);
+    }
+  }
+  std::printf("%-40s median %6.1f us  (%d runs)\n", "allow rule, in-process work only", medianOf(times), runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +210,7 @@ int main(int argc, char** argv) {
   std::printf("pawlet whole-process time, %s\n", pawlet.c_str());
   measure("process start floor (/bin/true)", "/bin/true", "", env, runs, nullptr);
   measure("allow rule covers the request (no app)", pawlet, event("git status --short"), env, runs, allowed);
+  measureInProcess(home, socket, event("git status --short"), runs);
   {
     AnsweringServer server(socket);
     measure("round trip, app answers at once", pawlet, event("npm install"), env, runs, allowed);

@@ -18,6 +18,11 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The file a write must replace: the target of a symbolic link, else the path itself.
 std::string resolvedTarget(const std::string& path) {
   struct stat st {};
@@ -73,7 +78,7 @@ bool write(const std::string& path, const std::string& bytes, std::string* error
   const std::string target = resolvedTarget(path);
   struct stat st {};
   const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : modeForNewFile();
-  std::string temporary = folderOf(target) + "/.settings.json.XXXXXX";
+  std::string temporary = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = failure("não foi possível gravar", target, errno);
