@@ -21,13 +21,16 @@ TEST(StepSliderLayoutTest, CentresPitchAndNearestStep) {
     int step;
   };
   const Case cases[] = {
-      {0, 0},    {-50, 0},  {9, 0},      {24.66, 0}, {9 + pitch / 2, 1},  // halves away from zero
+      {0, 0},    {-50, 0},  {9, 0},      {24.66, 0}, {24.7, 1},
       {40.3, 1}, {103, 3},  {112, 3},    {500, 3},   {9 + 2.5 * pitch, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(StepSlider::stepAt(c.x, 112, 18, 4), c.step);
   }
+  // Exactly halfway (a pitch of 30 in a 108-point control): the later step.
+  EXPECT_EQ(StepSlider::stepAt(24, 108, 18, 4), 1);
+  EXPECT_EQ(StepSlider::stepAt(54, 108, 18, 4), 2);
   // One step: no pitch, clicks do nothing, the knob sits at half a knob.
   EXPECT_EQ(StepSlider::pitch(112, 18, 1), 0);
   EXPECT_EQ(StepSlider::stepAt(60, 112, 18, 1), std::nullopt);

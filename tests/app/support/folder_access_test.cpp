@@ -155,7 +155,7 @@ TEST_F(FolderAccessTest, GrantingAParentThroughTheChooserTellsTheUser) {
         EXPECT_EQ(panel->directory().absolutePath(), QDir(panel->directory()).absolutePath());
         panel->setDirectory(QFileInfo(choice).absolutePath());
         panel->selectFile(choice);
-        panel->accept();
+        static_cast<QDialog*>(panel)->accept();  // QFileDialog::accept, through the public base
       });
       button(openAlerts().first(), "Grant Folder…")->click();
     });
