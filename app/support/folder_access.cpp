@@ -41,7 +41,6 @@ void runAlert(const QString& path, const QString& reason) {
   box.addButton(localized(QStringLiteral("Close")), QMessageBox::RejectRole);
   box.setDefaultButton(grant);
   box.setObjectName(QStringLiteral("folderDeniedAlert"));
-  box.activateWindow();
   box.exec();
 
   if (box.clickedButton() == grant && requestAccess(path))
