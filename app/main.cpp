@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
     if (sweep.encerrados > 0)
       DebugLog::event(QStringLiteral("launch_orphans_ended"),
                       {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
+    // The radial menu's mascot is decoded before the menu first opens.
+    SpriteLibrary::shared().preload({SpriteAnimationIDs::allCases.begin(), SpriteAnimationIDs::allCases.end()}, 192.0);
   }
-
-  // The radial menu's mascot is decoded before the menu first opens.
-  SpriteLibrary::shared().preload({SpriteAnimationIDs::allCases.begin(), SpriteAnimationIDs::allCases.end()}, 192.0);
 
   StatusItem statusItem;
   QObject::connect(&statusItem, &StatusItem::quitRequested, &app, &QCoreApplication::quit);
