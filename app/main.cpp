@@ -3,10 +3,12 @@
 
 #include <csignal>
 
+#include "support/child_process_ledger.h"
 #include "support/debug_log.h"
 #include "support/file_descriptor_limit.h"
 #include "support/paths.h"
 #include "support/status_item.h"
+#include "support/test_host.h"
 
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
   Paths::ensureStateDirectory();
   DebugLog::event(QStringLiteral("app_start"), {{QStringLiteral("version"), QStringLiteral(AMBREL_VERSION)},
                                                {QStringLiteral("log_dir"), DebugLog::logDirectory()}});
+  // Card processes that outlived an earlier run of the app are ended with their trees.
+  if (!TestHost::isRunning()) {
+    const auto sweep = ChildProcessLedger::varrerOrfaos();
+    if (sweep.encerrados > 0)
+      DebugLog::event(QStringLiteral("launch_orphans_ended"),
+                      {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
+  }
 
   StatusItem statusItem;
   QObject::connect(&statusItem, &StatusItem::quitRequested, &app, &QCoreApplication::quit);

@@ -1,0 +1,19 @@
+// User-perceived characters (extended grapheme clusters) of a text, the unit in which positions
+// shown to agents are counted. "\r\n" is one character, as are emoji joined by ZWJ and letters
+// with combining marks.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace Graphemes {
+
+// The UTF-16 position where each character starts, followed by the text's length: the text has
+// size() - 1 characters, and character i spans [b[i], b[i + 1]).
+std::vector<qsizetype> boundaries(const QString& text);
+
+// The index of the character that holds UTF-16 position `utf16` (the character count for a
+// position at or past the end).
+qsizetype characterAt(const std::vector<qsizetype>& boundaries, qsizetype utf16);
+
+}  // namespace Graphemes
