@@ -3,12 +3,9 @@
 //   --toast STYLE:SECONDS:TEXT   queue a toast (STYLE info, success, error or danger); repeatable
 //   --action-toast TEXT          a toast whose click prints "toast action" on standard output
 //   --secret VALUE               a vault value the redactor masks in toasts
-//   --denylist PATTERN           block allows for summaries matching PATTERN (case-insensitive),
-//                                standing in for the risky-command policy until it is wired here
 // It prints "listening" once the hook server answers, and one line per answer it sends.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "capture/hand_engine.h"
 #include "overlay/prompt_overlay_controller.h"
 #include "overlay/toaster.h"
+#include "protocol/policy.h"
 #include "sessions/env_redactor.h"
 #include "support/app_state.h"
 #include "support/loupe_model.h"
@@ -50,8 +48,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption toastOption(QStringLiteral("toast"), QStringLiteral("STYLE:SECONDS:TEXT"), QStringLiteral("toast"));
   const QCommandLineOption actionOption(QStringLiteral("action-toast"), QStringLiteral("TEXT"), QStringLiteral("text"));
   const QCommandLineOption secretOption(QStringLiteral("secret"), QStringLiteral("VALUE"), QStringLiteral("value"));
-  const QCommandLineOption denyOption(QStringLiteral("denylist"), QStringLiteral("PATTERN"), QStringLiteral("pattern"));
-  parser.addOptions({toastOption, actionOption, secretOption, denyOption});
+  parser.addOptions({toastOption, actionOption, secretOption});
   parser.process(app);
 
   if (parser.isSet(secretOption)) EnvRedactor::updateSecrets(parser.values(secretOption));
@@ -62,17 +59,9 @@ int main(int argc, char** argv) {
   SpeechRecognizer speech;
   LoupeModel loupe;
   PromptOverlayController prompt;
-  // The risky-command policy joins here once it exists; until then only --denylist blocks.
-  DenylistCheck denylist;
-  if (parser.isSet(denyOption)) {
-    const QStringList patterns = parser.values(denyOption);
-    denylist = [patterns](const QString& summary) -> std::optional<QString> {
-      for (const QString& pattern : patterns)
-        if (QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(summary).hasMatch())
-          return pattern;
-      return std::nullopt;
-    };
-  }
+  // The risky-command policy from the app's settings, as the decision paths ask it.
+  Policy policy;
+  const DenylistCheck denylist = [&policy](const QString& summary) { return policy.blockedPattern(summary); };
   RuntimeCoordinator runtime(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
   QObject::connect(&appState, &AppState::lastResolvedChanged, [&] { say(QStringLiteral("answered ") + appState.lastResolved()); });
   runtime.start();
