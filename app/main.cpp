@@ -3,10 +3,12 @@
 
 #include <csignal>
 
+#include "support/analytics.h"
 #include "support/child_process_ledger.h"
 #include "support/debug_log.h"
 #include "support/file_descriptor_limit.h"
 #include "support/paths.h"
+#include "support/sprite_library.h"
 #include "support/status_item.h"
 #include "support/test_host.h"
 
@@ -28,10 +30,15 @@ int main(int argc, char** argv) {
     if (sweep.encerrados > 0)
       DebugLog::event(QStringLiteral("launch_orphans_ended"),
                       {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
+    // The radial menu's mascot is decoded before the menu first opens.
+    SpriteLibrary::shared().preload({SpriteAnimationIDs::allCases.begin(), SpriteAnimationIDs::allCases.end()}, 192.0);
   }
 
   StatusItem statusItem;
   QObject::connect(&statusItem, &StatusItem::quitRequested, &app, &QCoreApplication::quit);
+  // Silent unless the build carries an analytics key and host.
+  Analytics::shared().activate();
+  Analytics::shared().recordLaunch();
   const int rc = app.exec();
   DebugLog::event(QStringLiteral("app_quit"));
   return rc;
