@@ -3,6 +3,7 @@
 // region by region.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
 #include <iostream>
@@ -102,15 +103,40 @@ class PromptDesktopTest : public ::testing::Test {
   QString panel;
 };
 
+// The real hook command, fed the agent's permission request on standard input.
+class Pawlet {
+ public:
+  explicit Pawlet(const QJsonObject& request) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", testenv::home());
+    process_.setProcessEnvironment(env);
+    process_.start(testenv::binary("pawlet"), {});
+    process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + "\n");
+    process_.closeWriteChannel();
+  }
+  ~Pawlet() {
+    if (process_.state() != QProcess::NotRunning) process_.kill(), process_.waitForFinished(2000);
+  }
+  bool finished() { return process_.state() == QProcess::NotRunning; }
+  // Its hook output's "decision" object.
+  QJsonObject decision() {
+    const QJsonObject out = QJsonDocument::fromJson(process_.readAllStandardOutput()).object();
+    return out["hookSpecificOutput"].toObject()["decision"].toObject();
+  }
+
+ private:
+  QProcess process_;
+};
+
 TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
   startPreview();
+  ASSERT_EQ(desktop.run(testenv::binary("pawlet"), {"--status"}), "app ouvindo");
   struct Case {
     int row;
-    QString decision;
+    QString behavior;
   };
-  for (const Case& c : {Case{1, "allow"}, Case{2, "allow_always"}, Case{3, "deny"}, Case{4, "pass"}}) {
-    HookClient client(bashRequest("ls -la /tmp"));
-    ASSERT_TRUE(client.connected());
+  for (const Case& c : {Case{1, "allow"}, Case{2, "allow"}, Case{3, "deny"}, Case{4, "deny"}}) {
+    Pawlet pawlet(bashRequest("ls -la /tmp"));
     const QRect p = panelGeometry();
     ASSERT_TRUE(p.isValid()) << c.row;
     // Bottom centre of the overlay screen, 24 above its bottom; the other window keeps focus.
@@ -139,10 +165,16 @@ TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
     EXPECT_GT(countNear(shot, above, Theme::Colors::textPrimary.light(), 40), 20);
     const QPoint target = std::vector<QPoint>{allow[0], always[0], deny[0], cancel[0]}[c.row - 1];
     desktop.click(target.x() + 200, target.y());
-    ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, 10s)) << c.row;
-    EXPECT_EQ(client.reply()["decision"].toString(), c.decision);
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s)) << c.row;
+    const QJsonObject decision = pawlet.decision();
+    EXPECT_EQ(decision["behavior"].toString(), c.behavior) << c.row;
+    EXPECT_EQ(decision.contains("addPermissionRuleOnAllow"), c.row == 2) << c.row;
     if (c.row == 2) {
-      EXPECT_FALSE(client.reply()["permission_rule"].toString().isEmpty());
+      EXPECT_FALSE(decision["addPermissionRuleOnAllow"].toString().isEmpty());
+    }
+    if (c.row == 4) {
+      EXPECT_EQ(decision["message"].toString(), "Cancelado via ambrel");
+      EXPECT_TRUE(decision["interrupt"].toBool());
     }
     // The panel leaves; its badges leave the screen with it.
     ASSERT_TRUE(testenv::waitUntil([&] { return desktop.findWindow("Ambrel Decision", 200).isEmpty(); }, 10s));
