@@ -26,7 +26,7 @@ std::optional<QString> nonEmptyString(const QJsonObject& object, const char* key
 std::optional<QDateTime> millisDate(const QJsonObject& object, const char* key) {
   const QJsonValue value = object.value(QLatin1String(key));
   if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value.toDouble())), QTimeZone::UTC);
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value.toDouble())), Qt::UTC);
 }
 
 // The integer part of a JSON number that fits a pid; nothing otherwise.
@@ -83,7 +83,7 @@ std::optional<QDateTime> SessionRegistry::processStart(qint32 pid) {
   if (!usablePid(pid)) return std::nullopt;
   const auto info = ChildProcessLedger::info(pid);
   if (!info) return std::nullopt;
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(info->inicio * 1000.0)), QTimeZone::UTC);
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(info->inicio * 1000.0)), Qt::UTC);
 }
 
 bool SessionRegistry::isSameProcess(qint32 pid, const QDateTime& startedAt) {
