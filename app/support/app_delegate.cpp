@@ -1,0 +1,31 @@
+#include "support/app_delegate.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "support/ambrel_app.h"
+#include "support/child_process_ledger.h"
+#include "support/debug_log.h"
+#include "support/file_descriptor_limit.h"
+#include "support/test_host.h"
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate::Outcome AppDelegate::applicationWillFinishLaunching(SingleInstance::Message message) {
+  if (TestHost::isRunning()) return Outcome::proceed;
+  FileDescriptorLimit::aplicar();
+  instance_ = std::make_unique<SingleInstance>();
+  if (!instance_->acquire(message)) {
+    DebugLog::event(QStringLiteral("already_running"));
+    return Outcome::alreadyRunning;
+  }
+  // The tray keeps its own place on this desktop: there is no stored position to seed.
+  const auto sweep = ChildProcessLedger::varrerOrfaos();
+  if (sweep.encerrados > 0)
+    DebugLog::event(QStringLiteral("launch_orphans_ended"), {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
+  // The sprite preload and the vault-sync engine join with their subsystems.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(AmbrelApp::menuBarIcon())));
+  return Outcome::proceed;
+}
