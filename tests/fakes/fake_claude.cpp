@@ -95,7 +95,7 @@ std::string isoNow() {
   const time_t seconds = time_t(ms / 1000);
   tm utc{};
   gmtime_r(&seconds, &utc);
-  char buffer[40];
+  char buffer[96];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms % 1000));
   return buffer;
