@@ -1,50 +1,90 @@
+// Transcript paths, the widening tail scan, timestamps and record texts. The queries live in
+// cc_transcript_turns.cpp and cc_transcript_cache.cpp.
 #include "sessions/cc_transcript.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
-#include <mutex>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "sessions/read_cache.h"
+#include "support/debug_log.h"
 #include "support/paths.h"
-
-namespace {
-
-std::mutex g_pathsMutex;
-QHash<QString, QString> g_pathsBySession;
-
-}  // namespace
 
 std::optional<QString> CCTranscript::resolvePath(const std::optional<QString>& transcriptPath,
                                                  const QString& sessionId) {
+  ReadCache& cache = ReadCache::shared();
   if (transcriptPath && !transcriptPath->isEmpty() && QFileInfo(*transcriptPath).isFile()) {
-    std::lock_guard lock(g_pathsMutex);
-    g_pathsBySession.insert(sessionId, *transcriptPath);
+    cache.rememberPath(sessionId, *transcriptPath);
     return transcriptPath;
   }
-  {
-    std::lock_guard lock(g_pathsMutex);
-    const auto it = g_pathsBySession.constFind(sessionId);
-    if (it != g_pathsBySession.constEnd()) return *it;
-  }
-  if (sessionId.isEmpty()) return std::nullopt;
+  if (auto known = cache.rememberedPath(sessionId)) return known;
+  // A session id names a file: an id that could leave the projects folder names none.
+  if (sessionId.isEmpty() || sessionId.contains(QLatin1Char('/')) ||
+      sessionId == QLatin1String("..") || sessionId == QLatin1String("."))
+    return std::nullopt;
   const QDir projects(QDir(Paths::home()).filePath(QStringLiteral(".claude/projects")));
+  if (!projects.exists()) return std::nullopt;
   const QString fileName = sessionId + QStringLiteral(".jsonl");
-  const QStringList folders = projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  // The file system's own order: listing once per resolved id stays cheap on large folders.
+  const QStringList folders =
+      projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
   for (const QString& folder : folders) {
     const QString candidate = projects.filePath(folder + QLatin1Char('/') + fileName);
     if (QFileInfo(candidate).isFile()) {
-      std::lock_guard lock(g_pathsMutex);
-      g_pathsBySession.insert(sessionId, candidate);
+      cache.rememberPath(sessionId, candidate);
       return candidate;
     }
   }
   return std::nullopt;
 }
 
-std::optional<QString> CCTranscript::sessionTitle(const QString& path, qint64 tailBytes) {
-  // Least form until the tail reader lands: no title is known.
-  Q_UNUSED(path);
-  Q_UNUSED(tailBytes);
-  return std::nullopt;
+void CCTranscript::scanWindows(const QString& path, qint64 from, qint64 upTo,
+                               const std::function<bool(const TranscriptChunk&, bool)>& parse) {
+  if (path.isEmpty()) return;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 length = ::lseek(fd, 0, SEEK_END);
+  qint64 window = std::max<qint64>(from, 1);
+  std::optional<bool> found;  // set when the scan ends with a diagnostic event
+  std::size_t lastRead = 0;
+  while (length >= 0) {
+    const auto chunk = TranscriptChunk::readFrom(fd, window < length ? length - window : 0);
+    if (!chunk) break;
+    lastRead = chunk->size();
+    const bool reachedStart = window >= length;
+    if (parse(*chunk, reachedStart)) {
+      if (window > from) found = true;
+      break;
+    }
+    if (reachedStart || window >= upTo) {
+      found = false;
+      break;
+    }
+    window = std::min(window * 4, upTo);
+  }
+  ::close(fd);
+  if (!found) return;
+  DebugLog::event(QStringLiteral("transcript_tail_scan"),
+                  {{QStringLiteral("arquivo"), QFileInfo(path).fileName()},
+                   {QStringLiteral("lidos"), QString::number(lastRead)},
+                   {QStringLiteral("ms"), QString::number(clock.elapsed())},
+                   {QStringLiteral("achou"), *found ? QStringLiteral("sim") : QStringLiteral("nao")}});
 }
+
+std::optional<QDateTime> CCTranscript::parseTS(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const QByteArray utf8 = text->toUtf8();
+  const auto ms = TranscriptRecord::parseTimestamp(std::string_view(utf8.constData(), utf8.size()));
+  if (!ms) return std::nullopt;
+  return moment(*ms);
+}
+
+QDateTime CCTranscript::moment(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
+
+QString CCTranscript::userText(const TranscriptRecord& record) { return record.userText; }

@@ -1,0 +1,32 @@
+#include "platform/terminal/local_process_terminal_view.h"
+
+LocalProcessTerminalView::LocalProcessTerminalView(QWidget* parent) : TerminalView(parent) {
+  process_.onOutput = [this](const char* data, std::size_t length) { surface().feed(data, length); };
+  connect(&process_, &PtyProcess::finished, this,
+          [this](std::optional<int> exitStatus, int) { Q_EMIT processTerminated(exitStatus); });
+  connect(this, &TerminalView::gridSizeChanged, this, [this](int rows, int columns) {
+    process_.resize(rows, columns, columns * cellSize().width(), rows * cellSize().height());
+  });
+}
+
+LocalProcessTerminalView::~LocalProcessTerminalView() { process_.onOutput = nullptr; }
+
+bool LocalProcessTerminalView::startProcess(const QString& executable, const QStringList& arguments,
+                                            const std::optional<QMap<QString, QString>>& environment,
+                                            const QString& workingDirectory) {
+  updateGridSize();
+  PtyProcess::Options options;
+  options.program = executable;
+  options.arguments = arguments;
+  options.environment = environment;
+  options.workingDirectory = workingDirectory;
+  options.rows = surface().rows();
+  options.columns = surface().columns();
+  if (!process_.start(options)) return false;
+  process_.resize(options.rows, options.columns, options.columns * cellSize().width(), options.rows * cellSize().height());
+  return true;
+}
+
+void LocalProcessTerminalView::terminateProcess() { process_.terminate(); }
+
+void LocalProcessTerminalView::send(QByteArrayView data) { process_.write(data); }

@@ -1,0 +1,46 @@
+#include "platform/terminal/terminal_font.h"
+
+#include <QFontMetricsF>
+#include <QtMath>
+#include <algorithm>
+
+QFont TerminalFont::defaultFont(qreal pointSize) {
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace, QFont::PreferAntialias);
+  font.setFixedPitch(true);
+  font.setPointSizeF(std::clamp(pointSize, kMinimumPointSize, kMaximumPointSize));
+  return font;
+}
+
+TerminalFont::TerminalFont(const QFont& base) : coverage_(0x10000, 0) {
+  QFont regular = base;
+  // Emoji the terminal font lacks come from the colour emoji font before any other fallback
+  // (which would otherwise be a monochrome outline font).
+  QStringList families = regular.families();
+  if (families.isEmpty()) families.append(regular.family());
+  if (!families.contains(QStringLiteral("Noto Color Emoji"))) families.append(QStringLiteral("Noto Color Emoji"));
+  regular.setFamilies(families);
+  regular.setKerning(false);
+  regular.setStyleStrategy(QFont::StyleStrategy(regular.styleStrategy() | QFont::PreferAntialias));
+  const QFontMetricsF metrics(regular);
+  cellWidth_ = std::max(1, qRound(metrics.horizontalAdvance(QLatin1Char('M'))));
+  cellHeight_ = std::max(1, qCeil(metrics.height()));
+  ascent_ = std::max(1, qRound(metrics.ascent()));
+  for (int i = 0; i < 4; ++i) {
+    QFont variant = regular;
+    variant.setBold(i & 1);
+    variant.setItalic(i & 2);
+    const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char('M'));
+    variant.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
+    variants_[static_cast<std::size_t>(i)] = variant;
+    raw_[static_cast<std::size_t>(i)] = QRawFont::fromFont(variant);
+  }
+}
+
+bool TerminalFont::drawsInRun(char32_t c) const {
+  if (c >= 0x20 && c < 0x7f) return true;
+  if (c > 0xFFFF) return false;
+  quint8& known = coverage_[c];
+  if (known == 0) known = raw_[0].isValid() && raw_[0].supportsCharacter(c) ? 1 : 2;
+  return known == 1;
+}

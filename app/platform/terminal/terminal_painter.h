@@ -1,0 +1,62 @@
+// Draws rows of a terminal: backgrounds merged into runs, text in runs of one style (characters
+// the font lacks and wide ones drawn alone so font fallback can place them), underline and
+// strike-through, the selection, the cursor and the input method's preedit text.
+#pragma once
+
+#include <QGlyphRun>
+#include <QString>
+#include <vector>
+
+#include "platform/terminal/terminal_cell.h"
+
+class QPainter;
+class TerminalFont;
+class TerminalPalette;
+class TerminalSelection;
+class TerminalSurface;
+
+class TerminalPainter {
+ public:
+  enum class Cursor { hidden, block, underline, bar, hollow };
+
+  struct Frame {
+    const TerminalSurface* surface = nullptr;
+    const TerminalFont* font = nullptr;
+    const TerminalPalette* palette = nullptr;
+    const TerminalSelection* selection = nullptr;
+    int topLine = 0;   // buffer line shown in view row 0
+    int firstRow = 0;  // view rows to paint, inclusive
+    int lastRow = 0;
+    Cursor cursor = Cursor::hidden;
+    int cursorViewRow = -1;
+    int cursorColumn = 0;
+    QString preedit;
+  };
+
+  void paint(QPainter& painter, const Frame& frame);
+
+ private:
+  struct Colors {
+    QColor foreground;
+    QColor background;
+  };
+
+  void paintRow(QPainter& painter, const Frame& frame, int viewRow);
+  void paintBackgrounds(QPainter& painter, const Frame& frame, int y, int selFrom, int selTo);
+  void paintText(QPainter& painter, const Frame& frame, int y, int selFrom, int selTo);
+  void paintCursor(QPainter& painter, const Frame& frame);
+  void paintPreedit(QPainter& painter, const Frame& frame);
+  Colors colorsOf(const Frame& frame, const TerminalCell& cell, bool selected) const;
+  void flushRun(QPainter& painter, const Frame& frame, int y);
+
+  std::vector<TerminalCell> cells_;
+  // The text run being collected.
+  QString run_;
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
+  int runColumn_ = 0;
+  bool runInFont_ = false;  // every character of the run is in the terminal's own font
+  int runLength_ = 0;
+  TerminalCellStyle runStyle_;
+  QColor runColor_;
+};

@@ -1,0 +1,159 @@
+#include "platform/terminal/terminal_scrollback.h"
+
+#include <algorithm>
+#include <cstring>
+
+TerminalScrollback::TerminalScrollback(int capacity) : capacity_(std::max(1, capacity)) {}
+
+void TerminalScrollback::setCapacity(int capacity) {
+  capacity = std::max(1, capacity);
+  if (capacity == capacity_) return;
+  std::vector<Line> kept;
+  const int keep = std::min(size_, capacity);
+  kept.reserve(static_cast<std::size_t>(keep));
+  for (int i = size_ - keep; i < size_; ++i)
+    kept.push_back(std::move(lines_[(head_ + static_cast<std::size_t>(i)) % lines_.size()]));
+  dropped_ += size_ - keep;
+  lines_ = std::move(kept);
+  head_ = 0;
+  size_ = keep;
+  capacity_ = capacity;
+}
+
+TerminalScrollback::Line& TerminalScrollback::slotForPush() {
+  if (size_ == capacity_) {
+    Line& oldest = lines_[head_];
+    head_ = (head_ + 1) % lines_.size();
+    ++dropped_;
+    return oldest;
+  }
+  const std::size_t slot = (head_ + static_cast<std::size_t>(size_)) % std::max<std::size_t>(1, lines_.size());
+  ++size_;
+  if (lines_.size() < static_cast<std::size_t>(size_)) {
+    // Still growing: lines are appended in order, the ring has not wrapped yet.
+    lines_.emplace_back();
+    return lines_.back();
+  }
+  return lines_[slot];
+}
+
+const TerminalScrollback::Line& TerminalScrollback::line(int index) const {
+  return lines_[(head_ + static_cast<std::size_t>(index)) % lines_.size()];
+}
+
+void TerminalScrollback::push(int cols, const VTermScreenCell* cells) {
+  store(slotForPush(), cols, cells);
+}
+
+namespace {
+
+// Whether two libvterm cells look the same, compared on their raw fields; a false "different"
+// (padding bits) only costs a conversion.
+bool sameRawLook(const VTermScreenCell& a, const VTermScreenCell& b) {
+  return std::memcmp(&a.attrs, &b.attrs, sizeof a.attrs) == 0 && std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 &&
+         std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
+}
+
+bool blankAndPlain(const VTermScreenCell& cell) {
+  return (cell.chars[0] == 0 || cell.chars[0] == U' ') && (cell.bg.type & VTERM_COLOR_DEFAULT_BG) &&
+         !cell.attrs.reverse && !cell.attrs.underline && !cell.attrs.strike;
+}
+
+}  // namespace
+
+void TerminalScrollback::store(Line& line, int cols, const VTermScreenCell* cells) {
+  line.runs.clear();
+  line.combining.clear();
+  int length = cols;
+  while (length > 0 && blankAndPlain(cells[length - 1])) --length;
+  line.chars.resize(static_cast<std::size_t>(length));
+  const VTermScreenCell* previous = nullptr;
+  for (int col = 0; col < length; ++col) {
+    const VTermScreenCell& cell = cells[col];
+    line.chars[static_cast<std::size_t>(col)] = cell.chars[0];
+    if (cell.chars[0] != 0 && cell.chars[0] != TerminalCell::kContinuation && cell.chars[1] != 0) {
+      Combining extra{static_cast<quint16>(col), {}};
+      for (int i = 1; i < TerminalCell::kMaxCodePoints && cell.chars[i] != 0; ++i) extra.rest[i - 1] = cell.chars[i];
+      line.combining.push_back(extra);
+    }
+    if (previous && sameRawLook(*previous, cell)) continue;
+    previous = &cell;
+    const TerminalCellStyle style = terminalStyleFromVTerm(cell);
+    if (line.runs.empty() || !(line.runs.back().style == style))
+      line.runs.push_back({static_cast<quint16>(col), style});
+  }
+}
+
+TerminalCell TerminalScrollback::cellOf(const Line& line, int column, std::size_t& run) {
+  TerminalCell cell;
+  if (column >= static_cast<int>(line.chars.size())) return cell;
+  while (run + 1 < line.runs.size() && line.runs[run + 1].column <= column) ++run;
+  if (!line.runs.empty()) cell.style = line.runs[run].style;
+  const char32_t c = line.chars[static_cast<std::size_t>(column)];
+  cell.chars[0] = c;
+  if (c == TerminalCell::kContinuation) {
+    cell.width = 0;
+    return cell;
+  }
+  const std::size_t next = static_cast<std::size_t>(column) + 1;
+  cell.width = next < line.chars.size() && line.chars[next] == TerminalCell::kContinuation ? 2 : 1;
+  for (const Combining& extra : line.combining) {
+    if (extra.column != column) continue;
+    std::copy(extra.rest.begin(), extra.rest.end(), cell.chars.begin() + 1);
+    break;
+  }
+  return cell;
+}
+
+bool TerminalScrollback::pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
+                             const VTermColor& defaultBackground) {
+  if (size_ == 0) return false;
+  const Line& newest = line(size_ - 1);
+  std::size_t run = 0;
+  for (int col = 0; col < cols; ++col) {
+    const TerminalCell cell = cellOf(newest, col, run);
+    VTermScreenCell& out = cells[col];
+    out = VTermScreenCell{};
+    std::copy(cell.chars.begin(), cell.chars.end(), out.chars);
+    // A wide character cut by the right edge, or a covered cell without its character, would
+    // leave libvterm with a cell of width 0; both become blanks.
+    const bool orphan = cell.isContinuation() && (col == 0 || cells[col - 1].width != 2);
+    const bool cut = cell.width == 2 && col + 1 >= cols;
+    if (orphan || cut) std::fill(std::begin(out.chars), std::end(out.chars), 0u);
+    out.width = cut || orphan ? 1 : static_cast<char>(std::max<quint8>(cell.width, 1));
+    terminalStyleToVTerm(cell.style, defaultForeground, defaultBackground, out);
+  }
+  --size_;
+  return true;
+}
+
+void TerminalScrollback::cells(int index, int cols, TerminalCell* out) const {
+  const Line& stored = line(index);
+  std::size_t run = 0;
+  for (int col = 0; col < cols; ++col) out[col] = cellOf(stored, col, run);
+}
+
+int TerminalScrollback::length(int index) const { return static_cast<int>(line(index).chars.size()); }
+
+QString TerminalScrollback::text(int index) const {
+  const Line& stored = line(index);
+  QString out;
+  out.reserve(static_cast<qsizetype>(stored.chars.size()));
+  std::size_t run = 0;
+  for (int col = 0; col < static_cast<int>(stored.chars.size()); ++col) {
+    const TerminalCell cell = cellOf(stored, col, run);
+    if (cell.isContinuation()) continue;
+    if (cell.isEmpty()) out.append(QLatin1Char(' '));
+    else out.append(cell.text());
+  }
+  while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+  return out;
+}
+
+void TerminalScrollback::clear() {
+  dropped_ += size_;
+  lines_.clear();
+  lines_.shrink_to_fit();
+  head_ = 0;
+  size_ = 0;
+}

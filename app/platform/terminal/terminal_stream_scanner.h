@@ -1,0 +1,155 @@
+// Looks at the bytes a program writes before libvterm parses them.
+//
+// The libvterm this build links stores control-sequence arguments in a fixed array without a
+// bound check, so a sequence such as ESC [ followed by many ':' or ';' writes past it. The
+// scanner follows libvterm's parser closely enough to know when it is collecting arguments and
+// drops the separators beyond what the array holds (the sequence is garbage either way).
+//
+// It also notes the modes libvterm does not report: X10 mouse reporting (mode 9), the SGR mouse
+// encoding (1006), bracketed paste (2004) and the application keypad (DECKPAM / DECKPNM).
+#pragma once
+
+#include <QtGlobal>
+#include <cstddef>
+#include <cstring>
+
+class TerminalStreamScanner {
+ public:
+  struct Modes {
+    bool x10Mouse = false;
+    bool sgrMouse = false;
+    bool bracketedPaste = false;
+    bool applicationKeypad = false;
+    friend bool operator==(const Modes&, const Modes&) = default;
+  };
+
+  // Separators libvterm can take within one sequence (its array holds 16 arguments).
+  static constexpr int kMaxSeparators = 15;
+
+  // Passes the bytes to `sink(const char*, size_t)` in order, leaving out excess separators.
+  template <typename Sink>
+  void scan(const char* data, std::size_t length, Sink&& sink);
+
+  const Modes& modes() const { return modes_; }
+  void reset();
+
+ private:
+  enum class State : quint8 { ground, escape, escapeIntermediate, csiLeader, csiParameters, csiIntermediate };
+  static constexpr int kMaxParameters = kMaxSeparators + 1;
+
+  // Handles one byte outside the ground state; false when the byte must not reach libvterm.
+  bool step(unsigned char c);
+  void beginSequence();
+  void finishSequence(unsigned char final);
+  void setPrivateMode(int mode, bool on);
+
+  State state_ = State::ground;
+  int separators_ = 0;
+  int parameters_[kMaxParameters]{};
+  bool parameterPresent_ = false;
+  bool privateLeader_ = false;
+  bool otherLeader_ = false;
+  bool intermediate_ = false;
+  Modes modes_;
+};
+
+namespace terminal_stream_scanner_detail {
+
+inline constexpr unsigned char kEscape = 0x1b;
+inline constexpr unsigned char kCancel = 0x18;
+inline constexpr unsigned char kSubstitute = 0x1a;
+
+inline bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
+inline bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+// Controls libvterm executes without leaving the sequence it is in (NUL and DEL it ignores).
+inline bool isInlineControl(unsigned char c) {
+  return (c < 0x20 && c != kEscape && c != kCancel && c != kSubstitute) || c == 0x7f;
+}
+
+}  // namespace terminal_stream_scanner_detail
+
+// Inline: it runs for every byte of every control sequence.
+inline bool TerminalStreamScanner::step(unsigned char c) {
+  using namespace terminal_stream_scanner_detail;
+  if (c == kCancel || c == kSubstitute) {
+    state_ = State::ground;
+    return true;
+  }
+  if (c == kEscape) {
+    state_ = State::escape;
+    return true;
+  }
+  if (isInlineControl(c)) return true;
+
+  switch (state_) {
+    case State::ground:
+      return true;
+    case State::escape:
+      if (c == '[') {
+        beginSequence();
+        state_ = State::csiLeader;
+      } else if (isIntermediate(c)) {
+        state_ = State::escapeIntermediate;
+      } else if (c >= 0x30 && c <= 0x7e) {
+        if (c == 'c') modes_ = {};  // RIS: full reset
+        if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
+        state_ = State::ground;
+      }
+      // libvterm stays in its escape state on any other byte.
+      return true;
+    case State::escapeIntermediate:
+      if (c >= 0x30 && c <= 0x7e) state_ = State::ground;
+      return true;
+    case State::csiLeader:
+      if (c >= 0x3c && c <= 0x3f) {
+        (c == '?' ? privateLeader_ : otherLeader_) = true;
+        return true;
+      }
+      state_ = State::csiParameters;
+      [[fallthrough]];
+    case State::csiParameters:
+      if (c >= '0' && c <= '9') {
+        int& value = parameters_[separators_];
+        if (value < 100000) value = value * 10 + (c - '0');
+        parameterPresent_ = true;
+        return true;
+      }
+      if (c == ';' || c == ':') {
+        if (separators_ >= kMaxSeparators) return false;
+        parameters_[++separators_] = 0;
+        return true;
+      }
+      state_ = State::csiIntermediate;
+      [[fallthrough]];
+    case State::csiIntermediate:
+      if (isIntermediate(c)) {
+        intermediate_ = true;
+        return true;
+      }
+      if (isFinal(c)) finishSequence(c);
+      state_ = State::ground;
+      return true;
+  }
+  return true;
+}
+
+template <typename Sink>
+void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink) {
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < length) {
+    if (state_ == State::ground) {
+      const void* escape = std::memchr(data + i, 0x1b, length - i);
+      if (!escape) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(escape) - data) + 1;
+      state_ = State::escape;
+      continue;
+    }
+    if (!step(static_cast<unsigned char>(data[i]))) {
+      if (i > start) sink(data + start, i - start);
+      start = i + 1;
+    }
+    ++i;
+  }
+  if (length > start) sink(data + start, length - start);
+}

@@ -1,0 +1,304 @@
+#include "platform/terminal/terminal_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+TerminalView::TerminalView(QWidget* parent)
+    : QWidget(parent), surface_(std::make_unique<TerminalSurface>(24, 80)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);
+  frameTimer_.setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, &TerminalView::onFrame);
+  blinkTimer_.setInterval(500);
+  connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+    blinkOn_ = !blinkOn_;
+    const QPoint cursor = surface_->cursorPosition();
+    const int row = screenToViewRow(cursor.y());
+    scheduleRows(row, row);
+  });
+  sinceLastPaint_.start();
+  surface_->setWriter([this](const char* data, std::size_t length) {
+    send(QByteArrayView(data, static_cast<qsizetype>(length)));
+  });
+  connectSurface();
+  updateGridSize();
+}
+
+TerminalView::~TerminalView() { surface_->setWriter({}); }
+
+void TerminalView::connectSurface() {
+  TerminalSurface* s = surface_.get();
+  connect(s, &TerminalSurface::damaged, this, &TerminalView::onDamage);
+  connect(s, &TerminalSurface::scrollbackChanged, this, &TerminalView::onScrollback);
+  connect(s, &TerminalSurface::cursorChanged, this, [this] {
+    updateCursorBlink();
+    if (hasFocus()) updateMicroFocus();  // the input method follows the cursor
+  });
+  connect(s, &TerminalSurface::titleChanged, this, &TerminalView::titleChanged);
+  connect(s, &TerminalSurface::bell, this, [this] {
+    QApplication::beep();
+    Q_EMIT bell();
+  });
+  connect(s, &TerminalSurface::altScreenChanged, this, [this] {
+    scrollOffset_ = 0;
+    clearSelection();
+    scheduleAll();
+  });
+  connect(s, &TerminalSurface::mouseTrackingChanged, this, [this] {
+    setMouseTracking(surface_->mouseTracking() == TerminalSurface::MouseTracking::motion);
+  });
+  connect(s, &TerminalSurface::sizeChanged, this, [this](int rows, int columns) {
+    scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - rows));
+    scheduleAll();
+    Q_EMIT gridSizeChanged(rows, columns);
+  });
+  connect(s, &TerminalSurface::wasReset, this, [this] {
+    scrollOffset_ = 0;
+    preedit_.clear();
+    clearSelection();
+    scheduleAll();
+  });
+}
+
+// ---- the write path ----
+
+void TerminalView::send(QByteArrayView) {}
+
+void TerminalView::sendText(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  if (!bytes.isEmpty()) send(bytes);
+}
+
+void TerminalView::paste(const QString& text) {
+  if (text.isEmpty()) return;
+  scrollToBottom();
+  surface_->paste(text);
+}
+
+// ---- repainting ----
+
+int TerminalView::topLine() const {
+  return std::max(0, surface_->bufferLineCount() - surface_->rows() - scrollOffset_);
+}
+
+int TerminalView::screenToViewRow(int screenRow) const {
+  const int screenTop = surface_->bufferLineCount() - surface_->rows();
+  return screenTop + screenRow - topLine();
+}
+
+void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
+  firstViewRow = std::max(firstViewRow, 0);
+  lastViewRow = std::min(lastViewRow, surface_->rows() - 1);
+  if (firstViewRow > lastViewRow) return;
+  const int ch = font_.cellHeight();
+  dirty_ += QRect(0, firstViewRow * ch, width(), (lastViewRow - firstViewRow + 1) * ch);
+  if (!isVisible() || frameTimer_.isActive()) return;
+  const qint64 elapsed = sinceLastPaint_.elapsed();
+  frameTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMilliseconds - elapsed)));
+}
+
+void TerminalView::scheduleAll() {
+  scheduleRows(0, surface_->rows() - 1);
+  // The area below the last full row and right of the last column belongs to no row.
+  dirty_ += rect();
+}
+
+void TerminalView::onFrame() {
+  if (dirty_.isEmpty() || !isVisible()) return;
+  update(dirty_);
+  dirty_ = QRegion();
+}
+
+void TerminalView::onDamage(int firstRow, int lastRow) {
+  restartBlink();
+  scheduleRows(screenToViewRow(firstRow), screenToViewRow(lastRow));
+}
+
+void TerminalView::onScrollback(int pushed) {
+  if (scrollOffset_ > 0) {
+    // Keep showing the same lines while output arrives below them.
+    const int limit = std::max(0, surface_->bufferLineCount() - surface_->rows());
+    scrollOffset_ = std::clamp(scrollOffset_ + pushed, 0, limit);
+    scheduleAll();
+  }
+  if (selection_.isActive()) scheduleAll();
+}
+
+void TerminalView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  updateGridSize();
+  dirty_ = QRegion();
+  update();
+}
+
+void TerminalView::paintEvent(QPaintEvent* event) {
+  ++paintCount_;
+  sinceLastPaint_.restart();
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.fillRect(area, surface_->reverseVideo() ? palette_.foreground() : palette_.background());
+  const int ch = font_.cellHeight();
+  TerminalPainter::Frame frame;
+  frame.surface = surface_.get();
+  frame.font = &font_;
+  frame.palette = &palette_;
+  frame.selection = &selection_;
+  frame.topLine = topLine();
+  frame.firstRow = std::max(0, area.top() / ch);
+  frame.lastRow = std::min(surface_->rows() - 1, area.bottom() / ch);
+  const QPoint cursor = surface_->cursorPosition();
+  frame.cursorViewRow = screenToViewRow(cursor.y());
+  frame.cursorColumn = cursor.x();
+  frame.cursor = cursorToPaint();
+  frame.preedit = preedit_;
+  if (frame.firstRow <= frame.lastRow) painter_.paint(painter, frame);
+}
+
+TerminalPainter::Cursor TerminalView::cursorToPaint() const {
+  if (!surface_->cursorVisible()) return TerminalPainter::Cursor::hidden;
+  if (!focused_) return TerminalPainter::Cursor::hollow;
+  if (surface_->cursorBlinks() && !blinkOn_) return TerminalPainter::Cursor::hidden;
+  switch (surface_->cursorShape()) {
+    case TerminalSurface::CursorShape::underline:
+      return TerminalPainter::Cursor::underline;
+    case TerminalSurface::CursorShape::bar:
+      return TerminalPainter::Cursor::bar;
+    case TerminalSurface::CursorShape::block:
+      break;
+  }
+  return TerminalPainter::Cursor::block;
+}
+
+void TerminalView::updateCursorBlink() {
+  const bool blinking = focused_ && surface_->cursorBlinks() && surface_->cursorVisible();
+  if (blinking && !blinkTimer_.isActive()) blinkTimer_.start();
+  if (!blinking) {
+    blinkTimer_.stop();
+    blinkOn_ = true;
+  }
+}
+
+void TerminalView::restartBlink() {
+  if (!blinkTimer_.isActive()) return;
+  blinkOn_ = true;
+  blinkTimer_.start();
+}
+
+// ---- geometry, font and colours ----
+
+void TerminalView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  updateGridSize();
+  scheduleAll();
+}
+
+void TerminalView::updateGridSize() {
+  const int columns = std::max(2, width() / font_.cellWidth());
+  const int rows = std::max(1, height() / font_.cellHeight());
+  surface_->resize(rows, columns);
+}
+
+QSize TerminalView::sizeHint() const { return {80 * font_.cellWidth(), 24 * font_.cellHeight()}; }
+
+void TerminalView::setTerminalFont(const QFont& font) {
+  QFont wanted = font;
+  wanted.setPointSizeF(std::clamp(font.pointSizeF(), TerminalFont::kMinimumPointSize, TerminalFont::kMaximumPointSize));
+  if (wanted == font_.font()) return;
+  font_ = TerminalFont(wanted);
+  updateGeometry();
+  updateGridSize();
+  updateMicroFocus();
+  scheduleAll();
+}
+
+void TerminalView::setFontSize(qreal points) {
+  QFont font = font_.font();
+  font.setPointSizeF(points);
+  setTerminalFont(font);
+}
+
+void TerminalView::setTerminalPalette(const TerminalPalette& palette) {
+  palette_ = palette;
+  scheduleAll();
+}
+
+void TerminalView::setForegroundColor(const QColor& color) {
+  palette_.setForeground(color);
+  scheduleAll();
+}
+
+void TerminalView::setBackgroundColor(const QColor& color) {
+  palette_.setBackground(color);
+  scheduleAll();
+}
+
+void TerminalView::setSelectionColors(const QColor& background, const QColor& foreground) {
+  palette_.setSelectionBackground(background);
+  palette_.setSelectionForeground(foreground);
+  if (selection_.isActive()) scheduleAll();
+}
+
+QPoint TerminalView::cellAt(const QPoint& position) const {
+  const int column = std::clamp(position.x() / font_.cellWidth(), 0, surface_->columns() - 1);
+  const int row = std::clamp(position.y() / font_.cellHeight(), 0, surface_->rows() - 1);
+  return {column, row};
+}
+
+QRect TerminalView::cellRect(int row, int column) const {
+  return {column * font_.cellWidth(), row * font_.cellHeight(), font_.cellWidth(), font_.cellHeight()};
+}
+
+// ---- scrolling ----
+
+void TerminalView::scrollUp(int lines) {
+  if (surface_->altScreenActive() || lines <= 0) return;
+  const int limit = std::max(0, surface_->bufferLineCount() - surface_->rows());
+  const int offset = std::min(limit, scrollOffset_ + lines);
+  if (offset == scrollOffset_) return;
+  scrollOffset_ = offset;
+  scheduleAll();
+}
+
+void TerminalView::scrollDown(int lines) {
+  if (lines <= 0 || scrollOffset_ == 0) return;
+  scrollOffset_ = std::max(0, scrollOffset_ - lines);
+  scheduleAll();
+}
+
+void TerminalView::scrollToBottom() { scrollDown(scrollOffset_); }
+
+// ---- selection ----
+
+QString TerminalView::selectedText() const { return selection_.text(*surface_); }
+
+void TerminalView::setSelection(const std::function<void()>& change) {
+  const bool wasActive = selection_.isActive();
+  const auto start = selection_.start(), end = selection_.end();
+  change();
+  const bool changed = wasActive != selection_.isActive() ||
+                       (selection_.isActive() && (start != selection_.start() || end != selection_.end()));
+  if (!changed) return;
+  scheduleAll();
+  Q_EMIT selectionChanged();
+}
+
+void TerminalView::clearSelection() {
+  setSelection([this] { selection_.clear(); });
+}
+
+void TerminalView::selectAll() {
+  setSelection([this] { selection_.selectAll(*surface_); });
+}
+
+void TerminalView::copySelection() {
+  const QString text = selectedText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TerminalView::pasteFromClipboard() { paste(QGuiApplication::clipboard()->text()); }

@@ -1,0 +1,153 @@
+// A terminal on screen: paints a TerminalSurface and maps keys, the input method, the mouse and
+// the wheel onto it. It keeps no terminal state of its own beyond what the user sees (scroll
+// position, selection, font and colours). Output is repainted at most once per frame (about 60
+// per second), and not at all while the view is hidden; the surface keeps up regardless.
+//
+// Every byte for the program, typed, pasted or sent from code, passes through send(), which a
+// subclass overrides to deliver, observe or hold it.
+#pragma once
+
+#include <QByteArrayView>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/terminal/terminal_font.h"
+#include "platform/terminal/terminal_painter.h"
+#include "platform/terminal/terminal_palette.h"
+#include "platform/terminal/terminal_selection.h"
+#include "platform/terminal/terminal_surface.h"
+
+class TerminalView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kFrameMilliseconds = 16;
+  static constexpr int kWheelLinesPerNotch = 3;
+  static constexpr qreal kZoomStep = 1;
+
+  explicit TerminalView(QWidget* parent = nullptr);
+  ~TerminalView() override;
+
+  TerminalSurface& surface() { return *surface_; }
+  const TerminalSurface& surface() const { return *surface_; }
+
+  // The one write path to the program. This base drops the bytes; a view with a process
+  // delivers them.
+  virtual void send(QByteArrayView data);
+  void sendText(const QString& text);
+  // As pasted by the user: bracketed when the program asked for it (see TerminalSurface::paste).
+  void paste(const QString& text);
+
+  // Whether mouse events go to a program that asked for them (Shift always selects locally).
+  bool allowMouseReporting() const { return allowMouseReporting_; }
+  void setAllowMouseReporting(bool allow);
+
+  bool hasSelection() const { return selection_.isActive(); }
+  QString selectedText() const;
+  void clearSelection();
+  void selectAll();
+  void copySelection();
+  void pasteFromClipboard();
+
+  // Scrolling through the scrollback; the offset is how many lines the view is above the bottom.
+  void scrollUp(int lines);
+  void scrollDown(int lines);
+  void scrollToBottom();
+  int scrollOffset() const { return scrollOffset_; }
+
+  QFont terminalFont() const { return font_.font(); }
+  void setTerminalFont(const QFont& font);
+  qreal fontSize() const { return font_.font().pointSizeF(); }
+  void setFontSize(qreal points);
+  void zoomIn() { setFontSize(fontSize() + kZoomStep); }
+  void zoomOut() { setFontSize(fontSize() - kZoomStep); }
+  QSize cellSize() const { return {font_.cellWidth(), font_.cellHeight()}; }
+
+  const TerminalPalette& terminalPalette() const { return palette_; }
+  void setTerminalPalette(const TerminalPalette& palette);
+  void setForegroundColor(const QColor& color);
+  void setBackgroundColor(const QColor& color);
+  void setSelectionColors(const QColor& background, const QColor& foreground);
+
+  // The screen cell under a point of the view (clamped), x = column, y = row.
+  QPoint cellAt(const QPoint& position) const;
+  // The view rectangle of a screen cell while the view shows the bottom of the buffer.
+  QRect cellRect(int row, int column) const;
+
+  // Paints so far, for the benchmark and for checking that a hidden view stays idle.
+  int paintCount() const { return paintCount_; }
+
+  QSize sizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ Q_SIGNALS:
+  void selectionChanged();
+  void titleChanged(const QString& title);
+  void bell();
+  void gridSizeChanged(int rows, int columns);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+  // Recomputes rows and columns from the view's size.
+  void updateGridSize();
+
+ private:
+  void connectSurface();
+  // Repaint scheduling: damage collects into dirty_, painted at the next frame.
+  void scheduleRows(int firstViewRow, int lastViewRow);
+  void scheduleAll();
+  void onFrame();
+  void onDamage(int firstRow, int lastRow);
+  void onScrollback(int pushed);
+  int topLine() const;
+  int screenToViewRow(int screenRow) const;
+  void updateCursorBlink();
+  void restartBlink();
+  TerminalPainter::Cursor cursorToPaint() const;
+
+  // Input helpers (terminal_view_input.cpp).
+  bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
+  void reportMouse(QMouseEvent* event, bool pressed);
+  TerminalSelection::Point selectionPoint(const QPoint& position, bool boundary) const;
+  void setSelection(const std::function<void()>& change);
+  bool takesShortcut(QKeyEvent* event) const;
+
+  std::unique_ptr<TerminalSurface> surface_;
+  TerminalFont font_;
+  TerminalPalette palette_;
+  TerminalPainter painter_;
+  TerminalSelection selection_;
+
+  QTimer frameTimer_;
+  QElapsedTimer sinceLastPaint_;
+  QRegion dirty_;
+  int paintCount_ = 0;
+
+  QTimer blinkTimer_;
+  bool blinkOn_ = true;
+  bool focused_ = false;
+  QString preedit_;
+
+  int scrollOffset_ = 0;
+  int wheelRemainder_ = 0;
+  bool allowMouseReporting_ = true;
+  bool selecting_ = false;
+  int reportedButtons_ = 0;
+  QElapsedTimer sinceDoubleClick_;
+  QPoint doubleClickPosition_;
+};

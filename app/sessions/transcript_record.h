@@ -1,0 +1,74 @@
+// One line of an agent transcript, decoded leniently: only the fields the readers use are taken,
+// and a line that is not a whole JSON object gives no record at all.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct TranscriptRecord {
+  // Which groups of fields to decode; the others are skipped without being unescaped.
+  enum Part : unsigned {
+    Texts = 1u << 0,   // userText, assistantText
+    Usage = 1u << 1,   // usage, model, messageId, requestId
+    Titles = 1u << 2,  // aiTitle, summary
+  };
+
+  struct TokenUsage {
+    qint64 inputTokens = 0;
+    qint64 outputTokens = 0;
+    qint64 cacheReadInputTokens = 0;
+    qint64 cacheCreationInputTokens = 0;
+    bool hasCacheCreation = false;  // "cache_creation" is an object
+    qint64 ephemeral5mInputTokens = 0;
+    qint64 ephemeral1hInputTokens = 0;
+  };
+
+  std::string type;           // empty when absent or not a string
+  std::optional<qint64> atMs;  // "timestamp" in ms since 1970, when it parses
+  bool isSidechain = false;
+  bool hasMessage = false;  // "message" is an object
+
+  // The user text: a string content as is, else the "text" of every block concatenated.
+  QString userText;
+  // The "text" blocks joined with line feeds and trimmed; empty for a string content.
+  QString assistantText;
+
+  std::optional<TokenUsage> usage;  // "message.usage" is an object
+  QString model;                    // "message.model"
+  QString messageId;                // "message.id"
+  QString requestId;
+
+  std::optional<QString> aiTitle;
+  std::optional<QString> summary;
+
+  bool isUser() const { return type == "user"; }
+  bool isAssistant() const { return type == "assistant"; }
+  // A slash command the user typed, or its output: the untrimmed user text starts with a marker.
+  bool isLocalCommand() const;
+
+  // ISO 8601 internet date-time (2025-06-01T12:34:56Z, optional fraction, Z or +hh:mm), in ms
+  // since 1970; nothing for any other text. Pure, safe from any thread.
+  static std::optional<qint64> parseTimestamp(std::string_view text);
+
+  // Bytes that must be readable after the end of every line handed to a decoder.
+  static constexpr std::size_t kPadding = 64;
+
+  // Reusable JSON parser for decoding many lines on one thread.
+  class Decoder {
+   public:
+    Decoder();
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    // `readable` is the number of bytes valid from line.data() on, at least the line plus kPadding.
+    std::optional<TranscriptRecord> decode(std::string_view line, std::size_t readable,
+                                           unsigned parts);
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
+};

@@ -1,0 +1,201 @@
+// PtyProcess with real children under /bin/sh.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/test_env.h"
+#include "platform/terminal/pty_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Pty : public ::testing::Test {
+ protected:
+  Pty() {
+    process.onOutput = [this](const char* data, std::size_t n) { output.append(data, static_cast<qsizetype>(n)); };
+    connect();
+  }
+  void connect() {
+    QObject::connect(&process, &PtyProcess::finished, [this](std::optional<int> status, int signal) {
+      ended = true;
+      exitStatus = status;
+      exitSignal = signal;
+    });
+  }
+  bool run(const QString& script, std::optional<QMap<QString, QString>> environment = std::nullopt,
+           const QString& folder = {}) {
+    PtyProcess::Options options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), script};
+    options.environment = std::move(environment);
+    options.workingDirectory = folder;
+    return process.start(options);
+  }
+  bool waitForOutput(const QByteArray& text) {
+    return testenv::waitUntil([&] { return output.contains(text); }, 20s);
+  }
+  bool waitForEnd() { return testenv::waitUntil([&] { return ended; }, 20s); }
+
+  PtyProcess process;
+  QByteArray output;
+  bool ended = false;
+  std::optional<int> exitStatus;
+  int exitSignal = -1;
+};
+
+// Gone, or a zombie waiting for a parent that is not us.
+bool processGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+
+}  // namespace
+
+TEST_F(Pty, ReportsOutputAndExitStatusWithAllOutputDeliveredFirst) {
+  ASSERT_TRUE(run(QStringLiteral("printf 'hello\\n'; seq 1 3000; exit 3"))) << process.errorString().toStdString();
+  EXPECT_GT(process.processId(), 0);
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_TRUE(output.startsWith("hello\r\n")) << "the terminal turns line feeds into CR LF";
+  EXPECT_TRUE(output.endsWith("3000\r\n"));
+  ASSERT_TRUE(exitStatus.has_value());
+  EXPECT_EQ(*exitStatus, 3);
+  EXPECT_FALSE(process.isRunning());
+}
+
+TEST_F(Pty, ReportsTheSignalThatEndedTheChild) {
+  ASSERT_TRUE(run(QStringLiteral("kill -TERM $$")));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_FALSE(exitStatus.has_value());
+  EXPECT_EQ(exitSignal, SIGTERM);
+}
+
+TEST_F(Pty, RunsWithTheEnvironmentAndFolderGivenOnItsOwnTerminal) {
+  QTemporaryDir folder;
+  QMap<QString, QString> environment{{QStringLiteral("FOO"), QStringLiteral("bar baz")},
+                                     {QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                                     {QStringLiteral("TERM"), QStringLiteral("dumb")}};
+  ASSERT_TRUE(run(QStringLiteral("printf '[%s|%s|%s|%s|%s]' \"$FOO\" \"$TERM\" \"$(pwd -P)\" \"${HOME-unset}\" \"$(tty)\""),
+                  environment, folder.path()));
+  ASSERT_TRUE(waitForEnd());
+  const QString expectedFolder = QFileInfo(folder.path()).canonicalFilePath();
+  const QString text = QString::fromUtf8(output);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("[bar baz|xterm-256color|%1|unset|/dev/pts/").arg(expectedFolder)))
+      << text.toStdString();
+}
+
+TEST_F(Pty, ClosesInheritedDescriptorsAndRestoresSignals) {
+  // A descriptor the app opened without close-on-exec, and SIGINT ignored in the app.
+  const int leaked = ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 47);
+  ASSERT_GE(leaked, 47);
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &previous);
+  ASSERT_TRUE(run(QStringLiteral("ls /proc/$$/fd | tr '\\n' ' '; printf '|'; grep SigIgn /proc/$$/status")));
+  ::sigaction(SIGINT, &previous, nullptr);
+  ASSERT_TRUE(waitForEnd());
+  ::close(leaked);
+  const QStringList parts = QString::fromUtf8(output).split(QLatin1Char('|'));
+  ASSERT_EQ(parts.size(), 2) << output.constData();
+  const QStringList fds = parts[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  EXPECT_FALSE(fds.contains(QString::number(leaked))) << parts[0].toStdString();
+  for (const QString& fd : fds) EXPECT_LE(fd.toInt(), 10) << "descriptor " << fd.toStdString() << " reached the child";
+  // SIGINT is bit 2 of the ignored mask; sh itself ignores nothing when run with -c.
+  const quint64 ignored = parts[1].section(QLatin1Char(':'), 1).trimmed().toULongLong(nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGINT - 1)), 0u) << parts[1].toStdString();
+}
+
+TEST_F(Pty, WindowSizeStartsAsGivenAndFollowsResize) {
+  ASSERT_TRUE(run(QStringLiteral("stty size; read x; stty size")));
+  ASSERT_TRUE(waitForOutput("24 80\r\n"));
+  process.resize(40, 132);
+  process.write("\n");
+  ASSERT_TRUE(waitForOutput("40 132\r\n"));
+}
+
+TEST_F(Pty, WritesReachTheChildIncludingMoreThanTheTerminalBuffers) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("in"));
+  ASSERT_TRUE(run(QStringLiteral("stty raw -echo; printf ready; head -c 1000000 > '%1'; printf done").arg(file)));
+  ASSERT_TRUE(waitForOutput("ready"));
+  process.write(QByteArray(1000000, 'x'));
+  ASSERT_TRUE(waitForOutput("done"));
+  EXPECT_EQ(QFileInfo(file).size(), 1000000);
+}
+
+TEST_F(Pty, TerminateEndsTheWholeGroupWithoutReportingAnExit) {
+  ASSERT_TRUE(run(QStringLiteral("sleep 1000 & echo \"bg=$!\"; wait")));
+  ASSERT_TRUE(waitForOutput("\r\n"));
+  const pid_t background = QString::fromUtf8(output).section(QLatin1Char('='), 1).trimmed().toInt();
+  const pid_t child = process.processId();
+  ASSERT_GT(background, 0);
+  process.terminate();
+  EXPECT_FALSE(process.isRunning());
+  EXPECT_TRUE(testenv::waitUntil([&] { return processGone(child) && processGone(background); }, 20s));
+  QTest::qWait(100);
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(Pty, TerminateKillsAChildThatIgnoresHangUpAfterTheGracePeriod) {
+  ASSERT_TRUE(run(QStringLiteral("trap '' HUP; echo ready; while :; do sleep 0.05; done")));
+  ASSERT_TRUE(waitForOutput("ready"));
+  const pid_t child = process.processId();
+  process.terminate(300ms);
+  QTest::qWait(100);
+  EXPECT_FALSE(processGone(child)) << "SIGHUP alone must not have ended it";
+  EXPECT_TRUE(testenv::waitUntil([&] { return processGone(child); }, 20s));
+  // Reaped by us: no zombie is left behind.
+  EXPECT_TRUE(testenv::waitUntil([&] { return ::kill(child, 0) != 0; }, 20s));
+}
+
+TEST_F(Pty, StartingAgainEndsTheEarlierChild) {
+  ASSERT_TRUE(run(QStringLiteral("echo one; exec sleep 1000")));
+  ASSERT_TRUE(waitForOutput("one"));
+  const pid_t first = process.processId();
+  ASSERT_TRUE(run(QStringLiteral("echo two; exit 0")));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(*exitStatus, 0);
+  EXPECT_TRUE(testenv::waitUntil([&] { return ::kill(first, 0) != 0; }, 20s));
+}
+
+TEST_F(Pty, RefusesMissingProgramsAndFoldersAndReportsExecFailures) {
+  PtyProcess::Options options;
+  options.program = QStringLiteral("no-such-program-here");
+  EXPECT_FALSE(process.start(options));
+  EXPECT_TRUE(process.errorString().contains(QStringLiteral("no-such-program-here")));
+  options.program = QStringLiteral("/bin/sh");
+  options.workingDirectory = QStringLiteral("/no/such/folder");
+  EXPECT_FALSE(process.start(options));
+  EXPECT_TRUE(process.errorString().contains(QStringLiteral("/no/such/folder")));
+  EXPECT_FALSE(process.isRunning());
+
+  QTemporaryDir folder;
+  const QString bogus = folder.filePath(QStringLiteral("bogus"));
+  QFile file(bogus);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\x7f" "ELF not really");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  options.program = bogus;
+  options.workingDirectory.clear();
+  ASSERT_TRUE(process.start(options));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_EQ(exitStatus, std::optional<int>(127));
+  EXPECT_TRUE(output.contains(bogus.toUtf8())) << output.constData();
+}
+
+TEST_F(Pty, NamesAreLookedUpInThePathOfTheEnvironment) {
+  PtyProcess::Options options;
+  options.program = QStringLiteral("echo");
+  options.arguments = {QStringLiteral("found")};
+  options.environment = QMap<QString, QString>{{QStringLiteral("PATH"), QStringLiteral("/bin:/usr/bin")}};
+  ASSERT_TRUE(process.start(options));
+  ASSERT_TRUE(waitForEnd());
+  EXPECT_TRUE(output.contains("found"));
+}

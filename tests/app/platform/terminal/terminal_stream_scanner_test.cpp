@@ -1,0 +1,51 @@
+#include "platform/terminal/terminal_stream_scanner.h"
+
+namespace {
+
+QByteArray scanned(TerminalStreamScanner& scanner, const QByteArray& in) {
+  QByteArray out;
+  scanner.scan(in.constData(), static_cast<std::size_t>(in.size()),
+               [&](const char* data, std::size_t n) { out.append(data, static_cast<qsizetype>(n)); });
+  return out;
+}
+
+}  // namespace
+
+TEST(TerminalStreamScanner, PassesOrdinaryOutputUnchanged) {
+  TerminalStreamScanner scanner;
+  const QByteArray text("plain \x1b[1;31mred\x1b[0m \x1b]0;a;b;c\x07 \xe2\x9c\x9b:;:;");
+  EXPECT_EQ(scanned(scanner, text), text);
+}
+
+TEST(TerminalStreamScanner, DropsSeparatorsBeyondWhatLibvtermHolds) {
+  TerminalStreamScanner scanner;
+  const QByteArray many = "\x1b[" + QByteArray(40, ':') + "x";
+  const QByteArray out = scanned(scanner, many);
+  EXPECT_EQ(out, "\x1b[" + QByteArray(TerminalStreamScanner::kMaxSeparators, ':') + "x");
+  // The count spans feeds and survives controls inside the sequence; ESC starts over.
+  QByteArray split;
+  split += scanned(scanner, "\x1b[1;2;3;4;5;6;7;8;");
+  split += scanned(scanner, "\n9;10;11;12;13;14;15;16;17;18m");
+  EXPECT_EQ(split.count(';'), TerminalStreamScanner::kMaxSeparators);
+  EXPECT_EQ(scanned(scanner, "\x1b[;;\x1b[;;;m"), QByteArray("\x1b[;;\x1b[;;;m"));
+  // Bytes libvterm ignores between ESC and '[' still lead into the sequence.
+  EXPECT_EQ(scanned(scanner, QByteArray("\x1b\x80\x00[", 4) + QByteArray(20, ';') + "m").count(';'),
+            TerminalStreamScanner::kMaxSeparators);
+}
+
+TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {
+  TerminalStreamScanner scanner;
+  scanned(scanner, "\x1b[?9h\x1b[?2004;1006h");
+  EXPECT_TRUE(scanner.modes().x10Mouse);
+  EXPECT_TRUE(scanner.modes().sgrMouse);
+  EXPECT_TRUE(scanner.modes().bracketedPaste);
+  scanned(scanner, "\x1b[?1000h");
+  EXPECT_FALSE(scanner.modes().x10Mouse);
+  scanned(scanner, "\x1b[?2004l\x1b[2004h\x1b[?2004$h");  // only DEC private set/reset counts
+  EXPECT_FALSE(scanner.modes().bracketedPaste);
+  scanned(scanner, "\x1b[?20");
+  scanned(scanner, "04h");
+  EXPECT_TRUE(scanner.modes().bracketedPaste);
+  scanned(scanner, "\x1b" "c");
+  EXPECT_EQ(scanner.modes(), TerminalStreamScanner::Modes{});
+}
