@@ -80,10 +80,8 @@ void CockpitSession::start() {
   if (const auto problem = FolderAccess::problem(cwd_)) {
     setBlockedReason(problem);
     setState(State::exited());
-    if (!FolderAccess::alertando) {
-      FolderAccess::alertando = true;
-      QTimer::singleShot(0, [path = cwd_, reason = *problem] { FolderAccess::announceDenied(path, reason); });
-    }
+    // The alert is shown on the next turn of the main loop; one is dropped while another is up.
+    FolderAccess::announceDenied(cwd_, *problem);
     return;
   }
   setBlockedReason(std::nullopt);

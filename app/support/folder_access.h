@@ -1,4 +1,8 @@
-// Whether the app can read a folder, and the one alert at a time that tells the user it cannot.
+// Detects a project folder the app cannot read before an agent starts or a project is added
+// there, and explains it in one alert at a time with a way out: granting the folder through a
+// folder chooser (after which it is tested again). Here a refusal is a real permission error
+// (EACCES) or a missing path; there is no per-application consent and no privacy settings page
+// to open, so the alert offers only the grant and Close. Main thread only, apart from `problem`.
 #pragma once
 
 #include <QString>
@@ -6,14 +10,22 @@
 
 namespace FolderAccess {
 
-// Opens a non-empty path as a directory and closes it; the system's error text when that fails.
+// Why the folder cannot be listed (the C library's message), or nothing when it can. An empty
+// path has no problem. Safe on any thread.
 std::optional<QString> problem(const QString& path);
 
-// True while a folder-denied alert is shown; a caller sets it before starting one.
-extern bool alertando;
-
-// Tells the user the folder cannot be read and why (an error toast in this first form, the
-// access-granting dialog comes with onboarding); clears `alertando` when the alert ends.
+// Shows the alert for `path` and `reason` on the next turn of the main loop and returns at once.
+// Dropped (not queued) while another folder alert is up.
 void announceDenied(const QString& path, const QString& reason);
+
+// The folder chooser, opened at the folder. True when the user picked the folder itself or one
+// of its ancestors (symbolic links resolved) and the folder is now readable.
+bool requestAccess(const QString& path);
+
+// True while a folder alert, with its follow-up, is on screen.
+bool alertando();
+
+// Whether choosing `chosen` grants `target`: the same folder or an ancestor, links resolved.
+bool grantCovers(const QString& chosen, const QString& target);
 
 }  // namespace FolderAccess
