@@ -104,11 +104,12 @@ QMenu* TerminalHost::buildMenu() const {
 void TerminalHost::startOrphanGuard() {
   QPointer<FocusAwareTerminalView> terminal(terminal_);
   QTimer::singleShot(orphanCheckMs, [terminal] {
-    if (!terminal || !terminal->window() || !terminal->parentWidget()) return;
+    // "In a window": parented inside a shown top-level window.
+    if (!terminal || !terminal->parentWidget() || !terminal->window()->isVisible()) return;
     QPointer<QWidget> parent(terminal->parentWidget());
     const QRect frame = terminal->geometry();
     QTimer::singleShot(orphanRestoreMs, [terminal, parent, frame] {
-      if (!terminal || terminal->parentWidget() || !parent) return;
+      if (!terminal || terminal->parentWidget() || !parent || !parent->window()->isVisible()) return;
       terminal->setParent(parent);
       terminal->setGeometry(frame);
       terminal->show();
