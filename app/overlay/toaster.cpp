@@ -19,10 +19,13 @@ Toaster& Toaster::shared() {
 Toaster::Toaster(QObject* parent) : QObject(parent) {
   dismissItem_ = new QTimer(this);
   dismissItem_->setSingleShot(true);
+  dismissItem_->setTimerType(Qt::PreciseTimer);
   connect(dismissItem_, &QTimer::timeout, this, &Toaster::slideOutAndNext);
 }
 
 Toaster::~Toaster() { delete panel_.data(); }
+
+QWidget* Toaster::panel() const { return panel_; }
 
 QPoint Toaster::shownOrigin(const QRect& f) {
   return {f.x() + f.width() - width - margin, f.y() + margin};

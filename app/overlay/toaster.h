@@ -52,7 +52,7 @@ class Toaster : public QObject {
   bool showing() const { return showing_; }
   qsizetype queuedCount() const { return queue_.size(); }
   const std::optional<Item>& current() const { return current_; }
-  QWidget* panel() const { return panel_; }
+  QWidget* panel() const;
 
  Q_SIGNALS:
   // A toast starts sliding in (message already masked).

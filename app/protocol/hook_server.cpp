@@ -23,6 +23,7 @@
 #include "sessions/cc_transcript.h"
 #include "support/paths.h"
 #include "support/test_host.h"
+#include "support/unix_socket_probe.h"
 
 namespace {
 
@@ -364,6 +365,8 @@ std::optional<HookServer::Error> HookServer::start() {
   // A cut path would bind somewhere else; the whole path and its terminating zero must fit.
   if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return errorFor(ENAMETOOLONG);
   std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  // A socket another running copy still listens on is left alone; only a stale file is removed.
+  if (UnixSocketProbe::isLive(socketPath())) return errorFor(EADDRINUSE);
   ::unlink(path.constData());
 
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

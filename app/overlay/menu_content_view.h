@@ -1,0 +1,96 @@
+// The content of the menu-bar menu: whether the camera and the wake word are live, how many
+// decisions wait, whether the hook server failed, the quick switches of the gesture, decision-panel
+// and voice features, the appearance choice, the update check and Quit. It owns no state: every
+// value is read from the composition root and its stores, every switch writes a composition-root
+// setting, and the view refreshes whenever one of them changes.
+#pragma once
+
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class AppContainer;
+class MenuSection;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class MenuContentView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int width = 440;
+
+  // `dismiss` closes the window that hosts the view (may be empty).
+  MenuContentView(AppContainer* container, std::function<void()> dismiss, QWidget* parent = nullptr);
+
+  // "No Pending Decisions", or the one/many format filled with n in the locale's digits.
+  static QString pendingSummary(qsizetype count, const QLocale& locale);
+  // The hook server's status is shown only when it is an error ("erro...", case-sensitive).
+  static bool showsHookStatus(const QString& serverStatus);
+  // Every %@ of `format` replaced with `value` (no printf-style formatting).
+  static QString replacingPlaceholder(const QString& format, const QString& value);
+
+  // Re-reads every value shown; runs by itself on every change it observes.
+  void refresh();
+
+  // The shown texts and controls, for the diagnostics line and tests.
+  QLabel* pendingLabel() const { return pendingLabel_; }
+  QLabel* hookStatusLabel() const { return hookStatus_; }
+  QWidget* updateHeldRow() const { return updateHeldRow_; }
+  // Window-relative centres of the interactive controls, by object name.
+  QHash<QString, QPoint> controlCentres() const;
+
+ Q_SIGNALS:
+  void pendingSummaryChanged(const QString& text);
+
+ private:
+  void buildHeader();
+  void buildAppearanceRow();
+  MenuSection* buildCameraSection();
+  MenuSection* buildDecisionSection();
+  MenuSection* buildVoiceSection();
+  void buildPendingAndStatus();
+  void buildBottomRow();
+  void retranslate();
+  void refreshCamera();
+  void refreshVoice();
+  void refreshPending();
+  QCheckBox* addCheckBox(QWidget* parent, const QString& key, const QString& name, std::function<void(bool)> onToggle);
+  QButtonGroup* addSegments(QWidget* parent, const QStringList& keys, const QString& name,
+                            std::function<void(int)> onChoose);
+
+  QPointer<AppContainer> container_;
+  std::function<void()> dismiss_;
+  bool refreshing_ = false;
+  QString lastSummary_;
+
+  QHash<QWidget*, QString> keyed_;  // widgets whose text is a plain key
+  QList<MenuSection*> sections_;
+  QLabel* title_ = nullptr;
+  QButtonGroup* appearance_ = nullptr;
+  QLabel* cameraStatus_ = nullptr;
+  QProgressBar* holdProgress_ = nullptr;
+  QLabel* heldGesture_ = nullptr;
+  QLabel* gestureStatus_ = nullptr;
+  QPushButton* cameraButton_ = nullptr;
+  QCheckBox* visualHUD_ = nullptr;
+  QCheckBox* hideHUDOnShare_ = nullptr;
+  QCheckBox* gestureShortcuts_ = nullptr;
+  QButtonGroup* wheelStyle_ = nullptr;
+  QComboBox* loupe_ = nullptr;
+  QCheckBox* showWhenPending_ = nullptr;
+  QCheckBox* speakOptions_ = nullptr;
+  QCheckBox* listen_ = nullptr;
+  QComboBox* voiceLanguage_ = nullptr;
+  QLabel* heard_ = nullptr;
+  QWidget* updateHeldRow_ = nullptr;
+  QLabel* updateHeldText_ = nullptr;
+  QLabel* pendingLabel_ = nullptr;
+  QLabel* hookStatus_ = nullptr;
+};

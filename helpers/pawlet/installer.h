@@ -1,0 +1,47 @@
+// Installing pawlet as the agent's permission, question and stop hook.
+//
+// The command written into each entry is the absolute path of the running pawlet, shell-quoted
+// (the agent runs hook commands through a shell) by ShellQuote::quote:
+//   - the path unchanged when every byte of it is a letter (A-Z, a-z), a digit or one of
+//     @ % + = : , . / - _            e.g.  /usr/lib/ambrel/pawlet
+//   - otherwise the path between single quotes, each single quote in it written as '\''
+//                                    e.g.  '/home/ana/My Apps/pawlet'
+// A checker of the installed entries compares a "command" with exactly this form of the helper's
+// path. The entries look like, under "hooks" of <base>/.claude/settings.json:
+//   "PermissionRequest": [{"matcher": ".*", "hooks": [{"type": "command", "command": <form>,
+//                          "timeout": 600, "statusMessage": "Aguardando gesto (ambrel)..."}]}]
+//   "PreToolUse": the same with the matcher "AskUserQuestion"; "Stop": the same with ".*".
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace Installer {
+
+struct Result {
+  int status = 0;      // 0 when the settings file was written, else 1
+  std::string output;  // "Instalado em: <path>\n" on success
+  std::string error;   // why it failed
+};
+
+// The absolute path of the running program: argv[0] when absolute, else the current folder
+// joined with it; a bare name (found through PATH) is the executable the system ran.
+std::string commandPath(const std::string& argv0);
+
+// One matcher group holding one hook object that runs `command`.
+nlohmann::json entry(const std::string& matcher, const std::string& command);
+
+// Whether a hook command is a pawlet path: one shell word naming an absolute path whose last
+// component is "pawlet" (this copy or any other, such as a moved or older one).
+bool isPawletCommand(const std::string& command);
+
+// Merges the three entries into the settings object: in each of the three events, hook objects
+// whose command is a pawlet path are removed (and their group when it is left empty), then the
+// new group is appended; every other event, group and member stays. False with the reason when
+// "hooks" or one of the three events has a shape that cannot be merged without loss.
+bool merge(nlohmann::json& settings, const std::string& command, std::string* error);
+
+// Installs into <base>/.claude/settings.json with `command` (already absolute).
+Result install(const std::string& base, const std::string& command);
+
+}  // namespace Installer

@@ -1,0 +1,33 @@
+// Small blocking I/O helpers over POSIX descriptors: whole reads, looped writes, and files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace PosixIo {
+
+// Reads until end of file; interrupted reads are retried. Nothing on a read error.
+std::optional<std::string> readAll(int fd);
+// Writes every byte, looping over partial writes and interruptions. Sockets are written with
+// MSG_NOSIGNAL so that a peer that went away never raises SIGPIPE.
+bool writeAll(int fd, std::string_view data);
+
+enum class FileState { missing, read, unreadable };
+struct FileContents {
+  FileState state = FileState::missing;
+  std::string bytes;
+  int error = 0;  // errno when unreadable
+};
+// Reads a whole regular file. A path that does not exist is `missing`; anything else that cannot
+// be read (a folder, no permission) is `unreadable`.
+FileContents readFile(const std::string& path);
+
+// Creates a folder and its missing parents with the given mode; true when the folder exists after.
+bool makeFolders(const std::string& path, unsigned mode = 0755);
+// Whether something (file, folder, link) exists at the path.
+bool exists(const std::string& path);
+// The text of errno as the system gives it.
+std::string errorText(int error);
+
+}  // namespace PosixIo

@@ -1,0 +1,54 @@
+// A private X desktop for window tests: Xvfb on a display number it picks itself, openbox as the
+// window manager, and helpers around xdotool and ImageMagick's import. Everything it starts is
+// stopped when it goes away.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace overlaytest {
+
+class DesktopSession {
+ public:
+  DesktopSession() = default;
+  ~DesktopSession();
+
+  // Empty on success, else why the desktop could not start.
+  QString start(int width = 1280, int height = 800);
+  const QString& display() const { return display_; }
+  QProcessEnvironment environment() const;
+
+  // Runs a program on the desktop and returns its standard output (trimmed).
+  QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+  // Starts a long-running program on the desktop; it is stopped with the session.
+  QProcess* launch(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& extra = QProcessEnvironment());
+
+  QString focusedWindow() const { return run("xdotool", {"getwindowfocus"}); }
+  // The first visible window with this title, waiting for it to appear.
+  QString findWindow(const QString& name, int timeoutMs = 20000) const;
+  std::optional<QRect> geometry(const QString& window) const;
+  QImage screenshot() const;
+  void click(int x, int y) const;
+
+ private:
+  QString display_;
+  std::unique_ptr<QProcess> xvfb_;
+  std::unique_ptr<QProcess> wm_;
+  std::vector<std::unique_ptr<QProcess>> launched_;
+};
+
+// Pixels of `image` inside `region` whose colour is within `tolerance` of `color`, grouped into
+// horizontal bands of at least `minRun` matching pixels per line; one centre per band.
+// Bands of fewer than `minLines` lines (text strokes) are dropped.
+std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance = 3,
+                               int minRun = 10, int minLines = 1);
+
+}  // namespace overlaytest

@@ -1,0 +1,96 @@
+#include "pawlet_run.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <fstream>
+#include <sstream>
+
+#include "support/test_env.h"
+
+namespace pawlettest {
+
+QProcessEnvironment environment(const QStringList& extra) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& item : extra) {
+    const qsizetype equals = item.indexOf('=');
+    if (equals < 0) env.remove(item);
+    else env.insert(item.left(equals), item.mid(equals + 1));
+  }
+  return env;
+}
+
+Run runPawlet(const QStringList& args, const std::string& input, const QProcessEnvironment& env,
+              int deadlineMs, const QString& program, const QString& workingFolder) {
+  Run run;
+  QProcess process;
+  process.setProcessEnvironment(env);
+  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+  QElapsedTimer timer;
+  timer.start();
+  process.start(program.isEmpty() ? testenv::binary("pawlet") : program, args);
+  if (!process.waitForStarted(10000)) return run;
+  process.write(input.data(), static_cast<qint64>(input.size()));
+  process.closeWriteChannel();
+  run.finished = process.waitForFinished(deadlineMs);
+  run.elapsedMs = timer.elapsed();
+  if (!run.finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+PawletProcess::PawletProcess(const QStringList& args, const std::string& input, const QProcessEnvironment& env) {
+  process_.setProcessEnvironment(env);
+  process_.start(testenv::binary("pawlet"), args);
+  started_ = process_.waitForStarted(10000);
+  if (!started_) return;
+  process_.write(input.data(), static_cast<qint64>(input.size()));
+  process_.closeWriteChannel();
+}
+
+PawletProcess::~PawletProcess() {
+  if (running()) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool PawletProcess::waitForExit(int deadlineMs) {
+  return testenv::waitUntil([this] { return !running(); }, std::chrono::milliseconds(deadlineMs));
+}
+
+Run PawletProcess::result() {
+  Run run;
+  run.finished = !running();
+  run.exitCode = run.finished && process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  run.out = process_.readAllStandardOutput().toStdString();
+  run.err = process_.readAllStandardError().toStdString();
+  return run;
+}
+
+nlohmann::json fixture(const std::string& name, const std::string& cwd) {
+  const std::string path =
+      testenv::source(QStringLiteral("tests/helpers/pawlet/fixtures/%1.json").arg(QString::fromStdString(name)))
+          .toStdString();
+  nlohmann::json event = nlohmann::json::parse(readText(path));
+  if (!cwd.empty()) event["cwd"] = cwd;
+  return event;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+}  // namespace pawlettest

@@ -1,0 +1,53 @@
+// Runs the real pawlet binary as the agent or a user would, and loads the hook-input fixtures.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace pawlettest {
+
+struct Run {
+  bool finished = false;  // ended on its own before the deadline
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  qint64 elapsedMs = 0;
+};
+
+// The test's own environment (its temporary HOME) with `extra` set on top ("NAME=value"; a
+// name alone removes the variable).
+QProcessEnvironment environment(const QStringList& extra = {});
+
+Run runPawlet(const QStringList& args, const std::string& input = {},
+              const QProcessEnvironment& env = environment(), int deadlineMs = 20000,
+              const QString& program = {}, const QString& workingFolder = {});
+
+// A pawlet run that goes on while the test drives the app: waiting spins the event loop.
+class PawletProcess {
+ public:
+  PawletProcess(const QStringList& args, const std::string& input,
+                const QProcessEnvironment& env = environment());
+  ~PawletProcess();
+  bool started() const { return started_; }
+  // Waits until pawlet has ended; false when it is still running at the deadline.
+  bool waitForExit(int deadlineMs = 20000);
+  bool running() const { return process_.state() != QProcess::NotRunning; }
+  Run result();
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+// A fixture of the agent's hook input, with "cwd" set to `cwd` when it is not empty.
+nlohmann::json fixture(const std::string& name, const std::string& cwd = {});
+
+// The file's whole content, or empty.
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+
+}  // namespace pawlettest

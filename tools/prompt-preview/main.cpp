@@ -1,0 +1,80 @@
+// prompt-preview: listens on ~/.ambrel/hook.sock and shows each permission request on the floating
+// decision prompt, as the app does. Options:
+//   --toast STYLE:SECONDS:TEXT   queue a toast (STYLE info, success, error or danger); repeatable
+//   --action-toast TEXT          a toast whose click prints "toast action" on standard output
+//   --secret VALUE               a vault value the redactor masks in toasts
+// It prints "listening" once the hook server answers, and one line per answer it sends.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "capture/gesture_controller.h"
+#include "capture/hand_engine.h"
+#include "overlay/prompt_overlay_controller.h"
+#include "overlay/toaster.h"
+#include "protocol/policy.h"
+#include "sessions/env_redactor.h"
+#include "support/app_state.h"
+#include "support/loupe_model.h"
+#include "support/runtime_coordinator.h"
+#include "support/speech_recognizer.h"
+
+namespace {
+
+void say(const QString& line) {
+  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+Toaster::Style styleFrom(const QString& name) {
+  if (name == QLatin1String("success")) return Toaster::Style::success;
+  if (name == QLatin1String("error")) return Toaster::Style::error;
+  if (name == QLatin1String("danger")) return Toaster::Style::danger;
+  return Toaster::Style::info;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
+  QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  const QCommandLineOption toastOption(QStringLiteral("toast"), QStringLiteral("STYLE:SECONDS:TEXT"), QStringLiteral("toast"));
+  const QCommandLineOption actionOption(QStringLiteral("action-toast"), QStringLiteral("TEXT"), QStringLiteral("text"));
+  const QCommandLineOption secretOption(QStringLiteral("secret"), QStringLiteral("VALUE"), QStringLiteral("value"));
+  parser.addOptions({toastOption, actionOption, secretOption});
+  parser.process(app);
+
+  if (parser.isSet(secretOption)) EnvRedactor::updateSecrets(parser.values(secretOption));
+
+  AppState appState;
+  HandEngine handEngine;
+  GestureController gestures;
+  SpeechRecognizer speech;
+  LoupeModel loupe;
+  PromptOverlayController prompt;
+  // The risky-command policy from the app's settings, as the decision paths ask it.
+  Policy policy;
+  const DenylistCheck denylist = [&policy](const QString& summary) { return policy.blockedPattern(summary); };
+  RuntimeCoordinator runtime(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
+  QObject::connect(&appState, &AppState::lastResolvedChanged, [&] { say(QStringLiteral("answered ") + appState.lastResolved()); });
+  runtime.start();
+  say(QStringLiteral("listening ") + appState.serverStatus());
+
+  QObject::connect(&Toaster::shared(), &Toaster::presented, [](const QString& m) { say(QStringLiteral("toast shown ") + m); });
+  QObject::connect(&Toaster::shared(), &Toaster::dismissed, [](const QString& m) { say(QStringLiteral("toast gone ") + m); });
+  for (const QString& spec : parser.values(toastOption)) {
+    const QStringList parts = spec.split(QLatin1Char(':'));
+    if (parts.size() < 3) continue;
+    Toaster::shared().show(parts.mid(2).join(QLatin1Char(':')), styleFrom(parts[0]), parts[1].toDouble());
+  }
+  for (const QString& text : parser.values(actionOption))
+    Toaster::shared().show(text, Toaster::Style::success, 30, [] { say(QStringLiteral("toast action")); });
+  return app.exec();
+}
