@@ -10,6 +10,7 @@
 #include "platform/login_item.h"
 #include "protocol/hook_connector.h"
 #include "protocol/policy.h"
+#include "support/analytics.h"
 #include "support/app_state.h"
 #include "support/appearance.h"
 #include "support/debug_log.h"
@@ -130,6 +131,9 @@ void AppContainer::startServices() {
     hookConnector_->connect(HookConnector::Assistant::claudeCode);
   else
     hookConnector_->refresh();
+  // Silent unless the build carries an analytics key and host; launch counted after accepted terms.
+  Analytics::shared().activate();
+  Analytics::shared().recordLaunch();
   LocalizationManager::shared().setCurrentLanguage(uiLanguage_);
   updater_->startAutomaticChecks();
   // The first-run wizard ("onboardingCompleted") is not part of this build yet.

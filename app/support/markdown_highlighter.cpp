@@ -1,6 +1,8 @@
 #include "support/markdown_highlighter.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 
 #include "support/markdown_parser.h"
 #include "support/text_lines.h"
@@ -101,10 +103,12 @@ void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<U
   }
 }
 
+// `ranges` are sorted and do not overlap each other, so their ends are sorted too: the only
+// candidate is the first range that ends after `range` begins.
 bool overlapsAny(const Utf16Range& range, const std::vector<Utf16Range>& ranges) {
-  for (const Utf16Range& r : ranges)
-    if (range.overlaps(r)) return true;
-  return false;
+  const auto it = std::upper_bound(ranges.begin(), ranges.end(), range.location,
+                                   [](qsizetype location, const Utf16Range& r) { return location < r.end(); });
+  return it != ranges.end() && range.overlaps(*it);
 }
 
 // One inline pass: every match not overlapping `excluded` gets its kind and a marker of
@@ -134,9 +138,12 @@ std::vector<MarkdownSpan> spans(const QString& text) {
   std::vector<Utf16Range> blocks;
   linePass(text, out, blocks);
 
-  std::vector<Utf16Range> excluded = blocks;
   const std::vector<Utf16Range> code = inlinePass(text, inlineCodePattern(), Kind::code, 1, blocks, out);
-  excluded.insert(excluded.end(), code.begin(), code.end());
+  // Blocks and the code runs kept outside them, in text order.
+  std::vector<Utf16Range> excluded;
+  excluded.reserve(blocks.size() + code.size());
+  std::merge(blocks.begin(), blocks.end(), code.begin(), code.end(), std::back_inserter(excluded),
+             [](const Utf16Range& a, const Utf16Range& b) { return a.location < b.location; });
   inlinePass(text, boldPattern(), Kind::bold, 2, excluded, out);
   inlinePass(text, italicPattern(), Kind::italic, 1, excluded, out);
   return out;
