@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "support/ambrel_app.h"
+#include "support/analytics.h"
 #include "support/app_delegate.h"
 #include "support/debug_log.h"
 #include "support/paths.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     QObject::connect(instance, &SingleInstance::activationRequested, &ambrel,
                      [&ambrel](SingleInstance::Message message) { ambrel.activate(message == SingleInstance::Message::show); });
   if (show) ambrel.activate(true);
+  // Silent unless the build carries an analytics key and host.
+  Analytics::shared().activate();
+  Analytics::shared().recordLaunch();
   const int rc = app.exec();
   DebugLog::event(QStringLiteral("app_quit"));
   return rc;

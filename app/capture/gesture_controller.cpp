@@ -1,5 +1,7 @@
 #include "capture/gesture_controller.h"
 
+#include <algorithm>
+
 #include "capture/hand_engine.h"
 #include "overlay/permission_card.h"
 #include "support/app_state.h"
@@ -50,6 +52,132 @@ void GestureController::handleGesture(GestureKind gesture, double now, AppState&
       return;
     }
   appState.resolve(front, *decision);
+}
+
+bool GestureController::questionGuardsPass(const PendingDecision& d, const AppState& appState) const {
+  return !appState.hookDisconnectedIDs().contains(d.id) && !isReviewing_ && questionIndex_ >= 0 &&
+         questionIndex_ < d.questions.size();
+}
+
+void GestureController::clickQuestionOption(int option, const PendingDecision& d, AppState& appState) {
+  if (!questionGuardsPass(d, appState)) return;
+  const DecisionQuestion& q = d.questions[questionIndex_];
+  if (option < 0 || option >= q.options.size()) return;
+  if (!q.multiSelect) {
+    recordAnswer(QuestionAnswer::options({option}), questionIndex_, d, appState);
+    return;
+  }
+  QSet<int>& ticked = selections_[questionIndex_];
+  if (!ticked.remove(option)) ticked.insert(option);
+  Q_EMIT changed();
+}
+
+void GestureController::clickQuestionConfirm(const PendingDecision& d, AppState& appState) {
+  if (!questionGuardsPass(d, appState)) return;
+  if (!d.questions[questionIndex_].multiSelect) return;
+  const QSet<int> ticked = selections_.value(questionIndex_);
+  if (ticked.isEmpty()) return;
+  QList<int> positions(ticked.begin(), ticked.end());
+  std::sort(positions.begin(), positions.end());
+  recordAnswer(QuestionAnswer::options(positions), questionIndex_, d, appState);
+}
+
+void GestureController::submitTypedAnswer(const QString& text, const PendingDecision& d, AppState& appState) {
+  if (!questionGuardsPass(d, appState)) return;
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return;
+  recordAnswer(QuestionAnswer::text(trimmed), questionIndex_, d, appState);
+}
+
+void GestureController::showQuestion(int position, int count) {
+  questionIndex_ = position;
+  isReviewing_ = false;
+  setStatusLine(localizedFormat(QStringLiteral("Question Of Total"),
+                                {QString::number(position + 1), QString::number(count)}));
+}
+
+void GestureController::recordAnswer(const QuestionAnswer& answer, int position, const PendingDecision& d,
+                                     AppState& appState) {
+  const int count = static_cast<int>(d.questions.size());
+  if (position < 0 || position >= count) return;
+  answers_.insert(position, answer);
+  if (answer.isOptions()) {
+    const QList<int>& chosen = answer.optionPositions();
+    selections_.insert(position, QSet<int>(chosen.begin(), chosen.end()));
+  } else {
+    selections_.insert(position, {});
+    drafts_.insert(position, answer.typedText());
+  }
+  holdTracker_.reset();
+  std::optional<int> next;
+  for (int step = 1; step <= count; ++step) {
+    const int candidate = (position + step) % count;
+    if (!answers_.contains(candidate)) {
+      next = candidate;
+      break;
+    }
+  }
+  if (next) {
+    showQuestion(*next, count);
+  } else if (count == 1) {
+    const QMap<QString, QString> payload = answerPayload(d);
+    appState.resolveQuestion(d, payload);
+    resetQuestionSession();
+    return;
+  } else {
+    isReviewing_ = true;
+    setStatusLine(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
+  }
+  Q_EMIT changed();
+  if (onQuestionViewChanged) onQuestionViewChanged();
+}
+
+void GestureController::goToQuestion(int position, int count) {
+  if (position < 0 || position >= count) return;
+  if (position == questionIndex_ && !isReviewing_) return;
+  holdTracker_.reset();
+  showQuestion(position, count);
+  Q_EMIT changed();
+  if (onQuestionViewChanged) onQuestionViewChanged();
+}
+
+void GestureController::goToReview(int count) {
+  if (count <= 1) return;
+  for (int i = 0; i < count; ++i)
+    if (!answers_.contains(i)) return;
+  if (isReviewing_) return;
+  isReviewing_ = true;
+  holdTracker_.reset();
+  setStatusLine(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
+  Q_EMIT changed();
+  if (onQuestionViewChanged) onQuestionViewChanged();
+}
+
+std::optional<QString> GestureController::answerSummary(int position, const PendingDecision& d) const {
+  if (position < 0 || position >= d.questions.size()) return std::nullopt;
+  const auto it = answers_.constFind(position);
+  if (it == answers_.constEnd()) return std::nullopt;
+  if (!it->isOptions()) return it->typedText();
+  QStringList labels;
+  const QList<DecisionOption>& options = d.questions[position].options;
+  for (int index : it->optionPositions())
+    if (index >= 0 && index < options.size()) labels.append(options[index].label);
+  return labels.join(QStringLiteral(", "));
+}
+
+QMap<QString, QString> GestureController::answerPayload(const PendingDecision& d) const {
+  QMap<QString, QString> payload;
+  for (auto it = answers_.constBegin(); it != answers_.constEnd(); ++it)
+    if (const auto label = answerSummary(it.key(), d)) payload.insert(d.questions[it.key()].prompt, *label);
+  return payload;
+}
+
+void GestureController::submitAllAnswers(const PendingDecision& d, AppState& appState) {
+  if (appState.hookDisconnectedIDs().contains(d.id) || !isReviewing_) return;
+  for (int i = 0; i < d.questions.size(); ++i)
+    if (!answers_.contains(i)) return;
+  appState.resolveQuestion(d, answerPayload(d));
+  resetQuestionSession();
 }
 
 void GestureController::resetQuestionSession() {

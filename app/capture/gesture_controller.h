@@ -13,6 +13,7 @@
 #include "capture/gesture_hold_tracker.h"
 #include "capture/gesture_kind.h"
 #include "capture/question_answer.h"
+#include "protocol/pending_decision.h"
 #include "support/denylist_check.h"
 
 class AppState;
@@ -50,6 +51,21 @@ class GestureController : public QObject {
   // a hold completes, answers (an allow that the denylist blocks is not sent).
   void handleGesture(GestureKind gesture, double nowSeconds, AppState& appState, const DenylistCheck& denylist);
 
+  // The question session (used by the question card): each does nothing while the decision's hook
+  // command is gone, during the review, or for a position that is not one of its questions.
+  void clickQuestionOption(int option, const PendingDecision& decision, AppState& appState);
+  void clickQuestionConfirm(const PendingDecision& decision, AppState& appState);
+  void submitTypedAnswer(const QString& text, const PendingDecision& decision, AppState& appState);
+  // Records the answer, then shows the next unanswered question, sends a single question at once,
+  // or turns the review on.
+  void recordAnswer(const QuestionAnswer& answer, int position, const PendingDecision& decision, AppState& appState);
+  void goToQuestion(int position, int count);
+  void goToReview(int count);
+  std::optional<QString> answerSummary(int position, const PendingDecision& decision) const;
+  // Question prompt to answer label, for every recorded answer.
+  QMap<QString, QString> answerPayload(const PendingDecision& decision) const;
+  void submitAllAnswers(const PendingDecision& decision, AppState& appState);
+
   void resetQuestionSession();
   // The pending list changed: the question session starts over.
   void onPendingChanged(qsizetype pendingCount, HandEngine& handEngine, bool gestureShortcutsOn);
@@ -62,6 +78,8 @@ class GestureController : public QObject {
 
  private:
   void setStatusLine(const QString& text);
+  bool questionGuardsPass(const PendingDecision& decision, const AppState& appState) const;
+  void showQuestion(int position, int count);
 
   GestureHoldTracker holdTracker_{holdSeconds, cooldownSeconds};
   int questionIndex_ = 0;

@@ -41,17 +41,17 @@ CommandBlock::CommandBlock(QWidget* parent) : QWidget(parent), text_(new QTextEd
   text_->document()->setDocumentMargin(0);
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text_->viewport()->setAutoFillBackground(false);
-  text_->setAttribute(Qt::WA_TranslucentBackground);
-  text_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+  text_->setAutoFillBackground(false);
   text_->setFocusPolicy(Qt::NoFocus);
 }
 
 void CommandBlock::setCommand(const QString& text) {
-  if (text == text_->toPlainText()) return;
-  text_->setPlainText(text);
+  // The colour is set on every call so that an appearance change reaches it with the next state.
   QPalette palette = text_->palette();
   palette.setColor(QPalette::Text, Theme::Colors::textPrimary());
   text_->setPalette(palette);
+  if (text == text_->toPlainText()) return;
+  text_->setPlainText(text);
   remeasure();
   updateGeometry();
 }

@@ -15,6 +15,7 @@
 #include "overlay/permission_feedback_row.h"
 #include "overlay/queue_strip.h"
 #include "support/app_screen.h"
+#include "support/appearance.h"
 #include "support/app_state.h"
 #include "support/localization_manager.h"
 #include "support/loupe_model.h"
@@ -45,14 +46,15 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
   column->addWidget(questionHeader_);
   column->addWidget(queue_);
   column->addStretch(0);
-  content_->setAttribute(Qt::WA_TranslucentBackground);
   scroll_->setWidget(content_);
+  // The scroll area draws the card's solid surface itself; its content stays unfilled so that the
+  // rows and the command block paint over it.
+  content_->setAutoFillBackground(false);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(true);
 
   for (HeaderBar* header : {permissionCard_->header(), questionHeader_}) {
     header->onClose = onClose;
@@ -73,6 +75,8 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
     connect(appState_, &AppState::pendingChanged, this, &PromptOverlayView::refresh);
     connect(appState_, &AppState::hookDisconnectedIDsChanged, this, &PromptOverlayView::refresh);
   }
+  // Colours set on child widgets follow an appearance change at once.
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, &PromptOverlayView::refresh);
   if (gestureController_) connect(gestureController_, &GestureController::changed, this, &PromptOverlayView::refresh);
   if (handEngine_) {
     connect(handEngine_, &HandEngine::runningChanged, this, &PromptOverlayView::refresh);
@@ -107,6 +111,9 @@ void PromptOverlayView::refresh() {
     return;
   }
   content_->setVisible(true);
+  QPalette surface = scroll_->viewport()->palette();
+  surface.setColor(QPalette::Window, Theme::Colors::elevated());
+  scroll_->viewport()->setPalette(surface);
   const PendingDecision& front = pending.first();
   if (frontId_ && *frontId_ != front.id) {
     permFeedback_.clear();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -30,6 +31,7 @@ namespace {
 constexpr qint64 kTitleTailBytes = 1048576;
 constexpr int kWriteDeadlineMs = 2000;
 constexpr int kAcceptBackoffMs = 100;
+constexpr std::chrono::seconds kIdleWorkerLife{10};
 
 // One accepted connection. The descriptor number is released only when the last holder lets
 // go: the connection thread and, while the request is filed, the table (then whoever claims
@@ -140,11 +142,16 @@ struct HookServer::Core {
   QHash<QUuid, ConnectionPtr> pendingFDs;
   QList<QUuid> pendingOrder;
 
-  // Every connection still being served, so that shutdown can wake them.
-  std::mutex liveLock;
-  std::condition_variable allDone;
-  std::unordered_set<Connection*> live;
+  // Workers: each serves one connection at a time, so no connection waits for another. A
+  // worker that is done waits a while for the next connection before it ends: on a busy
+  // machine a new thread waits far longer for a processor than a woken one.
+  std::mutex workersLock;
+  std::condition_variable allDone;  // threads == 0
+  std::condition_variable work;     // handoff not empty, or stopping
+  std::unordered_set<Connection*> live;  // served or queued, so that shutdown can wake them
+  std::deque<ConnectionPtr> handoff;     // accepted, waiting for an idle worker
   int threads = 0;
+  int idle = 0;
 
   std::atomic<bool> stopping{false};
   std::atomic<bool> listening{false};
@@ -173,7 +180,9 @@ struct HookServer::Core {
   void acceptLoop(const std::shared_ptr<Core>& self);
   void failListener(int code);
   bool backOff();
-  void spawn(const std::shared_ptr<Core>& self, int fd);
+  void dispatch(const std::shared_ptr<Core>& self, int fd);
+  void serve(ConnectionPtr connection);
+  ConnectionPtr nextConnection();
   void handle(const ConnectionPtr& connection);
   void handleControl(const ConnectionPtr& connection, const HookMessage& message);
   void handleRequest(const ConnectionPtr& connection, HookMessage& message);
@@ -210,7 +219,7 @@ void HookServer::Core::acceptLoop(const std::shared_ptr<Core>& self) {
       ::close(fd);
       continue;
     }
-    spawn(self, fd);
+    dispatch(self, fd);
   }
 }
 
@@ -233,29 +242,52 @@ void HookServer::Core::failListener(int code) {
   if (onListenerFailed && active()) onListenerFailed(errorFor(code));
 }
 
-void HookServer::Core::spawn(const std::shared_ptr<Core>& self, int fd) {
+void HookServer::Core::dispatch(const std::shared_ptr<Core>& self, int fd) {
   auto connection = std::make_shared<Connection>(fd);
-  {
-    std::lock_guard guard(liveLock);
-    live.insert(connection.get());
-    ++threads;
+  std::unique_lock guard(workersLock);
+  live.insert(connection.get());
+  if (idle > static_cast<int>(handoff.size())) {
+    handoff.push_back(std::move(connection));
+    work.notify_one();
+    return;
   }
-  auto finished = [self, raw = connection.get()] {
-    std::lock_guard guard(self->liveLock);
-    self->live.erase(raw);
-    --self->threads;
-    self->allDone.notify_all();
-  };
+  ++threads;
+  guard.unlock();
   try {
-    std::thread([self, connection, finished]() mutable {
-      self->handle(connection);
-      connection.reset();
-      finished();
-    }).detach();
+    std::thread([self, connection]() mutable { self->serve(std::move(connection)); }).detach();
   } catch (const std::system_error&) {
     // No thread could be made: the client sees end of file and asks in its own terminal.
-    finished();
+    guard.lock();
+    live.erase(connection.get());
+    --threads;
+    allDone.notify_all();
   }
+}
+
+void HookServer::Core::serve(ConnectionPtr connection) {
+  while (connection) {
+    handle(connection);
+    {
+      std::lock_guard guard(workersLock);
+      live.erase(connection.get());
+    }
+    connection.reset();
+    connection = nextConnection();
+  }
+  std::lock_guard guard(workersLock);
+  --threads;
+  allDone.notify_all();
+}
+
+ConnectionPtr HookServer::Core::nextConnection() {
+  std::unique_lock guard(workersLock);
+  ++idle;
+  work.wait_for(guard, kIdleWorkerLife, [this] { return stopping || !handoff.empty(); });
+  --idle;
+  if (stopping || handoff.empty()) return nullptr;
+  ConnectionPtr next = std::move(handoff.front());
+  handoff.pop_front();
+  return next;
 }
 
 void HookServer::Core::handle(const ConnectionPtr& connection) {
@@ -314,7 +346,12 @@ void HookServer::Core::handleRequest(const ConnectionPtr& connection, HookMessag
 }
 
 void HookServer::Core::shutdown() {
-  stopping = true;
+  {
+    // Under the workers' lock, so that no idle worker misses the change.
+    std::lock_guard guard(workersLock);
+    stopping = true;
+  }
+  work.notify_all();
   if (wakeFD >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(wakeFD, &one, sizeof one);
@@ -329,10 +366,15 @@ void HookServer::Core::shutdown() {
   }
   for (const ConnectionPtr& connection : std::as_const(filed)) connection->hangUp();
   filed.clear();
-  std::unique_lock guard(liveLock);
+  std::unique_lock guard(workersLock);
   for (Connection* connection : live) connection->hangUp();
+  std::deque<ConnectionPtr> queued;
+  queued.swap(handoff);
+  for (const ConnectionPtr& connection : queued) live.erase(connection.get());
+  work.notify_all();
   allDone.wait(guard, [this] { return threads == 0; });
   guard.unlock();
+  queued.clear();
   if (listenFD >= 0) ::close(listenFD);
   if (wakeFD >= 0) ::close(wakeFD);
   listenFD = wakeFD = -1;

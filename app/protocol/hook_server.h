@@ -6,9 +6,10 @@
 // them, or the client goes away. Control lines ("status", "resolve") and the agent's Stop event
 // are answered at once.
 //
-// Threads: one accept thread and one thread per connection; the callbacks run on connection
-// threads (never the main thread) and the owner moves their work to its own thread. The
-// answering operations may be called from any thread. Set the callbacks before start().
+// Threads: one accept thread, and a thread of its own for each connection while it is served
+// (a finished thread waits a while to serve the next one); the callbacks run on those threads
+// (never the main thread) and the owner moves their work to its own thread. The answering
+// operations may be called from any thread. Set the callbacks before start().
 #pragma once
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 #include "support/child_process_ledger.h"
 #include "support/debug_log.h"
 #include "support/file_descriptor_limit.h"
+#include "support/sprite_library.h"
 #include "support/test_host.h"
 
 AppDelegate::AppDelegate() = default;
@@ -25,7 +26,9 @@ AppDelegate::Outcome AppDelegate::applicationWillFinishLaunching(SingleInstance:
   const auto sweep = ChildProcessLedger::varrerOrfaos();
   if (sweep.encerrados > 0)
     DebugLog::event(QStringLiteral("launch_orphans_ended"), {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
-  // The sprite preload and the vault-sync engine join with their subsystems.
+  // The radial menu's mascot is decoded before the menu first opens; the vault-sync engine
+  // joins with its subsystem.
+  SpriteLibrary::shared().preload({SpriteAnimationID::idle}, 192.0);
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(AmbrelApp::menuBarIcon())));
   return Outcome::proceed;
 }

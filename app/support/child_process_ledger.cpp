@@ -9,32 +9,28 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <set>
-#include <string>
 #include <sys/syscall.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "support/atomic_file_writer.h"
 #include "support/corrupt_store.h"
 #include "support/debug_log.h"
 #include "support/paths.h"
+#include "support/process_table.h"
 
 namespace ChildProcessLedger {
 namespace {
 
 using namespace std::chrono_literals;
+using ProcessTable::ProcessStat;
 
 // Start times within this distance of the recorded one are the same process.
 constexpr double kToleranciaInicio = 1.0;
@@ -48,104 +44,16 @@ std::mutex& fila() {
 std::mutex g_overrideMutex;
 std::optional<QString> g_override;
 
-// ---- process facts from /proc ----
-
-struct ProcStat {
-  pid_t pid = 0;
-  pid_t ppid = 0;
-  char state = '?';
-  unsigned long long startTicks = 0;  // since boot, in clock ticks
-};
-
-// Reads a small /proc file whole into `out`; false when it cannot be opened.
-bool readProcFile(const char* path, std::string& out) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return !out.empty();
-}
-
-std::optional<ProcStat> readStat(pid_t pid) {
-  if (pid <= 0) return std::nullopt;
-  char path[48];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  std::string text;
-  if (!readProcFile(path, text)) return std::nullopt;
-  // The command name sits in parentheses and may itself hold ')' or spaces: fields resume after
-  // the last ')'. Then: state(3) ppid(4) ... starttime(22).
-  const size_t close = text.rfind(')');
-  if (close == std::string::npos || close + 2 >= text.size()) return std::nullopt;
-  const char* cursor = text.c_str() + close + 2;
-  ProcStat stat;
-  stat.pid = pid;
-  stat.state = *cursor;
-  for (int field = 3; field < 22; ++field) {
-    cursor = std::strchr(cursor, ' ');
-    if (!cursor) return std::nullopt;
-    ++cursor;
-    if (field == 3) stat.ppid = static_cast<pid_t>(std::strtol(cursor, nullptr, 10));
-  }
-  char* end = nullptr;
-  stat.startTicks = std::strtoull(cursor, &end, 10);
-  if (end == cursor) return std::nullopt;
-  return stat;
-}
-
-// Seconds since 1970 at boot (the "btime" line of /proc/stat); 0 when unreadable.
-double bootTime() {
-  std::string text;
-  if (!readProcFile("/proc/stat", text)) return 0;
-  const size_t at = text.find("\nbtime ");
-  if (at == std::string::npos) return 0;
-  return std::strtod(text.c_str() + at + 7, nullptr);
-}
-
-double ticksPerSecond() {
-  static const double hz = [] {
-    const long value = ::sysconf(_SC_CLK_TCK);
-    return value > 0 ? static_cast<double>(value) : 100.0;
-  }();
-  return hz;
-}
-
-double startTimeOf(const ProcStat& stat, double boot) {
-  return boot + static_cast<double>(stat.startTicks) / ticksPerSecond();
-}
-
-// Every process of the table, in pid order.
-std::vector<ProcStat> processTable() {
-  std::vector<ProcStat> table;
-  DIR* dir = ::opendir("/proc");
-  if (!dir) return table;
-  while (const dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
-    if (auto stat = readStat(static_cast<pid_t>(pid))) table.push_back(*stat);
-  }
-  ::closedir(dir);
-  std::sort(table.begin(), table.end(), [](const ProcStat& a, const ProcStat& b) { return a.pid < b.pid; });
-  return table;
-}
-
 struct Nodo {
   pid_t pid = 0;
   unsigned long long startTicks = 0;  // 0: not in the table
 };
 
 // Depth first, children before their parent, the root last (even when the table lacks it).
-std::vector<Nodo> arvore(pid_t raiz, const std::vector<ProcStat>& table) {
-  std::map<pid_t, std::vector<const ProcStat*>> filhos;
+std::vector<Nodo> arvore(pid_t raiz, const std::vector<ProcessStat>& table) {
+  std::map<pid_t, std::vector<const ProcessStat*>> filhos;
   std::map<pid_t, unsigned long long> inicioDe;
-  for (const ProcStat& stat : table) {
+  for (const ProcessStat& stat : table) {
     filhos[stat.ppid].push_back(&stat);
     inicioDe[stat.pid] = stat.startTicks;
   }
@@ -154,7 +62,7 @@ std::vector<Nodo> arvore(pid_t raiz, const std::vector<ProcStat>& table) {
   std::function<void(pid_t)> visitar = [&](pid_t pid) {
     if (!vistos.insert(pid).second) return;
     if (const auto it = filhos.find(pid); it != filhos.end())
-      for (const ProcStat* child : it->second) visitar(child->pid);
+      for (const ProcessStat* child : it->second) visitar(child->pid);
     const auto start = inicioDe.find(pid);
     out.push_back({pid, start == inicioDe.end() ? 0 : start->second});
   };
@@ -202,7 +110,7 @@ class Alvo {
 
  private:
   bool mesmoProcesso() const {
-    const auto stat = readStat(nodo_.pid);
+    const auto stat = ProcessTable::read(nodo_.pid);
     return stat && stat->startTicks == nodo_.startTicks;
   }
 
@@ -224,14 +132,14 @@ Alvo* achar(std::vector<Alvo>& alvos, const Nodo& nodo) {
 }
 
 // The listing of an orphan, with the root's start time as classified (the table may lack it).
-std::vector<Nodo> listar(const Orfa& orfa, const std::vector<ProcStat>& table) {
+std::vector<Nodo> listar(const Orfa& orfa, const std::vector<ProcessStat>& table) {
   std::vector<Nodo> nodos = arvore(orfa.pid, table);
   if (!nodos.empty() && nodos.back().startTicks != orfa.startTicks) nodos.back().startTicks = 0;
   return nodos;
 }
 
 void terminar(std::vector<Orfa>& orfas) {
-  const std::vector<ProcStat> table = processTable();
+  const std::vector<ProcessStat> table = ProcessTable::all();
   for (Orfa& orfa : orfas) {
     for (const Nodo& nodo : listar(orfa, table)) {
       Alvo alvo(nodo);
@@ -246,7 +154,7 @@ void terminar(std::vector<Orfa>& orfas) {
 // longer finds (children whose parent exited on SIGTERM and were handed to a subreaper), then
 // the fresh listing, children before parents.
 void matar(std::vector<Orfa>& orfas) {
-  const std::vector<ProcStat> table = processTable();
+  const std::vector<ProcessStat> table = ProcessTable::all();
   for (Orfa& orfa : orfas) {
     const std::vector<Nodo> agora = listar(orfa, table);
     const auto listado = [&agora](const Nodo& held) {
@@ -351,28 +259,28 @@ bool mesmoInicio(double a, double b) { return std::fabs(a - b) < kToleranciaInic
 
 // The recording app instance still runs: same pid, same start time, not a zombie.
 bool donoVivo(const Entrada& entrada, double boot) {
-  const auto stat = readStat(entrada.dono);
-  return stat && stat->state != 'Z' && mesmoInicio(startTimeOf(*stat, boot), entrada.donoInicio);
+  const auto stat = ProcessTable::read(entrada.dono);
+  return stat && stat->state != 'Z' && mesmoInicio(ProcessTable::startTime(*stat, boot), entrada.donoInicio);
 }
 
 // The recorded process itself, when it still runs with its recorded start time.
-std::optional<ProcStat> processoRegistrado(const Entrada& entrada, double boot) {
-  const auto stat = readStat(entrada.pid);
-  if (!stat || !mesmoInicio(startTimeOf(*stat, boot), entrada.inicio)) return std::nullopt;
+std::optional<ProcessStat> processoRegistrado(const Entrada& entrada, double boot) {
+  const auto stat = ProcessTable::read(entrada.pid);
+  if (!stat || !mesmoInicio(ProcessTable::startTime(*stat, boot), entrada.inicio)) return std::nullopt;
   return stat;
 }
 
 }  // namespace
 
 std::optional<ProcessInfo> info(qint32 pid) {
-  const auto stat = readStat(pid);
+  const auto stat = ProcessTable::read(pid);
   if (!stat) return std::nullopt;
-  return ProcessInfo{startTimeOf(*stat, bootTime()), stat->ppid};
+  return ProcessInfo{ProcessTable::startTime(*stat, ProcessTable::bootTime()), stat->ppid};
 }
 
 QList<qint32> descendentes(qint32 de) {
   QList<qint32> pids;
-  for (const Nodo& nodo : arvore(de, processTable())) pids.append(nodo.pid);
+  for (const Nodo& nodo : arvore(de, ProcessTable::all())) pids.append(nodo.pid);
   return pids;
 }
 
@@ -399,7 +307,7 @@ Resultado varrerOrfaos() {
   const QList<Entrada> entradas = ler();
   if (entradas.isEmpty()) return {};
 
-  const double boot = bootTime();
+  const double boot = ProcessTable::bootTime();
   std::vector<Orfa> orfas;
   int descartados = 0;
   for (const Entrada& entrada : entradas) {
@@ -414,7 +322,7 @@ Resultado varrerOrfaos() {
   }
 
   // Kept: entries whose process runs and whose recording instance is still alive.
-  const double bootAgora = bootTime();
+  const double bootAgora = ProcessTable::bootTime();
   QList<Entrada> mantidas;
   for (const Entrada& entrada : entradas)
     if (processoRegistrado(entrada, bootAgora) && donoVivo(entrada, bootAgora)) mantidas.append(entrada);

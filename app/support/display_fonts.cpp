@@ -1,28 +1,33 @@
 #include "support/display_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace DisplayFonts {
 namespace {
 
 struct Families {
-  QString serif;
+  QString semibold;
+  QString bold;
   bool embedded = false;
 };
+
+// Each face registers under the family name its file declares (a semibold cut may name a family
+// of its own); DejaVu Serif stands in for a face that did not load.
+QString load(const char* file) {
+  const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+  return names.isEmpty() ? QString() : names.first();
+}
 
 const Families& families() {
   static const Families loaded = [] {
     Families f;
-    for (const char* file : {":/fonts/SourceSerif4-Semibold.otf", ":/fonts/SourceSerif4-Bold.otf"}) {
-      const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-      if (id < 0) continue;
-      const QStringList names = QFontDatabase::applicationFontFamilies(id);
-      if (!names.isEmpty()) {
-        f.serif = names.first();
-        f.embedded = true;
-      }
-    }
-    if (f.serif.isEmpty()) f.serif = QStringLiteral("DejaVu Serif");
+    f.semibold = load(":/fonts/SourceSerif4-Semibold.otf");
+    f.bold = load(":/fonts/SourceSerif4-Bold.otf");
+    f.embedded = !f.semibold.isEmpty() && !f.bold.isEmpty();
+    if (f.semibold.isEmpty()) f.semibold = QStringLiteral("DejaVu Serif");
+    if (f.bold.isEmpty()) f.bold = QStringLiteral("DejaVu Serif");
     return f;
   }();
   return loaded;
@@ -33,8 +38,8 @@ QFont sized(QFont font, qreal size) {
   return font;
 }
 
-QFont serif(qreal size, QFont::Weight weight) {
-  QFont font(families().serif);
+QFont serif(const QString& family, qreal size, QFont::Weight weight) {
+  QFont font(family);
   font.setStyleHint(QFont::Serif);
   font.setWeight(weight);
   return sized(font, size);
@@ -53,8 +58,8 @@ qreal styleSize(TextStyle style) {
   return 13;
 }
 
-QFont serifSemibold(qreal size) { return serif(size, QFont::DemiBold); }
-QFont serifBold(qreal size) { return serif(size, QFont::Bold); }
+QFont serifSemibold(qreal size) { return serif(families().semibold, size, QFont::DemiBold); }
+QFont serifBold(qreal size) { return serif(families().bold, size, QFont::Bold); }
 
 QFont system(qreal size, QFont::Weight weight) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -64,8 +69,11 @@ QFont system(qreal size, QFont::Weight weight) {
 QFont system(TextStyle style, QFont::Weight weight) { return system(styleSize(style), weight); }
 
 QFont monospaced(qreal size, QFont::Weight weight) {
+  // The desktop's fixed font where it names one, else Debian's DejaVu Sans Mono.
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (!QFontInfo(font).fixedPitch()) font = QFont(QStringLiteral("DejaVu Sans Mono"));
   font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
   font.setWeight(weight);
   return sized(font, size);
 }

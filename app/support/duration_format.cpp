@@ -9,14 +9,14 @@
 #include <unicode/smpdtfmt.h>
 
 #include "support/localization_manager.h"
-#include "support/text_format.h"
 
 namespace DurationFormat {
 namespace {
 
-QString text(const char* key, std::initializer_list<QVariant> arguments) {
-  const QString k = QString::fromLatin1(key);
-  return TextFormat::printf(LocalizationManager::shared().localizedString(k, k), arguments);
+QString text(const char* key, std::initializer_list<std::int64_t> arguments) {
+  QStringList filled;
+  for (std::int64_t n : arguments) filled << QString::number(n);
+  return localizedFormat(QString::fromLatin1(key), filled);
 }
 
 icu::Locale interfaceLocale() {
@@ -47,17 +47,16 @@ QString compact(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return text("Duration Minutes", {0});
   // Durations of 2^63 seconds or more are held at the largest value instead of overflowing.
   const std::int64_t s = seconds >= 9.2e18 ? INT64_MAX : static_cast<std::int64_t>(std::llround(seconds));
-  auto n = [](std::int64_t v) { return QVariant(static_cast<qlonglong>(v)); };
-  if (s <= 59) return text("Duration Seconds", {n(s)});
-  if (s <= 3599) return text("Duration Minutes", {n(s / 60)});
+  if (s <= 59) return text("Duration Seconds", {s});
+  if (s <= 3599) return text("Duration Minutes", {s / 60});
   if (s <= 86399) {
     const std::int64_t h = s / 3600;
     const std::int64_t m = (s / 60) % 60;
-    return m == 0 ? text("Duration Hours", {n(h)}) : text("Duration Hours Minutes", {n(h), n(m)});
+    return m == 0 ? text("Duration Hours", {h}) : text("Duration Hours Minutes", {h, m});
   }
   const std::int64_t d = s / 86400;
   const std::int64_t h = (s / 3600) % 24;
-  return h == 0 ? text("Duration Days", {n(d)}) : text("Duration Days Hours", {n(d), n(h)});
+  return h == 0 ? text("Duration Days", {d}) : text("Duration Days Hours", {d, h});
 }
 
 QString interfaceLocaleId() {

@@ -25,6 +25,8 @@ Decision ask() {
   QPushButton* allow = alert.addButton(localized(QStringLiteral("Allow")), QMessageBox::AcceptRole);
   alert.addButton(localized(QStringLiteral("Not Now Button")), QMessageBox::RejectRole);
   alert.setDefaultButton(allow);
+  // A tray app has no window in front: bring the question there before it waits.
+  alert.show();
   alert.raise();
   alert.activateWindow();
   alert.exec();

@@ -27,11 +27,9 @@
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-// One read turn takes at most this much before the event loop runs again.
-constexpr std::size_t kReadBudget = 1024 * 1024;
-// After the child has exited, what is still buffered in the terminal is read up to this much.
-constexpr std::size_t kFinalDrainBudget = 8 * 1024 * 1024;
+// Handing output to the terminal lasts at most this long before the event loop (input,
+// painting) runs again.
+constexpr std::chrono::milliseconds kOutputTurn{8};
 constexpr int kExitPollMilliseconds = 50;
 
 int openPidfd(pid_t pid) {
@@ -232,8 +230,11 @@ bool PtyProcess::start(const Options& options) {
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   master_ = master;
   pid_ = pid;
-  readNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-  connect(readNotifier_.get(), &QSocketNotifier::activated, this, &PtyProcess::onReadable);
+  exit_.reset();
+  outputEnded_ = false;
+  reader_ = std::make_unique<PtyReader>(master_, [this] {
+    QMetaObject::invokeMethod(this, &PtyProcess::onOutputQueued, Qt::QueuedConnection);
+  });
   writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
   writeNotifier_->setEnabled(false);
   connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyProcess::onWritable);
@@ -259,28 +260,25 @@ void PtyProcess::watchExit() {
   exitPoll_->start(kExitPollMilliseconds);
 }
 
-bool PtyProcess::drain(std::size_t budget) {
-  static thread_local std::vector<char> buffer(kReadChunk);
+void PtyProcess::onOutputQueued() {
+  if (!reader_) return;
   QPointer<PtyProcess> alive(this);
-  std::size_t taken = 0;
-  while (master_ >= 0 && taken < budget) {
-    const ssize_t n = ::read(master_, buffer.data(), buffer.size());
-    if (n > 0) {
-      taken += static_cast<std::size_t>(n);
-      if (onOutput) onOutput(buffer.data(), static_cast<std::size_t>(n));
-      if (!alive) return false;
-      continue;
+  const auto turnEnds = std::chrono::steady_clock::now() + kOutputTurn;
+  QByteArray chunk;
+  bool done = false;
+  while (reader_ && reader_->take(chunk, done)) {
+    if (onOutput) onOutput(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (!alive) return;
+    if (reader_) reader_->recycle(std::move(chunk));
+    if (std::chrono::steady_clock::now() >= turnEnds) {
+      QMetaObject::invokeMethod(this, &PtyProcess::onOutputQueued, Qt::QueuedConnection);
+      return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;
-    // EOF or EIO: every process has closed the terminal's other side.
-    if (readNotifier_) readNotifier_->setEnabled(false);
-    return true;
   }
-  return true;
+  if (!done) return;
+  outputEnded_ = true;
+  finishIfDone();
 }
-
-void PtyProcess::onReadable() { drain(kReadBudget); }
 
 void PtyProcess::onChildExit() {
   if (pid_ <= 0) return;
@@ -294,14 +292,23 @@ void PtyProcess::onChildExit() {
   exitPoll_.reset();
   if (exitFd_ >= 0) ::close(exitFd_);
   exitFd_ = -1;
-  QPointer<PtyProcess> alive(this);
-  if (!drain(kFinalDrainBudget) || !alive) return;
+  exit_ = std::make_pair(exitStatus, signalNumber);
+  // What the child wrote before it ended is still to be read; the reader ends once it has.
+  if (reader_) reader_->finish();
+  finishIfDone();
+}
+
+void PtyProcess::finishIfDone() {
+  if (!exit_ || (reader_ && !outputEnded_)) return;
+  const auto [exitStatus, signalNumber] = *exit_;
+  exit_.reset();
   closeMaster();
   Q_EMIT finished(exitStatus, signalNumber);
 }
 
 void PtyProcess::terminate(std::chrono::milliseconds grace) {
   if (!isRunning()) return;
+  exit_.reset();
   exitNotifier_.reset();
   exitPoll_.reset();
   new Reaper(pid_, exitFd_, grace);
@@ -311,7 +318,7 @@ void PtyProcess::terminate(std::chrono::milliseconds grace) {
 }
 
 void PtyProcess::closeMaster() {
-  readNotifier_.reset();
+  reader_.reset();  // joins the reader before its descriptor goes
   writeNotifier_.reset();
   pending_.clear();
   if (master_ >= 0) ::close(master_);

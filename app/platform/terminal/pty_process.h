@@ -1,5 +1,6 @@
-// A child process on a pseudo-terminal. The master side is read on the main thread as output
-// arrives and handed to onOutput; writes that the terminal cannot take at once wait for it.
+// A child process on a pseudo-terminal. The master side is read on a reader thread (PtyReader)
+// and its output handed to onOutput on the main thread; writes that the terminal cannot take at
+// once wait for it.
 //
 // The child gets its own session with the terminal as its controlling terminal, the
 // environment given with TERM=xterm-256color, the working folder given, the open-file limit
@@ -17,6 +18,9 @@
 #include <memory>
 #include <optional>
 #include <sys/types.h>
+#include <utility>
+
+#include "platform/terminal/pty_reader.h"
 
 class QSocketNotifier;
 
@@ -66,18 +70,21 @@ class PtyProcess : public QObject {
  private:
   class Reaper;
 
-  void onReadable();
+  void onOutputQueued();
   void onWritable();
   void onChildExit();
+  void finishIfDone();
   void closeMaster();
-  bool drain(std::size_t budget);
   void watchExit();
   bool fail(const QString& error);
 
   pid_t pid_ = 0;
   int master_ = -1;
   int exitFd_ = -1;
-  std::unique_ptr<QSocketNotifier> readNotifier_;
+  // Set once the child is reaped; finished follows when the reader has also ended.
+  std::optional<std::pair<std::optional<int>, int>> exit_;
+  bool outputEnded_ = false;
+  std::unique_ptr<PtyReader> reader_;
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   std::unique_ptr<QSocketNotifier> exitNotifier_;
   std::unique_ptr<class QTimer> exitPoll_;

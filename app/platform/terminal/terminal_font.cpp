@@ -33,6 +33,7 @@ TerminalFont::TerminalFont(const QFont& base) : coverage_(0x10000, 0) {
     const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char('M'));
     variant.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
     variants_[static_cast<std::size_t>(i)] = variant;
+    raw_[static_cast<std::size_t>(i)] = QRawFont::fromFont(variant);
   }
 }
 
@@ -40,6 +41,6 @@ bool TerminalFont::drawsInRun(char32_t c) const {
   if (c >= 0x20 && c < 0x7f) return true;
   if (c > 0xFFFF) return false;
   quint8& known = coverage_[c];
-  if (known == 0) known = QFontMetricsF(variants_[0]).inFontUcs4(c) ? 1 : 2;
+  if (known == 0) known = raw_[0].isValid() && raw_[0].supportsCharacter(c) ? 1 : 2;
   return known == 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <array>
 #include <vector>
 
@@ -20,6 +21,8 @@ class TerminalFont {
 
   const QFont& font() const { return variants_[0]; }
   const QFont& variant(bool bold, bool italic) const { return variants_[(bold ? 1 : 0) + (italic ? 2 : 0)]; }
+  // The same variant as a raw font, for drawing runs as glyphs at cell positions without shaping.
+  const QRawFont& rawVariant(bool bold, bool italic) const { return raw_[(bold ? 1 : 0) + (italic ? 2 : 0)]; }
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return cellHeight_; }
   int ascent() const { return ascent_; }
@@ -31,6 +34,7 @@ class TerminalFont {
 
  private:
   std::array<QFont, 4> variants_;
+  std::array<QRawFont, 4> raw_;
   int cellWidth_ = 1;
   int cellHeight_ = 1;
   int ascent_ = 1;

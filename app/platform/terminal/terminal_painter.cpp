@@ -79,9 +79,26 @@ void TerminalPainter::paintBackgrounds(QPainter& painter, const Frame& frame, in
 
 void TerminalPainter::flushRun(QPainter& painter, const Frame& frame, int y) {
   if (runLength_ == 0) return;
-  painter.setFont(frame.font->variant(runStyle_.bold, runStyle_.italic));
   painter.setPen(runColor_);
-  painter.drawText(QPointF(runColumn_ * frame.font->cellWidth(), y + frame.font->ascent()), run_);
+  const QPointF origin(runColumn_ * frame.font->cellWidth(), y + frame.font->ascent());
+  const QRawFont& raw = frame.font->rawVariant(runStyle_.bold, runStyle_.italic);
+  int count = static_cast<int>(run_.size());
+  glyphs_.resize(count);
+  // One glyph per cell, placed at its cell: no shaping, which is what makes the runs cheap.
+  if (runInFont_ && raw.isValid() && raw.glyphIndexesForChars(run_.constData(), count, glyphs_.data(), &count) &&
+      count == runLength_) {
+    glyphs_.resize(count);
+    positions_.resize(count);
+    for (int i = 0; i < count; ++i) positions_[i] = QPointF(i * frame.font->cellWidth(), 0);
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(raw);
+    glyphRun.setGlyphIndexes(glyphs_);
+    glyphRun.setPositions(positions_);
+    painter.drawGlyphRun(origin, glyphRun);
+  } else {
+    painter.setFont(frame.font->variant(runStyle_.bold, runStyle_.italic));
+    painter.drawText(origin, run_);
+  }
   run_.clear();
   runLength_ = 0;
 }
@@ -115,12 +132,13 @@ void TerminalPainter::paintText(QPainter& painter, const Frame& frame, int y, in
       flushRun(painter, frame, y);
       continue;
     }
-    const bool inRun = width == 1 && frame.font->drawsInRun(cell.chars[0]);
+    const bool inRun = width == 1 && cell.chars[1] == 0 && frame.font->drawsInRun(cell.chars[0]);
     const bool sameRun = runLength_ > 0 && runColumn_ + runLength_ == col && runStyle_.bold == cell.style.bold &&
                          runStyle_.italic == cell.style.italic && runColor_ == colors.foreground;
     if (!inRun || !sameRun) flushRun(painter, frame, y);
     if (runLength_ == 0) {
       runColumn_ = col;
+      runInFont_ = inRun;
       runStyle_ = cell.style;
       runColor_ = colors.foreground;
     }

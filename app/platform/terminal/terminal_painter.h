@@ -3,6 +3,7 @@
 // strike-through, the selection, the cursor and the input method's preedit text.
 #pragma once
 
+#include <QGlyphRun>
 #include <QString>
 #include <vector>
 
@@ -51,7 +52,10 @@ class TerminalPainter {
   std::vector<TerminalCell> cells_;
   // The text run being collected.
   QString run_;
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
   int runColumn_ = 0;
+  bool runInFont_ = false;  // every character of the run is in the terminal's own font
   int runLength_ = 0;
   TerminalCellStyle runStyle_;
   QColor runColor_;

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_scrollback.h"
 
 #include <algorithm>
+#include <cstring>
 
 TerminalScrollback::TerminalScrollback(int capacity) : capacity_(std::max(1, capacity)) {}
 
@@ -44,26 +45,39 @@ void TerminalScrollback::push(int cols, const VTermScreenCell* cells) {
   store(slotForPush(), cols, cells);
 }
 
+namespace {
+
+// Whether two libvterm cells look the same, compared on their raw fields; a false "different"
+// (padding bits) only costs a conversion.
+bool sameRawLook(const VTermScreenCell& a, const VTermScreenCell& b) {
+  return std::memcmp(&a.attrs, &b.attrs, sizeof a.attrs) == 0 && std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 &&
+         std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
+}
+
+bool blankAndPlain(const VTermScreenCell& cell) {
+  return (cell.chars[0] == 0 || cell.chars[0] == U' ') && (cell.bg.type & VTERM_COLOR_DEFAULT_BG) &&
+         !cell.attrs.reverse && !cell.attrs.underline && !cell.attrs.strike;
+}
+
+}  // namespace
+
 void TerminalScrollback::store(Line& line, int cols, const VTermScreenCell* cells) {
-  line.chars.clear();
   line.runs.clear();
   line.combining.clear();
   int length = cols;
-  while (length > 0) {
-    const VTermScreenCell& cell = cells[length - 1];
-    const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
-    if (!blank || !terminalStyleFromVTerm(cell).invisibleWhenBlank()) break;
-    --length;
-  }
-  line.chars.reserve(static_cast<std::size_t>(length));
+  while (length > 0 && blankAndPlain(cells[length - 1])) --length;
+  line.chars.resize(static_cast<std::size_t>(length));
+  const VTermScreenCell* previous = nullptr;
   for (int col = 0; col < length; ++col) {
     const VTermScreenCell& cell = cells[col];
-    line.chars.push_back(cell.chars[0]);
+    line.chars[static_cast<std::size_t>(col)] = cell.chars[0];
     if (cell.chars[0] != 0 && cell.chars[0] != TerminalCell::kContinuation && cell.chars[1] != 0) {
       Combining extra{static_cast<quint16>(col), {}};
       for (int i = 1; i < TerminalCell::kMaxCodePoints && cell.chars[i] != 0; ++i) extra.rest[i - 1] = cell.chars[i];
       line.combining.push_back(extra);
     }
+    if (previous && sameRawLook(*previous, cell)) continue;
+    previous = &cell;
     const TerminalCellStyle style = terminalStyleFromVTerm(cell);
     if (line.runs.empty() || !(line.runs.back().style == style))
       line.runs.push_back({static_cast<quint16>(col), style});

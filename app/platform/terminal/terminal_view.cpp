@@ -38,7 +38,7 @@ void TerminalView::connectSurface() {
   connect(s, &TerminalSurface::scrollbackChanged, this, &TerminalView::onScrollback);
   connect(s, &TerminalSurface::cursorChanged, this, [this] {
     updateCursorBlink();
-    updateMicroFocus();
+    if (hasFocus()) updateMicroFocus();  // the input method follows the cursor
   });
   connect(s, &TerminalSurface::titleChanged, this, &TerminalView::titleChanged);
   connect(s, &TerminalSurface::bell, this, [this] {

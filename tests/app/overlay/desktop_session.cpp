@@ -106,13 +106,14 @@ void DesktopSession::click(int x, int y) const {
 }
 
 std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance,
-                               int minRun) {
+                               int minRun, int minLines) {
   std::vector<QPoint> centres;
   const QRect r = region.intersected(image.rect());
   int bandStart = -1;
   qint64 sumX = 0, count = 0;
   auto close = [&](int y) {
-    if (bandStart >= 0 && count > 0) centres.emplace_back(int(sumX / count), (bandStart + y - 1) / 2);
+    if (bandStart >= 0 && count > 0 && y - bandStart >= minLines)
+      centres.emplace_back(int(sumX / count), (bandStart + y - 1) / 2);
     bandStart = -1;
     sumX = count = 0;
   };

@@ -33,7 +33,7 @@ class DesktopSession {
 
   QString focusedWindow() const { return run("xdotool", {"getwindowfocus"}); }
   // The first visible window with this title, waiting for it to appear.
-  QString findWindow(const QString& name, int timeoutMs = 10000) const;
+  QString findWindow(const QString& name, int timeoutMs = 20000) const;
   std::optional<QRect> geometry(const QString& window) const;
   QImage screenshot() const;
   void click(int x, int y) const;
@@ -47,7 +47,8 @@ class DesktopSession {
 
 // Pixels of `image` inside `region` whose colour is within `tolerance` of `color`, grouped into
 // horizontal bands of at least `minRun` matching pixels per line; one centre per band.
+// Bands of fewer than `minLines` lines (text strokes) are dropped.
 std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance = 3,
-                               int minRun = 10);
+                               int minRun = 10, int minLines = 1);
 
 }  // namespace overlaytest

@@ -3,8 +3,10 @@
 // region by region.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
+#include <iostream>
 
 #include "desktop_session.h"
 #include "hook_client.h"
@@ -22,14 +24,33 @@ using overlaytest::HookClient;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
+int countNear(const QImage& image, const QRect& region, const QColor& color, int tolerance) {
+  int n = 0;
+  const QRect r = region.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) <=
+          tolerance)
+        ++n;
+    }
+  return n;
+}
+
 class PromptDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const QString why = desktop.start(kWidth, kHeight);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     // Another application has the keyboard.
-    desktop.launch("xmessage", {"-geometry", "360x120+40+40", "-title", "focusholder", "focus holder"});
-    holder = desktop.findWindow("focusholder");
+    // Started again once when a loaded machine lost the first one.
+    for (int attempt = 0; attempt < 2 && holder.isEmpty(); ++attempt) {
+      QProcess* xmessage =
+          desktop.launch("xmessage", {"-geometry", "360x120+40+40", "-title", "focusholder", "focus holder"});
+      holder = desktop.findWindow("focusholder");
+      if (holder.isEmpty())
+        std::cerr << "xmessage: " << xmessage->readAllStandardError().toStdString() << std::endl;
+    }
     ASSERT_FALSE(holder.isEmpty());
     desktop.run("xdotool", {"windowactivate", "--sync", holder});
     ASSERT_TRUE(testenv::waitUntil([&] { return !desktop.focusedWindow().isEmpty(); }));
@@ -53,24 +74,25 @@ class PromptDesktopTest : public ::testing::Test {
         timeout);
   }
 
+  // The panel once its slide-in has ended at the default place, 24 above the screen's bottom.
   QRect panelGeometry() {
     panel = desktop.findWindow("Ambrel Decision");
     std::optional<QRect> g;
-    // Wait for the slide-in to end: the same place twice in a row.
     testenv::waitUntil(
         [&] {
           const auto a = desktop.geometry(panel);
           QThread::msleep(150);
           g = desktop.geometry(panel);
-          return a && g && *a == *g;
+          return a && g && *a == *g && std::abs(g->y() + g->height() - (kHeight - 24)) <= 2;
         },
-        10s);
+        15s);
     return g.value_or(QRect());
   }
 
   // The centres of the badges of one tint in the panel's badge column.
   std::vector<QPoint> badges(const QImage& shot, const QRect& p, const Theme::DynamicColor& tint) {
-    return colorBands(shot, QRect(p.x() + 20, p.y(), 50, p.height()), tint.light(), 3, 12);
+    // Badges are 30 across, 28 in from the panel's left edge; text strokes are thinner than 14 lines.
+    return colorBands(shot, QRect(p.x() + 26, p.y(), 34, p.height()), tint.light(), 3, 12, 14);
   }
 
   DesktopSession desktop;
@@ -81,15 +103,40 @@ class PromptDesktopTest : public ::testing::Test {
   QString panel;
 };
 
+// The real hook command, fed the agent's permission request on standard input.
+class Pawlet {
+ public:
+  explicit Pawlet(const QJsonObject& request) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", testenv::home());
+    process_.setProcessEnvironment(env);
+    process_.start(testenv::binary("pawlet"), {});
+    process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + "\n");
+    process_.closeWriteChannel();
+  }
+  ~Pawlet() {
+    if (process_.state() != QProcess::NotRunning) process_.kill(), process_.waitForFinished(2000);
+  }
+  bool finished() { return process_.state() == QProcess::NotRunning; }
+  // Its hook output's "decision" object.
+  QJsonObject decision() {
+    const QJsonObject out = QJsonDocument::fromJson(process_.readAllStandardOutput()).object();
+    return out["hookSpecificOutput"].toObject()["decision"].toObject();
+  }
+
+ private:
+  QProcess process_;
+};
+
 TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
   startPreview();
+  ASSERT_EQ(desktop.run(testenv::binary("pawlet"), {"--status"}), "app ouvindo");
   struct Case {
     int row;
-    QString decision;
+    QString behavior;
   };
-  for (const Case& c : {Case{1, "allow"}, Case{2, "allow_always"}, Case{3, "deny"}, Case{4, "pass"}}) {
-    HookClient client(bashRequest("ls -la /tmp"));
-    ASSERT_TRUE(client.connected());
+  for (const Case& c : {Case{1, "allow"}, Case{2, "allow"}, Case{3, "deny"}, Case{4, "deny"}}) {
+    Pawlet pawlet(bashRequest("ls -la /tmp"));
     const QRect p = panelGeometry();
     ASSERT_TRUE(p.isValid()) << c.row;
     // Bottom centre of the overlay screen, 24 above its bottom; the other window keeps focus.
@@ -112,11 +159,23 @@ TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
     EXPECT_LT(allow[0].y(), always[0].y());
     EXPECT_LT(always[0].y(), deny[0].y());
     EXPECT_LT(deny[0].y(), cancel[0].y());
+    // Above the rows: the folder in its colour, the tool and the command in the primary text colour.
+    const QRect above(p.x() + 16, p.y() + 30, 400, allow[0].y() - 20 - (p.y() + 30));
+    EXPECT_GT(countNear(shot, above, Theme::Colors::always.light(), 40), 5);
+    EXPECT_GT(countNear(shot, above, Theme::Colors::textPrimary.light(), 40), 20);
     const QPoint target = std::vector<QPoint>{allow[0], always[0], deny[0], cancel[0]}[c.row - 1];
     desktop.click(target.x() + 200, target.y());
-    ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, 10s)) << c.row;
-    EXPECT_EQ(client.reply()["decision"].toString(), c.decision);
-    if (c.row == 2) EXPECT_FALSE(client.reply()["permission_rule"].toString().isEmpty());
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s)) << c.row;
+    const QJsonObject decision = pawlet.decision();
+    EXPECT_EQ(decision["behavior"].toString(), c.behavior) << c.row;
+    EXPECT_EQ(decision.contains("addPermissionRuleOnAllow"), c.row == 2) << c.row;
+    if (c.row == 2) {
+      EXPECT_FALSE(decision["addPermissionRuleOnAllow"].toString().isEmpty());
+    }
+    if (c.row == 4) {
+      EXPECT_EQ(decision["message"].toString(), "Cancelado via ambrel");
+      EXPECT_TRUE(decision["interrupt"].toBool());
+    }
     // The panel leaves; its badges leave the screen with it.
     ASSERT_TRUE(testenv::waitUntil([&] { return desktop.findWindow("Ambrel Decision", 200).isEmpty(); }, 10s));
     EXPECT_TRUE(badges(desktop.screenshot(), p, Theme::Colors::allow).empty());
@@ -173,20 +232,25 @@ TEST_F(PromptDesktopTest, GoneHookDimsRowsThenLeaves) {
 }
 
 TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
-  startPreview({"--secret", "hvs.CAESIJ7aQz9LmP", "--toast", "info:0.6:first", "--toast",
+  startPreview({"--secret", "hvs.CAESIJ7aQz9LmP", "--toast", "info:8.0:first", "--toast",
                 "danger:1.2:second hvs.CAESIJ7aQz9LmP", "--toast", "success:0.6:third", "--action-toast", "open it"});
   ASSERT_TRUE(waitForLine("toast shown first"));
   const QString toast = desktop.findWindow("Ambrel Toast");
   ASSERT_FALSE(toast.isEmpty());
-  QTest::qWait(400);
-  const auto g = desktop.geometry(toast);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->right() + 1, kWidth - 16);
+  // Slid in: 16 from the top and right edges of the screen.
+  std::optional<QRect> g;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    g = desktop.geometry(toast);
+    return g && g->right() + 1 == kWidth - 16;
+  }, 5s)) << (g ? g->right() : -1);
   EXPECT_EQ(g->top(), 16);
+  EXPECT_EQ(g->size(), QSize(340, 62));
   // The info toast's icon in its colour inside the top right region.
-  EXPECT_FALSE(colorBands(desktop.screenshot(), *g, Theme::Colors::always.light(), 3, 3).empty());
+  const QImage toastShot = desktop.screenshot();
+  EXPECT_FALSE(colorBands(toastShot, *g, Theme::Colors::always.light(), 3, 3).empty())
+      << toastShot.pixelColor(g->x() + 3 + 14 + 10, g->center().y()).name().toStdString();
   EXPECT_EQ(desktop.focusedWindow(), focusBefore);
-  ASSERT_TRUE(waitForLine("toast shown third", 15s));
+  ASSERT_TRUE(waitForLine("toast shown third", 30s));
   const QStringList lines = output.split('\n');
   QStringList shown = lines.filter("toast shown");
   ASSERT_GE(shown.size(), 3);
@@ -194,8 +258,11 @@ TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
   EXPECT_EQ(shown[1], QString("toast shown second \u2022\u2022\u2022\u2022"));
   EXPECT_EQ(shown[2], "toast shown third");
   EXPECT_FALSE(output.contains("CAESIJ"));
-  ASSERT_TRUE(waitForLine("toast shown open it", 15s));
-  QTest::qWait(400);
+  ASSERT_TRUE(waitForLine("toast shown open it", 30s));
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    g = desktop.geometry(toast);
+    return g && g->right() + 1 == kWidth - 16;
+  }, 5s));
   desktop.click(g->center().x(), g->center().y());
   ASSERT_TRUE(waitForLine("toast action", 5s));
   ASSERT_TRUE(waitForLine("toast gone open it", 5s));

@@ -109,3 +109,29 @@ TEST(NavigatorPointerModifierTest, NeverLeavesAPushedCursorBehind) {
 }
 
 }  // namespace
+
+#include <QFileInfo>
+#include <QFontInfo>
+
+#include "support/display_fonts.h"
+#include "support/test_env.h"
+
+namespace {
+
+TEST(DisplayFontsTest, SerifFacesEmbeddedOrDejaVuStandsIn) {
+  const bool installed =
+      QFileInfo::exists(testenv::source("fonts/source-serif/node_modules/source-serif/OTF/SourceSerif4-Bold.otf"));
+  EXPECT_EQ(DisplayFonts::serifEmbedded(), installed);
+  const QFontInfo semibold(DisplayFonts::serifSemibold(16));
+  const QFontInfo bold(DisplayFonts::serifBold(17));
+  EXPECT_TRUE(installed ? semibold.family().startsWith("Source Serif 4") : semibold.family() == "DejaVu Serif")
+      << semibold.family().toStdString();
+  EXPECT_TRUE(installed ? bold.family().startsWith("Source Serif 4") : bold.family() == "DejaVu Serif")
+      << bold.family().toStdString();
+  EXPECT_GE(bold.weight(), QFont::Bold);
+  EXPECT_GE(semibold.weight(), QFont::DemiBold);
+  EXPECT_EQ(QFontInfo(DisplayFonts::serifSemibold(16)).pixelSize(), 16);
+  EXPECT_TRUE(QFontInfo(DisplayFonts::monospaced(12)).fixedPitch());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "platform/terminal/pty_reader.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+PtyReader::PtyReader(int fd, std::function<void()> ready)
+    : fd_(fd), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), ready_(std::move(ready)) {
+  thread_ = std::thread([this] { run(); });
+}
+
+PtyReader::~PtyReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  room_.notify_all();
+  wake();
+  if (thread_.joinable()) thread_.join();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void PtyReader::wake() {
+  if (wakeFd_ < 0) return;
+  const uint64_t one = 1;
+  ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+  (void)ignored;
+}
+
+void PtyReader::finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = true;
+  }
+  wake();
+}
+
+bool PtyReader::take(QByteArray& chunk, bool& done) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (queue_.empty()) {
+    told_ = false;
+    done = ended_;
+    return false;
+  }
+  chunk = std::move(queue_.front());
+  queue_.pop_front();
+  const bool wasFull = queued_ >= kQueueLimit;
+  queued_ -= static_cast<std::size_t>(chunk.size());
+  done = false;
+  if (wasFull && queued_ < kQueueLimit) room_.notify_one();
+  return true;
+}
+
+void PtyReader::recycle(QByteArray&& chunk) {
+  static constexpr std::size_t kSpares = 8;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.size() < kSpares && chunk.isDetached()) spare_.push_back(std::move(chunk));
+}
+
+void PtyReader::push(QByteArray chunk, bool last) {
+  bool tell = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return stop_ || queued_ < kQueueLimit; });
+    if (stop_) return;
+    if (!chunk.isEmpty()) {
+      queued_ += static_cast<std::size_t>(chunk.size());
+      queue_.push_back(std::move(chunk));
+    }
+    if (last) ended_ = true;
+    tell = !told_;
+    told_ = true;
+  }
+  if (tell && ready_) ready_();
+}
+
+void PtyReader::run() {
+  std::size_t finalTaken = 0;
+  while (true) {
+    bool finishing = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+      finishing = finishing_;
+    }
+    if (!finishing) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        ssize_t ignored = ::read(wakeFd_, &count, sizeof count);
+        (void)ignored;
+        continue;  // look at the flags again
+      }
+    }
+    QByteArray chunk;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        chunk = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    chunk.resize(static_cast<qsizetype>(kChunk));
+    std::size_t filled = 0;
+    bool last = false;
+    while (filled < kChunk) {
+      const ssize_t n = ::read(fd_, chunk.data() + filled, kChunk - filled);
+      if (n > 0) {
+        filled += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // Nothing more for now: a finishing reader ends here; otherwise it waits again.
+      if (n < 0 && errno == EAGAIN) {
+        last = finishing;
+        break;
+      }
+      last = true;  // end of file or EIO: every process has closed the other side
+      break;
+    }
+    chunk.truncate(static_cast<qsizetype>(filled));
+    if (finishing) {
+      finalTaken += filled;
+      if (finalTaken >= kFinalBudget) last = true;
+    }
+    if (filled > 0 || last) push(std::move(chunk), last);
+    if (last) return;
+  }
+}

@@ -1,0 +1,10 @@
+// The desktop application an outside agent session runs under (a terminal or an editor).
+#pragma once
+
+#include <QString>
+
+struct SessionHost {
+  QString appName;
+  qint32 appPid = 0;
+  bool operator==(const SessionHost&) const = default;
+};

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Usage: bench/ferrule/run.sh <release build folder>
+set -euo pipefail
+build=${1:?release build folder}
+"$build/bin/ferrule_bench" "$build/bin/ferrule"

@@ -1,0 +1,235 @@
+// Terminal benchmark:
+//  1. memory of 10,000 scrollback lines of 200 columns;
+//  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory;
+//  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget;
+//  4. typing latency, from a key event to its bytes written to the pseudo-terminal.
+// Usage: bench_terminal [megabytes]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <malloc.h>
+#include <random>
+#include <vector>
+
+#include <vterm.h>
+
+#include "platform/terminal/local_process_terminal_view.h"
+#include "platform/terminal/terminal_surface.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 30;
+constexpr int kColumns = 100;
+
+// Lines of words with colours (16, 256 and true colour), bold and underline, UTF-8 with wide
+// characters and emoji, cursor addressing and line erasing, as programs and agents print them.
+QByteArray mixedOutput(std::size_t bytes) {
+  std::mt19937 random(42);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  static const char* const kWords[] = {"build", "error:", "src/main.cpp", "warning", "ok", "the", "agent", "test",
+                                       "passed", "function", "return", "const", "42", "{", "}", "->", "// comment"};
+  static const char* const kUtf8[] = {"\xc3\xa9", "\xc3\xa7\xc3\xa3o", "\xe4\xb8\xad\xe6\x96\x87", "\xf0\x9f\x98\x80",
+                                      "\xe2\x94\x80\xe2\x94\x80", "\xe2\x9c\x93"};
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(bytes + 4096));
+  while (static_cast<std::size_t>(out.size()) < bytes) {
+    const int kind = pick(100);
+    if (kind < 5) {
+      out += "\x1b[" + QByteArray::number(1 + pick(kRows)) + ';' + QByteArray::number(1 + pick(kColumns)) + 'H';
+      out += pick(2) ? "\x1b[K" : "\x1b[2K";
+    }
+    const int words = 3 + pick(14);
+    for (int w = 0; w < words; ++w) {
+      const int style = pick(100);
+      if (style < 8) out += "\x1b[" + QByteArray::number(31 + pick(7)) + 'm';
+      else if (style < 12) out += "\x1b[38;5;" + QByteArray::number(pick(256)) + 'm';
+      else if (style < 15)
+        out += "\x1b[38;2;" + QByteArray::number(pick(256)) + ';' + QByteArray::number(pick(256)) + ';' +
+               QByteArray::number(pick(256)) + 'm';
+      else if (style < 17) out += "\x1b[1;4m";
+      if (style < 20 && pick(3) == 0) out += kUtf8[pick(6)];
+      else out += kWords[pick(17)];
+      if (style < 17) out += "\x1b[0m";
+      out += ' ';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// Wall-clock and main-thread processor time of one measured part; on a busy machine the
+// processor time is the fairer comparison, since other programs take the wall clock.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class Stopwatch {
+ public:
+  Timing elapsed() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), threadCpuSeconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_ = Clock::now();
+  double cpu_ = threadCpuSeconds();
+};
+
+double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+std::size_t allocatedBytes() { return mallinfo2().uordblks; }
+
+void scrollbackMemory() {
+  const std::size_t before = allocatedBytes();
+  {
+    TerminalSurface surface(50, 200);
+    QByteArray line;
+    for (int i = 0; i < 10; ++i) line += "\x1b[3" + QByteArray::number(i % 8) + "m" + QByteArray(19, static_cast<char>('a' + i)) + ' ';
+    line += "\x1b[0m\r\n";
+    for (int i = 0; i < TerminalScrollback::kDefaultCapacity + 50; ++i) surface.feed(line);
+    const std::size_t used = allocatedBytes() - before;
+    std::printf("scrollback memory: %d lines of %d columns held, %.1f MB allocated (%.0f bytes a line); target < 40 MB\n",
+                surface.scrollback().size(), surface.columns(), megabytes(used),
+                static_cast<double>(used) / surface.scrollback().size());
+  }
+}
+
+Timing libvtermAlone(const QByteArray& data) {
+  VTerm* vt = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  const Stopwatch watch;
+  constexpr qsizetype kChunk = 64 * 1024;
+  for (qsizetype offset = 0; offset < data.size(); offset += kChunk)
+    vterm_input_write(vt, data.constData() + offset, static_cast<std::size_t>(std::min(kChunk, data.size() - offset)));
+  vterm_screen_flush_damage(screen);
+  const Timing timing = watch.elapsed();
+  vterm_free(vt);
+  return timing;
+}
+
+Timing throughSurface(const QByteArray& data) {
+  TerminalSurface surface(kRows, kColumns);
+  const Stopwatch watch;
+  constexpr qsizetype kChunk = 64 * 1024;
+  for (qsizetype offset = 0; offset < data.size(); offset += kChunk)
+    surface.feed(data.constData() + offset, static_cast<std::size_t>(std::min(kChunk, data.size() - offset)));
+  return watch.elapsed();
+}
+
+Timing throughWidget(const QString& file, int& paints) {
+  LocalProcessTerminalView view;
+  view.resize(kColumns * view.cellSize().width(), kRows * view.cellSize().height());
+  view.show();
+  QCoreApplication::processEvents();
+  bool ended = false;
+  QObject::connect(&view, &LocalProcessTerminalView::processTerminated, [&](std::optional<int>) { ended = true; });
+  const int paintsBefore = view.paintCount();
+  const Stopwatch watch;
+  // No output processing in the terminal: the widget receives exactly the bytes of the file.
+  if (!view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty -opost; exec cat \"$0\""), file})) {
+    std::fprintf(stderr, "cannot start cat: %s\n", qPrintable(view.process().errorString()));
+    return {};
+  }
+  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const Timing timing = watch.elapsed();
+  paints = view.paintCount() - paintsBefore;
+  return timing;
+}
+
+struct TimedView : LocalProcessTerminalView {
+  Clock::time_point written;
+  void send(QByteArrayView data) override {
+    LocalProcessTerminalView::send(data);
+    written = Clock::now();
+  }
+};
+
+void typingLatency() {
+  TimedView view;
+  view.resize(view.sizeHint());
+  view.show();
+  if (!view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > /dev/null")})) return;
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QCoreApplication::processEvents();
+  static const int kKeys[] = {Qt::Key_A, Qt::Key_Up, Qt::Key_Return, Qt::Key_F5, Qt::Key_Z};
+  std::vector<double> micros;
+  for (int i = 0; i < 5000; ++i) {
+    const int key = kKeys[i % 5];
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? QStringLiteral("a") : key == Qt::Key_Z ? QStringLiteral("z") : QString());
+    const auto start = Clock::now();
+    QCoreApplication::sendEvent(&view, &event);
+    micros.push_back(std::chrono::duration<double, std::micro>(view.written - start).count());
+    if (i % 100 == 0) QCoreApplication::processEvents();
+  }
+  std::sort(micros.begin(), micros.end());
+  std::printf("typing latency (key event to bytes written to the pty), %zu keys: median %.1f us, p99 %.1f us, max %.1f us; target < 1000 us\n",
+              micros.size(), micros[micros.size() / 2], micros[micros.size() * 99 / 100], micros.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const std::size_t total = static_cast<std::size_t>(argc > 1 ? std::atoi(argv[1]) : 100) * 1024 * 1024;
+  // Profiling aids: `bench_terminal N write FILE` writes the test output to FILE, and
+  // `bench_terminal N widget-only FILE` runs the widget part alone over it.
+  if (argc > 3 && QByteArray(argv[2]) == "write") {
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    return file.open(QIODevice::WriteOnly) && file.write(mixedOutput(total)) > 0 ? 0 : 1;
+  }
+  if (argc > 3 && QByteArray(argv[2]) == "surface-only") {
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray data = file.readAll();
+    const Timing alone = libvtermAlone(data), surface = throughSurface(data);
+    std::printf("processor time: libvterm alone %.2f s, surface %.2f s\n", alone.cpu, surface.cpu);
+    return 0;
+  }
+  if (argc > 3 && QByteArray(argv[2]) == "widget-only") {
+    int paints = 0;
+    const Timing timing = throughWidget(QString::fromLocal8Bit(argv[3]), paints);
+    std::printf("widget: %.2f s wall, %.2f s processor, %d paints\n", timing.wall, timing.cpu, paints);
+    return 0;
+  }
+
+  scrollbackMemory();
+
+  const QByteArray data = mixedOutput(total);
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("output.bin"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) return 1;
+  out.close();
+
+  const Timing alone = libvtermAlone(data);
+  int paints = 0;
+  const Timing widget = throughWidget(file, paints);
+  if (widget.wall <= 0) return 1;
+  const double size = megabytes(static_cast<std::size_t>(data.size()));
+  std::printf("libvterm alone: %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor = %.1f MB/s\n", size, alone.wall,
+              size / alone.wall, alone.cpu, size / alone.cpu);
+  std::printf("pty -> widget:  %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor (main thread) = %.1f MB/s; %d paints, %.0f a second\n",
+              size, widget.wall, size / widget.wall, widget.cpu, size / widget.cpu, paints, paints / widget.wall);
+  std::printf("ratio widget / libvterm: %.0f %% by wall clock, %.0f %% by processor time; target >= 70 %%\n",
+              100.0 * alone.wall / widget.wall, 100.0 * alone.cpu / widget.cpu);
+
+  typingLatency();
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include "card_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "sessions/agent_launch.h"
+#include "support/child_process_ledger.h"
+#include "support/test_env.h"
+
+void CardFixture::SetUp() {
+  const QString bin = testenv::home() + QStringLiteral("/.local/bin");
+  QDir().mkpath(bin);
+  const QString target = bin + QStringLiteral("/claude");
+  QFile::remove(target);
+  ASSERT_TRUE(QFile::copy(testenv::binary(QStringLiteral("fake_claude")), target));
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  AgentLaunch::setHelpersFolderOverride(QFileInfo(testenv::binary(QStringLiteral("ferrule"))).absolutePath());
+  folder_ = testenv::home() + QStringLiteral("/project");
+  QDir().mkpath(folder_);
+}
+
+void CardFixture::TearDown() { AgentLaunch::setHelpersFolderOverride(std::nullopt); }
+
+std::unique_ptr<CockpitSession> CardFixture::makeCard(CockpitSession::Creation creation) {
+  if (creation.cwd.isEmpty()) creation.cwd = folder_;
+  return std::make_unique<CockpitSession>(creation);
+}
+
+bool CardFixture::startAndWaitForAgent(CockpitSession& card) {
+  card.start();
+  if (card.state().kind != CockpitSession::State::Kind::running) return false;
+  const pid_t pid = card.terminal()->processId();
+  return testenv::waitUntil([&] { return !record(pid).isEmpty(); }, std::chrono::seconds(20));
+}
+
+QString CardFixture::fakePath() { return testenv::home() + QStringLiteral("/.local/bin/claude"); }
+
+QJsonObject CardFixture::record(pid_t pid) {
+  QFile file(testenv::home() + QStringLiteral("/.fake-claude/%1.json").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString CardFixture::environmentValue(const QJsonObject& record, const QString& name, bool* present) {
+  if (present) *present = false;
+  for (const QJsonValue& entry : record.value(QStringLiteral("env")).toArray()) {
+    const QString text = entry.toString();
+    if (!text.startsWith(name + u'=')) continue;
+    if (present) *present = true;
+    return text.mid(name.size() + 1);
+  }
+  return {};
+}
+
+QByteArray CardFixture::input(pid_t pid) {
+  QFile file(testenv::home() + QStringLiteral("/.fake-claude/%1.input").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QStringList CardFixture::ledgerPids() {
+  QFile file(ChildProcessLedger::file());
+  QStringList pids;
+  if (!file.open(QIODevice::ReadOnly)) return pids;
+  for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).array())
+    pids.append(QString::number(entry.toObject().value(QStringLiteral("pid")).toInteger()));
+  return pids;
+}
+
+bool CardFixture::reaped(pid_t pid) {
+  // A zombie keeps its /proc entry until its parent collects it.
+  return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+QString CardFixture::screenText(CockpitSession& card) {
+  QString text;
+  const TerminalSurface& surface = card.terminal()->surface();
+  for (int row = 0; row < surface.rows(); ++row) text += surface.rowText(row) + u'\n';
+  return text;
+}

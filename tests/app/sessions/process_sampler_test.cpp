@@ -1,0 +1,124 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "sessions/process_sampler.h"
+#include "sessions/session_host_finder.h"
+#include "support/child_process_ledger.h"
+
+namespace {
+
+struct Child {
+  explicit Child(const QString& script) {
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    process.waitForStarted();
+  }
+  ~Child() {
+    for (qint32 pid : ChildProcessLedger::descendentes(pid())) ::kill(pid, SIGKILL);
+    process.waitForFinished();
+  }
+  qint32 pid() const { return static_cast<qint32>(process.processId()); }
+  QProcess process;
+};
+
+// The kernel's own run time of the process in nanoseconds, independent of the tick counters.
+quint64 scheduledNanos(qint32 pid) {
+  QFile file(QStringLiteral("/proc/%1/schedstat").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  return file.readAll().split(' ').value(0).toULongLong();
+}
+
+}  // namespace
+
+TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
+  Child busy(QStringLiteral("while :; do :; done"));
+  ProcessSampler sampler;
+  const QDateTime start = QDateTime::currentDateTimeUtc();
+  const quint64 runStart = scheduledNanos(busy.pid());
+  const auto first = sampler.sample(busy.pid(), start);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->cpuFraction, 0);  // nothing to compare with yet
+  EXPECT_GT(first->residentBytes, 0u);
+  QThread::msleep(1000);
+  const QDateTime end = QDateTime::currentDateTimeUtc();
+  const auto second = sampler.sample(busy.pid(), end);
+  const quint64 runEnd = scheduledNanos(busy.pid());
+  ASSERT_TRUE(second);
+  const double seconds = static_cast<double>(start.msecsTo(end)) / 1000.0;
+  const double kernel = static_cast<double>(runEnd - runStart) / 1e9 / seconds;
+  // Ticks are 10 ms: allow a few of them over a second, on top of what the kernel reports. On an
+  // idle machine the kernel's own figure is 1.0.
+  EXPECT_NEAR(second->cpuFraction, kernel, 0.05);
+  EXPECT_LE(second->cpuFraction, 1.05);
+  EXPECT_GT(second->cpuFraction, 0.05);
+}
+
+TEST(ProcessSampler, IdleProcessSameInstantAndEndedProcess) {
+  Child idle(QStringLiteral("exec sleep 30"));
+  ProcessSampler sampler;
+  const QDateTime t0 = QDateTime::currentDateTimeUtc();
+  ASSERT_TRUE(sampler.sample(idle.pid(), t0));
+  const auto same = sampler.sample(idle.pid(), t0);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->cpuFraction, 0);
+  const auto later = sampler.sample(idle.pid(), t0.addMSecs(500));
+  ASSERT_TRUE(later);
+  EXPECT_LT(later->cpuFraction, 0.05);
+
+  const qint32 pid = idle.pid();
+  idle.process.kill();
+  idle.process.waitForFinished();
+  EXPECT_EQ(sampler.sample(pid, t0.addSecs(1)), std::nullopt);
+  EXPECT_EQ(ProcessSampler::read(0), std::nullopt);
+}
+
+TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
+  // terminal application -> shell -> agent
+  Child terminal(QStringLiteral("sh -c 'sleep 60; true' & wait"));
+  qint32 agent = 0;
+  qint32 shell = 0;
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 100; ++i) {
+      const auto tree = ChildProcessLedger::descendentes(terminal.pid());
+      if (tree.size() == 3) {
+        agent = tree[0];
+        shell = tree[1];
+        return true;
+      }
+      QThread::msleep(20);
+    }
+    return false;
+  }());
+  int lookups = 0;
+  const qint32 app = terminal.pid();
+  SessionHostFinder::setWindowOwners([&] {
+    ++lookups;
+    return QHash<qint32, QString>{{app, QStringLiteral("Fake Terminal")}};
+  });
+  const auto host = SessionHostFinder::host(agent);
+  EXPECT_EQ(host, (SessionHost{QStringLiteral("Fake Terminal"), app}));
+  EXPECT_EQ(SessionHostFinder::host(shell), host);
+
+  // No window owner among the ancestors: no host, and the finding is remembered.
+  SessionHostFinder::setWindowOwners([&] {
+    ++lookups;
+    return QHash<qint32, QString>{};
+  });
+  const int searches = SessionHostFinder::searchCount();
+  EXPECT_EQ(SessionHostFinder::host(agent), std::nullopt);
+  const int lookupsAfterFirst = lookups;
+  EXPECT_EQ(SessionHostFinder::host(agent), std::nullopt);
+  EXPECT_EQ(SessionHostFinder::searchCount(), searches + 1);
+  EXPECT_EQ(lookups, lookupsAfterFirst);
+}
+
+TEST(SessionHostFinder, GoneProcessHasNoHost) {
+  QProcess ended;
+  ended.start(QStringLiteral("true"));
+  ended.waitForFinished();
+  SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{{::getpid(), QStringLiteral("x")}}; });
+  EXPECT_EQ(SessionHostFinder::host(static_cast<qint32>(ended.processId())), std::nullopt);
+}

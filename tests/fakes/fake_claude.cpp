@@ -1,0 +1,225 @@
+// A stand-in for the agent CLI, for tests. See README.md.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string home() {
+  const char* value = std::getenv("HOME");
+  return value ? value : "/tmp";
+}
+
+void makeFolders(const std::string& path) {
+  for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at) ::mkdir(path.substr(0, at).c_str(), 0700);
+  ::mkdir(path.c_str(), 0700);
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string readFile(const std::string& path) {
+  std::string data;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return data;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) data.append(buffer, size_t(n));
+  ::close(fd);
+  return data;
+}
+
+void writeFile(const std::string& path, const std::string& data, bool append = false) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+  if (fd < 0) return;
+  for (size_t done = 0; done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+}
+
+void say(const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
+
+std::string newUuid() {
+  std::random_device device;
+  std::mt19937_64 random(device());
+  const char* hex = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) id += '-';
+    id += hex[random() % 16];
+  }
+  return id;
+}
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string isoNow() {
+  const long long ms = nowMs();
+  const time_t seconds = time_t(ms / 1000);
+  tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms % 1000));
+  return buffer;
+}
+
+std::string argument(int argc, char** argv, const char* flag) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
+  return {};
+}
+
+bool hasFlag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], flag) == 0) return true;
+  return false;
+}
+
+// Runs the hook program with the agent's hook input on stdin; its output goes to `out`.
+void runHook(const std::string& program, const std::string& input, const std::string& out) {
+  int in[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) ::dup2(fd, STDOUT_FILENO);
+    ::execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(in[0]);
+  if (::write(in[1], input.data(), input.size()) < 0) {}
+  ::close(in[1]);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  writeFile(out + ".status", std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string pid = std::to_string(::getpid());
+  const std::string records = home() + "/.fake-claude";
+  makeFolders(records);
+  char cwdBuffer[4096];
+  const std::string cwd = ::getcwd(cwdBuffer, sizeof cwdBuffer) ? cwdBuffer : "";
+
+  // What we were started with.
+  std::string record = "{\"argv\":[";
+  for (int i = 0; i < argc; ++i) record += (i ? "," : "") + jsonString(argv[i]);
+  record += "],\"env\":[";
+  for (char** e = environ; *e; ++e) record += (e == environ ? "" : ",") + jsonString(*e);
+  record += "],\"cwd\":" + jsonString(cwd);
+  const std::string mcp = argument(argc, argv, "--mcp-config");
+  if (!mcp.empty()) record += ",\"mcpConfig\":" + jsonString(readFile(mcp));
+  record += "}\n";
+  writeFile(records + "/" + pid + ".json.tmp", record);
+  ::rename((records + "/" + pid + ".json.tmp").c_str(), (records + "/" + pid + ".json").c_str());
+
+  // The session file and the transcript, as the agent keeps them.
+  const std::string resume = argument(argc, argv, "--resume");
+  const std::string sessionId = !resume.empty() && !hasFlag(argc, argv, "--fork-session") ? resume : newUuid();
+  const std::string sessions = home() + "/.claude/sessions";
+  makeFolders(sessions);
+  writeFile(sessions + "/" + pid + ".json",
+            "{\"pid\":" + pid + ",\"sessionId\":" + jsonString(sessionId) + ",\"cwd\":" + jsonString(cwd) +
+                ",\"startedAt\":" + std::to_string(nowMs()) + ",\"kind\":\"interactive\",\"name\":" +
+                jsonString(argument(argc, argv, "--name")) + "}\n");
+  std::string project = cwd;
+  for (char& c : project)
+    if (c == '/' || c == '.') c = '-';
+  const std::string projectFolder = home() + "/.claude/projects/" + project;
+  makeFolders(projectFolder);
+  const std::string transcript = projectFolder + "/" + sessionId + ".jsonl";
+
+  termios raw{};
+  if (::tcgetattr(STDIN_FILENO, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  say("fake-claude ready\r\n");
+
+  const std::string inputLog = records + "/" + pid + ".input";
+  std::string line;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    writeFile(inputLog, std::string(buffer, size_t(n)), true);
+    std::string echo;
+    for (ssize_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(buffer[i]);
+      if (c >= 0x20 && c != 0x7f) {
+        echo += char(c);
+        line += char(c);
+        continue;
+      }
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02x>", c);
+      echo += hex;
+      if (c != '\r') continue;
+      echo += "\r\n";
+      const std::string submitted = line;
+      line.clear();
+      if (submitted.rfind("/exit", 0) == 0) {
+        say(echo);
+        return std::atoi(submitted.c_str() + 5);
+      }
+      if (submitted.rfind("/hook ", 0) == 0) {
+        const std::string event = submitted.substr(6);
+        const char* pawlet = std::getenv("FAKE_CLAUDE_HOOK");
+        runHook(pawlet ? pawlet : "pawlet",
+                "{\"session_id\":" + jsonString(sessionId) + ",\"transcript_path\":" + jsonString(transcript) +
+                    ",\"cwd\":" + jsonString(cwd) + ",\"hook_event_name\":" + jsonString(event) + "}",
+                records + "/" + pid + ".hook-" + event + ".out");
+        continue;
+      }
+      writeFile(transcript,
+                "{\"type\":\"user\",\"sessionId\":" + jsonString(sessionId) + ",\"cwd\":" + jsonString(cwd) +
+                    ",\"timestamp\":" + jsonString(isoNow()) +
+                    ",\"message\":{\"role\":\"user\",\"content\":" + jsonString(submitted) + "}}\n",
+                true);
+    }
+    say(echo);
+  }
+  return 0;
+}
