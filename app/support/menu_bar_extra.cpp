@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,10 +30,17 @@ void logShown(QWidget* window, const MenuContentView* content) {
                                                          .arg(window->y())
                                                          .arg(window->width())
                                                          .arg(window->height())}};
+  fields.append({QStringLiteral("pending"), content->pendingLabel()->text()});
   const auto centres = content->controlCentres();
   for (auto it = centres.cbegin(); it != centres.cend(); ++it)
     fields.append({it.key(), pointText(window->mapToGlobal(it.value()))});
   DebugLog::event(QStringLiteral("menu_shown"), fields);
+}
+
+void logSummaryChanges(MenuContentView* content) {
+  QObject::connect(content, &MenuContentView::pendingSummaryChanged, content, [](const QString& text) {
+    DebugLog::event(QStringLiteral("menu_pending_summary"), {{QStringLiteral("text"), text}});
+  });
 }
 
 }  // namespace
@@ -96,6 +104,7 @@ void MenuBarExtra::ensurePanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   content_ = new MenuContentView(container_, [panel] { panel->hide(); }, panel);
+  logSummaryChanges(content_);
   layout->addWidget(content_);
   panel_ = panel;
 }
@@ -135,6 +144,7 @@ void MenuBarExtra::showFallbackWindow() {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     content_ = new MenuContentView(container_, [window] { window->showMinimized(); }, window);
+    logSummaryChanges(content_);
     layout->addWidget(content_);
     fallback_ = window;
   }

@@ -13,6 +13,7 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   enum class Message { activate, show };
+  Q_ENUM(Message)
 
   explicit SingleInstance(QObject* parent = nullptr);
   ~SingleInstance() override;

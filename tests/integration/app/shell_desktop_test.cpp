@@ -1,0 +1,205 @@
+// The app as a user runs it: the real ambrel on a private X desktop with a window manager and a
+// tray host, the real pawlet as the agent's hook, xdotool as the user's hand.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <memory>
+#include <vector>
+
+#include "app/overlay/desktop_session.h"
+#include "test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+class ShellDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.start();
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    // A tray host docked at the top right, as a panel would be.
+    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    project_ = QDir::homePath() + QStringLiteral("/projects/demo");
+    QDir().mkpath(project_);
+  }
+
+  QProcessEnvironment appEnvironment() const {
+    QProcessEnvironment env = desktop_.environment();
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    return env;
+  }
+
+  QProcess* startApp(const QStringList& args = {}) {
+    auto* app = new QProcess;
+    app->setProcessEnvironment(appEnvironment());
+    app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app->start(testenv::binary(QStringLiteral("ambrel")), args);
+    app->waitForStarted(10000);
+    apps_.emplace_back(app);
+    return app;
+  }
+
+  static QString debugLog() {
+    QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+  }
+  // The last line of an event, waiting for one that satisfies `accept`.
+  static QString waitForEvent(const QString& name, const std::function<bool(const QString&)>& accept = {}) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = debugLog().split(QLatin1Char('\n'));
+          for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (it->contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || it->endsWith(QLatin1Char(' ') + name))
+              if (!accept || accept(*it)) {
+                found = *it;
+                return true;
+              }
+          return false;
+        },
+        std::chrono::seconds(30));
+    return found;
+  }
+  static QString field(const QString& line, const QString& name) {
+    const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
+    return pattern.match(line).captured(1);
+  }
+  static QPoint point(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+  }
+
+  struct Run {
+    int exitCode = -1;
+    QByteArray out;
+  };
+  Run runPawlet(const QStringList& args, const QByteArray& input = {}) const {
+    QProcess pawlet;
+    pawlet.setProcessEnvironment(appEnvironment());
+    pawlet.start(testenv::binary(QStringLiteral("pawlet")), args);
+    pawlet.write(input);
+    pawlet.closeWriteChannel();
+    pawlet.waitForFinished(20000);
+    return {pawlet.exitStatus() == QProcess::NormalExit ? pawlet.exitCode() : -1, pawlet.readAllStandardOutput()};
+  }
+  std::unique_ptr<QProcess> askPermission(const QString& command) const {
+    QFile fixture(testenv::source(QStringLiteral("tests/helpers/pawlet/fixtures/permission_request_bash.json")));
+    fixture.open(QIODevice::ReadOnly);
+    QJsonObject event = QJsonDocument::fromJson(fixture.readAll()).object();
+    event[QStringLiteral("cwd")] = project_;
+    QJsonObject input = event[QStringLiteral("tool_input")].toObject();
+    input[QStringLiteral("command")] = command;
+    event[QStringLiteral("tool_input")] = input;
+    auto pawlet = std::make_unique<QProcess>();
+    pawlet->setProcessEnvironment(appEnvironment());
+    pawlet->start(testenv::binary(QStringLiteral("pawlet")), {});
+    pawlet->write(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    pawlet->closeWriteChannel();
+    return pawlet;
+  }
+
+  void TearDown() override {
+    for (auto& app : apps_) {
+      if (app->state() != QProcess::NotRunning) {
+        app->terminate();
+        if (!app->waitForFinished(10000)) app->kill();
+        app->waitForFinished(5000);
+      }
+    }
+  }
+
+  DesktopSession desktop_;
+  QString project_;
+  std::vector<std::unique_ptr<QProcess>> apps_;
+};
+
+TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsOff) {
+  QProcess* app = startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("tray_shown")).isEmpty()) << debugLog().toStdString();
+  // The icon is docked in the tray at the top right: its amber shows there.
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return !overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4).empty(); },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(runPawlet({"--status"}).exitCode, 0);
+
+  // A second launch hands over and exits 0; the first still answers.
+  QProcess second;
+  second.setProcessEnvironment(appEnvironment());
+  second.start(testenv::binary(QStringLiteral("ambrel")), {});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(app->state(), QProcess::Running);
+  const Run status = runPawlet({"--status"});
+  EXPECT_EQ(status.exitCode, 0);
+  EXPECT_EQ(status.out, QByteArray("app ouvindo\n"));
+
+  // `ambrel --show` opens the menu in the running copy.
+  QProcess show;
+  show.setProcessEnvironment(appEnvironment());
+  show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
+  ASSERT_TRUE(show.waitForFinished(20000));
+  EXPECT_EQ(show.exitCode(), 0);
+  const QString shown = waitForEvent(QStringLiteral("menu_shown"));
+  ASSERT_FALSE(shown.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(shown, QStringLiteral("pending")), QStringLiteral("No Pending Decisions"));
+
+  auto first = askPermission(QStringLiteral("make deploy"));
+  auto later = askPermission(QStringLiteral("rm -rf build"));
+  EXPECT_FALSE(waitForEvent(QStringLiteral("menu_pending_summary"), [](const QString& line) {
+                 return line.contains(QStringLiteral("text=\"2 pending decisions\""));
+               }).isEmpty())
+      << debugLog().toStdString();
+
+  // The user switches "Show when Pending" off: both requests go back to the agent.
+  const QPoint toggle = point(field(shown, QStringLiteral("showWhenPending")));
+  ASSERT_GE(toggle.x(), 0) << shown.toStdString();
+  desktop_.click(toggle.x(), toggle.y());
+  for (auto* pawlet : {first.get(), later.get()}) {
+    ASSERT_TRUE(pawlet->waitForFinished(20000));
+    EXPECT_EQ(pawlet->exitCode(), 0);
+    EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
+  }
+  EXPECT_FALSE(waitForEvent(QStringLiteral("menu_pending_summary"), [](const QString& line) {
+                 return line.contains(QStringLiteral("text=\"No Pending Decisions\""));
+               }).isEmpty());
+  ASSERT_TRUE(testenv::waitUntil([] {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    return stored.value(QStringLiteral("showPromptOverlay")).toString() == QStringLiteral("false");
+  }));
+
+  // Quit from the menu ends the app.
+  const QPoint quit = point(field(shown, QStringLiteral("quit")));
+  desktop_.click(quit.x(), quit.y());
+  ASSERT_TRUE(app->waitForFinished(20000));
+  EXPECT_EQ(app->exitCode(), 0);
+  EXPECT_EQ(runPawlet({"--status"}).exitCode, 1);
+}
+
+TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("showPromptOverlay"), QStringLiteral("false"));
+  }
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  // With the prompt off a request goes straight back to the agent: pawlet prints nothing.
+  auto pawlet = askPermission(QStringLiteral("make deploy"));
+  ASSERT_TRUE(pawlet->waitForFinished(20000));
+  EXPECT_EQ(pawlet->exitCode(), 0);
+  EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
+}
+
+}  // namespace
