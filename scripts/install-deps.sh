@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are missing.
 # Idempotent: does nothing when every package is present; runs apt-get update once otherwise.
+# A line may name a command after the package ("npm command=npm"): when that command is already
+# on PATH the package is not wanted (a Node.js build that bundles npm conflicts with Debian's npm).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list="$here/packages.txt"
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
+mapfile -t lines < <(sed -e 's/#.*//' "$list" | grep -v '^[[:space:]]*$')
 missing=()
-for pkg in "${wanted[@]}"; do
+for line in "${lines[@]}"; do
+  read -r pkg extra <<<"$line"
+  if [[ "${extra:-}" == command=* ]] && command -v "${extra#command=}" >/dev/null 2>&1; then
+    continue
+  fi
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "installed" ] || missing+=("$pkg")
 done
