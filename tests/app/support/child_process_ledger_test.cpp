@@ -199,6 +199,9 @@ TEST_F(ChildProcessLedgerTest, DescendantsListChildrenBeforeParentsAndTheRootLas
   card.waitForFinished();
   // A root the table no longer holds is still listed.
   EXPECT_EQ(ChildProcessLedger::descendentes(raiz), QList<qint32>{raiz});
+  // An ended QProcess reports pid 0, the ancestor of everything: no tree comes back for it, nor for 1.
+  EXPECT_TRUE(ChildProcessLedger::descendentes(0).isEmpty());
+  EXPECT_TRUE(ChildProcessLedger::descendentes(1).isEmpty());
 }
 
 TEST_F(ChildProcessLedgerTest, ProcessInfoGivesWallClockStartAndParent) {
