@@ -22,7 +22,38 @@ void CardFixture::SetUp() {
   QDir().mkpath(folder_);
 }
 
-void CardFixture::TearDown() { AgentLaunch::setHelpersFolderOverride(std::nullopt); }
+void CardFixture::TearDown() {
+  AgentLaunch::setHelpersFolderOverride(std::nullopt);
+  for (auto it = savedEnv_.crbegin(); it != savedEnv_.crend(); ++it) {
+    if (it->second) qputenv(it->first.constData(), *it->second);
+    else qunsetenv(it->first.constData());
+  }
+  savedEnv_.clear();
+}
+
+void CardFixture::setEnv(const char* name, const std::optional<QByteArray>& value) {
+  savedEnv_.append({name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
+  if (value) qputenv(name, *value);
+  else qunsetenv(name);
+}
+
+bool CardFixture::waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds deadline) {
+  return testenv::waitUntil(predicate, deadline);
+}
+
+std::optional<QByteArray> CardFixture::inputBeforeMarker(CockpitSession& card) {
+  const char marker = '\x01';
+  const pid_t pid = card.terminal()->processId();
+  const qsizetype earlier = input(pid).count(marker);
+  card.terminal()->send(QByteArrayView(&marker, 1));
+  QByteArray seen;
+  const bool arrived = eventually([&] {
+    seen = input(pid);
+    return seen.count(marker) > earlier && seen.endsWith(marker);
+  });
+  if (!arrived) return std::nullopt;
+  return seen.chopped(1);
+}
 
 std::unique_ptr<CockpitSession> CardFixture::makeCard(CockpitSession::Creation creation) {
   if (creation.cwd.isEmpty()) creation.cwd = folder_;
@@ -33,7 +64,9 @@ bool CardFixture::startAndWaitForAgent(CockpitSession& card) {
   card.start();
   if (card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
-  return testenv::waitUntil([&] { return !record(pid).isEmpty(); }, std::chrono::seconds(20));
+  // The greeting comes after the fake has put its terminal in raw mode: bytes sent earlier could
+  // still meet the line discipline (a carriage return read as a line feed).
+  return eventually([&] { return !record(pid).isEmpty() && screenText(card).contains("fake-claude ready"); });
 }
 
 QString CardFixture::fakePath() { return testenv::home() + QStringLiteral("/.local/bin/claude"); }

@@ -17,7 +17,11 @@ struct Child {
     process.waitForStarted();
   }
   ~Child() {
-    for (qint32 pid : ChildProcessLedger::descendentes(pid())) ::kill(pid, SIGKILL);
+    // An ended QProcess reports pid 0, and everything descends from 0: only a live child's own
+    // tree is ended here.
+    const qint32 root = pid();
+    if (process.state() != QProcess::NotRunning && root > 1)
+      for (qint32 pid : ChildProcessLedger::descendentes(root)) ::kill(pid, SIGKILL);
     process.waitForFinished();
   }
   qint32 pid() const { return static_cast<qint32>(process.processId()); }

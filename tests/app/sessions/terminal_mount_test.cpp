@@ -22,7 +22,7 @@ TEST_F(TerminalMountTest, SecondHostTakesTheTerminalWithProcessAndScrollback) {
   first->resize(500, 300);
   firstWindow.show();
   for (int i = 0; i < 60; ++i) card->terminal()->sendText(QStringLiteral("line-%1\r").arg(i));
-  ASSERT_TRUE(testenv::waitUntil([&] { return screenText(*card).contains("line-59"); }));
+  ASSERT_TRUE(eventually([&] { return screenText(*card).contains("line-59"); }));
   const int scrollback = card->terminal()->surface().bufferLineCount();
   ASSERT_GT(scrollback, card->terminal()->surface().rows());
 
@@ -34,15 +34,15 @@ TEST_F(TerminalMountTest, SecondHostTakesTheTerminalWithProcessAndScrollback) {
   EXPECT_EQ(card->terminal()->processId(), pid);
   EXPECT_TRUE(card->terminal()->isProcessRunning());
   EXPECT_GE(card->terminal()->surface().bufferLineCount(), scrollback);
-  // The first host's guard leaves the terminal where it now is.
-  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(900));
+  // The first host's guard (0.15 s + 0.55 s after mounting) leaves the terminal where it now is.
+  waitFor([] { return false; }, std::chrono::milliseconds(1500));
   EXPECT_EQ(card->terminal()->parentWidget(), second);
 
   delete second;  // the host goes, the card's terminal stays
   ASSERT_TRUE(card->terminal());
   EXPECT_TRUE(card->terminal()->isProcessRunning());
   card->terminal()->sendText(QStringLiteral("after\r"));
-  EXPECT_TRUE(testenv::waitUntil([&] { return screenText(*card).contains("after<0d>"); }));
+  EXPECT_TRUE(eventually([&] { return screenText(*card).contains("after<0d>"); }));
   card->stop();
 }
 
@@ -53,9 +53,11 @@ TEST_F(TerminalMountTest, OrphanedTerminalIsPutBack) {
   auto* host = new TerminalHost(card.get(), {}, &window);
   host->resize(300, 200);
   window.show();
-  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(250));
+  // Between the guard's look at 0.15 s and its check at 0.7 s, with room on both sides.
+  waitFor([] { return false; }, std::chrono::milliseconds(400));
   card->terminal()->setParent(nullptr);  // a rebuilt host left it detached
-  EXPECT_TRUE(testenv::waitUntil([&] { return card->terminal()->parentWidget() == host; }, std::chrono::seconds(3)));
+  EXPECT_TRUE(eventually([&] { return card->terminal()->parentWidget() == host; }));
+  EXPECT_EQ(card->terminal()->geometry(), host->rect()) << "back with its last frame";
 }
 
 TEST_F(TerminalMountTest, ContextMenuFollowsScratchpadAndSelection) {
@@ -78,6 +80,11 @@ TEST_F(TerminalMountTest, ContextMenuFollowsScratchpadAndSelection) {
   EXPECT_TRUE(actions.at(2)->isSeparator());
   EXPECT_TRUE(actions.at(3)->isEnabled());
 
+  // Sized and shown, so that the terminal's grid holds the text below.
+  host.resize(640, 400);
+  window.resize(640, 400);
+  window.show();
+  ASSERT_TRUE(eventually([&] { return card->terminal()->surface().columns() > 20; }));
   card->terminal()->surface().feed(QByteArray("   \r\n  word  "));
   card->terminal()->selectAll();
   std::unique_ptr<QMenu> selected(host.buildMenu());
@@ -105,12 +112,12 @@ TEST_F(TerminalMountTest, RunButtonSendsOnlyWhileRunning) {
   ASSERT_TRUE(card->agentPaste(QStringLiteral("typed by agent")));
   EXPECT_FALSE(button.isHidden());
   button.click();
-  EXPECT_TRUE(testenv::waitUntil([&] { return input(pid) == "typed by agent\r"; }));
+  EXPECT_TRUE(eventually([&] { return input(pid) == "typed by agent\r"; }));
   EXPECT_FALSE(card->agentTypedAt());
   EXPECT_TRUE(button.isHidden());
 
   card->terminal()->sendText(QStringLiteral("/exit 0\r"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return card->state().kind == CockpitSession::State::Kind::exited; }));
+  ASSERT_TRUE(eventually([&] { return card->state().kind == CockpitSession::State::Kind::exited; }));
   card->setState(CockpitSession::State::running());
   card->agentPaste(QStringLiteral("x"));
   card->setState(CockpitSession::State::exited(0));
