@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -281,10 +283,22 @@ void MenuContentView::refreshPending() {
   }
 }
 
+QRect MenuContentView::clickArea(const QAbstractButton* button) {
+  // A check box takes clicks on its box and label only, not on the rest of its row.
+  const auto* box = qobject_cast<const QCheckBox*>(button);
+  if (!box) return button->rect();
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.text = box->text();
+  option.icon = box->icon();
+  option.iconSize = box->iconSize();
+  return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+}
+
 QHash<QString, QPoint> MenuContentView::controlCentres() const {
   QHash<QString, QPoint> centres;
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (!button->objectName().isEmpty() && button->isVisible())
-      centres.insert(button->objectName(), button->mapTo(window(), button->rect().center()));
+      centres.insert(button->objectName(), button->mapTo(window(), clickArea(button).center()));
   return centres;
 }

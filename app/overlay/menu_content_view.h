@@ -46,6 +46,8 @@ class MenuContentView : public QWidget {
   const QList<MenuSection*>& sections() const { return sections_; }
   // Window-relative centres of the interactive controls, by object name.
   QHash<QString, QPoint> controlCentres() const;
+  // Where a button takes clicks, in its own coordinates.
+  static QRect clickArea(const QAbstractButton* button);
 
  Q_SIGNALS:
   void pendingSummaryChanged(const QString& text);
