@@ -9,6 +9,17 @@
 #include "support/debug_log.h"
 #include "support/paths.h"
 
+#ifdef AMBREL_SANITIZE
+// Sanitizer builds: leaks inside system libraries that we do not own (the session bus, fonts, X)
+// must not turn a clean quit into a failed exit. Our own code is never listed here.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libX11.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);

@@ -122,6 +122,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   QWidget* wheelRow = hRow(section);
   auto* wheelCaption = plainLabel(wheelRow);
   keyed_.insert(wheelCaption, QStringLiteral("Wheel Style"));
+  secondaryCaptions_.append(wheelCaption);
   wheelRow->layout()->addWidget(wheelCaption);
   wheelStyle_ = addSegments(wheelRow, {QStringLiteral("Glass"), QStringLiteral("Solid")}, QStringLiteral("wheelStyle"),
                             [this](int id) { container_->setRadialStyleSolid(id == 1); });
@@ -131,6 +132,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   QWidget* loupeRow = hRow(section);
   auto* loupeCaption = plainLabel(loupeRow);
   keyed_.insert(loupeCaption, QStringLiteral("Loupe (✊ fist over panel)"));
+  secondaryCaptions_.append(loupeCaption);
   loupeRow->layout()->addWidget(loupeCaption);
   static_cast<QHBoxLayout*>(loupeRow->layout())->addStretch(1);
   loupe_ = new QComboBox(loupeRow);

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +138,7 @@ void MenuContentView::buildAppearanceRow() {
   auto* caption = plainLabel(row);
   caption->setObjectName(QStringLiteral("appearanceCaption"));
   keyed_.insert(caption, QStringLiteral("Appearance"));
+  secondaryCaptions_.append(caption);
   layout->addWidget(caption);
   appearance_ = addSegments(row, {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")},
                             QStringLiteral("appearance"), [this](int id) {
@@ -219,7 +222,7 @@ void MenuContentView::retranslate() {
 void MenuContentView::refresh() {
   if (!container_) return;
   refreshing_ = true;
-  title_->setPalette(palette());
+  applyThemePalette();
   setTextColor(title_, Theme::Colors::textPrimary());
   appearance_->button(static_cast<int>(container_->appearanceMode()))->setChecked(true);
   if (QWidget* divider = findChild<QWidget*>(QStringLiteral("divider"))) {
@@ -236,8 +239,37 @@ void MenuContentView::refresh() {
   hookStatus_->setVisible(showsHookStatus(status));
   hookStatus_->setText(status);
   setTextColor(hookStatus_, Theme::Colors::deny());
+  for (QButtonGroup* group : {appearance_, wheelStyle_}) paintSegments(group);
   refreshing_ = false;
   adjustSize();
+}
+
+void MenuContentView::paintSegments(QButtonGroup* group) {
+  // The chosen segment in the accent colour, so the choice reads in both appearances.
+  for (QAbstractButton* segment : group->buttons()) {
+    QPalette colours = segment->palette();
+    colours.setColor(QPalette::Button, segment->isChecked() ? Theme::Colors::accent() : Theme::Colors::elevated());
+    colours.setColor(QPalette::ButtonText, segment->isChecked() ? Theme::Colors::onTint() : Theme::Colors::textPrimary());
+    segment->setPalette(colours);
+  }
+}
+
+void MenuContentView::applyThemePalette() {
+  // The whole menu follows the app's appearance, not the desktop style's palette: the cards and
+  // texts are theme colours, so the background and the controls' texts must be too.
+  QPalette themed = palette();
+  themed.setColor(QPalette::Window, Theme::Colors::background());
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    themed.setColor(role, Theme::Colors::textPrimary());
+  themed.setColor(QPalette::Button, Theme::Colors::elevated());
+  themed.setColor(QPalette::Base, Theme::Colors::elevated());
+  themed.setColor(QPalette::Highlight, Theme::Colors::accent());
+  themed.setColor(QPalette::HighlightedText, Theme::Colors::onTint());
+  themed.setColor(QPalette::PlaceholderText, Theme::Colors::textTertiary());
+  setPalette(themed);
+  setAutoFillBackground(true);
+  for (MenuSection* section : sections_) section->applyTheme();
+  for (QLabel* caption : secondaryCaptions_) setTextColor(caption, Theme::Colors::textSecondary());
 }
 
 void MenuContentView::refreshPending() {
@@ -251,10 +283,22 @@ void MenuContentView::refreshPending() {
   }
 }
 
+QRect MenuContentView::clickArea(const QAbstractButton* button) {
+  // A check box takes clicks on its box and label only, not on the rest of its row.
+  const auto* box = qobject_cast<const QCheckBox*>(button);
+  if (!box) return button->rect();
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.text = box->text();
+  option.icon = box->icon();
+  option.iconSize = box->iconSize();
+  return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+}
+
 QHash<QString, QPoint> MenuContentView::controlCentres() const {
   QHash<QString, QPoint> centres;
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (!button->objectName().isEmpty() && button->isVisible())
-      centres.insert(button->objectName(), button->mapTo(window(), button->rect().center()));
+      centres.insert(button->objectName(), button->mapTo(window(), clickArea(button).center()));
   return centres;
 }

@@ -43,8 +43,11 @@ class MenuContentView : public QWidget {
   QLabel* pendingLabel() const { return pendingLabel_; }
   QLabel* hookStatusLabel() const { return hookStatus_; }
   QWidget* updateHeldRow() const { return updateHeldRow_; }
+  const QList<MenuSection*>& sections() const { return sections_; }
   // Window-relative centres of the interactive controls, by object name.
   QHash<QString, QPoint> controlCentres() const;
+  // Where a button takes clicks, in its own coordinates.
+  static QRect clickArea(const QAbstractButton* button);
 
  Q_SIGNALS:
   void pendingSummaryChanged(const QString& text);
@@ -58,6 +61,8 @@ class MenuContentView : public QWidget {
   void buildPendingAndStatus();
   void buildBottomRow();
   void retranslate();
+  void applyThemePalette();
+  void paintSegments(QButtonGroup* group);
   void refreshCamera();
   void refreshVoice();
   void refreshPending();
@@ -72,6 +77,7 @@ class MenuContentView : public QWidget {
 
   QHash<QWidget*, QString> keyed_;  // widgets whose text is a plain key
   QList<MenuSection*> sections_;
+  QList<QLabel*> secondaryCaptions_;  // drawn in the secondary text colour
   QLabel* title_ = nullptr;
   QButtonGroup* appearance_ = nullptr;
   QLabel* cameraStatus_ = nullptr;

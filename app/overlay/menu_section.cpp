@@ -25,6 +25,10 @@ MenuSection::MenuSection(const QString& titleKey, QWidget* parent) : QFrame(pare
 
 void MenuSection::retranslate() {
   title_->setText(localized(titleKey_));
+  applyTheme();
+}
+
+void MenuSection::applyTheme() {
   QPalette palette = title_->palette();
   palette.setColor(QPalette::WindowText, Theme::Colors::textPrimary());
   title_->setPalette(palette);

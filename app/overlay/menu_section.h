@@ -14,6 +14,9 @@ class MenuSection : public QFrame {
 
   QVBoxLayout* rows() const { return rows_; }
   void retranslate();
+  // Recolours the title for the appearance in force.
+  void applyTheme();
+  QLabel* titleLabel() const { return title_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

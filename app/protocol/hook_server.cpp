@@ -114,13 +114,6 @@ void waitForClose(int fd) {
   }
 }
 
-bool peerIsSameUser(int fd) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
-  return length == sizeof credentials && credentials.uid == ::geteuid();
-}
-
 bool encodable(const std::optional<QString>& text) { return !text || text->isValidUtf16(); }
 
 QByteArray compact(const QJsonObject& object) {
@@ -215,7 +208,7 @@ void HookServer::Core::acceptLoop(const std::shared_ptr<Core>& self) {
       return;
     }
     // Another user's connection is closed before a byte of it is read.
-    if (!peerIsSameUser(fd)) {
+    if (!UnixSocketProbe::peerIsSameUser(fd)) {
       ::close(fd);
       continue;
     }

@@ -7,9 +7,11 @@
 #include "capture/hand_engine.h"
 #include "overlay/prompt_overlay_controller.h"
 #include "overlay/toaster.h"
+#include "overlay/update_offer_dialog.h"
 #include "platform/login_item.h"
 #include "protocol/hook_connector.h"
 #include "protocol/policy.h"
+#include "sessions/delivery_receipts.h"
 #include "support/analytics.h"
 #include "support/app_state.h"
 #include "support/appearance.h"
@@ -49,6 +51,9 @@ AppContainer::~AppContainer() {
     appState_->onStop = nullptr;
   }
   if (updater_) updater_->showInfoToast = nullptr;
+  delete updateOffer_;
+  // The receipt socket goes with the run that bound it.
+  DeliveryReceipts::shared().stop();
 }
 
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
@@ -92,7 +97,7 @@ void AppContainer::readSettings() {
   overlayDisplayID_ = displayIDFrom(SettingsValues::readInt(settings_, kOverlayDisplayID, 0));
   appearanceMode_ = AppearanceModes::fromRaw(SettingsValues::readString(settings_, AppearanceModes::kKey))
                         .value_or(AppearanceMode::system);
-  // analyticsEnabled: the analytics facade is not part of this build yet.
+  analyticsEnabled_ = Analytics::shared().isEnabled();
   mobileServerEnabled_ = false;
 }
 
@@ -108,6 +113,7 @@ void AppContainer::createLateObjects() {
 
 void AppContainer::installCallbacks() {
   applyAppearance();
+  loupe_->style = loupeStyle_;
   runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
   runtime_->gestureShortcutsOn = [this] { return shortcutsEnabled_; };
   applyCaptureShortcut(false);
@@ -120,12 +126,49 @@ void AppContainer::installCallbacks() {
   };
   // No phone-server state survives from an earlier run.
   settings_.remove(kMobileServerEnabled);
+  installUpdaterCallbacks();
+}
+
+void AppContainer::installUpdaterCallbacks() {
   updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
+  UpdateChecker& checker = updater_->controller();
+  connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
+  connect(&checker, &UpdateChecker::checkFinished, this, &AppContainer::reportUpdateCheck);
+}
+
+UpdateOfferDialog* AppContainer::updateOffer() const { return updateOffer_.data(); }
+
+void AppContainer::offerUpdate(const QString& version, const QString& notes) {
+  // A newer offer replaces one still open.
+  if (updateOffer_) updateOffer_->close();
+  UpdaterController* updater = updater_;
+  updateOffer_ = new UpdateOfferDialog(version, updater->controller().currentVersion(), notes,
+                                       [updater] { updater->controller().installAvailable(); });
+  updateOffer_->show();
+  updateOffer_->raise();
+}
+
+void AppContainer::reportUpdateCheck(bool userInitiated) {
+  // The automatic checks stay silent; only the user's own check tells how it went.
+  if (!userInitiated) return;
+  switch (updater_->controller().state()) {
+    case UpdateChecker::State::upToDate:
+      Toaster::shared().show(localized(QStringLiteral("Update Up To Date")), Toaster::Style::info);
+      break;
+    case UpdateChecker::State::failed:
+      Toaster::shared().show(localized(updater_->feedAddress() ? QStringLiteral("Update Check Failed")
+                                                               : QStringLiteral("Update No Feed")),
+                             Toaster::Style::error);
+      break;
+    default:
+      break;
+  }
 }
 
 void AppContainer::startServices() {
-  // fleetMonitor.apply, activity tracking, the session-query server and the delivery receipts
-  // come with their subsystems.
+  // fleetMonitor.apply, activity tracking and the session-query server come with their
+  // subsystems. The receipt listener is up before the runtime loop starts.
+  DeliveryReceipts::shared().start();
   runtime_->start();
   if (hookConnector_->helperExists())
     hookConnector_->connect(HookConnector::Assistant::claudeCode);
@@ -204,7 +247,7 @@ void AppContainer::setRadialStyleSolid(bool value) {
 void AppContainer::setLoupeStyle(LoupeStyle value) {
   assign(loupeStyle_, value);
   settings_.setValue(kLoupeStyle, LoupeStyles::rawValue(value));
-  // The magnifier takes it once screen tools exist.
+  loupe_->style = value;
 }
 
 void AppContainer::setCockpitShortcut(CockpitShortcut value) {
@@ -246,6 +289,11 @@ void AppContainer::setAppearanceMode(AppearanceMode value) {
   assign(appearanceMode_, value);
   settings_.setValue(AppearanceModes::kKey, AppearanceModes::rawValue(value));
   applyAppearance();
+}
+
+void AppContainer::setAnalyticsEnabled(bool value) {
+  assign(analyticsEnabled_, value);
+  Analytics::shared().setEnabled(value);
 }
 
 void AppContainer::setMobileServerEnabled(bool value) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <cstdint>
@@ -27,6 +28,7 @@ class Policy;
 class PromptOverlayController;
 class RuntimeCoordinator;
 class SpeechRecognizer;
+class UpdateOfferDialog;
 class UpdaterController;
 
 // Subsystems not built yet: their controllers' places.
@@ -81,6 +83,8 @@ class AppContainer : public QObject {
   Policy* policy() const { return policy_.get(); }
   UpdaterController* updater() const { return updater_; }
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
+  // The open offer of a verified update, if one is shown.
+  UpdateOfferDialog* updateOffer() const;
 
   // Settings. Each setter notifies (settingsChanged) only on a real change, writes QSettings and
   // applies its effect; the effect runs on every assignment except where noted.
@@ -119,6 +123,9 @@ class AppContainer : public QObject {
   void setOverlayDisplayID(std::uint32_t value);
   AppearanceMode appearanceMode() const { return appearanceMode_; }
   void setAppearanceMode(AppearanceMode value);
+  // The analytics facade keeps its own key; a change sends the opt-in or opt-out event.
+  bool analyticsEnabled() const { return analyticsEnabled_; }
+  void setAnalyticsEnabled(bool value);
   // In memory only, off at every launch.
   bool mobileServerEnabled() const { return mobileServerEnabled_; }
   void setMobileServerEnabled(bool value);
@@ -155,6 +162,9 @@ class AppContainer : public QObject {
   void readSettings();
   void createLateObjects();
   void installCallbacks();
+  void installUpdaterCallbacks();
+  void offerUpdate(const QString& version, const QString& notes);
+  void reportUpdateCheck(bool userInitiated);
   void startServices();
   // Assigns a setting's member; true when it changed (and observers were told).
   template <typename T>
@@ -204,6 +214,7 @@ class AppContainer : public QObject {
   std::unique_ptr<Policy> policy_;
   UpdaterController* updater_ = nullptr;  // the shared instance, not owned
   std::unique_ptr<RuntimeCoordinator> runtime_;
+  QPointer<UpdateOfferDialog> updateOffer_;
 
   // Settings.
   bool showHUD_ = true;
@@ -222,5 +233,6 @@ class AppContainer : public QObject {
   UILanguage uiLanguage_ = UILanguage::english;
   std::uint32_t overlayDisplayID_ = 0;
   AppearanceMode appearanceMode_ = AppearanceMode::system;
+  bool analyticsEnabled_ = false;
   bool mobileServerEnabled_ = false;
 };

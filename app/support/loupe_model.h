@@ -1,19 +1,21 @@
-// The state of the screen loupe. The decision prompt receives it from the interaction runtime and
-// carries it unchanged; the loupe itself comes with the screen tools.
+// The magnifier state of the prompt and response panels. The composition root sets its style from
+// the "loupeStyle" setting; the decision prompt carries it unchanged, and the loupe itself comes
+// with the screen tools.
 #pragma once
 
 #include <QObject>
 #include <QPointF>
+#include <optional>
+
+#include "support/loupe_style.h"
 
 class LoupeModel : public QObject {
   Q_OBJECT
  public:
-  enum class Style { circle, rectangle };
-
   explicit LoupeModel(QObject* parent = nullptr) : QObject(parent) {}
 
-  Style style = Style::circle;
-  QPointF center;
+  LoupeStyle style = LoupeStyle::off;
+  std::optional<QPointF> center;
   bool active = false;
-  qreal size = 220;
+  qreal size = 0;
 };

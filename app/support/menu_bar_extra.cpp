@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kEdgeInset = 8;
 constexpr qreal kBadgeSize = 6;
+// The popup closes on the press of the click that the icon reports on release.
+constexpr qint64 kReopenGuardMs = 400;
 
 QString pointText(const QPoint& point) { return QStringLiteral("%1,%2").arg(point.x()).arg(point.y()); }
 
@@ -81,7 +84,8 @@ QImage MenuBarExtra::labelImage(const QImage& icon, int waitingCount) {
 
 QPoint MenuBarExtra::anchoredOrigin(const QRect& icon, const QSize& panel, const QRect& available) {
   const bool below = icon.center().y() < available.center().y();
-  int x = icon.center().x() - panel.width() / 2;
+  // QRect::center() rounds half a pixel down; the icon's true centre is left + width / 2.
+  int x = icon.left() + icon.width() / 2 - panel.width() / 2;
   int y = below ? icon.bottom() + 1 + kEdgeInset / 2 : icon.top() - panel.height() - kEdgeInset / 2;
   const int maxX = available.right() + 1 - kEdgeInset - panel.width();
   const int maxY = available.bottom() + 1 - kEdgeInset - panel.height();
@@ -106,7 +110,16 @@ void MenuBarExtra::ensurePanel() {
   content_ = new MenuContentView(container_, [panel] { panel->hide(); }, panel);
   logSummaryChanges(content_);
   layout->addWidget(content_);
+  panel->installEventFilter(this);
   panel_ = panel;
+}
+
+bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panel_ && event->type() == QEvent::Hide) {
+    sinceHidden_.start();
+    DebugLog::event(QStringLiteral("menu_hidden"));
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void MenuBarExtra::toggleMenu() {
@@ -114,6 +127,7 @@ void MenuBarExtra::toggleMenu() {
     panel_->hide();
     return;
   }
+  if (sinceHidden_.isValid() && sinceHidden_.elapsed() < kReopenGuardMs) return;
   showMenu();
 }
 

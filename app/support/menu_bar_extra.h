@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -34,6 +35,9 @@ class MenuBarExtra : public QObject {
   QWidget* panel() const { return panel_; }
   QWidget* fallbackWindow() const { return fallback_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void updateIcon();
   void ensurePanel();
@@ -44,4 +48,7 @@ class MenuBarExtra : public QObject {
   QPointer<QWidget> panel_;
   QPointer<QWidget> fallback_;
   MenuContentView* content_ = nullptr;
+  // When the panel last closed. A click on the icon closes the open popup before the icon hears
+  // it; that click must not open the menu again.
+  QElapsedTimer sinceHidden_;
 };

@@ -68,6 +68,13 @@ void SingleInstance::listen() {
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      // Only this user's own launches may bring the menu forward.
+      if (!UnixSocketProbe::peerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
+        DebugLog::event(QStringLiteral("activation_peer_refused"));
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
       connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         if (!socket->canReadLine()) {
           // A peer that sends a long line without an end is not worth waiting for.

@@ -23,4 +23,11 @@ bool isLive(const QString& path) {
   return live;
 }
 
+bool peerIsSameUser(int fd) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  return length == sizeof credentials && credentials.uid == ::geteuid();
+}
+
 }  // namespace UnixSocketProbe

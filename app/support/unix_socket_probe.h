@@ -8,5 +8,7 @@ namespace UnixSocketProbe {
 
 // True when a stream connection to `path` is accepted right now.
 bool isLive(const QString& path);
+// True when the peer of the connected socket `fd` runs as this process's user.
+bool peerIsSameUser(int fd);
 
 }  // namespace UnixSocketProbe

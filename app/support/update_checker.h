@@ -32,6 +32,7 @@ class UpdateChecker : public QObject {
 
   void setDelegate(FeedDelegate delegate) { delegate_ = std::move(delegate); }
   void setCurrentVersion(const QString& version) { currentVersion_ = version; }
+  QString currentVersion() const { return currentVersion_; }
   void setPublicKey(const QByteArray& rawKey) { publicKey_ = rawKey; }
   // Where verified packages are kept (~/.ambrel/updates by default).
   void setDownloadFolder(const QString& folder) { downloadFolder_ = folder; }

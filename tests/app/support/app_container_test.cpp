@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,14 +13,20 @@
 #include "app/overlay/hook_client.h"
 #include "overlay/toaster.h"
 #include "protocol/hook_connector.h"
+#include "sessions/delivery_receipts.h"
+#include "support/analytics.h"
 #include "support/app_container.h"
 #include "support/app_state.h"
 #include "support/appearance.h"
 #include "support/localization_manager.h"
+#include "support/loupe_model.h"
 #include "support/updater_controller.h"
 #include "support/test_env.h"
 
 namespace {
+
+// Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
+constexpr auto kDeadline = std::chrono::seconds(30);
 
 class AppContainerTest : public ::testing::Test {
  protected:
@@ -55,6 +62,7 @@ TEST_F(AppContainerTest, FreshProfileGetsTheDefaultsTable) {
   EXPECT_EQ(container.uiLanguage(), UILanguage::english);
   EXPECT_EQ(container.overlayDisplayID(), 0u);
   EXPECT_EQ(container.appearanceMode(), AppearanceMode::system);
+  EXPECT_FALSE(container.analyticsEnabled());
   EXPECT_FALSE(container.mobileServerEnabled());
   // Reading the defaults writes nothing back.
   EXPECT_TRUE(QSettings().allKeys().isEmpty()) << QSettings().allKeys().join(QLatin1Char(',')).toStdString();
@@ -110,6 +118,7 @@ TEST_F(AppContainerTest, PortugueseAndCaptureOffAreRecognisedExactly) {
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
   EXPECT_EQ(container.captureShortcut(), CaptureShortcut::off);
   EXPECT_EQ(container.loupeStyle(), LoupeStyle::bulge);
+  EXPECT_EQ(container.loupe()->style, LoupeStyle::bulge);  // applied at start-up
 }
 
 TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
@@ -123,6 +132,7 @@ TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
   EXPECT_EQ(QSettings().value(QStringLiteral("uiLanguage")).toString(), QStringLiteral("pt"));
   container.setLoupeStyle(LoupeStyle::lens);
+  EXPECT_EQ(container.loupe()->style, LoupeStyle::lens);
   container.setCaptureShortcut(CaptureShortcut::cmdOption);
   container.setCockpitShortcut(CockpitShortcut::off);
   container.setSpeechEnabled(false);
@@ -142,6 +152,35 @@ TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
   EXPECT_FALSE(again.speechEnabled());
   EXPECT_EQ(again.sttLanguageCode(), QStringLiteral("de-DE"));
   EXPECT_EQ(again.uiLanguage(), UILanguage::portuguese);
+}
+
+TEST_F(AppContainerTest, AnalyticsSwitchIsTheFacadesOwn) {
+  AppContainer container(noHelper_.path());
+  QSignalSpy changed(&container, &AppContainer::settingsChanged);
+  container.setAnalyticsEnabled(true);
+  EXPECT_TRUE(container.analyticsEnabled());
+  EXPECT_TRUE(Analytics::shared().isEnabled());
+  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("true"));
+  container.setAnalyticsEnabled(true);
+  EXPECT_EQ(changed.count(), 1);
+  AppContainer again(noHelper_.path());
+  EXPECT_TRUE(again.analyticsEnabled());
+  again.setAnalyticsEnabled(false);
+  EXPECT_FALSE(Analytics::shared().isEnabled());
+  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("false"));
+}
+
+TEST_F(AppContainerTest, ReceiptListenerRunsWithTheContainer) {
+  QString path;
+  {
+    AppContainer container(noHelper_.path());
+    ASSERT_TRUE(DeliveryReceipts::shared().socketPath().has_value()) << DeliveryReceipts::shared().lastError().toStdString();
+    path = *DeliveryReceipts::shared().socketPath();
+    EXPECT_TRUE(QFileInfo(path).exists());
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/ambrel-%1.sock").arg(QCoreApplication::applicationPid())));
+  }
+  EXPECT_FALSE(DeliveryReceipts::shared().socketPath().has_value());
+  EXPECT_FALSE(QFileInfo(path).exists());
 }
 
 TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
@@ -176,12 +215,12 @@ TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
     clients.push_back(std::make_unique<overlaytest::HookClient>(overlaytest::bashRequest(QString::fromLatin1(command))));
     ASSERT_TRUE(clients.back()->connected());
   }
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }, kDeadline));
 
   container.setShowPromptOverlay(false);
   EXPECT_TRUE(container.appState()->pending().isEmpty());
   for (const auto& client : clients) {
-    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }, kDeadline));
     EXPECT_TRUE(client->received().isEmpty()) << client->received().toStdString();
   }
   EXPECT_EQ(QSettings().value(AppContainer::kShowPromptOverlay).toString(), QStringLiteral("false"));
@@ -195,10 +234,10 @@ TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
     overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("npm test")));
     ASSERT_TRUE(client.connected());
     if (shown) {
-      ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }));
+      ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kDeadline));
       EXPECT_FALSE(client.closed());
     } else {
-      ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }));
+      ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kDeadline));
       EXPECT_TRUE(client.received().isEmpty());
       EXPECT_TRUE(container.appState()->pending().isEmpty());
     }
@@ -208,14 +247,14 @@ TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
 TEST_F(AppContainerTest, HookHelperIsInstalledOnlyWhenItExistsBesideTheApp) {
   {
     AppContainer container(noHelper_.path());
-    ASSERT_TRUE(testenv::waitUntil([&] { return !container.hookConnector()->connected().isEmpty(); }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return !container.hookConnector()->connected().isEmpty(); }, kDeadline));
     EXPECT_FALSE(container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode));
     EXPECT_FALSE(QFile::exists(HookConnector::settingsPath()));
   }
   const QString helperDir = QFileInfo(testenv::binary(QStringLiteral("pawlet"))).absolutePath();
   AppContainer container(helperDir);
   ASSERT_TRUE(testenv::waitUntil([&] { return container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode); },
-                                 std::chrono::seconds(20)));
+                                 kDeadline));
   QFile settings(HookConnector::settingsPath());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("pawlet"));
@@ -227,7 +266,7 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   UpdaterController::workingAgents() = [] { return 2; };
   bool installed = false;
   EXPECT_TRUE(container.updater()->postponeIfBusy([&] { installed = true; }));
-  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kDeadline));
   EXPECT_TRUE(presented.first().first().toString().contains(QLatin1Char('2')));
   container.updater()->installNow();
   EXPECT_TRUE(installed);

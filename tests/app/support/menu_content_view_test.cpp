@@ -10,6 +10,8 @@
 
 #include "app/overlay/hook_client.h"
 #include "overlay/menu_content_view.h"
+#include "overlay/menu_section.h"
+#include "support/appearance.h"
 #include "support/ambrel_app.h"
 #include "support/app_container.h"
 #include "support/app_state.h"
@@ -20,6 +22,9 @@
 #include "support/test_env.h"
 
 namespace {
+
+// Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
+constexpr auto kDeadline = std::chrono::seconds(30);
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -69,7 +74,7 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
 
   overlaytest::HookClient first(overlaytest::bashRequest(QStringLiteral("ls")));
   overlaytest::HookClient second(overlaytest::bashRequest(QStringLiteral("pwd")));
-  ASSERT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == QStringLiteral("2 pending decisions"); }))
+  ASSERT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == QStringLiteral("2 pending decisions"); }, kDeadline))
       << view.pendingLabel()->text().toStdString();
 
   auto* showWhenPending = view.findChild<QCheckBox*>(QStringLiteral("showWhenPending"));
@@ -78,12 +83,47 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
   showWhenPending->click();
   EXPECT_FALSE(container.showPromptOverlay());
   EXPECT_EQ(view.pendingLabel()->text(), QStringLiteral("No Pending Decisions"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return first.closed() && second.closed(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return first.closed() && second.closed(); }, kDeadline));
   EXPECT_TRUE(first.received().isEmpty());
 
   // A change made elsewhere shows in the switch.
   container.setShowPromptOverlay(true);
   EXPECT_TRUE(showWhenPending->isChecked());
+}
+
+TEST_F(MenuTest, ViewWritesTheCountInTheUsersLocale) {
+  // Eastern Arabic digits make the locale visible even for a count below a thousand.
+  const QLocale user(QLocale::Arabic, QLocale::Egypt);
+  QLocale::setDefault(user);
+  AppContainer container(noHelper_.path());
+  MenuContentView view(&container, {});
+  overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("ls")));
+  const QString expected = MenuContentView::pendingSummary(1, user);
+  ASSERT_NE(expected, QStringLiteral("1 pending decision"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == expected; }, kDeadline))
+      << view.pendingLabel()->text().toStdString();
+}
+
+TEST_F(MenuTest, DarkAppearanceRecoloursTheWholeMenu) {
+  AppContainer container(noHelper_.path());
+  MenuContentView view(&container, {});
+  view.show();
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+  };
+  for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+    container.setAppearanceMode(mode);
+    const ColorScheme scheme = mode == AppearanceMode::dark ? ColorScheme::dark : ColorScheme::light;
+    // The background between the cards, and the texts on them, follow the appearance.
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(near(shot.pixelColor(3, 3), Theme::Colors::background.resolve(scheme)))
+        << shot.pixelColor(3, 3).name().toStdString();
+    auto* box = view.findChild<QCheckBox*>(QStringLiteral("showWhenPending"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->palette().color(QPalette::WindowText), Theme::Colors::textPrimary.resolve(scheme));
+    for (MenuSection* section : view.sections())
+      EXPECT_EQ(section->titleLabel()->palette().color(QPalette::WindowText), Theme::Colors::textPrimary.resolve(scheme));
+  }
 }
 
 TEST_F(MenuTest, HeldUpdateRowAppearsWithTheHoldAndInstallsAtOnce) {

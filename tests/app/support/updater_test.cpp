@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
-#include <openssl/evp.h>
-
 #include <memory>
 
 #include "support/loopback_http_server.h"
+#include "update_feed_fixture.h"
 #include "support/test_env.h"
 #include "support/update_feed.h"
 #include "support/update_signature.h"
@@ -13,40 +12,11 @@
 
 namespace {
 
-struct KeyPair {
-  QByteArray publicKey;
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
+// Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
+constexpr auto kDeadline = std::chrono::seconds(30);
 
-  KeyPair() {
-    EVP_PKEY* raw = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-        EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
-    EVP_PKEY_keygen_init(ctx.get());
-    EVP_PKEY_keygen(ctx.get(), &raw);
-    key.reset(raw);
-    size_t len = 32;
-    publicKey.resize(32);
-    EVP_PKEY_get_raw_public_key(raw, reinterpret_cast<unsigned char*>(publicKey.data()), &len);
-  }
-
-  QByteArray sign(const QByteArray& data) const {
-    QByteArray signature(64, '\0');
-    size_t len = 64;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
-    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &len,
-                   reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()));
-    return signature;
-  }
-};
-
-QByteArray feedXml(const QString& base, const QString& version, const QByteArray& signature) {
-  return QString("<feed><item><version>%1</version><url>%2/pkg-%1.tar.gz</url>"
-                 "<signature>%3</signature><notes>fixes</notes></item>"
-                 "<item><version>0.0.9</version><url>%2/old.tar.gz</url><signature>%3</signature></item></feed>")
-      .arg(version, base, QString::fromLatin1(signature.toBase64()))
-      .toUtf8();
-}
+using updatetest::KeyPair;
+using updatetest::feedXml;
 
 class UpdaterTest : public ::testing::Test {
  protected:
@@ -75,7 +45,7 @@ class UpdaterTest : public ::testing::Test {
     return testenv::waitUntil([&] {
       const auto s = c.controller().state();
       return s != UpdateChecker::State::checking && s != UpdateChecker::State::idle;
-    });
+    }, kDeadline);
   }
 };
 
@@ -146,10 +116,10 @@ TEST_F(UpdaterTest, InstallIsHeldWhileAgentsWork) {
   EXPECT_TRUE(installedPackage.isEmpty());
 
   working = 1;
-  ASSERT_TRUE(testenv::waitUntil([&] { return controller->heldByAgents() == 1; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return controller->heldByAgents() == 1; }, kDeadline));
   EXPECT_TRUE(installedPackage.isEmpty());
   working = 0;
-  ASSERT_TRUE(testenv::waitUntil([&] { return !installedPackage.isEmpty(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !installedPackage.isEmpty(); }, kDeadline));
   EXPECT_EQ(controller->heldByAgents(), 0);
   EXPECT_FALSE(controller->hasPendingInstall());
   UpdaterController::workingAgents() = [] { return 0; };

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@
 namespace {
 
 using overlaytest::DesktopSession;
+
+// Generous: the sanitizer build of the app starts slowly on a loaded two-core machine.
+constexpr auto kDeadline = std::chrono::seconds(60);
 
 class ShellDesktop : public ::testing::Test {
  protected:
@@ -44,7 +48,7 @@ class ShellDesktop : public ::testing::Test {
     app->setProcessEnvironment(appEnvironment());
     app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app->start(testenv::binary(QStringLiteral("ambrel")), args);
-    app->waitForStarted(10000);
+    app->waitForStarted(30000);
     apps_.emplace_back(app);
     return app;
   }
@@ -68,8 +72,18 @@ class ShellDesktop : public ::testing::Test {
               }
           return false;
         },
-        std::chrono::seconds(30));
+        kDeadline);
     return found;
+  }
+  static int eventCount(const QString& name) {
+    int count = 0;
+    for (const QString& line : debugLog().split(QLatin1Char('\n')))
+      if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name)) ++count;
+    return count;
+  }
+  static QRect rect(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
   }
   static QString field(const QString& line, const QString& name) {
     const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
@@ -90,7 +104,7 @@ class ShellDesktop : public ::testing::Test {
     pawlet.start(testenv::binary(QStringLiteral("pawlet")), args);
     pawlet.write(input);
     pawlet.closeWriteChannel();
-    pawlet.waitForFinished(20000);
+    pawlet.waitForFinished(60000);
     return {pawlet.exitStatus() == QProcess::NormalExit ? pawlet.exitCode() : -1, pawlet.readAllStandardOutput()};
   }
   std::unique_ptr<QProcess> askPermission(const QString& command) const {
@@ -128,17 +142,43 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   QProcess* app = startApp();
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
   ASSERT_FALSE(waitForEvent(QStringLiteral("tray_shown")).isEmpty()) << debugLog().toStdString();
+  // pawlet sits beside the app, so start-up installed it as the agent's hook.
+  EXPECT_TRUE(testenv::waitUntil(
+      [] {
+        QFile settings(QDir::homePath() + QStringLiteral("/.claude/settings.json"));
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(testenv::binary(QStringLiteral("pawlet")).toUtf8());
+      },
+      kDeadline));
   // The icon is docked in the tray at the top right: its amber shows there.
+  std::vector<QPoint> icon;
   ASSERT_TRUE(testenv::waitUntil(
-      [&] { return !overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4).empty(); },
-      std::chrono::seconds(20)));
+      [&] {
+        icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+        return !icon.empty();
+      },
+      kDeadline));
   EXPECT_EQ(runPawlet({"--status"}).exitCode, 0);
+
+  // A click on the icon opens the menu just below it; a second click closes it for good.
+  desktop_.click(icon.front().x(), icon.front().y());
+  const QString opened = waitForEvent(QStringLiteral("menu_shown"));
+  ASSERT_FALSE(opened.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(opened, QStringLiteral("pending")), QStringLiteral("No Pending Decisions"));
+  const QRect panel = rect(field(opened, QStringLiteral("window")));
+  EXPECT_GT(panel.top(), icon.front().y());
+  EXPECT_LT(panel.top(), 80);
+  EXPECT_LE(panel.right(), 1280);
+  EXPECT_GE(panel.width(), 440);
+  desktop_.click(icon.front().x(), icon.front().y());
+  ASSERT_FALSE(waitForEvent(QStringLiteral("menu_hidden")).isEmpty()) << debugLog().toStdString();
+  QTest::qWait(1500);
+  EXPECT_EQ(eventCount(QStringLiteral("menu_shown")), 1) << debugLog().toStdString();
 
   // A second launch hands over and exits 0; the first still answers.
   QProcess second;
   second.setProcessEnvironment(appEnvironment());
   second.start(testenv::binary(QStringLiteral("ambrel")), {});
-  ASSERT_TRUE(second.waitForFinished(20000));
+  ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(app->state(), QProcess::Running);
@@ -150,10 +190,11 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   QProcess show;
   show.setProcessEnvironment(appEnvironment());
   show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
-  ASSERT_TRUE(show.waitForFinished(20000));
+  ASSERT_TRUE(show.waitForFinished(60000));
   EXPECT_EQ(show.exitCode(), 0);
+  ASSERT_TRUE(testenv::waitUntil([] { return eventCount(QStringLiteral("menu_shown")) == 2; }, kDeadline))
+      << debugLog().toStdString();
   const QString shown = waitForEvent(QStringLiteral("menu_shown"));
-  ASSERT_FALSE(shown.isEmpty()) << debugLog().toStdString();
   EXPECT_EQ(field(shown, QStringLiteral("pending")), QStringLiteral("No Pending Decisions"));
 
   auto first = askPermission(QStringLiteral("make deploy"));
@@ -168,7 +209,7 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   ASSERT_GE(toggle.x(), 0) << shown.toStdString();
   desktop_.click(toggle.x(), toggle.y());
   for (auto* pawlet : {first.get(), later.get()}) {
-    ASSERT_TRUE(pawlet->waitForFinished(20000));
+    ASSERT_TRUE(pawlet->waitForFinished(60000)) << debugLog().toStdString();
     EXPECT_EQ(pawlet->exitCode(), 0);
     EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
   }
@@ -178,12 +219,12 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   ASSERT_TRUE(testenv::waitUntil([] {
     QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
     return stored.value(QStringLiteral("showPromptOverlay")).toString() == QStringLiteral("false");
-  }));
+  }, kDeadline));
 
   // Quit from the menu ends the app.
   const QPoint quit = point(field(shown, QStringLiteral("quit")));
   desktop_.click(quit.x(), quit.y());
-  ASSERT_TRUE(app->waitForFinished(20000));
+  ASSERT_TRUE(app->waitForFinished(60000));
   EXPECT_EQ(app->exitCode(), 0);
   EXPECT_EQ(runPawlet({"--status"}).exitCode, 1);
 }
@@ -197,7 +238,7 @@ TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
   // With the prompt off a request goes straight back to the agent: pawlet prints nothing.
   auto pawlet = askPermission(QStringLiteral("make deploy"));
-  ASSERT_TRUE(pawlet->waitForFinished(20000));
+  ASSERT_TRUE(pawlet->waitForFinished(60000));
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
 }
