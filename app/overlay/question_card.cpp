@@ -11,6 +11,7 @@
 #include "overlay/review_card.h"
 #include "overlay/typed_answer_row.h"
 #include "overlay/voice_row.h"
+#include "overlay/retire_widget.h"
 #include "support/display_fonts.h"
 #include "support/localization_manager.h"
 
@@ -107,7 +108,8 @@ void QuestionCard::showQuestion(const DecisionQuestion& q) {
 }
 
 void QuestionCard::syncRows(const QList<RowSpec>& specs) {
-  while (rows_.size() > specs.size()) delete rows_.takeLast();
+  // Rows go later, not now: the tap that led here may still be running in one of them.
+  while (rows_.size() > specs.size()) retire(rows_.takeLast());
   while (rows_.size() < specs.size()) {
     auto* row = new OptionRow(body_);
     const int option = static_cast<int>(rows_.size());

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "overlay/tab_chip.h"
+#include "overlay/retire_widget.h"
 #include "support/localization_manager.h"
 
 QuestionTabs::QuestionTabs(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout(this)), review_(new TabChip(this)) {
@@ -18,7 +19,7 @@ TabChip* QuestionTabs::reviewTab() const { return review_->isHidden() ? nullptr 
 
 void QuestionTabs::setState(const QuestionCardState& s) {
   const QList<DecisionQuestion>& questions = s.decision.questions;
-  while (tabs_.size() > questions.size()) delete tabs_.takeLast();
+  while (tabs_.size() > questions.size()) retire(tabs_.takeLast());
   while (tabs_.size() < questions.size()) {
     auto* tab = new TabChip(this);
     const int position = static_cast<int>(tabs_.size());

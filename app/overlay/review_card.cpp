@@ -5,6 +5,7 @@
 
 #include "overlay/review_row.h"
 #include "overlay/send_all_row.h"
+#include "overlay/retire_widget.h"
 #include "support/display_fonts.h"
 #include "support/localization_manager.h"
 
@@ -29,7 +30,7 @@ void ReviewCard::setState(const QuestionCardState& s) {
   p.setColor(QPalette::WindowText, Theme::Colors::textPrimary());
   prompt_->setPalette(p);
   const QList<DecisionQuestion>& questions = s.decision.questions;
-  while (rows_.size() > questions.size()) delete rows_.takeLast();
+  while (rows_.size() > questions.size()) retire(rows_.takeLast());
   while (rows_.size() < questions.size()) {
     auto* row = new ReviewRow(this);
     const int position = static_cast<int>(rows_.size());

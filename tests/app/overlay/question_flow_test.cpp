@@ -172,6 +172,18 @@ TEST_F(QuestionFlowTest, EditingFromTheReviewReturnsToItAndTheSendRowSends) {
   EXPECT_EQ(sentAnswers(*pawlet), (QJsonObject{{kDatabase.prompt, "PostgreSQL"}, {kChecks.prompt, "Lint, Benchmarks"}}));
 }
 
+TEST_F(QuestionFlowTest, TwoQuestionsWithOnePromptSendOneEntry) {
+  const AskedQuestion again{kDatabase.prompt, "Again", false, {"Redis", "Valkey"}};
+  auto pawlet = ask({kDatabase, again});
+  clickOption(0);
+  clickOption(1);
+  ASSERT_TRUE(gestures.isReviewing());
+  click(card()->reviewCard()->sendAllRow());
+  const QJsonObject answers = sentAnswers(*pawlet);
+  ASSERT_EQ(answers.size(), 1) << pawlet->printed().toStdString();
+  EXPECT_TRUE(answers[kDatabase.prompt] == "PostgreSQL" || answers[kDatabase.prompt] == "Valkey");
+}
+
 TEST_F(QuestionFlowTest, OneQuestionIsSentAtOnce) {
   struct Case {
     const char* name;
@@ -212,6 +224,21 @@ TEST_F(QuestionFlowTest, OneQuestionIsSentAtOnce) {
     EXPECT_EQ(sentAnswers(*pawlet), (QJsonObject{{kDatabase.prompt, c.value}})) << pawlet->printed().toStdString();
     ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().isEmpty() && !visible(); }));
   }
+}
+
+TEST_F(QuestionFlowTest, TheTappedRowMayLeaveWithItsQuestion) {
+  // Tapping the third row sends the only question at once; the next request has two options, so
+  // the tapped row is no longer needed while its tap is still being handled.
+  auto first = ask({kDatabase});
+  HookClient waiting(questionRequest({kName}));
+  ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().size() == 2; }, 10s));
+  clickOption(2);
+  EXPECT_EQ(sentAnswers(*first), (QJsonObject{{kDatabase.prompt, "MySQL"}}));
+  ASSERT_TRUE(testenv::waitUntil([&] { return card()->rows().size() == 2; }));
+  EXPECT_EQ(card()->promptLabel()->text(), kName.prompt);
+  clickOption(1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return waiting.closed(); }));
+  EXPECT_EQ(waiting.reply()["answers"].toObject(), (QJsonObject{{kName.prompt, "Summer"}}));
 }
 
 TEST_F(QuestionFlowTest, EscapeAndCloseAnswerPass) {
