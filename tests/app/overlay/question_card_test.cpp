@@ -167,8 +167,11 @@ TEST(QuestionCardModelTest, EveryCardTextIsInBothLanguages) {
     for (const QString& key : keys) {
       const QString text = texts.localizedString(key, "<missing>");
       EXPECT_NE(text, "<missing>") << key.toStdString() << " " << int(language);
-      if (language == UILanguage::english) english.append(text);
-      else if (key != "Enter Key Hint") EXPECT_NE(text, english[keys.indexOf(key)]) << key.toStdString();
+      if (language == UILanguage::english) {
+        english.append(text);
+      } else if (key != "Enter Key Hint") {
+        EXPECT_NE(text, english[keys.indexOf(key)]) << key.toStdString();
+      }
     }
   }
   texts.setCurrentLanguage(UILanguage::english);

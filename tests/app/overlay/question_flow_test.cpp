@@ -3,6 +3,7 @@
 // the agent receives.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -26,6 +27,7 @@
 #include "overlay/typed_answer_row.h"
 #include "pawlet_asker.h"
 #include "support/app_state.h"
+#include "support/localization_manager.h"
 #include "support/loupe_model.h"
 #include "support/runtime_coordinator.h"
 #include "support/speech_recognizer.h"
@@ -45,8 +47,9 @@ const AskedQuestion kChecks{"Which checks should run before merging?", "Checks",
                             {"Unit tests", "Lint", "Type check", "Benchmarks"}};
 const AskedQuestion kName{"What should the release be called?", "", false, {"Spring", "Summer"}};
 
+// Public: the table-driven cases below act on it from lambdas.
 class QuestionFlowTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     QSettings().clear();
     app = std::make_unique<AppState>();
