@@ -9,7 +9,7 @@
 #include "sessions/cockpit_prefs.h"
 #include "support/corrupt_store.h"
 #include "support/debug_log.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "sessions/delivery_receipts.h"
 #include "sessions/session_messenger.h"
-#include "test_env.h"
+#include "support/test_env.h"
 #include "unix_listener.h"
 
 namespace {

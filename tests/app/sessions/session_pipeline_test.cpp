@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sessions/session_pipeline.h"
-#include "test_env.h"
+#include "support/test_env.h"
 #include "transcript_files.h"
 #include "unix_listener.h"
 
