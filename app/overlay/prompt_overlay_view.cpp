@@ -13,6 +13,9 @@
 #include "overlay/header_bar.h"
 #include "overlay/permission_card.h"
 #include "overlay/permission_feedback_row.h"
+#include "overlay/question_card.h"
+#include "overlay/question_card_model.h"
+#include "overlay/typed_answer_row.h"
 #include "overlay/queue_strip.h"
 #include "support/app_screen.h"
 #include "support/appearance.h"
@@ -37,13 +40,13 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
     : QWidget(parent), appState_(appState), handEngine_(handEngine), gestureController_(gestureController),
       speechRecognizer_(speechRecognizer), policy_(std::move(policy)), loupe_(loupe),
       scroll_(new QScrollArea(this)), content_(new QWidget), permissionCard_(new PermissionCard(content_)),
-      questionHeader_(new HeaderBar(content_)), queue_(new QueueStrip(content_)) {
+      questionCard_(new QuestionCard(content_)), queue_(new QueueStrip(content_)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   column->addWidget(permissionCard_);
-  column->addWidget(questionHeader_);
+  column->addWidget(questionCard_);
   column->addWidget(queue_);
   column->addStretch(0);
   scroll_->setWidget(content_);
@@ -56,7 +59,7 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(true);
 
-  for (HeaderBar* header : {permissionCard_->header(), questionHeader_}) {
+  for (HeaderBar* header : {permissionCard_->header(), questionCard_->header()}) {
     header->onClose = onClose;
     header->onStopAudio = onStopAudio;
     header->onShowCC = onShowCC;
@@ -70,6 +73,7 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
   feedback->onSubmit = [this] { submitFeedback(); };
   feedback->onFieldPressed = [this] { if (onTextFieldPressed) onTextFieldPressed(); };
   permissionCard_->commandBlock()->onHeightMeasured = [this](qreal h) { commandHeight_ = h; };
+  wireQuestionCard();
 
   if (appState_) {
     connect(appState_, &AppState::pendingChanged, this, &PromptOverlayView::refresh);
@@ -78,6 +82,10 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
   // Colours set on child widgets follow an appearance change at once.
   connect(&Appearance::shared(), &Appearance::schemeChanged, this, &PromptOverlayView::refresh);
   if (gestureController_) connect(gestureController_, &GestureController::changed, this, &PromptOverlayView::refresh);
+  if (speechRecognizer_) {
+    connect(speechRecognizer_, &SpeechRecognizer::stateChanged, this, &PromptOverlayView::refresh);
+    connect(speechRecognizer_, &SpeechRecognizer::transcriptChanged, this, &PromptOverlayView::refresh);
+  }
   if (handEngine_) {
     connect(handEngine_, &HandEngine::runningChanged, this, &PromptOverlayView::refresh);
     connect(handEngine_, &HandEngine::lastGestureChanged, this, &PromptOverlayView::refresh);
@@ -124,13 +132,9 @@ void PromptOverlayView::refresh() {
   const bool connected = hookConnected();
   if (front.kind == PendingDecision::Kind::question) {
     permissionCard_->setVisible(false);
-    questionHeader_->setVisible(true);
-    questionHeader_->setContent({localized(QStringLiteral("Question Header")), Theme::Colors::always,
-                                 front.receivedAt, front.sessionLabel(), connected,
-                                 handEngine_ && handEngine_->isRunning(), pending.size()});
-    border_ = connected ? Theme::withOpacity(Theme::Colors::always(), 0.8) : Theme::Colors::deny();
+    showQuestion(front, connected, pending.size());
   } else {
-    questionHeader_->setVisible(false);
+    questionCard_->setVisible(false);
     permissionCard_->setVisible(true);
     PermissionCard::State state;
     state.decision = front;
@@ -153,6 +157,93 @@ void PromptOverlayView::refresh() {
   queue_->setQueue(pending.mid(1), appState_->hookDisconnectedIDs());
   content_->updateGeometry();
   update();
+}
+
+QuestionCardState PromptOverlayView::questionState(const PendingDecision& front, bool connected,
+                                                  qsizetype pendingCount) const {
+  QuestionCardState s;
+  s.decision = front;
+  s.hookConnected = connected;
+  s.pendingCount = pendingCount;
+  if (const GestureController* g = gestureController_) {
+    s.questionIndex = g->questionIndex();
+    s.answers = g->answers();
+    s.selectedOptionIndices = g->selectedOptionIndices();
+    s.answeredOptionIndices = g->answeredOptionIndices();
+    s.currentDraft = g->currentDraft();
+    s.isReviewing = g->isReviewing();
+    for (int q = 0; q < front.questions.size(); ++q)
+      if (const auto summary = g->answerSummary(q, front)) s.summaries.insert(q, *summary);
+    s.keyHoldOptionIndex = g->keyHoldOptionIndex();
+    s.keyHoldProgress = g->keyHoldProgress();
+    s.holdingGesture = g->holdTracker().holdingGesture();
+    s.holdProgress = g->holdTracker().holdProgress();
+  }
+  if (handEngine_) {
+    s.lastGesture = handEngine_->lastGesture();
+    s.cameraRunning = handEngine_->isRunning();
+  }
+  if (speechRecognizer_) {
+    s.listening = speechRecognizer_->isListening();
+    s.transcript = speechRecognizer_->transcript();
+  }
+  return s;
+}
+
+void PromptOverlayView::showQuestion(const PendingDecision& front, bool connected, qsizetype pendingCount) {
+  const QuestionCardState state = questionState(front, connected, pendingCount);
+  questionCard_->setState(state);
+  border_ = QuestionCardModel::border(state);
+}
+
+void PromptOverlayView::withFrontQuestion(
+    const std::function<void(const PendingDecision&, AppState&, GestureController&)>& action) {
+  if (!appState_ || !gestureController_ || appState_->pending().isEmpty()) return;
+  const PendingDecision front = appState_->pending().first();
+  if (front.kind != PendingDecision::Kind::question) return;
+  action(front, *appState_, *gestureController_);
+}
+
+void PromptOverlayView::wireQuestionCard() {
+  QuestionCard* card = questionCard_;
+  card->onOption = [this](int option) {
+    if (!hookConnected()) return;
+    withFrontQuestion([option](const PendingDecision& d, AppState& s, GestureController& g) {
+      g.clickQuestionOption(option, d, s);
+    });
+  };
+  card->onConfirm = [this] {
+    if (!hookConnected()) return;
+    withFrontQuestion([](const PendingDecision& d, AppState& s, GestureController& g) { g.clickQuestionConfirm(d, s); });
+  };
+  card->onDraftChanged = [this](const QString& text) { if (gestureController_) gestureController_->setDraft(text); };
+  card->onSubmitTyped = [this] { submitTyped(); };
+  card->onGoToQuestion = [this](int q) {
+    if (!hookConnected()) return;
+    withFrontQuestion([q](const PendingDecision& d, AppState&, GestureController& g) {
+      g.goToQuestion(q, static_cast<int>(d.questions.size()));
+    });
+  };
+  card->onGoToReview = [this] {
+    if (!hookConnected()) return;
+    withFrontQuestion([](const PendingDecision& d, AppState&, GestureController& g) {
+      g.goToReview(static_cast<int>(d.questions.size()));
+    });
+  };
+  card->onSendAll = [this] {
+    if (!hookConnected()) return;
+    withFrontQuestion([](const PendingDecision& d, AppState& s, GestureController& g) { g.submitAllAnswers(d, s); });
+  };
+  card->typedAnswerRow()->onFieldPressed = [this] { if (onTextFieldPressed) onTextFieldPressed(); };
+}
+
+void PromptOverlayView::submitTyped() {
+  if (!gestureController_ || !hookConnected()) return;
+  const QString text = gestureController_->currentDraft().trimmed();
+  if (text.isEmpty()) return;
+  withFrontQuestion([&text](const PendingDecision& d, AppState& s, GestureController& g) {
+    g.submitTypedAnswer(text, d, s);
+  });
 }
 
 void PromptOverlayView::submitFeedback() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "protocol/pending_decision.h"
 #include "support/denylist_check.h"
 
 class AppState;
@@ -21,6 +22,8 @@ class HeaderBar;
 class LoupeModel;
 class PermissionCard;
 class QScrollArea;
+class QuestionCard;
+struct QuestionCardState;
 class QueueStrip;
 class SpeechRecognizer;
 
@@ -45,6 +48,7 @@ class PromptOverlayView : public QWidget {
   const QString& permFeedback() const { return permFeedback_; }
   qreal commandHeight() const { return commandHeight_; }
   PermissionCard* permissionCard() const { return permissionCard_; }
+  QuestionCard* questionCard() const { return questionCard_; }
   QueueStrip* queueStrip() const { return queue_; }
 
   // The user pressed into a text field: the panel must take keyboard focus.
@@ -60,6 +64,13 @@ class PromptOverlayView : public QWidget {
  private:
   void refresh();
   void submitFeedback();
+  void showQuestion(const PendingDecision& front, bool connected, qsizetype pendingCount);
+  QuestionCardState questionState(const PendingDecision& front, bool connected, qsizetype pendingCount) const;
+  void wireQuestionCard();
+  // Runs a gesture-controller operation on the front question decision, if one is in front.
+  void withFrontQuestion(const std::function<void(const PendingDecision&, AppState&, GestureController&)>& action);
+  // Submits the typed draft of the shown question, trimmed, while the hook is there.
+  void submitTyped();
 
   QPointer<AppState> appState_;
   QPointer<HandEngine> handEngine_;
@@ -76,6 +87,6 @@ class PromptOverlayView : public QWidget {
   QScrollArea* scroll_;
   QWidget* content_;
   PermissionCard* permissionCard_;
-  HeaderBar* questionHeader_;
+  QuestionCard* questionCard_;
   QueueStrip* queue_;
 };

@@ -36,6 +36,21 @@ void exclamation(QPainter& p, const QRectF& r, qreal top, qreal bottom) {
   p.drawEllipse(QPointF(r.center().x(), r.top() + r.height() * (bottom + 0.14)), w * 0.6, w * 0.6);
 }
 
+// Seven bars of a sound wave; `lit` (0 to 6) draws one bar full and the others faint, -1 all full.
+void drawWaveform(QPainter& p, const QRectF& r, const QColor& c, int lit) {
+  static constexpr qreal heights[7] = {0.3, 0.55, 0.85, 0.6, 0.95, 0.5, 0.3};
+  const qreal pitch = r.width() / 7;
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 7; ++i) {
+    QColor bar = c;
+    if (lit >= 0 && i != lit) bar.setAlphaF(c.alphaF() * 0.35f);
+    p.setBrush(bar);
+    const qreal h = r.height() * heights[i];
+    p.drawRoundedRect(QRectF(r.left() + i * pitch + pitch * 0.2, r.center().y() - h / 2, pitch * 0.6, h),
+                      pitch * 0.3, pitch * 0.3);
+  }
+}
+
 const std::map<QString, Drawer>& drawers() {
   static const std::map<QString, Drawer> table = {
       {"info.circle.fill",
@@ -180,6 +195,24 @@ const std::map<QString, Drawer>& drawers() {
                                      QPointF(r.left() + r.width() * 0.75, r.top() + r.height() * 0.32)}));
          });
        }},
+      {"checkmark",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.14));
+         p.setBrush(Qt::NoBrush);
+         p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.14, r.top() + r.height() * 0.54),
+                                   QPointF(r.left() + r.width() * 0.4, r.top() + r.height() * 0.8),
+                                   QPointF(r.right() - r.width() * 0.12, r.top() + r.height() * 0.22)}));
+       }},
+      {"waveform", [](QPainter& p, const QRectF& r, const QColor& c) { drawWaveform(p, r, c, -1); }},
+      {"text.cursor",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.1));
+         const qreal x = r.center().x();
+         const qreal w = r.width() * 0.18;
+         p.drawLine(QPointF(x, r.top() + r.height() * 0.12), QPointF(x, r.bottom() - r.height() * 0.12));
+         p.drawLine(QPointF(x - w, r.top() + r.height() * 0.12), QPointF(x + w, r.top() + r.height() * 0.12));
+         p.drawLine(QPointF(x - w, r.bottom() - r.height() * 0.12), QPointF(x + w, r.bottom() - r.height() * 0.12));
+       }},
       {"square",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          p.setPen(stroke(c, r.width() * 0.08));
@@ -211,6 +244,16 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
   }
   const QPointF origin(rect.center().x() - side / 2, rect.center().y() - side / 2);
   painter.drawImage(origin, layer);
+}
+
+void paintWaveform(QPainter& painter, const QRectF& rect, const QColor& color, int litBar) {
+  const qreal side = qMin(rect.width(), rect.height());
+  if (side <= 0) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  drawWaveform(painter, QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), color,
+               litBar);
+  painter.restore();
 }
 
 }  // namespace Symbols

@@ -2,7 +2,7 @@
 // colour and size: "info.circle.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
 // "exclamationmark.octagon.fill", "arrow.up.forward.app", "video.fill", "location.fill",
 // "speaker.slash.fill", "xmark", "keyboard", "hand.raised.slash.fill", "checkmark.square.fill",
-// "square". An unknown name draws nothing.
+// "square", "checkmark", "waveform", "text.cursor". An unknown name draws nothing.
 #pragma once
 
 #include <QColor>
@@ -16,5 +16,8 @@ namespace Symbols {
 bool known(const QString& name);
 // Draws the symbol centred in the square that fits `rect`.
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);
+// The "waveform" symbol with one of its seven bars lit and the others faint (the listening
+// animation steps `litBar` through 0 to 6).
+void paintWaveform(QPainter& painter, const QRectF& rect, const QColor& color, int litBar);
 
 }  // namespace Symbols

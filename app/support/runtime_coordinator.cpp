@@ -23,6 +23,10 @@ RuntimeCoordinator::RuntimeCoordinator(AppState* appState, HandEngine* handEngin
 }
 
 void RuntimeCoordinator::start() {
+  if (gestureController_) {
+    QPointer<RuntimeCoordinator> self(this);
+    gestureController_->onQuestionViewChanged = [self] { if (self) self->questionViewChanged(); };
+  }
   if (prompt_) {
     QPointer<RuntimeCoordinator> self(this);
     prompt_->onStopAudio = [self] { if (self && self->stopSpeaking) self->stopSpeaking(); };
@@ -64,6 +68,36 @@ void RuntimeCoordinator::tick() {
   if (!pending.isEmpty() && pending.first().kind == PendingDecision::Kind::permission && gestureController_ &&
       handEngine_)
     gestureController_->handleGesture(handEngine_->lastGesture(), clock_.elapsed() / 1000.0, *appState_, policy_);
+  remeasureWhileDictating();
+}
+
+void RuntimeCoordinator::remeasureWhileDictating() {
+  const bool listening = speechRecognizer_ && speechRecognizer_->isListening();
+  if (!prompt_ || !promptVisible()) {
+    wasListening_ = listening;
+    return;
+  }
+  if (listening) {
+    const qsizetype length = speechRecognizer_->transcript().size();
+    const qint64 now = clock_.elapsed();
+    if (length != measuredTranscriptLength_ && now - lastDictationMeasureMs_ >= 150) {
+      measuredTranscriptLength_ = length;
+      lastDictationMeasureMs_ = now;
+      prompt_->relayout();
+    }
+  } else if (wasListening_) {
+    measuredTranscriptLength_ = -1;
+    prompt_->relayout();
+  }
+  wasListening_ = listening;
+}
+
+void RuntimeCoordinator::questionViewChanged() {
+  // The card's height changes with the question shown; measure once the view has redrawn.
+  QPointer<RuntimeCoordinator> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->prompt_ && self->promptVisible()) self->prompt_->relayout();
+  });
 }
 
 void RuntimeCoordinator::syncPromptOverlay() {
@@ -102,13 +136,20 @@ bool RuntimeCoordinator::beginDigitPress(int digit) {
   if ((answerPanelVisible && answerPanelVisible()) || (frameSelectActive && frameSelectActive()))
     return false;  // those surfaces take digits through their own key handling
   if (!promptVisible() || !frontConnected()) return false;
-  const PendingDecision& front = appState_->pending().first();
-  if (front.kind != PendingDecision::Kind::permission) return false;  // question digits come with the question card
-  if (digit < 1 || digit > permissionMenu().size()) return false;
+  if (!digitNamesOption(appState_->pending().first(), digit)) return false;
   heldDigit_ = digit;
   heldFor_.start();
   digitTimer_.start();
   return true;
+}
+
+bool RuntimeCoordinator::digitNamesOption(const PendingDecision& front, int digit) const {
+  if (digit < 1) return false;
+  if (front.kind == PendingDecision::Kind::permission) return digit <= permissionMenu().size();
+  if (!gestureController_ || gestureController_->isReviewing()) return false;
+  const int shown = gestureController_->questionIndex();
+  if (shown < 0 || shown >= front.questions.size()) return false;
+  return digit <= front.questions[shown].options.size();
 }
 
 bool RuntimeCoordinator::endDigitPress(int digit) {
@@ -130,11 +171,21 @@ void RuntimeCoordinator::digitTick() {
   if (held >= holdFiresAfterMs) {
     const int digit = *heldDigit_;
     cancelKeyHold();
-    performDecisionDigit(digit);
+    fireDigitHold(digit);
     return;
   }
   if (held >= holdShowsAfterMs && gestureController_)
     gestureController_->setKeyHold(*heldDigit_ - 1, std::min(1.0, (held - holdShowsAfterMs) / 1500.0));
+}
+
+void RuntimeCoordinator::fireDigitHold(int digit) {
+  if (!appState_ || appState_->pending().isEmpty()) return;
+  const PendingDecision front = appState_->pending().first();
+  if (front.kind == PendingDecision::Kind::permission) {
+    performDecisionDigit(digit);
+    return;
+  }
+  if (gestureController_) gestureController_->clickQuestionOption(digit - 1, front, *appState_);
 }
 
 bool RuntimeCoordinator::performDecisionDigit(int digit) {
@@ -150,9 +201,26 @@ bool RuntimeCoordinator::performDecisionDigit(int digit) {
 }
 
 bool RuntimeCoordinator::handleDecisionKey(DecisionKey key) {
-  if (key != DecisionKey::escape) return false;
   if ((answerPanelVisible && answerPanelVisible()) || (frameSelectActive && frameSelectActive())) return false;
   if (!promptVisible() || !frontConnected()) return false;
-  appState_->resolve(appState_->pending().first(), Decision::pass);
+  const PendingDecision front = appState_->pending().first();
+  if (key == DecisionKey::escape) {
+    appState_->resolve(front, Decision::pass);
+    return true;
+  }
+  return handleReturn(front);
+}
+
+bool RuntimeCoordinator::handleReturn(const PendingDecision& front) {
+  // Return belongs to the focused application for permissions and single-select questions.
+  if (front.kind != PendingDecision::Kind::question || !gestureController_) return false;
+  if (gestureController_->isReviewing()) {
+    gestureController_->submitAllAnswers(front, *appState_);
+    return true;
+  }
+  const int shown = gestureController_->questionIndex();
+  if (shown < 0 || shown >= front.questions.size() || !front.questions[shown].multiSelect) return false;
+  // Consumed even with nothing ticked, so that the answer field never sends instead.
+  gestureController_->clickQuestionConfirm(front, *appState_);
   return true;
 }

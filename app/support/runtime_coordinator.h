@@ -17,6 +17,7 @@
 #include "support/denylist_check.h"
 
 class AppState;
+struct PendingDecision;
 class GestureController;
 class HandEngine;
 class LoupeModel;
@@ -63,15 +64,25 @@ class RuntimeCoordinator : public QObject {
   void cancelKeyHold();
   // Answers the front permission request with menu entry `digit`; true when the digit was used.
   bool performDecisionDigit(int digit);
-  // Escape answers pass; Return is left to the application for permissions.
+  // A digit hold completed: answers the permission, or picks the option of the shown question.
+  void fireDigitHold(int digit);
+  // Escape answers pass (either kind). Return sends the answers during a question's review and
+  // records the ticks of a multi-select question; otherwise it is the focused application's.
   bool handleDecisionKey(DecisionKey key);
+  // Installed as the gesture controller's question-view callback: re-measures the prompt.
+  void questionViewChanged();
 
   bool promptVisible() const;
   std::optional<QUuid> dismissedId() const { return dismissedId_; }
 
  private:
   bool frontConnected() const;
+  bool digitNamesOption(const PendingDecision& front, int digit) const;
+  bool handleReturn(const PendingDecision& front);
   void digitTick();
+  // While dictation listens: re-measures the prompt as the transcript grows (at most every
+  // 0.15 s), and once more when listening ends.
+  void remeasureWhileDictating();
 
   QPointer<AppState> appState_;
   QPointer<HandEngine> handEngine_;
@@ -86,6 +97,10 @@ class RuntimeCoordinator : public QObject {
   qsizetype lastCount_ = -1;
   std::optional<QUuid> lastFront_;
   std::optional<QUuid> dismissedId_;
+
+  bool wasListening_ = false;
+  qsizetype measuredTranscriptLength_ = -1;
+  qint64 lastDictationMeasureMs_ = -1000;
 
   std::optional<int> heldDigit_;
   QElapsedTimer heldFor_;

@@ -4,11 +4,16 @@
 //   --action-toast TEXT          a toast whose click prints "toast action" on standard output
 //   --secret VALUE               a vault value the redactor masks in toasts
 // It prints "listening" once the hook server answers, and one line per answer it sends.
+// Standing in for the global decision-key interceptor, it reads key lines on standard input and
+// hands them to the runtime coordinator as that interceptor would: "key escape", "key return",
+// "digit down N", "digit up N"; it prints "key used" or "key passed" for each.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
@@ -33,6 +38,27 @@ Toaster::Style styleFrom(const QString& name) {
   if (name == QLatin1String("error")) return Toaster::Style::error;
   if (name == QLatin1String("danger")) return Toaster::Style::danger;
   return Toaster::Style::info;
+}
+
+// One line of the key channel; false when it names no key.
+bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
+  const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.size() == 2 && words[0] == QLatin1String("key")) {
+    if (words[1] == QLatin1String("escape")) *used = runtime.handleDecisionKey(RuntimeCoordinator::DecisionKey::escape);
+    else if (words[1] == QLatin1String("return")) *used = runtime.handleDecisionKey(RuntimeCoordinator::DecisionKey::returnKey);
+    else return false;
+    return true;
+  }
+  if (words.size() == 3 && words[0] == QLatin1String("digit")) {
+    bool ok = false;
+    const int digit = words[2].toInt(&ok);
+    if (!ok) return false;
+    if (words[1] == QLatin1String("down")) *used = runtime.beginDigitPress(digit);
+    else if (words[1] == QLatin1String("up")) *used = !runtime.endDigitPress(digit);
+    else return false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -66,6 +92,24 @@ int main(int argc, char** argv) {
   QObject::connect(&appState, &AppState::lastResolvedChanged, [&] { say(QStringLiteral("answered ") + appState.lastResolved()); });
   runtime.start();
   say(QStringLiteral("listening ") + appState.serverStatus());
+
+  QByteArray keyInput;
+  QSocketNotifier keys(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&keys, &QSocketNotifier::activated, [&] {
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      keys.setEnabled(false);
+      return;
+    }
+    keyInput.append(buffer, n);
+    for (qsizetype end; (end = keyInput.indexOf('\n')) >= 0;) {
+      const QString line = QString::fromUtf8(keyInput.left(end)).trimmed();
+      keyInput.remove(0, end + 1);
+      bool used = false;
+      if (offerKey(runtime, line, &used)) say(used ? QStringLiteral("key used") : QStringLiteral("key passed"));
+    }
+  });
 
   QObject::connect(&Toaster::shared(), &Toaster::presented, [](const QString& m) { say(QStringLiteral("toast shown ") + m); });
   QObject::connect(&Toaster::shared(), &Toaster::dismissed, [](const QString& m) { say(QStringLiteral("toast gone ") + m); });

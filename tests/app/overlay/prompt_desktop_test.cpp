@@ -10,6 +10,7 @@
 
 #include "desktop_session.h"
 #include "hook_client.h"
+#include "pawlet_asker.h"
 #include "support/test_env.h"
 #include "support/theme.h"
 
@@ -20,6 +21,7 @@ using overlaytest::bashRequest;
 using overlaytest::colorBands;
 using overlaytest::DesktopSession;
 using overlaytest::HookClient;
+using overlaytest::Pawlet;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
@@ -101,31 +103,6 @@ class PromptDesktopTest : public ::testing::Test {
   QProcess* preview = nullptr;
   QString output;
   QString panel;
-};
-
-// The real hook command, fed the agent's permission request on standard input.
-class Pawlet {
- public:
-  explicit Pawlet(const QJsonObject& request) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", testenv::home());
-    process_.setProcessEnvironment(env);
-    process_.start(testenv::binary("pawlet"), {});
-    process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + "\n");
-    process_.closeWriteChannel();
-  }
-  ~Pawlet() {
-    if (process_.state() != QProcess::NotRunning) process_.kill(), process_.waitForFinished(2000);
-  }
-  bool finished() { return process_.state() == QProcess::NotRunning; }
-  // Its hook output's "decision" object.
-  QJsonObject decision() {
-    const QJsonObject out = QJsonDocument::fromJson(process_.readAllStandardOutput()).object();
-    return out["hookSpecificOutput"].toObject()["decision"].toObject();
-  }
-
- private:
-  QProcess process_;
 };
 
 TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
@@ -266,6 +243,109 @@ TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
   desktop.click(g->center().x(), g->center().y());
   ASSERT_TRUE(waitForLine("toast action", 5s));
   ASSERT_TRUE(waitForLine("toast gone open it", 5s));
+}
+
+// Question requests on the real desktop: the real pawlet asks, clicks and typing go through the X
+// server, and the decision keys reach the runtime through the preview's key channel.
+class QuestionDesktopTest : public PromptDesktopTest {
+ protected:
+  // Offers a key to the runtime as the decision-key interceptor would; true when it was used.
+  bool decisionKey(const QByteArray& line) {
+    output.clear();
+    preview->write(line + "\n");
+    if (!waitForLine("key ", 5s)) return false;
+    return output.contains("key used");
+  }
+  // The badge centres of the shown question's options, top to bottom (tints by position).
+  std::vector<QPoint> optionBadges(const QRect& p, int count) {
+    const QImage shot = desktop.screenshot();
+    std::vector<QPoint> centres;
+    for (int i = 0; i < count; ++i) {
+      const auto found = badges(shot, p, Theme::Colors::optionTints()[size_t(i)]);
+      if (found.size() != 1) return {};
+      centres.push_back(found[0]);
+    }
+    return centres;
+  }
+  // A point inside the row that follows the last option row (the confirm row or the answer row).
+  static QPoint belowOptions(const QRect& p, const std::vector<QPoint>& centres) {
+    const int rowHeight = centres.size() > 1 ? centres[1].y() - centres[0].y() - 6 : 46;
+    return {p.x() + 200, centres.back().y() + rowHeight / 2 + 6 + 12};
+  }
+};
+
+const overlaytest::AskedQuestion kDatabase{"Which database should the service use?", "Database", false,
+                                           {"PostgreSQL", "SQLite", "MySQL"}};
+const overlaytest::AskedQuestion kChecks{"Which checks should run before merging?", "Checks", true,
+                                         {"Unit tests", "Lint", "Type check", "Benchmarks"}};
+const overlaytest::AskedQuestion kName{"What should the release be called?", "", false, {"Spring", "Summer"}};
+
+TEST_F(QuestionDesktopTest, ThreeQuestionsAnsweredReviewedAndSentWithReturn) {
+  startPreview();
+  Pawlet pawlet(overlaytest::questionRequest({kDatabase, kChecks, kName}));
+  QRect p = panelGeometry();
+  ASSERT_TRUE(p.isValid());
+  EXPECT_EQ(desktop.focusedWindow(), focusBefore);
+  std::vector<QPoint> rows = optionBadges(p, 3);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_LT(rows[0].y(), rows[1].y());
+  EXPECT_LT(rows[1].y(), rows[2].y());
+  desktop.click(rows[1].x() + 200, rows[1].y());  // SQLite
+
+  // The multi-select question: four rows, ticked in the order 3, 1, then confirmed with Return.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    p = panelGeometry();
+    rows = optionBadges(p, 4);
+    return rows.size() == 4;
+  }, 10s));
+  desktop.click(rows[2].x() + 200, rows[2].y());
+  desktop.click(rows[0].x() + 200, rows[0].y());
+  QTest::qWait(300);
+  EXPECT_EQ(desktop.focusedWindow(), focusBefore);  // taps leave the keyboard where it was
+  ASSERT_TRUE(decisionKey("key return"));
+
+  // The last question, answered by typing: the field takes the keyboard when clicked.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    p = panelGeometry();
+    rows = optionBadges(p, 2);
+    return rows.size() == 2 && optionBadges(p, 3).empty();
+  }, 10s));
+  const QPoint field = belowOptions(p, rows);
+  desktop.click(field.x(), field.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() != focusBefore; }, 5s));
+  desktop.run("xdotool", {"type", "--delay", "20", "  Aurora  "});
+  desktop.run("xdotool", {"key", "Return"});
+
+  // Once the typed answer is in, the review is shown and Return sends everything; before that,
+  // Return on the single-select question is passed on and sends nothing.
+  ASSERT_TRUE(testenv::waitUntil([&] { return decisionKey("key return"); }, 10s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s));
+  EXPECT_EQ(pawlet.answers(), (QJsonObject{{kDatabase.prompt, "SQLite"},
+                                           {kChecks.prompt, "Unit tests, Type check"},
+                                           {kName.prompt, "Aurora"}}))
+      << pawlet.printed().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.findWindow("Ambrel Decision", 200).isEmpty(); }, 10s));
+}
+
+TEST_F(QuestionDesktopTest, OneQuestionSentAtOnceAndEscapePasses) {
+  startPreview();
+  {
+    Pawlet pawlet(overlaytest::questionRequest({kDatabase}));
+    const QRect p = panelGeometry();
+    const std::vector<QPoint> rows = optionBadges(p, 3);
+    ASSERT_EQ(rows.size(), 3u);
+    desktop.click(rows[2].x() + 200, rows[2].y());
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s));
+    EXPECT_EQ(pawlet.answers(), (QJsonObject{{kDatabase.prompt, "MySQL"}})) << pawlet.printed().toStdString();
+    ASSERT_TRUE(testenv::waitUntil([&] { return desktop.findWindow("Ambrel Decision", 200).isEmpty(); }, 10s));
+  }
+  Pawlet pawlet(overlaytest::questionRequest({kDatabase, kName}));
+  ASSERT_TRUE(panelGeometry().isValid());
+  ASSERT_TRUE(decisionKey("key escape"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s));
+  EXPECT_EQ(pawlet.exitCode(), 0);
+  EXPECT_TRUE(pawlet.printed().isEmpty()) << pawlet.printed().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.findWindow("Ambrel Decision", 200).isEmpty(); }, 10s));
 }
 
 }  // namespace

@@ -353,7 +353,9 @@ TEST_F(PromptFixture, DismissHidesUntilTheFrontChanges) {
   EXPECT_FALSE(visible());  // the front is still the dismissed one
   app->resolve(app->pending().first(), Decision::deny);
   ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
-  // Escape answers pass.
+  // Return is the focused application's; Escape answers pass.
+  EXPECT_FALSE(runtime->handleDecisionKey(RuntimeCoordinator::DecisionKey::returnKey));
+  EXPECT_EQ(app->pending().size(), 1);
   EXPECT_TRUE(runtime->handleDecisionKey(RuntimeCoordinator::DecisionKey::escape));
   ASSERT_TRUE(testenv::waitUntil([&] { return second->closed(); }));
   EXPECT_EQ(second->reply()["decision"].toString(), "pass");
