@@ -14,8 +14,10 @@ QString source(const QString& relative);
 // A built executable (pawlet, ferrule, ambrel, tools).
 QString binary(const QString& name);
 // Spins the Qt event loop until the predicate holds or the time runs out; returns the predicate.
+// The default is generous: a wait that succeeds ends at once, and a loaded two-core CI machine
+// running sanitizer builds in parallel can take seconds to schedule a thread.
 bool waitUntil(const std::function<bool()>& predicate,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 // Called once by the test main before anything else: fresh HOME, XDG folders under it,
 // offscreen Qt, and no app variables inherited from the caller.

@@ -9,9 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 
-#include "support/child_process.h"
 #include "support/test_env.h"
 
 using namespace std::chrono_literals;
@@ -19,9 +19,9 @@ using Assistant = HookConnector::Assistant;
 
 namespace {
 
-// Stands in for `pawlet --install` until the real helper can install: merges its three entries
-// into $HOME/.claude/settings.json with its own path shell-quoted, keeps every other entry, and
-// leaves a file that is not a JSON object untouched (exit 1). $1 must be the only argument.
+// A scripted `pawlet --install` for the cases the real helper cannot show: it counts its runs in
+// $HOME/helper-runs (and can be made to hang). Like the real one it merges its three entries
+// into $HOME/.claude/settings.json with its own path shell-quoted. $1 must be the only argument.
 const char* kFakeInstaller = R"(#!/bin/sh
 [ "$#" -eq 1 ] && [ "$1" = "--install" ] || exit 64
 echo run >> "$HOME/helper-runs"
@@ -49,6 +49,13 @@ class HookConnectorTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(helperDir));
   }
 
+  // The built pawlet, copied into the helper folder as an installed app holds it.
+  void installRealHelper() {
+    const QString target = helperDir + "/pawlet";
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(testenv::binary("pawlet"), target));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   void writeHelper(const QByteArray& script) {
     QFile file(helperDir + "/pawlet");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -84,7 +91,7 @@ class HookConnectorTest : public ::testing::Test {
 };
 
 TEST_F(HookConnectorTest, ConnectsThroughAHelperPathWithASpace) {
-  writeHelper(kFakeInstaller);
+  installRealHelper();
   HookConnector connector(helperDir);
   EXPECT_TRUE(connector.helperExists());
   EXPECT_EQ(connector.helperPath(), helperDir + "/pawlet");
@@ -99,16 +106,19 @@ TEST_F(HookConnectorTest, ConnectsThroughAHelperPathWithASpace) {
   EXPECT_EQ(finished.count(), 1);
   // The command was written shell-quoted, and still counts.
   EXPECT_TRUE(readSettings().contains("'" + QFile::encodeName(helperDir) + "/pawlet'"));
+  const QJsonObject hooks = QJsonDocument::fromJson(readSettings()).object()["hooks"].toObject();
+  for (const char* event : {"PermissionRequest", "PreToolUse", "Stop"})
+    EXPECT_EQ(hooks[event].toArray().size(), 1) << event;
 
+  // A second connect finds its own entries and leaves the file as it was.
   const QByteArray first = readSettings();
   EXPECT_EQ(connectAndWait(connector), true);
   EXPECT_EQ(readSettings(), first);
   EXPECT_TRUE(connector.connected().value(Assistant::claudeCode));
-  EXPECT_EQ(helperRuns(), 2);
 }
 
 TEST_F(HookConnectorTest, OtherToolsHooksSurvive) {
-  writeHelper(kFakeInstaller);
+  installRealHelper();
   writeSettings(R"json({
     "permissions": {"allow": ["Bash(npm test)"]},
     "hooks": {
@@ -125,27 +135,27 @@ TEST_F(HookConnectorTest, OtherToolsHooksSurvive) {
   const QJsonObject hooks = settings["hooks"].toObject();
   EXPECT_EQ(hooks["PermissionRequest"].toArray().size(), 2);
   EXPECT_EQ(hooks["PermissionRequest"].toArray()[0].toObject()["matcher"].toString(), "Bash");
+  EXPECT_EQ(hooks["PreToolUse"].toArray().size(), 2);
   EXPECT_EQ(hooks["PreToolUse"].toArray()[0].toObject()["matcher"].toString(), "Edit");
   EXPECT_EQ(hooks["PostToolUse"].toArray().size(), 1);
   EXPECT_EQ(hooks["Stop"].toArray().size(), 1);
 }
 
 TEST_F(HookConnectorTest, MalformedSettingsAreLeftAsTheyAre) {
-  writeHelper(kFakeInstaller);
-  const QByteArray malformed = "{ \"hooks\": { \"PermissionRequest\": [ oops";
-  writeSettings(malformed);
+  installRealHelper();
   HookConnector connector(helperDir);
-  EXPECT_EQ(connectAndWait(connector), false);
-  EXPECT_FALSE(connector.connected().value(Assistant::claudeCode));
-  EXPECT_EQ(readSettings(), malformed);
-  EXPECT_EQ(helperRuns(), 1);
-  for (const QByteArray& text : {QByteArray("[1,2]"), QByteArray(R"({"hooks": []})"),
-                                 QByteArray(R"({"hooks": {"PermissionRequest": {"hooks": []}}})")}) {
-    writeSettings(text);
-    connector.refresh();
-    EXPECT_FALSE(connector.connected().value(Assistant::claudeCode)) << text.toStdString();
-    EXPECT_EQ(readSettings(), text);
+  for (const QByteArray& malformed : {QByteArray("{ \"hooks\": { \"PermissionRequest\": [ oops"),
+                                      QByteArray("[1,2]"), QByteArray(R"({"hooks": []})")}) {
+    writeSettings(malformed);
+    EXPECT_EQ(connectAndWait(connector), false) << malformed.toStdString();
+    EXPECT_FALSE(connector.connected().value(Assistant::claudeCode));
+    EXPECT_EQ(readSettings(), malformed);
   }
+  const QByteArray misshapen = R"({"hooks": {"PermissionRequest": {"hooks": []}}})";
+  writeSettings(misshapen);
+  connector.refresh();
+  EXPECT_FALSE(connector.connected().value(Assistant::claudeCode));
+  EXPECT_EQ(readSettings(), misshapen);
 }
 
 TEST_F(HookConnectorTest, OnlyTheExactHelperCommandUnderPermissionRequestCounts) {
@@ -248,8 +258,9 @@ TEST_F(HookConnectorTest, DestroyedWhileInstallingIsHarmless) {
     HookConnector connector(helperDir);
     connector.connect(Assistant::claudeCode, [&](bool ok) { result = ok; });
   }
-  testenv::waitUntil([&] { return helperRuns() == 1; });
-  QThread::msleep(300);
+  // The install still runs to its end; what it posts back must find the connector gone.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+  EXPECT_EQ(helperRuns(), 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(result, std::nullopt);
 }
@@ -261,28 +272,6 @@ TEST(HookConnectorAssistantTest, TextValues) {
     EXPECT_EQ(HookConnector::fromText(HookConnector::textValue(assistant)), assistant);
   EXPECT_EQ(HookConnector::fromText("claude code"), std::nullopt);
   EXPECT_EQ(HookConnector::fromText("Gemini"), std::nullopt);
-}
-
-// With the real helper, once it can install. Until then its --install fails and this is skipped.
-TEST_F(HookConnectorTest, RealHelperInstallCounts) {
-  const QString built = testenv::binary("pawlet");
-  ChildProcess::Options probe;
-  probe.program = built;
-  probe.arguments = {"--install"};
-  probe.environment = QMap<QString, QString>{{"HOME", testenv::home() + "/probe"}, {"PATH", "/usr/bin:/bin"}};
-  probe.timeout = 5000ms;
-  QDir().mkpath(testenv::home() + "/probe");
-  if (!ChildProcess::run(probe).ok() || !QFile::exists(testenv::home() + "/probe/.claude/settings.json"))
-    GTEST_SKIP() << "the built pawlet does not install yet";
-  ASSERT_TRUE(QFile::copy(built, helperDir + "/pawlet"));
-  QFile(helperDir + "/pawlet").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  writeSettings(R"({"hooks":{"PreToolUse":[{"matcher":"Edit","hooks":[{"type":"command","command":"lint"}]}]}})");
-  HookConnector connector(helperDir);
-  connector.refresh();
-  EXPECT_FALSE(connector.connected().value(Assistant::claudeCode));
-  EXPECT_EQ(connectAndWait(connector), true);
-  EXPECT_TRUE(connector.connected().value(Assistant::claudeCode));
-  EXPECT_TRUE(readSettings().contains("lint"));
 }
 
 }  // namespace

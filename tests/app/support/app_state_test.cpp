@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QThread>
+#include <QSet>
 #include <QSignalSpy>
 
 #include "app/protocol/hook_test_client.h"
@@ -21,12 +22,16 @@ class AppStateTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(state.serverStatus(), "ouvindo em ~/.ambrel/hook.sock"); }
 
-  // Sends a request and waits until it is presented.
+  // Sends a request and waits until it is presented (a new id: a request that went away
+  // earlier may leave the list meanwhile).
   std::unique_ptr<Client> present(const QJsonObject& request) {
-    const qsizetype before = state.pending().size();
+    QSet<QUuid> before;
+    for (const PendingDecision& d : state.pending()) before.insert(d.id);
     auto client = std::make_unique<Client>();
     EXPECT_TRUE(client->send(hooktest::line(request)));
-    EXPECT_TRUE(testenv::waitUntil([&] { return state.pending().size() > before; }));
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      return !state.pending().isEmpty() && !before.contains(state.pending().back().id);
+    }));
     return client;
   }
   const PendingDecision& last() const { return state.pending().back(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSet>
 #include <functional>
 
 #include "helpers/pawlet/pawlet_run.h"
@@ -31,12 +32,18 @@ class PawletWithApp : public ::testing::Test {
     ASSERT_EQ(state->serverStatus(), "ouvindo em ~/.ambrel/hook.sock");
   }
 
-  // Starts pawlet as the agent would and waits until the app shows the request.
+  // Starts pawlet as the agent would and waits until the app shows its request. A new id is
+  // what counts: a request that went away earlier may leave the list meanwhile.
   std::unique_ptr<PawletProcess> ask(const json& event, const QStringList& env = {}) {
-    const qsizetype before = state->pending().size();
+    QSet<QUuid> before;
+    for (const PendingDecision& d : state->pending()) before.insert(d.id);
     auto process = std::make_unique<PawletProcess>(QStringList{}, event.dump(), pawlettest::environment(env));
     EXPECT_TRUE(process->started());
-    EXPECT_TRUE(testenv::waitUntil([&] { return state->pending().size() > before; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      for (const PendingDecision& d : state->pending())
+        if (!before.contains(d.id)) return true;
+      return false;
+    }, std::chrono::seconds(30)));
     return process;
   }
   // Waits for pawlet's end: status 0, nothing on standard error; returns what it printed.
