@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_stream_scanner.h"
 
+#include <algorithm>
+
 
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
@@ -16,6 +18,14 @@ void TerminalStreamScanner::beginSequence() {
 }
 
 void TerminalStreamScanner::finishSequence(unsigned char final) {
+  if (!privateLeader_ && !otherLeader_ && !intermediate_) {
+    // DECSTBM and DECSLRM (libvterm takes CSI s as DECSLRM, in force under mode 69): the first
+    // argument is the margin.
+    const int first = std::max(parameters_[0], 1) - 1;
+    if (final == 'r') modes_.marginTop = first;
+    if (final == 's') modes_.marginLeft = first;
+    return;
+  }
   if (!privateLeader_ || otherLeader_ || intermediate_ || (final != 'h' && final != 'l')) return;
   if (!parameterPresent_) return;
   for (int i = 0; i <= separators_; ++i) setPrivateMode(parameters_[i], final == 'h');
@@ -37,6 +47,9 @@ void TerminalStreamScanner::setPrivateMode(int mode, bool on) {
       break;
     case 2004:
       modes_.bracketedPaste = on;
+      break;
+    case 69:
+      modes_.leftRightMargins = on;
       break;
     default:
       break;

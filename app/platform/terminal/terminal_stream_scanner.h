@@ -6,7 +6,9 @@
 // drops the separators beyond what the array holds (the sequence is garbage either way).
 //
 // It also notes the modes libvterm does not report: X10 mouse reporting (mode 9), the SGR mouse
-// encoding (1006), bracketed paste (2004) and the application keypad (DECKPAM / DECKPNM).
+// encoding (1006), bracketed paste (2004) and the application keypad (DECKPAM / DECKPNM); and the
+// top and left margins the program set (DECSTBM, and DECSLRM under mode 69), because libvterm
+// keeps margins that no longer fit after the screen shrinks (see TerminalSurface::resize).
 #pragma once
 
 #include <QtGlobal>
@@ -20,6 +22,10 @@ class TerminalStreamScanner {
     bool sgrMouse = false;
     bool bracketedPaste = false;
     bool applicationKeypad = false;
+    bool leftRightMargins = false;  // mode 69: the left and right margins are in force
+    // The first row and column of the margins as asked (0-based, not yet bounded by the screen).
+    int marginTop = 0;
+    int marginLeft = 0;
     friend bool operator==(const Modes&, const Modes&) = default;
   };
 
