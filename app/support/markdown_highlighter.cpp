@@ -62,7 +62,9 @@ qsizetype numberedMarkerLength(const QString& trimmed) {
 }
 
 void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<Utf16Range>& blocks) {
-  std::optional<qsizetype> openBlock;
+  // Where the open code fence began, -1 when none is open (a plain integer: GCC's -O3 takes an
+  // optional here for maybe-uninitialized).
+  qsizetype openBlock = -1;
   qsizetype position = 0;
   while (position < text.size()) {
     const Utf16Range line = TextLines::lineRange(text, {position, 0});
@@ -74,17 +76,17 @@ void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<U
     const qsizetype at = line.location + indent;
 
     if (trimmed.startsWith(QLatin1String("```"))) {
-      if (openBlock) {
-        const Utf16Range block{*openBlock, line.end() - *openBlock};
+      if (openBlock >= 0) {
+        const Utf16Range block{openBlock, line.end() - openBlock};
         add(out, block.location, block.length, Kind::codeBlock);
         blocks.push_back(block);
-        openBlock.reset();
+        openBlock = -1;
       } else {
         openBlock = line.location;
       }
       continue;
     }
-    if (openBlock) continue;
+    if (openBlock >= 0) continue;
     if (auto heading = MarkdownParser::heading(trimmed)) {
       add(out, line.location, line.length, Kind::heading, heading->level);
       add(out, at, heading->level + 1, Kind::marker);
@@ -96,8 +98,8 @@ void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<U
       add(out, at, length, Kind::listMarker);
     }
   }
-  if (openBlock) {
-    const Utf16Range block{*openBlock, text.size() - *openBlock};
+  if (openBlock >= 0) {
+    const Utf16Range block{openBlock, text.size() - openBlock};
     add(out, block.location, block.length, Kind::codeBlock);
     blocks.push_back(block);
   }
