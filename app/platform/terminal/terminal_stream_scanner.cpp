@@ -6,6 +6,14 @@
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
   modes_ = {};
+  printed_ = false;
+}
+
+void TerminalStreamScanner::notePrinted(const char* data, std::size_t length) {
+  for (std::size_t i = 0; i < length && !printed_; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    printed_ = c >= 0x20 && c != 0x7f;
+  }
 }
 
 void TerminalStreamScanner::beginSequence() {

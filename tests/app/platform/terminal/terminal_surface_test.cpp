@@ -245,6 +245,11 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
   for (int i = 0; i < 100; ++i) surface.feed(":");
   surface.feed("m\x1b[0mafter");
   EXPECT_TRUE(surface.rowText(0).contains(QStringLiteral("after")));
+  // A repeat (REP) before anything was printed would repeat nothing forever; later ones work.
+  TerminalSurface fresh(5, 20);
+  fresh.feed("\x1b[5b");
+  fresh.feed("a\x1b[3b");
+  EXPECT_EQ(trimmed(fresh.rowText(0)), QStringLiteral("aaaa"));
 }
 
 TEST_F(Surface, SizesAreClamped) {
