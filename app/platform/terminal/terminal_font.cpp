@@ -12,8 +12,10 @@ QFont TerminalFont::defaultFont(qreal pointSize) {
   return font;
 }
 
-TerminalFont::TerminalFont(const QFont& base) : coverage_(0x10000, 0) {
+TerminalFont::TerminalFont(const QFont& base) : requested_(base), coverage_(0x10000, 0) {
   QFont regular = base;
+  // Measured without spacing: a font handed back from font() carries the spacing of its own size.
+  regular.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   // Emoji the terminal font lacks come from the colour emoji font before any other fallback
   // (which would otherwise be a monochrome outline font).
   QStringList families = regular.families();

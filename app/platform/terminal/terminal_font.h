@@ -19,7 +19,9 @@ class TerminalFont {
 
   explicit TerminalFont(const QFont& font = defaultFont());
 
+  // The regular variant, as drawn; requested() is the font as it was asked for.
   const QFont& font() const { return variants_[0]; }
+  const QFont& requested() const { return requested_; }
   const QFont& variant(bool bold, bool italic) const { return variants_[(bold ? 1 : 0) + (italic ? 2 : 0)]; }
   // The same variant as a raw font, for drawing runs as glyphs at cell positions without shaping.
   const QRawFont& rawVariant(bool bold, bool italic) const { return raw_[(bold ? 1 : 0) + (italic ? 2 : 0)]; }
@@ -33,6 +35,7 @@ class TerminalFont {
   bool drawsInRun(char32_t c) const;
 
  private:
+  QFont requested_;
   std::array<QFont, 4> variants_;
   std::array<QRawFont, 4> raw_;
   int cellWidth_ = 1;

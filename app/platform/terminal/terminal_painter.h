@@ -3,6 +3,7 @@
 // strike-through, the selection, the cursor and the input method's preedit text.
 #pragma once
 
+#include <QColor>
 #include <QGlyphRun>
 #include <QString>
 #include <vector>

@@ -1,9 +1,19 @@
 #include "platform/terminal/terminal_stream_scanner.h"
 
+#include <algorithm>
+
 
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
   modes_ = {};
+  printed_ = false;
+}
+
+void TerminalStreamScanner::notePrinted(const char* data, std::size_t length) {
+  for (std::size_t i = 0; i < length && !printed_; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    printed_ = c >= 0x20 && c != 0x7f;
+  }
 }
 
 void TerminalStreamScanner::beginSequence() {
@@ -16,6 +26,14 @@ void TerminalStreamScanner::beginSequence() {
 }
 
 void TerminalStreamScanner::finishSequence(unsigned char final) {
+  if (!privateLeader_ && !otherLeader_ && !intermediate_) {
+    // DECSTBM and DECSLRM (libvterm takes CSI s as DECSLRM, in force under mode 69): the first
+    // argument is the margin.
+    const int first = std::max(parameters_[0], 1) - 1;
+    if (final == 'r') modes_.marginTop = first;
+    if (final == 's') modes_.marginLeft = first;
+    return;
+  }
   if (!privateLeader_ || otherLeader_ || intermediate_ || (final != 'h' && final != 'l')) return;
   if (!parameterPresent_) return;
   for (int i = 0; i <= separators_; ++i) setPrivateMode(parameters_[i], final == 'h');
@@ -37,6 +55,9 @@ void TerminalStreamScanner::setPrivateMode(int mode, bool on) {
       break;
     case 2004:
       modes_.bracketedPaste = on;
+      break;
+    case 69:
+      modes_.leftRightMargins = on;
       break;
     default:
       break;

@@ -6,7 +6,12 @@
 // drops the separators beyond what the array holds (the sequence is garbage either way).
 //
 // It also notes the modes libvterm does not report: X10 mouse reporting (mode 9), the SGR mouse
-// encoding (1006), bracketed paste (2004) and the application keypad (DECKPAM / DECKPNM).
+// encoding (1006), bracketed paste (2004) and the application keypad (DECKPAM / DECKPNM); and the
+// top and left margins the program set (DECSTBM, and DECSLRM under mode 69), because libvterm
+// keeps margins that no longer fit after the screen shrinks (see TerminalSurface::resize).
+//
+// REP (CSI b) before any character has been printed makes this libvterm repeat a glyph of width
+// 0 forever; such a REP is cancelled (CAN in place of its final byte).
 #pragma once
 
 #include <QtGlobal>
@@ -20,6 +25,10 @@ class TerminalStreamScanner {
     bool sgrMouse = false;
     bool bracketedPaste = false;
     bool applicationKeypad = false;
+    bool leftRightMargins = false;  // mode 69: the left and right margins are in force
+    // The first row and column of the margins as asked (0-based, not yet bounded by the screen).
+    int marginTop = 0;
+    int marginLeft = 0;
     friend bool operator==(const Modes&, const Modes&) = default;
   };
 
@@ -37,11 +46,13 @@ class TerminalStreamScanner {
   enum class State : quint8 { ground, escape, escapeIntermediate, csiLeader, csiParameters, csiIntermediate };
   static constexpr int kMaxParameters = kMaxSeparators + 1;
 
-  // Handles one byte outside the ground state; false when the byte must not reach libvterm.
-  bool step(unsigned char c);
+  enum class Step : quint8 { pass, drop, cancel };
+  // Handles one byte outside the ground state: what reaches libvterm in its place.
+  Step step(unsigned char c);
   void beginSequence();
   void finishSequence(unsigned char final);
   void setPrivateMode(int mode, bool on);
+  void notePrinted(const char* data, std::size_t length);
 
   State state_ = State::ground;
   int separators_ = 0;
@@ -50,6 +61,7 @@ class TerminalStreamScanner {
   bool privateLeader_ = false;
   bool otherLeader_ = false;
   bool intermediate_ = false;
+  bool printed_ = false;  // a printable byte has reached libvterm since the last reset
   Modes modes_;
 };
 
@@ -69,21 +81,21 @@ inline bool isInlineControl(unsigned char c) {
 }  // namespace terminal_stream_scanner_detail
 
 // Inline: it runs for every byte of every control sequence.
-inline bool TerminalStreamScanner::step(unsigned char c) {
+inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) {
   using namespace terminal_stream_scanner_detail;
   if (c == kCancel || c == kSubstitute) {
     state_ = State::ground;
-    return true;
+    return Step::pass;
   }
   if (c == kEscape) {
     state_ = State::escape;
-    return true;
+    return Step::pass;
   }
-  if (isInlineControl(c)) return true;
+  if (isInlineControl(c)) return Step::pass;
 
   switch (state_) {
     case State::ground:
-      return true;
+      return Step::pass;
     case State::escape:
       if (c == '[') {
         beginSequence();
@@ -91,19 +103,22 @@ inline bool TerminalStreamScanner::step(unsigned char c) {
       } else if (isIntermediate(c)) {
         state_ = State::escapeIntermediate;
       } else if (c >= 0x30 && c <= 0x7e) {
-        if (c == 'c') modes_ = {};  // RIS: full reset
+        if (c == 'c') {  // RIS: full reset
+          modes_ = {};
+          printed_ = false;
+        }
         if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
         state_ = State::ground;
       }
       // libvterm stays in its escape state on any other byte.
-      return true;
+      return Step::pass;
     case State::escapeIntermediate:
       if (c >= 0x30 && c <= 0x7e) state_ = State::ground;
-      return true;
+      return Step::pass;
     case State::csiLeader:
       if (c >= 0x3c && c <= 0x3f) {
         (c == '?' ? privateLeader_ : otherLeader_) = true;
-        return true;
+        return Step::pass;
       }
       state_ = State::csiParameters;
       [[fallthrough]];
@@ -112,41 +127,48 @@ inline bool TerminalStreamScanner::step(unsigned char c) {
         int& value = parameters_[separators_];
         if (value < 100000) value = value * 10 + (c - '0');
         parameterPresent_ = true;
-        return true;
+        return Step::pass;
       }
       if (c == ';' || c == ':') {
-        if (separators_ >= kMaxSeparators) return false;
+        if (separators_ >= kMaxSeparators) return Step::drop;
         parameters_[++separators_] = 0;
-        return true;
+        return Step::pass;
       }
       state_ = State::csiIntermediate;
       [[fallthrough]];
     case State::csiIntermediate:
       if (isIntermediate(c)) {
         intermediate_ = true;
-        return true;
+        return Step::pass;
       }
-      if (isFinal(c)) finishSequence(c);
       state_ = State::ground;
-      return true;
+      if (!isFinal(c)) return Step::pass;
+      if (c == 'b' && !printed_ && !privateLeader_ && !otherLeader_ && !intermediate_) return Step::cancel;
+      finishSequence(c);
+      return Step::pass;
   }
-  return true;
+  return Step::pass;
 }
 
 template <typename Sink>
 void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink) {
   std::size_t start = 0;
   std::size_t i = 0;
+  static constexpr char kCancelByte = static_cast<char>(terminal_stream_scanner_detail::kCancel);
   while (i < length) {
     if (state_ == State::ground) {
       const void* escape = std::memchr(data + i, 0x1b, length - i);
+      const std::size_t end = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - data) : length;
+      if (!printed_) notePrinted(data + i, end - i);
       if (!escape) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(escape) - data) + 1;
+      i = end + 1;
       state_ = State::escape;
       continue;
     }
-    if (!step(static_cast<unsigned char>(data[i]))) {
+    const Step what = step(static_cast<unsigned char>(data[i]));
+    if (what != Step::pass) {
       if (i > start) sink(data + start, i - start);
+      if (what == Step::cancel) sink(&kCancelByte, 1);
       start = i + 1;
     }
     ++i;

@@ -73,10 +73,31 @@ void TerminalSurface::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vt_, rows, columns);
+  repairAfterResize();
   vterm_screen_flush_damage(screen_);
   sizeChanged_ = true;
   markDamage(0, rows_ - 1);
   flush();
+}
+
+// libvterm (0.1.4) can leave the cursor above the screen when it shrinks the main screen with
+// text below the cursor, and keeps a top or left margin beyond the new size; the next line feed
+// or character then works outside its buffers. Such a state is put right as xterm does on every
+// resize: margins back to the whole screen, the cursor on the nearest cell.
+void TerminalSurface::repairAfterResize() {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(state_, &pos);
+  const TerminalStreamScanner::Modes& modes = scanner_.modes();
+  const bool cursorOff = pos.row < 0 || pos.row >= rows_ || pos.col < 0 || pos.col >= columns_;
+  const bool marginsOff = modes.marginTop >= rows_ || (modes.leftRightMargins && modes.marginLeft >= columns_);
+  if (!cursorOff && !marginsOff) return;
+  QByteArray repair("\x1b[r");
+  if (modes.leftRightMargins) repair.append("\x1b[s");
+  // With the margins at the screen's edges, the cursor address is absolute even in origin mode.
+  repair.append("\x1b[" + QByteArray::number(std::clamp(pos.row, 0, rows_ - 1) + 1) + ';' +
+                QByteArray::number(std::clamp(pos.col, 0, columns_ - 1) + 1) + 'H');
+  scanner_.scan(repair.constData(), static_cast<std::size_t>(repair.size()),
+                [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
 }
 
 void TerminalSurface::reset() {

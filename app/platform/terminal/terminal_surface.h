@@ -115,6 +115,7 @@ class TerminalSurface : public QObject {
   static void onOutput(const char* data, std::size_t length, void* user);
 
   void setUp();
+  void repairAfterResize();
   void write(const char* data, std::size_t length);
   void writeX10Report(int row, int column, int button);
   void flush();

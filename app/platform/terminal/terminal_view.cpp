@@ -209,7 +209,7 @@ QSize TerminalView::sizeHint() const { return {80 * font_.cellWidth(), 24 * font
 void TerminalView::setTerminalFont(const QFont& font) {
   QFont wanted = font;
   wanted.setPointSizeF(std::clamp(font.pointSizeF(), TerminalFont::kMinimumPointSize, TerminalFont::kMaximumPointSize));
-  if (wanted == font_.font()) return;
+  if (wanted == font_.requested()) return;
   font_ = TerminalFont(wanted);
   updateGeometry();
   updateGridSize();
@@ -218,7 +218,7 @@ void TerminalView::setTerminalFont(const QFont& font) {
 }
 
 void TerminalView::setFontSize(qreal points) {
-  QFont font = font_.font();
+  QFont font = font_.requested();
   font.setPointSizeF(points);
   setTerminalFont(font);
 }

@@ -56,9 +56,10 @@ class TerminalView : public QWidget {
   void scrollToBottom();
   int scrollOffset() const { return scrollOffset_; }
 
-  QFont terminalFont() const { return font_.font(); }
+  // The font as set (its size bounded); the cells are measured from it once.
+  QFont terminalFont() const { return font_.requested(); }
   void setTerminalFont(const QFont& font);
-  qreal fontSize() const { return font_.font().pointSizeF(); }
+  qreal fontSize() const { return font_.requested().pointSizeF(); }
   void setFontSize(qreal points);
   void zoomIn() { setFontSize(fontSize() + kZoomStep); }
   void zoomOut() { setFontSize(fontSize() - kZoomStep); }

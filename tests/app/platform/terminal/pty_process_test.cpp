@@ -146,12 +146,25 @@ TEST_F(Pty, TerminateKillsAChildThatIgnoresHangUpAfterTheGracePeriod) {
   ASSERT_TRUE(run(QStringLiteral("trap '' HUP; echo ready; while :; do sleep 0.05; done")));
   ASSERT_TRUE(waitForOutput("ready"));
   const pid_t child = process.processId();
-  process.terminate(300ms);
+  process.terminate(2000ms);  // long enough that a loaded machine still checks within it
   QTest::qWait(100);
   EXPECT_FALSE(processGone(child)) << "SIGHUP alone must not have ended it";
   EXPECT_TRUE(testenv::waitUntil([&] { return processGone(child); }, 20s));
   // Reaped by us: no zombie is left behind.
   EXPECT_TRUE(testenv::waitUntil([&] { return ::kill(child, 0) != 0; }, 20s));
+}
+
+TEST_F(Pty, TerminateKillsAMemberOfTheGroupThatIgnoresHangUpAfterTheLeaderIsGone) {
+  // The shell ends on SIGHUP; its background child ignores it and is killed after the grace.
+  ASSERT_TRUE(run(QStringLiteral("(trap '' HUP; while :; do sleep 0.05; done) & echo \"bg=$!\"; wait")));
+  ASSERT_TRUE(waitForOutput("\r\n"));
+  const pid_t member = QString::fromUtf8(output).section(QLatin1Char('='), 1).trimmed().toInt();
+  const pid_t leader = process.processId();
+  ASSERT_GT(member, 0);
+  process.terminate(3000ms);
+  EXPECT_TRUE(testenv::waitUntil([&] { return processGone(leader); }, 20s));
+  EXPECT_FALSE(processGone(member)) << "SIGHUP alone must not have ended it";
+  EXPECT_TRUE(testenv::waitUntil([&] { return processGone(member); }, 20s));
 }
 
 TEST_F(Pty, StartingAgainEndsTheEarlierChild) {

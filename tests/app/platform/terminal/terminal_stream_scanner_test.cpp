@@ -49,3 +49,18 @@ TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {
   scanned(scanner, "\x1b" "c");
   EXPECT_EQ(scanner.modes(), TerminalStreamScanner::Modes{});
 }
+
+TEST(TerminalStreamScanner, NotesTheTopAndLeftMarginsAsAsked) {
+  TerminalStreamScanner scanner;
+  scanned(scanner, "\x1b[5;20r\x1b[?69h\x1b[30;60s");
+  EXPECT_EQ(scanner.modes().marginTop, 4);
+  EXPECT_EQ(scanner.modes().marginLeft, 29);
+  EXPECT_TRUE(scanner.modes().leftRightMargins);
+  scanned(scanner, "\x1b[?5r\x1b[1 r");  // private and intermediate forms are other sequences
+  EXPECT_EQ(scanner.modes().marginTop, 4);
+  scanned(scanner, "\x1b[r\x1b[;9s");
+  EXPECT_EQ(scanner.modes().marginTop, 0);
+  EXPECT_EQ(scanner.modes().marginLeft, 0);
+  scanned(scanner, "\x1b[7r\x1b" "c");
+  EXPECT_EQ(scanner.modes(), TerminalStreamScanner::Modes{});
+}

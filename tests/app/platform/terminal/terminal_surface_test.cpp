@@ -245,6 +245,11 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
   for (int i = 0; i < 100; ++i) surface.feed(":");
   surface.feed("m\x1b[0mafter");
   EXPECT_TRUE(surface.rowText(0).contains(QStringLiteral("after")));
+  // A repeat (REP) before anything was printed would repeat nothing forever; later ones work.
+  TerminalSurface fresh(5, 20);
+  fresh.feed("\x1b[5b");
+  fresh.feed("a\x1b[3b");
+  EXPECT_EQ(trimmed(fresh.rowText(0)), QStringLiteral("aaaa"));
 }
 
 TEST_F(Surface, SizesAreClamped) {
@@ -256,4 +261,45 @@ TEST_F(Surface, SizesAreClamped) {
   EXPECT_EQ(surface.columns(), TerminalSurface::kMaxColumns);
   surface.feed("still works");
   EXPECT_TRUE(surface.rowText(0).startsWith(QStringLiteral("still works")));
+}
+
+TEST_F(Surface, ShrinkingKeepsTheCursorAndTheMarginsOnTheScreen) {
+  struct Case {
+    const char* name;
+    int rows, columns;
+    const char* before;  // on a 38 x 100 screen
+    int newRows, newColumns;
+    const char* after;
+    QPoint cursor;  // after the resize, before `after`
+  };
+  const Case cases[] = {
+      // Text below the cursor: libvterm pushes rows from the top past the cursor's own.
+      {"cursor above a status line", 38, 100, "\x1b[38;1Hstatus\x1b[5;3H", 10, 100, "ab\r\nc", {2, 0}},
+      {"top margin beyond the new bottom", 38, 100, "\x1b[20;30r\x1b[30;1H", 8, 100, "\n\n\nx", {0, 7}},
+      {"left margin beyond the new width", 38, 100, "\x1b[?69h\x1b[50;70s\x1b[5;60H", 38, 40, "ab\x1b[2@\x1b[3P", {39, 4}},
+  };
+  for (const Case& c : cases) {
+    TerminalSurface s(c.rows, c.columns);
+    s.feed(c.before);
+    s.resize(c.newRows, c.newColumns);
+    EXPECT_EQ(s.cursorPosition(), c.cursor) << c.name;
+    s.feed(c.after);
+    const QPoint p = s.cursorPosition();
+    EXPECT_TRUE(p.x() >= 0 && p.x() < s.columns() && p.y() >= 0 && p.y() < s.rows()) << c.name;
+  }
+  // After the first case the text goes where the cursor is.
+  TerminalSurface s(38, 100);
+  s.feed("\x1b[38;1Hstatus\x1b[5;1H");
+  s.resize(10, 100);
+  s.feed("typed");
+  EXPECT_TRUE(s.rowText(s.cursorPosition().y()).startsWith(QStringLiteral("typed")));
+}
+
+TEST_F(Surface, MarginsThatStillFitAreKeptThroughAResize) {
+  surface.feed("\x1b[1;1Hzero\x1b[2;1Hone\x1b[3;1Htwo\x1b[2;5r\x1b[10;7H");
+  surface.resize(20, 80);
+  EXPECT_EQ(surface.cursorPosition(), QPoint(6, 9)) << "left where it was";
+  surface.feed("\x1b[5;1H\n");  // a line feed on the margin's last row scrolls rows 2-5 only
+  EXPECT_EQ(trimmed(surface.rowText(0)), QStringLiteral("zero"));
+  EXPECT_EQ(trimmed(surface.rowText(1)), QStringLiteral("two"));
 }

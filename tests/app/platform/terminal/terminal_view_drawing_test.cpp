@@ -1,0 +1,189 @@
+// The terminal widget fed directly through its surface (no process): how often it paints, the
+// cursor it draws, focus reports, the bell, the input method's preedit text and zoom.
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "support/test_env.h"
+#include "platform/terminal/terminal_view.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Keeps what the view sends to the program.
+class RecordingView : public TerminalView {
+ public:
+  QByteArray sent;
+  void send(QByteArrayView data) override { sent.append(data.data(), data.size()); }
+};
+
+class Drawing : public ::testing::Test {
+ protected:
+  Drawing() {
+    view.resize(view.sizeHint());
+    view.show();
+  }
+
+  QImage grab() { return view.grab().toImage(); }
+  QColor cursorColor() const { return view.terminalPalette().cursor(); }
+  QColor background() const { return view.terminalPalette().background(); }
+  void focus(bool in) {
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&view, &event);
+  }
+
+  RecordingView view;
+};
+
+}  // namespace
+
+TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrame) {
+  QCoreApplication::processEvents();
+  const int before = view.paintCount();
+  int fed = 0;
+  QTimer feeder;
+  // Far more batches than frames: each one damages the screen.
+  QObject::connect(&feeder, &QTimer::timeout, [&] {
+    for (int i = 0; i < 20; ++i) view.surface().feed(QByteArray("line ") + QByteArray::number(++fed) + "\r\n");
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  feeder.start(0);
+  QTest::qWait(800);
+  feeder.stop();
+  const qint64 ms = elapsed.elapsed();
+  const int paints = view.paintCount() - before;
+  EXPECT_GT(fed, 500) << "the output outran the frames";
+  EXPECT_GE(paints, 1);
+  EXPECT_LE(paints, ms / TerminalView::kFrameMilliseconds + 3) << paints << " paints in " << ms << " ms";
+  // The last batch is on screen after the next frame.
+  const int afterFlood = view.paintCount();
+  EXPECT_TRUE(testenv::waitUntil([&] { return view.paintCount() > afterFlood; }, 5s));
+  EXPECT_TRUE(view.surface().activeBufferUtf8().contains("line " + QByteArray::number(fed)));
+}
+
+TEST_F(Drawing, CursorShapesAsTheProgramAsksAndHollowWithoutFocus) {
+  focus(true);
+  view.surface().feed("ab");
+  const QRect cell = view.cellRect(0, 2);
+  struct Case {
+    const char* sequence;
+    QPoint inside;  // a pixel of the cell, relative to its top left
+    bool drawn;
+  };
+  const int w = cell.width(), h = cell.height();
+  const Case cases[] = {
+      {"\x1b[2 q", {w / 2, h / 2}, true},     // steady block fills the cell
+      {"\x1b[4 q", {w / 2, h - 1}, true},     // underline at the bottom ...
+      {"\x1b[4 q", {w / 2, h / 2}, false},    // ... and nothing in the middle
+      {"\x1b[6 q", {0, h / 2}, true},         // bar at the left edge ...
+      {"\x1b[6 q", {w - 1, h / 2}, false},    // ... and not at the right
+  };
+  for (const Case& c : cases) {
+    view.surface().feed(c.sequence);
+    const QColor pixel = grab().pixelColor(cell.topLeft() + c.inside);
+    EXPECT_EQ(pixel == cursorColor(), c.drawn) << c.sequence + 1 << " at " << c.inside.x() << "," << c.inside.y();
+  }
+  view.surface().feed("\x1b[2 q");
+  focus(false);
+  const QImage unfocused = grab();
+  EXPECT_EQ(unfocused.pixelColor(cell.topLeft()), cursorColor()) << "outline";
+  EXPECT_EQ(unfocused.pixelColor(cell.center()), background()) << "hollow";
+  view.surface().feed("\x1b[?25l");
+  focus(true);
+  EXPECT_EQ(grab().pixelColor(cell.center()), background()) << "hidden cursor";
+}
+
+TEST_F(Drawing, ABlinkingCursorBlinksOnlyWhileFocused) {
+  view.surface().feed("\x1b[1 q");  // blinking block
+  focus(true);
+  const QPoint center = view.cellRect(0, 0).center();
+  EXPECT_TRUE(testenv::waitUntil([&] { return grab().pixelColor(center) == background(); }, 10s)) << "blinks off";
+  EXPECT_TRUE(testenv::waitUntil([&] { return grab().pixelColor(center) == cursorColor(); }, 10s)) << "and on";
+  // A steady cursor stays drawn.
+  view.surface().feed("\x1b[2 q");
+  QTest::qWait(1200);
+  EXPECT_EQ(grab().pixelColor(center), cursorColor());
+}
+
+TEST_F(Drawing, FocusIsReportedOnlyWhenTheProgramAsks) {
+  focus(true);
+  focus(false);
+  EXPECT_EQ(view.sent, QByteArray());
+  view.surface().feed("\x1b[?1004h");
+  focus(true);
+  focus(false);
+  EXPECT_EQ(view.sent, QByteArray("\x1b[I\x1b[O"));
+}
+
+TEST_F(Drawing, BellAndTitleReachTheViewOncePerSequence) {
+  QSignalSpy bell(&view, &TerminalView::bell);
+  QSignalSpy title(&view, &TerminalView::titleChanged);
+  view.surface().feed("\x07one\x07");
+  view.surface().feed("\x1b]2;agent: build\x1b\\");
+  EXPECT_EQ(bell.size(), 2);
+  ASSERT_EQ(title.size(), 1);
+  EXPECT_EQ(title[0][0].toString(), QStringLiteral("agent: build"));
+}
+
+TEST_F(Drawing, InputMethodPreeditIsDrawnAtTheCursorAndSentOnlyWhenCommitted) {
+  view.surface().feed("\x1b[?25l> ");
+  const QRect cell = view.cellRect(0, 2);
+  const auto inked = [&](const QImage& image) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (image.pixelColor(x, y) != background()) return true;
+    return false;
+  };
+  ASSERT_FALSE(inked(grab()));
+  QInputMethodEvent compose(QStringLiteral("a\u0303"), {});
+  QCoreApplication::sendEvent(&view, &compose);
+  EXPECT_TRUE(inked(grab())) << "preedit text drawn";
+  EXPECT_EQ(view.sent, QByteArray());
+  EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRect(), cell);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("\u00e3"));
+  QCoreApplication::sendEvent(&view, &commit);
+  EXPECT_EQ(view.sent, QByteArray("\xc3\xa3"));
+  EXPECT_FALSE(inked(grab())) << "the preedit is gone; the program echoes what it wants";
+}
+
+TEST_F(Drawing, ZoomStepsChangeTheGridAndComeBackToTheSameCells) {
+  const QSize cell = view.cellSize();
+  const int columns = view.surface().columns();
+  QSignalSpy grid(&view, &TerminalView::gridSizeChanged);
+  for (int i = 0; i < 3; ++i) view.zoomIn();
+  EXPECT_GT(view.cellSize().width(), cell.width());
+  EXPECT_LT(view.surface().columns(), columns);
+  EXPECT_FALSE(grid.isEmpty());
+  for (int i = 0; i < 3; ++i) view.zoomOut();
+  EXPECT_EQ(view.cellSize(), cell);
+  EXPECT_EQ(view.surface().columns(), columns);
+  // Text drawn with the view's font advances exactly one cell per character, at any zoom.
+  for (int i = 0; i < 4; ++i) {
+    view.zoomIn();
+    const TerminalFont font(view.terminalFont());
+    EXPECT_EQ(QSize(font.cellWidth(), font.cellHeight()), view.cellSize());
+    EXPECT_NEAR(QFontMetricsF(font.font()).horizontalAdvance(QStringLiteral("MMMMMMMMMM")), 10.0 * font.cellWidth(), 0.3)
+        << "at " << view.fontSize() << " points";
+  }
+  // Sizes stay within the font's bounds.
+  view.setFontSize(1000);
+  EXPECT_EQ(view.fontSize(), TerminalFont::kMaximumPointSize);
+}
+
+TEST(TerminalFontMetrics, AFontMadeFromADrawnVariantStillAdvancesOneCellPerCharacter) {
+  // The drawn variants carry letter spacing for their own size; measuring one of them at
+  // another size must not add that spacing to the new cells.
+  for (const qreal from : {9.0, 11.0, 13.0}) {
+    QFont drawn = TerminalFont(TerminalFont::defaultFont(from)).font();
+    drawn.setPointSizeF(from + 5);
+    const TerminalFont font(drawn);
+    EXPECT_EQ(font.cellWidth(), TerminalFont(TerminalFont::defaultFont(from + 5)).cellWidth()) << from;
+    EXPECT_NEAR(QFontMetricsF(font.font()).horizontalAdvance(QStringLiteral("MMMMMMMMMM")), 10.0 * font.cellWidth(), 0.3)
+        << from;
+  }
+}
