@@ -10,14 +10,8 @@
 #include "support/paths.h"
 
 #ifdef AMBREL_SANITIZE
-// Sanitizer builds: leaks inside system libraries that we do not own (the session bus, fonts, X)
-// must not turn a clean quit into a failed exit. Our own code is never listed here.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libX11.so\n";
-}
+#include "support/system_leak_suppressions.h"
+extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
 #endif
 
 int main(int argc, char** argv) {

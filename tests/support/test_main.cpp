@@ -11,13 +11,8 @@
 #include "support/test_env.h"
 
 #ifdef AMBREL_SANITIZE
-// Leaks inside system libraries that we do not own; our own code is never listed here.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libX11.so\n";
-}
+#include "support/system_leak_suppressions.h"
+extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
 #endif
 
 int main(int argc, char** argv) {
