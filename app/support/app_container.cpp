@@ -5,6 +5,7 @@
 
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
+#include "overlay/cockpit_overlay_controller.h"
 #include "overlay/prompt_overlay_controller.h"
 #include "overlay/toaster.h"
 #include "overlay/update_offer_dialog.h"
@@ -67,9 +68,10 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   // wakeWord, commandRouter, channel, radialMenu (and the usage store), pointer: not built yet.
   loupe_ = std::make_unique<LoupeModel>();
-  // globalLoupe, permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay,
-  // cockpitOverlay (and the CockpitStore), picker, dragSelect, activity, tutorialWindow,
-  // wizardWindow, mobilePairingWindow, mobileMonitorWebView: not built yet. The lazy members
+  // globalLoupe, permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
+  cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  // picker, dragSelect, activity, tutorialWindow, wizardWindow, mobilePairingWindow,
+  // mobileMonitorWebView: not built yet. The lazy members
   // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
@@ -310,7 +312,7 @@ void AppContainer::applyCaptureShortcut(bool /*announce*/) {
 
 void AppContainer::quit() {
   DebugLog::event(QStringLiteral("quit_requested"));
-  // The cockpit store's terminateAll (ends every card, writes the cockpit file) runs here once
-  // the cockpit exists.
+  // Ends every card and writes the cockpit file before the application is asked to end.
+  cockpitOverlay_->store().terminateAll();
   QCoreApplication::quit();
 }

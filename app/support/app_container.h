@@ -20,6 +20,7 @@
 #include "support/ui_language.h"
 
 class AppState;
+class CockpitOverlayController;
 class GestureController;
 class HandEngine;
 class HookConnector;
@@ -33,7 +34,6 @@ class UpdaterController;
 
 // Subsystems not built yet: their controllers' places.
 class ChannelManager;
-class CockpitOverlayController;
 class CockpitPickerController;
 class CommandRouter;
 class DecisionKeyInterceptor;
@@ -82,6 +82,7 @@ class AppContainer : public QObject {
   HookConnector* hookConnector() const { return hookConnector_.get(); }
   Policy* policy() const { return policy_.get(); }
   UpdaterController* updater() const { return updater_; }
+  CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
@@ -196,7 +197,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
   [[maybe_unused]] UsageOverlayController* usageOverlay_ = nullptr;
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
-  [[maybe_unused]] CockpitOverlayController* cockpitOverlay_ = nullptr;  // makes the CockpitStore
+  std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
   [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
   [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
   [[maybe_unused]] WindowWatch* windowWatch_ = nullptr;                  // lazy

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "app/overlay/hook_client.h"
+#include "overlay/cockpit_overlay_controller.h"
 #include "overlay/toaster.h"
 #include "protocol/hook_connector.h"
 #include "sessions/delivery_receipts.h"
@@ -274,3 +275,11 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
 }
 
 }  // namespace
+
+TEST_F(AppContainerTest, QuitEndsTheCardsBeforeTheApplication) {
+  AppContainer container(noHelper_.path());
+  ASSERT_NE(container.cockpitOverlay(), nullptr);
+  EXPECT_FALSE(container.cockpitOverlay()->store().terminated());
+  container.quit();
+  EXPECT_TRUE(container.cockpitOverlay()->store().terminated());
+}
