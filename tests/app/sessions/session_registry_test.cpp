@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include "sessions/live_session.h"
@@ -88,9 +89,21 @@ TEST(SessionRegistry, DeadProcessAndMalformedFilesAreSkipped) {
   QJsonObject noId = sessionObject(agent, QStringLiteral("x"));
   noId.remove(QStringLiteral("sessionId"));
   writeSession(QStringLiteral("no-id.json"), noId);
-  QJsonObject initPid = sessionObject(agent, QStringLiteral("init"));
-  initPid[QStringLiteral("pid")] = 1;
-  writeSession(QStringLiteral("init.json"), initPid);
+  // A pid of 1 or less never becomes a session, so nothing can signal init or a process group.
+  for (const double pid : {1.0, 1.9, 0.0, -1.0, -static_cast<double>(agent.pid())}) {
+    QJsonObject low = sessionObject(agent, QStringLiteral("low-pid"));
+    low[QStringLiteral("pid")] = pid;
+    writeSession(QStringLiteral("low-%1.json").arg(pid), low);
+  }
+  QJsonObject stringPid = sessionObject(agent, QStringLiteral("string-pid"));
+  stringPid[QStringLiteral("pid")] = QString::number(agent.pid());
+  writeSession(QStringLiteral("string-pid.json"), stringPid);
+  QJsonObject hugePid = sessionObject(agent, QStringLiteral("huge-pid"));
+  hugePid[QStringLiteral("pid")] = 4294967296.0 + agent.pid();  // wraps to the agent's pid if truncated
+  writeSession(QStringLiteral("huge-pid.json"), hugePid);
+  QJsonObject numericId = sessionObject(agent, QStringLiteral("x"));
+  numericId[QStringLiteral("sessionId")] = 42;
+  writeSession(QStringLiteral("numeric-id.json"), numericId);
   writeFile(QStringLiteral("garbage.json"), "{not json");
   writeFile(QStringLiteral("array.json"), "[1,2]");
 
@@ -187,7 +200,11 @@ TEST(SessionRegistry, PendingSocketsFollowTheNamingRules) {
                           QStringLiteral("ambrel-") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
                           QStringLiteral(".sock"),
                           QString::number(unknownAgent.pid()) + QStringLiteral(".json"),
-                          QStringLiteral("99999999999.sock")};
+                          QStringLiteral("99999999999.sock"),
+                          QStringLiteral(" ") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("+") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("-") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("1.sock")};
   for (const QString& name : names) {
     QFile file(folder + QLatin1Char('/') + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -201,6 +218,8 @@ TEST(SessionRegistry, PendingSocketsFollowTheNamingRules) {
 }
 
 TEST(SessionRegistry, SocketFolderFallsBackToTmp) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
   qunsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(SessionRegistry::socketsDir(), QStringLiteral("/tmp/cc-socks"));
   qputenv("XDG_RUNTIME_DIR", "/run/user/42");
