@@ -11,7 +11,7 @@
 #include "platform/x11_window_owners.h"
 #include "sessions/session_host_finder.h"
 #include "support/child_process_ledger.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

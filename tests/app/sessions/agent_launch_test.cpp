@@ -146,7 +146,9 @@ TEST_F(AgentLaunchTest, ClaudeLookupPrefersLocalBinThenPath) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFileInfo(inPath).absolutePath().toUtf8() + ':' + oldPath);
   const bool systemWide = QFileInfo(QStringLiteral("/usr/local/bin/claude")).isExecutable();
-  if (!systemWide) EXPECT_EQ(AgentLaunch::claudePath(), inPath);
+  if (!systemWide) {
+    EXPECT_EQ(AgentLaunch::claudePath(), inPath);
+  }
   const QString local = testenv::home() + QStringLiteral("/.local/bin/claude");
   makeExecutable(local);
   EXPECT_EQ(AgentLaunch::claudePath(), local);

@@ -10,7 +10,7 @@
 #include "overlay/toaster.h"
 #include "support/corrupt_store.h"
 #include "support/debug_log.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "sessions/resume_conflict.h"
 #include "sessions/session_registry.h"
 #include "support/localization_manager.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

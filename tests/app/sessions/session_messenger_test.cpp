@@ -13,7 +13,7 @@
 
 #include "sessions/delivery_receipts.h"
 #include "sessions/session_messenger.h"
-#include "test_env.h"
+#include "support/test_env.h"
 #include "unix_listener.h"
 
 namespace {
@@ -93,8 +93,8 @@ TEST(SessionMessenger, FailuresComeInTheirOrder) {
   EXPECT_EQ(refused->kind, Case::connectFailed);
   EXPECT_EQ(refused->errorNumber, ECONNREFUSED);
   EXPECT_EQ(refused->text(), QStringLiteral("connectFailed(%1)").arg(ECONNREFUSED));
-  EXPECT_EQ(SessionMessenger::Failure{Case::writeFailed}.text(), QStringLiteral("writeFailed"));
-  EXPECT_EQ(SessionMessenger::Failure{Case::notAddressable}.text(), QStringLiteral("notAddressable"));
+  EXPECT_EQ(SessionMessenger::Failure{Case::writeFailed, {}, 0}.text(), QStringLiteral("writeFailed"));
+  EXPECT_EQ(SessionMessenger::Failure{Case::notAddressable, {}, 0}.text(), QStringLiteral("notAddressable"));
 }
 
 TEST(SessionMessenger, PathLimitIs103Bytes) {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sessions/session_pipeline.h"
-#include "test_env.h"
+#include "support/test_env.h"
 #include "transcript_files.h"
 #include "unix_listener.h"
 
@@ -154,7 +154,7 @@ TEST(SessionPipeline, FailedSendStillRecordsTheRelay) {
   int sends = 0;
   chain.pipeline.send = [&](const QString&, const LiveSession&) -> SessionMessenger::Result {
     ++sends;
-    return SessionMessenger::Failure{SessionMessenger::Failure::Case::writeFailed};
+    return SessionMessenger::Failure{SessionMessenger::Failure::Case::writeFailed, {}, 0};
   };
   chain.answer("A", QStringLiteral("x"));
   chain.stop("A");

@@ -8,7 +8,7 @@
 
 #include "sessions/live_session.h"
 #include "sessions/session_registry.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/appearance.h"
 #include "support/localization_manager.h"
 #include "support/updater_controller.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/menu_bar_extra.h"
 #include "support/theme.h"
 #include "support/updater_controller.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "support/paths.h"
 #include "support/single_instance.h"
 #include "support/unix_socket_probe.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/overlay/desktop_session.h"
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace {
 
