@@ -93,8 +93,8 @@ TEST(SessionMessenger, FailuresComeInTheirOrder) {
   EXPECT_EQ(refused->kind, Case::connectFailed);
   EXPECT_EQ(refused->errorNumber, ECONNREFUSED);
   EXPECT_EQ(refused->text(), QStringLiteral("connectFailed(%1)").arg(ECONNREFUSED));
-  EXPECT_EQ(SessionMessenger::Failure{Case::writeFailed, {}, 0}.text(), QStringLiteral("writeFailed"));
-  EXPECT_EQ(SessionMessenger::Failure{Case::notAddressable, {}, 0}.text(), QStringLiteral("notAddressable"));
+  EXPECT_EQ((SessionMessenger::Failure{Case::writeFailed, {}, 0}.text()), QStringLiteral("writeFailed"));
+  EXPECT_EQ((SessionMessenger::Failure{Case::notAddressable, {}, 0}.text()), QStringLiteral("notAddressable"));
 }
 
 TEST(SessionMessenger, PathLimitIs103Bytes) {
