@@ -112,12 +112,12 @@ void terminate(const LiveSession& session, double timeoutSeconds, std::function<
     QTimer::singleShot(0, qApp, [done, gone] { done(gone); });
   };
   if (pid <= 1) return finish(false);
-  if (!exists(pid)) return finish(true);
   // Opened before the identity check, so the process checked is the one signalled.
   auto target = std::make_shared<const Target>(pid);
+  if (!target->alive()) return finish(true);
   const auto start = SessionRegistry::processStart(pid);
   // Unknown start: gone meanwhile, or a process whose identity cannot be confirmed (not signalled).
-  if (!start) return finish(!exists(pid));
+  if (!start) return finish(!target->alive());
   // The number now belongs to another process: the session's own process is gone.
   if (!SessionRegistry::startsMatch(*start, session.startedAt)) return finish(true);
   if (!target->terminate()) return finish(false);

@@ -280,6 +280,9 @@ std::optional<ProcessInfo> info(qint32 pid) {
 
 QList<qint32> descendentes(qint32 de) {
   QList<qint32> pids;
+  // Every process descends from 0 and 1: a caller holding an ended process's pid (0) must never
+  // get the whole machine back as a tree to end.
+  if (de <= 1) return pids;
   for (const Nodo& nodo : arvore(de, ProcessTable::all())) pids.append(nodo.pid);
   return pids;
 }

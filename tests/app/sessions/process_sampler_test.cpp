@@ -65,7 +65,9 @@ TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   EXPECT_LE(used, outer + 3 * tick) << "kernel ran it " << inner << " s to " << outer << " s";
   // One thread cannot use more than one core; on a quiet machine it uses all of it.
   EXPECT_LE(second->cpuFraction, 1.0 + 3 * tick / seconds);
-  if (inner / seconds > 0.95) EXPECT_NEAR(second->cpuFraction, 1.0, 0.05);
+  if (inner / seconds > 0.95) {
+    EXPECT_NEAR(second->cpuFraction, 1.0, 0.05);
+  }
 }
 
 TEST(ProcessSampler, IdleProcessSameInstantAndEndedProcess) {
@@ -130,7 +132,9 @@ TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
 TEST(SessionHostFinder, GoneProcessHasNoHost) {
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
   SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{{::getpid(), QStringLiteral("x")}}; });
-  EXPECT_EQ(SessionHostFinder::host(static_cast<qint32>(ended.processId())), std::nullopt);
+  EXPECT_EQ(SessionHostFinder::host(endedPid), std::nullopt);
 }

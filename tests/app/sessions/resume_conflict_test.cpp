@@ -106,9 +106,11 @@ TEST(ResumeConflict, TerminateGivesUpOnAProcessThatIgnoresTheSignal) {
 TEST(ResumeConflict, EndedOrReusedProcessIsNeverSignalled) {
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
   LiveSession gone;
-  gone.pid = static_cast<qint32>(ended.processId());
+  gone.pid = endedPid;
   EXPECT_EQ(terminate(gone, 5).gone, true);
 
   // The pid now names a process that started long after the session's own.

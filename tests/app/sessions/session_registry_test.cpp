@@ -76,8 +76,10 @@ TEST(SessionRegistry, DeadProcessAndMalformedFilesAreSkipped) {
   Sleeper agent;
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
-  const qint32 deadPid = static_cast<qint32>(ended.processId());
+  const qint32 deadPid = endedPid;
 
   writeSession(QStringLiteral("live.json"), sessionObject(agent, QStringLiteral("live")));
   QJsonObject dead = sessionObject(agent, QStringLiteral("dead"));
@@ -190,13 +192,15 @@ TEST(SessionRegistry, PendingSocketsFollowTheNamingRules) {
   Sleeper knownAgent;
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
   const QString folder = SessionRegistry::socketsDir();
   ASSERT_TRUE(folder.startsWith(testenv::home()));
   QDir().mkpath(folder);
   const QStringList names{QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
                           QString::number(knownAgent.pid()) + QStringLiteral(".sock"),
-                          QString::number(ended.processId()) + QStringLiteral(".sock"),
+                          QString::number(endedPid) + QStringLiteral(".sock"),
                           QStringLiteral("ambrel-") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
                           QStringLiteral(".sock"),
                           QString::number(unknownAgent.pid()) + QStringLiteral(".json"),
