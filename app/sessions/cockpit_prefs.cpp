@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 
+#include "overlay/toaster.h"
 #include "support/atomic_file_writer.h"
 #include "support/corrupt_store.h"
 #include "support/debug_log.h"
@@ -203,7 +203,11 @@ void CockpitPrefs::quarantine(const QString& path, qsizetype bytes) {
                   {{QStringLiteral("copia"), QFileInfo(aside).fileName()}, {QStringLiteral("bytes"), QString::number(bytes)}});
   // Told after the object exists, once per run however many instances find the file bad.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [path, aside] { CorruptStore::notifyOnce(path, aside); }, Qt::QueuedConnection);
+      QCoreApplication::instance(),
+      [path, aside] {
+        if (CorruptStore::markTold(path)) Toaster::shared().show(unreadableText(aside), Toaster::Style::error);
+      },
+      Qt::QueuedConnection);
 }
 
 QJsonObject CockpitPrefs::toJson() const {

@@ -180,18 +180,7 @@ void DeliveryReceipts::closeConnection(int fd) {
   ::close(fd);
 }
 
-DeliveryStatus DeliveryReceipts::statusOf(const QJsonObject& receipt) {
-  const QJsonValue status = receipt.value(QLatin1String("status"));
-  const QString text = status.isString() ? status.toString() : QString();
-  if (text == QLatin1String("delivered")) return DeliveryStatus::delivered();
-  if (text == QLatin1String("held")) return DeliveryStatus::held();
-  if (text == QLatin1String("expired")) return DeliveryStatus::expired();
-  if (text == QLatin1String("denied")) {
-    const QJsonValue reason = receipt.value(QLatin1String("reason"));
-    return DeliveryStatus::denied(reason.isString() ? std::optional<QString>(reason.toString()) : std::nullopt);
-  }
-  return DeliveryStatus::unknown();
-}
+DeliveryStatus DeliveryReceipts::statusOf(const QJsonObject& receipt) { return DeliveryStatus::fromReceipt(receipt); }
 
 void DeliveryReceipts::handleLine(const QByteArray& line) {
   const QJsonDocument document = QJsonDocument::fromJson(line);

@@ -24,7 +24,8 @@ Decision ask(const LiveSession& session);
 
 // Asks the live process to end (SIGTERM) and checks every 100 ms for up to `timeoutSeconds`;
 // `done(true)` once it is gone. The process's identity (pid and start time) is checked again just
-// before the signal: a pid now used by another process counts as gone and is never signalled.
+// before the signal: a pid now used by another process counts as gone and is never signalled. A
+// process that cannot be signalled (another user's) gives `done(false)`, never "gone".
 // Returns at once; `done` runs later on the main thread (at once when nothing is to be signalled).
 void terminate(const LiveSession& session, double timeoutSeconds, std::function<void(bool gone)> done);
 

@@ -40,6 +40,17 @@ std::optional<qint32> pidValue(const QJsonValue& value) {
 // A pid of 1 or less would make a signal reach init or a whole process group.
 bool usablePid(qint32 pid) { return pid > 1; }
 
+// The pid of a socket named "<pid>.sock": plain decimal digits only, no sign or spaces.
+std::optional<qint32> socketPid(const QString& stem) {
+  if (stem.isEmpty()) return std::nullopt;
+  for (const QChar c : stem)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  bool ok = false;
+  const qint32 pid = stem.toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return pid;
+}
+
 }  // namespace
 
 std::optional<LiveSession> SessionRegistry::parse(const QString& path) {
@@ -89,8 +100,11 @@ std::optional<QDateTime> SessionRegistry::processStart(qint32 pid) {
 bool SessionRegistry::isSameProcess(qint32 pid, const QDateTime& startedAt) {
   if (!processExists(pid)) return false;
   const auto start = processStart(pid);
-  if (!start) return false;
-  const qint64 apartMs = std::llabs(start->toMSecsSinceEpoch() - startedAt.toMSecsSinceEpoch());
+  return start && startsMatch(*start, startedAt);
+}
+
+bool SessionRegistry::startsMatch(const QDateTime& kernelStart, const QDateTime& startedAt) {
+  const qint64 apartMs = std::llabs(kernelStart.toMSecsSinceEpoch() - startedAt.toMSecsSinceEpoch());
   return apartMs <= kStartToleranceSeconds * 1000;
 }
 
@@ -124,12 +138,9 @@ QList<PendingSession> SessionRegistry::pending(const QList<LiveSession>& known) 
                                              QDir::Unsorted);
   for (const QString& name : names) {
     if (!name.endsWith(QLatin1String(".sock"))) continue;
-    const QString stem = name.left(name.size() - 5);
-    bool ok = false;
-    const qint32 pid = stem.toInt(&ok, 10);
-    if (stem.isEmpty() || !ok || stem.startsWith(QLatin1Char('+'))) continue;
-    if (knownPids.contains(pid) || !processExists(pid)) continue;
-    result.append({pid, folder.filePath(name)});
+    const auto pid = socketPid(name.left(name.size() - 5));
+    if (!pid || knownPids.contains(*pid) || !processExists(*pid)) continue;
+    result.append({*pid, folder.filePath(name)});
   }
   return result;
 }

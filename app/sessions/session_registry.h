@@ -31,4 +31,6 @@ class SessionRegistry {
   static QString sessionsDir();
   // Whether `pid` names the process the file describes (alive, start times within tolerance).
   static bool isSameProcess(qint32 pid, const QDateTime& startedAt);
+  // Whether a kernel start time and a recorded one are within the tolerance.
+  static bool startsMatch(const QDateTime& kernelStart, const QDateTime& startedAt);
 };

@@ -57,9 +57,13 @@ QString copyAside(const QString& path) {
 void setNotifier(std::function<void(const QString&, const QString&)> fn) { notifier() = std::move(fn); }
 
 void notifyOnce(const QString& store, const QString& aside) {
-  if (told().contains(store)) return;
+  if (markTold(store) && notifier()) notifier()(store, aside);
+}
+
+bool markTold(const QString& store) {
+  if (told().contains(store)) return false;
   told().insert(store);
-  if (notifier()) notifier()(store, aside);
+  return true;
 }
 
 }  // namespace CorruptStore

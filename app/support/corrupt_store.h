@@ -20,5 +20,8 @@ QString copyAside(const QString& path);
 void setNotifier(std::function<void(const QString& store, const QString& aside)> notifier);
 // Tells the user about `store` unless already told in this run.
 void notifyOnce(const QString& store, const QString& aside);
+// Marks `store` as told in this run: true the first time, for a store that tells the user in its
+// own words instead of through the notifier.
+bool markTold(const QString& store);
 
 }  // namespace CorruptStore

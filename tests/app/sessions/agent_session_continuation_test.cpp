@@ -31,6 +31,10 @@ TEST(AgentSessionContinuation, CleanerTable) {
       {QStringLiteral("x") + esc(""), QStringLiteral("x")},               // lone ESC at the end
       {esc("(B") + QStringLiteral("x") + esc("M") + esc("c"), QStringLiteral("x")},
       {esc(",x"), QStringLiteral(",x")},                                  // the comma starts nothing
+      {QStringLiteral("x") + esc("("), QStringLiteral("x(")},             // charset select cut short
+      {esc("[31\r\nz"), QStringLiteral("[31\nz")},                       // CR LF ends no control sequence
+      {esc("]0;a\r\nb\x07") + QStringLiteral("z"), QStringLiteral("z")},  // a command passes over CR LF
+      {esc("[") + QStringLiteral("\u00e9m"), QStringLiteral("[\u00e9m")},
       {esc("[31") + QStringLiteral("\u00e9"), QStringLiteral("[31\u00e9")}, // no end: only ESC dropped
       {QStringLiteral("a\x01\x08\x0b\x0c\x7f\tb"), QStringLiteral("a\tb")},
       {combining + QStringLiteral(" \u4e2d"), combining + QStringLiteral(" \u4e2d")},

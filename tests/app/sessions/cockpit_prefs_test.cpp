@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sessions/cockpit_prefs.h"
+#include "overlay/toaster.h"
 #include "support/corrupt_store.h"
 #include "support/debug_log.h"
 #include "support/test_env.h"
@@ -39,13 +40,23 @@ QStringList asideCopies() {
   return QDir(testenv::home() + QStringLiteral("/.ambrel")).entryList({QStringLiteral("cockpit.*.corrupt.json")});
 }
 
-// Counts the notices the app would show for unreadable stores.
+// The toasts the app shows, and any notice that went through the generic store notifier.
 struct Notices {
   Notices() {
-    CorruptStore::setNotifier([this](const QString& store, const QString& aside) { seen << store + "|" + aside; });
+    CorruptStore::setNotifier([this](const QString& store, const QString&) { seen << store; });
+    QObject::connect(&Toaster::shared(), &Toaster::presented, &context,
+                     [this](const QString& message) { seen << message; });
+    QObject::connect(&Toaster::shared(), &Toaster::presented, &context, [this] {
+      if (Toaster::shared().current()) styles_.append(Toaster::shared().current()->style);
+    });
   }
-  ~Notices() { CorruptStore::setNotifier({}); }
+  ~Notices() {
+    CorruptStore::setNotifier({});
+    Toaster::shared().dismissCurrent();
+  }
   QStringList seen;
+  QList<Toaster::Style> styles_;
+  QObject context;
 };
 
 }  // namespace
@@ -141,7 +152,7 @@ void expectQuarantined(const QByteArray& bytes) {
       CockpitPrefs prefs;
       EXPECT_TRUE(prefs.loadFailed());
       EXPECT_TRUE(notices.seen.isEmpty());  // queued: after the object exists
-      QCoreApplication::processEvents();
+      ASSERT_TRUE(testenv::waitUntil([&] { return !notices.seen.isEmpty(); }));
       prefs.save({}, CockpitLayout::one, CockpitDensity::three);
       prefs.rememberVaults({QStringLiteral("v")}, folder("x"), Program::agent);
       prefs.persist();
@@ -153,12 +164,15 @@ void expectQuarantined(const QByteArray& bytes) {
     QFile copy(testenv::home() + QStringLiteral("/.ambrel/") + copies.first());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);
-    ASSERT_EQ(notices.seen.size(), 1);
-    EXPECT_TRUE(notices.seen.first().startsWith(cockpitFile() + "|"));
-    // A second instance in the same run makes its own copy but tells nobody again.
+    // One error toast in the user's words, naming the copy.
+    EXPECT_EQ(notices.seen, QStringList{CockpitPrefs::unreadableText(copies.first())});
+    EXPECT_EQ(notices.styles_, QList<Toaster::Style>{Toaster::Style::error});
+    // A second instance in the same run reads the file again but tells nobody again.
     CockpitPrefs second;
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(second.loadFailed());
+    QTest::qWait(100);
     EXPECT_EQ(notices.seen.size(), 1);
+    EXPECT_EQ(Toaster::shared().queuedCount(), 0);
     EXPECT_EQ(readCockpit(), bytes);
   }
 }

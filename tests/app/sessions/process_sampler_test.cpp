@@ -40,24 +40,38 @@ quint64 scheduledNanos(qint32 pid) {
 TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   Child busy(QStringLiteral("while :; do :; done"));
   ProcessSampler sampler;
+  // The kernel's run-time counter is read right before and right after each sample, so the
+  // sampler's processor time must lie between the inner and the outer differences, however long
+  // this thread is held off the processor on a loaded machine.
+  const quint64 beforeFirst = scheduledNanos(busy.pid());
   const QDateTime start = QDateTime::currentDateTimeUtc();
-  const quint64 runStart = scheduledNanos(busy.pid());
   const auto first = sampler.sample(busy.pid(), start);
+  const quint64 afterFirst = scheduledNanos(busy.pid());
   ASSERT_TRUE(first);
   EXPECT_EQ(first->cpuFraction, 0);  // nothing to compare with yet
   EXPECT_GT(first->residentBytes, 0u);
   QThread::msleep(1000);
+  const quint64 beforeSecond = scheduledNanos(busy.pid());
   const QDateTime end = QDateTime::currentDateTimeUtc();
   const auto second = sampler.sample(busy.pid(), end);
-  const quint64 runEnd = scheduledNanos(busy.pid());
+  const quint64 afterSecond = scheduledNanos(busy.pid());
   ASSERT_TRUE(second);
+  ASSERT_GT(beforeFirst, 0u);
+
   const double seconds = static_cast<double>(start.msecsTo(end)) / 1000.0;
-  const double kernel = static_cast<double>(runEnd - runStart) / 1e9 / seconds;
-  // Ticks are 10 ms: allow a few of them over a second, on top of what the kernel reports. On an
-  // idle machine the kernel's own figure is 1.0.
-  EXPECT_NEAR(second->cpuFraction, kernel, 0.05);
-  EXPECT_LE(second->cpuFraction, 1.05);
-  EXPECT_GT(second->cpuFraction, 0.05);
+  const double used = second->cpuFraction * seconds;
+  // The process's user and system times count in ticks of 10 ms, each truncated, and the kernel's
+  // run-time counter itself may lag by a scheduler tick: allow three ticks either way.
+  const double tick = 0.010;
+  const double inner = static_cast<double>(beforeSecond - afterFirst) / 1e9;
+  const double outer = static_cast<double>(afterSecond - beforeFirst) / 1e9;
+  EXPECT_GE(used, inner - 3 * tick) << "kernel ran it " << inner << " s to " << outer << " s";
+  EXPECT_LE(used, outer + 3 * tick) << "kernel ran it " << inner << " s to " << outer << " s";
+  // One thread cannot use more than one core; on a quiet machine it uses all of it.
+  EXPECT_LE(second->cpuFraction, 1.0 + 3 * tick / seconds);
+  if (inner / seconds > 0.95) {
+    EXPECT_NEAR(second->cpuFraction, 1.0, 0.05);
+  }
 }
 
 TEST(ProcessSampler, IdleProcessSameInstantAndEndedProcess) {
@@ -122,7 +136,9 @@ TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
 TEST(SessionHostFinder, GoneProcessHasNoHost) {
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
   SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{{::getpid(), QStringLiteral("x")}}; });
-  EXPECT_EQ(SessionHostFinder::host(static_cast<qint32>(ended.processId())), std::nullopt);
+  EXPECT_EQ(SessionHostFinder::host(endedPid), std::nullopt);
 }

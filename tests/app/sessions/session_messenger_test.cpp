@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,6 +49,24 @@ void sendReceipt(const QString& path, const QByteArray& line) {
   ASSERT_EQ(::write(fd, line.constData(), static_cast<size_t>(line.size())), line.size());
   ::close(fd);
 }
+
+// Counts SIGPIPE while alive, in place of the test main's "ignore", so that a write without
+// MSG_NOSIGNAL is seen.
+class SigpipeCounter {
+ public:
+  SigpipeCounter() {
+    raised = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) { raised = raised + 1; };
+    ::sigaction(SIGPIPE, &action, &previous_);
+  }
+  ~SigpipeCounter() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  int count() const { return raised; }
+
+ private:
+  static inline volatile sig_atomic_t raised = 0;
+  struct sigaction previous_ {};
+};
 
 }  // namespace
 
@@ -130,11 +149,14 @@ TEST(SessionMessenger, RenameTrimsAndSkipsEmptyNames) {
 
 TEST(SessionMessenger, PeerThatClosesGivesWriteFailedWithoutSignal) {
   UnixListener agent(socketPath(QStringLiteral("closer.sock")), UnixListener::Mode::closeAtOnce);
+  SigpipeCounter sigpipe;
   // Larger than the socket buffer, so the write is still going when the peer closes.
   const QString big(4 * 1024 * 1024, QLatin1Char('z'));
   const auto result = SessionMessenger::send(big, sessionAt(agent.path()), true);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->kind, Case::writeFailed);
+  EXPECT_EQ(agent.accepted(), 1);
+  EXPECT_EQ(sigpipe.count(), 0);
 }
 
 TEST(SessionMessenger, PeerThatNeverReadsTimesOut) {
@@ -265,4 +287,13 @@ TEST(DeliveryReceipts, FallbackFolderMustBeOursAndPrivate) {
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   EXPECT_FALSE(DeliveryReceipts::privateFolder(base + QStringLiteral("/file"), &error));
+
+  // Another user's folder, even a private one, is refused (only root can stage that here).
+  if (::getuid() == 0) {
+    const QByteArray foreign = QFile::encodeName(base + QStringLiteral("/foreign"));
+    ASSERT_EQ(::mkdir(foreign.constData(), 0700), 0);
+    ASSERT_EQ(::chown(foreign.constData(), 65534, 65534), 0);
+    EXPECT_FALSE(DeliveryReceipts::privateFolder(base + QStringLiteral("/foreign"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another user"))) << error.toStdString();
+  }
 }

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include "sessions/live_session.h"
@@ -75,8 +76,10 @@ TEST(SessionRegistry, DeadProcessAndMalformedFilesAreSkipped) {
   Sleeper agent;
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
-  const qint32 deadPid = static_cast<qint32>(ended.processId());
+  const qint32 deadPid = endedPid;
 
   writeSession(QStringLiteral("live.json"), sessionObject(agent, QStringLiteral("live")));
   QJsonObject dead = sessionObject(agent, QStringLiteral("dead"));
@@ -88,9 +91,21 @@ TEST(SessionRegistry, DeadProcessAndMalformedFilesAreSkipped) {
   QJsonObject noId = sessionObject(agent, QStringLiteral("x"));
   noId.remove(QStringLiteral("sessionId"));
   writeSession(QStringLiteral("no-id.json"), noId);
-  QJsonObject initPid = sessionObject(agent, QStringLiteral("init"));
-  initPid[QStringLiteral("pid")] = 1;
-  writeSession(QStringLiteral("init.json"), initPid);
+  // A pid of 1 or less never becomes a session, so nothing can signal init or a process group.
+  for (const double pid : {1.0, 1.9, 0.0, -1.0, -static_cast<double>(agent.pid())}) {
+    QJsonObject low = sessionObject(agent, QStringLiteral("low-pid"));
+    low[QStringLiteral("pid")] = pid;
+    writeSession(QStringLiteral("low-%1.json").arg(pid), low);
+  }
+  QJsonObject stringPid = sessionObject(agent, QStringLiteral("string-pid"));
+  stringPid[QStringLiteral("pid")] = QString::number(agent.pid());
+  writeSession(QStringLiteral("string-pid.json"), stringPid);
+  QJsonObject hugePid = sessionObject(agent, QStringLiteral("huge-pid"));
+  hugePid[QStringLiteral("pid")] = 4294967296.0 + agent.pid();  // wraps to the agent's pid if truncated
+  writeSession(QStringLiteral("huge-pid.json"), hugePid);
+  QJsonObject numericId = sessionObject(agent, QStringLiteral("x"));
+  numericId[QStringLiteral("sessionId")] = 42;
+  writeSession(QStringLiteral("numeric-id.json"), numericId);
   writeFile(QStringLiteral("garbage.json"), "{not json");
   writeFile(QStringLiteral("array.json"), "[1,2]");
 
@@ -177,17 +192,23 @@ TEST(SessionRegistry, PendingSocketsFollowTheNamingRules) {
   Sleeper knownAgent;
   QProcess ended;
   ended.start(QStringLiteral("true"));
+  ended.waitForStarted();
+  const qint32 endedPid = static_cast<qint32>(ended.processId());  // 0 once finished
   ended.waitForFinished();
   const QString folder = SessionRegistry::socketsDir();
   ASSERT_TRUE(folder.startsWith(testenv::home()));
   QDir().mkpath(folder);
   const QStringList names{QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
                           QString::number(knownAgent.pid()) + QStringLiteral(".sock"),
-                          QString::number(ended.processId()) + QStringLiteral(".sock"),
+                          QString::number(endedPid) + QStringLiteral(".sock"),
                           QStringLiteral("ambrel-") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
                           QStringLiteral(".sock"),
                           QString::number(unknownAgent.pid()) + QStringLiteral(".json"),
-                          QStringLiteral("99999999999.sock")};
+                          QStringLiteral("99999999999.sock"),
+                          QStringLiteral(" ") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("+") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("-") + QString::number(unknownAgent.pid()) + QStringLiteral(".sock"),
+                          QStringLiteral("1.sock")};
   for (const QString& name : names) {
     QFile file(folder + QLatin1Char('/') + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -201,6 +222,8 @@ TEST(SessionRegistry, PendingSocketsFollowTheNamingRules) {
 }
 
 TEST(SessionRegistry, SocketFolderFallsBackToTmp) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
   qunsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(SessionRegistry::socketsDir(), QStringLiteral("/tmp/cc-socks"));
   qputenv("XDG_RUNTIME_DIR", "/run/user/42");
