@@ -1,71 +1,16 @@
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "app/overlay/desktop_session.h"
 #include "platform/x11_window_owners.h"
 #include "sessions/session_host_finder.h"
 #include "support/child_process_ledger.h"
 #include "support/test_env.h"
 
 namespace {
-
-// A private X display with a window manager that publishes its client list.
-class Desktop {
- public:
-  Desktop() {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-      return;
-    const int number = 400 + static_cast<int>(::getpid() % 500);
-    display_ = QStringLiteral(":%1").arg(number);
-    server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (!testenv::waitUntil([&] { return QFileInfo::exists(socket); }, std::chrono::seconds(10))) return;
-    qputenv("DISPLAY", display_.toLatin1());
-    manager_.start(QStringLiteral("openbox"), {});
-    ready_ = testenv::waitUntil([] { return wmRunning(); }, std::chrono::seconds(10));
-  }
-  ~Desktop() {
-    manager_.kill();
-    manager_.waitForFinished();
-    server_.kill();
-    server_.waitForFinished();
-  }
-  bool ready() const { return ready_; }
-
- private:
-  static bool wmRunning() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
-    bool running = false;
-    if (check != None) {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                   &after, &data) == Success &&
-                count == 1;
-      if (data) XFree(data);
-    }
-    XCloseDisplay(d);
-    return running;
-  }
-
-  QString display_;
-  QProcess server_;
-  QProcess manager_;
-  bool ready_ = false;
-};
 
 // A top-level window that claims to belong to `pid`.
 class OwnedWindow {
@@ -78,6 +23,13 @@ class OwnedWindow {
     const unsigned long value = static_cast<unsigned long>(pid);
     XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XMapWindow(display_, window_);
+    XFlush(display_);
+  }
+  // Maps the window again: a window mapped while the window manager was still settling in can
+  // stay unmanaged, and so never reaches the client list.
+  void remap() {
+    XUnmapWindow(display_, window_);
     XMapWindow(display_, window_);
     XFlush(display_);
   }
@@ -99,8 +51,10 @@ TEST(X11WindowOwners, NoDisplayGivesNothing) {
 }
 
 TEST(X11WindowOwners, FindsTheTerminalThatHostsAnAgent) {
-  Desktop desktop;
-  if (!desktop.ready()) GTEST_SKIP() << "no Xvfb with openbox here";
+  // A private display picked by Xvfb itself, with a window manager that publishes its client list.
+  overlaytest::DesktopSession desktop;
+  if (const QString problem = desktop.start(640, 480); !problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
+  qputenv("DISPLAY", desktop.display().toLatin1());
 
   // terminal application -> shell -> agent
   QProcess terminal;
@@ -114,7 +68,12 @@ TEST(X11WindowOwners, FindsTheTerminalThatHostsAnAgent) {
   }));
 
   OwnedWindow window(app, "Fake-terminal");
-  ASSERT_TRUE(testenv::waitUntil([&] { return X11WindowOwners::byPid().contains(app); }, std::chrono::seconds(10)));
+  const auto listed = [&] { return X11WindowOwners::byPid().contains(app); };
+  for (int attempt = 0; attempt < 3 && !testenv::waitUntil(listed, std::chrono::seconds(5)); ++attempt) window.remap();
+  ASSERT_TRUE(listed())
+      << "display " << desktop.display().toStdString() << ", clients: "
+      << desktop.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}).toStdString()
+      << ", owners: " << X11WindowOwners::byPid().size();
   EXPECT_EQ(X11WindowOwners::byPid().value(app), QStringLiteral("Fake-terminal"));
 
   SessionHostFinder::setWindowOwners([] { return X11WindowOwners::byPid(); });
