@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "overlay/message_field.h"
 #include "overlay/symbols.h"
 #include "support/display_fonts.h"
 #include "support/localization_manager.h"
@@ -56,18 +57,12 @@ TypedAnswerRow::TypedAnswerRow(QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  auto* inner = new QHBoxLayout(fieldBox_);
-  inner->setContentsMargins(12, 8, 12, 8);
-  inner->addWidget(field_);
+  MessageField::place(field_, fieldBox_, localized(QStringLiteral("Type Answer Placeholder")),
+                      DisplayFonts::system(DisplayFonts::TextStyle::callout));
   row->addWidget(fieldBox_, 1);
   row->addWidget(mark_, 0, Qt::AlignVCenter);
   row->addWidget(submit_);
 
-  field_->setFrame(false);
-  field_->setPlaceholderText(localized(QStringLiteral("Type Answer Placeholder")));
-  field_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::callout));
-  field_->setFocusPolicy(Qt::ClickFocus);
-  field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   field_->installEventFilter(this);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     refreshButton();
