@@ -1,6 +1,7 @@
 // Terminal benchmark:
 //  1. memory of 10,000 scrollback lines of 200 columns;
-//  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory;
+//  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory (the reference
+//     of the ratio), and for information once more with a scrollback callback;
 //  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget;
 //  4. typing latency, from a key event to its bytes written to the pseudo-terminal.
 // Usage: bench_terminal [megabytes]
@@ -107,11 +108,19 @@ void scrollbackMemory() {
   }
 }
 
-Timing libvtermAlone(const QByteArray& data) {
+// libvterm set up as TerminalSurface sets it up (UTF-8, screen layer, alternate screen, damage
+// merged over the whole screen), without callbacks. With `keepScrollback`, it also has a
+// scrollback callback that takes each line and drops it: then libvterm copies every line that
+// leaves the screen into a row of cells, as it does for any terminal that keeps a scrollback.
+Timing libvtermAlone(const QByteArray& data, bool keepScrollback = false) {
   VTerm* vt = vterm_new(kRows, kColumns);
   vterm_set_utf8(vt, 1);
   VTermScreen* screen = vterm_obtain_screen(vt);
+  VTermScreenCallbacks callbacks{};
+  callbacks.sb_pushline = [](int, const VTermScreenCell*, void*) { return 1; };
+  if (keepScrollback) vterm_screen_set_callbacks(screen, &callbacks, nullptr);
   vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCREEN);
   vterm_screen_reset(screen, 1);
   const Stopwatch watch;
   constexpr qsizetype kChunk = 64 * 1024;
@@ -198,8 +207,9 @@ int main(int argc, char** argv) {
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray data = file.readAll();
-    const Timing alone = libvtermAlone(data), surface = throughSurface(data);
-    std::printf("processor time: libvterm alone %.2f s, surface %.2f s\n", alone.cpu, surface.cpu);
+    const Timing alone = libvtermAlone(data), pushing = libvtermAlone(data, true), surface = throughSurface(data);
+    std::printf("processor time: libvterm alone %.2f s, libvterm with a scrollback callback %.2f s, surface %.2f s\n",
+                alone.cpu, pushing.cpu, surface.cpu);
     return 0;
   }
   if (argc > 3 && QByteArray(argv[2]) == "widget-only") {
@@ -219,12 +229,15 @@ int main(int argc, char** argv) {
   out.close();
 
   const Timing alone = libvtermAlone(data);
+  const Timing pushing = libvtermAlone(data, true);
   int paints = 0;
   const Timing widget = throughWidget(file, paints);
   if (widget.wall <= 0) return 1;
   const double size = megabytes(static_cast<std::size_t>(data.size()));
   std::printf("libvterm alone: %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor = %.1f MB/s\n", size, alone.wall,
               size / alone.wall, alone.cpu, size / alone.cpu);
+  std::printf("libvterm with a scrollback callback (for reference only): %.2f s wall = %.1f MB/s, %.2f s processor = %.1f MB/s\n",
+              pushing.wall, size / pushing.wall, pushing.cpu, size / pushing.cpu);
   std::printf("pty -> widget:  %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor (main thread) = %.1f MB/s; %d paints, %.0f a second\n",
               size, widget.wall, size / widget.wall, widget.cpu, size / widget.cpu, paints, paints / widget.wall);
   std::printf("ratio widget / libvterm: %.0f %% by wall clock, %.0f %% by processor time; target >= 70 %%\n",

@@ -53,7 +53,6 @@ bool PtyReader::take(QByteArray& chunk, bool& done) {
 }
 
 void PtyReader::recycle(QByteArray&& chunk) {
-  static constexpr std::size_t kSpares = 8;
   std::lock_guard<std::mutex> lock(mutex_);
   if (spare_.size() < kSpares && chunk.isDetached()) spare_.push_back(std::move(chunk));
 }

@@ -17,7 +17,11 @@
 class PtyReader {
  public:
   static constexpr std::size_t kChunk = 64 * 1024;
-  static constexpr std::size_t kQueueLimit = 4 * 1024 * 1024;
+  // About 40 ms of output at full speed: enough to keep the main thread busy during a flood.
+  static constexpr std::size_t kQueueLimit = 1024 * 1024;
+  // Taken chunks kept for reuse: as many as the queue can hold, so that a flood runs without
+  // allocating (and freeing) a chunk's memory for every read.
+  static constexpr std::size_t kSpares = kQueueLimit / kChunk + 1;
   // After finish(), at most this much more is read (a grandchild may keep writing).
   static constexpr std::size_t kFinalBudget = 8 * 1024 * 1024;
 

@@ -96,8 +96,10 @@ void TerminalPainter::flushRun(QPainter& painter, const Frame& frame, int y) {
     glyphRun.setPositions(positions_);
     painter.drawGlyphRun(origin, glyphRun);
   } else {
-    painter.setFont(frame.font->variant(runStyle_.bold, runStyle_.italic));
-    painter.drawText(origin, run_);
+    for (const TerminalTextLayoutCache::Run& laidOut : layouts_.runs(run_, frame.font->variant(runStyle_.bold, runStyle_.italic))) {
+      painter.setPen(laidOut.colourBitmaps ? QColor(Qt::black) : runColor_);
+      painter.drawGlyphRun(origin, laidOut.glyphs);
+    }
   }
   run_.clear();
   runLength_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/terminal_text_layout_cache.h"
 
 class QPainter;
 class TerminalFont;
@@ -51,6 +52,7 @@ class TerminalPainter {
   void flushRun(QPainter& painter, const Frame& frame, int y);
 
   std::vector<TerminalCell> cells_;
+  TerminalTextLayoutCache layouts_;
   // The text run being collected.
   QString run_;
   QList<quint32> glyphs_;

@@ -1,8 +1,9 @@
 // The terminal widget fed directly through its surface (no process): how often it paints, the
-// cursor it draws, focus reports, the bell, the input method's preedit text and zoom.
+// cursor it draws, text through font fallback, focus reports, the bell, the input method's preedit text and zoom.
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -173,6 +174,33 @@ TEST_F(Drawing, ZoomStepsChangeTheGridAndComeBackToTheSameCells) {
   // Sizes stay within the font's bounds.
   view.setFontSize(1000);
   EXPECT_EQ(view.fontSize(), TerminalFont::kMaximumPointSize);
+}
+
+TEST_F(Drawing, FallbackTextIsDrawnAtItsCellInThePenColourAndColourEmojiInTheirOwn) {
+  const QString han = QString::fromUtf8("\xe4\xb8\xad");
+  // Drawn twice, as later paints take the laid-out text from the cache.
+  for (int pass = 0; pass < 2; ++pass) {
+    view.surface().feed(QByteArray("\x1b[?25l\x1b[H\x1b[31m\xe4\xb8\xad\x1b[0m\r\n"
+                                   "\x1b[32m\xf0\x9f\x98\x80\x1b[0m \x1b[34m\xf0\x9f\x98\x80\x1b[0m"));
+    const QImage image = grab();
+    // What drawText makes of the same character, in the same colour, at the same baseline.
+    QImage expected(image.size(), image.format());
+    expected.fill(background());
+    {
+      const TerminalFont font(view.terminalFont());
+      QPainter painter(&expected);
+      painter.setFont(font.font());
+      painter.setPen(view.terminalPalette().resolve(TerminalColor::byIndex(1), true));
+      painter.drawText(QPointF(0, font.ascent()), han);
+    }
+    const QRect hanCells = view.cellRect(0, 0).united(view.cellRect(0, 1));
+    EXPECT_EQ(image.copy(hanCells), expected.copy(hanCells)) << "pass " << pass;
+    // A colour emoji keeps its own colours whatever colour the program set.
+    const QRect first = view.cellRect(1, 0).united(view.cellRect(1, 1));
+    const QRect second = view.cellRect(1, 3).united(view.cellRect(1, 4));
+    EXPECT_EQ(image.copy(first), image.copy(second)) << "pass " << pass;
+    EXPECT_NE(image.copy(first), expected.copy(first)) << "the emoji is drawn";
+  }
 }
 
 TEST(TerminalFontMetrics, AFontMadeFromADrawnVariantStillAdvancesOneCellPerCharacter) {
