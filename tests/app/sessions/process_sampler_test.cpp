@@ -8,6 +8,7 @@
 #include "sessions/process_sampler.h"
 #include "sessions/session_host_finder.h"
 #include "support/child_process_ledger.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ quint64 scheduledNanos(qint32 pid) {
 
 TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   Child busy(QStringLiteral("while :; do :; done"));
+  // Started is not yet scheduled: on a loaded machine the child may not have run at all.
+  ASSERT_TRUE(testenv::waitUntil([&] { return scheduledNanos(busy.pid()) > 0; }));
   ProcessSampler sampler;
   // The kernel's run-time counter is read right before and right after each sample, so the
   // sampler's processor time must lie between the inner and the outer differences, however long
