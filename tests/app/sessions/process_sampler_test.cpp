@@ -73,7 +73,7 @@ TEST(ProcessSampler, BusyChildUsesAboutOneCore) {
   // One thread cannot use more than one core; on a quiet machine it uses all of it.
   EXPECT_LE(second->cpuFraction, 1.0 + 3 * tick / seconds);
   if (inner / seconds > 0.95) {
-    EXPECT_NEAR(second->cpuFraction, 1.0, 0.05);
+    EXPECT_NEAR(second->cpuFraction, 1.0, 0.05 + 3 * tick / seconds);  // the same tick truncation
   }
 }
 
