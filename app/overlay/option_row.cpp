@@ -23,22 +23,11 @@ qreal checkSize() { return DisplayFonts::styleSize(DisplayFonts::TextStyle::titl
 
 }  // namespace
 
-OptionRow::OptionRow(QWidget* parent) : QWidget(parent) {
+OptionRow::OptionRow(QWidget* parent)
+    : QWidget(parent), progress_(this, 180, QEasingCurve::InOutQuad), highlight_(this, 120, QEasingCurve::OutQuad) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  progressAnimation_.setDuration(180);
-  progressAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-  connect(&progressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    shownProgress_ = v.toDouble();
-    update();
-  });
-  highlightAnimation_.setDuration(120);
-  highlightAnimation_.setEasingCurve(QEasingCurve::OutQuad);
-  connect(&highlightAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    shownHighlight_ = v.toDouble();
-    update();
-  });
 }
 
 void OptionRow::setSpec(const RowSpec& spec) {
@@ -46,23 +35,8 @@ void OptionRow::setSpec(const RowSpec& spec) {
                            spec.selected.has_value() != spec_.selected.has_value();
   const RowSpec old = spec_;
   spec_ = spec;
-  auto animate = [](QVariantAnimation& animation, double from, double to, bool visible) {
-    animation.stop();
-    if (!visible) {
-      animation.setStartValue(to);
-      animation.setEndValue(to);
-      return false;
-    }
-    animation.setStartValue(from);
-    animation.setEndValue(to);
-    animation.start();
-    return true;
-  };
-  if (old.progress != spec.progress && !animate(progressAnimation_, shownProgress_, spec.progress, isVisible()))
-    shownProgress_ = spec.progress;
-  const double highlight = spec.highlighted ? 1 : 0;
-  if (highlight != shownHighlight_ && !animate(highlightAnimation_, shownHighlight_, highlight, isVisible()))
-    shownHighlight_ = highlight;
+  if (old.progress != spec.progress) progress_.moveTo(spec.progress, isVisible());
+  highlight_.moveTo(spec.highlighted ? 1 : 0, isVisible());
   if (textChanged) updateGeometry();
   update();
 }
@@ -94,8 +68,8 @@ void OptionRow::paintEvent(QPaintEvent*) {
   painter.setClipPath(shape);
   const QColor tint = spec_.tint();
   painter.fillPath(shape, Theme::Colors::rowFill());
-  if (shownProgress_ > 0)
-    painter.fillRect(QRectF(0, 0, r.width() * qBound(0.0, shownProgress_, 1.0), r.height()),
+  if (progress_.shown() > 0)
+    painter.fillRect(QRectF(0, 0, r.width() * qBound(0.0, progress_.shown(), 1.0), r.height()),
                      Theme::withOpacity(tint, 0.42));
 
   // Badge.
@@ -137,7 +111,7 @@ void OptionRow::paintEvent(QPaintEvent*) {
   // Border inside the shape.
   painter.setClipping(false);
   painter.setBrush(Qt::NoBrush);
-  const bool strong = shownHighlight_ > 0.5 || spec_.selected.value_or(false);
+  const bool strong = highlight_.shown() > 0.5 || spec_.selected.value_or(false);
   const qreal width = strong ? 1.5 : 1;
   painter.setPen(QPen(strong ? tint : Theme::Colors::hairline(), width));
   const qreal inset = width / 2;

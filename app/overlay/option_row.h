@@ -3,10 +3,10 @@
 // when highlighted or selected. The whole rectangle takes clicks; what a click does is the caller's.
 #pragma once
 
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 
+#include "overlay/animated_value.h"
 #include "overlay/row_spec.h"
 
 class OptionRow : public QWidget {
@@ -34,9 +34,7 @@ class OptionRow : public QWidget {
   qreal textWidth(int width) const;
 
   RowSpec spec_;
-  double shownProgress_ = 0;
-  double shownHighlight_ = 0;
-  QVariantAnimation progressAnimation_;
-  QVariantAnimation highlightAnimation_;
+  AnimatedValue progress_;
+  AnimatedValue highlight_;
   bool pressed_ = false;
 };

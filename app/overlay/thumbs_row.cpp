@@ -25,31 +25,17 @@ QFont hintFont() { return DisplayFonts::system(DisplayFonts::TextStyle::caption2
 
 }  // namespace
 
-ThumbsRow::ThumbsRow(QWidget* parent) : TapWidget(parent) {
+ThumbsRow::ThumbsRow(QWidget* parent) : TapWidget(parent), progress_(this, 180, QEasingCurve::InOutQuad) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  progressAnimation_.setDuration(180);
-  progressAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-  connect(&progressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    shownProgress_ = v.toDouble();
-    update();
-  });
 }
 
 void ThumbsRow::setLook(const Look& look) {
   if (look == look_) return;
   const bool textChanged = look.label != look_.label || look.hint != look_.hint;
-  const double from = shownProgress_;
   look_ = look;
-  progressAnimation_.stop();
-  if (isVisible() && from != look.progress) {
-    progressAnimation_.setStartValue(from);
-    progressAnimation_.setEndValue(look.progress);
-    progressAnimation_.start();
-  } else {
-    shownProgress_ = look.progress;
-  }
+  progress_.moveTo(look.progress, isVisible());
   if (textChanged) updateGeometry();
   update();
 }
@@ -75,8 +61,8 @@ void ThumbsRow::paintEvent(QPaintEvent*) {
   shape.addRoundedRect(r, kRadius, kRadius);
   painter.setClipPath(shape);
   painter.fillPath(shape, Theme::Colors::rowFill());
-  if (shownProgress_ > 0)
-    painter.fillRect(QRectF(0, 0, r.width() * qBound(0.0, shownProgress_, 1.0), r.height()),
+  if (progress_.shown() > 0)
+    painter.fillRect(QRectF(0, 0, r.width() * qBound(0.0, progress_.shown(), 1.0), r.height()),
                      Theme::withOpacity(Theme::Colors::allow(), 0.5));
 
   painter.setFont(markFont());

@@ -3,8 +3,7 @@
 // progress (animated over 0.18 s). The confirm row and the send-all row are its two uses.
 #pragma once
 
-#include <QVariantAnimation>
-
+#include "overlay/animated_value.h"
 #include "overlay/tap_widget.h"
 #include "support/theme.h"
 
@@ -38,6 +37,5 @@ class ThumbsRow : public TapWidget {
   qreal labelWidth(int width) const;
 
   Look look_;
-  double shownProgress_ = 0;
-  QVariantAnimation progressAnimation_;
+  AnimatedValue progress_;
 };
