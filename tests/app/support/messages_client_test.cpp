@@ -280,13 +280,17 @@ TEST_F(MessagesClientTest, BaseURLMustKeepTheTokenOffPlainNetworks) {
 }
 
 TEST_F(MessagesClientTest, AnOutcomeIsNotDeliveredToAContextThatIsGone) {
+  // The first reply is held until its context is gone; the second comes later still, so the
+  // first has surely arrived when the second is seen.
   response = reply(200, textReply({"late"}));
+  response.delayMs = 300;
   bool called = false;
   auto context = std::make_unique<QObject>();
   MessagesClient::send("claude-haiku-4-5", "q", std::nullopt, std::nullopt, {}, context.get(),
                        [&](const Outcome&) { called = true; });
   ASSERT_TRUE(testenv::waitUntil([&] { return server.requests().size() == 1; }));
   context.reset();
+  response.delayMs = 900;
   std::optional<Outcome> after;
   MessagesClient::send("claude-haiku-4-5", "q2", std::nullopt, std::nullopt, {}, nullptr,
                        [&](const Outcome& o) { after = o; });
