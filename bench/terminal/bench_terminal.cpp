@@ -1,10 +1,11 @@
 // Terminal benchmark:
 //  1. memory of 10,000 scrollback lines of 200 columns;
 //  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory (the reference
-//     of the ratio), and for information once more with a scrollback callback;
-//  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget;
+//     of the ratio), and for information once with a scrollback callback;
+//  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget,
+//     in turns with 2 (three rounds unless told);
 //  4. typing latency, from a key event to its bytes written to the pseudo-terminal.
-// Usage: bench_terminal [megabytes]
+// Usage: bench_terminal [megabytes [rounds]]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -65,28 +66,31 @@ QByteArray mixedOutput(std::size_t bytes) {
   return out;
 }
 
-// Wall-clock and main-thread processor time of one measured part; on a busy machine the
-// processor time is the fairer comparison, since other programs take the wall clock.
+// Wall-clock and processor time of one measured part: of the main thread, and of every thread
+// of this process (the terminal parses on its pty reader's sink thread).
 struct Timing {
   double wall = 0;
-  double cpu = 0;
+  double cpu = 0;      // main thread
+  double process = 0;  // all threads
 };
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 class Stopwatch {
  public:
   Timing elapsed() const {
-    return {std::chrono::duration<double>(Clock::now() - wall_).count(), threadCpuSeconds() - cpu_};
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu_,
+            cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process_};
   }
 
  private:
   Clock::time_point wall_ = Clock::now();
-  double cpu_ = threadCpuSeconds();
+  double cpu_ = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  double process_ = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 };
 
 double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -197,6 +201,7 @@ void typingLatency() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::size_t total = static_cast<std::size_t>(argc > 1 ? std::atoi(argv[1]) : 100) * 1024 * 1024;
+  const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 3;
   // Profiling aids: `bench_terminal N write FILE` writes the test output to FILE, and
   // `bench_terminal N widget-only FILE` runs the widget part alone over it.
   if (argc > 3 && QByteArray(argv[2]) == "write") {
@@ -215,7 +220,8 @@ int main(int argc, char** argv) {
   if (argc > 3 && QByteArray(argv[2]) == "widget-only") {
     int paints = 0;
     const Timing timing = throughWidget(QString::fromLocal8Bit(argv[3]), paints);
-    std::printf("widget: %.2f s wall, %.2f s processor, %d paints\n", timing.wall, timing.cpu, paints);
+    std::printf("widget: %.2f s wall, %.2f s processor (main thread), %.2f s processor (all threads), %d paints\n",
+                timing.wall, timing.cpu, timing.process, paints);
     return 0;
   }
 
@@ -228,20 +234,27 @@ int main(int argc, char** argv) {
   if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) return 1;
   out.close();
 
-  const Timing alone = libvtermAlone(data);
-  const Timing pushing = libvtermAlone(data, true);
-  int paints = 0;
-  const Timing widget = throughWidget(file, paints);
-  if (widget.wall <= 0) return 1;
+  // The machine's speed drifts (other programs, frequency scaling): libvterm and the widget are
+  // measured in turns, and the ratio is taken within each round.
   const double size = megabytes(static_cast<std::size_t>(data.size()));
-  std::printf("libvterm alone: %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor = %.1f MB/s\n", size, alone.wall,
-              size / alone.wall, alone.cpu, size / alone.cpu);
-  std::printf("libvterm with a scrollback callback (for reference only): %.2f s wall = %.1f MB/s, %.2f s processor = %.1f MB/s\n",
-              pushing.wall, size / pushing.wall, pushing.cpu, size / pushing.cpu);
-  std::printf("pty -> widget:  %.1f MB, %.2f s wall = %.1f MB/s, %.2f s processor (main thread) = %.1f MB/s; %d paints, %.0f a second\n",
-              size, widget.wall, size / widget.wall, widget.cpu, size / widget.cpu, paints, paints / widget.wall);
-  std::printf("ratio widget / libvterm: %.0f %% by wall clock, %.0f %% by processor time; target >= 70 %%\n",
-              100.0 * alone.wall / widget.wall, 100.0 * alone.cpu / widget.cpu);
+  std::vector<double> ratios;
+  for (int round = 1; round <= rounds; ++round) {
+    const Timing alone = libvtermAlone(data);
+    int paints = 0;
+    const Timing widget = throughWidget(file, paints);
+    if (widget.wall <= 0) return 1;
+    ratios.push_back(alone.wall / widget.wall);
+    std::printf("round %d: libvterm alone %.2f s = %.1f MB/s; pty -> widget %.2f s = %.1f MB/s (processor: %.2f s on the "
+                "main thread, %.2f s in all threads; %d paints, %.0f a second); ratio %.0f %%\n",
+                round, alone.wall, size / alone.wall, widget.wall, size / widget.wall, widget.cpu, widget.process, paints,
+                paints / widget.wall, 100.0 * ratios.back());
+  }
+  const Timing pushing = libvtermAlone(data, true);
+  std::printf("libvterm with a scrollback callback (for reference only): %.2f s = %.1f MB/s\n", pushing.wall,
+              size / pushing.wall);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("ratio widget / libvterm over %d rounds of %.0f MB: median %.0f %%, lowest %.0f %%; target >= 70 %%\n", rounds,
+              size, 100.0 * ratios[ratios.size() / 2], 100.0 * ratios.front());
 
   typingLatency();
   return 0;

@@ -1,15 +1,19 @@
 #include "platform/terminal/local_process_terminal_view.h"
 
 LocalProcessTerminalView::LocalProcessTerminalView(QWidget* parent) : TerminalView(parent) {
-  process_.onOutput = [this](const char* data, std::size_t length) { surface().feed(data, length); };
-  connect(&process_, &PtyProcess::finished, this,
-          [this](std::optional<int> exitStatus, int) { Q_EMIT processTerminated(exitStatus); });
+  // Parsed on the reader thread: a flood of output leaves the main thread free to paint and
+  // take input. The process (and its reader) goes before the surface, which the base owns.
+  process_.setReaderSink([this](const char* data, std::size_t length) { surface().feed(data, length); });
+  connect(&process_, &PtyProcess::finished, this, [this](std::optional<int> exitStatus, int) {
+    surface().handOverNow();  // the last output's signals before the end
+    Q_EMIT processTerminated(exitStatus);
+  });
   connect(this, &TerminalView::gridSizeChanged, this, [this](int rows, int columns) {
     process_.resize(rows, columns, columns * cellSize().width(), rows * cellSize().height());
   });
 }
 
-LocalProcessTerminalView::~LocalProcessTerminalView() { process_.onOutput = nullptr; }
+LocalProcessTerminalView::~LocalProcessTerminalView() = default;
 
 bool LocalProcessTerminalView::startProcess(const QString& executable, const QStringList& arguments,
                                             const std::optional<QMap<QString, QString>>& environment,

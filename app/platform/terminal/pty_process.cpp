@@ -232,9 +232,9 @@ bool PtyProcess::start(const Options& options) {
   pid_ = pid;
   exit_.reset();
   outputEnded_ = false;
-  reader_ = std::make_unique<PtyReader>(master_, [this] {
-    QMetaObject::invokeMethod(this, &PtyProcess::onOutputQueued, Qt::QueuedConnection);
-  });
+  reader_ = std::make_unique<PtyReader>(
+      master_, [this] { QMetaObject::invokeMethod(this, &PtyProcess::onOutputQueued, Qt::QueuedConnection); },
+      readerSink_);
   writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
   writeNotifier_->setEnabled(false);
   connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyProcess::onWritable);

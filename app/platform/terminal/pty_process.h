@@ -59,8 +59,13 @@ class PtyProcess : public QObject {
   // the group is still there. The child is still reaped, but finished is not emitted for it.
   void terminate(std::chrono::milliseconds grace = kDefaultGrace);
 
-  // Output as it arrives (set by the owner).
+  // Output as it arrives, on the main thread (set by the owner).
   std::function<void(const char* data, std::size_t length)> onOutput;
+  // Or, set before start(): output handed to `sink` on the reader thread as it is read, in place
+  // of onOutput, so that the owner can parse it there. The sink must be safe to call from that
+  // thread; it is not called once terminate() or the destructor has returned, and the output it
+  // took comes before finished.
+  void setReaderSink(PtyReader::Sink sink) { readerSink_ = std::move(sink); }
 
  Q_SIGNALS:
   // The child ended: its exit status, or none with the signal that ended it. Its remaining
@@ -85,6 +90,7 @@ class PtyProcess : public QObject {
   std::optional<std::pair<std::optional<int>, int>> exit_;
   bool outputEnded_ = false;
   std::unique_ptr<PtyReader> reader_;
+  PtyReader::Sink readerSink_;
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   std::unique_ptr<QSocketNotifier> exitNotifier_;
   std::unique_ptr<class QTimer> exitPoll_;

@@ -5,9 +5,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-PtyReader::PtyReader(int fd, std::function<void()> ready)
-    : fd_(fd), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), ready_(std::move(ready)) {
+PtyReader::PtyReader(int fd, std::function<void()> ready, Sink sink)
+    : fd_(fd), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), ready_(std::move(ready)), sink_(std::move(sink)) {
   thread_ = std::thread([this] { run(); });
+  if (sink_) sinkThread_ = std::thread([this] { runSink(); });
 }
 
 PtyReader::~PtyReader() {
@@ -16,8 +17,10 @@ PtyReader::~PtyReader() {
     stop_ = true;
   }
   room_.notify_all();
+  chunkQueued_.notify_all();
   wake();
   if (thread_.joinable()) thread_.join();
+  if (sinkThread_.joinable()) sinkThread_.join();
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -38,9 +41,9 @@ void PtyReader::finish() {
 
 bool PtyReader::take(QByteArray& chunk, bool& done) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (queue_.empty()) {
+  if (sink_ || queue_.empty()) {
     told_ = false;
-    done = ended_;
+    done = sink_ ? sinkEnded_ : ended_;
     return false;
   }
   chunk = std::move(queue_.front());
@@ -68,10 +71,48 @@ void PtyReader::push(QByteArray chunk, bool last) {
       queue_.push_back(std::move(chunk));
     }
     if (last) ended_ = true;
-    tell = !told_;
-    told_ = true;
+    tell = !sink_ && !told_;
+    if (tell) told_ = true;
   }
+  if (sink_) chunkQueued_.notify_one();
   if (tell && ready_) ready_();
+}
+
+// Sink thread: false once stopped, or once the output has ended and all of it was taken.
+bool PtyReader::popForSink(QByteArray& chunk) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  chunkQueued_.wait(lock, [this] { return stop_ || !queue_.empty() || ended_; });
+  if (stop_ || queue_.empty()) return false;
+  chunk = std::move(queue_.front());
+  queue_.pop_front();
+  const bool wasFull = queued_ >= kQueueLimit;
+  queued_ -= static_cast<std::size_t>(chunk.size());
+  if (wasFull && queued_ < kQueueLimit) room_.notify_one();
+  return true;
+}
+
+void PtyReader::runSink() {
+  QByteArray chunk;
+  while (popForSink(chunk)) {
+    sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    recycle(std::move(chunk));
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stop_) return;
+    sinkEnded_ = true;
+  }
+  if (ready_) ready_();
+}
+
+QByteArray PtyReader::freshChunk() {
+  QByteArray chunk;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!spare_.empty()) {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  return chunk;
 }
 
 void PtyReader::run() {
@@ -93,14 +134,7 @@ void PtyReader::run() {
         continue;  // look at the flags again
       }
     }
-    QByteArray chunk;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!spare_.empty()) {
-        chunk = std::move(spare_.back());
-        spare_.pop_back();
-      }
-    }
+    QByteArray chunk = freshChunk();
     chunk.resize(static_cast<qsizetype>(kChunk));
     std::size_t filled = 0;
     bool last = false;

@@ -1,8 +1,12 @@
 // Reads a pseudo-terminal's master side on its own thread, so that neither the read system
-// calls nor a slow terminal hold up the main thread. Output is queued in chunks that the main
-// thread takes; the queue is bounded (the reader waits when it is full, so a flood slows the
-// program down instead of filling memory), and the main thread is told through `ready` only
-// when the queue goes from empty to not empty.
+// calls nor a slow terminal hold up the main thread. Output is queued in chunks; the queue is
+// bounded (the reader waits when it is full, so a flood slows the program down instead of
+// filling memory).
+//
+// Without a sink the main thread takes the chunks, told through `ready` only when the queue
+// goes from empty to not empty. With a sink, a second thread takes each chunk and hands it to
+// the sink, so that reading the terminal and handling its output overlap; `ready` then tells
+// only of the end, once the sink has had everything.
 #pragma once
 
 #include <QByteArray>
@@ -17,7 +21,7 @@
 class PtyReader {
  public:
   static constexpr std::size_t kChunk = 64 * 1024;
-  // About 40 ms of output at full speed: enough to keep the main thread busy during a flood.
+  // About 40 ms of output at full speed: enough to keep whoever handles it busy during a flood.
   static constexpr std::size_t kQueueLimit = 1024 * 1024;
   // Taken chunks kept for reuse: as many as the queue can hold, so that a flood runs without
   // allocating (and freeing) a chunk's memory for every read.
@@ -25,39 +29,50 @@ class PtyReader {
   // After finish(), at most this much more is read (a grandchild may keep writing).
   static constexpr std::size_t kFinalBudget = 8 * 1024 * 1024;
 
-  // `ready` runs on the reader thread; it must only post to the main thread.
-  PtyReader(int fd, std::function<void()> ready);
-  // Stops the thread and waits for it; queued output is dropped.
+  using Sink = std::function<void(const char* data, std::size_t length)>;
+
+  // `ready` runs on a reader thread; it must only post to the main thread. `sink` runs on the
+  // sink thread, in order, until the output ends or the reader is destroyed, never after.
+  PtyReader(int fd, std::function<void()> ready, Sink sink = {});
+  // Stops the threads and waits for them; queued output is dropped.
   ~PtyReader();
 
   PtyReader(const PtyReader&) = delete;
   PtyReader& operator=(const PtyReader&) = delete;
 
-  // Main thread: the oldest queued chunk, if any; `done` tells whether the reader has ended
-  // (end of file, or finish() and nothing more to read) and everything has been taken.
+  // Main thread: the oldest queued chunk, if any (never with a sink); `done` tells whether the
+  // output has ended (end of file, or finish() and nothing more to read) and all of it has been
+  // taken, or handed to the sink.
   bool take(QByteArray& chunk, bool& done);
-  // Main thread: gives a taken chunk back for reuse, sparing the reader an allocation (and the
-  // page faults of fresh memory) for every chunk.
+  // Gives a taken chunk back for reuse, sparing the reader an allocation (and the page faults of
+  // fresh memory) for every chunk.
   void recycle(QByteArray&& chunk);
   // The child has ended: read what is left without waiting for more, then end.
   void finish();
 
  private:
   void run();
+  void runSink();
+  QByteArray freshChunk();
   void push(QByteArray chunk, bool last);
+  bool popForSink(QByteArray& chunk);
   void wake();
 
   int fd_;
   int wakeFd_ = -1;
   std::function<void()> ready_;
+  Sink sink_;
   std::mutex mutex_;
   std::condition_variable room_;
+  std::condition_variable chunkQueued_;
   std::deque<QByteArray> queue_;
   std::vector<QByteArray> spare_;
   std::size_t queued_ = 0;
   bool stop_ = false;
   bool finishing_ = false;
-  bool ended_ = false;
+  bool ended_ = false;      // the terminal has nothing more
+  bool sinkEnded_ = false;  // and the sink has had all of it
   bool told_ = false;
   std::thread thread_;
+  std::thread sinkThread_;
 };

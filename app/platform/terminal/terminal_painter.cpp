@@ -26,8 +26,30 @@ void appendCodePoints(QString& out, const TerminalCell& cell) {
 
 }  // namespace
 
+void TerminalPainter::capture(const Frame& frame) {
+  const TerminalSurface& surface = *frame.surface;
+  columns_ = surface.columns();
+  reverseVideo_ = surface.reverseVideo();
+  const int rows = std::max(0, frame.lastRow - frame.firstRow + 1);
+  captured_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_));
+  lineNumbers_.assign(static_cast<std::size_t>(rows), -1);
+  const int lines = surface.bufferLineCount();
+  const qint64 firstNumber = surface.firstBufferLineNumber();
+  for (int i = 0; i < rows; ++i) {
+    const int line = frame.topLine + frame.firstRow + i;
+    if (line < 0 || line >= lines) continue;
+    surface.bufferLineCells(line, captured_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(columns_));
+    lineNumbers_[static_cast<std::size_t>(i)] = firstNumber + line;
+  }
+}
+
+const TerminalCell* TerminalPainter::rowCells(const Frame& frame, int viewRow) const {
+  const int i = viewRow - frame.firstRow;
+  if (i < 0 || i >= static_cast<int>(lineNumbers_.size()) || lineNumbers_[static_cast<std::size_t>(i)] < 0) return nullptr;
+  return captured_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(columns_);
+}
+
 void TerminalPainter::paint(QPainter& painter, const Frame& frame) {
-  cells_.resize(static_cast<std::size_t>(frame.surface->columns()));
   for (int row = frame.firstRow; row <= frame.lastRow; ++row) paintRow(painter, frame, row);
   if (frame.cursorViewRow >= frame.firstRow && frame.cursorViewRow <= frame.lastRow) {
     if (!frame.preedit.isEmpty()) paintPreedit(painter, frame);
@@ -39,17 +61,16 @@ TerminalPainter::Colors TerminalPainter::colorsOf(const Frame& frame, const Term
   const TerminalPalette& palette = *frame.palette;
   if (selected) return {palette.selectionForeground(), palette.selectionBackground()};
   Colors colors{palette.resolve(cell.style.foreground, true), palette.resolve(cell.style.background, false)};
-  if (cell.style.reverse != frame.surface->reverseVideo()) std::swap(colors.foreground, colors.background);
+  if (cell.style.reverse != reverseVideo_) std::swap(colors.foreground, colors.background);
   return colors;
 }
 
 void TerminalPainter::paintRow(QPainter& painter, const Frame& frame, int viewRow) {
-  const int line = frame.topLine + viewRow;
-  if (line < 0 || line >= frame.surface->bufferLineCount()) return;
-  frame.surface->bufferLineCells(line, cells_.data());
+  cells_ = rowCells(frame, viewRow);
+  if (!cells_) return;
   int selFrom = 0, selTo = 0;
-  const qint64 number = frame.surface->firstBufferLineNumber() + line;
-  if (!frame.selection || !frame.selection->columnsOnLine(number, static_cast<int>(cells_.size()), selFrom, selTo))
+  const qint64 number = lineNumbers_[static_cast<std::size_t>(viewRow - frame.firstRow)];
+  if (!frame.selection || !frame.selection->columnsOnLine(number, columns_, selFrom, selTo))
     selFrom = selTo = 0;
   const int y = viewRow * frame.font->cellHeight();
   paintBackgrounds(painter, frame, y, selFrom, selTo);
@@ -59,8 +80,8 @@ void TerminalPainter::paintRow(QPainter& painter, const Frame& frame, int viewRo
 void TerminalPainter::paintBackgrounds(QPainter& painter, const Frame& frame, int y, int selFrom, int selTo) {
   const int cw = frame.font->cellWidth();
   const int ch = frame.font->cellHeight();
-  const QColor plain = frame.surface->reverseVideo() ? frame.palette->foreground() : frame.palette->background();
-  const int columns = static_cast<int>(cells_.size());
+  const QColor plain = reverseVideo_ ? frame.palette->foreground() : frame.palette->background();
+  const int columns = columns_;
   int runStart = 0;
   QColor runColor;
   for (int col = 0; col <= columns; ++col) {
@@ -107,7 +128,7 @@ void TerminalPainter::flushRun(QPainter& painter, const Frame& frame, int y) {
 
 void TerminalPainter::paintText(QPainter& painter, const Frame& frame, int y, int selFrom, int selTo) {
   const int cw = frame.font->cellWidth();
-  const int columns = static_cast<int>(cells_.size());
+  const int columns = columns_;
   run_.clear();
   runLength_ = 0;
   for (int col = 0; col < columns; ++col) {
@@ -155,11 +176,10 @@ void TerminalPainter::paintText(QPainter& painter, const Frame& frame, int y, in
 void TerminalPainter::paintCursor(QPainter& painter, const Frame& frame) {
   const int cw = frame.font->cellWidth();
   const int ch = frame.font->cellHeight();
-  const int columns = static_cast<int>(cells_.size());
-  const int col = std::clamp(frame.cursorColumn, 0, columns - 1);
-  const int line = frame.topLine + frame.cursorViewRow;
-  frame.surface->bufferLineCells(line, cells_.data());
-  const TerminalCell& cell = cells_[static_cast<std::size_t>(col)];
+  const int col = std::clamp(frame.cursorColumn, 0, columns_ - 1);
+  const TerminalCell* row = rowCells(frame, frame.cursorViewRow);
+  if (!row) return;
+  const TerminalCell& cell = row[col];
   const int width = cell.width == 2 ? 2 : 1;
   const QRect rect(col * cw, frame.cursorViewRow * ch, width * cw, ch);
   const QColor color = frame.palette->cursor();

@@ -35,6 +35,11 @@ class TerminalPainter {
     QString preedit;
   };
 
+  // Copies the cells of the frame's rows out of the surface; the caller holds the surface's lock
+  // so that the rows agree with the frame. paint() then reads nothing of the surface, and the
+  // thread that feeds it goes on while the frame is drawn.
+  void capture(const Frame& frame);
+  // Draws what the last capture() of this frame took.
   void paint(QPainter& painter, const Frame& frame);
 
  private:
@@ -50,8 +55,16 @@ class TerminalPainter {
   void paintPreedit(QPainter& painter, const Frame& frame);
   Colors colorsOf(const Frame& frame, const TerminalCell& cell, bool selected) const;
   void flushRun(QPainter& painter, const Frame& frame, int y);
+  // The captured cells of a view row.
+  const TerminalCell* rowCells(const Frame& frame, int viewRow) const;
 
-  std::vector<TerminalCell> cells_;
+  // Captured: columns_ cells for each view row from the frame's first row, and each row's stable
+  // line number (-1 below the end of the buffer).
+  int columns_ = 0;
+  bool reverseVideo_ = false;
+  std::vector<TerminalCell> captured_;
+  std::vector<qint64> lineNumbers_;
+  const TerminalCell* cells_ = nullptr;  // the row being painted
   TerminalTextLayoutCache layouts_;
   // The text run being collected.
   QString run_;

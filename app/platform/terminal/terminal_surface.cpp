@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_surface.h"
 
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/terminal/terminal_keystroke.h"
@@ -49,19 +51,47 @@ void TerminalSurface::setUp() {
   vterm_screen_reset(screen_, 1);
   vterm_state_get_default_colors(state_, &defaultForeground_, &defaultBackground_);
   vterm_screen_flush_damage(screen_);
-  damageFirst_ = damageLast_ = -1;
-  cursorMoved_ = titleChanged_ = altScreenChanged_ = false;
+  changes_ = {};
 }
 
 // ---- output from the program ----
 
 void TerminalSurface::feed(const char* data, std::size_t length) {
   if (length == 0) return;
-  trackingBefore_ = mouseTracking();
-  scanner_.scan(data, length, [this](const char* part, std::size_t size) {
-    vterm_input_write(vt_, part, size);
-  });
-  vterm_screen_flush_damage(screen_);
+  for (std::size_t offset = 0; offset < length; offset += kFeedSlice) {
+    {
+      const std::lock_guard<HandOverMutex> hold(mutex_);
+      parse(data + offset, std::min(kFeedSlice, length - offset));
+      vterm_screen_flush_damage(screen_);
+    }
+    mutex_.yieldToWaiting();  // a reader (the next frame, a key) goes before the next slice
+  }
+  changesReady();
+}
+
+void TerminalSurface::parse(const char* data, std::size_t length) {
+  scanner_.scan(data, length, [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
+}
+
+void TerminalSurface::changesReady() {
+  if (QThread::currentThread() == thread()) {
+    flush();
+    return;
+  }
+  // One hand-over in flight at a time: it takes everything fed until it runs.
+  if (!handOverPosted_.exchange(true))
+    QMetaObject::invokeMethod(this, &TerminalSurface::handOver, Qt::QueuedConnection);
+}
+
+void TerminalSurface::handOver() {
+  const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : kHandOverMilliseconds;
+  if (since < kHandOverMilliseconds) {
+    QTimer::singleShot(static_cast<int>(kHandOverMilliseconds - since), Qt::PreciseTimer, this,
+                       &TerminalSurface::handOver);
+    return;
+  }
+  sinceHandOver_.start();
+  handOverPosted_ = false;  // before taking the changes: a feed after this posts again
   flush();
 }
 
@@ -69,14 +99,16 @@ void TerminalSurface::resize(int rows, int columns) {
   rows = std::clamp(rows, 1, kMaxRows);
   columns = std::clamp(columns, 2, kMaxColumns);
   if (rows == rows_ && columns == columns_) return;
-  trackingBefore_ = mouseTracking();
-  rows_ = rows;
-  columns_ = columns;
-  vterm_set_size(vt_, rows, columns);
-  repairAfterResize();
-  vterm_screen_flush_damage(screen_);
-  sizeChanged_ = true;
-  markDamage(0, rows_ - 1);
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vt_, rows, columns);
+    repairAfterResize();
+    vterm_screen_flush_damage(screen_);
+    changes_.sizeChanged = true;
+    markDamage(0, rows_ - 1);
+  }
   flush();
 }
 
@@ -96,29 +128,31 @@ void TerminalSurface::repairAfterResize() {
   // With the margins at the screen's edges, the cursor address is absolute even in origin mode.
   repair.append("\x1b[" + QByteArray::number(std::clamp(pos.row, 0, rows_ - 1) + 1) + ';' +
                 QByteArray::number(std::clamp(pos.col, 0, columns_ - 1) + 1) + 'H');
-  scanner_.scan(repair.constData(), static_cast<std::size_t>(repair.size()),
-                [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
+  parse(repair.constData(), static_cast<std::size_t>(repair.size()));
 }
 
 void TerminalSurface::reset() {
-  trackingBefore_ = mouseTracking();
-  vterm_screen_reset(screen_, 1);
-  vterm_screen_flush_damage(screen_);
-  scanner_.reset();
-  scrollback_.clear();
-  pushedInBatch_ = 0;
-  if (!title_.isEmpty()) {
-    title_.clear();
-    titleChanged_ = true;
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    vterm_screen_reset(screen_, 1);
+    vterm_screen_flush_damage(screen_);
+    scanner_.reset();
+    scrollback_.clear();
+    changes_.pushed = 0;
+    if (!title_.isEmpty()) {
+      title_.clear();
+      changes_.titleChanged = true;
+    }
+    if (altScreen_) {
+      altScreen_ = false;
+      changes_.altScreenChanged = true;
+    }
+    reverseVideo_ = false;
+    vtermMouse_ = VTERM_PROP_MOUSE_NONE;  // libvterm's reset does not report it
+    outgoing_.clear();
+    markDamage(0, rows_ - 1);
+    changes_.cursorMoved = true;
   }
-  if (altScreen_) {
-    altScreen_ = false;
-    altScreenChanged_ = true;
-  }
-  reverseVideo_ = false;
-  vtermMouse_ = VTERM_PROP_MOUSE_NONE;  // libvterm's reset does not report it
-  markDamage(0, rows_ - 1);
-  cursorMoved_ = true;
   Q_EMIT wasReset();
   flush();
 }
@@ -126,31 +160,46 @@ void TerminalSurface::reset() {
 void TerminalSurface::markDamage(int firstRow, int lastRow) {
   firstRow = std::clamp(firstRow, 0, rows_ - 1);
   lastRow = std::clamp(lastRow, 0, rows_ - 1);
-  if (damageFirst_ < 0 || firstRow < damageFirst_) damageFirst_ = firstRow;
-  if (lastRow > damageLast_) damageLast_ = lastRow;
+  if (changes_.damageFirst < 0 || firstRow < changes_.damageFirst) changes_.damageFirst = firstRow;
+  if (lastRow > changes_.damageLast) changes_.damageLast = lastRow;
 }
 
 void TerminalSurface::flush() {
-  // Copy and clear first: a slot may feed or resize again.
-  const int pushed = pushedInBatch_;
-  const int first = damageFirst_;
-  const int last = damageLast_;
-  const int bells = bellsInBatch_;
-  const bool moved = cursorMoved_, titled = titleChanged_, alt = altScreenChanged_, sized = sizeChanged_;
-  const bool tracking = mouseTracking() != trackingBefore_;
-  pushedInBatch_ = bellsInBatch_ = 0;
-  damageFirst_ = damageLast_ = -1;
-  cursorMoved_ = titleChanged_ = altScreenChanged_ = sizeChanged_ = false;
-  trackingBefore_ = mouseTracking();
+  // Copy and clear under the lock, then emit without it: a slot may feed or resize again, and
+  // the feeding thread goes on meanwhile.
+  Changes changes;
+  QByteArray outgoing;
+  bool trackingChanged = false;
+  bool altScreen = false;
+  QString title;
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    changes = std::exchange(changes_, Changes{});
+    outgoing.swap(outgoing_);
+    const MouseTracking tracking = mouseTrackingLocked();
+    trackingChanged = tracking != trackingBefore_;
+    trackingBefore_ = tracking;
+    altScreen = altScreen_;
+    if (changes.titleChanged) title = title_;
+  }
+  write(outgoing.constData(), static_cast<std::size_t>(outgoing.size()));
+  if (changes.sizeChanged) Q_EMIT sizeChanged(rows_, columns_);
+  if (changes.altScreenChanged) Q_EMIT altScreenChanged(altScreen);
+  if (changes.pushed != 0) Q_EMIT scrollbackChanged(changes.pushed);
+  if (changes.damageFirst >= 0) Q_EMIT damaged(changes.damageFirst, changes.damageLast);
+  if (changes.cursorMoved) Q_EMIT cursorChanged();
+  if (changes.titleChanged) Q_EMIT titleChanged(title);
+  if (trackingChanged) Q_EMIT mouseTrackingChanged();
+  for (int i = 0; i < changes.bells; ++i) Q_EMIT bell();
+}
 
-  if (sized) Q_EMIT sizeChanged(rows_, columns_);
-  if (alt) Q_EMIT altScreenChanged(altScreen_);
-  if (pushed != 0) Q_EMIT scrollbackChanged(pushed);
-  if (first >= 0) Q_EMIT damaged(first, last);
-  if (moved) Q_EMIT cursorChanged();
-  if (titled) Q_EMIT titleChanged(title_);
-  if (tracking) Q_EMIT mouseTrackingChanged();
-  for (int i = 0; i < bells; ++i) Q_EMIT bell();
+void TerminalSurface::sendOutgoing() {
+  QByteArray outgoing;
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    outgoing.swap(outgoing_);
+  }
+  write(outgoing.constData(), static_cast<std::size_t>(outgoing.size()));
 }
 
 // ---- libvterm callbacks ----
@@ -164,7 +213,7 @@ int TerminalSurface::onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, vo
   TerminalSurface* s = self(user);
   s->cursor_ = QPoint(pos.col, pos.row);
   s->cursorVisible_ = visible != 0;
-  s->cursorMoved_ = true;
+  s->changes_.cursorMoved = true;
   s->markDamage(oldPos.row, oldPos.row);
   s->markDamage(pos.row, pos.row);
   return 1;
@@ -175,29 +224,29 @@ int TerminalSurface::onProperty(VTermProp prop, VTermValue* value, void* user) {
   switch (prop) {
     case VTERM_PROP_CURSORVISIBLE:
       s->cursorVisible_ = value->boolean != 0;
-      s->cursorMoved_ = true;
+      s->changes_.cursorMoved = true;
       break;
     case VTERM_PROP_CURSORBLINK:
       s->cursorBlink_ = value->boolean != 0;
-      s->cursorMoved_ = true;
+      s->changes_.cursorMoved = true;
       break;
     case VTERM_PROP_CURSORSHAPE:
       s->cursorShape_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE ? CursorShape::underline
                         : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::bar
                                                                             : CursorShape::block;
-      s->cursorMoved_ = true;
+      s->changes_.cursorMoved = true;
       break;
     case VTERM_PROP_ALTSCREEN:
       if (s->altScreen_ != (value->boolean != 0)) {
         s->altScreen_ = value->boolean != 0;
-        s->altScreenChanged_ = true;
+        s->changes_.altScreenChanged = true;
       }
       break;
     case VTERM_PROP_TITLE: {
       const QString title = sanitizedTitle(value->string);
       if (title != s->title_) {
         s->title_ = title;
-        s->titleChanged_ = true;
+        s->changes_.titleChanged = true;
       }
       break;
     }
@@ -215,26 +264,27 @@ int TerminalSurface::onProperty(VTermProp prop, VTermValue* value, void* user) {
 }
 
 int TerminalSurface::onBell(void* user) {
-  ++self(user)->bellsInBatch_;
+  ++self(user)->changes_.bells;
   return 1;
 }
 
 int TerminalSurface::onPushLine(int cols, const VTermScreenCell* cells, void* user) {
   TerminalSurface* s = self(user);
   s->scrollback_.push(cols, cells);
-  ++s->pushedInBatch_;
+  ++s->changes_.pushed;
   return 1;
 }
 
 int TerminalSurface::onPopLine(int cols, VTermScreenCell* cells, void* user) {
   TerminalSurface* s = self(user);
   if (!s->scrollback_.pop(cols, cells, s->defaultForeground_, s->defaultBackground_)) return 0;
-  --s->pushedInBatch_;
+  --s->changes_.pushed;
   return 1;
 }
 
+// Held until the lock is let go: the writer runs on the surface's thread and may call back.
 void TerminalSurface::onOutput(const char* data, std::size_t length, void* user) {
-  self(user)->write(data, length);
+  self(user)->outgoing_.append(data, static_cast<qsizetype>(length));
 }
 
 void TerminalSurface::write(const char* data, std::size_t length) {
@@ -250,14 +300,22 @@ void TerminalSurface::sendKeystroke(const TerminalKeystroke& keystroke) {
 
 void TerminalSurface::sendKey(VTermKey key, VTermModifier modifiers) {
   if (key == VTERM_KEY_NONE) return;
-  // libvterm sends LF for the numeric keypad's Enter; xterm sends CR like Return.
-  if (key == VTERM_KEY_KP_ENTER && !scanner_.modes().applicationKeypad) key = VTERM_KEY_ENTER;
-  vterm_keyboard_key(vt_, key, modifiers);
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    // libvterm sends LF for the numeric keypad's Enter; xterm sends CR like Return.
+    if (key == VTERM_KEY_KP_ENTER && !scanner_.modes().applicationKeypad) key = VTERM_KEY_ENTER;
+    vterm_keyboard_key(vt_, key, modifiers);
+  }
+  sendOutgoing();
 }
 
 void TerminalSurface::sendCharacter(char32_t character, VTermModifier modifiers) {
   if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return;
-  vterm_keyboard_unichar(vt_, static_cast<uint32_t>(character), modifiers);
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    vterm_keyboard_unichar(vt_, static_cast<uint32_t>(character), modifiers);
+  }
+  sendOutgoing();
 }
 
 void TerminalSurface::paste(const QString& text) {
@@ -271,10 +329,16 @@ void TerminalSurface::paste(const QString& text) {
     bytes.prepend(kPasteStart);
     bytes.append(kPasteEnd);
   }
+  sendOutgoing();  // anything libvterm wrote before goes first
   write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 TerminalSurface::MouseTracking TerminalSurface::mouseTracking() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return mouseTrackingLocked();
+}
+
+TerminalSurface::MouseTracking TerminalSurface::mouseTrackingLocked() const {
   if (scanner_.modes().x10Mouse) return MouseTracking::x10;
   switch (vtermMouse_) {
     case VTERM_PROP_MOUSE_CLICK:
@@ -289,55 +353,120 @@ TerminalSurface::MouseTracking TerminalSurface::mouseTracking() const {
 }
 
 void TerminalSurface::mouseButton(int row, int column, int button, bool pressed, VTermModifier modifiers) {
-  const MouseTracking tracking = mouseTracking();
-  if (tracking == MouseTracking::none || button < 1 || button > 5) return;
+  if (button < 1 || button > 5) return;
   row = std::clamp(row, 0, rows_ - 1);
   column = std::clamp(column, 0, columns_ - 1);
-  if (tracking == MouseTracking::x10) {
-    if (pressed) writeX10Report(row, column, button);
-    return;
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    const MouseTracking tracking = mouseTrackingLocked();
+    if (tracking == MouseTracking::none) return;
+    if (tracking == MouseTracking::x10) {
+      if (pressed) writeX10Report(row, column, button);
+    } else if (pressed || button < 4) {  // the wheel has no release in any of the encodings
+      vterm_mouse_move(vt_, row, column, modifiers);
+      vterm_mouse_button(vt_, button, pressed, modifiers);
+    }
   }
-  // The wheel has no release in any of the encodings.
-  if (!pressed && button >= 4) return;
-  vterm_mouse_move(vt_, row, column, modifiers);
-  vterm_mouse_button(vt_, button, pressed, modifiers);
+  sendOutgoing();
 }
 
 void TerminalSurface::mouseMove(int row, int column, VTermModifier modifiers) {
-  const MouseTracking tracking = mouseTracking();
-  if (tracking == MouseTracking::none || tracking == MouseTracking::x10) return;
-  vterm_mouse_move(vt_, std::clamp(row, 0, rows_ - 1), std::clamp(column, 0, columns_ - 1), modifiers);
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    const MouseTracking tracking = mouseTrackingLocked();
+    if (tracking == MouseTracking::none || tracking == MouseTracking::x10) return;
+    vterm_mouse_move(vt_, std::clamp(row, 0, rows_ - 1), std::clamp(column, 0, columns_ - 1), modifiers);
+  }
+  sendOutgoing();
 }
 
+// Under the lock: the report joins what libvterm has written, in order.
 void TerminalSurface::writeX10Report(int row, int column, int button) {
   // X10 reports carry the button of a press only, without modifiers.
   const int code = button <= 3 ? button - 1 : 64 + (button - 4);
-  QByteArray report;
   if (scanner_.modes().sgrMouse) {
-    report = QByteArrayLiteral("\x1b[<") + QByteArray::number(code) + ';' + QByteArray::number(column + 1) +
-             ';' + QByteArray::number(row + 1) + 'M';
-  } else {
-    if (column + 1 + 32 > 255 || row + 1 + 32 > 255) return;  // beyond what the encoding can say
-    report = QByteArrayLiteral("\x1b[M");
-    report.append(static_cast<char>(32 + code));
-    report.append(static_cast<char>(32 + column + 1));
-    report.append(static_cast<char>(32 + row + 1));
+    outgoing_ += QByteArrayLiteral("\x1b[<") + QByteArray::number(code) + ';' + QByteArray::number(column + 1) + ';' +
+                 QByteArray::number(row + 1) + 'M';
+    return;
   }
-  write(report.constData(), static_cast<std::size_t>(report.size()));
+  if (column + 1 + 32 > 255 || row + 1 + 32 > 255) return;  // beyond what the encoding can say
+  outgoing_ += QByteArrayLiteral("\x1b[M");
+  outgoing_.append(static_cast<char>(32 + code));
+  outgoing_.append(static_cast<char>(32 + column + 1));
+  outgoing_.append(static_cast<char>(32 + row + 1));
 }
 
-void TerminalSurface::focusIn() { vterm_state_focus_in(state_); }
-void TerminalSurface::focusOut() { vterm_state_focus_out(state_); }
+void TerminalSurface::focusIn() {
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    vterm_state_focus_in(state_);
+  }
+  sendOutgoing();
+}
+
+void TerminalSurface::focusOut() {
+  {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    vterm_state_focus_out(state_);
+  }
+  sendOutgoing();
+}
+
+void TerminalSurface::setScrollbackCapacity(int lines) {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  scrollback_.setCapacity(lines);
+}
 
 // ---- read interface ----
 
 QPoint TerminalSurface::cursorPosition() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   VTermPos pos{};
   vterm_state_get_cursorpos(state_, &pos);
   return QPoint(pos.col, pos.row);
 }
 
+bool TerminalSurface::cursorVisible() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return cursorVisible_;
+}
+
+bool TerminalSurface::cursorBlinks() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return cursorBlink_;
+}
+
+TerminalSurface::CursorShape TerminalSurface::cursorShape() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return cursorShape_;
+}
+
+bool TerminalSurface::altScreenActive() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return altScreen_;
+}
+
+bool TerminalSurface::bracketedPasteMode() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return scanner_.modes().bracketedPaste;
+}
+
+bool TerminalSurface::reverseVideo() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return reverseVideo_;
+}
+
+QString TerminalSurface::title() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return title_;
+}
+
 TerminalCell TerminalSurface::cellAt(int row, int column) const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return cellAtLocked(row, column);
+}
+
+TerminalCell TerminalSurface::cellAtLocked(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
   VTermScreenCell cell{};
   if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) return {};
@@ -345,16 +474,18 @@ TerminalCell TerminalSurface::cellAt(int row, int column) const {
 }
 
 std::vector<TerminalCell> TerminalSurface::rowCells(int row) const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   std::vector<TerminalCell> cells(static_cast<std::size_t>(columns_));
-  for (int col = 0; col < columns_; ++col) cells[static_cast<std::size_t>(col)] = cellAt(row, col);
+  for (int col = 0; col < columns_; ++col) cells[static_cast<std::size_t>(col)] = cellAtLocked(row, col);
   return cells;
 }
 
 QString TerminalSurface::rowText(int row) const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   QString text;
   text.reserve(columns_);
   for (int col = 0; col < columns_; ++col) {
-    const TerminalCell cell = cellAt(row, col);
+    const TerminalCell cell = cellAtLocked(row, col);
     if (cell.isContinuation()) continue;
     if (cell.isEmpty()) text.append(QLatin1Char(' '));
     else text.append(cell.text());
@@ -363,19 +494,27 @@ QString TerminalSurface::rowText(int row) const {
 }
 
 int TerminalSurface::bufferLineCount() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   return altScreen_ ? rows_ : scrollback_.size() + rows_;
 }
 
+qint64 TerminalSurface::firstBufferLineNumber() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
+  return scrollback_.dropped() + (altScreen_ ? scrollback_.size() : 0);
+}
+
 void TerminalSurface::bufferLineCells(int line, TerminalCell* out) const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   const int stored = altScreen_ ? 0 : scrollback_.size();
   if (line < stored) {
     scrollback_.cells(line, columns_, out);
     return;
   }
-  for (int col = 0; col < columns_; ++col) out[col] = cellAt(line - stored, col);
+  for (int col = 0; col < columns_; ++col) out[col] = cellAtLocked(line - stored, col);
 }
 
 QString TerminalSurface::bufferLineText(int line) const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   const int stored = altScreen_ ? 0 : scrollback_.size();
   if (line < 0) return {};
   if (line < stored) return scrollback_.text(line);
@@ -385,6 +524,7 @@ QString TerminalSurface::bufferLineText(int line) const {
 }
 
 QByteArray TerminalSurface::activeBufferUtf8() const {
+  const std::lock_guard<HandOverMutex> hold(mutex_);
   QByteArray out;
   const int lines = bufferLineCount();
   for (int line = 0; line < lines; ++line) {

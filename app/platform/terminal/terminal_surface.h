@@ -2,17 +2,27 @@
 // program writes and the user's input, keeps the scrollback, and reports what changed through
 // signals (one damage report per batch of output). Bytes for the program leave through the
 // writer handed in, so the surface runs without a process.
+//
+// Output may be fed from another thread (the pty reader parses there, so that a flood of output
+// does not take the main thread). The state is guarded by one lock that every public function
+// takes; signals are emitted and the writer is called on the surface's own thread only, after
+// the changes a feed made are handed over to it. A caller that reads several things that must
+// agree (a frame to paint, a selection's text) holds lock() around them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <vterm.h>
 
+#include "platform/terminal/hand_over_mutex.h"
 #include "platform/terminal/terminal_cell.h"
 #include "platform/terminal/terminal_scrollback.h"
 #include "platform/terminal/terminal_stream_scanner.h"
@@ -34,12 +44,27 @@ class TerminalSurface : public QObject {
   explicit TerminalSurface(int rows = 24, int columns = 80, QObject* parent = nullptr);
   ~TerminalSurface() override;
 
+  // Longest piece of output parsed under one hold of the lock, so that readers wait briefly.
+  static constexpr std::size_t kFeedSlice = 16 * 1024;
+  // Output fed from another thread is handed over at most this often (half a frame): a flood
+  // then costs the surface's thread a few hand-overs a frame, not one for every read.
+  static constexpr int kHandOverMilliseconds = 8;
+
+  // Set on the surface's thread; called there only.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
-  // Bytes the program wrote to the terminal.
+  // Holds the state still across several reads; the public functions may be called meanwhile.
+  [[nodiscard]] std::unique_lock<HandOverMutex> lock() const { return std::unique_lock<HandOverMutex>(mutex_); }
+
+  // Bytes the program wrote to the terminal; any thread. On the surface's thread the signals
+  // follow at once; from another thread they follow from the surface's event loop.
   void feed(const char* data, std::size_t length);
   void feed(const QByteArray& data) { feed(data.constData(), static_cast<std::size_t>(data.size())); }
-  // Sizes are clamped to 1..kMaxRows and 2..kMaxColumns.
+  // Surface's thread: emits now what output fed from another thread has changed, instead of at
+  // the next hand-over (so that an end reported after it comes after its output's signals).
+  void handOverNow() { flush(); }
+  // Sizes are clamped to 1..kMaxRows and 2..kMaxColumns. Only the surface's thread sizes the
+  // surface, so it reads rows() and columns() without the lock.
   void resize(int rows, int columns);
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -63,14 +88,14 @@ class TerminalSurface : public QObject {
 
   // Read interface.
   QPoint cursorPosition() const;  // x = column, y = row
-  bool cursorVisible() const { return cursorVisible_; }
-  bool cursorBlinks() const { return cursorBlink_; }
-  CursorShape cursorShape() const { return cursorShape_; }
-  bool altScreenActive() const { return altScreen_; }
-  bool bracketedPasteMode() const { return scanner_.modes().bracketedPaste; }
-  bool reverseVideo() const { return reverseVideo_; }
+  bool cursorVisible() const;
+  bool cursorBlinks() const;
+  CursorShape cursorShape() const;
+  bool altScreenActive() const;
+  bool bracketedPasteMode() const;
+  bool reverseVideo() const;
   MouseTracking mouseTracking() const;
-  QString title() const { return title_; }
+  QString title() const;
 
   TerminalCell cellAt(int row, int column) const;
   std::vector<TerminalCell> rowCells(int row) const;
@@ -80,17 +105,16 @@ class TerminalSurface : public QObject {
   // Lines of the active buffer: the scrollback (main screen only) then the screen rows.
   int bufferLineCount() const;
   // The stable number of buffer line 0; a line keeps its number while it scrolls.
-  qint64 firstBufferLineNumber() const {
-    return scrollback_.dropped() + (altScreen_ ? scrollback_.size() : 0);
-  }
+  qint64 firstBufferLineNumber() const;
   void bufferLineCells(int line, TerminalCell* out) const;  // columns() cells
   // The buffer line's text without trailing blanks.
   QString bufferLineText(int line) const;
   // The whole active buffer as UTF-8, lines joined by line feeds, trailing blanks trimmed.
   QByteArray activeBufferUtf8() const;
 
+  // The caller holds lock() while output may be fed from another thread.
   const TerminalScrollback& scrollback() const { return scrollback_; }
-  void setScrollbackCapacity(int lines) { scrollback_.setCapacity(lines); }
+  void setScrollbackCapacity(int lines);
 
  Q_SIGNALS:
   // Screen rows first..last (inclusive) changed; emitted once per batch.
@@ -114,12 +138,34 @@ class TerminalSurface : public QObject {
   static int onPopLine(int cols, VTermScreenCell* cells, void* user);
   static void onOutput(const char* data, std::size_t length, void* user);
 
+  // What changed since the last hand-over, collected while libvterm runs (no slot may run in the
+  // middle of a parse, nor on the thread that feeds).
+  struct Changes {
+    int damageFirst = -1;
+    int damageLast = -1;
+    int pushed = 0;
+    int bells = 0;
+    bool cursorMoved = false;
+    bool titleChanged = false;
+    bool altScreenChanged = false;
+    bool sizeChanged = false;
+  };
+
   void setUp();
   void repairAfterResize();
+  void parse(const char* data, std::size_t length);
   void write(const char* data, std::size_t length);
   void writeX10Report(int row, int column, int button);
+  // Hands the changes over: at once on the surface's thread, else through its event loop.
+  void changesReady();
+  // Surface's thread, posted by changesReady(): flushes, or waits out the hand-over interval.
+  void handOver();
+  // Surface's thread: sends what libvterm wrote for the program, then emits the changes.
   void flush();
+  void sendOutgoing();
   void markDamage(int firstRow, int lastRow);
+  MouseTracking mouseTrackingLocked() const;
+  TerminalCell cellAtLocked(int row, int column) const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -133,16 +179,11 @@ class TerminalSurface : public QObject {
   VTermColor defaultForeground_{};
   VTermColor defaultBackground_{};
 
-  // Accumulated while libvterm runs and reported by flush() once it has returned, so that no
-  // slot runs in the middle of a parse.
-  int damageFirst_ = -1;
-  int damageLast_ = -1;
-  int pushedInBatch_ = 0;
-  int bellsInBatch_ = 0;
-  bool cursorMoved_ = false;
-  bool titleChanged_ = false;
-  bool altScreenChanged_ = false;
-  bool sizeChanged_ = false;
+  mutable HandOverMutex mutex_;
+  Changes changes_;
+  QByteArray outgoing_;  // what libvterm wrote for the program, not yet sent
+  std::atomic<bool> handOverPosted_ = false;
+  QElapsedTimer sinceHandOver_;
   MouseTracking trackingBefore_ = MouseTracking::none;
 
   QPoint cursor_;

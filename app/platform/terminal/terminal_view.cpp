@@ -37,6 +37,7 @@ void TerminalView::connectSurface() {
   connect(s, &TerminalSurface::damaged, this, &TerminalView::onDamage);
   connect(s, &TerminalSurface::scrollbackChanged, this, &TerminalView::onScrollback);
   connect(s, &TerminalSurface::cursorChanged, this, [this] {
+    const auto hold = surface_->lock();  // one wait for the lock while another thread feeds
     updateCursorBlink();
     if (hasFocus()) updateMicroFocus();  // the input method follows the cursor
   });
@@ -116,6 +117,7 @@ void TerminalView::onFrame() {
 }
 
 void TerminalView::onDamage(int firstRow, int lastRow) {
+  const auto hold = surface_->lock();  // one wait for the lock while another thread feeds
   restartBlink();
   scheduleRows(screenToViewRow(firstRow), screenToViewRow(lastRow));
 }
@@ -140,23 +142,30 @@ void TerminalView::showEvent(QShowEvent* event) {
 void TerminalView::paintEvent(QPaintEvent* event) {
   ++paintCount_;
   sinceLastPaint_.restart();
-  QPainter painter(this);
   const QRect area = event->rect();
-  painter.fillRect(area, surface_->reverseVideo() ? palette_.foreground() : palette_.background());
   const int ch = font_.cellHeight();
   TerminalPainter::Frame frame;
   frame.surface = surface_.get();
   frame.font = &font_;
   frame.palette = &palette_;
   frame.selection = &selection_;
-  frame.topLine = topLine();
   frame.firstRow = std::max(0, area.top() / ch);
   frame.lastRow = std::min(surface_->rows() - 1, area.bottom() / ch);
-  const QPoint cursor = surface_->cursorPosition();
-  frame.cursorViewRow = screenToViewRow(cursor.y());
-  frame.cursorColumn = cursor.x();
-  frame.cursor = cursorToPaint();
   frame.preedit = preedit_;
+  bool reverse = false;
+  {
+    // One consistent state for the whole frame, held only while it is copied.
+    const auto hold = surface_->lock();
+    reverse = surface_->reverseVideo();
+    frame.topLine = topLine();
+    const QPoint cursor = surface_->cursorPosition();
+    frame.cursorViewRow = screenToViewRow(cursor.y());
+    frame.cursorColumn = cursor.x();
+    frame.cursor = cursorToPaint();
+    if (frame.firstRow <= frame.lastRow) painter_.capture(frame);
+  }
+  QPainter painter(this);
+  painter.fillRect(area, reverse ? palette_.foreground() : palette_.background());
   if (frame.firstRow <= frame.lastRow) painter_.paint(painter, frame);
 }
 
@@ -275,12 +284,18 @@ void TerminalView::scrollToBottom() { scrollDown(scrollOffset_); }
 
 // ---- selection ----
 
-QString TerminalView::selectedText() const { return selection_.text(*surface_); }
+QString TerminalView::selectedText() const {
+  const auto hold = surface_->lock();
+  return selection_.text(*surface_);
+}
 
 void TerminalView::setSelection(const std::function<void()>& change) {
   const bool wasActive = selection_.isActive();
   const auto start = selection_.start(), end = selection_.end();
-  change();
+  {
+    const auto hold = surface_->lock();  // the selection reads lines that must not move meanwhile
+    change();
+  }
   const bool changed = wasActive != selection_.isActive() ||
                        (selection_.isActive() && (start != selection_.start() || end != selection_.end()));
   if (!changed) return;

@@ -1,7 +1,11 @@
 // PtyProcess with real children under /bin/sh.
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,6 +71,55 @@ TEST_F(Pty, ReportsOutputAndExitStatusWithAllOutputDeliveredFirst) {
   ASSERT_TRUE(exitStatus.has_value());
   EXPECT_EQ(*exitStatus, 3);
   EXPECT_FALSE(process.isRunning());
+}
+
+// With a sink, output is handed over on the reader's own thread, in order, all of it before
+// finished, and onOutput is left out.
+TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
+  PtyProcess sinking;
+  std::mutex lock;
+  QByteArray taken;
+  std::set<std::thread::id> threads;
+  sinking.onOutput = [&](const char*, std::size_t) { ADD_FAILURE() << "onOutput runs beside a sink"; };
+  sinking.setReaderSink([&](const char* data, std::size_t n) {
+    const std::lock_guard<std::mutex> hold(lock);
+    taken.append(data, static_cast<qsizetype>(n));
+    threads.insert(std::this_thread::get_id());
+  });
+  QByteArray atTheEnd;
+  QObject::connect(&sinking, &PtyProcess::finished, [&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    atTheEnd = taken;
+  });
+  PtyProcess::Options options;
+  options.program = QStringLiteral("/bin/sh");
+  options.arguments = {QStringLiteral("-c"), QStringLiteral("seq 1 50000")};
+  ASSERT_TRUE(sinking.start(options));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !atTheEnd.isEmpty(); }, 20s));
+  EXPECT_TRUE(atTheEnd.startsWith("1\r\n2\r\n"));
+  EXPECT_TRUE(atTheEnd.endsWith("49999\r\n50000\r\n"));
+  EXPECT_EQ(atTheEnd.count('\n'), 50000);
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+// Ending the process stops the sink: nothing reaches it once terminate() has returned.
+TEST_F(Pty, NothingReachesTheSinkAfterTerminate) {
+  PtyProcess sinking;
+  std::atomic<int> calls = 0;
+  sinking.setReaderSink([&](const char*, std::size_t) {
+    ++calls;
+    std::this_thread::sleep_for(1ms);  // a slow handler, so that output waits in the queue
+  });
+  PtyProcess::Options options;
+  options.program = QStringLiteral("/bin/sh");
+  options.arguments = {QStringLiteral("-c"), QStringLiteral("yes")};
+  ASSERT_TRUE(sinking.start(options));
+  ASSERT_TRUE(testenv::waitUntil([&] { return calls > 10; }, 20s));
+  sinking.terminate();
+  const int after = calls;
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(calls, after);
 }
 
 TEST_F(Pty, ReportsTheSignalThatEndedTheChild) {

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <thread>
 
 #include "support/test_env.h"
 #include "platform/terminal/local_process_terminal_view.h"
@@ -132,7 +133,8 @@ TEST_F(View, LessEntersAndLeavesTheAlternateScreen) {
   ASSERT_TRUE(waitForText(QStringLiteral("after")));
   EXPECT_FALSE(view.surface().altScreenActive());
   EXPECT_TRUE(buffer().contains(QStringLiteral("before")));
-  ASSERT_GE(alt.size(), 2);
+  // The screen is read as the output is parsed; its signals follow through the event loop.
+  ASSERT_TRUE(testenv::waitUntil([&] { return alt.size() >= 2; }, 5s));
   EXPECT_TRUE(alt.first()[0].toBool());
   EXPECT_FALSE(alt.last()[0].toBool());
 }
@@ -268,10 +270,13 @@ TEST_F(View, KeysTextAndInputMethodReachTheProgramAndCtrlCInterrupts) {
 
 TEST_F(View, TitleAndExitStatusAreReported) {
   QSignalSpy title(&view, &TerminalView::titleChanged);
+  qsizetype titlesAtTheEnd = -1;
+  QObject::connect(&view, &LocalProcessTerminalView::processTerminated, [&] { titlesAtTheEnd = title.size(); });
   start(QStringLiteral("printf '\\033]0;my title\\007'; exit 4"));
   ASSERT_TRUE(waitForEnd());
   EXPECT_EQ(exitStatus, std::optional<int>(4));
-  ASSERT_TRUE(testenv::waitUntil([&] { return !title.isEmpty(); }, 5s));
+  EXPECT_EQ(titlesAtTheEnd, 1) << "the signals of the last output come before the end";
+  ASSERT_FALSE(title.isEmpty());
   EXPECT_EQ(title.last()[0].toString(), QStringLiteral("my title"));
 }
 
@@ -286,6 +291,23 @@ TEST_F(View, AHiddenViewDoesNotPaintButKeepsUp) {
   EXPECT_EQ(view.paintCount(), paints);
   view.show();
   EXPECT_TRUE(testenv::waitUntil([&] { return view.paintCount() > paints; }, 5s));
+}
+
+// The child's output is parsed beside the main thread: the screen fills while the main thread
+// takes no events, and the view paints it once it does.
+TEST_F(View, OutputReachesTheScreenWhileTheMainThreadIsBusy) {
+  QCoreApplication::processEvents();
+  start(QStringLiteral("sleep 0.2; seq 1 300; printf 'while-busy'; sleep 30"));
+  const int paints = view.paintCount();
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (!buffer().contains(QStringLiteral("while-busy")) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(10ms);  // no events: the main thread is "busy"
+  ASSERT_TRUE(buffer().contains(QStringLiteral("while-busy")));
+  EXPECT_EQ(view.paintCount(), paints);
+  EXPECT_TRUE(testenv::waitUntil([&] { return view.paintCount() > paints; }, 5s));
+  EXPECT_EQ(view.surface().bufferLineText(view.surface().bufferLineCount() - view.surface().rows() +
+                                          view.surface().cursorPosition().y()),
+            QStringLiteral("while-busy"));
 }
 
 TEST_F(View, TheWritePathCarriesEveryByteAndASubclassCanHoldIt) {
