@@ -3,7 +3,7 @@
 //  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory (the reference
 //     of the ratio), and for information once with a scrollback callback;
 //  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget,
-//     in turns with 2 (three rounds unless told);
+//     in turns with 2 (five rounds unless told);
 //  4. typing latency, from a key event to its bytes written to the pseudo-terminal.
 // Usage: bench_terminal [megabytes [rounds]]
 #include <QApplication>
@@ -201,7 +201,7 @@ void typingLatency() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::size_t total = static_cast<std::size_t>(argc > 1 ? std::atoi(argv[1]) : 100) * 1024 * 1024;
-  const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 3;
+  const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 5;
   // Profiling aids: `bench_terminal N write FILE` writes the test output to FILE, and
   // `bench_terminal N widget-only FILE` runs the widget part alone over it.
   if (argc > 3 && QByteArray(argv[2]) == "write") {

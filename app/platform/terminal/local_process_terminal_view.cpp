@@ -1,8 +1,8 @@
 #include "platform/terminal/local_process_terminal_view.h"
 
 LocalProcessTerminalView::LocalProcessTerminalView(QWidget* parent) : TerminalView(parent) {
-  // Parsed on the reader thread: a flood of output leaves the main thread free to paint and
-  // take input. The process (and its reader) goes before the surface, which the base owns.
+  // Parsed on the reader's sink thread: a flood of output leaves the main thread free to paint
+  // and take input. The process (and its reader) goes before the surface, which the base owns.
   process_.setReaderSink([this](const char* data, std::size_t length) { surface().feed(data, length); });
   connect(&process_, &PtyProcess::finished, this, [this](std::optional<int> exitStatus, int) {
     surface().handOverNow();  // the last output's signals before the end

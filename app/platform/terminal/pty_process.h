@@ -1,6 +1,6 @@
 // A child process on a pseudo-terminal. The master side is read on a reader thread (PtyReader)
-// and its output handed to onOutput on the main thread; writes that the terminal cannot take at
-// once wait for it.
+// and its output handed to onOutput on the main thread, or to a sink on a thread of the
+// reader's; writes that the terminal cannot take at once wait for it.
 //
 // The child gets its own session with the terminal as its controlling terminal, the
 // environment given with TERM=xterm-256color, the working folder given, the open-file limit
@@ -61,10 +61,10 @@ class PtyProcess : public QObject {
 
   // Output as it arrives, on the main thread (set by the owner).
   std::function<void(const char* data, std::size_t length)> onOutput;
-  // Or, set before start(): output handed to `sink` on the reader thread as it is read, in place
-  // of onOutput, so that the owner can parse it there. The sink must be safe to call from that
-  // thread; it is not called once terminate() or the destructor has returned, and the output it
-  // took comes before finished.
+  // Or, set before start(): output handed to `sink` on the reader's sink thread as it is read,
+  // in place of onOutput, so that the owner can parse it there. The sink must be safe to call
+  // from that thread; it is not called once terminate() or the destructor has returned, and
+  // finished comes after it has had all the output.
   void setReaderSink(PtyReader::Sink sink) { readerSink_ = std::move(sink); }
 
  Q_SIGNALS:

@@ -113,7 +113,14 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
       // libvterm stays in its escape state on any other byte.
       return Step::pass;
     case State::escapeIntermediate:
-      if (c >= 0x30 && c <= 0x7e) state_ = State::ground;
+      // libvterm turns ESC and any byte from '@' to '_' into its C1 control even after
+      // intermediates: ESC ! [ starts a control sequence.
+      if (c == '[') {
+        beginSequence();
+        state_ = State::csiLeader;
+      } else if (c >= 0x30 && c <= 0x7e) {
+        state_ = State::ground;
+      }
       return Step::pass;
     case State::csiLeader:
       if (c >= 0x3c && c <= 0x3f) {

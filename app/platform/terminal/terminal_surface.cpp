@@ -135,6 +135,11 @@ void TerminalSurface::reset() {
   {
     const std::lock_guard<HandOverMutex> hold(mutex_);
     vterm_screen_reset(screen_, 1);
+    // libvterm's reset leaves its parser inside any sequence it was in, while the scanner starts
+    // over in the ground state; out of step, the scanner would let a flood of argument
+    // separators through. A cancel (CAN) ends the sequence in libvterm too.
+    static constexpr char kCancel = 0x18;
+    vterm_input_write(vt_, &kCancel, 1);
     vterm_screen_flush_damage(screen_);
     scanner_.reset();
     scrollback_.clear();
@@ -145,7 +150,7 @@ void TerminalSurface::reset() {
     }
     if (altScreen_) {
       altScreen_ = false;
-      changes_.altScreenChanged = true;
+      ++changes_.altScreenSwitches;
     }
     reverseVideo_ = false;
     vtermMouse_ = VTERM_PROP_MOUSE_NONE;  // libvterm's reset does not report it
@@ -184,7 +189,9 @@ void TerminalSurface::flush() {
   }
   write(outgoing.constData(), static_cast<std::size_t>(outgoing.size()));
   if (changes.sizeChanged) Q_EMIT sizeChanged(rows_, columns_);
-  if (changes.altScreenChanged) Q_EMIT altScreenChanged(altScreen);
+  // Entered and left (or left and entered) within one batch: both are told.
+  if (changes.altScreenSwitches >= 2 && changes.altScreenSwitches % 2 == 0) Q_EMIT altScreenChanged(!altScreen);
+  if (changes.altScreenSwitches > 0) Q_EMIT altScreenChanged(altScreen);
   if (changes.pushed != 0) Q_EMIT scrollbackChanged(changes.pushed);
   if (changes.damageFirst >= 0) Q_EMIT damaged(changes.damageFirst, changes.damageLast);
   if (changes.cursorMoved) Q_EMIT cursorChanged();
@@ -239,7 +246,7 @@ int TerminalSurface::onProperty(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_ALTSCREEN:
       if (s->altScreen_ != (value->boolean != 0)) {
         s->altScreen_ = value->boolean != 0;
-        s->changes_.altScreenChanged = true;
+        ++s->changes_.altScreenSwitches;
       }
       break;
     case VTERM_PROP_TITLE: {

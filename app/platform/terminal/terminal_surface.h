@@ -46,9 +46,10 @@ class TerminalSurface : public QObject {
 
   // Longest piece of output parsed under one hold of the lock, so that readers wait briefly.
   static constexpr std::size_t kFeedSlice = 16 * 1024;
-  // Output fed from another thread is handed over at most this often (half a frame): a flood
-  // then costs the surface's thread a few hand-overs a frame, not one for every read.
-  static constexpr int kHandOverMilliseconds = 8;
+  // Output fed from another thread is handed over at most this often (once a frame) while it
+  // keeps coming: a flood then costs the surface's thread one hand-over a frame, not one for
+  // every read. Output after a pause is handed over at once.
+  static constexpr int kHandOverMilliseconds = 16;
 
   // Set on the surface's thread; called there only.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
@@ -147,7 +148,7 @@ class TerminalSurface : public QObject {
     int bells = 0;
     bool cursorMoved = false;
     bool titleChanged = false;
-    bool altScreenChanged = false;
+    int altScreenSwitches = 0;
     bool sizeChanged = false;
   };
 

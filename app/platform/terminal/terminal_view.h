@@ -1,7 +1,9 @@
 // A terminal on screen: paints a TerminalSurface and maps keys, the input method, the mouse and
 // the wheel onto it. It keeps no terminal state of its own beyond what the user sees (scroll
 // position, selection, font and colours). Output is repainted at most once per frame (about 60
-// per second), and not at all while the view is hidden; the surface keeps up regardless.
+// per second), and not at all while the view is hidden; the surface keeps up regardless. A frame
+// copies its rows out of the surface under the surface's lock and draws without it, so that the
+// thread parsing the output waits only for the copy.
 //
 // Every byte for the program, typed, pasted or sent from code, passes through send(), which a
 // subclass overrides to deliver, observe or hold it.

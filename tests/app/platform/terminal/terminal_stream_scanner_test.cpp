@@ -28,9 +28,14 @@ TEST(TerminalStreamScanner, DropsSeparatorsBeyondWhatLibvtermHolds) {
   split += scanned(scanner, "\n9;10;11;12;13;14;15;16;17;18m");
   EXPECT_EQ(split.count(';'), TerminalStreamScanner::kMaxSeparators);
   EXPECT_EQ(scanned(scanner, "\x1b[;;\x1b[;;;m"), QByteArray("\x1b[;;\x1b[;;;m"));
-  // Bytes libvterm ignores between ESC and '[' still lead into the sequence.
-  EXPECT_EQ(scanned(scanner, QByteArray("\x1b\x80\x00[", 4) + QByteArray(20, ';') + "m").count(';'),
-            TerminalStreamScanner::kMaxSeparators);
+  // Bytes libvterm ignores between ESC and '[' still lead into the sequence, and so do
+  // intermediates, which libvterm passes over on its way to the sequence.
+  for (const QByteArray& lead : {QByteArray("\x1b\x80\x00[", 4), QByteArray("\x1b![", 3), QByteArray("\x1b#\x00\x00[", 5),
+                                 QByteArray("\x1b (![", 5)})
+    EXPECT_EQ(scanned(scanner, lead + QByteArray(20, ';') + "m").count(';'), TerminalStreamScanner::kMaxSeparators)
+        << lead.toHex().toStdString();
+  // After intermediates, other finals end the escape: what follows is text.
+  EXPECT_EQ(scanned(scanner, "\x1b(B" + QByteArray(20, ';')).count(';'), 20);
 }
 
 TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {

@@ -79,6 +79,11 @@ TEST_F(Surface, AlternateScreenKeepsTheMainScreenAndReports) {
   ASSERT_EQ(alt.size(), 2);
   EXPECT_TRUE(alt[0][0].toBool());
   EXPECT_FALSE(alt[1][0].toBool());
+  // In and out within one batch: both switches are told, in order.
+  surface.feed("\x1b[?1049hbrief\x1b[?1049l");
+  ASSERT_EQ(alt.size(), 4);
+  EXPECT_TRUE(alt[2][0].toBool());
+  EXPECT_FALSE(alt[3][0].toBool());
 }
 
 TEST_F(Surface, TitleCursorShapeAndBellAreReportedAfterTheBatch) {
@@ -245,6 +250,18 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
   for (int i = 0; i < 100; ++i) surface.feed(":");
   surface.feed("m\x1b[0mafter");
   EXPECT_TRUE(surface.rowText(0).contains(QStringLiteral("after")));
+  // A reset in the middle of a sequence: what follows is text, and separators after it are
+  // still bounded when it turns out to be a sequence after all.
+  for (const QByteArray& before : {QByteArray("ab\x1b"), QByteArray("\x1b["), QByteArray("\x1b]0;ti")}) {
+    TerminalSurface interrupted(26, 10);
+    interrupted.feed(before);
+    interrupted.reset();
+    interrupted.feed("[" + QByteArray(40, ':') + "x");
+    EXPECT_EQ(interrupted.rowText(0), QStringLiteral("[:::::::::")) << before.toStdString();
+    interrupted.feed("\x1b[" + QByteArray(5000, ':') + "x");
+    interrupted.resize(58, 71);
+    EXPECT_TRUE(interrupted.title().isEmpty());
+  }
   // A repeat (REP) before anything was printed would repeat nothing forever; later ones work.
   TerminalSurface fresh(5, 20);
   fresh.feed("\x1b[5b");
