@@ -433,41 +433,6 @@ QPoint TerminalSurface::cursorPosition() const {
   return QPoint(pos.col, pos.row);
 }
 
-bool TerminalSurface::cursorVisible() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return cursorVisible_;
-}
-
-bool TerminalSurface::cursorBlinks() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return cursorBlink_;
-}
-
-TerminalSurface::CursorShape TerminalSurface::cursorShape() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return cursorShape_;
-}
-
-bool TerminalSurface::altScreenActive() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return altScreen_;
-}
-
-bool TerminalSurface::bracketedPasteMode() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return scanner_.modes().bracketedPaste;
-}
-
-bool TerminalSurface::reverseVideo() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return reverseVideo_;
-}
-
-QString TerminalSurface::title() const {
-  const std::lock_guard<HandOverMutex> hold(mutex_);
-  return title_;
-}
-
 TerminalCell TerminalSurface::cellAt(int row, int column) const {
   const std::lock_guard<HandOverMutex> hold(mutex_);
   return cellAtLocked(row, column);

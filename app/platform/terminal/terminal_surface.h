@@ -89,14 +89,14 @@ class TerminalSurface : public QObject {
 
   // Read interface.
   QPoint cursorPosition() const;  // x = column, y = row
-  bool cursorVisible() const;
-  bool cursorBlinks() const;
-  CursorShape cursorShape() const;
-  bool altScreenActive() const;
-  bool bracketedPasteMode() const;
-  bool reverseVideo() const;
+  bool cursorVisible() const { return locked(cursorVisible_); }
+  bool cursorBlinks() const { return locked(cursorBlink_); }
+  CursorShape cursorShape() const { return locked(cursorShape_); }
+  bool altScreenActive() const { return locked(altScreen_); }
+  bool bracketedPasteMode() const { return locked(scanner_.modes()).bracketedPaste; }
+  bool reverseVideo() const { return locked(reverseVideo_); }
   MouseTracking mouseTracking() const;
-  QString title() const;
+  QString title() const { return locked(title_); }
 
   TerminalCell cellAt(int row, int column) const;
   std::vector<TerminalCell> rowCells(int row) const;
@@ -151,6 +151,13 @@ class TerminalSurface : public QObject {
     int altScreenSwitches = 0;
     bool sizeChanged = false;
   };
+
+  // A copy of a member, read under the lock.
+  template <typename T>
+  T locked(const T& member) const {
+    const std::lock_guard<HandOverMutex> hold(mutex_);
+    return member;
+  }
 
   void setUp();
   void repairAfterResize();
