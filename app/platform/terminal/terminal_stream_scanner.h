@@ -12,6 +12,10 @@
 //
 // REP (CSI b) before any character has been printed makes this libvterm repeat a glyph of width
 // 0 forever; such a REP is cancelled (CAN in place of its final byte).
+//
+// DECRC (ESC 8) in this libvterm puts back a saved cursor that a resize has left outside the
+// screen, where the next character is written beyond the screen's buffer; it becomes
+// CSI ? 1048 l, which restores the same cursor, pen and modes but within the screen.
 #pragma once
 
 #include <QtGlobal>
@@ -46,7 +50,7 @@ class TerminalStreamScanner {
   enum class State : quint8 { ground, escape, escapeIntermediate, csiLeader, csiParameters, csiIntermediate };
   static constexpr int kMaxParameters = kMaxSeparators + 1;
 
-  enum class Step : quint8 { pass, drop, cancel };
+  enum class Step : quint8 { pass, drop, cancel, restoreCursor };
   // Handles one byte outside the ground state: what reaches libvterm in its place.
   Step step(unsigned char c);
   void beginSequence();
@@ -109,6 +113,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
         }
         if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
         state_ = State::ground;
+        if (c == '8') return Step::restoreCursor;
       }
       // libvterm stays in its escape state on any other byte.
       return Step::pass;
@@ -162,6 +167,7 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
   std::size_t start = 0;
   std::size_t i = 0;
   static constexpr char kCancelByte = static_cast<char>(terminal_stream_scanner_detail::kCancel);
+  static constexpr char kClampedRestore[] = "[?1048l";  // follows the ESC already passed
   while (i < length) {
     if (state_ == State::ground) {
       const void* escape = std::memchr(data + i, 0x1b, length - i);
@@ -176,6 +182,7 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
     if (what != Step::pass) {
       if (i > start) sink(data + start, i - start);
       if (what == Step::cancel) sink(&kCancelByte, 1);
+      if (what == Step::restoreCursor) sink(kClampedRestore, sizeof kClampedRestore - 1);
       start = i + 1;
     }
     ++i;

@@ -38,6 +38,17 @@ TEST(TerminalStreamScanner, DropsSeparatorsBeyondWhatLibvtermHolds) {
   EXPECT_EQ(scanned(scanner, "\x1b(B" + QByteArray(20, ';')).count(';'), 20);
 }
 
+TEST(TerminalStreamScanner, RestoresTheCursorThroughTheFormThatKeepsItOnTheScreen) {
+  TerminalStreamScanner scanner;
+  EXPECT_EQ(scanned(scanner, "a\x1b" "7b\x1b" "8c"), QByteArray("a\x1b" "7b\x1b[?1048lc"));
+  // Split from its ESC, and after controls libvterm passes over, it is still the restore.
+  QByteArray split = scanned(scanner, "\x1b");
+  split += scanned(scanner, QByteArray("\x00" "8", 2));
+  EXPECT_EQ(split, QByteArray("\x1b\x00[?1048l", 9));
+  // Other sequences ending in '8' are left alone: DECALN, and a CSI with an 8.
+  EXPECT_EQ(scanned(scanner, "\x1b#8\x1b[38;5;8m"), QByteArray("\x1b#8\x1b[38;5;8m"));
+}
+
 TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {
   TerminalStreamScanner scanner;
   scanned(scanner, "\x1b[?9h\x1b[?2004;1006h");

@@ -294,6 +294,7 @@ TEST_F(Surface, ShrinkingKeepsTheCursorAndTheMarginsOnTheScreen) {
       {"cursor above a status line", 38, 100, "\x1b[38;1Hstatus\x1b[5;3H", 10, 100, "ab\r\nc", {2, 0}},
       {"top margin beyond the new bottom", 38, 100, "\x1b[20;30r\x1b[30;1H", 8, 100, "\n\n\nx", {0, 7}},
       {"left margin beyond the new width", 38, 100, "\x1b[?69h\x1b[50;70s\x1b[5;60H", 38, 40, "ab\x1b[2@\x1b[3P", {39, 4}},
+      {"saved cursor beyond the new size", 38, 100, "\x1b[30;90H\x1b" "7\x1b[H", 10, 40, "\x1b" "8x", {0, 0}},
   };
   for (const Case& c : cases) {
     TerminalSurface s(c.rows, c.columns);
@@ -304,6 +305,13 @@ TEST_F(Surface, ShrinkingKeepsTheCursorAndTheMarginsOnTheScreen) {
     const QPoint p = s.cursorPosition();
     EXPECT_TRUE(p.x() >= 0 && p.x() < s.columns() && p.y() >= 0 && p.y() < s.rows()) << c.name;
   }
+  // A saved cursor restored after the screen shrank comes back on its nearest cell.
+  TerminalSurface saved(38, 100);
+  saved.feed("\x1b[30;90H\x1b[1m\x1b" "7\x1b[0m\x1b[H");
+  saved.resize(10, 40);
+  saved.feed("\x1b" "8x");
+  EXPECT_EQ(saved.cellAt(9, 39).text(), QStringLiteral("x"));
+  EXPECT_TRUE(saved.cellAt(9, 39).style.bold) << "the saved pen comes back too";
   // After the first case the text goes where the cursor is.
   TerminalSurface s(38, 100);
   s.feed("\x1b[38;1Hstatus\x1b[5;1H");
