@@ -16,6 +16,15 @@
 // DECRC (ESC 8) in this libvterm puts back a saved cursor that a resize has left outside the
 // screen, where the next character is written beyond the screen's buffer; it becomes
 // CSI ? 1048 l, which restores the same cursor, pen and modes but within the screen.
+//
+// Inside an OSC or DCS string, a control byte between ESC and the string's end (ESC \) makes this
+// libvterm take the string's length as one less than none and read past the bytes it was given;
+// such control bytes are dropped (they are garbage within the terminator either way).
+//
+// A C1 control written as UTF-8 text (C2 80 to C2 9F) has a width of -1 in this libvterm, which
+// moves the cursor left of the screen, where the next character is written outside its buffer.
+// Its second byte is dropped, so that libvterm shows the lone first byte as U+FFFD. libvterm
+// decodes the text bytes alone, across controls and escape sequences, and so does the scanner.
 #pragma once
 
 #include <QtGlobal>
@@ -47,16 +56,30 @@ class TerminalStreamScanner {
   void reset();
 
  private:
-  enum class State : quint8 { ground, escape, escapeIntermediate, csiLeader, csiParameters, csiIntermediate };
+  enum class State : quint8 {
+    ground,
+    escape,
+    escapeIntermediate,
+    csiLeader,
+    csiParameters,
+    csiIntermediate,
+    string,        // OSC or DCS, until BEL, ST, CAN or SUB
+    stringEscape,  // ESC inside such a string
+  };
   static constexpr int kMaxParameters = kMaxSeparators + 1;
 
   enum class Step : quint8 { pass, drop, cancel, restoreCursor };
   // Handles one byte outside the ground state: what reaches libvterm in its place.
   Step step(unsigned char c);
+  Step stepInString(unsigned char c);
   void beginSequence();
   void finishSequence(unsigned char final);
   void setPrivateMode(int mode, bool on);
   void notePrinted(const char* data, std::size_t length);
+  // Text bytes [from, end) of the ground state: leaves out the second byte of each UTF-8 C1
+  // control, flushing the bytes before it to the sink from `start`.
+  template <typename Sink>
+  void scanText(const char* data, std::size_t from, std::size_t end, std::size_t& start, Sink& sink);
 
   State state_ = State::ground;
   int separators_ = 0;
@@ -66,6 +89,7 @@ class TerminalStreamScanner {
   bool otherLeader_ = false;
   bool intermediate_ = false;
   bool printed_ = false;  // a printable byte has reached libvterm since the last reset
+  bool utf8LeadPending_ = false;  // the last text byte was C2, the lead of U+0080 to U+00FF
   Modes modes_;
 };
 
@@ -91,6 +115,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
     state_ = State::ground;
     return Step::pass;
   }
+  if (state_ == State::string || state_ == State::stringEscape) return stepInString(c);
   if (c == kEscape) {
     state_ = State::escape;
     return Step::pass;
@@ -100,6 +125,9 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
   switch (state_) {
     case State::ground:
       return Step::pass;
+    case State::string:
+    case State::stringEscape:
+      return stepInString(c);  // handled above
     case State::escape:
       if (c == '[') {
         beginSequence();
@@ -112,7 +140,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
           printed_ = false;
         }
         if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
-        state_ = State::ground;
+        state_ = c == ']' || c == 'P' ? State::string : State::ground;
         if (c == '8') return Step::restoreCursor;
       }
       // libvterm stays in its escape state on any other byte.
@@ -124,7 +152,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
         beginSequence();
         state_ = State::csiLeader;
       } else if (c >= 0x30 && c <= 0x7e) {
-        state_ = State::ground;
+        state_ = c == ']' || c == 'P' ? State::string : State::ground;
       }
       return Step::pass;
     case State::csiLeader:
@@ -162,6 +190,51 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
   return Step::pass;
 }
 
+inline TerminalStreamScanner::Step TerminalStreamScanner::stepInString(unsigned char c) {
+  using namespace terminal_stream_scanner_detail;
+  if (c == kEscape) {
+    state_ = State::stringEscape;
+    return Step::pass;
+  }
+  if (state_ == State::string) {
+    if (c == 0x07) state_ = State::ground;  // BEL ends the string too
+    return Step::pass;
+  }
+  // After ESC within the string: a control byte here is what this libvterm mishandles.
+  if (c < 0x20 || c == 0x7f) return Step::drop;
+  // Otherwise the string is over (ESC \ is its end) and the byte is read as after any ESC:
+  // ESC [ inside a string starts a control sequence.
+  state_ = State::escape;
+  return step(c);
+}
+
+template <typename Sink>
+void TerminalStreamScanner::scanText(const char* data, std::size_t from, std::size_t end, std::size_t& start,
+                                     Sink& sink) {
+  static constexpr unsigned char kLead = 0xC2;
+  while (from < end) {
+    std::size_t next = from;
+    if (!utf8LeadPending_) {
+      const void* lead = std::memchr(data + from, kLead, end - from);
+      if (!lead) return;
+      next = static_cast<std::size_t>(static_cast<const char*>(lead) - data) + 1;
+      utf8LeadPending_ = true;
+    }
+    // Controls and DEL between the two bytes do not reach libvterm's decoder.
+    while (next < end && (static_cast<unsigned char>(data[next]) < 0x20 || data[next] == 0x7f)) ++next;
+    if (next == end) return;  // the second byte comes later
+    utf8LeadPending_ = false;
+    const auto c = static_cast<unsigned char>(data[next]);
+    if (c >= 0x80 && c <= 0x9f) {
+      if (next > start) sink(data + start, next - start);
+      start = next + 1;
+      from = next + 1;
+    } else {
+      from = next;  // it may lead again
+    }
+  }
+}
+
 template <typename Sink>
 void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink) {
   std::size_t start = 0;
@@ -173,6 +246,7 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
       const void* escape = std::memchr(data + i, 0x1b, length - i);
       const std::size_t end = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - data) : length;
       if (!printed_) notePrinted(data + i, end - i);
+      scanText(data, i, end, start, sink);
       if (!escape) break;
       i = end + 1;
       state_ = State::escape;

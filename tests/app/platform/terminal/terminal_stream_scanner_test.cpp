@@ -2,6 +2,12 @@
 
 namespace {
 
+// All the bytes of a literal, NUL bytes included.
+template <std::size_t N>
+QByteArray bytes(const char (&literal)[N]) {
+  return QByteArray(literal, N - 1);
+}
+
 QByteArray scanned(TerminalStreamScanner& scanner, const QByteArray& in) {
   QByteArray out;
   scanner.scan(in.constData(), static_cast<std::size_t>(in.size()),
@@ -47,6 +53,50 @@ TEST(TerminalStreamScanner, RestoresTheCursorThroughTheFormThatKeepsItOnTheScree
   EXPECT_EQ(split, QByteArray("\x1b\x00[?1048l", 9));
   // Other sequences ending in '8' are left alone: DECALN, and a CSI with an 8.
   EXPECT_EQ(scanned(scanner, "\x1b#8\x1b[38;5;8m"), QByteArray("\x1b#8\x1b[38;5;8m"));
+}
+
+TEST(TerminalStreamScanner, DropsControlsBetweenEscAndTheEndOfAString) {
+  struct Case {
+    QByteArray in;
+    QByteArray out;
+  };
+  const Case cases[] = {
+      {QByteArray("\x1bPAA\x1b\x1d\x1d\\B"), QByteArray("\x1bPAA\x1b\\B")},
+      {bytes("\x1b]0;t\x1b\x00\x07\x7f\n\\B"), QByteArray("\x1b]0;t\x1b\\B")},
+      {QByteArray("\x1b!]0;t\x1b\r\\"), QByteArray("\x1b!]0;t\x1b\\")},  // after intermediates too
+      // ESC [ within a string starts a control sequence, whose separators are bounded.
+      {"\x1b]0;t\x1b[" + QByteArray(20, ':') + "x", "\x1b]0;t\x1b[" + QByteArray(TerminalStreamScanner::kMaxSeparators, ':') + "x"},
+      // Elsewhere such bytes stay: in the string itself, after a string ended by BEL or aborted.
+      {QByteArray("\x1b]0;a\nb\x07\x1b\n8"), QByteArray("\x1b]0;a\nb\x07\x1b\n[?1048l")},
+      {QByteArray("\x1bPx\x1b" "A\x1b\n\\"), QByteArray("\x1bPx\x1b" "A\x1b\n\\")},
+      {QByteArray("\x1bPx\x18\x1b\n\\"), QByteArray("\x1bPx\x18\x1b\n\\")},
+  };
+  for (const Case& c : cases) {
+    TerminalStreamScanner scanner;
+    EXPECT_EQ(scanned(scanner, c.in), c.out) << c.in.toHex().toStdString();
+  }
+}
+
+TEST(TerminalStreamScanner, LeavesOutTheSecondByteOfUtf8C1Controls) {
+  struct Case {
+    QList<QByteArray> feeds;
+    QByteArray out;
+  };
+  const Case cases[] = {
+      {{"ab\xc2\x85x"}, "ab\xc2x"},
+      {{"\xc2\x80\xc2\x9f"}, "\xc2\xc2"},
+      {{"\xc2\xc2\x85"}, "\xc2\xc2"},                      // the second lead is the one that counts
+      {{"\xc2", bytes("\x00\x06\x8c")}, bytes("\xc2\x00\x06")},  // across reads and controls
+      {{"\xc2\x1b[1m\x1b]0;t\x07\x85"}, "\xc2\x1b[1m\x1b]0;t\x07"},  // and escape sequences
+      // Other text is untouched: C2 with a printable second byte, other leads, lone continuations.
+      {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2"},
+  };
+  for (const Case& c : cases) {
+    TerminalStreamScanner scanner;
+    QByteArray out;
+    for (const QByteArray& feed : c.feeds) out += scanned(scanner, feed);
+    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
+  }
 }
 
 TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {

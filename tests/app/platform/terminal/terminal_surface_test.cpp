@@ -250,6 +250,22 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
   for (int i = 0; i < 100; ++i) surface.feed(":");
   surface.feed("m\x1b[0mafter");
   EXPECT_TRUE(surface.rowText(0).contains(QStringLiteral("after")));
+  // A control byte between ESC and the end of a string; the bytes are given without anything
+  // after them, so that a read past their end is seen.
+  for (const QByteArray& string : {QByteArray("\x1bPAA\x1b\x1d\\"), QByteArray("\x1b]0;t\x1b\n\\", 9)}) {
+    const std::vector<char> exact(string.begin(), string.end());
+    surface.feed(exact.data(), exact.size());
+  }
+  surface.feed("\x1b]2;still titled\x1b\\");
+  EXPECT_EQ(surface.title(), QStringLiteral("still titled"));
+  // C1 controls written as UTF-8 would move the cursor left of the screen.
+  TerminalSurface c1(5, 20);
+  c1.feed("\xc2\x85\xc2\x80\xc2");
+  c1.feed(QByteArray("\x00\x9f", 2));
+  c1.feed("x\xc3\xa9");
+  const QString shown = c1.rowText(0).trimmed();
+  EXPECT_TRUE(shown.startsWith(QChar(0xfffd)) && shown.endsWith(QStringLiteral("x\u00e9"))) << shown.toStdString();
+  EXPECT_EQ(c1.cursorPosition(), QPoint(static_cast<int>(shown.size()), 0));
   // A reset in the middle of a sequence: what follows is text, and separators after it are
   // still bounded when it turns out to be a sequence after all.
   for (const QByteArray& before : {QByteArray("ab\x1b"), QByteArray("\x1b["), QByteArray("\x1b]0;ti")}) {
