@@ -17,9 +17,11 @@
 // screen, where the next character is written beyond the screen's buffer; it becomes
 // CSI ? 1048 l, which restores the same cursor, pen and modes but within the screen.
 //
-// Inside an OSC or DCS string, a control byte between ESC and the string's end (ESC \) makes this
-// libvterm take the string's length as one less than none and read past the bytes it was given;
-// such control bytes are dropped (they are garbage within the terminator either way).
+// Inside an OSC or DCS string, this libvterm reads past the bytes it was given when the
+// terminator (ESC \) has a control byte between its two bytes, or when its backslash starts a
+// write after the string held a control byte. Control bytes between ESC and the backslash are
+// dropped (they are garbage within the terminator either way), and a backslash that would start
+// a write goes with an ESC of its own before it (libvterm takes a repeated ESC as one).
 //
 // A C1 control written as UTF-8 text (C2 80 to C2 9F) has a width of -1 in this libvterm, which
 // moves the cursor left of the screen, where the next character is written outside its buffer.
@@ -68,7 +70,7 @@ class TerminalStreamScanner {
   };
   static constexpr int kMaxParameters = kMaxSeparators + 1;
 
-  enum class Step : quint8 { pass, drop, cancel, restoreCursor };
+  enum class Step : quint8 { pass, drop, cancel, restoreCursor, endString };
   // Handles one byte outside the ground state: what reaches libvterm in its place.
   Step step(unsigned char c);
   Step stepInString(unsigned char c);
@@ -205,7 +207,8 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::stepInString(unsigned 
   // Otherwise the string is over (ESC \ is its end) and the byte is read as after any ESC:
   // ESC [ inside a string starts a control sequence.
   state_ = State::escape;
-  return step(c);
+  const Step what = step(c);
+  return c == '\\' ? Step::endString : what;
 }
 
 template <typename Sink>
@@ -241,6 +244,7 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
   std::size_t i = 0;
   static constexpr char kCancelByte = static_cast<char>(terminal_stream_scanner_detail::kCancel);
   static constexpr char kClampedRestore[] = "[?1048l";  // follows the ESC already passed
+  static constexpr char kStringEnd[] = "\x1b\\";
   while (i < length) {
     if (state_ == State::ground) {
       const void* escape = std::memchr(data + i, 0x1b, length - i);
@@ -253,10 +257,16 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
       continue;
     }
     const Step what = step(static_cast<unsigned char>(data[i]));
+    // A string's terminator is safe when its ESC is just before it in the same write.
+    if (what == Step::endString && i > start) {
+      ++i;
+      continue;
+    }
     if (what != Step::pass) {
       if (i > start) sink(data + start, i - start);
       if (what == Step::cancel) sink(&kCancelByte, 1);
       if (what == Step::restoreCursor) sink(kClampedRestore, sizeof kClampedRestore - 1);
+      if (what == Step::endString) sink(kStringEnd, sizeof kStringEnd - 1);
       start = i + 1;
     }
     ++i;

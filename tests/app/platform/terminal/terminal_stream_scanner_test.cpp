@@ -55,25 +55,31 @@ TEST(TerminalStreamScanner, RestoresTheCursorThroughTheFormThatKeepsItOnTheScree
   EXPECT_EQ(scanned(scanner, "\x1b#8\x1b[38;5;8m"), QByteArray("\x1b#8\x1b[38;5;8m"));
 }
 
-TEST(TerminalStreamScanner, DropsControlsBetweenEscAndTheEndOfAString) {
+// A string's terminator reaches libvterm as ESC and backslash in one write, with nothing between.
+TEST(TerminalStreamScanner, EndsStringsInTheFormLibvtermReadsSafely) {
   struct Case {
-    QByteArray in;
+    QList<QByteArray> feeds;
     QByteArray out;
   };
   const Case cases[] = {
-      {QByteArray("\x1bPAA\x1b\x1d\x1d\\B"), QByteArray("\x1bPAA\x1b\\B")},
-      {bytes("\x1b]0;t\x1b\x00\x07\x7f\n\\B"), QByteArray("\x1b]0;t\x1b\\B")},
-      {QByteArray("\x1b!]0;t\x1b\r\\"), QByteArray("\x1b!]0;t\x1b\\")},  // after intermediates too
+      {{"\x1bPAA\x1b\x1d\x1d\\B"}, "\x1bPAA\x1b\x1b\\B"},
+      {{bytes("\x1b]0;t\x1b\x00\x07\x7f\n\\B")}, "\x1b]0;t\x1b\x1b\\B"},
+      {{"\x1b!]0;t\x1b\r\\"}, "\x1b!]0;t\x1b\x1b\\"},  // after intermediates too
+      {{"\x1b]0;t\x1b", "\\x"}, "\x1b]0;t\x1b\x1b\\x"},    // a backslash that starts a read
+      {{"\x1b]0;t\x1b\\x"}, "\x1b]0;t\x1b\\x"},            // the usual form is left alone
       // ESC [ within a string starts a control sequence, whose separators are bounded.
-      {"\x1b]0;t\x1b[" + QByteArray(20, ':') + "x", "\x1b]0;t\x1b[" + QByteArray(TerminalStreamScanner::kMaxSeparators, ':') + "x"},
+      {{"\x1b]0;t\x1b[" + QByteArray(20, ':') + "x"},
+       "\x1b]0;t\x1b[" + QByteArray(TerminalStreamScanner::kMaxSeparators, ':') + "x"},
       // Elsewhere such bytes stay: in the string itself, after a string ended by BEL or aborted.
-      {QByteArray("\x1b]0;a\nb\x07\x1b\n8"), QByteArray("\x1b]0;a\nb\x07\x1b\n[?1048l")},
-      {QByteArray("\x1bPx\x1b" "A\x1b\n\\"), QByteArray("\x1bPx\x1b" "A\x1b\n\\")},
-      {QByteArray("\x1bPx\x18\x1b\n\\"), QByteArray("\x1bPx\x18\x1b\n\\")},
+      {{"\x1b]0;a\nb\x07\x1b\n8"}, "\x1b]0;a\nb\x07\x1b\n[?1048l"},
+      {{"\x1bPx\x1b" "A\x1b\n\\"}, "\x1bPx\x1b" "A\x1b\n\\"},
+      {{"\x1bPx\x18\x1b\n\\"}, "\x1bPx\x18\x1b\n\\"},
   };
   for (const Case& c : cases) {
     TerminalStreamScanner scanner;
-    EXPECT_EQ(scanned(scanner, c.in), c.out) << c.in.toHex().toStdString();
+    QByteArray out;
+    for (const QByteArray& feed : c.feeds) out += scanned(scanner, feed);
+    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
   }
 }
 
