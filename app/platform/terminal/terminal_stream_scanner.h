@@ -25,8 +25,10 @@
 //
 // A C1 control written as UTF-8 text (C2 80 to C2 9F) has a width of -1 in this libvterm, which
 // moves the cursor left of the screen, where the next character is written outside its buffer.
-// Its second byte is dropped, so that libvterm shows the lone first byte as U+FFFD. libvterm
-// decodes the text bytes alone, across controls and escape sequences, and so does the scanner.
+// Its second byte is dropped, so that libvterm shows the lone first byte as U+FFFD. libvterm's
+// UTF-8 decoder sees only the bytes from 0x80 up whenever a run of text starts with ASCII, and
+// keeps its state across controls, escape sequences and writes; so the scanner pairs a C2 with
+// the next such byte of text, whatever ASCII comes between.
 #pragma once
 
 #include <QtGlobal>
@@ -216,25 +218,25 @@ void TerminalStreamScanner::scanText(const char* data, std::size_t from, std::si
                                      Sink& sink) {
   static constexpr unsigned char kLead = 0xC2;
   while (from < end) {
-    std::size_t next = from;
     if (!utf8LeadPending_) {
       const void* lead = std::memchr(data + from, kLead, end - from);
       if (!lead) return;
-      next = static_cast<std::size_t>(static_cast<const char*>(lead) - data) + 1;
+      from = static_cast<std::size_t>(static_cast<const char*>(lead) - data) + 1;
       utf8LeadPending_ = true;
+      continue;
     }
-    // Controls and DEL between the two bytes do not reach libvterm's decoder.
-    while (next < end && (static_cast<unsigned char>(data[next]) < 0x20 || data[next] == 0x7f)) ++next;
-    if (next == end) return;  // the second byte comes later
-    utf8LeadPending_ = false;
-    const auto c = static_cast<unsigned char>(data[next]);
-    if (c >= 0x80 && c <= 0x9f) {
-      if (next > start) sink(data + start, next - start);
-      start = next + 1;
-      from = next + 1;
-    } else {
-      from = next;  // it may lead again
+    // The next byte from 0x80 up is the one libvterm's decoder may pair with the lead.
+    while (from < end && static_cast<unsigned char>(data[from]) < 0x80) ++from;
+    if (from == end) return;  // it comes later
+    const auto c = static_cast<unsigned char>(data[from]);
+    if (c <= 0x9f) {
+      // Left out; the decoder still waits for the lead's second byte.
+      if (from > start) sink(data + start, from - start);
+      start = from + 1;
+    } else if (c <= 0xbf || (c > kLead && c <= 0xfd)) {
+      utf8LeadPending_ = false;  // a valid pair, or the start of another sequence
     }
+    ++from;
   }
 }
 

@@ -134,27 +134,22 @@ void TerminalSurface::repairAfterResize() {
 void TerminalSurface::reset() {
   {
     const std::lock_guard<HandOverMutex> hold(mutex_);
-    vterm_screen_reset(screen_, 1);
-    // libvterm's reset leaves its parser inside any sequence it was in, while the scanner starts
-    // over in the ground state; out of step, the scanner would let a flood of argument
-    // separators through. A cancel (CAN) ends the sequence in libvterm too.
-    static constexpr char kCancel = 0x18;
-    vterm_input_write(vt_, &kCancel, 1);
-    vterm_screen_flush_damage(screen_);
+    const bool hadTitle = !title_.isEmpty();
+    const bool wasAltScreen = altScreen_;
+    // A new libvterm rather than its own reset, which leaves state behind: its parser inside an
+    // unfinished sequence, and after a resize, buffers that a later insert writes through.
+    vterm_free(vt_);
+    setUp();
     scanner_.reset();
     scrollback_.clear();
-    changes_.pushed = 0;
-    if (!title_.isEmpty()) {
-      title_.clear();
-      changes_.titleChanged = true;
-    }
-    if (altScreen_) {
-      altScreen_ = false;
-      ++changes_.altScreenSwitches;
-    }
+    title_.clear();
+    altScreen_ = false;
     reverseVideo_ = false;
-    vtermMouse_ = VTERM_PROP_MOUSE_NONE;  // libvterm's reset does not report it
+    vtermMouse_ = VTERM_PROP_MOUSE_NONE;
     outgoing_.clear();
+    changes_ = {};
+    changes_.titleChanged = hadTitle;
+    if (wasAltScreen) ++changes_.altScreenSwitches;
     markDamage(0, rows_ - 1);
     changes_.cursorMoved = true;
   }

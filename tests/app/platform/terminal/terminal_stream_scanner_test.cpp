@@ -94,8 +94,10 @@ TEST(TerminalStreamScanner, LeavesOutTheSecondByteOfUtf8C1Controls) {
       {{"\xc2\xc2\x85"}, "\xc2\xc2"},                      // the second lead is the one that counts
       {{"\xc2", bytes("\x00\x06\x8c")}, bytes("\xc2\x00\x06")},  // across reads and controls
       {{"\xc2\x1b[1m\x1b]0;t\x07\x85"}, "\xc2\x1b[1m\x1b]0;t\x07"},  // and escape sequences
+      {{"\xc2", "A\r\n", "\x80"}, "\xc2" "A\r\n"},  // and ASCII, which libvterm's decoder may not see
+      {{"\xc2\x9f\r\n\x1b[1A\x80 \xc3\xa9"}, "\xc2\r\n\x1b[1A \xc3\xa9"},  // the lead still waits after one is left out
       // Other text is untouched: C2 with a printable second byte, other leads, lone continuations.
-      {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2"},
+      {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2\xa0"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2\xa0"},
   };
   for (const Case& c : cases) {
     TerminalStreamScanner scanner;
