@@ -7,7 +7,7 @@ void TerminalStreamScanner::reset() {
   state_ = State::ground;
   modes_ = {};
   printed_ = false;
-  utf8LeadPending_ = false;  // libvterm's reset starts its decoder over too
+  text_.reset();
 }
 
 void TerminalStreamScanner::notePrinted(const char* data, std::size_t length) {

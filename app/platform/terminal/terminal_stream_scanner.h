@@ -23,17 +23,14 @@
 // dropped (they are garbage within the terminator either way), and a backslash that would start
 // a write goes with an ESC of its own before it (libvterm takes a repeated ESC as one).
 //
-// A C1 control written as UTF-8 text (C2 80 to C2 9F) has a width of -1 in this libvterm, which
-// moves the cursor left of the screen, where the next character is written outside its buffer.
-// Its second byte is dropped, so that libvterm shows the lone first byte as U+FFFD. libvterm's
-// UTF-8 decoder sees only the bytes from 0x80 up whenever a run of text starts with ASCII, and
-// keeps its state across controls, escape sequences and writes; so the scanner pairs a C2 with
-// the next such byte of text, whatever ASCII comes between.
+// Text reaches libvterm only as whole UTF-8 sequences (see TerminalUtf8Guard).
 #pragma once
 
 #include <QtGlobal>
 #include <cstddef>
 #include <cstring>
+
+#include "platform/terminal/terminal_utf8_guard.h"
 
 class TerminalStreamScanner {
  public:
@@ -80,10 +77,6 @@ class TerminalStreamScanner {
   void finishSequence(unsigned char final);
   void setPrivateMode(int mode, bool on);
   void notePrinted(const char* data, std::size_t length);
-  // Text bytes [from, end) of the ground state: leaves out the second byte of each UTF-8 C1
-  // control, flushing the bytes before it to the sink from `start`.
-  template <typename Sink>
-  void scanText(const char* data, std::size_t from, std::size_t end, std::size_t& start, Sink& sink);
 
   State state_ = State::ground;
   int separators_ = 0;
@@ -93,7 +86,7 @@ class TerminalStreamScanner {
   bool otherLeader_ = false;
   bool intermediate_ = false;
   bool printed_ = false;  // a printable byte has reached libvterm since the last reset
-  bool utf8LeadPending_ = false;  // the last text byte was C2, the lead of U+0080 to U+00FF
+  TerminalUtf8Guard text_;
   Modes modes_;
 };
 
@@ -214,33 +207,6 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::stepInString(unsigned 
 }
 
 template <typename Sink>
-void TerminalStreamScanner::scanText(const char* data, std::size_t from, std::size_t end, std::size_t& start,
-                                     Sink& sink) {
-  static constexpr unsigned char kLead = 0xC2;
-  while (from < end) {
-    if (!utf8LeadPending_) {
-      const void* lead = std::memchr(data + from, kLead, end - from);
-      if (!lead) return;
-      from = static_cast<std::size_t>(static_cast<const char*>(lead) - data) + 1;
-      utf8LeadPending_ = true;
-      continue;
-    }
-    // The next byte from 0x80 up is the one libvterm's decoder may pair with the lead.
-    while (from < end && static_cast<unsigned char>(data[from]) < 0x80) ++from;
-    if (from == end) return;  // it comes later
-    const auto c = static_cast<unsigned char>(data[from]);
-    if (c <= 0x9f) {
-      // Left out; the decoder still waits for the lead's second byte.
-      if (from > start) sink(data + start, from - start);
-      start = from + 1;
-    } else if (c <= 0xbf || (c > kLead && c <= 0xfd)) {
-      utf8LeadPending_ = false;  // a valid pair, or the start of another sequence
-    }
-    ++from;
-  }
-}
-
-template <typename Sink>
 void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink) {
   std::size_t start = 0;
   std::size_t i = 0;
@@ -252,8 +218,9 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
       const void* escape = std::memchr(data + i, 0x1b, length - i);
       const std::size_t end = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - data) : length;
       if (!printed_) notePrinted(data + i, end - i);
-      scanText(data, i, end, start, sink);
+      text_.scan(data, i, end, start, sink);
       if (!escape) break;
+      text_.interrupt(sink);
       i = end + 1;
       state_ = State::escape;
       continue;

@@ -83,21 +83,23 @@ TEST(TerminalStreamScanner, EndsStringsInTheFormLibvtermReadsSafely) {
   }
 }
 
-TEST(TerminalStreamScanner, LeavesOutTheSecondByteOfUtf8C1Controls) {
+TEST(TerminalStreamScanner, PassesTextOnlyAsWholeUtf8Sequences) {
   struct Case {
     QList<QByteArray> feeds;
     QByteArray out;
   };
+  const QByteArray r = TerminalUtf8Guard::kReplacement;
   const Case cases[] = {
-      {{"ab\xc2\x85x"}, "ab\xc2x"},
-      {{"\xc2\x80\xc2\x9f"}, "\xc2\xc2"},
-      {{"\xc2\xc2\x85"}, "\xc2\xc2"},                      // the second lead is the one that counts
-      {{"\xc2", bytes("\x00\x06\x8c")}, bytes("\xc2\x00\x06")},  // across reads and controls
-      {{"\xc2\x1b[1m\x1b]0;t\x07\x85"}, "\xc2\x1b[1m\x1b]0;t\x07"},  // and escape sequences
-      {{"\xc2", "A\r\n", "\x80"}, "\xc2" "A\r\n"},  // and ASCII, which libvterm's decoder may not see
-      {{"\xc2\x9f\r\n\x1b[1A\x80 \xc3\xa9"}, "\xc2\r\n\x1b[1A \xc3\xa9"},  // the lead still waits after one is left out
-      // Other text is untouched: C2 with a printable second byte, other leads, lone continuations.
-      {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2\xa0"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \x85 \xe2\xc2\xa0"},
+      {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \xf0\x9f\x98\x80 \x85 ok"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \xf0\x9f\x98\x80 \x85 ok"},
+      {{"\xc2", "\xa9!"}, "\xc2\xa9!"},                // cut off by a read: held, then whole
+      {{"\xf0\x9f", "\x98", "\x80"}, "\xf0\x9f\x98\x80"},
+      {{"ab\xc2\x85x"}, "ab" + r + "x"},                // C1 controls
+      {{"\xc2\x80\xc2", "\x9f"}, r + r},
+      {{"\xc2\xc2\x85"}, r + r},                        // broken by another lead
+      {{"\xc2", bytes("\x00\x06\x8c")}, r + bytes("\x00\x06\x8c")},  // by a control, across reads
+      {{"\xe2\x82\x1b[1m\xac"}, r + "\x1b[1m\xac"},     // by an escape sequence
+      {{"\xc2", "A\r\n", "\x80"}, r + "A\r\n\x80"},    // by ASCII
+      {{"\xc0\x80\xf5\x80"}, r + "\x80" + r + "\x80"},  // bytes that lead no sequence
   };
   for (const Case& c : cases) {
     TerminalStreamScanner scanner;

@@ -266,6 +266,10 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
   const QString shown = c1.rowText(0).trimmed();
   EXPECT_TRUE(shown.startsWith(QChar(0xfffd)) && shown.endsWith(QStringLiteral("x\u00e9"))) << shown.toStdString();
   EXPECT_EQ(c1.cursorPosition(), QPoint(static_cast<int>(shown.size()), 0));
+  // A lead left waiting in libvterm's decoder across an escape would pair with a later byte.
+  TerminalSurface waiting(5, 20);
+  waiting.feed("\x1b[4h\xc2\x1b" "AA\xf0\r\n\x80x");
+  EXPECT_EQ(waiting.cursorPosition(), QPoint(2, 1));
   // A reset in the middle of a sequence: what follows is text, and separators after it are
   // still bounded when it turns out to be a sequence after all.
   for (const QByteArray& before : {QByteArray("ab\x1b"), QByteArray("\x1b["), QByteArray("\x1b]0;ti")}) {
