@@ -29,6 +29,7 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/terminal/terminal_utf8_guard.h"
 
@@ -52,6 +53,14 @@ class TerminalStreamScanner {
   // Passes the bytes to `sink(const char*, size_t)` in order, leaving out excess separators.
   template <typename Sink>
   void scan(const char* data, std::size_t length, Sink&& sink);
+  // For sequences of the terminal's own, which hold no text: text held back from the program's
+  // output stays held and follows them, instead of being cut off by them.
+  template <typename Sink>
+  void scanOwn(const char* data, std::size_t length, Sink&& sink) {
+    const TerminalUtf8Guard held = std::exchange(text_, TerminalUtf8Guard{});
+    scan(data, length, sink);
+    text_ = held;
+  }
 
   const Modes& modes() const { return modes_; }
   void reset();

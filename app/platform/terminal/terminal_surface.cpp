@@ -128,7 +128,10 @@ void TerminalSurface::repairAfterResize() {
   // With the margins at the screen's edges, the cursor address is absolute even in origin mode.
   repair.append("\x1b[" + QByteArray::number(std::clamp(pos.row, 0, rows_ - 1) + 1) + ';' +
                 QByteArray::number(std::clamp(pos.col, 0, columns_ - 1) + 1) + 'H');
-  parse(repair.constData(), static_cast<std::size_t>(repair.size()));
+  // Not through the text guard: a character held back there would be drawn before the repair,
+  // where the cursor still is off the screen.
+  scanner_.scanOwn(repair.constData(), static_cast<std::size_t>(repair.size()),
+                   [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
 }
 
 void TerminalSurface::reset() {
