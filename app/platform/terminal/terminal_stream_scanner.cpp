@@ -1,20 +1,56 @@
 #include "platform/terminal/terminal_stream_scanner.h"
 
+#include <QList>
+#include <QString>
 #include <algorithm>
 
 
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
   modes_ = {};
-  printed_ = false;
+  repeatable_ = false;
   text_.reset();
 }
 
-void TerminalStreamScanner::notePrinted(const char* data, std::size_t length) {
-  for (std::size_t i = 0; i < length && !printed_; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    printed_ = c >= 0x20 && c != 0x7f;
+namespace {
+
+// Whether libvterm gives a code point no width: combining marks, format characters, the Hangul
+// medial vowels and final consonants. Unicode's newer tables may count more as such; that only
+// cancels a REP that would have worked.
+bool zeroWidth(char32_t c) {
+  if (c >= 0x1160 && c <= 0x11FF) return true;
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+      return true;
+    default:
+      return false;
   }
+}
+
+}  // namespace
+
+void TerminalStreamScanner::noteLastPrinted(const char* data, std::size_t from, std::size_t end) {
+  std::size_t last = end;
+  while (last > from) {
+    const auto c = static_cast<unsigned char>(data[last - 1]);
+    if (c >= 0x20 && c != 0x7f) break;
+    --last;  // controls print nothing
+  }
+  if (last == from) return;
+  const auto c = static_cast<unsigned char>(data[last - 1]);
+  if (c < 0x80) {
+    repeatable_ = true;
+    return;
+  }
+  // The last sequence, when it is whole within this text.
+  std::size_t lead = last - 1;
+  while (lead > from && last - lead < 4 && (static_cast<unsigned char>(data[lead]) & 0xC0) == 0x80) --lead;
+  const QString text = QString::fromUtf8(data + lead, static_cast<qsizetype>(last - lead));
+  const QList<uint> codePoints = text.toUcs4();
+  repeatable_ = codePoints.size() == 1 && codePoints.front() != 0xFFFD && !zeroWidth(codePoints.front());
 }
 
 void TerminalStreamScanner::beginSequence() {

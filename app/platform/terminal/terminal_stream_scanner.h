@@ -10,8 +10,10 @@
 // top and left margins the program set (DECSTBM, and DECSLRM under mode 69), because libvterm
 // keeps margins that no longer fit after the screen shrinks (see TerminalSurface::resize).
 //
-// REP (CSI b) before any character has been printed makes this libvterm repeat a glyph of width
-// 0 forever; such a REP is cancelled (CAN in place of its final byte).
+// REP (CSI b) repeats the last character printed, and when that has a width of 0 to this
+// libvterm (nothing printed yet, or a combining or zero-width character) it repeats forever; such
+// a REP is cancelled (CAN in place of its final byte). A character the scanner cannot tell
+// counts as one of width 0.
 //
 // DECRC (ESC 8) in this libvterm puts back a saved cursor that a resize has left outside the
 // screen, where the next character is written beyond the screen's buffer; it becomes
@@ -85,7 +87,8 @@ class TerminalStreamScanner {
   void beginSequence();
   void finishSequence(unsigned char final);
   void setPrivateMode(int mode, bool on);
-  void notePrinted(const char* data, std::size_t length);
+  // Notes whether the last character printed in text [from, end) is one REP can repeat.
+  void noteLastPrinted(const char* data, std::size_t from, std::size_t end);
 
   State state_ = State::ground;
   int separators_ = 0;
@@ -94,7 +97,7 @@ class TerminalStreamScanner {
   bool privateLeader_ = false;
   bool otherLeader_ = false;
   bool intermediate_ = false;
-  bool printed_ = false;  // a printable byte has reached libvterm since the last reset
+  bool repeatable_ = false;  // the last character printed has a width libvterm can repeat
   TerminalUtf8Guard text_;
   Modes modes_;
 };
@@ -143,7 +146,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
       } else if (c >= 0x30 && c <= 0x7e) {
         if (c == 'c') {  // RIS: full reset
           modes_ = {};
-          printed_ = false;
+          repeatable_ = false;
         }
         if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
         state_ = c == ']' || c == 'P' ? State::string : State::ground;
@@ -189,7 +192,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
       }
       state_ = State::ground;
       if (!isFinal(c)) return Step::pass;
-      if (c == 'b' && !printed_ && !privateLeader_ && !otherLeader_ && !intermediate_) return Step::cancel;
+      if (c == 'b' && !repeatable_ && !privateLeader_ && !otherLeader_ && !intermediate_) return Step::cancel;
       finishSequence(c);
       return Step::pass;
   }
@@ -226,7 +229,7 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
     if (state_ == State::ground) {
       const void* escape = std::memchr(data + i, 0x1b, length - i);
       const std::size_t end = escape ? static_cast<std::size_t>(static_cast<const char*>(escape) - data) : length;
-      if (!printed_) notePrinted(data + i, end - i);
+      noteLastPrinted(data, i, end);
       text_.scan(data, i, end, start, sink);
       if (!escape) break;
       text_.interrupt(sink);

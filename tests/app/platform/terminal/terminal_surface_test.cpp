@@ -282,11 +282,24 @@ TEST_F(Surface, SequencesThatCrashedOtherEmbeddingsAreHarmless) {
     interrupted.resize(58, 71);
     EXPECT_TRUE(interrupted.title().isEmpty());
   }
-  // A repeat (REP) before anything was printed would repeat nothing forever; later ones work.
-  TerminalSurface fresh(5, 20);
-  fresh.feed("\x1b[5b");
-  fresh.feed("a\x1b[3b");
-  EXPECT_EQ(trimmed(fresh.rowText(0)), QStringLiteral("aaaa"));
+  // A repeat (REP) of a character of no width would repeat forever: before anything was
+  // printed, after a combining mark with nothing to combine with, after a zero-width space.
+  // Repeats of other characters work.
+  struct Repeat {
+    QByteArray bytes;
+    QString row;
+  };
+  const Repeat repeats[] = {
+      {"\x1b[5ba\x1b[3b", QStringLiteral("aaaa")},
+      {"\r\xcc\x81\x1b[10230bx", QStringLiteral("x")},
+      {"\xe2\x80\x8b\x1b[3by", QStringLiteral("y")},
+      {"\xe2\x94\x80\x1b[3b \xe4\xb8\xad\x1b[1b", QStringLiteral("\u2500\u2500\u2500\u2500 \u4e2d\u4e2d")},
+  };
+  for (const Repeat& r : repeats) {
+    TerminalSurface fresh(5, 20);
+    fresh.feed(r.bytes);
+    EXPECT_EQ(trimmed(fresh.rowText(0)).remove(QChar(0x200B)), r.row) << r.bytes.toHex().toStdString();
+  }
 }
 
 TEST_F(Surface, SizesAreClamped) {
