@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_stream_scanner.h"
 
-#include <QList>
-#include <QString>
+#include <QChar>
 #include <algorithm>
 
 
@@ -48,9 +47,15 @@ void TerminalStreamScanner::noteLastPrinted(const char* data, std::size_t from, 
   // The last sequence, when it is whole within this text.
   std::size_t lead = last - 1;
   while (lead > from && last - lead < 4 && (static_cast<unsigned char>(data[lead]) & 0xC0) == 0x80) --lead;
-  const QString text = QString::fromUtf8(data + lead, static_cast<qsizetype>(last - lead));
-  const QList<uint> codePoints = text.toUcs4();
-  repeatable_ = codePoints.size() == 1 && codePoints.front() != 0xFFFD && !zeroWidth(codePoints.front());
+  const auto first = static_cast<unsigned char>(data[lead]);
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+  if (length != last - lead || first > 0xF4) {
+    repeatable_ = false;
+    return;
+  }
+  char32_t code = first & (0x7F >> length);
+  for (std::size_t i = lead + 1; i < last; ++i) code = (code << 6) | (static_cast<unsigned char>(data[i]) & 0x3F);
+  repeatable_ = code <= 0x10FFFF && !zeroWidth(code);
 }
 
 void TerminalStreamScanner::beginSequence() {
