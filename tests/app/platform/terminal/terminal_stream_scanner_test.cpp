@@ -15,6 +15,22 @@ QByteArray scanned(TerminalStreamScanner& scanner, const QByteArray& in) {
   return out;
 }
 
+// Reads fed one after another to a new scanner, and all that the scanner passed on.
+struct FeedsCase {
+  QList<QByteArray> feeds;
+  QByteArray out;
+};
+
+template <std::size_t N>
+void expectScanned(const FeedsCase (&cases)[N]) {
+  for (const FeedsCase& c : cases) {
+    TerminalStreamScanner scanner;
+    QByteArray out;
+    for (const QByteArray& feed : c.feeds) out += scanned(scanner, feed);
+    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
+  }
+}
+
 }  // namespace
 
 TEST(TerminalStreamScanner, PassesOrdinaryOutputUnchanged) {
@@ -57,11 +73,7 @@ TEST(TerminalStreamScanner, RestoresTheCursorThroughTheFormThatKeepsItOnTheScree
 
 // A string's terminator reaches libvterm as ESC and backslash in one write, with nothing between.
 TEST(TerminalStreamScanner, EndsStringsInTheFormLibvtermReadsSafely) {
-  struct Case {
-    QList<QByteArray> feeds;
-    QByteArray out;
-  };
-  const Case cases[] = {
+  const FeedsCase cases[] = {
       {{"\x1bPAA\x1b\x1d\x1d\\B"}, "\x1bPAA\x1b\x1b\\B"},
       {{bytes("\x1b]0;t\x1b\x00\x07\x7f\n\\B")}, "\x1b]0;t\x1b\x1b\\B"},
       {{"\x1b!]0;t\x1b\r\\"}, "\x1b!]0;t\x1b\x1b\\"},  // after intermediates too
@@ -75,21 +87,12 @@ TEST(TerminalStreamScanner, EndsStringsInTheFormLibvtermReadsSafely) {
       {{"\x1bPx\x1b" "A\x1b\n\\"}, "\x1bPx\x1b" "A\x1b\n\\"},
       {{"\x1bPx\x18\x1b\n\\"}, "\x1bPx\x18\x1b\n\\"},
   };
-  for (const Case& c : cases) {
-    TerminalStreamScanner scanner;
-    QByteArray out;
-    for (const QByteArray& feed : c.feeds) out += scanned(scanner, feed);
-    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
-  }
+  expectScanned(cases);
 }
 
 TEST(TerminalStreamScanner, PassesTextOnlyAsWholeUtf8Sequences) {
-  struct Case {
-    QList<QByteArray> feeds;
-    QByteArray out;
-  };
   const QByteArray r = TerminalUtf8Guard::kReplacement;
-  const Case cases[] = {
+  const FeedsCase cases[] = {
       {{"\xc2\xa9 \xc3\x85 \xe2\x82\xac \xf0\x9f\x98\x80 \x85 ok"}, "\xc2\xa9 \xc3\x85 \xe2\x82\xac \xf0\x9f\x98\x80 \x85 ok"},
       {{"\xc2", "\xa9!"}, "\xc2\xa9!"},                // cut off by a read: held, then whole
       {{"\xf0\x9f", "\x98", "\x80"}, "\xf0\x9f\x98\x80"},
@@ -101,12 +104,7 @@ TEST(TerminalStreamScanner, PassesTextOnlyAsWholeUtf8Sequences) {
       {{"\xc2", "A\r\n", "\x80"}, r + "A\r\n\x80"},    // by ASCII
       {{"\xc0\x80\xf5\x80"}, r + "\x80" + r + "\x80"},  // bytes that lead no sequence
   };
-  for (const Case& c : cases) {
-    TerminalStreamScanner scanner;
-    QByteArray out;
-    for (const QByteArray& feed : c.feeds) out += scanned(scanner, feed);
-    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
-  }
+  expectScanned(cases);
 }
 
 TEST(TerminalStreamScanner, TracksThePrivateModesLibvtermDoesNotReport) {
