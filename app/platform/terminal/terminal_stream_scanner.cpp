@@ -3,7 +3,6 @@
 #include <QChar>
 #include <algorithm>
 
-
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
   modes_ = {};
@@ -46,10 +45,10 @@ void TerminalStreamScanner::noteLastPrinted(const char* data, std::size_t from, 
   }
   // The last sequence, when it is whole within this text.
   std::size_t lead = last - 1;
-  while (lead > from && last - lead < 4 && (static_cast<unsigned char>(data[lead]) & 0xC0) == 0x80) --lead;
+  while (lead > from && last - lead < 4 && TerminalUtf8Guard::isContinuation(data[lead])) --lead;
   const auto first = static_cast<unsigned char>(data[lead]);
-  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
-  if (length != last - lead || first > 0xF4) {
+  const std::size_t length = TerminalUtf8Guard::sequenceLength(first);
+  if (length < 2 || length != last - lead) {
     repeatable_ = false;
     return;
   }

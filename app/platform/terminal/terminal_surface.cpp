@@ -69,9 +69,7 @@ void TerminalSurface::feed(const char* data, std::size_t length) {
   changesReady();
 }
 
-void TerminalSurface::parse(const char* data, std::size_t length) {
-  scanner_.scan(data, length, [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
-}
+void TerminalSurface::parse(const char* data, std::size_t length) { scanner_.scan(data, length, libvtermInput()); }
 
 void TerminalSurface::changesReady() {
   if (QThread::currentThread() == thread()) {
@@ -130,8 +128,7 @@ void TerminalSurface::repairAfterResize() {
                 QByteArray::number(std::clamp(pos.col, 0, columns_ - 1) + 1) + 'H');
   // Not through the text guard: a character held back there would be drawn before the repair,
   // where the cursor still is off the screen.
-  scanner_.scanOwn(repair.constData(), static_cast<std::size_t>(repair.size()),
-                   [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); });
+  scanner_.scanOwn(repair.constData(), static_cast<std::size_t>(repair.size()), libvtermInput());
 }
 
 void TerminalSurface::reset() {
@@ -150,7 +147,6 @@ void TerminalSurface::reset() {
     reverseVideo_ = false;
     vtermMouse_ = VTERM_PROP_MOUSE_NONE;
     outgoing_.clear();
-    changes_ = {};
     changes_.titleChanged = hadTitle;
     if (wasAltScreen) ++changes_.altScreenSwitches;
     markDamage(0, rows_ - 1);
@@ -171,21 +167,19 @@ void TerminalSurface::flush() {
   // Copy and clear under the lock, then emit without it: a slot may feed or resize again, and
   // the feeding thread goes on meanwhile.
   Changes changes;
-  QByteArray outgoing;
   bool trackingChanged = false;
   bool altScreen = false;
   QString title;
   {
     const std::lock_guard<HandOverMutex> hold(mutex_);
     changes = std::exchange(changes_, Changes{});
-    outgoing.swap(outgoing_);
     const MouseTracking tracking = mouseTrackingLocked();
     trackingChanged = tracking != trackingBefore_;
     trackingBefore_ = tracking;
     altScreen = altScreen_;
     if (changes.titleChanged) title = title_;
   }
-  write(outgoing.constData(), static_cast<std::size_t>(outgoing.size()));
+  sendOutgoing();
   if (changes.sizeChanged) Q_EMIT sizeChanged(rows_, columns_);
   // Entered and left (or left and entered) within one batch: both are told.
   if (changes.altScreenSwitches >= 2 && changes.altScreenSwitches % 2 == 0) Q_EMIT altScreenChanged(!altScreen);
@@ -303,24 +297,27 @@ void TerminalSurface::sendKeystroke(const TerminalKeystroke& keystroke) {
   else sendCharacter(keystroke.character, keystroke.modifiers);
 }
 
-void TerminalSurface::sendKey(VTermKey key, VTermModifier modifiers) {
-  if (key == VTERM_KEY_NONE) return;
+template <typename Encode>
+void TerminalSurface::sendInput(Encode&& encode) {
   {
     const std::lock_guard<HandOverMutex> hold(mutex_);
-    // libvterm sends LF for the numeric keypad's Enter; xterm sends CR like Return.
-    if (key == VTERM_KEY_KP_ENTER && !scanner_.modes().applicationKeypad) key = VTERM_KEY_ENTER;
-    vterm_keyboard_key(vt_, key, modifiers);
+    encode();
   }
   sendOutgoing();
 }
 
+void TerminalSurface::sendKey(VTermKey key, VTermModifier modifiers) {
+  if (key == VTERM_KEY_NONE) return;
+  sendInput([&] {
+    // libvterm sends LF for the numeric keypad's Enter; xterm sends CR like Return.
+    if (key == VTERM_KEY_KP_ENTER && !scanner_.modes().applicationKeypad) key = VTERM_KEY_ENTER;
+    vterm_keyboard_key(vt_, key, modifiers);
+  });
+}
+
 void TerminalSurface::sendCharacter(char32_t character, VTermModifier modifiers) {
   if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return;
-  {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
-    vterm_keyboard_unichar(vt_, static_cast<uint32_t>(character), modifiers);
-  }
-  sendOutgoing();
+  sendInput([&] { vterm_keyboard_unichar(vt_, static_cast<uint32_t>(character), modifiers); });
 }
 
 void TerminalSurface::paste(const QString& text) {
@@ -361,8 +358,7 @@ void TerminalSurface::mouseButton(int row, int column, int button, bool pressed,
   if (button < 1 || button > 5) return;
   row = std::clamp(row, 0, rows_ - 1);
   column = std::clamp(column, 0, columns_ - 1);
-  {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
+  sendInput([&] {
     const MouseTracking tracking = mouseTrackingLocked();
     if (tracking == MouseTracking::none) return;
     if (tracking == MouseTracking::x10) {
@@ -371,18 +367,15 @@ void TerminalSurface::mouseButton(int row, int column, int button, bool pressed,
       vterm_mouse_move(vt_, row, column, modifiers);
       vterm_mouse_button(vt_, button, pressed, modifiers);
     }
-  }
-  sendOutgoing();
+  });
 }
 
 void TerminalSurface::mouseMove(int row, int column, VTermModifier modifiers) {
-  {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
+  sendInput([&] {
     const MouseTracking tracking = mouseTrackingLocked();
     if (tracking == MouseTracking::none || tracking == MouseTracking::x10) return;
     vterm_mouse_move(vt_, std::clamp(row, 0, rows_ - 1), std::clamp(column, 0, columns_ - 1), modifiers);
-  }
-  sendOutgoing();
+  });
 }
 
 // Under the lock: the report joins what libvterm has written, in order.
@@ -402,19 +395,11 @@ void TerminalSurface::writeX10Report(int row, int column, int button) {
 }
 
 void TerminalSurface::focusIn() {
-  {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
-    vterm_state_focus_in(state_);
-  }
-  sendOutgoing();
+  sendInput([this] { vterm_state_focus_in(state_); });
 }
 
 void TerminalSurface::focusOut() {
-  {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
-    vterm_state_focus_out(state_);
-  }
-  sendOutgoing();
+  sendInput([this] { vterm_state_focus_out(state_); });
 }
 
 void TerminalSurface::setScrollbackCapacity(int lines) {

@@ -162,6 +162,13 @@ class TerminalSurface : public QObject {
   void setUp();
   void repairAfterResize();
   void parse(const char* data, std::size_t length);
+  // Where the scanner passes what libvterm is to read.
+  auto libvtermInput() {
+    return [this](const char* part, std::size_t size) { vterm_input_write(vt_, part, size); };
+  }
+  // Runs `encode` on libvterm under the lock, then sends what it wrote for the program.
+  template <typename Encode>
+  void sendInput(Encode&& encode);
   void write(const char* data, std::size_t length);
   void writeX10Report(int row, int column, int button);
   // Hands the changes over: at once on the surface's thread, else through its event loop.

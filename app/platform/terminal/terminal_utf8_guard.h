@@ -29,15 +29,17 @@ class TerminalUtf8Guard {
   void interrupt(Sink& sink);
   void reset() { heldLength_ = 0; }
 
- private:
   static bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-  // The length of the sequence a byte leads, or 1 for one that leads none libvterm may wait on.
+  // The length of the sequence a byte from 0x80 up leads, or 1 for one that leads no sequence
+  // libvterm may wait on.
   static std::size_t sequenceLength(unsigned char lead) {
     if (lead < 0xC2) return 1;  // C0 and C1 lead only overlong forms
     if (lead < 0xE0) return 2;
     if (lead < 0xF0) return 3;
     return lead < 0xF5 ? 4 : 1;
   }
+
+ private:
   static bool isC1(const char* sequence) {
     return static_cast<unsigned char>(sequence[0]) == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
   }
