@@ -4,13 +4,13 @@
 
 #include <csignal>
 
-#include "support/ambrel_app.h"
-#include "support/app_delegate.h"
-#include "support/debug_log.h"
-#include "support/paths.h"
+#include "support/shell/ambrel_app.h"
+#include "support/shell/app_delegate.h"
+#include "support/kit/debug_log.h"
+#include "support/kit/paths.h"
 
 #ifdef AMBREL_SANITIZE
-#include "support/system_leak_suppressions.h"
+#include "support/kit/system_leak_suppressions.h"
 extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
 #endif
 

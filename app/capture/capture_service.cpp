@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "support/atomic_file_writer.h"
-#include "support/paths.h"
+#include "support/kit/atomic_file_writer.h"
+#include "support/kit/paths.h"
 
 namespace CaptureService {
 

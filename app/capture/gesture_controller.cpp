@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "capture/hand_engine.h"
-#include "overlay/permission_card.h"
-#include "support/app_state.h"
-#include "support/localization_manager.h"
+#include "overlay/prompt/permission_card.h"
+#include "support/shell/app_state.h"
+#include "support/kit/localization_manager.h"
 
 GestureController::GestureController(QObject* parent) : QObject(parent) {
   holdTracker_.setParent(this);

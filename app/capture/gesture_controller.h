@@ -14,7 +14,7 @@
 #include "capture/gesture_kind.h"
 #include "capture/question_answer.h"
 #include "protocol/pending_decision.h"
-#include "support/denylist_check.h"
+#include "support/runtime/denylist_check.h"
 
 class AppState;
 class HandEngine;

@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "support/child_process.h"
-#include "support/debug_log.h"
-#include "support/paths.h"
-#include "support/shell_words.h"
+#include "support/kit/child_process.h"
+#include "support/kit/debug_log.h"
+#include "support/kit/paths.h"
+#include "support/kit/shell_words.h"
 
 namespace {
 

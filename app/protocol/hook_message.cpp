@@ -6,7 +6,7 @@
 
 #include "protocol/permission_rule_builder.h"
 #include "protocol/tool_summary.h"
-#include "support/utf8.h"
+#include "support/kit/utf8.h"
 
 namespace {
 

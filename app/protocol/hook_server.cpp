@@ -21,10 +21,10 @@
 #include <unordered_set>
 
 #include "protocol/hook_message.h"
-#include "sessions/cc_transcript.h"
-#include "support/paths.h"
-#include "support/test_host.h"
-#include "support/unix_socket_probe.h"
+#include "sessions/catalog/cc_transcript.h"
+#include "support/kit/paths.h"
+#include "support/shell/test_host.h"
+#include "support/kit/unix_socket_probe.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "protocol/permission_option.h"
 
-#include "support/localization_manager.h"
+#include "support/kit/localization_manager.h"
 
 QList<PermissionOption> permissionMenu() {
   struct Row {

@@ -4,7 +4,7 @@
 #include <QSettings>
 
 #include "protocol/tool_summary.h"
-#include "support/settings_values.h"
+#include "support/kit/settings_values.h"
 
 namespace {
 

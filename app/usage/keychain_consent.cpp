@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "support/localization_manager.h"
+#include "support/kit/localization_manager.h"
 
 namespace KeychainConsent {
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "protocol/hook_server.h"
-#include "support/app_state.h"
+#include "support/shell/app_state.h"
 
 namespace {
 

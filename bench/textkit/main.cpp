@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "support/doc_search.h"
-#include "support/markdown_highlighter.h"
-#include "support/markdown_outline.h"
+#include "support/kit/doc_search.h"
+#include "support/kit/markdown_highlighter.h"
+#include "support/kit/markdown_outline.h"
 
 namespace {
 

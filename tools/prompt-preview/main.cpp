@@ -17,14 +17,14 @@
 
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
-#include "overlay/prompt_overlay_controller.h"
-#include "overlay/toaster.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
+#include "overlay/kit/toaster.h"
 #include "protocol/policy.h"
-#include "sessions/env_redactor.h"
-#include "support/app_state.h"
-#include "support/loupe_model.h"
-#include "support/runtime_coordinator.h"
-#include "support/speech_recognizer.h"
+#include "sessions/vault/env_redactor.h"
+#include "support/shell/app_state.h"
+#include "support/screen/loupe_model.h"
+#include "support/runtime/runtime_coordinator.h"
+#include "voice/speech_recognizer.h"
 
 namespace {
 

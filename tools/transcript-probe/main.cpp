@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "sessions/cc_transcript.h"
-#include "sessions/cc_transcript_reader.h"
+#include "sessions/catalog/cc_transcript.h"
+#include "sessions/catalog/cc_transcript_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "protocol/decision.h"
 #include "protocol/pending_decision.h"
 #include "protocol/permission_option.h"
-#include "support/localization_manager.h"
+#include "support/kit/localization_manager.h"
 
 namespace {
 

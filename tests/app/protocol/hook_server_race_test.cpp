@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/protocol/hook_test_client.h"
+#include "support/hook_test_client.h"
 #include "protocol/hook_server.h"
 #include "support/test_env.h"
 

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/protocol/hook_test_client.h"
+#include "support/hook_test_client.h"
 #include "protocol/hook_server.h"
 #include "support/test_env.h"
 

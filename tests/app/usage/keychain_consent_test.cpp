@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "support/localization_manager.h"
+#include "support/kit/localization_manager.h"
 
 namespace {
 

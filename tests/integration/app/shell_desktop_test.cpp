@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/overlay/desktop_session.h"
+#include "support/desktop_session.h"
 #include "support/test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "helpers/pawlet/pawlet_run.h"
 #include "protocol/hook_server.h"
-#include "support/app_state.h"
+#include "support/shell/app_state.h"
 #include "support/test_env.h"
 
 namespace {

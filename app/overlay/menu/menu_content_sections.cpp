@@ -1,0 +1,259 @@
+// The three cards of the menu-bar menu: camera and gestures, the decision panel, voice.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "capture/gesture_controller.h"
+#include "capture/gesture_hold_tracker.h"
+#include "capture/hand_engine.h"
+#include "overlay/menu/menu_content_view.h"
+#include "overlay/menu/menu_section.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
+#include "support/shell/app_container.h"
+#include "support/kit/display_fonts.h"
+#include "support/kit/localization_manager.h"
+#include "support/kit/theme.h"
+#include "support/shell/updater_controller.h"
+
+namespace {
+
+QWidget* hRow(QWidget* parent, int spacing = 8) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return row;
+}
+
+QLabel* plainLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::ButtonText, color);
+  widget->setPalette(palette);
+}
+
+const QStringList& voiceLanguageCodes() {
+  static const QStringList codes{QString(), QStringLiteral("pt-BR"), QStringLiteral("en-US"),
+                                 QStringLiteral("es-ES"), QStringLiteral("fr-FR"), QStringLiteral("de-DE")};
+  return codes;
+}
+
+// The held gesture as the hold line shows it: its emoji, or its digit for the finger counts.
+QString gestureSymbol(GestureKind kind) {
+  if (const auto count = GestureKinds::fingerCount(kind)) return QString::number(*count);
+  switch (kind) {
+    case GestureKind::thumbsUp: return QStringLiteral("👍");
+    case GestureKind::thumbsDown: return QStringLiteral("👎");
+    case GestureKind::palm: return QStringLiteral("✋");
+    case GestureKind::fist: return QStringLiteral("✊");
+    case GestureKind::ok: return QStringLiteral("👌");
+    case GestureKind::pinch: return QStringLiteral("🤏");
+    case GestureKind::shaka: return QStringLiteral("🤙");
+    case GestureKind::horns: return QStringLiteral("🤘");
+    case GestureKind::lShape: return QStringLiteral("🫷");
+    case GestureKind::circleO: return QStringLiteral("⭕");
+    default: return {};
+  }
+}
+
+}  // namespace
+
+MenuSection* MenuContentView::buildCameraSection() {
+  auto* section = new MenuSection(QStringLiteral("Camera and Gestures"), this);
+  QVBoxLayout* rows = section->rows();
+
+  QWidget* statusRow = hRow(section);
+  cameraStatus_ = plainLabel(statusRow);
+  cameraStatus_->setFont(DisplayFonts::system(13, QFont::Medium));
+  statusRow->layout()->addWidget(cameraStatus_);
+  static_cast<QHBoxLayout*>(statusRow->layout())->addStretch(1);
+  rows->addWidget(statusRow);
+
+  holdProgress_ = new QProgressBar(section);
+  holdProgress_->setRange(0, 1000);
+  holdProgress_->setTextVisible(false);
+  holdProgress_->setFixedHeight(4);
+  rows->addWidget(holdProgress_);
+  heldGesture_ = plainLabel(section);
+  heldGesture_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
+  rows->addWidget(heldGesture_);
+  gestureStatus_ = plainLabel(section);
+  gestureStatus_->setWordWrap(true);
+  rows->addWidget(gestureStatus_);
+
+  QWidget* controls = hRow(section);
+  cameraButton_ = new QPushButton(controls);
+  cameraButton_->setObjectName(QStringLiteral("cameraButton"));
+  connect(cameraButton_, &QPushButton::clicked, this, [this] {
+    if (!container_) return;
+    HandEngine* engine = container_->handEngine();
+    if (engine->isRunning())
+      engine->stop();
+    else
+      engine->start(false);
+  });
+  controls->layout()->addWidget(cameraButton_);
+  visualHUD_ = addCheckBox(controls, QStringLiteral("Visual HUD"), QStringLiteral("visualHUD"),
+                           [this](bool on) { container_->setShowHUD(on); });
+  controls->layout()->addWidget(visualHUD_);
+  static_cast<QHBoxLayout*>(controls->layout())->addStretch(1);
+  rows->addWidget(controls);
+
+  hideHUDOnShare_ = addCheckBox(section, QStringLiteral("Hide HUD on Screen Share"), QStringLiteral("hideHUDOnScreenShare"),
+                                [this](bool on) { container_->setHideHUDOnScreenShare(on); });
+  rows->addWidget(hideHUDOnShare_);
+  gestureShortcuts_ = addCheckBox(section, QStringLiteral("Gesture Shortcuts"), QStringLiteral("gestureShortcuts"),
+                                  [this](bool on) { container_->setShortcutsEnabled(on); });
+  rows->addWidget(gestureShortcuts_);
+
+  QWidget* wheelRow = hRow(section);
+  auto* wheelCaption = plainLabel(wheelRow);
+  keyed_.insert(wheelCaption, QStringLiteral("Wheel Style"));
+  secondaryCaptions_.append(wheelCaption);
+  wheelRow->layout()->addWidget(wheelCaption);
+  wheelStyle_ = addSegments(wheelRow, {QStringLiteral("Glass"), QStringLiteral("Solid")}, QStringLiteral("wheelStyle"),
+                            [this](int id) { container_->setRadialStyleSolid(id == 1); });
+  static_cast<QHBoxLayout*>(wheelRow->layout())->addStretch(1);
+  rows->addWidget(wheelRow);
+
+  QWidget* loupeRow = hRow(section);
+  auto* loupeCaption = plainLabel(loupeRow);
+  keyed_.insert(loupeCaption, QStringLiteral("Loupe (✊ fist over panel)"));
+  secondaryCaptions_.append(loupeCaption);
+  loupeRow->layout()->addWidget(loupeCaption);
+  static_cast<QHBoxLayout*>(loupeRow->layout())->addStretch(1);
+  loupe_ = new QComboBox(loupeRow);
+  loupe_->setObjectName(QStringLiteral("loupeStyle"));
+  for (int i = 0; i < static_cast<int>(LoupeStyles::allCases.size()); ++i) loupe_->addItem(QString());
+  connect(loupe_, &QComboBox::activated, this, [this](int index) {
+    if (!refreshing_ && container_ && index >= 0) container_->setLoupeStyle(LoupeStyles::allCases[static_cast<size_t>(index)]);
+  });
+  loupeRow->layout()->addWidget(loupe_);
+  rows->addWidget(loupeRow);
+
+  connect(container_->handEngine(), &HandEngine::runningChanged, this, &MenuContentView::refresh);
+  connect(container_->gestureController(), &GestureController::changed, this, &MenuContentView::refresh);
+  return section;
+}
+
+MenuSection* MenuContentView::buildDecisionSection() {
+  auto* section = new MenuSection(QStringLiteral("Decision Panel"), this);
+  QVBoxLayout* rows = section->rows();
+  showWhenPending_ = addCheckBox(section, QStringLiteral("Show when Pending"), QStringLiteral("showWhenPending"),
+                                 [this](bool on) { container_->setShowPromptOverlay(on); });
+  rows->addWidget(showWhenPending_);
+  speakOptions_ = addCheckBox(section, QStringLiteral("Speak Options"), QStringLiteral("speakOptions"),
+                              [this](bool on) { container_->setSpeechEnabled(on); });
+  rows->addWidget(speakOptions_);
+  auto* recenter = new QPushButton(section);
+  recenter->setObjectName(QStringLiteral("recenterPanel"));
+  keyed_.insert(recenter, QStringLiteral("Recenter Panel"));
+  connect(recenter, &QPushButton::clicked, this, [this] {
+    if (!container_) return;
+    QSettings().remove(AppContainer::kPromptAnchor);
+    container_->promptOverlayController()->relayout();
+  });
+  auto* recenterRow = hRow(section);
+  recenterRow->layout()->addWidget(recenter);
+  static_cast<QHBoxLayout*>(recenterRow->layout())->addStretch(1);
+  rows->addWidget(recenterRow);
+  // "Show Fleet Monitor" and its orientation join with the fleet monitor.
+  return section;
+}
+
+MenuSection* MenuContentView::buildVoiceSection() {
+  auto* section = new MenuSection(QStringLiteral("Voice - Wake Word"), this);
+  QVBoxLayout* rows = section->rows();
+  listen_ = addCheckBox(section, QStringLiteral("Listen for Ambrel"), QStringLiteral("listenForAmbrel"),
+                        [this](bool on) { container_->setWakeWordEnabled(on); });
+  rows->addWidget(listen_);
+
+  QWidget* languageRow = hRow(section);
+  auto* languageCaption = plainLabel(languageRow);
+  keyed_.insert(languageCaption, QStringLiteral("Voice Language"));
+  languageRow->layout()->addWidget(languageCaption);
+  voiceLanguage_ = new QComboBox(languageRow);
+  voiceLanguage_->setObjectName(QStringLiteral("voiceLanguage"));
+  for (qsizetype i = 0; i < voiceLanguageCodes().size(); ++i) voiceLanguage_->addItem(QString());
+  connect(voiceLanguage_, &QComboBox::activated, this, [this](int index) {
+    if (!refreshing_ && container_ && index >= 0) container_->setSttLanguageCode(voiceLanguageCodes().value(index));
+  });
+  languageRow->layout()->addWidget(voiceLanguage_);
+  static_cast<QHBoxLayout*>(languageRow->layout())->addStretch(1);
+  rows->addWidget(languageRow);
+
+  QWidget* heardRow = hRow(section, 4);
+  heard_ = plainLabel(heardRow);
+  heard_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
+  heardRow->layout()->addWidget(heard_);
+  static_cast<QHBoxLayout*>(heardRow->layout())->addStretch(1);
+  rows->addWidget(heardRow);
+
+  updateHeldRow_ = hRow(section, 4);
+  updateHeldRow_->setObjectName(QStringLiteral("updateHeldRow"));
+  updateHeldText_ = plainLabel(updateHeldRow_);
+  updateHeldText_->setWordWrap(true);
+  updateHeldText_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
+  updateHeldRow_->layout()->addWidget(updateHeldText_);
+  static_cast<QHBoxLayout*>(updateHeldRow_->layout())->addStretch(1);
+  auto* installNow = new QToolButton(updateHeldRow_);
+  installNow->setObjectName(QStringLiteral("updateInstallNow"));
+  installNow->setAutoRaise(true);
+  keyed_.insert(installNow, QStringLiteral("Update Install Now"));
+  connect(installNow, &QToolButton::clicked, this, [this] {
+    if (container_) container_->updater()->installNow();
+  });
+  updateHeldRow_->layout()->addWidget(installNow);
+  rows->addWidget(updateHeldRow_);
+  return section;
+}
+
+void MenuContentView::refreshCamera() {
+  HandEngine* engine = container_->handEngine();
+  const bool running = engine->isRunning();
+  cameraStatus_->setText(localized(running ? QStringLiteral("Camera Active") : QStringLiteral("Camera Inactive")));
+  setTextColor(cameraStatus_, running ? Theme::Colors::allow() : Theme::Colors::textSecondary());
+  cameraButton_->setText(localized(running ? QStringLiteral("Stop Camera") : QStringLiteral("Start Camera")));
+  const GestureHoldTracker& hold = container_->gestureController()->holdTracker();
+  const bool holding = hold.holdProgress() > 0;
+  holdProgress_->setVisible(holding);
+  heldGesture_->setVisible(holding);
+  if (holding) {
+    holdProgress_->setValue(static_cast<int>(hold.holdProgress() * 1000));
+    heldGesture_->setText(replacingPlaceholder(localized(QStringLiteral("Holding %@..."), QStringLiteral("Segurando %@...")),
+                                               gestureSymbol(hold.holdingGesture())));
+  }
+  gestureStatus_->setText(container_->gestureController()->statusLine());
+  gestureStatus_->setVisible(!gestureStatus_->text().isEmpty());
+  visualHUD_->setChecked(container_->showHUD());
+  hideHUDOnShare_->setChecked(container_->hideHUDOnScreenShare());
+  gestureShortcuts_->setChecked(container_->shortcutsEnabled());
+  wheelStyle_->button(container_->radialStyleSolid() ? 1 : 0)->setChecked(true);
+  loupe_->setCurrentIndex(static_cast<int>(container_->loupeStyle()));
+}
+
+void MenuContentView::refreshVoice() {
+  listen_->setChecked(container_->wakeWordEnabled());
+  voiceLanguage_->setCurrentIndex(std::max<qsizetype>(0, voiceLanguageCodes().indexOf(container_->sttLanguageCode())));
+  // The wake-word listener is not part of this build: its state is always "off", nothing heard.
+  heard_->setText(localized(container_->wakeWordEnabled() ? QStringLiteral("Initializing...")
+                                                          : QStringLiteral("Enable \"Listen for ambrel ...\"")));
+  setTextColor(heard_, Theme::Colors::textTertiary());
+  UpdaterController* updater = container_->updater();
+  updateHeldRow_->setVisible(updater->hasPendingInstall());
+  updateHeldText_->setText(localizedFormat(QStringLiteral("Update Held Row"), {QString::number(updater->heldByAgents())}));
+  setTextColor(updateHeldRow_, Theme::Colors::textSecondary());
+}

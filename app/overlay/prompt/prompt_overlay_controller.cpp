@@ -1,0 +1,215 @@
+#include "overlay/prompt/prompt_overlay_controller.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+#include "overlay/prompt/keyable_panel.h"
+#include "overlay/prompt/prompt_overlay_view.h"
+#include "support/kit/app_screen.h"
+#include "support/kit/desktop_coordinates.h"
+#include "platform/x11/floating_panel.h"
+
+namespace {
+
+QList<PromptOverlayController::ScreenFrames> currentScreens(std::optional<qsizetype>* current) {
+  QList<PromptOverlayController::ScreenFrames> list;
+  QScreen* overlay = AppScreen::current();
+  *current = std::nullopt;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    list.append({QRectF(screens[i]->geometry()), QRectF(screens[i]->availableGeometry())});
+    if (screens[i] == overlay) *current = i;
+  }
+  return list;
+}
+
+}  // namespace
+
+PromptOverlayController::PromptOverlayController(QObject* parent) : QObject(parent) {}
+
+PromptOverlayController::~PromptOverlayController() { delete panel_.data(); }
+
+KeyablePanel* PromptOverlayController::panel() const { return panel_; }
+PromptOverlayView* PromptOverlayController::view() const { return view_; }
+
+QRectF PromptOverlayController::placedFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
+                                            const QList<ScreenFrames>& screens,
+                                            std::optional<qsizetype> current) {
+  const ScreenFrames* overlay = current && *current < screens.size() ? &screens[*current] : nullptr;
+  QPointF a;
+  if (anchor) a = *anchor;
+  else if (overlay) a = QPointF(overlay->visible.center().x(), overlay->visible.bottom() - 24);
+  else a = DesktopCoordinates::toQt(QPointF(400, 40));
+
+  const ScreenFrames* holder = nullptr;
+  for (const ScreenFrames& s : screens)
+    if (s.frame.contains(a)) {
+      holder = &s;
+      break;
+    }
+  if (!holder) holder = overlay;
+
+  QRectF f;
+  if (holder) {
+    const QRectF v = holder->visible;
+    const qreal w = std::min(fitting.width(), v.width() - 32);
+    const qreal h = fitting.height();
+    f = QRectF(a.x() - w / 2, a.y() - h, w, h);
+    if (f.right() > v.right() - 16) f.moveRight(v.right() - 16);
+    if (f.left() < v.left() + 16) f.moveLeft(v.left() + 16);
+    if (f.top() < v.top() + 16) f.moveTop(v.top() + 16);
+    if (f.bottom() > v.bottom() - 16) f.moveBottom(v.bottom() - 16);
+  } else {
+    f = QRectF(a.x() - fitting.width() / 2, a.y() - fitting.height(), fitting.width(), fitting.height());
+  }
+  return clampedToVisibleScreen(f, screens, current);
+}
+
+QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, const QList<ScreenFrames>& screens,
+                                                       std::optional<qsizetype> current) {
+  if (screens.isEmpty()) return frame;
+  for (const ScreenFrames& s : screens)
+    if (s.visible.intersects(frame)) return frame;
+  if (!current || *current >= screens.size()) return frame;
+  const QRectF v = screens[*current].visible;
+  QRectF f = frame;
+  f.moveLeft(v.center().x() - f.width() / 2);
+  f.moveBottom(v.bottom() - 24);
+  return f;
+}
+
+QString PromptOverlayController::anchorText(const QPointF& p) {
+  auto number = [](double v) {
+    QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+    return text;
+  };
+  return number(p.x()) + QLatin1Char(',') + number(p.y());
+}
+
+void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
+                                   GestureController* gestureController, SpeechRecognizer* speechRecognizer,
+                                   DenylistCheck policy, LoupeModel* loupe) {
+  const bool wasVisible = panel_ && panel_->isVisible();
+  wantsVisible_ = true;
+  if (!panel_) makePanel(appState, handEngine, gestureController, speechRecognizer, std::move(policy), loupe);
+  if (wasVisible) {
+    relayout();
+    FloatingPanel::orderFront(panel_);
+    settleLayout();
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    if (!wantsVisible_ || !panel_) return;
+    relayout();
+    if (!panel_->isVisible()) slideInFromBottom();
+    settleLayout();
+  });
+}
+
+void PromptOverlayController::hide() {
+  wantsVisible_ = false;
+  if (panel_) FloatingPanel::orderOut(panel_);
+}
+
+void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngine,
+                                        GestureController* gestureController, SpeechRecognizer* speechRecognizer,
+                                        DenylistCheck policy, LoupeModel* loupe) {
+  auto* panel = new KeyablePanel;
+  panel->setObjectName(QStringLiteral("PromptOverlayPanel"));
+  panel->setWindowTitle(QStringLiteral("Ambrel Decision"));
+  panel->resize(760, 160);
+  QPointer<PromptOverlayController> self(this);
+  auto forward = [self](std::function<void()> PromptOverlayController::*member) {
+    return [self, member] {
+      if (self && (self.data()->*member)) (self.data()->*member)();
+    };
+  };
+  auto* view = new PromptOverlayView(appState, handEngine, gestureController, speechRecognizer, std::move(policy),
+                                     loupe, forward(&PromptOverlayController::onClose),
+                                     forward(&PromptOverlayController::onStopAudio),
+                                     forward(&PromptOverlayController::onShowCC), panel);
+  view->onTextFieldPressed = [panel] { panel->becomeKey(); };
+  view->onBackgroundPressed = [panel] { FloatingPanel::startSystemMove(panel); };
+  panel->onMoved = [this] { panelDidMove(); };
+  panel_ = panel;
+  view_ = view;
+}
+
+void PromptOverlayController::relayout() {
+  if (!panel_ || !view_) return;
+  const QSize fitting = view_->fittingSize();
+  if (fitting.width() <= 10 || fitting.height() <= 10) return;
+  std::optional<QPointF> anchor;
+  if (const auto stored = AppScreen::promptAnchor()) anchor = DesktopCoordinates::toQt(*stored);
+  std::optional<qsizetype> current;
+  const QList<ScreenFrames> screens = currentScreens(&current);
+  const QRect frame = placedFrame(QSizeF(fitting), anchor, screens, current).toRect();
+  lastAnchorSize_ = frame.size();
+  if (panel_->geometry() == frame) return;
+  setFrame(frame);
+}
+
+void PromptOverlayController::setFrame(const QRect& frame) {
+  isProgrammaticMove_ = true;
+  lastPlacedPosition_ = frame.topLeft();
+  panel_->setGeometry(frame);
+  view_->setGeometry(QRect(QPoint(0, 0), frame.size()));
+  isProgrammaticMove_ = false;
+}
+
+void PromptOverlayController::settleLayout() {
+  const int token = ++settleToken_;
+  QPointer<PromptOverlayController> self(this);
+  for (int delay : {50, 450, 900})
+    QTimer::singleShot(delay, this, [self, token] {
+      if (!self || token != self->settleToken_ || !self->wantsVisible_ || !self->panel_ ||
+          !self->panel_->isVisible() || self->isProgrammaticMove_)
+        return;
+      self->relayout();
+    });
+}
+
+void PromptOverlayController::slideInFromBottom() {
+  if (!panel_) return;
+  const QRect target = panel_->geometry();
+  isProgrammaticMove_ = true;
+  const QRect start(target.x(), target.y() + target.height() + 40, target.width(), target.height());
+  panel_->setGeometry(start);
+  view_->setGeometry(QRect(QPoint(0, 0), target.size()));
+  panel_->setWindowOpacity(0);
+  FloatingPanel::orderFront(panel_);
+  auto* move = new QPropertyAnimation(panel_, "geometry", panel_);
+  move->setDuration(slideInMs);
+  move->setEasingCurve(QEasingCurve::OutCubic);
+  move->setStartValue(start);
+  move->setEndValue(target);
+  auto* fade = new QPropertyAnimation(panel_, "windowOpacity", panel_);
+  fade->setDuration(slideInMs);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  QPointer<PromptOverlayController> self(this);
+  connect(move, &QPropertyAnimation::finished, this, [self, target] {
+    if (!self) return;
+    self->lastPlacedPosition_ = target.topLeft();
+    self->isProgrammaticMove_ = false;
+  });
+  move->start(QAbstractAnimation::DeleteWhenStopped);
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PromptOverlayController::panelDidMove() {
+  if (isProgrammaticMove_ || !panel_) return;
+  const QRect g = panel_->geometry();
+  if (g.size() != lastAnchorSize_) return;
+  // The window system confirming our own placement is not a drag.
+  if (lastPlacedPosition_ && *lastPlacedPosition_ == g.topLeft()) return;
+  lastPlacedPosition_ = g.topLeft();
+  const QPointF bottomCentre(g.x() + g.width() / 2.0, g.y() + g.height());
+  QSettings settings;
+  settings.setValue(AppScreen::kPromptAnchorKey, anchorText(DesktopCoordinates::toDesign(bottomCentre)));
+}

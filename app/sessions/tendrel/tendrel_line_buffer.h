@@ -1,0 +1,41 @@
+// The mirror of the agent's input line that a supervised card's terminal keeps, fed with every
+// write to the process, so that a submitted "/model", "/compact" or "/clear" can be held.
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "sessions/tendrel/tendrel_command.h"
+
+class TendrelLineBuffer {
+ public:
+  static constexpr qsizetype maxLine = 512;
+
+  struct Submission {
+    enum class Kind { none, command, plain };
+    Kind kind = Kind::none;
+    std::optional<TendrelCommand> command;  // Kind::command only
+
+    bool isSubmit() const { return kind != Kind::none; }
+    bool operator==(const Submission&) const = default;
+  };
+
+  // Reads one write: escape sequences are ignored (a lone ESC empties the line); Ctrl-C, Ctrl-U
+  // and Ctrl-W empty it; CR or LF ends the reading as a submit; BS and DEL remove a character.
+  Submission feed(QByteArrayView bytes);
+  const QString& line() const { return line_; }
+  void clear() { line_.clear(); }
+
+  // The guarded command a line names, abbreviations of two characters or more included.
+  static std::optional<TendrelCommand> command(const QString& line);
+  // The same for a screen row: prompt decoration before the first "/", letter or digit dropped.
+  static std::optional<TendrelCommand> commandOnScreenLine(const QString& text);
+  // The row whose style no other row shares, when the rows have exactly two styles.
+  static std::optional<QString> selectedRow(const QList<std::pair<QString, qint64>>& rows);
+
+ private:
+  QString line_;
+};

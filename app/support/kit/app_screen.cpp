@@ -1,0 +1,71 @@
+#include "support/kit/app_screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+#include "support/kit/desktop_coordinates.h"
+#include "support/kit/settings_values.h"
+
+namespace AppScreen {
+
+std::uint32_t displayID(const QScreen* screen) {
+  if (!screen) return 0;
+  // FNV-1a over the UTF-8 name: the same connector gives the same number in every run.
+  std::uint32_t hash = 2166136261u;
+  for (const char byte : screen->name().toUtf8()) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 16777619u;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
+QScreen* preferredScreen() {
+  QSettings settings;
+  const std::int64_t wanted = SettingsValues::readInt(settings, kDisplayKey, 0);
+  if (wanted <= 0 || wanted > std::int64_t{0xFFFFFFFF}) return nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (displayID(screen) == static_cast<std::uint32_t>(wanted)) return screen;
+  return nullptr;
+}
+
+std::optional<QPointF> parseAnchor(const QString& text) {
+  QList<double> numbers;
+  for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const double value = piece.trimmed().toDouble(&ok);
+    if (ok) numbers.append(value);
+  }
+  if (numbers.size() != 2) return std::nullopt;
+  return QPointF(numbers[0], numbers[1]);
+}
+
+std::optional<QPointF> promptAnchor() {
+  QSettings settings;
+  if (!settings.contains(kPromptAnchorKey)) return std::nullopt;
+  return parseAnchor(SettingsValues::readString(settings, kPromptAnchorKey));
+}
+
+QScreen* screenContaining(const QPointF& qtPoint) {
+  for (QScreen* screen : QGuiApplication::screens())
+    if (QRectF(screen->geometry()).contains(qtPoint)) return screen;
+  return nullptr;
+}
+
+QScreen* current() {
+  if (QScreen* chosen = preferredScreen()) return chosen;
+  if (const auto anchor = promptAnchor())
+    if (QScreen* holding = screenContaining(DesktopCoordinates::toQt(*anchor))) return holding;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (!screens.isEmpty()) return screens.first();
+  return QGuiApplication::primaryScreen();
+}
+
+QString label(const QScreen* screen) {
+  if (!screen) return {};
+  const QRect g = screen->geometry();
+  return screen->name() + QStringLiteral(" \u2014 ") + QString::number(g.width()) +
+         QStringLiteral("\u00D7") + QString::number(g.height());
+}
+
+}  // namespace AppScreen

@@ -1,0 +1,318 @@
+#include "support/shell/app_container.h"
+
+#include <QApplication>
+#include <limits>
+
+#include "capture/gesture_controller.h"
+#include "capture/hand_engine.h"
+#include "overlay/cockpit/cockpit_overlay_controller.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
+#include "overlay/kit/toaster.h"
+#include "overlay/menu/update_offer_dialog.h"
+#include "support/shell/login_item.h"
+#include "protocol/hook_connector.h"
+#include "protocol/policy.h"
+#include "sessions/live/delivery_receipts.h"
+#include "support/kit/analytics.h"
+#include "support/shell/app_state.h"
+#include "support/shell/appearance.h"
+#include "support/kit/debug_log.h"
+#include "support/kit/localization_manager.h"
+#include "support/screen/loupe_model.h"
+#include "support/runtime/runtime_coordinator.h"
+#include "support/kit/settings_values.h"
+#include "voice/speech_recognizer.h"
+#include "support/kit/ui_language_setting.h"
+#include "support/shell/updater_controller.h"
+
+namespace {
+
+std::uint32_t displayIDFrom(std::int64_t stored) {
+  // Negative, and anything past 32 bits, reads as "none chosen".
+  if (stored < 0 || stored > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(stored);
+}
+
+}  // namespace
+
+AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
+  createOwnedObjects(helperDirectory);
+  readSettings();
+  createLateObjects();
+  installCallbacks();
+  startServices();
+}
+
+AppContainer::~AppContainer() {
+  // The runtime and the prompt refer to the state and each other: stop the loop first.
+  if (runtime_) runtime_->stop();
+  if (appState_) {
+    appState_->shouldPresentPanel = nullptr;
+    appState_->onReleasedToClaudeCode = nullptr;
+    appState_->onStop = nullptr;
+  }
+  if (updater_) updater_->showInfoToast = nullptr;
+  delete updateOffer_;
+  // The receipt socket goes with the run that bound it.
+  DeliveryReceipts::shared().stop();
+}
+
+void AppContainer::createOwnedObjects(const QString& helperDirectory) {
+  // The hook server listens from here on; requests are handled once the event loop runs.
+  appState_ = std::make_unique<AppState>();
+  handEngine_ = std::make_unique<HandEngine>();
+  gestureController_ = std::make_unique<GestureController>();
+  // hudController, wakeGlow, sleepGuardLockOverlay: not built yet.
+  promptOverlayController_ = std::make_unique<PromptOverlayController>();
+  // decisionKeys: not built yet.
+  speechRecognizer_ = std::make_unique<SpeechRecognizer>();
+  // wakeWord, commandRouter, channel, radialMenu (and the usage store), pointer: not built yet.
+  loupe_ = std::make_unique<LoupeModel>();
+  // globalLoupe, permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
+  cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  // picker, dragSelect, activity, tutorialWindow, wizardWindow, mobilePairingWindow,
+  // mobileMonitorWebView: not built yet. The lazy members
+  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.
+  hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
+                                             : std::make_unique<HookConnector>(helperDirectory);
+  policy_ = std::make_unique<Policy>();
+  updater_ = &UpdaterController::shared();
+}
+
+void AppContainer::readSettings() {
+  showHUD_ = true;
+  hideHUDOnScreenShare_ = SettingsValues::readBool(settings_, kHideHUDOnScreenShare, true);
+  launchAtLogin_ = LoginItem::isEnabled();
+  showPromptOverlay_ = SettingsValues::readBool(settings_, kShowPromptOverlay, true);
+  fleetWaitingCount_ = 0;
+  speechEnabled_ = SettingsValues::readBool(settings_, kSpeechEnabled, true);
+  shortcutsEnabled_ = SettingsValues::readBool(settings_, kShortcutsEnabled, false);
+  wakeWordEnabled_ = SettingsValues::readBool(settings_, kWakeWordEnabled, false);
+  radialStyleSolid_ = SettingsValues::readBool(settings_, kRadialStyleSolid, false);
+  loupeStyle_ = LoupeStyles::fromRaw(SettingsValues::readString(settings_, kLoupeStyle)).value_or(LoupeStyle::off);
+  cockpitShortcut_ = CockpitShortcuts::fromRaw(SettingsValues::readString(settings_, kCockpitShortcut))
+                         .value_or(CockpitShortcut::doubleCommand);
+  captureShortcut_ = CaptureShortcuts::fromRaw(SettingsValues::readString(settings_, kCaptureShortcut))
+                         .value_or(CaptureShortcut::option);
+  sttLanguageCode_ = SettingsValues::readString(settings_, kSttLanguageCode);
+  uiLanguage_ = UILanguageSetting::readStored(settings_);
+  overlayDisplayID_ = displayIDFrom(SettingsValues::readInt(settings_, kOverlayDisplayID, 0));
+  appearanceMode_ = AppearanceModes::fromRaw(SettingsValues::readString(settings_, AppearanceModes::kKey))
+                        .value_or(AppearanceMode::system);
+  analyticsEnabled_ = Analytics::shared().isEnabled();
+  mobileServerEnabled_ = false;
+}
+
+void AppContainer::createLateObjects() {
+  // speaker, frameSelect, responseOverlay: not built yet.
+  const DenylistCheck denylist = [policy = policy_.get()](const QString& summary) {
+    return policy->blockedPattern(summary);
+  };
+  runtime_ = std::make_unique<RuntimeCoordinator>(appState_.get(), handEngine_.get(), gestureController_.get(),
+                                                  speechRecognizer_.get(), denylist, loupe_.get(),
+                                                  promptOverlayController_.get());
+}
+
+void AppContainer::installCallbacks() {
+  applyAppearance();
+  loupe_->style = loupeStyle_;
+  runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
+  runtime_->gestureShortcutsOn = [this] { return shortcutsEnabled_; };
+  applyCaptureShortcut(false);
+  // Installed before the event loop runs, so a request that arrived during start-up already
+  // follows the stored prompt setting.
+  appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
+  appState_->onReleasedToClaudeCode = [](const PendingDecision& decision) {
+    // The pending-click notice comes with the voice and delivery callbacks.
+    DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
+  };
+  // No phone-server state survives from an earlier run.
+  settings_.remove(kMobileServerEnabled);
+  installUpdaterCallbacks();
+}
+
+void AppContainer::installUpdaterCallbacks() {
+  updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
+  UpdateChecker& checker = updater_->controller();
+  connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
+  connect(&checker, &UpdateChecker::checkFinished, this, &AppContainer::reportUpdateCheck);
+}
+
+UpdateOfferDialog* AppContainer::updateOffer() const { return updateOffer_.data(); }
+
+void AppContainer::offerUpdate(const QString& version, const QString& notes) {
+  // A newer offer replaces one still open.
+  if (updateOffer_) updateOffer_->close();
+  UpdaterController* updater = updater_;
+  updateOffer_ = new UpdateOfferDialog(version, updater->controller().currentVersion(), notes,
+                                       [updater] { updater->controller().installAvailable(); });
+  updateOffer_->show();
+  updateOffer_->raise();
+}
+
+void AppContainer::reportUpdateCheck(bool userInitiated) {
+  // The automatic checks stay silent; only the user's own check tells how it went.
+  if (!userInitiated) return;
+  switch (updater_->controller().state()) {
+    case UpdateChecker::State::upToDate:
+      Toaster::shared().show(localized(QStringLiteral("Update Up To Date")), Toaster::Style::info);
+      break;
+    case UpdateChecker::State::failed:
+      Toaster::shared().show(localized(updater_->feedAddress() ? QStringLiteral("Update Check Failed")
+                                                               : QStringLiteral("Update No Feed")),
+                             Toaster::Style::error);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppContainer::startServices() {
+  // fleetMonitor.apply, activity tracking and the session-query server come with their
+  // subsystems. The receipt listener is up before the runtime loop starts.
+  DeliveryReceipts::shared().start();
+  runtime_->start();
+  if (hookConnector_->helperExists())
+    hookConnector_->connect(HookConnector::Assistant::claudeCode);
+  else
+    hookConnector_->refresh();
+  // Silent unless the build carries an analytics key and host; launch counted after accepted terms.
+  Analytics::shared().activate();
+  Analytics::shared().recordLaunch();
+  LocalizationManager::shared().setCurrentLanguage(uiLanguage_);
+  updater_->startAutomaticChecks();
+  // The first-run wizard ("onboardingCompleted") is not part of this build yet.
+  DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
+}
+
+template <typename T>
+bool AppContainer::assign(T& member, const T& value) {
+  if (member == value) return false;
+  member = value;
+  Q_EMIT settingsChanged();
+  return true;
+}
+
+void AppContainer::setShowHUD(bool value) { assign(showHUD_, value); }
+
+void AppContainer::setHideHUDOnScreenShare(bool value) {
+  assign(hideHUDOnScreenShare_, value);
+  settings_.setValue(kHideHUDOnScreenShare, value);
+  // The camera HUD takes it once it exists.
+}
+
+void AppContainer::setLaunchAtLogin(bool value) {
+  const bool old = launchAtLogin_;
+  assign(launchAtLogin_, value);
+  if (old == value) return;
+  if (!LoginItem::setEnabled(value)) {
+    const bool actual = LoginItem::isEnabled();
+    if (actual != launchAtLogin_) setLaunchAtLogin(actual);
+  }
+}
+
+void AppContainer::setShowPromptOverlay(bool value) {
+  assign(showPromptOverlay_, value);
+  settings_.setValue(kShowPromptOverlay, value);
+  if (!value) appState_->releaseAllToClaudeCode();
+  runtime_->syncPromptOverlay();
+}
+
+void AppContainer::setFleetWaitingCount(int value) {
+  if (assign(fleetWaitingCount_, value)) Q_EMIT fleetWaitingCountChanged(value);
+}
+
+void AppContainer::setSpeechEnabled(bool value) {
+  assign(speechEnabled_, value);
+  settings_.setValue(kSpeechEnabled, value);
+  // The speaker takes it once voice exists.
+}
+
+void AppContainer::setShortcutsEnabled(bool value) {
+  assign(shortcutsEnabled_, value);
+  settings_.setValue(kShortcutsEnabled, value);
+  // The runtime reads it through gestureShortcutsOn on its next tick.
+}
+
+void AppContainer::setWakeWordEnabled(bool value) {
+  assign(wakeWordEnabled_, value);
+  settings_.setValue(kWakeWordEnabled, value);
+  // The wake-word listener reconciles once voice exists.
+}
+
+void AppContainer::setRadialStyleSolid(bool value) {
+  assign(radialStyleSolid_, value);
+  settings_.setValue(kRadialStyleSolid, value);
+  // The radial menu takes it once it exists.
+}
+
+void AppContainer::setLoupeStyle(LoupeStyle value) {
+  assign(loupeStyle_, value);
+  settings_.setValue(kLoupeStyle, LoupeStyles::rawValue(value));
+  loupe_->style = value;
+}
+
+void AppContainer::setCockpitShortcut(CockpitShortcut value) {
+  assign(cockpitShortcut_, value);
+  settings_.setValue(kCockpitShortcut, CockpitShortcuts::rawValue(value));
+  // The decision-key interceptor takes it once it exists.
+}
+
+void AppContainer::setCaptureShortcut(CaptureShortcut value) {
+  assign(captureShortcut_, value);
+  settings_.setValue(kCaptureShortcut, CaptureShortcuts::rawValue(value));
+  applyCaptureShortcut(true);
+}
+
+void AppContainer::setSttLanguageCode(const QString& value) {
+  assign(sttLanguageCode_, value);
+  settings_.setValue(kSttLanguageCode, value);
+  // The wake-word listener reloads its locale once voice exists.
+}
+
+void AppContainer::setUiLanguage(UILanguage value) {
+  const UILanguage old = uiLanguage_;
+  assign(uiLanguage_, value);
+  UILanguageSetting::assign(settings_, LocalizationManager::shared(), old, value);
+  // The manager may still hold another language (it is shared): the setting is what counts.
+  LocalizationManager::shared().setCurrentLanguage(value);
+}
+
+void AppContainer::setOverlayDisplayID(std::uint32_t value) {
+  if (!assign(overlayDisplayID_, value)) return;
+  settings_.setValue(kOverlayDisplayID, static_cast<qint64>(value));
+  settings_.remove(kPromptAnchor);
+  promptOverlayController_->relayout();
+  settings_.remove(kFrameSelectAnchor);
+  // Frame select and the camera HUD re-lay out once they exist.
+}
+
+void AppContainer::setAppearanceMode(AppearanceMode value) {
+  assign(appearanceMode_, value);
+  settings_.setValue(AppearanceModes::kKey, AppearanceModes::rawValue(value));
+  applyAppearance();
+}
+
+void AppContainer::setAnalyticsEnabled(bool value) {
+  assign(analyticsEnabled_, value);
+  Analytics::shared().setEnabled(value);
+}
+
+void AppContainer::setMobileServerEnabled(bool value) {
+  assign(mobileServerEnabled_, value);
+  // The phone server starts and stops here once it exists.
+}
+
+void AppContainer::applyAppearance() { Appearance::shared().setMode(appearanceMode_); }
+
+void AppContainer::applyCaptureShortcut(bool /*announce*/) {
+  // The global capture hot keys (L and K) come with the capture shortcuts; nothing is registered
+  // in this build, so nothing can be taken and nothing is announced.
+}
+
+void AppContainer::quit() {
+  DebugLog::event(QStringLiteral("quit_requested"));
+  // Ends every card and writes the cockpit file before the application is asked to end.
+  cockpitOverlay_->store().terminateAll();
+  QCoreApplication::quit();
+}

@@ -1,0 +1,239 @@
+// The composition root: the one object that owns every long-lived controller of the app and the
+// small user settings that the menu and the settings window bind to. Built once, before the first
+// window, and kept for the life of the process.
+//
+// A controller of a subsystem that is not part of this build yet has its place kept as a null
+// member below, in creation order; the issue that builds it creates it there and wires it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "support/shell/appearance_mode.h"
+#include "actuation/capture_shortcut.h"
+#include "actuation/cockpit_shortcut.h"
+#include "support/screen/loupe_style.h"
+#include "support/kit/ui_language.h"
+
+class AppState;
+class CockpitOverlayController;
+class GestureController;
+class HandEngine;
+class HookConnector;
+class LoupeModel;
+class Policy;
+class PromptOverlayController;
+class RuntimeCoordinator;
+class SpeechRecognizer;
+class UpdateOfferDialog;
+class UpdaterController;
+
+// Subsystems not built yet: their controllers' places.
+class ChannelManager;
+class CockpitPickerController;
+class CommandRouter;
+class DecisionKeyInterceptor;
+class DragSelectController;
+class FleetMonitorController;
+class FrameSelectController;
+class GestureHUDController;
+class LoupeOverlayController;
+class MobileMonitorWebViewController;
+class MobilePairingWindowController;
+class MobileServer;
+class PermissionsCenter;
+class PermissionsWindowController;
+class PointerController;
+class RadialMenuController;
+class ResponseOverlayController;
+class SessionActivityRecorder;
+class SessionFloatController;
+class SessionPipeline;
+class SessionQueryServer;
+class SessionsOverlayController;
+class SleepGuardLockOverlayController;
+class Speaker;
+class TutorialWindowController;
+class UsageOverlayController;
+class WakeGlowController;
+class WakeWordListener;
+class WindowWatch;
+class WizardWindowController;
+
+class AppContainer : public QObject {
+  Q_OBJECT
+ public:
+  // Builds and wires everything. `helperDirectory` is where `pawlet` is looked for (empty: the
+  // folder of the running executable).
+  explicit AppContainer(const QString& helperDirectory = {}, QObject* parent = nullptr);
+  ~AppContainer() override;
+
+  // Owned objects.
+  AppState* appState() const { return appState_.get(); }
+  HandEngine* handEngine() const { return handEngine_.get(); }
+  GestureController* gestureController() const { return gestureController_.get(); }
+  PromptOverlayController* promptOverlayController() const { return promptOverlayController_.get(); }
+  SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
+  LoupeModel* loupe() const { return loupe_.get(); }
+  HookConnector* hookConnector() const { return hookConnector_.get(); }
+  Policy* policy() const { return policy_.get(); }
+  UpdaterController* updater() const { return updater_; }
+  CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
+  RuntimeCoordinator* runtime() const { return runtime_.get(); }
+  // The open offer of a verified update, if one is shown.
+  UpdateOfferDialog* updateOffer() const;
+
+  // Settings. Each setter notifies (settingsChanged) only on a real change, writes QSettings and
+  // applies its effect; the effect runs on every assignment except where noted.
+  bool showHUD() const { return showHUD_; }
+  void setShowHUD(bool value);
+  bool hideHUDOnScreenShare() const { return hideHUDOnScreenShare_; }
+  void setHideHUDOnScreenShare(bool value);
+  // Mirrors the autostart entry; a refused change flips back to the entry's real state.
+  bool launchAtLogin() const { return launchAtLogin_; }
+  void setLaunchAtLogin(bool value);
+  // Off releases every open request to the agent.
+  bool showPromptOverlay() const { return showPromptOverlay_; }
+  void setShowPromptOverlay(bool value);
+  int fleetWaitingCount() const { return fleetWaitingCount_; }
+  void setFleetWaitingCount(int value);
+  bool speechEnabled() const { return speechEnabled_; }
+  void setSpeechEnabled(bool value);
+  bool shortcutsEnabled() const { return shortcutsEnabled_; }
+  void setShortcutsEnabled(bool value);
+  bool wakeWordEnabled() const { return wakeWordEnabled_; }
+  void setWakeWordEnabled(bool value);
+  bool radialStyleSolid() const { return radialStyleSolid_; }
+  void setRadialStyleSolid(bool value);
+  LoupeStyle loupeStyle() const { return loupeStyle_; }
+  void setLoupeStyle(LoupeStyle value);
+  CockpitShortcut cockpitShortcut() const { return cockpitShortcut_; }
+  void setCockpitShortcut(CockpitShortcut value);
+  CaptureShortcut captureShortcut() const { return captureShortcut_; }
+  void setCaptureShortcut(CaptureShortcut value);
+  QString sttLanguageCode() const { return sttLanguageCode_; }
+  void setSttLanguageCode(const QString& value);
+  UILanguage uiLanguage() const { return uiLanguage_; }
+  void setUiLanguage(UILanguage value);
+  // 0: no display chosen. A change forgets the saved panel anchors and re-lays the panels out.
+  std::uint32_t overlayDisplayID() const { return overlayDisplayID_; }
+  void setOverlayDisplayID(std::uint32_t value);
+  AppearanceMode appearanceMode() const { return appearanceMode_; }
+  void setAppearanceMode(AppearanceMode value);
+  // The analytics facade keeps its own key; a change sends the opt-in or opt-out event.
+  bool analyticsEnabled() const { return analyticsEnabled_; }
+  void setAnalyticsEnabled(bool value);
+  // In memory only, off at every launch.
+  bool mobileServerEnabled() const { return mobileServerEnabled_; }
+  void setMobileServerEnabled(bool value);
+
+  void applyAppearance();
+  void applyCaptureShortcut(bool announce);
+
+  // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
+  void quit();
+
+  // Settings keys.
+  static inline const QString kHideHUDOnScreenShare = QStringLiteral("hideHUDOnScreenShare");
+  static inline const QString kShowPromptOverlay = QStringLiteral("showPromptOverlay");
+  static inline const QString kSpeechEnabled = QStringLiteral("speechEnabled");
+  static inline const QString kShortcutsEnabled = QStringLiteral("shortcutsEnabled");
+  static inline const QString kWakeWordEnabled = QStringLiteral("wakeWordEnabled");
+  static inline const QString kRadialStyleSolid = QStringLiteral("radialStyleSolid");
+  static inline const QString kLoupeStyle = QStringLiteral("loupeStyle");
+  static inline const QString kCockpitShortcut = QStringLiteral("cockpitShortcut");
+  static inline const QString kCaptureShortcut = QStringLiteral("captureShortcut");
+  static inline const QString kSttLanguageCode = QStringLiteral("sttLanguageCode");
+  static inline const QString kOverlayDisplayID = QStringLiteral("overlayDisplayID");
+  static inline const QString kMobileServerEnabled = QStringLiteral("mobileServerEnabled");
+  static inline const QString kPromptAnchor = QStringLiteral("promptOverlay.anchor.v1");
+  static inline const QString kFrameSelectAnchor = QStringLiteral("frameSelect.optionsAnchor.v1");
+  static inline const QString kOnboardingCompleted = QStringLiteral("onboardingCompleted");
+
+ Q_SIGNALS:
+  void settingsChanged();
+  void fleetWaitingCountChanged(int count);
+
+ private:
+  void createOwnedObjects(const QString& helperDirectory);
+  void readSettings();
+  void createLateObjects();
+  void installCallbacks();
+  void installUpdaterCallbacks();
+  void offerUpdate(const QString& version, const QString& notes);
+  void reportUpdateCheck(bool userInitiated);
+  void startServices();
+  // Assigns a setting's member; true when it changed (and observers were told).
+  template <typename T>
+  bool assign(T& member, const T& value);
+
+  QSettings settings_;
+
+  // Owned objects, in creation order. Null members are subsystems not built yet.
+  std::unique_ptr<AppState> appState_;
+  std::unique_ptr<HandEngine> handEngine_;
+  std::unique_ptr<GestureController> gestureController_;
+  [[maybe_unused]] GestureHUDController* hudController_ = nullptr;
+  [[maybe_unused]] WakeGlowController* wakeGlow_ = nullptr;
+  [[maybe_unused]] SleepGuardLockOverlayController* sleepGuardLockOverlay_ = nullptr;
+  std::unique_ptr<PromptOverlayController> promptOverlayController_;
+  [[maybe_unused]] DecisionKeyInterceptor* decisionKeys_ = nullptr;
+  [[maybe_unused]] Speaker* speaker_ = nullptr;
+  std::unique_ptr<SpeechRecognizer> speechRecognizer_;
+  [[maybe_unused]] WakeWordListener* wakeWord_ = nullptr;
+  [[maybe_unused]] CommandRouter* commandRouter_ = nullptr;
+  [[maybe_unused]] ChannelManager* channel_ = nullptr;
+  [[maybe_unused]] RadialMenuController* radialMenu_ = nullptr;
+  [[maybe_unused]] PointerController* pointer_ = nullptr;
+  std::unique_ptr<LoupeModel> loupe_;
+  [[maybe_unused]] FrameSelectController* frameSelect_ = nullptr;
+  [[maybe_unused]] ResponseOverlayController* responseOverlay_ = nullptr;
+  [[maybe_unused]] LoupeOverlayController* globalLoupe_ = nullptr;
+  [[maybe_unused]] PermissionsCenter* permissionsCenter_ = nullptr;
+  [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
+  [[maybe_unused]] UsageOverlayController* usageOverlay_ = nullptr;
+  [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
+  std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
+  [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
+  [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
+  [[maybe_unused]] WindowWatch* windowWatch_ = nullptr;                  // lazy
+  [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
+  [[maybe_unused]] CockpitPickerController* picker_ = nullptr;
+  [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
+  [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
+  [[maybe_unused]] SessionActivityRecorder* activity_ = nullptr;
+  [[maybe_unused]] SessionPipeline* pipeline_ = nullptr;                 // lazy
+  [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
+  [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
+  [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;
+  [[maybe_unused]] MobileMonitorWebViewController* mobileMonitorWebView_ = nullptr;
+  std::unique_ptr<HookConnector> hookConnector_;
+  std::unique_ptr<Policy> policy_;
+  UpdaterController* updater_ = nullptr;  // the shared instance, not owned
+  std::unique_ptr<RuntimeCoordinator> runtime_;
+  QPointer<UpdateOfferDialog> updateOffer_;
+
+  // Settings.
+  bool showHUD_ = true;
+  bool hideHUDOnScreenShare_ = true;
+  bool launchAtLogin_ = false;
+  bool showPromptOverlay_ = true;
+  int fleetWaitingCount_ = 0;
+  bool speechEnabled_ = true;
+  bool shortcutsEnabled_ = false;
+  bool wakeWordEnabled_ = false;
+  bool radialStyleSolid_ = false;
+  LoupeStyle loupeStyle_ = LoupeStyle::off;
+  CockpitShortcut cockpitShortcut_ = CockpitShortcut::doubleCommand;
+  CaptureShortcut captureShortcut_ = CaptureShortcut::option;
+  QString sttLanguageCode_;
+  UILanguage uiLanguage_ = UILanguage::english;
+  std::uint32_t overlayDisplayID_ = 0;
+  AppearanceMode appearanceMode_ = AppearanceMode::system;
+  bool analyticsEnabled_ = false;
+  bool mobileServerEnabled_ = false;
+};

@@ -1,0 +1,30 @@
+#include "support/shell/settings_opener.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "support/kit/localization_manager.h"
+
+namespace SettingsOpener {
+
+QList<Candidate> screenRecordingCandidates() {
+  return {
+      {QStringLiteral("gnome-control-center"), {QStringLiteral("privacy")}},
+      {QStringLiteral("systemsettings"), {}},
+      {QStringLiteral("xfce4-settings-manager"), {}},
+  };
+}
+
+std::optional<QString> openScreenRecordingSettings() {
+  for (const Candidate& candidate : screenRecordingCandidates()) {
+    const QString path = QStandardPaths::findExecutable(candidate.program);
+    if (path.isEmpty()) continue;
+    if (QProcess::startDetached(path, candidate.arguments)) return std::nullopt;
+  }
+  return localized(QStringLiteral("Screen Recording Settings Unavailable"),
+                   QStringLiteral("No settings program was found. On this desktop, screen capture "
+                                  "needs no separate permission; if it fails, check your desktop's "
+                                  "screen-sharing settings."));
+}
+
+}  // namespace SettingsOpener

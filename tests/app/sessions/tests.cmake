@@ -1,1 +1,0 @@
-add_dependencies(${exe} fake_claude)

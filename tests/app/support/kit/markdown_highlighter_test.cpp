@@ -1,0 +1,116 @@
+#include "support/kit/markdown_highlighter.h"
+
+#include <gtest/gtest.h>
+
+void PrintTo(const MarkdownSpan& s, std::ostream* os) {
+  *os << "{" << s.range.location << "," << s.range.length << " kind " << static_cast<int>(s.kind)
+      << " level " << s.level << "}";
+}
+
+namespace {
+
+using Kind = MarkdownSpan::Kind;
+
+MarkdownSpan span(qsizetype location, qsizetype length, Kind kind, int level = 0) {
+  return {{location, length}, kind, level};
+}
+
+std::vector<MarkdownSpan> ofKind(const std::vector<MarkdownSpan>& spans, Kind kind) {
+  std::vector<MarkdownSpan> out;
+  for (const auto& s : spans)
+    if (s.kind == kind) out.push_back(s);
+  return out;
+}
+
+TEST(MarkdownHighlighterTest, LineRules) {
+  struct Case {
+    const char* text;
+    std::vector<MarkdownSpan> want;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"  ## Title\n", {span(0, 11, Kind::heading, 2), span(2, 3, Kind::marker)}},
+      {"---", {span(0, 3, Kind::rule)}},
+      {"***\n", {span(0, 4, Kind::rule)}},
+      {"--", {}},
+      {"- - -", {span(0, 1, Kind::listMarker)}},  // spaced dashes: a bullet, not a rule
+      {"\t- item", {span(1, 1, Kind::listMarker)}},
+      {"* item", {span(0, 1, Kind::listMarker)}},
+      {"12. item", {span(0, 3, Kind::listMarker)}},
+      {" 3. item", {span(1, 2, Kind::listMarker)}},
+      {"123. item", {}},
+      {"12.item", {}},
+      {"1.", {}},
+      {"a. item", {}},
+      {"####### seven", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MarkdownHighlighter::spans(QString::fromUtf8(c.text)), c.want);
+  }
+}
+
+TEST(MarkdownHighlighterTest, FencedBlocksSwallowEverythingInside) {
+  const QString text = "# H\n```\n# not\n- no\n**no** `no`\n```\nafter `x`\n";
+  const auto spans = MarkdownHighlighter::spans(text);
+  const qsizetype open = text.indexOf("```");
+  const qsizetype closeEnd = text.indexOf("after");
+  std::vector<MarkdownSpan> want = {
+      span(0, 4, Kind::heading, 1), span(0, 2, Kind::marker),
+      span(open, closeEnd - open, Kind::codeBlock),
+  };
+  const qsizetype x = text.indexOf("`x`");
+  want.push_back(span(x, 3, Kind::code));
+  want.push_back(span(x, 1, Kind::marker));
+  want.push_back(span(x + 2, 1, Kind::marker));
+  EXPECT_EQ(spans, want);
+
+  // An unclosed fence runs to the end of the text, and is listed last of the line pass.
+  const QString unclosed = "```\n# inside\n**b**";
+  EXPECT_EQ(MarkdownHighlighter::spans(unclosed), std::vector<MarkdownSpan>({span(0, unclosed.size(), Kind::codeBlock)}));
+}
+
+TEST(MarkdownHighlighterTest, InlineRunsAndTheirMarkers) {
+  struct Case {
+    const char* text;
+    std::vector<MarkdownSpan> want;
+  };
+  const std::vector<Case> cases = {
+      {"a **bold** b",
+       {span(2, 8, Kind::bold), span(2, 2, Kind::marker), span(8, 2, Kind::marker)}},
+      {"*it* x", {span(0, 4, Kind::italic), span(0, 1, Kind::marker), span(3, 1, Kind::marker)}},
+      {"`a **b** c`", {span(0, 11, Kind::code), span(0, 1, Kind::marker), span(10, 1, Kind::marker)}},
+      {"**a\nb**", {}},       // emphasis never crosses a line break
+      {"*a\nb*", {}},
+      {"** a**", {}},         // white space just inside the opening pair
+      {"word*not*word", {}},  // italic needs a non-word outside
+      {"`a\nb`", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MarkdownHighlighter::spans(QString::fromUtf8(c.text)), c.want);
+  }
+}
+
+TEST(MarkdownHighlighterTest, RangesAreUtf16UnitsOverSurrogatePairs) {
+  // Two emoji (two units each) before the heading text and the bold run.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  ASSERT_EQ(emoji.size(), 2);
+  const QString text = emoji + emoji + "\n## " + emoji + " t\n" + emoji + " **" + emoji + "** *é*";
+  const auto spans = MarkdownHighlighter::spans(text);
+  const qsizetype headingStart = 5;
+  const auto headings = ofKind(spans, Kind::heading);
+  ASSERT_EQ(headings.size(), 1u);
+  EXPECT_EQ(headings[0], span(headingStart, 3 + 2 + 3, Kind::heading, 2));
+  const qsizetype boldStart = text.indexOf("**");
+  EXPECT_EQ(ofKind(spans, Kind::bold), std::vector<MarkdownSpan>({span(boldStart, 6, Kind::bold)}));
+  const qsizetype italicStart = text.lastIndexOf("*é*");
+  EXPECT_EQ(ofKind(spans, Kind::italic), std::vector<MarkdownSpan>({span(italicStart, 3, Kind::italic)}));
+  // Markers in order: heading's, bold's two pairs, italic's two asterisks.
+  EXPECT_EQ(ofKind(spans, Kind::marker),
+            std::vector<MarkdownSpan>({span(headingStart, 3, Kind::marker), span(boldStart, 2, Kind::marker),
+                                       span(boldStart + 4, 2, Kind::marker), span(italicStart, 1, Kind::marker),
+                                       span(italicStart + 2, 1, Kind::marker)}));
+}
+
+}  // namespace

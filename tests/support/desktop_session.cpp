@@ -1,0 +1,143 @@
+#include "support/desktop_session.h"
+
+#include <QStandardPaths>
+#include <QThread>
+
+#include "support/test_env.h"
+
+namespace overlaytest {
+
+DesktopSession::~DesktopSession() {
+  for (auto& p : launched_) {
+    p->terminate();
+    if (!p->waitForFinished(3000)) p->kill(), p->waitForFinished(2000);
+  }
+  for (auto* p : {wm_.get(), xvfb_.get()}) {
+    if (!p) continue;
+    p->terminate();
+    if (!p->waitForFinished(3000)) p->kill(), p->waitForFinished(2000);
+  }
+}
+
+QString DesktopSession::start(int width, int height) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "import", "xprop"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+  xvfb_ = std::make_unique<QProcess>();
+  // -displayfd: Xvfb picks a free display number and writes it to standard output.
+  xvfb_->start("Xvfb", {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
+                        "-nolisten", "tcp", "-noreset"});
+  if (!xvfb_->waitForStarted(5000)) return QStringLiteral("Xvfb did not start");
+  if (!testenv::waitUntil([&] { return xvfb_->canReadLine(); }, std::chrono::seconds(15)))
+    return QStringLiteral("Xvfb named no display");
+  display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_->readLine()).trimmed();
+  wm_ = std::make_unique<QProcess>();
+  wm_->setProcessEnvironment(environment());
+  wm_->start("openbox", {"--sm-disable"});
+  if (!wm_->waitForStarted(5000)) return QStringLiteral("openbox did not start");
+  const bool managed = testenv::waitUntil(
+      [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+      std::chrono::seconds(15));
+  return managed ? QString() : QStringLiteral("openbox did not take the display");
+}
+
+QProcessEnvironment DesktopSession::environment() const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display_);
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  return env;
+}
+
+QString DesktopSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const {
+  QProcess p;
+  p.setProcessEnvironment(environment());
+  p.start(program, arguments);
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return {};
+  }
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QProcess* DesktopSession::launch(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& extra) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = environment();
+  for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
+  p->setProcessEnvironment(env);
+  p->start(program, arguments);
+  p->waitForStarted(5000);
+  launched_.push_back(std::move(p));
+  return launched_.back().get();
+}
+
+QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
+  QString id;
+  testenv::waitUntil(
+      [&] {
+        id = run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
+        return !id.isEmpty();
+      },
+      std::chrono::milliseconds(timeoutMs));
+  return id;
+}
+
+std::optional<QRect> DesktopSession::geometry(const QString& window) const {
+  const QStringList lines = run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n');
+  QMap<QString, int> values;
+  for (const QString& line : lines) values.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+  if (!values.contains("WIDTH")) return std::nullopt;
+  return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+}
+
+QImage DesktopSession::screenshot() const {
+  QProcess p;
+  p.setProcessEnvironment(environment());
+  p.start("import", {"-window", "root", "png:-"});
+  p.waitForFinished(15000);
+  return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+void DesktopSession::click(int x, int y) const {
+  run("xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y)});
+  run("xdotool", {"click", "1"});
+}
+
+std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance,
+                               int minRun, int minLines) {
+  std::vector<QPoint> centres;
+  const QRect r = region.intersected(image.rect());
+  int bandStart = -1;
+  qint64 sumX = 0, count = 0;
+  auto close = [&](int y) {
+    if (bandStart >= 0 && count > 0 && y - bandStart >= minLines)
+      centres.emplace_back(int(sumX / count), (bandStart + y - 1) / 2);
+    bandStart = -1;
+    sumX = count = 0;
+  };
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    int lineCount = 0;
+    qint64 lineSum = 0;
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) <= tolerance && std::abs(c.green() - color.green()) <= tolerance &&
+          std::abs(c.blue() - color.blue()) <= tolerance) {
+        ++lineCount;
+        lineSum += x;
+      }
+    }
+    if (lineCount >= minRun) {
+      if (bandStart < 0) bandStart = y;
+      sumX += lineSum;
+      count += lineCount;
+    } else {
+      close(y);
+    }
+  }
+  close(r.bottom() + 1);
+  return centres;
+}
+
+}  // namespace overlaytest
