@@ -3,17 +3,23 @@
 
 # Sources are compiled in batches of this many files. A name local to one file (anonymous
 # namespace, static) must therefore be unique among the files of its target.
-option(AMBREL_UNITY "Compile sources in batches" OFF)
+option(AMBREL_UNITY "Compile sources in batches" ON)
 set(AMBREL_UNITY_BATCH 16 CACHE STRING "Files per batch of the unity build")
 if(AMBREL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${AMBREL_UNITY_BATCH})
+  # GCC warns about a class using an anonymous-namespace type only when the class is defined in
+  # an included file; inside a batch every source is an included file, so the warning is void.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
 # The tests link the app library as a shared library: a one-file change relinks that library
 # alone, since executables are not relinked when only a shared library they use changed.
 option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${AMBREL_BUILD_TESTS})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+# A shared library may leave symbols undefined; ours must not, or a missing definition would show
+# only when a test starts.
+set(AMBREL_NO_UNDEFINED "-Wl,--no-undefined")
 
 find_program(AMBREL_MOLD mold)
 if(AMBREL_MOLD)
@@ -28,4 +34,31 @@ function(ambrel_keep_x11_out_of_batches sources_var)
       set_source_files_properties("${f}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# Batches change as files come and go, so the build checks the whole target, not only the files
+# that happen to share a batch today: a clash of file-local names fails the build at once.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(ambrel_check_local_names target)
+  if(NOT AMBREL_UNITY)
+    return()
+  endif()
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_files "")
+  foreach(f ${_sources})
+    if(f MATCHES "\\.cpp$" AND NOT f MATCHES "/platform/x11/")
+      if(NOT IS_ABSOLUTE "${f}")
+        set(f "${_dir}/${f}")
+      endif()
+      list(APPEND _files "${f}")
+    endif()
+  endforeach()
+  set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.local-names.stamp")
+  add_custom_command(OUTPUT "${_stamp}"
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/check-local-names.py" "${_stamp}" ${_files}
+    DEPENDS ${_files} "${PROJECT_SOURCE_DIR}/scripts/check-local-names.py"
+    COMMENT "Checking file-local names of ${target}" VERBATIM)
+  add_custom_target(${target}_local_names DEPENDS "${_stamp}")
+  add_dependencies(${target} ${target}_local_names)
 endfunction()

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "protocol/tool_summary.h"
+#include "support/kit/text_lines.h"
 
 namespace PermissionRuleBuilder {
 namespace {
@@ -57,7 +58,7 @@ QString bashCommandBody(const QString& command) {
   QStringList lines = command.split(QLatin1Char('\n'));
   qsizetype skip = 0;
   while (skip < lines.size()) {
-    const QString line = ToolSummary::trimSpacesAndTabs(lines[skip]);
+    const QString line = TextLines::trimSpacesAndTabs(lines[skip]);
     if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) break;
     ++skip;
   }

@@ -5,6 +5,7 @@
 
 #include "protocol/tool_summary.h"
 #include "support/kit/settings_values.h"
+#include "support/kit/text_lines.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QStringList readPatterns(const QSettings& settings) {
   return Policy::defaultPatterns();
 }
 
-std::optional<QString> firstMatch(bool enabled, const QStringList& patterns, const QString& command) {
+std::optional<QString> firstMatchingPattern(bool enabled, const QStringList& patterns, const QString& command) {
   if (!enabled || command.isEmpty()) return std::nullopt;
   for (const QString& pattern : patterns) {
     // Unicode properties make \w, \b and \s see letters beyond ASCII, as the patterns expect.
@@ -81,16 +82,16 @@ void Policy::setPatterns(const QStringList& patterns) {
 }
 
 std::optional<QString> Policy::blockedPattern(const QString& command) const {
-  return firstMatch(enabled_, patterns_, command);
+  return firstMatchingPattern(enabled_, patterns_, command);
 }
 
 std::optional<QString> Policy::blockedPatternFromDefaults(const QString& command) {
   const QSettings settings;
-  return firstMatch(readEnabled(settings), readPatterns(settings), command);
+  return firstMatchingPattern(readEnabled(settings), readPatterns(settings), command);
 }
 
 void Policy::addPattern(const QString& pattern) {
-  const QString trimmed = ToolSummary::trimSpacesAndTabs(pattern);
+  const QString trimmed = TextLines::trimSpacesAndTabs(pattern);
   if (trimmed.isEmpty() || patterns_.contains(trimmed)) return;
   setPatterns(patterns_ + QStringList{trimmed});
 }

@@ -1,11 +1,11 @@
 #include "protocol/tool_summary.h"
 
+#include "support/kit/text_lines.h"
+
 #include <QStringList>
 
 namespace ToolSummary {
 namespace {
-
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 QString lastComponentOf(const QJsonObject& input, const QString& key) {
   const auto value = string(input, key);
@@ -46,21 +46,12 @@ std::optional<QString> string(const QJsonObject& input, const QString& key) {
   if (trimmed.isEmpty()) return std::nullopt;
   return trimmed;
 }
-
-QString trimSpacesAndTabs(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && isSpaceOrTab(text[begin])) ++begin;
-  while (end > begin && isSpaceOrTab(text[end - 1])) --end;
-  return text.mid(begin, end - begin);
-}
-
 QString firstLine(const QString& text) {
   qsizetype start = 0;
   while (start < text.size()) {
     qsizetype end = text.indexOf(QLatin1Char('\n'), start);
     if (end < 0) end = text.size();
-    if (end > start) return trimSpacesAndTabs(text.mid(start, end - start));
+    if (end > start) return TextLines::trimSpacesAndTabs(text.mid(start, end - start));
     start = end + 1;
   }
   return text;

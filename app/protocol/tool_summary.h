@@ -22,7 +22,5 @@ QString firstLine(const QString& text);
 QString fallback(const QJsonObject& input);
 // The part after the last "/", trailing slashes ignored; "/" stays "/".
 QString lastPathComponent(const QString& path);
-// Spaces and tabs removed from both ends (line breaks kept).
-QString trimSpacesAndTabs(const QString& text);
 
 }  // namespace ToolSummary

@@ -10,7 +10,7 @@
 namespace LocalSettings {
 namespace {
 
-const std::string* stringMember(const nlohmann::json& object, const char* key) {
+const std::string* findString(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   return it != object.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
@@ -44,15 +44,15 @@ std::vector<std::string> suggestedLocalRules(const nlohmann::json& suggestions) 
   if (!suggestions.is_array()) return rules;
   for (const auto& suggestion : suggestions) {
     if (!suggestion.is_object()) continue;
-    const std::string* type = stringMember(suggestion, "type");
-    const std::string* destination = stringMember(suggestion, "destination");
+    const std::string* type = findString(suggestion, "type");
+    const std::string* destination = findString(suggestion, "destination");
     if (!type || *type != "addRules" || !destination || *destination != "localSettings") continue;
     const auto list = suggestion.find("rules");
     if (list == suggestion.end() || !list->is_array()) continue;
     for (const auto& rule : *list) {
       if (!rule.is_object()) continue;
-      const std::string* tool = stringMember(rule, "toolName");
-      const std::string* content = stringMember(rule, "ruleContent");
+      const std::string* tool = findString(rule, "toolName");
+      const std::string* content = findString(rule, "ruleContent");
       if (tool && content) rules.push_back(*tool + "(" + *content + ")");
     }
   }

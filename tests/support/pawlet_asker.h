@@ -75,4 +75,12 @@ class Pawlet {
   QByteArray out_;
 };
 
+// Three questions of one request: a single choice with a header, a multiple choice, and one
+// without a header.
+inline const AskedQuestion kDatabase{"Which database should the service use?", "Database", false,
+                                     {"PostgreSQL", "SQLite", "MySQL"}};
+inline const AskedQuestion kChecks{"Which checks should run before merging?", "Checks", true,
+                                   {"Unit tests", "Lint", "Type check", "Benchmarks"}};
+inline const AskedQuestion kName{"What should the release be called?", "", false, {"Spring", "Summer"}};
+
 }  // namespace overlaytest

@@ -1,6 +1,7 @@
 // Helpers every test may use: where things are, and waiting on the Qt event loop.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -13,11 +14,19 @@ QString home();
 QString source(const QString& relative);
 // A built executable (pawlet, ferrule, ambrel, tools).
 QString binary(const QString& name);
+// The whole file, or nothing when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes the file whole, making its folder first; false when that fails.
+bool writeFile(const QString& path, const QByteArray& bytes);
 // Spins the Qt event loop until the predicate holds or the time runs out; returns the predicate.
 // The default is generous: a wait that succeeds ends at once, and a loaded two-core CI machine
 // running sanitizer builds in parallel can take seconds to schedule a thread.
 bool waitUntil(const std::function<bool()>& predicate,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+
+// The deadline of a wait on work that a loaded machine running sanitizer builds makes slow
+// (starting the composition root, a helper process, an HTTP round trip).
+inline constexpr std::chrono::seconds kSlowWait{30};
 
 // Called once by the test main before anything else: fresh HOME, XDG folders under it,
 // offscreen Qt, and no app variables inherited from the caller.

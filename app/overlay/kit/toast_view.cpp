@@ -11,7 +11,7 @@
 namespace {
 
 constexpr qreal kOuter = 3;    // transparent padding around the card
-constexpr qreal kRadius = 12;
+constexpr qreal kToastRadius = 12;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void ToastView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(kOuter, kOuter, -kOuter, -kOuter);
   const QColor tint = styleColor(style_)();
-  GlassSurface surface{kRadius, styleColor(style_), false, 1};
+  GlassSurface surface{kToastRadius, styleColor(style_), false, 1};
   surface.paintBackground(painter, card);
 
   const QRectF content = card.adjusted(14, 10, -14, -10);
@@ -70,7 +70,7 @@ void ToastView::paintEvent(QPaintEvent*) {
   // The style's colour at half opacity, one point inside the shape.
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Theme::withOpacity(tint, 0.5), 1));
-  painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+  painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kToastRadius - 0.5, kToastRadius - 0.5);
 }
 
 void ToastView::mouseReleaseEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include "capture/gesture_controller.h"
 #include "capture/gesture_hold_tracker.h"
 #include "capture/hand_engine.h"
+#include "overlay/kit/plain_label.h"
 #include "overlay/menu/menu_content_view.h"
 #include "overlay/menu/menu_section.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
@@ -30,19 +31,6 @@ QWidget* hRow(QWidget* parent, int spacing = 8) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(spacing);
   return row;
-}
-
-QLabel* plainLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::ButtonText, color);
-  widget->setPalette(palette);
 }
 
 const QStringList& voiceLanguageCodes() {
@@ -76,7 +64,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   QVBoxLayout* rows = section->rows();
 
   QWidget* statusRow = hRow(section);
-  cameraStatus_ = plainLabel(statusRow);
+  cameraStatus_ = PlainLabel::create(statusRow);
   cameraStatus_->setFont(DisplayFonts::system(13, QFont::Medium));
   statusRow->layout()->addWidget(cameraStatus_);
   static_cast<QHBoxLayout*>(statusRow->layout())->addStretch(1);
@@ -87,10 +75,10 @@ MenuSection* MenuContentView::buildCameraSection() {
   holdProgress_->setTextVisible(false);
   holdProgress_->setFixedHeight(4);
   rows->addWidget(holdProgress_);
-  heldGesture_ = plainLabel(section);
+  heldGesture_ = PlainLabel::create(section);
   heldGesture_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   rows->addWidget(heldGesture_);
-  gestureStatus_ = plainLabel(section);
+  gestureStatus_ = PlainLabel::create(section);
   gestureStatus_->setWordWrap(true);
   rows->addWidget(gestureStatus_);
 
@@ -120,7 +108,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   rows->addWidget(gestureShortcuts_);
 
   QWidget* wheelRow = hRow(section);
-  auto* wheelCaption = plainLabel(wheelRow);
+  auto* wheelCaption = PlainLabel::create(wheelRow);
   keyed_.insert(wheelCaption, QStringLiteral("Wheel Style"));
   secondaryCaptions_.append(wheelCaption);
   wheelRow->layout()->addWidget(wheelCaption);
@@ -130,7 +118,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   rows->addWidget(wheelRow);
 
   QWidget* loupeRow = hRow(section);
-  auto* loupeCaption = plainLabel(loupeRow);
+  auto* loupeCaption = PlainLabel::create(loupeRow);
   keyed_.insert(loupeCaption, QStringLiteral("Loupe (✊ fist over panel)"));
   secondaryCaptions_.append(loupeCaption);
   loupeRow->layout()->addWidget(loupeCaption);
@@ -182,7 +170,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
   rows->addWidget(listen_);
 
   QWidget* languageRow = hRow(section);
-  auto* languageCaption = plainLabel(languageRow);
+  auto* languageCaption = PlainLabel::create(languageRow);
   keyed_.insert(languageCaption, QStringLiteral("Voice Language"));
   languageRow->layout()->addWidget(languageCaption);
   voiceLanguage_ = new QComboBox(languageRow);
@@ -196,7 +184,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
   rows->addWidget(languageRow);
 
   QWidget* heardRow = hRow(section, 4);
-  heard_ = plainLabel(heardRow);
+  heard_ = PlainLabel::create(heardRow);
   heard_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   heardRow->layout()->addWidget(heard_);
   static_cast<QHBoxLayout*>(heardRow->layout())->addStretch(1);
@@ -204,7 +192,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
 
   updateHeldRow_ = hRow(section, 4);
   updateHeldRow_->setObjectName(QStringLiteral("updateHeldRow"));
-  updateHeldText_ = plainLabel(updateHeldRow_);
+  updateHeldText_ = PlainLabel::create(updateHeldRow_);
   updateHeldText_->setWordWrap(true);
   updateHeldText_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   updateHeldRow_->layout()->addWidget(updateHeldText_);
@@ -225,7 +213,7 @@ void MenuContentView::refreshCamera() {
   HandEngine* engine = container_->handEngine();
   const bool running = engine->isRunning();
   cameraStatus_->setText(localized(running ? QStringLiteral("Camera Active") : QStringLiteral("Camera Inactive")));
-  setTextColor(cameraStatus_, running ? Theme::Colors::allow() : Theme::Colors::textSecondary());
+  PlainLabel::setTextColor(cameraStatus_, running ? Theme::Colors::allow() : Theme::Colors::textSecondary());
   cameraButton_->setText(localized(running ? QStringLiteral("Stop Camera") : QStringLiteral("Start Camera")));
   const GestureHoldTracker& hold = container_->gestureController()->holdTracker();
   const bool holding = hold.holdProgress() > 0;
@@ -251,9 +239,9 @@ void MenuContentView::refreshVoice() {
   // The wake-word listener is not part of this build: its state is always "off", nothing heard.
   heard_->setText(localized(container_->wakeWordEnabled() ? QStringLiteral("Initializing...")
                                                           : QStringLiteral("Enable \"Listen for ambrel ...\"")));
-  setTextColor(heard_, Theme::Colors::textTertiary());
+  PlainLabel::setTextColor(heard_, Theme::Colors::textTertiary());
   UpdaterController* updater = container_->updater();
   updateHeldRow_->setVisible(updater->hasPendingInstall());
   updateHeldText_->setText(localizedFormat(QStringLiteral("Update Held Row"), {QString::number(updater->heldByAgents())}));
-  setTextColor(updateHeldRow_, Theme::Colors::textSecondary());
+  PlainLabel::setTextColor(updateHeldRow_, Theme::Colors::textSecondary());
 }

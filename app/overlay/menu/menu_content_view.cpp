@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "overlay/kit/plain_label.h"
 #include "overlay/menu/menu_section.h"
 #include "support/shell/app_container.h"
 #include "support/shell/app_state.h"
@@ -20,23 +21,6 @@
 #include "support/kit/localization_manager.h"
 #include "support/kit/theme.h"
 #include "support/shell/updater_controller.h"
-
-namespace {
-
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::ButtonText, color);
-  widget->setPalette(palette);
-}
-
-QLabel* plainLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-}  // namespace
 
 MenuContentView::MenuContentView(AppContainer* container, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), container_(container), dismiss_(std::move(dismiss)) {
@@ -121,7 +105,7 @@ void MenuContentView::buildHeader() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  title_ = plainLabel(row);
+  title_ = PlainLabel::create(row);
   title_->setFont(DisplayFonts::serifBold(17));
   keyed_.insert(title_, QStringLiteral("Ambrel"));
   layout->addWidget(title_);
@@ -135,7 +119,7 @@ void MenuContentView::buildAppearanceRow() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  auto* caption = plainLabel(row);
+  auto* caption = PlainLabel::create(row);
   caption->setObjectName(QStringLiteral("appearanceCaption"));
   keyed_.insert(caption, QStringLiteral("Appearance"));
   secondaryCaptions_.append(caption);
@@ -150,7 +134,7 @@ void MenuContentView::buildAppearanceRow() {
 
 void MenuContentView::buildPendingAndStatus() {
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  pendingLabel_ = plainLabel(this);
+  pendingLabel_ = PlainLabel::create(this);
   pendingLabel_->setObjectName(QStringLiteral("pendingSummary"));
   pendingLabel_->setAlignment(Qt::AlignCenter);
   pendingLabel_->setFont(DisplayFonts::system(13));
@@ -161,7 +145,7 @@ void MenuContentView::buildPendingAndStatus() {
   divider->setFixedHeight(1);
   divider->setAutoFillBackground(true);
   layout->addWidget(divider);
-  hookStatus_ = plainLabel(this);
+  hookStatus_ = PlainLabel::create(this);
   hookStatus_->setObjectName(QStringLiteral("hookStatus"));
   hookStatus_->setWordWrap(true);
   hookStatus_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
@@ -223,7 +207,7 @@ void MenuContentView::refresh() {
   if (!container_) return;
   refreshing_ = true;
   applyThemePalette();
-  setTextColor(title_, Theme::Colors::textPrimary());
+  PlainLabel::setTextColor(title_, Theme::Colors::textPrimary());
   appearance_->button(static_cast<int>(container_->appearanceMode()))->setChecked(true);
   if (QWidget* divider = findChild<QWidget*>(QStringLiteral("divider"))) {
     QPalette palette = divider->palette();
@@ -238,7 +222,7 @@ void MenuContentView::refresh() {
   const QString& status = container_->appState()->serverStatus();
   hookStatus_->setVisible(showsHookStatus(status));
   hookStatus_->setText(status);
-  setTextColor(hookStatus_, Theme::Colors::deny());
+  PlainLabel::setTextColor(hookStatus_, Theme::Colors::deny());
   for (QButtonGroup* group : {appearance_, wheelStyle_}) paintSegments(group);
   refreshing_ = false;
   adjustSize();
@@ -269,14 +253,14 @@ void MenuContentView::applyThemePalette() {
   setPalette(themed);
   setAutoFillBackground(true);
   for (MenuSection* section : sections_) section->applyTheme();
-  for (QLabel* caption : secondaryCaptions_) setTextColor(caption, Theme::Colors::textSecondary());
+  for (QLabel* caption : secondaryCaptions_) PlainLabel::setTextColor(caption, Theme::Colors::textSecondary());
 }
 
 void MenuContentView::refreshPending() {
   const qsizetype count = container_->appState()->pending().size();
   const QString text = pendingSummary(count, QLocale());
   pendingLabel_->setText(text);
-  setTextColor(pendingLabel_, count == 0 ? Theme::Colors::textTertiary() : Theme::Colors::accent());
+  PlainLabel::setTextColor(pendingLabel_, count == 0 ? Theme::Colors::textTertiary() : Theme::Colors::accent());
   if (text != lastSummary_) {
     lastSummary_ = text;
     Q_EMIT pendingSummaryChanged(text);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPad = 8;
+constexpr int kBlockPad = 8;
 
 QFont commandFont() { return DisplayFonts::monospaced(DisplayFonts::TextStyle::callout); }
 
@@ -73,14 +73,14 @@ qreal CommandBlock::measure(int textWidth) const {
 }
 
 int CommandBlock::heightForWidth(int width) const {
-  const qreal h = qMin<qreal>(measure(width - 2 * kPad), commandMaxHeight());
-  return qCeil(h) + 2 * kPad;
+  const qreal h = qMin<qreal>(measure(width - 2 * kBlockPad), commandMaxHeight());
+  return qCeil(h) + 2 * kBlockPad;
 }
 
 QSize CommandBlock::sizeHint() const { return {400, heightForWidth(400)}; }
 
 void CommandBlock::remeasure() {
-  const qreal h = measure(width() - 2 * kPad);
+  const qreal h = measure(width() - 2 * kBlockPad);
   const bool changed = !qFuzzyCompare(h + 1, measured_ + 1);
   measured_ = h;
   text_->setVerticalScrollBarPolicy(scrolls() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -88,7 +88,7 @@ void CommandBlock::remeasure() {
 }
 
 void CommandBlock::resizeEvent(QResizeEvent*) {
-  text_->setGeometry(rect().adjusted(kPad, kPad, -kPad, -kPad));
+  text_->setGeometry(rect().adjusted(kBlockPad, kBlockPad, -kBlockPad, -kBlockPad));
   remeasure();
 }
 

@@ -7,17 +7,18 @@
 
 #include "overlay/kit/plain_text_painter.h"
 #include "overlay/kit/symbols.h"
+#include "overlay/prompt/row_metrics.h"
 #include "support/kit/display_fonts.h"
 
 namespace {
 
-constexpr qreal kRadius = 8;
-constexpr qreal kPadX = 12;
-constexpr qreal kPadY = 8;
+using RowMetrics::kRadius;
+using RowMetrics::kPadX;
+using RowMetrics::kPadY;
 constexpr qreal kBadge = 30;
-constexpr qreal kGap = 12;
+using RowMetrics::kGap;
 
-QFont titleFont() { return DisplayFonts::serifSemibold(16); }
+QFont optionTitleFont() { return DisplayFonts::serifSemibold(16); }
 QFont subtitleFont() { return DisplayFonts::system(12); }
 qreal checkSize() { return DisplayFonts::styleSize(DisplayFonts::TextStyle::title3) + 5; }
 
@@ -49,7 +50,7 @@ qreal OptionRow::textWidth(int width) const {
 
 int OptionRow::heightForWidth(int width) const {
   const qreal w = textWidth(width);
-  qreal text = PlainTextPainter::height(spec_.title, titleFont(), w, 0);
+  qreal text = PlainTextPainter::height(spec_.title, optionTitleFont(), w, 0);
   if (!spec_.subtitle.isEmpty()) text += 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, 4);
   return qCeil(qMax(kBadge, text) + 2 * kPadY);
 }
@@ -91,11 +92,11 @@ void OptionRow::paintEvent(QPaintEvent*) {
   // Title and subtitle, centred vertically as one column.
   const qreal x = kPadX + kBadge + kGap;
   const qreal w = textWidth(width());
-  const qreal titleHeight = PlainTextPainter::height(spec_.title, titleFont(), w, 0);
+  const qreal titleHeight = PlainTextPainter::height(spec_.title, optionTitleFont(), w, 0);
   const qreal subtitleHeight =
       spec_.subtitle.isEmpty() ? 0 : 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, 4);
   qreal y = (r.height() - titleHeight - subtitleHeight) / 2;
-  PlainTextPainter::draw(painter, QRectF(x, y, w, titleHeight), spec_.title, titleFont(),
+  PlainTextPainter::draw(painter, QRectF(x, y, w, titleHeight), spec_.title, optionTitleFont(),
                          Theme::Colors::textPrimary(), 0);
   if (!spec_.subtitle.isEmpty())
     PlainTextPainter::draw(painter, QRectF(x, y + titleHeight + 2, w, subtitleHeight), spec_.subtitle,

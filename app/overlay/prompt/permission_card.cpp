@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "overlay/kit/plain_label.h"
 #include "overlay/prompt/command_block.h"
 #include "overlay/prompt/header_bar.h"
 #include "overlay/prompt/option_row.h"
@@ -14,19 +15,6 @@
 #include "support/kit/localization_manager.h"
 
 namespace {
-
-QLabel* plainLabel(QWidget* parent, const QFont& font) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-}
 
 // The symbol of the denylist line.
 class WarningIcon : public QWidget {
@@ -45,11 +33,11 @@ class WarningIcon : public QWidget {
 
 PermissionCard::PermissionCard(QWidget* parent)
     : QWidget(parent), header_(new HeaderBar(this)),
-      folder_(plainLabel(this, DisplayFonts::monospaced(DisplayFonts::TextStyle::caption))),
-      tool_(plainLabel(this, DisplayFonts::serifSemibold(14))),
-      detail_(plainLabel(this, DisplayFonts::serifSemibold(15))), command_(new CommandBlock(this)),
+      folder_(PlainLabel::create(this, DisplayFonts::monospaced(DisplayFonts::TextStyle::caption))),
+      tool_(PlainLabel::create(this, DisplayFonts::serifSemibold(14))),
+      detail_(PlainLabel::create(this, DisplayFonts::serifSemibold(15))), command_(new CommandBlock(this)),
       warning_(new QWidget(this)),
-      warningText_(plainLabel(warning_, DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold))),
+      warningText_(PlainLabel::create(warning_, DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold))),
       feedback_(new PermissionFeedbackRow(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -168,17 +156,17 @@ void PermissionCard::setState(const State& s) {
   header_->setContent({localized(QStringLiteral("Permission Pending Header")), Theme::Colors::cancel,
                        d.receivedAt, d.sessionLabel(), s.hookConnected, s.cameraRunning, s.pendingCount});
   folder_->setText(folderName(d.cwd));
-  setTextColor(folder_, Theme::Colors::always());
+  PlainLabel::setTextColor(folder_, Theme::Colors::always());
   tool_->setText(d.toolName);
-  setTextColor(tool_, Theme::Colors::textPrimary());
+  PlainLabel::setTextColor(tool_, Theme::Colors::textPrimary());
   const bool hasDetail = d.detail && !d.detail->isEmpty();
   detail_->setVisible(hasDetail);
   detail_->setText(hasDetail ? *d.detail : QString());
-  setTextColor(detail_, Theme::Colors::always());
+  PlainLabel::setTextColor(detail_, Theme::Colors::always());
   command_->setCommand(d.summary);
   warning_->setVisible(s.blockedPattern.has_value());
   if (s.blockedPattern) warningText_->setText(localizedFormat(QStringLiteral("Denylist Warning"), {*s.blockedPattern}));
-  setTextColor(warningText_, Theme::Colors::deny());
+  PlainLabel::setTextColor(warningText_, Theme::Colors::deny());
   const QList<RowSpec> specs = rowSpecs(s);
   for (qsizetype i = 0; i < rows_.size() && i < specs.size(); ++i) rows_[i]->setSpec(specs[i]);
   feedback_->setHookConnected(s.hookConnected);

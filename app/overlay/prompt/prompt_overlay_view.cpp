@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kPadX = 16;
-constexpr int kPadY = 12;
-constexpr qreal kRadius = 14;
+constexpr int kFramePadX = 16;
+constexpr int kFramePadY = 12;
+constexpr qreal kFrameRadius = 14;
 
 }  // namespace
 
@@ -107,8 +107,8 @@ QSize PromptOverlayView::fittingSize() const {
   if (!appState_ || appState_->pending().isEmpty()) return {0, 0};
   QScreen* screen = AppScreen::current();
   const int limit = maxHeight(screen ? std::optional<int>(screen->availableGeometry().height()) : std::nullopt);
-  const int inner = content_->layout()->totalHeightForWidth(cardWidth - 2 * kPadX);
-  return {cardWidth, std::min(limit, inner + 2 * kPadY)};
+  const int inner = content_->layout()->totalHeightForWidth(cardWidth - 2 * kFramePadX);
+  return {cardWidth, std::min(limit, inner + 2 * kFramePadY)};
 }
 
 void PromptOverlayView::refresh() {
@@ -256,7 +256,7 @@ void PromptOverlayView::submitFeedback() {
 }
 
 void PromptOverlayView::resizeEvent(QResizeEvent*) {
-  scroll_->setGeometry(rect().adjusted(kPadX, kPadY, -kPadX, -kPadY));
+  scroll_->setGeometry(rect().adjusted(kFramePadX, kFramePadY, -kFramePadX, -kFramePadY));
 }
 
 void PromptOverlayView::paintEvent(QPaintEvent*) {
@@ -264,12 +264,12 @@ void PromptOverlayView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect());
-  GlassSurface surface{kRadius, std::nullopt, false, 1};
+  GlassSurface surface{kFrameRadius, std::nullopt, false, 1};
   surface.paintBackground(painter, frame);
   // The card's border, 1.5 wide inside the shape.
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(border_, 1.5));
-  painter.drawRoundedRect(frame.adjusted(0.75, 0.75, -0.75, -0.75), kRadius - 0.75, kRadius - 0.75);
+  painter.drawRoundedRect(frame.adjusted(0.75, 0.75, -0.75, -0.75), kFrameRadius - 0.75, kFrameRadius - 0.75);
 }
 
 void PromptOverlayView::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "overlay/kit/plain_label.h"
 #include "overlay/prompt/confirm_row.h"
 #include "overlay/prompt/header_bar.h"
 #include "overlay/prompt/option_row.h"
@@ -14,16 +15,6 @@
 #include "overlay/prompt/retire_widget.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
-
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-}
-
-}  // namespace
 
 QuestionCard::QuestionCard(QWidget* parent)
     : QWidget(parent), header_(new HeaderBar(this)), tabs_(new QuestionTabs(this)), body_(new QWidget(this)),
@@ -93,9 +84,9 @@ void QuestionCard::showQuestion(const DecisionQuestion& q) {
   const qsizetype count = state_.decision.questions.size();
   counter_->setVisible(count > 1);
   counter_->setText(QString::number(state_.questionIndex + 1) + QLatin1Char('/') + QString::number(count));
-  setTextColor(counter_, Theme::Colors::always());
+  PlainLabel::setTextColor(counter_, Theme::Colors::always());
   prompt_->setText(q.prompt);
-  setTextColor(prompt_, Theme::Colors::textPrimary());
+  PlainLabel::setTextColor(prompt_, Theme::Colors::textPrimary());
   syncRows(QuestionCardModel::rowSpecs(state_));
   confirm_->setVisible(q.multiSelect);
   confirm_->setContent(static_cast<int>(state_.selectedOptionIndices.size()),

@@ -15,7 +15,7 @@ namespace {
 constexpr qreal kTopGap = 12;  // the stack's spacing between the divider and the rows
 constexpr qreal kRowSpacing = 3;
 
-QFont titleFont() {
+QFont queueTitleFont() {
   QFont f = DisplayFonts::system(11, QFont::Bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
   return f;
@@ -61,7 +61,7 @@ QString QueueStrip::moreText() const {
 
 int QueueStrip::heightForWidth(int) const {
   if (queued_.isEmpty()) return 0;
-  qreal h = 1 + kTopGap + lineHeight(titleFont());
+  qreal h = 1 + kTopGap + lineHeight(queueTitleFont());
   const qreal row = qMax(lineHeight(captionFont()), lineHeight(monoFont()));
   h += rowCount() * (kRowSpacing + row);
   if (queued_.size() >= 4) h += kRowSpacing + lineHeight(captionFont());
@@ -75,9 +75,9 @@ void QueueStrip::paintEvent(QPaintEvent*) {
   const qreal w = width();
   painter.fillRect(QRectF(0, 0, w, 1), Theme::Colors::hairline());
   qreal y = 1 + kTopGap;
-  PlainTextPainter::draw(painter, QRectF(0, y, w, lineHeight(titleFont())), titleText(), titleFont(),
+  PlainTextPainter::draw(painter, QRectF(0, y, w, lineHeight(queueTitleFont())), titleText(), queueTitleFont(),
                          Theme::Colors::cancel(), 1);
-  y += lineHeight(titleFont());
+  y += lineHeight(queueTitleFont());
   const qreal row = qMax(lineHeight(captionFont()), lineHeight(monoFont()));
   for (qsizetype i = 0; i < rowCount(); ++i) {
     const PendingDecision& d = queued_[i];

@@ -8,18 +8,19 @@
 #include "overlay/kit/plain_text_painter.h"
 #include "overlay/prompt/question_card_model.h"
 #include "overlay/kit/symbols.h"
+#include "overlay/prompt/row_metrics.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 
 namespace {
 
-constexpr qreal kRadius = 8;
-constexpr qreal kPadX = 12;
-constexpr qreal kPadY = 8;
-constexpr qreal kGap = 12;
+using RowMetrics::kRadius;
+using RowMetrics::kPadX;
+using RowMetrics::kPadY;
+using RowMetrics::kGap;
 constexpr qreal kDisc = 30;
 
-QFont titleFont() {
+QFont reviewTitleFont() {
   QFont f = DisplayFonts::system(11, QFont::Bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
   return f;
@@ -51,7 +52,7 @@ qreal ReviewRow::summaryWidth(int width) const {
 }
 
 int ReviewRow::heightForWidth(int width) const {
-  const qreal title = QFontMetricsF(titleFont()).height();
+  const qreal title = QFontMetricsF(reviewTitleFont()).height();
   const qreal summary = PlainTextPainter::height(content_.summary, summaryFont(), summaryWidth(width), 0);
   return qCeil(qMax(kDisc, title + 2 + summary) + 2 * kPadY);
 }
@@ -74,14 +75,14 @@ void ReviewRow::paintEvent(QPaintEvent*) {
 
   const qreal x = kPadX + kDisc + kGap;
   const qreal sw = summaryWidth(width());
-  const qreal titleH = QFontMetricsF(titleFont()).height();
+  const qreal titleH = QFontMetricsF(reviewTitleFont()).height();
   const qreal summaryH = PlainTextPainter::height(content_.summary, summaryFont(), sw, 0);
   const qreal top = (r.height() - titleH - 2 - summaryH) / 2;
   const qreal columnW = sw + (content_.typed ? cursorSize() + 6 : 0);
-  painter.setFont(titleFont());
+  painter.setFont(reviewTitleFont());
   painter.setPen(Theme::Colors::textSecondary());
   painter.drawText(QRectF(x, top, columnW, titleH), Qt::AlignLeft | Qt::AlignVCenter,
-                   PlainTextPainter::singleLine(content_.title, titleFont(), columnW, PlainTextPainter::Elide::end));
+                   PlainTextPainter::singleLine(content_.title, reviewTitleFont(), columnW, PlainTextPainter::Elide::end));
   qreal sx = x;
   if (content_.typed) {
     const qreal s = cursorSize();

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr qreal kPadX = 8;
-constexpr qreal kPadY = 5;
-constexpr qreal kGap = 4;
-constexpr qreal kRadius = 6;
+constexpr qreal kChipPadX = 8;
+constexpr qreal kChipPadY = 5;
+constexpr qreal kChipGap = 4;
+constexpr qreal kChipRadius = 6;
 
 QFont labelFont(bool current) { return DisplayFonts::system(12, current ? QFont::DemiBold : QFont::Normal); }
 QFont numberFont() { return DisplayFonts::monospaced(9, QFont::Bold); }
@@ -38,8 +38,8 @@ qreal TabChip::markWidth() const {
 QSize TabChip::sizeHint() const {
   const QFontMetricsF label(labelFont(content_.current));
   const qreal mark = markWidth();
-  const qreal w = 2 * kPadX + (mark > 0 ? mark + kGap : 0) + label.horizontalAdvance(content_.label);
-  return {qCeil(w), qCeil(label.height() + 2 * kPadY)};
+  const qreal w = 2 * kChipPadX + (mark > 0 ? mark + kChipGap : 0) + label.horizontalAdvance(content_.label);
+  return {qCeil(w), qCeil(label.height() + 2 * kChipPadY)};
 }
 
 void TabChip::paintEvent(QPaintEvent*) {
@@ -51,9 +51,9 @@ void TabChip::paintEvent(QPaintEvent*) {
   const qreal inset = line / 2;
   painter.setPen(QPen(content_.current ? Theme::Colors::always() : Theme::Colors::hairline(), line));
   painter.setBrush(content_.current ? Theme::withOpacity(Theme::Colors::always(), 0.22) : Theme::Colors::rowFill());
-  painter.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), kRadius - inset, kRadius - inset);
+  painter.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), kChipRadius - inset, kChipRadius - inset);
 
-  qreal x = kPadX;
+  qreal x = kChipPadX;
   const qreal mark = markWidth();
   if (content_.answered) {
     Symbols::paint(painter, QStringLiteral("checkmark"), QRectF(x, (r.height() - 9) / 2, 9, 9),
@@ -64,10 +64,10 @@ void TabChip::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x, 0, mark, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::number(*content_.number));
   }
-  if (mark > 0) x += mark + kGap;
+  if (mark > 0) x += mark + kChipGap;
   const QFont font = labelFont(content_.current);
   painter.setFont(font);
   painter.setPen(content_.current ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary());
-  const QString text = QFontMetricsF(font).elidedText(content_.label, Qt::ElideRight, r.width() - x - kPadX);
-  painter.drawText(QRectF(x, 0, r.width() - x - kPadX, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+  const QString text = QFontMetricsF(font).elidedText(content_.label, Qt::ElideRight, r.width() - x - kChipPadX);
+  painter.drawText(QRectF(x, 0, r.width() - x - kChipPadX, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
 }

@@ -6,14 +6,15 @@
 #include <QtMath>
 
 #include "overlay/kit/plain_text_painter.h"
+#include "overlay/prompt/row_metrics.h"
 #include "support/kit/display_fonts.h"
 
 namespace {
 
-constexpr qreal kRadius = 8;
-constexpr qreal kPadX = 12;
-constexpr qreal kPadY = 8;
-constexpr qreal kGap = 12;
+using RowMetrics::kRadius;
+using RowMetrics::kPadX;
+using RowMetrics::kPadY;
+using RowMetrics::kGap;
 constexpr qreal kMark = 30;
 
 const QString& thumbsUp() {
@@ -21,7 +22,7 @@ const QString& thumbsUp() {
   return mark;
 }
 QFont markFont() { return DisplayFonts::system(DisplayFonts::TextStyle::title3); }
-QFont hintFont() { return DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold); }
+using RowMetrics::hintFont;
 
 }  // namespace
 

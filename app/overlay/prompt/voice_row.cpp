@@ -6,19 +6,20 @@
 
 #include "overlay/kit/plain_text_painter.h"
 #include "overlay/kit/symbols.h"
+#include "overlay/prompt/row_metrics.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 #include "support/kit/theme.h"
 
 namespace {
 
-constexpr qreal kPad = 10;
-constexpr qreal kGap = 8;
+constexpr qreal kVoicePad = 10;
+constexpr qreal kVoiceGap = 8;
 constexpr qreal kWave = 18;
-constexpr qreal kRadius = 8;
+constexpr qreal kVoiceRadius = 8;
 
 QFont textFont() { return DisplayFonts::system(DisplayFonts::TextStyle::callout); }
-QFont hintFont() { return DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold); }
+using RowMetrics::hintFont;
 QString hintText() { return localized(QStringLiteral("Hold Shaka To Send Short")); }
 
 }  // namespace
@@ -46,12 +47,12 @@ QString VoiceRow::shownText() const {
 }
 
 qreal VoiceRow::textWidth(int width) const {
-  return qMax<qreal>(40, width - 2 * kPad - kWave - 2 * kGap - QFontMetricsF(hintFont()).horizontalAdvance(hintText()));
+  return qMax<qreal>(40, width - 2 * kVoicePad - kWave - 2 * kVoiceGap - QFontMetricsF(hintFont()).horizontalAdvance(hintText()));
 }
 
 int VoiceRow::heightForWidth(int width) const {
   const qreal text = PlainTextPainter::height(shownText(), textFont(), textWidth(width), 2);
-  return qCeil(qMax(kWave, text) + 2 * kPad);
+  return qCeil(qMax(kWave, text) + 2 * kVoicePad);
 }
 
 void VoiceRow::paintEvent(QPaintEvent*) {
@@ -60,17 +61,17 @@ void VoiceRow::paintEvent(QPaintEvent*) {
   const QRectF r(rect());
   painter.setPen(QPen(Theme::withOpacity(Theme::Colors::deny(), 0.55), 1));
   painter.setBrush(Theme::withOpacity(Theme::Colors::deny(), 0.16));
-  painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
-  Symbols::paintWaveform(painter, QRectF(kPad, (r.height() - kWave) / 2, kWave, kWave), Theme::Colors::deny(),
+  painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kVoiceRadius - 0.5, kVoiceRadius - 0.5);
+  Symbols::paintWaveform(painter, QRectF(kVoicePad, (r.height() - kWave) / 2, kWave, kWave), Theme::Colors::deny(),
                          litBar_);
-  const qreal x = kPad + kWave + kGap;
+  const qreal x = kVoicePad + kWave + kVoiceGap;
   const qreal w = textWidth(width());
   const qreal h = PlainTextPainter::height(shownText(), textFont(), w, 2);
   PlainTextPainter::draw(painter, QRectF(x, (r.height() - h) / 2, w, h), shownText(), textFont(),
                          Theme::Colors::textPrimary(), 2);
   painter.setFont(hintFont());
   painter.setPen(Theme::Colors::cancel());
-  painter.drawText(QRectF(0, 0, r.width() - kPad, r.height()), Qt::AlignVCenter | Qt::AlignRight, hintText());
+  painter.drawText(QRectF(0, 0, r.width() - kVoicePad, r.height()), Qt::AlignVCenter | Qt::AlignRight, hintText());
 }
 
 void VoiceRow::showEvent(QShowEvent*) { animation_.start(); }

@@ -48,7 +48,7 @@ std::optional<int> exitStatusOf(int status, int& signalNumber) {
   return std::nullopt;
 }
 
-QString resolveProgram(const QString& program, const QMap<QString, QString>& environment) {
+QString executableOnPath(const QString& program, const QMap<QString, QString>& environment) {
   if (program.isEmpty()) return {};
   if (program.contains(QLatin1Char('/'))) {
     const QFileInfo info(program);
@@ -60,7 +60,7 @@ QString resolveProgram(const QString& program, const QMap<QString, QString>& env
 }
 
 // Owns the strings execve needs, built before fork so the child allocates nothing.
-struct ExecPlan {
+struct PtyExecPlan {
   std::string path;
   std::string directory;
   std::vector<std::string> argumentStorage;
@@ -77,7 +77,7 @@ struct ExecPlan {
   }
 };
 
-[[noreturn]] void runChild(const ExecPlan& plan, int slave) {
+[[noreturn]] void runChild(const PtyExecPlan& plan, int slave) {
   ::setsid();
   ::ioctl(slave, TIOCSCTTY, 0);
   ::dup2(slave, STDIN_FILENO);
@@ -184,12 +184,12 @@ bool PtyProcess::start(const Options& options) {
   environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
   if (!environment.contains(QStringLiteral("COLORTERM"))) environment.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
 
-  const QString path = resolveProgram(options.program, environment);
+  const QString path = executableOnPath(options.program, environment);
   if (path.isEmpty()) return fail(localized(QStringLiteral("Terminal Program Not Found")) + QStringLiteral(": ") + options.program);
   if (!options.workingDirectory.isEmpty() && !QFileInfo(options.workingDirectory).isDir())
     return fail(localized(QStringLiteral("Terminal Folder Not Found")) + QStringLiteral(": ") + options.workingDirectory);
 
-  ExecPlan plan;
+  PtyExecPlan plan;
   plan.path = path.toStdString();
   plan.directory = options.workingDirectory.toStdString();
   plan.argumentStorage.push_back(plan.path);

@@ -1,5 +1,7 @@
 #include "sessions/catalog/transcript_message.h"
 
+#include "support/kit/text_lines.h"
+
 #include <QTextBoundaryFinder>
 
 #include <charconv>
@@ -21,19 +23,12 @@ QString leftCharacters(const QString& text, qsizetype count, bool* cut = nullptr
   }
   return text;
 }
-
-bool isLineBreak(QChar c) {
-  const char16_t u = c.unicode();
-  return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
-         u == 0x2029;
-}
-
-bool isBlank(QChar c) { return c.isSpace() && !isLineBreak(c); }
+bool isInlineSpace(QChar c) { return c.isSpace() && !TextLines::isLineBreak(c); }
 
 QString trimBlanks(const QString& s) {
   qsizetype from = 0, to = s.size();
-  while (from < to && isBlank(s.at(from))) ++from;
-  while (to > from && isBlank(s.at(to - 1))) --to;
+  while (from < to && isInlineSpace(s.at(from))) ++from;
+  while (to > from && isInlineSpace(s.at(to - 1))) --to;
   return s.mid(from, to - from);
 }
 
@@ -104,7 +99,7 @@ QString TranscriptMessage::preview() const {
     }
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!isLineBreak(text.at(i))) continue;
+    if (!TextLines::isLineBreak(text.at(i))) continue;
     take(i);
     start = i + 1;
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray readProcFile(qint32 pid, const char* name) {
+QByteArray readPidFile(qint32 pid, const char* name) {
   QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
   return file.read(4096);
@@ -17,8 +17,8 @@ QByteArray readProcFile(qint32 pid, const char* name) {
 
 std::optional<ProcessSampler::Reading> ProcessSampler::read(qint32 pid) {
   if (pid <= 0) return std::nullopt;
-  const QByteArray stat = readProcFile(pid, "stat");
-  const QByteArray statm = readProcFile(pid, "statm");
+  const QByteArray stat = readPidFile(pid, "stat");
+  const QByteArray statm = readPidFile(pid, "statm");
   // The command name may hold spaces and parentheses: fields start after the last ')'.
   const qsizetype close = stat.lastIndexOf(')');
   if (close < 0 || statm.isEmpty()) return std::nullopt;

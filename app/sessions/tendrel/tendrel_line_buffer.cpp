@@ -1,19 +1,8 @@
 #include "sessions/tendrel/tendrel_line_buffer.h"
 
+#include "support/kit/text_lines.h"
+
 #include <QHash>
-
-namespace {
-
-QString trimSpacesAndTabs(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-  while (start < end && blank(text.at(start))) ++start;
-  while (end > start && blank(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
-
-}  // namespace
 
 TendrelLineBuffer::Submission TendrelLineBuffer::feed(QByteArrayView bytes) {
   if (bytes.isEmpty()) return {};
@@ -48,7 +37,7 @@ TendrelLineBuffer::Submission TendrelLineBuffer::feed(QByteArrayView bytes) {
 }
 
 std::optional<TendrelCommand> TendrelLineBuffer::command(const QString& line) {
-  const QString trimmed = trimSpacesAndTabs(line);
+  const QString trimmed = TextLines::trimSpacesAndTabs(line);
   if (!trimmed.startsWith(QLatin1Char('/'))) return std::nullopt;
   for (TendrelCommand candidate : TendrelCommands::allCases) {
     const QString raw = TendrelCommands::rawValue(candidate);

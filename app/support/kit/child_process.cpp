@@ -40,7 +40,7 @@ struct Pipe {
 };
 
 // Everything exec needs, prepared before fork: only async-signal-safe calls happen in the child.
-struct ExecPlan {
+struct ChildExecPlan {
   QByteArray program;
   std::vector<QByteArray> argStore;
   std::vector<QByteArray> envStore;
@@ -50,13 +50,13 @@ struct ExecPlan {
   bool hasEnvironment = false;
 };
 
-QString resolveProgram(const QString& program) {
+QString programOnPath(const QString& program) {
   if (program.contains(QLatin1Char('/'))) return program;
   return QStandardPaths::findExecutable(program);
 }
 
-ExecPlan makePlan(const Options& options, const QString& program) {
-  ExecPlan plan;
+ChildExecPlan makePlan(const Options& options, const QString& program) {
+  ChildExecPlan plan;
   plan.program = QFile::encodeName(program);
   plan.argStore.push_back(plan.program);
   for (const QString& a : options.arguments) plan.argStore.push_back(a.toLocal8Bit());
@@ -73,7 +73,7 @@ ExecPlan makePlan(const Options& options, const QString& program) {
   return plan;
 }
 
-[[noreturn]] void execChild(const ExecPlan& plan, int in, int out, int err) {
+[[noreturn]] void execChild(const ChildExecPlan& plan, int in, int out, int err) {
   ::setpgid(0, 0);
   ::dup2(in, STDIN_FILENO);
   ::dup2(out, STDOUT_FILENO);
@@ -115,7 +115,7 @@ void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONB
 
 Result run(const Options& options) {
   Result result;
-  const QString program = resolveProgram(options.program);
+  const QString program = programOnPath(options.program);
   if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
     result.error = QStringLiteral("program not found: ") + options.program;
     return result;
@@ -124,7 +124,7 @@ Result run(const Options& options) {
     result.error = QStringLiteral("working folder not found: ") + options.workingDirectory;
     return result;
   }
-  const ExecPlan plan = makePlan(options, program);
+  const ChildExecPlan plan = makePlan(options, program);
   Pipe in, out, err;
   if (!in.open() || !out.open() || !err.open()) {
     result.error = QStringLiteral("cannot create pipes: ") + QString::fromLocal8Bit(std::strerror(errno));

@@ -14,7 +14,7 @@
 namespace DebugLog {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_logMutex;
 std::function<QString(const QString&)> g_filter;
 
 QString quoted(const QString& value) {
@@ -54,7 +54,7 @@ QString logFile() { return QDir(logDirectory()).filePath(QStringLiteral("debug.l
 QString formatFields(const QString& name, const Fields& fields) {
   std::function<QString(const QString&)> filter;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     filter = g_filter;
   }
   QString line = name;
@@ -72,7 +72,7 @@ void event(const QString& name, const Fields& fields) {
        QLatin1Char('\n'))
           .toUtf8();
   const QString dir = logDirectory();
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   if (!Paths::makePrivateDirectory(dir)) return;
   const QByteArray path = QFile::encodeName(QDir(dir).filePath(QStringLiteral("debug.log")));
   const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -88,7 +88,7 @@ void event(const QString& name, const Fields& fields) {
 }
 
 void setFieldFilter(std::function<QString(const QString&)> filter) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_logMutex);
   g_filter = std::move(filter);
 }
 

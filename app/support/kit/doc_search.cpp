@@ -17,7 +17,7 @@ std::vector<QString> lowerCharacters(const QString& text, const std::vector<qsiz
   return out;
 }
 
-std::optional<qsizetype> firstMatch(const std::vector<QString>& document,
+std::optional<qsizetype> firstTermMatch(const std::vector<QString>& document,
                                     const std::vector<QString>& term, qsizetype start) {
   const auto total = static_cast<qsizetype>(document.size());
   const auto length = static_cast<qsizetype>(term.size());
@@ -43,7 +43,7 @@ Outcome slice(const QString& text, std::optional<qsizetype> offset, std::optiona
   if (find && !find->isEmpty()) {
     const std::vector<QString> document = lowerCharacters(text, bounds);
     const std::vector<QString> term = lowerCharacters(*find, Graphemes::boundaries(*find));
-    const std::optional<qsizetype> match = firstMatch(document, term, start);
+    const std::optional<qsizetype> match = firstTermMatch(document, term, start);
     if (!match) return NotFound{total, start};
     window.matchOffset = *match;
     start = std::max<qsizetype>(0, *match - length / 3);

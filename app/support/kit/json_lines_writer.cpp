@@ -16,7 +16,7 @@
 namespace JsonLinesWriter {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_appendMutex;
 
 bool writeAll(int fd, const QByteArray& bytes) {
   qsizetype written = 0;
@@ -45,7 +45,7 @@ bool append(const QString& path, const QByteArray& record, QString* error) {
     return false;
   }
   const QByteArray name = QFile::encodeName(info.absoluteFilePath());
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_appendMutex);
   const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (error) *error = QString::fromLocal8Bit(std::strerror(errno));

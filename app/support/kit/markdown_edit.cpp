@@ -14,15 +14,6 @@ Utf16Range clamped(const QString& text, Utf16Range selection) {
   return {location, length};
 }
 
-QString trimSpacesAndTabs(const QString& line) {
-  qsizetype start = 0;
-  qsizetype end = line.size();
-  auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-  while (start < end && blank(line.at(start))) ++start;
-  while (end > start && blank(line.at(end - 1))) --end;
-  return line.mid(start, end - start);
-}
-
 }  // namespace
 
 Result toggleWrap(const QString& text, Utf16Range selection, const QString& marker) {
@@ -51,7 +42,7 @@ Result togglePrefix(const QString& text, Utf16Range selection, const QString& pr
     finalLineFeed = true;
   }
   const bool allPrefixed = std::all_of(pieces.begin(), pieces.end(), [&](const QString& line) {
-    return trimSpacesAndTabs(line).startsWith(prefix);
+    return TextLines::trimSpacesAndTabs(line).startsWith(prefix);
   });
   for (QString& line : pieces) {
     if (allPrefixed) {

@@ -1,30 +1,13 @@
 #include "support/kit/markdown_outline.h"
 
+#include "support/kit/text_lines.h"
+
 #include <QUuid>
 
 #include "support/kit/graphemes.h"
 #include "support/kit/markdown_parser.h"
 
 namespace MarkdownOutline {
-namespace {
-
-bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
-
-QString trimSpacesAndTabs(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isSpaceOrTab(text.at(start))) ++start;
-  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
-
-bool isLineBreak(QChar c) {
-  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
-         c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-}  // namespace
-
 std::vector<MarkdownHeading> headings(const QString& text) {
   // Positions come from the whole text's characters, so a CRLF pair (one character) does not
   // make later lines drift.
@@ -41,13 +24,13 @@ std::vector<MarkdownHeading> headings(const QString& text) {
     // A CR before the line feed belongs to the terminator, not to the title.
     if (contentEnd > lineStart && text.at(contentEnd - 1) == u'\r') --contentEnd;
     const QString line = text.mid(lineStart, contentEnd - lineStart);
-    const QString trimmed = trimSpacesAndTabs(line);
+    const QString trimmed = TextLines::trimSpacesAndTabs(line);
     if (trimmed.startsWith(QLatin1String("```"))) {
       fenced = !fenced;
     } else if (!fenced) {
       if (auto parsed = MarkdownParser::heading(trimmed)) {
         qsizetype indent = 0;
-        while (indent < line.size() && isSpaceOrTab(line.at(indent))) ++indent;
+        while (indent < line.size() && TextLines::isSpaceOrTab(line.at(indent))) ++indent;
         MarkdownHeading heading;
         heading.level = parsed->level;
         heading.title = parsed->title;
@@ -82,12 +65,12 @@ std::vector<MarkdownHeading> headings(const QString& text) {
 
 std::optional<MarkdownHeading> section(const QString& text, const QString& query) {
   const std::vector<MarkdownHeading> all = headings(text);
-  const QString trimmed = trimSpacesAndTabs(query);
+  const QString trimmed = TextLines::trimSpacesAndTabs(query);
   if (trimmed.isEmpty()) return std::nullopt;
 
   QStringList parts;
   for (const QString& part : trimmed.split(u'>')) {
-    const QString p = trimSpacesAndTabs(part);
+    const QString p = TextLines::trimSpacesAndTabs(part);
     if (!p.isEmpty()) parts.append(p);
   }
   if (parts.size() > 1) {
@@ -117,8 +100,8 @@ QString body(const MarkdownHeading& heading, const QString& text) {
   const qsizetype upper = std::max(lower, std::clamp<qsizetype>(heading.rangeEnd, 0, total));
   qsizetype from = bounds[lower];
   qsizetype to = bounds[upper];
-  while (from < to && isLineBreak(text.at(from))) ++from;
-  while (to > from && isLineBreak(text.at(to - 1))) --to;
+  while (from < to && TextLines::isLineBreak(text.at(from))) ++from;
+  while (to > from && TextLines::isLineBreak(text.at(to - 1))) --to;
   return text.mid(from, to - from);
 }
 

@@ -136,7 +136,7 @@ std::optional<QString> apiMessage(const QByteArray& body) {
 }
 
 // The first `count` characters, never splitting a surrogate pair.
-QString firstCharacters(const QString& text, qsizetype count) {
+QString firstCodePoints(const QString& text, qsizetype count) {
   qsizetype end = 0;
   for (qsizetype taken = 0; end < text.size() && taken < count; ++taken)
     end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
@@ -184,7 +184,7 @@ QString errorLabel(int status, const std::optional<QString>& message) {
     case 400: {
       const QString label = text("Invalid Request");
       if (!message || message->isEmpty()) return label;
-      return label + QStringLiteral(": ") + firstCharacters(*message, kApiMessageChars);
+      return label + QStringLiteral(": ") + firstCodePoints(*message, kApiMessageChars);
     }
     case 401:
     case 403: return text("Session Expired");

@@ -3,7 +3,7 @@
 namespace ShellWords {
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isWordSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 bool isSpecial(QChar c) {
   static const QString special = QStringLiteral("$`;&|<>()*?[\n\r");
@@ -20,7 +20,7 @@ std::optional<QStringList> split(const QString& command) {
   const qsizetype n = command.size();
   while (i < n) {
     const QChar c = command[i];
-    if (isBlank(c)) {
+    if (isWordSeparator(c)) {
       if (inWord) words.append(word);
       word.clear();
       inWord = false;

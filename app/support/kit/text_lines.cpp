@@ -45,4 +45,19 @@ Utf16Range lineRange(const QString& text, Utf16Range range) {
   return {start, end - start};
 }
 
+bool isLineBreak(QChar c) {
+  const char16_t u = c.unicode();
+  return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString trimSpacesAndTabs(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && isSpaceOrTab(text.at(start))) ++start;
+  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
+  return text.mid(start, end - start);
+}
+
 }  // namespace TextLines

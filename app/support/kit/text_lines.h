@@ -12,4 +12,10 @@ namespace TextLines {
 // the range's first unit through the line holding its last unit (or its location when empty).
 Utf16Range lineRange(const QString& text, Utf16Range range);
 
+// One of the terminators above, or a vertical tab or form feed.
+bool isLineBreak(QChar c);
+bool isSpaceOrTab(QChar c);
+// The text without the spaces and tabs at its two ends (other white space stays).
+QString trimSpacesAndTabs(const QString& text);
+
 }  // namespace TextLines

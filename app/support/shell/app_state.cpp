@@ -10,7 +10,7 @@
 namespace {
 
 // The first `count` user-perceived characters (never half a surrogate pair or accent).
-QString firstCharacters(const QString& text, int count) {
+QString firstGraphemes(const QString& text, int count) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   int seen = 0;
   while (seen < count && finder.toNextBoundary() >= 0) ++seen;
@@ -104,7 +104,7 @@ void AppState::resolve(PendingDecision request, Decision decision) {
   server_->resolve(request.id, decision, rule, std::nullopt);
   forget(request.id);
   QString text = describe(Decisions::rawValue(decision) + QStringLiteral(": "), request,
-                          firstCharacters(request.summary, 60));
+                          firstGraphemes(request.summary, 60));
   if (rule) text += QStringLiteral(" [") + *rule + QLatin1Char(']');
   setLastResolved(text);
 }
@@ -121,7 +121,7 @@ void AppState::denyWithMessage(PendingDecision request, const QString& message) 
   if (trimmed.isEmpty()) return;
   server_->resolve(request.id, Decision::deny, std::nullopt, trimmed);
   forget(request.id);
-  setLastResolved(describe(QStringLiteral("deny+msg: "), request, firstCharacters(trimmed, 60)));
+  setLastResolved(describe(QStringLiteral("deny+msg: "), request, firstGraphemes(trimmed, 60)));
 }
 
 void AppState::releaseAllToClaudeCode() {

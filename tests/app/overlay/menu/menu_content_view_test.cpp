@@ -24,7 +24,7 @@
 namespace {
 
 // Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
-constexpr auto kDeadline = std::chrono::seconds(30);
+using testenv::kSlowWait;
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -74,7 +74,7 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
 
   overlaytest::HookClient first(overlaytest::bashRequest(QStringLiteral("ls")));
   overlaytest::HookClient second(overlaytest::bashRequest(QStringLiteral("pwd")));
-  ASSERT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == QStringLiteral("2 pending decisions"); }, kDeadline))
+  ASSERT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == QStringLiteral("2 pending decisions"); }, kSlowWait))
       << view.pendingLabel()->text().toStdString();
 
   auto* showWhenPending = view.findChild<QCheckBox*>(QStringLiteral("showWhenPending"));
@@ -83,7 +83,7 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
   showWhenPending->click();
   EXPECT_FALSE(container.showPromptOverlay());
   EXPECT_EQ(view.pendingLabel()->text(), QStringLiteral("No Pending Decisions"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return first.closed() && second.closed(); }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return first.closed() && second.closed(); }, kSlowWait));
   EXPECT_TRUE(first.received().isEmpty());
 
   // A change made elsewhere shows in the switch.
@@ -100,7 +100,7 @@ TEST_F(MenuTest, ViewWritesTheCountInTheUsersLocale) {
   overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("ls")));
   const QString expected = MenuContentView::pendingSummary(1, user);
   ASSERT_NE(expected, QStringLiteral("1 pending decision"));
-  EXPECT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == expected; }, kDeadline))
+  EXPECT_TRUE(testenv::waitUntil([&] { return view.pendingLabel()->text() == expected; }, kSlowWait))
       << view.pendingLabel()->text().toStdString();
 }
 

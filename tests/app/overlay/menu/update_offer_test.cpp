@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(30);
+using testenv::kSlowWait;
 
 class UpdateOfferTest : public ::testing::Test {
  protected:
@@ -64,7 +64,7 @@ TEST_F(UpdateOfferTest, NewerSignedVersionIsOfferedAndInstallsFromTheOffer) {
   prepare(container);
   container.updater()->checkForUpdates();
   ASSERT_TRUE(testenv::waitUntil([&] { return container.updateOffer() && container.updateOffer()->isVisible(); },
-                                 kDeadline))
+                                 kSlowWait))
       << container.updater()->controller().lastError().toStdString();
   UpdateOfferDialog* offer = container.updateOffer();
   EXPECT_EQ(offer->messageLabel()->text(), QStringLiteral("Ambrel 0.2.0 is available (you have 0.1.0)."));
@@ -74,7 +74,7 @@ TEST_F(UpdateOfferTest, NewerSignedVersionIsOfferedAndInstallsFromTheOffer) {
 
   offer->installButton()->click();
   EXPECT_TRUE(installed_.endsWith("ambrel-0.2.0.tar.gz")) << installed_.toStdString();
-  EXPECT_TRUE(testenv::waitUntil([&] { return !container.updateOffer(); }, kDeadline));
+  EXPECT_TRUE(testenv::waitUntil([&] { return !container.updateOffer(); }, kSlowWait));
 }
 
 TEST_F(UpdateOfferTest, OfferIsHeldWhileAgentsWork) {
@@ -83,7 +83,7 @@ TEST_F(UpdateOfferTest, OfferIsHeldWhileAgentsWork) {
   AppContainer container(noHelper_.path());
   prepare(container);
   container.updater()->checkForUpdates();
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.updateOffer() != nullptr; }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.updateOffer() != nullptr; }, kSlowWait));
   container.updateOffer()->installButton()->click();
   EXPECT_TRUE(installed_.isEmpty());
   EXPECT_TRUE(container.updater()->hasPendingInstall());
@@ -115,7 +115,7 @@ TEST_F(UpdateOfferTest, UsersCheckTellsTheOutcomeAndOffersNothingUnverified) {
     prepare(container);
     QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
     container.updater()->checkForUpdates();
-    ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() >= 1; }, kDeadline));
+    ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() >= 1; }, kSlowWait));
     EXPECT_EQ(presented.first().first().toString(), c.toast);
     EXPECT_EQ(container.updateOffer(), nullptr);
     EXPECT_FALSE(container.updater()->controller().available());

@@ -274,11 +274,9 @@ class QuestionDesktopTest : public PromptDesktopTest {
   }
 };
 
-const overlaytest::AskedQuestion kDatabase{"Which database should the service use?", "Database", false,
-                                           {"PostgreSQL", "SQLite", "MySQL"}};
-const overlaytest::AskedQuestion kChecks{"Which checks should run before merging?", "Checks", true,
-                                         {"Unit tests", "Lint", "Type check", "Benchmarks"}};
-const overlaytest::AskedQuestion kName{"What should the release be called?", "", false, {"Spring", "Summer"}};
+using overlaytest::kChecks;
+using overlaytest::kDatabase;
+using overlaytest::kName;
 
 TEST_F(QuestionDesktopTest, ThreeQuestionsAnsweredReviewedAndSentWithReturn) {
   startPreview();

@@ -41,11 +41,9 @@ using overlaytest::Pawlet;
 using overlaytest::questionRequest;
 using Key = RuntimeCoordinator::DecisionKey;
 
-const AskedQuestion kDatabase{"Which database should the service use?", "Database", false,
-                              {"PostgreSQL", "SQLite", "MySQL"}};
-const AskedQuestion kChecks{"Which checks should run before merging?", "Checks", true,
-                            {"Unit tests", "Lint", "Type check", "Benchmarks"}};
-const AskedQuestion kName{"What should the release be called?", "", false, {"Spring", "Summer"}};
+using overlaytest::kChecks;
+using overlaytest::kDatabase;
+using overlaytest::kName;
 
 // Public: the table-driven cases below act on it from lambdas.
 class QuestionFlowTest : public ::testing::Test {

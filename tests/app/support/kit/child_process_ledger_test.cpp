@@ -29,19 +29,7 @@ using ChildProcessLedger::Resultado;
 
 QString ledgerPath() { return testenv::home() + "/.ambrel/spawned.json"; }
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-QJsonArray ledger() { return QJsonDocument::fromJson(readAll(ledgerPath())).array(); }
+QJsonArray ledger() { return QJsonDocument::fromJson(testenv::readFile(ledgerPath())).array(); }
 
 QList<int> recordedPids() {
   QList<int> pids;
@@ -49,13 +37,13 @@ QList<int> recordedPids() {
   return pids;
 }
 
-QJsonObject entry(int pid, double inicio, int dono, double donoInicio) {
+QJsonObject ledgerEntry(int pid, double inicio, int dono, double donoInicio) {
   return {{"pid", pid}, {"inicio", inicio}, {"exe", "/bin/sleep"}, {"nome", "card"},
           {"dono", dono}, {"donoInicio", donoInicio}};
 }
 
 void writeLedger(const QJsonArray& array) {
-  writeFile(ledgerPath(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+  EXPECT_TRUE(testenv::writeFile(ledgerPath(), QJsonDocument(array).toJson(QJsonDocument::Compact)));
 }
 
 // Gone for good: reaped when it was ours (the test process is the subreaper), else no such pid.
@@ -64,7 +52,7 @@ bool gone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-pid_t readPid(const QString& path) { return readAll(path).trimmed().toInt(); }
+pid_t readPid(const QString& path) { return testenv::readFile(path).trimmed().toInt(); }
 
 // A long sleep the test owns (QProcess ends it at the end of the test).
 class Sleeper {
@@ -141,7 +129,7 @@ TEST_F(ChildProcessLedgerTest, SweepEndsTheTreeOfAnEarlierRunAndLeavesOthersAlon
   // A pid that matches while its start time does not: another process now owns it.
   Sleeper reused;
   const double reusedStart = ChildProcessLedger::info(reused.pid())->inicio;
-  recorded.append(entry(reused.pid(), reusedStart - 5.0, earlier.value("dono").toInt(),
+  recorded.append(ledgerEntry(reused.pid(), reusedStart - 5.0, earlier.value("dono").toInt(),
                         earlier.value("donoInicio").toDouble()));
   writeLedger(recorded);
   // A card of this very run: its app is alive, so it is no orphan.
@@ -159,7 +147,7 @@ TEST_F(ChildProcessLedgerTest, SweepEndsTheTreeOfAnEarlierRunAndLeavesOthersAlon
   EXPECT_FALSE(gone(reused.pid()));
   EXPECT_FALSE(gone(ours.pid()));
   EXPECT_EQ(recordedPids(), QList<int>{ours.pid()});
-  EXPECT_TRUE(readAll(DebugLog::logFile()).contains(R"(ledger_sweep encerrados="1" descartados="2")"));
+  EXPECT_TRUE(testenv::readFile(DebugLog::logFile()).contains(R"(ledger_sweep encerrados="1" descartados="2")"));
 }
 
 TEST_F(ChildProcessLedgerTest, TwoOrphansAreBothEndedInOneSweep) {
@@ -169,7 +157,7 @@ TEST_F(ChildProcessLedgerTest, TwoOrphansAreBothEndedInOneSweep) {
   EXPECT_EQ(ChildProcessLedger::varrerOrfaos(), (Resultado{2, 0}));
   for (const LeftTree& tree : {first, second})
     for (pid_t pid : tree.all()) EXPECT_TRUE(testenv::waitUntil([pid] { return gone(pid); })) << pid;
-  EXPECT_EQ(readAll(ledgerPath()), "[]");
+  EXPECT_EQ(testenv::readFile(ledgerPath()), "[]");
 }
 
 TEST_F(ChildProcessLedgerTest, DescendantsListChildrenBeforeParentsAndTheRootLast) {
@@ -183,8 +171,8 @@ TEST_F(ChildProcessLedgerTest, DescendantsListChildrenBeforeParentsAndTheRootLas
                          "sh", folder});
   ASSERT_TRUE(card.waitForStarted());
   ASSERT_TRUE(testenv::waitUntil([&] {
-    return readAll(folder + "/filho").endsWith('\n') && readAll(folder + "/neto").endsWith('\n') &&
-           readAll(folder + "/irmao").endsWith('\n');
+    return testenv::readFile(folder + "/filho").endsWith('\n') && testenv::readFile(folder + "/neto").endsWith('\n') &&
+           testenv::readFile(folder + "/irmao").endsWith('\n');
   }));
   const qint32 raiz = static_cast<qint32>(card.processId());
   const qint32 filho = readPid(folder + "/filho"), neto = readPid(folder + "/neto"),
@@ -259,7 +247,7 @@ TEST_F(ChildProcessLedgerTest, AnUndecodableLedgerIsSetAsideAndReportedNeverOver
   Sleeper sleeper;
   const double start = ChildProcessLedger::info(sleeper.pid())->inicio;
   const QByteArray good =
-      QJsonDocument(entry(sleeper.pid(), start, 1, 1)).toJson(QJsonDocument::Compact);
+      QJsonDocument(ledgerEntry(sleeper.pid(), start, 1, 1)).toJson(QJsonDocument::Compact);
   const QList<QByteArray> cases = {
       "{\"pid\": 1}",                                                       // not an array
       "[" + good + ", {\"pid\": 5, \"inicio\": 1, \"exe\": \"x\"}]",        // an element lacks keys
@@ -270,13 +258,13 @@ TEST_F(ChildProcessLedgerTest, AnUndecodableLedgerIsSetAsideAndReportedNeverOver
   QList<QPair<QString, QString>> told;
   CorruptStore::setNotifier([&](const QString& store, const QString& aside) { told.append({store, aside}); });
   for (const QByteArray& bytes : cases) {
-    writeFile(ledgerPath(), bytes);
+    EXPECT_TRUE(testenv::writeFile(ledgerPath(), bytes));
     EXPECT_EQ(ChildProcessLedger::varrerOrfaos(), (Resultado{0, 0})) << bytes.toStdString();
     EXPECT_FALSE(QFile::exists(ledgerPath())) << bytes.toStdString();
     const QStringList aside = QDir(testenv::home() + "/.ambrel").entryList({"spawned.*.corrupt.json"});
     ASSERT_FALSE(aside.isEmpty());
     bool kept = false;
-    for (const QString& name : aside) kept = kept || readAll(testenv::home() + "/.ambrel/" + name) == bytes;
+    for (const QString& name : aside) kept = kept || testenv::readFile(testenv::home() + "/.ambrel/" + name) == bytes;
     EXPECT_TRUE(kept) << bytes.toStdString();
     EXPECT_FALSE(gone(sleeper.pid()));  // nothing of a bad file is acted on
   }
@@ -286,7 +274,7 @@ TEST_F(ChildProcessLedgerTest, AnUndecodableLedgerIsSetAsideAndReportedNeverOver
   CorruptStore::setNotifier({});
 
   // The next registration starts a fresh one-element ledger.
-  writeFile(ledgerPath(), cases.at(1));
+  EXPECT_TRUE(testenv::writeFile(ledgerPath(), cases.at(1)));
   ChildProcessLedger::registrar(sleeper.pid(), "/bin/sleep", "fresh");
   EXPECT_EQ(recordedPids(), QList<int>{sleeper.pid()});
 }
@@ -299,7 +287,7 @@ TEST_F(ChildProcessLedgerTest, OverrideMovesTheLedger) {
   Sleeper sleeper;
   ChildProcessLedger::registrar(sleeper.pid(), "/bin/sleep", "moved");
   ChildProcessLedger::setFileOverride(std::nullopt);
-  EXPECT_EQ(QJsonDocument::fromJson(readAll(elsewhere)).array().size(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(testenv::readFile(elsewhere)).array().size(), 1);
   EXPECT_FALSE(QFile::exists(ledgerPath()));
 }
 

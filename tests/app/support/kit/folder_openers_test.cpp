@@ -15,13 +15,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
 QByteArray entry(const char* name, const char* mime, const QByteArray& extra = {}) {
   return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true %F\nMimeType=" +
          mime + ";\n" + extra;
@@ -56,21 +49,21 @@ class FolderOpenersTest : public ::testing::Test {
 };
 
 TEST_F(FolderOpenersTest, PreferredOrderThenOthersByNaturalName) {
-  writeFile(sys("org.gnome.Terminal.desktop"), entry("Terminal", "inode/directory"));
-  writeFile(root + "/other/applications/code.desktop", entry("Code", "inode/directory"));
-  writeFile(sys("Code.desktop"), entry("Code Variant", "inode/directory"));  // case differs: not preferred
-  writeFile(sys("app10.desktop"), entry("App 10", "inode/directory"));
-  writeFile(sys("app9.desktop"), entry("App 9", "inode/directory"));
-  writeFile(sys("lower.desktop"), entry("beta", "inode/directory"));
-  writeFile(sys("zeta.desktop"), entry("Shadowed", "inode/directory"));
-  writeFile(root + "/home-data/applications/zeta.desktop", entry("Alpha Tool", "inode/directory"));
-  writeFile(sys("hidden.desktop"), entry("Hidden", "inode/directory", "Hidden=true\n"));
-  writeFile(sys("nodisplay.desktop"), entry("NoDisplay", "inode/directory", "NoDisplay=true\n"));
-  writeFile(sys("missing.desktop"), entry("Missing", "inode/directory", "TryExec=/nonexistent/prog\n"));
-  writeFile(sys("removed.desktop"), entry("Removed", "inode/directory"));
-  writeFile(sys("textonly.desktop"), entry("Text Only", "text/plain"));
-  writeFile(sys("vendor/added.desktop"), entry("Added Viewer", "image/png"));
-  writeFile(root + "/config/mimeapps.list",
+  EXPECT_TRUE(testenv::writeFile(sys("org.gnome.Terminal.desktop"), entry("Terminal", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(root + "/other/applications/code.desktop", entry("Code", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("Code.desktop"), entry("Code Variant", "inode/directory")));  // case differs: not preferred
+  EXPECT_TRUE(testenv::writeFile(sys("app10.desktop"), entry("App 10", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("app9.desktop"), entry("App 9", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("lower.desktop"), entry("beta", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("zeta.desktop"), entry("Shadowed", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(root + "/home-data/applications/zeta.desktop", entry("Alpha Tool", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("hidden.desktop"), entry("Hidden", "inode/directory", "Hidden=true\n")));
+  EXPECT_TRUE(testenv::writeFile(sys("nodisplay.desktop"), entry("NoDisplay", "inode/directory", "NoDisplay=true\n")));
+  EXPECT_TRUE(testenv::writeFile(sys("missing.desktop"), entry("Missing", "inode/directory", "TryExec=/nonexistent/prog\n")));
+  EXPECT_TRUE(testenv::writeFile(sys("removed.desktop"), entry("Removed", "inode/directory")));
+  EXPECT_TRUE(testenv::writeFile(sys("textonly.desktop"), entry("Text Only", "text/plain")));
+  EXPECT_TRUE(testenv::writeFile(sys("vendor/added.desktop"), entry("Added Viewer", "image/png")));
+  testenv::writeFile(root + "/config/mimeapps.list",
             "[Added Associations]\ninode/directory=vendor-added.desktop;\n"
             "[Removed Associations]\ninode/directory=removed.desktop;\n");
 
@@ -84,8 +77,8 @@ TEST_F(FolderOpenersTest, PreferredOrderThenOthersByNaturalName) {
   EXPECT_EQ(found.topo[0].id(), found.topo[0].url);
 
   // A file: its own type and its parents (a C++ source is also plain text).
-  writeFile(root + "/main.cpp", "int main() {}\n");
-  writeFile(sys("cpp.desktop"), entry("C Plus", "text/x-c++src"));
+  EXPECT_TRUE(testenv::writeFile(root + "/main.cpp", "int main() {}\n"));
+  EXPECT_TRUE(testenv::writeFile(sys("cpp.desktop"), entry("C Plus", "text/x-c++src")));
   const FolderOpeners::Apps forFile = FolderOpeners::appsForFile(root + "/main.cpp");
   EXPECT_TRUE(forFile.topo.empty());
   EXPECT_EQ(names(forFile.outros), QStringList({"C Plus", "Text Only"}));
@@ -127,13 +120,13 @@ TEST_F(FolderOpenersTest, MenuLayoutsForEachCombination) {
 }
 
 TEST_F(FolderOpenersTest, FolderSearchIsCachedForTheProcessFileSearchIsNot) {
-  writeFile(sys("one.desktop"), entry("One", "inode/directory;text/plain"));
+  EXPECT_TRUE(testenv::writeFile(sys("one.desktop"), entry("One", "inode/directory;text/plain")));
   QDir().mkpath(root + "/a");
   QDir().mkpath(root + "/b");
-  writeFile(root + "/notes.txt", "x");
+  EXPECT_TRUE(testenv::writeFile(root + "/notes.txt", "x"));
   EXPECT_EQ(names(FolderOpeners::apps(root + "/a").outros), QStringList({"One"}));
   OpenFileInMenu fileMenu(root + "/notes.txt");
-  writeFile(sys("two.desktop"), entry("Two", "inode/directory;text/plain"));
+  EXPECT_TRUE(testenv::writeFile(sys("two.desktop"), entry("Two", "inode/directory;text/plain")));
   EXPECT_EQ(names(FolderOpeners::apps(root + "/b").outros), QStringList({"One"}));  // found for /a
   OpenInMenu folderMenu(root + "/b");
   EXPECT_EQ(folderMenu.title(), "Open In");
@@ -184,16 +177,16 @@ TEST_F(FolderOpenersTest, LaunchPassesTheFileAsOneArgumentWithoutAShell) {
   const QString appDir = root + "/fake apps";
   const QString recorder = appDir + "/recorder";
   const QString record = root + "/record.txt";
-  writeFile(recorder, ("#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + record +
+  testenv::writeFile(recorder, ("#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + record +
                        ".tmp' && mv '" + record + ".tmp' '" + record + "'\n").toUtf8());
   QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  writeFile(sys("recorder.desktop"),
+  testenv::writeFile(sys("recorder.desktop"),
             "[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\nExec=\"" +
                 recorder.toUtf8() + "\" --open %f\n");
 
   const QString folder = root + "/docs";
   const QString file = folder + "/a b $(touch x).txt";
-  writeFile(file, "hello\n");
+  EXPECT_TRUE(testenv::writeFile(file, "hello\n"));
   const FolderOpeners::Apps found = FolderOpeners::appsForFile(file);
   ASSERT_EQ(names(found.outros), QStringList({"Recorder"}));
   FolderOpeners::open(file, found.outros.front(), false);

@@ -9,13 +9,13 @@ void PrintTo(const MarkdownSpan& s, std::ostream* os) {
 
 namespace {
 
-using Kind = MarkdownSpan::Kind;
+using SpanKind = MarkdownSpan::Kind;
 
-MarkdownSpan span(qsizetype location, qsizetype length, Kind kind, int level = 0) {
+MarkdownSpan span(qsizetype location, qsizetype length, SpanKind kind, int level = 0) {
   return {{location, length}, kind, level};
 }
 
-std::vector<MarkdownSpan> ofKind(const std::vector<MarkdownSpan>& spans, Kind kind) {
+std::vector<MarkdownSpan> ofKind(const std::vector<MarkdownSpan>& spans, SpanKind kind) {
   std::vector<MarkdownSpan> out;
   for (const auto& s : spans)
     if (s.kind == kind) out.push_back(s);
@@ -29,15 +29,15 @@ TEST(MarkdownHighlighterTest, LineRules) {
   };
   const std::vector<Case> cases = {
       {"", {}},
-      {"  ## Title\n", {span(0, 11, Kind::heading, 2), span(2, 3, Kind::marker)}},
-      {"---", {span(0, 3, Kind::rule)}},
-      {"***\n", {span(0, 4, Kind::rule)}},
+      {"  ## Title\n", {span(0, 11, SpanKind::heading, 2), span(2, 3, SpanKind::marker)}},
+      {"---", {span(0, 3, SpanKind::rule)}},
+      {"***\n", {span(0, 4, SpanKind::rule)}},
       {"--", {}},
-      {"- - -", {span(0, 1, Kind::listMarker)}},  // spaced dashes: a bullet, not a rule
-      {"\t- item", {span(1, 1, Kind::listMarker)}},
-      {"* item", {span(0, 1, Kind::listMarker)}},
-      {"12. item", {span(0, 3, Kind::listMarker)}},
-      {" 3. item", {span(1, 2, Kind::listMarker)}},
+      {"- - -", {span(0, 1, SpanKind::listMarker)}},  // spaced dashes: a bullet, not a rule
+      {"\t- item", {span(1, 1, SpanKind::listMarker)}},
+      {"* item", {span(0, 1, SpanKind::listMarker)}},
+      {"12. item", {span(0, 3, SpanKind::listMarker)}},
+      {" 3. item", {span(1, 2, SpanKind::listMarker)}},
       {"123. item", {}},
       {"12.item", {}},
       {"1.", {}},
@@ -56,18 +56,18 @@ TEST(MarkdownHighlighterTest, FencedBlocksSwallowEverythingInside) {
   const qsizetype open = text.indexOf("```");
   const qsizetype closeEnd = text.indexOf("after");
   std::vector<MarkdownSpan> want = {
-      span(0, 4, Kind::heading, 1), span(0, 2, Kind::marker),
-      span(open, closeEnd - open, Kind::codeBlock),
+      span(0, 4, SpanKind::heading, 1), span(0, 2, SpanKind::marker),
+      span(open, closeEnd - open, SpanKind::codeBlock),
   };
   const qsizetype x = text.indexOf("`x`");
-  want.push_back(span(x, 3, Kind::code));
-  want.push_back(span(x, 1, Kind::marker));
-  want.push_back(span(x + 2, 1, Kind::marker));
+  want.push_back(span(x, 3, SpanKind::code));
+  want.push_back(span(x, 1, SpanKind::marker));
+  want.push_back(span(x + 2, 1, SpanKind::marker));
   EXPECT_EQ(spans, want);
 
   // An unclosed fence runs to the end of the text, and is listed last of the line pass.
   const QString unclosed = "```\n# inside\n**b**";
-  EXPECT_EQ(MarkdownHighlighter::spans(unclosed), std::vector<MarkdownSpan>({span(0, unclosed.size(), Kind::codeBlock)}));
+  EXPECT_EQ(MarkdownHighlighter::spans(unclosed), std::vector<MarkdownSpan>({span(0, unclosed.size(), SpanKind::codeBlock)}));
 }
 
 TEST(MarkdownHighlighterTest, InlineRunsAndTheirMarkers) {
@@ -77,9 +77,9 @@ TEST(MarkdownHighlighterTest, InlineRunsAndTheirMarkers) {
   };
   const std::vector<Case> cases = {
       {"a **bold** b",
-       {span(2, 8, Kind::bold), span(2, 2, Kind::marker), span(8, 2, Kind::marker)}},
-      {"*it* x", {span(0, 4, Kind::italic), span(0, 1, Kind::marker), span(3, 1, Kind::marker)}},
-      {"`a **b** c`", {span(0, 11, Kind::code), span(0, 1, Kind::marker), span(10, 1, Kind::marker)}},
+       {span(2, 8, SpanKind::bold), span(2, 2, SpanKind::marker), span(8, 2, SpanKind::marker)}},
+      {"*it* x", {span(0, 4, SpanKind::italic), span(0, 1, SpanKind::marker), span(3, 1, SpanKind::marker)}},
+      {"`a **b** c`", {span(0, 11, SpanKind::code), span(0, 1, SpanKind::marker), span(10, 1, SpanKind::marker)}},
       {"**a\nb**", {}},       // emphasis never crosses a line break
       {"*a\nb*", {}},
       {"** a**", {}},         // white space just inside the opening pair
@@ -99,18 +99,18 @@ TEST(MarkdownHighlighterTest, RangesAreUtf16UnitsOverSurrogatePairs) {
   const QString text = emoji + emoji + "\n## " + emoji + " t\n" + emoji + " **" + emoji + "** *é*";
   const auto spans = MarkdownHighlighter::spans(text);
   const qsizetype headingStart = 5;
-  const auto headings = ofKind(spans, Kind::heading);
+  const auto headings = ofKind(spans, SpanKind::heading);
   ASSERT_EQ(headings.size(), 1u);
-  EXPECT_EQ(headings[0], span(headingStart, 3 + 2 + 3, Kind::heading, 2));
+  EXPECT_EQ(headings[0], span(headingStart, 3 + 2 + 3, SpanKind::heading, 2));
   const qsizetype boldStart = text.indexOf("**");
-  EXPECT_EQ(ofKind(spans, Kind::bold), std::vector<MarkdownSpan>({span(boldStart, 6, Kind::bold)}));
+  EXPECT_EQ(ofKind(spans, SpanKind::bold), std::vector<MarkdownSpan>({span(boldStart, 6, SpanKind::bold)}));
   const qsizetype italicStart = text.lastIndexOf("*é*");
-  EXPECT_EQ(ofKind(spans, Kind::italic), std::vector<MarkdownSpan>({span(italicStart, 3, Kind::italic)}));
+  EXPECT_EQ(ofKind(spans, SpanKind::italic), std::vector<MarkdownSpan>({span(italicStart, 3, SpanKind::italic)}));
   // Markers in order: heading's, bold's two pairs, italic's two asterisks.
-  EXPECT_EQ(ofKind(spans, Kind::marker),
-            std::vector<MarkdownSpan>({span(headingStart, 3, Kind::marker), span(boldStart, 2, Kind::marker),
-                                       span(boldStart + 4, 2, Kind::marker), span(italicStart, 1, Kind::marker),
-                                       span(italicStart + 2, 1, Kind::marker)}));
+  EXPECT_EQ(ofKind(spans, SpanKind::marker),
+            std::vector<MarkdownSpan>({span(headingStart, 3, SpanKind::marker), span(boldStart, 2, SpanKind::marker),
+                                       span(boldStart + 4, 2, SpanKind::marker), span(italicStart, 1, SpanKind::marker),
+                                       span(italicStart + 2, 1, SpanKind::marker)}));
 }
 
 }  // namespace

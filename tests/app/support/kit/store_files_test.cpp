@@ -12,11 +12,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 mode_t modeOf(const QString& path) {
   struct stat st{};
   ::stat(QFile::encodeName(path).constData(), &st);
@@ -29,7 +24,7 @@ TEST(AtomicFileWriterTest, ReplacesWholeFileWithModeAndLeavesNoTemporary) {
   EXPECT_EQ(modeOf(path), 0600u);
   EXPECT_EQ(modeOf(testenv::home() + "/deep"), 0700u);
   ASSERT_TRUE(AtomicFileWriter::write(path, "second, longer"));
-  EXPECT_EQ(readAll(path), "second, longer");
+  EXPECT_EQ(testenv::readFile(path), "second, longer");
   EXPECT_EQ(QDir(testenv::home() + "/deep/folder").entryList(QDir::Files | QDir::Hidden).size(), 1);
 
   ::chmod(QFile::encodeName(path).constData(), 0644);
@@ -64,7 +59,7 @@ TEST(JsonLinesWriterTest, AppendsAndRepairsMissingFinalLineFeed) {
     file.write(R"({"cut":)");  // a writer that died mid-line
   }
   ASSERT_TRUE(JsonLinesWriter::append(path, QJsonObject{{"b", 2}}));
-  EXPECT_EQ(readAll(path), "{\"a\":1}\n{\"cut\":\n{\"b\":2}\n");
+  EXPECT_EQ(testenv::readFile(path), "{\"a\":1}\n{\"cut\":\n{\"b\":2}\n");
 }
 
 TEST(CorruptStoreTest, MoveAndCopyAsideNeverOverwriteAndNotifyOnce) {
@@ -78,14 +73,14 @@ TEST(CorruptStoreTest, MoveAndCopyAsideNeverOverwriteAndNotifyOnce) {
   const QString copied = CorruptStore::copyAside(store);
   ASSERT_FALSE(copied.isEmpty());
   EXPECT_TRUE(QFile::exists(store));
-  EXPECT_EQ(readAll(copied), "[not an object");
+  EXPECT_EQ(testenv::readFile(copied), "[not an object");
   EXPECT_TRUE(QRegularExpression(R"(/cockpit\.\d{8}T\d{6}(-\d+)?\.corrupt\.json$)").match(copied).hasMatch())
       << copied.toStdString();
   const QString moved = CorruptStore::moveAside(store);
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_NE(moved, copied);
   EXPECT_FALSE(QFile::exists(store));
-  EXPECT_EQ(readAll(moved), "[not an object");
+  EXPECT_EQ(testenv::readFile(moved), "[not an object");
 
   int calls = 0;
   CorruptStore::setNotifier([&](const QString&, const QString&) { ++calls; });

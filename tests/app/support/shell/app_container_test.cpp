@@ -27,7 +27,7 @@
 namespace {
 
 // Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
-constexpr auto kDeadline = std::chrono::seconds(30);
+using testenv::kSlowWait;
 
 class AppContainerTest : public ::testing::Test {
  protected:
@@ -216,12 +216,12 @@ TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
     clients.push_back(std::make_unique<overlaytest::HookClient>(overlaytest::bashRequest(QString::fromLatin1(command))));
     ASSERT_TRUE(clients.back()->connected());
   }
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }, kSlowWait));
 
   container.setShowPromptOverlay(false);
   EXPECT_TRUE(container.appState()->pending().isEmpty());
   for (const auto& client : clients) {
-    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }, kDeadline));
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }, kSlowWait));
     EXPECT_TRUE(client->received().isEmpty()) << client->received().toStdString();
   }
   EXPECT_EQ(QSettings().value(AppContainer::kShowPromptOverlay).toString(), QStringLiteral("false"));
@@ -235,10 +235,10 @@ TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
     overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("npm test")));
     ASSERT_TRUE(client.connected());
     if (shown) {
-      ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kDeadline));
+      ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
       EXPECT_FALSE(client.closed());
     } else {
-      ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kDeadline));
+      ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kSlowWait));
       EXPECT_TRUE(client.received().isEmpty());
       EXPECT_TRUE(container.appState()->pending().isEmpty());
     }
@@ -248,14 +248,14 @@ TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
 TEST_F(AppContainerTest, HookHelperIsInstalledOnlyWhenItExistsBesideTheApp) {
   {
     AppContainer container(noHelper_.path());
-    ASSERT_TRUE(testenv::waitUntil([&] { return !container.hookConnector()->connected().isEmpty(); }, kDeadline));
+    ASSERT_TRUE(testenv::waitUntil([&] { return !container.hookConnector()->connected().isEmpty(); }, kSlowWait));
     EXPECT_FALSE(container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode));
     EXPECT_FALSE(QFile::exists(HookConnector::settingsPath()));
   }
   const QString helperDir = QFileInfo(testenv::binary(QStringLiteral("pawlet"))).absolutePath();
   AppContainer container(helperDir);
   ASSERT_TRUE(testenv::waitUntil([&] { return container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode); },
-                                 kDeadline));
+                                 kSlowWait));
   QFile settings(HookConnector::settingsPath());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("pawlet"));
@@ -267,7 +267,7 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   UpdaterController::workingAgents() = [] { return 2; };
   bool installed = false;
   EXPECT_TRUE(container.updater()->postponeIfBusy([&] { installed = true; }));
-  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kSlowWait));
   EXPECT_TRUE(presented.first().first().toString().contains(QLatin1Char('2')));
   container.updater()->installNow();
   EXPECT_TRUE(installed);

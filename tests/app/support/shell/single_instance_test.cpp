@@ -17,7 +17,7 @@
 namespace {
 
 // Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
-constexpr auto kDeadline = std::chrono::seconds(30);
+using testenv::kSlowWait;
 
 TEST(SingleInstanceTest, SecondCopyActivatesTheFirstAndBacksOff) {
   SingleInstance first;
@@ -27,7 +27,7 @@ TEST(SingleInstanceTest, SecondCopyActivatesTheFirstAndBacksOff) {
     SingleInstance second;
     EXPECT_FALSE(second.acquire(message));
   }
-  ASSERT_TRUE(testenv::waitUntil([&] { return activations.count() == 2; }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return activations.count() == 2; }, kSlowWait));
   EXPECT_EQ(activations[0][0].value<SingleInstance::Message>(), SingleInstance::Message::show);
   EXPECT_EQ(activations[1][0].value<SingleInstance::Message>(), SingleInstance::Message::activate);
 }

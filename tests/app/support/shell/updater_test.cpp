@@ -13,7 +13,7 @@
 namespace {
 
 // Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
-constexpr auto kDeadline = std::chrono::seconds(30);
+using testenv::kSlowWait;
 
 using updatetest::KeyPair;
 using updatetest::feedXml;
@@ -45,7 +45,7 @@ class UpdaterTest : public ::testing::Test {
     return testenv::waitUntil([&] {
       const auto s = c.controller().state();
       return s != UpdateChecker::State::checking && s != UpdateChecker::State::idle;
-    }, kDeadline);
+    }, kSlowWait);
   }
 };
 
@@ -116,10 +116,10 @@ TEST_F(UpdaterTest, InstallIsHeldWhileAgentsWork) {
   EXPECT_TRUE(installedPackage.isEmpty());
 
   working = 1;
-  ASSERT_TRUE(testenv::waitUntil([&] { return controller->heldByAgents() == 1; }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return controller->heldByAgents() == 1; }, kSlowWait));
   EXPECT_TRUE(installedPackage.isEmpty());
   working = 0;
-  ASSERT_TRUE(testenv::waitUntil([&] { return !installedPackage.isEmpty(); }, kDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !installedPackage.isEmpty(); }, kSlowWait));
   EXPECT_EQ(controller->heldByAgents(), 0);
   EXPECT_FALSE(controller->hasPendingInstall());
   UpdaterController::workingAgents() = [] { return 0; };
