@@ -12,7 +12,12 @@ build-test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/test -j $(JOBS)
 
-test: build-test
+# Builds and runs every test. The build's duration is printed before the tests start, and ctest's
+# own closing lines (its "Total Test time") stay the last lines of the output.
+test: deps
+	@start=$$(date +%s); \
+	$(MAKE) --no-print-directory build-test || exit $$?; \
+	echo "make test: build took $$(( $$(date +%s) - start )) s"
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 build-release: deps

@@ -144,9 +144,16 @@ int main(int argc, char** argv) {
 
   // What we were started with.
   std::string record = "{\"argv\":[";
-  for (int i = 0; i < argc; ++i) record += (i ? "," : "") + jsonString(argv[i]);
+  // Appended piece by piece: "," + string trips a GCC 12 -Wrestrict false positive at -O3.
+  for (int i = 0; i < argc; ++i) {
+    if (i) record += ',';
+    record += jsonString(argv[i]);
+  }
   record += "],\"env\":[";
-  for (char** e = environ; *e; ++e) record += (e == environ ? "" : ",") + jsonString(*e);
+  for (char** e = environ; *e; ++e) {
+    if (e != environ) record += ',';
+    record += jsonString(*e);
+  }
   record += "],\"cwd\":" + jsonString(cwd);
   const std::string mcp = argument(argc, argv, "--mcp-config");
   if (!mcp.empty()) record += ",\"mcpConfig\":" + jsonString(readFile(mcp));
