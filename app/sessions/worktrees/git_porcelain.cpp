@@ -100,6 +100,7 @@ std::optional<QString> mainRootFromGitFileContents(const QString& text, const QS
   const qsizetype tag = text.indexOf(QLatin1String("gitdir:"));
   if (tag < 0) return std::nullopt;
   QString value = text.mid(tag + 7).trimmed();
+  if (value.contains(QChar(0))) return std::nullopt;  // no file system path holds a NUL
   if (!value.startsWith(QLatin1Char('/')) && !worktreeFolder.isEmpty())
     value = worktreeFolder + QLatin1Char('/') + value;
   const qsizetype marker = value.indexOf(QLatin1String("/.git/worktrees/"));

@@ -74,6 +74,10 @@ TEST(GitPorcelain, MainRootFromAGitFile) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(mainRootFromGitFileContents(QString::fromLatin1(c.text), QString::fromLatin1(c.folder)), c.root);
   }
+  // No file system path holds a NUL (found by the fuzzer: the text came back unresolved).
+  EXPECT_EQ(mainRootFromGitFileContents(QStringLiteral("gitdir: ") + QChar(0) + QStringLiteral("./a/.git/worktrees/w"),
+                                        QStringLiteral("/r/wt")),
+            std::nullopt);
 }
 
 TEST(GitPorcelain, BranchNamesFollowGitsRules) {
