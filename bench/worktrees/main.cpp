@@ -88,8 +88,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  out() << "running the commands back to back...\n";
+  out().flush();
   std::vector<double> baseline;
   for (int i = 0; i < refreshes; ++i) baseline.push_back(backToBackMs(main));
+  out() << "refreshing the store...\n";
+  out().flush();
 
   WorktreeStore store;
   QElapsedTimer sinceTick;

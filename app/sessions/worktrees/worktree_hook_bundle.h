@@ -24,32 +24,31 @@ inline QString rawValue(WorktreeHookSaveScope scope) {
 // The placeholders a script can use, each filled from the hook's context.
 enum class WorktreeHookVariable { rootPath, worktreePath, workspaceName };
 
-inline constexpr std::array<WorktreeHookVariable, 3> kWorktreeHookVariables{
-    WorktreeHookVariable::rootPath, WorktreeHookVariable::worktreePath, WorktreeHookVariable::workspaceName};
+struct WorktreeHookVariableNames {
+  WorktreeHookVariable variable;
+  const char* raw;          // the case's raw value
+  const char* environment;  // the variable the script reads
+};
+
+inline constexpr std::array<WorktreeHookVariableNames, 3> kWorktreeHookVariables{{
+    {WorktreeHookVariable::rootPath, "rootPath", "AMBREL_ROOT_PATH"},
+    {WorktreeHookVariable::worktreePath, "worktreePath", "AMBREL_WORKTREE_PATH"},
+    {WorktreeHookVariable::workspaceName, "workspaceName", "AMBREL_WORKSPACE_NAME"},
+}};
 
 inline QString rawValue(WorktreeHookVariable variable) {
-  switch (variable) {
-    case WorktreeHookVariable::rootPath: return QStringLiteral("rootPath");
-    case WorktreeHookVariable::worktreePath: return QStringLiteral("worktreePath");
-    case WorktreeHookVariable::workspaceName: return QStringLiteral("workspaceName");
-  }
-  return {};
+  return QLatin1String(kWorktreeHookVariables[static_cast<std::size_t>(variable)].raw);
 }
 
 inline std::optional<WorktreeHookVariable> worktreeHookVariable(const QString& raw) {
-  for (WorktreeHookVariable variable : kWorktreeHookVariables)
-    if (rawValue(variable) == raw) return variable;
+  for (const WorktreeHookVariableNames& names : kWorktreeHookVariables)
+    if (raw == QLatin1String(names.raw)) return names.variable;
   return std::nullopt;
 }
 
 // The environment variable a script reads: AMBREL_ROOT_PATH, AMBREL_WORKTREE_PATH, AMBREL_WORKSPACE_NAME.
 inline QString environmentName(WorktreeHookVariable variable) {
-  switch (variable) {
-    case WorktreeHookVariable::rootPath: return QStringLiteral("AMBREL_ROOT_PATH");
-    case WorktreeHookVariable::worktreePath: return QStringLiteral("AMBREL_WORKTREE_PATH");
-    case WorktreeHookVariable::workspaceName: return QStringLiteral("AMBREL_WORKSPACE_NAME");
-  }
-  return {};
+  return QLatin1String(kWorktreeHookVariables[static_cast<std::size_t>(variable)].environment);
 }
 
 // The placeholder offered in the editor: "$" and the variable's name.

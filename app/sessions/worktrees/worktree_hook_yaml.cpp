@@ -2,19 +2,11 @@
 
 #include <QStringList>
 
+#include "support/kit/text_lines.h"
 #include "support/kit/utf8.h"
 
 namespace WorktreeHookSettings {
 namespace {
-
-bool isLineBreak(QChar c) {
-  switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
@@ -23,7 +15,7 @@ QStringList splitLines(const QString& text) {
   QStringList lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!isLineBreak(text.at(i))) continue;
+    if (!TextLines::isLineBreak(text.at(i))) continue;
     lines.append(text.mid(start, i - start));
     start = i + 1;
   }

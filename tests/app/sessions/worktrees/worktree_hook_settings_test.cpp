@@ -125,5 +125,8 @@ TEST(WorktreeHookVariables, RawValuesAndPlaceholders) {
   EXPECT_EQ(worktreeHookVariable(QStringLiteral("worktreePath")), WorktreeHookVariable::worktreePath);
   EXPECT_EQ(worktreeHookVariable(QStringLiteral("other")), std::nullopt);
   EXPECT_EQ(placeholder(WorktreeHookVariable::rootPath), QStringLiteral("$AMBREL_ROOT_PATH"));
+  EXPECT_EQ(environmentName(WorktreeHookVariable::workspaceName), QStringLiteral("AMBREL_WORKSPACE_NAME"));
+  for (const WorktreeHookVariableNames& names : kWorktreeHookVariables)
+    EXPECT_EQ(worktreeHookVariable(rawValue(names.variable)), names.variable);
   EXPECT_EQ(rawValue(WorktreeHookSaveScope::repository), QStringLiteral("repository"));
 }
