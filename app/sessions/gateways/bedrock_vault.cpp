@@ -38,16 +38,14 @@ const QStringList& knownModels() {
 EnvPairList pairs(const QString& region, const Credentials& credentials, const std::optional<QString>& model,
                   const std::optional<QString>& fastModel) {
   EnvPairList list{{kUseBedrock, QStringLiteral("1")}};
-  const std::pair<QString, QString> trimmed[] = {{QStringLiteral("AWS_REGION"), region},
-                                                 {kProfile, credentials.profile},
-                                                 {kBearer, credentials.bearerToken},
-                                                 {kAccess, credentials.accessKey},
-                                                 {kSecret, credentials.secretKey},
-                                                 {kSession, credentials.sessionToken}};
-  for (const auto& [key, value] : trimmed)
-    if (const QString kept = value.trimmed(); !kept.isEmpty()) list.append({key, kept});
-  GatewayVault::appendModelPair(list, QStringLiteral("ANTHROPIC_MODEL"), model);
-  GatewayVault::appendModelPair(list, QStringLiteral("ANTHROPIC_DEFAULT_HAIKU_MODEL"), fastModel);
+  GatewayVault::appendFieldsAndModels(list,
+                                      {{QStringLiteral("AWS_REGION"), region},
+                                       {kProfile, credentials.profile},
+                                       {kBearer, credentials.bearerToken},
+                                       {kAccess, credentials.accessKey},
+                                       {kSecret, credentials.secretKey},
+                                       {kSession, credentials.sessionToken}},
+                                      model, fastModel);
   return list;
 }
 

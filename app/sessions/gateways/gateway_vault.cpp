@@ -92,8 +92,12 @@ bool isComplete(const EnvVault& vault) {
          map.contains(QStringLiteral("ANTHROPIC_API_KEY"));
 }
 
-void appendModelPair(EnvPairList& list, const QString& key, const std::optional<QString>& value) {
-  if (value && !value->isEmpty()) list.append({key, *value});
+void appendFieldsAndModels(EnvPairList& list, const EnvPairList& fields, const std::optional<QString>& model,
+                           const std::optional<QString>& fastModel) {
+  for (const auto& [key, value] : fields)
+    if (const QString kept = value.trimmed(); !kept.isEmpty()) list.append({key, kept});
+  if (model && !model->isEmpty()) list.append({QStringLiteral("ANTHROPIC_MODEL"), *model});
+  if (fastModel && !fastModel->isEmpty()) list.append({QStringLiteral("ANTHROPIC_DEFAULT_HAIKU_MODEL"), *fastModel});
 }
 
 EnvPairList pairs(const QString& baseURL, const QString& apiKey, const std::optional<QString>& model,
@@ -102,8 +106,7 @@ EnvPairList pairs(const QString& baseURL, const QString& apiKey, const std::opti
                    {QStringLiteral("ANTHROPIC_AUTH_TOKEN"), apiKey.trimmed()},
                    {QStringLiteral("ANTHROPIC_API_KEY"), QString()},
                    {QStringLiteral("CLAUDE_CODE_ENABLE_GATEWAY_MODEL_DISCOVERY"), QStringLiteral("1")}};
-  appendModelPair(list, QStringLiteral("ANTHROPIC_MODEL"), model);
-  appendModelPair(list, QStringLiteral("ANTHROPIC_DEFAULT_HAIKU_MODEL"), fastModel);
+  appendFieldsAndModels(list, {}, model, fastModel);
   return list;
 }
 

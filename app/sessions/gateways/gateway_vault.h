@@ -38,7 +38,9 @@ bool isComplete(const EnvVault& vault);
 // model and fast model (untrimmed) when given and not empty.
 EnvPairList pairs(const QString& baseURL, const QString& apiKey, const std::optional<QString>& model,
                   const std::optional<QString>& fastModel);
-// Appends (key, value) when `value` is given and not empty.
-void appendModelPair(EnvPairList& list, const QString& key, const std::optional<QString>& value);
+// The cloud templates' shared tail: each of `fields` trimmed, only when not blank, then the
+// model and fast model (untrimmed) when given and not empty.
+void appendFieldsAndModels(EnvPairList& list, const EnvPairList& fields, const std::optional<QString>& model,
+                           const std::optional<QString>& fastModel);
 
 }  // namespace GatewayVault

@@ -33,13 +33,11 @@ const QStringList& knownRegions() {
 EnvPairList pairs(const QString& region, const QString& projectId, const QString& credentialsFile,
                   const std::optional<QString>& model, const std::optional<QString>& fastModel) {
   EnvPairList list{{kUseVertex, QStringLiteral("1")}};
-  const std::pair<QString, QString> trimmed[] = {{QStringLiteral("CLOUD_ML_REGION"), region},
-                                                 {kProject, projectId},
-                                                 {QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), credentialsFile}};
-  for (const auto& [key, value] : trimmed)
-    if (const QString kept = value.trimmed(); !kept.isEmpty()) list.append({key, kept});
-  GatewayVault::appendModelPair(list, QStringLiteral("ANTHROPIC_MODEL"), model);
-  GatewayVault::appendModelPair(list, QStringLiteral("ANTHROPIC_DEFAULT_HAIKU_MODEL"), fastModel);
+  GatewayVault::appendFieldsAndModels(list,
+                                      {{QStringLiteral("CLOUD_ML_REGION"), region},
+                                       {kProject, projectId},
+                                       {QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), credentialsFile}},
+                                      model, fastModel);
   return list;
 }
 
