@@ -132,7 +132,6 @@ void PushEndpoint::serve(int fd) {
       break;
   }
   answer(fd, conn);
-  registry_.remove(fd);
 }
 
 void PushEndpoint::answer(int fd, HTTPConn& conn) {
@@ -142,5 +141,8 @@ void PushEndpoint::answer(int fd, HTTPConn& conn) {
     if (!reply->consoleLine.empty()) output_.logErr(reply->consoleLine);
     FdWriter::sendAll(fd, HTTPConn::respond(reply->status, reply->body));
   }
+  // Answered: it no longer counts against the bound while it closes. Taken out before the close,
+  // so that a new connection given the same descriptor is never the one taken out.
+  registry_.remove(fd);
   closeAfterAnswer(fd);
 }
