@@ -24,12 +24,13 @@ void check(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ProcessValues values = [] {
-    ProcessValues made;
-    made.channelPort = 4321;
-    made.instanceID = "fuzz";
-    return made;
+  static ProcessValues values;
+  static const bool once = [] {
+    values.channelPort = 4321;
+    values.instanceID = "fuzz";
+    return true;
   }();
+  (void)once;
   if (size < 2) return 0;
   // The first byte: the token set or not, and whether the peer closes at the end; the second
   // seeds the sizes of the reads.

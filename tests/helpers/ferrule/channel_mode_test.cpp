@@ -2,8 +2,6 @@
 // each way of ending leaves behind.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -187,12 +185,7 @@ TEST(ChannelModeTest, AKilledServerIsPrunedWithItsInjectSocket) {
   const std::string home = TestHome::fresh();
   fs::create_directories(home + "/.ambrel");
   const std::string socketPath = home + "/.ambrel/inject-ABCDEF01.sock";
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
+  TestHome::makeSocketFile(socketPath);
 
   FerruleProcess ferrule(
       FerruleProcess::channelEnvironment(home, "t", {{"ZB_INJECT_SOCK", socketPath}}));

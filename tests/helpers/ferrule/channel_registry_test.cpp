@@ -3,8 +3,6 @@
 #include "ferrule/channel_registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,15 +23,6 @@ pid_t gonePid() {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   return child;
-}
-
-void makeSocketFile(const std::string& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
-  ::close(fd);
 }
 
 TEST(ChannelRegistryTest, OnlyEntriesNamingALiveProcessCount) {
@@ -87,9 +76,9 @@ TEST(ChannelRegistryTest, APruneRemovesOnlyOurOwnInjectSockets) {
   const std::string keep = home + "/keep.txt";
   const std::string outside = home + "/outside.sock";
   fs::create_directories(state + "/inject-d");
-  makeSocketFile(ours);
-  makeSocketFile(outside);
-  makeSocketFile(deeper);
+  TestHome::makeSocketFile(ours);
+  TestHome::makeSocketFile(outside);
+  TestHome::makeSocketFile(deeper);
   TestHome::write(plainFile, "a file, not a socket");
   TestHome::write(keep, "the user's");
 

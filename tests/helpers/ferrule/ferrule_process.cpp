@@ -98,24 +98,25 @@ FerruleProcess::Env FerruleProcess::channelEnvironment(const std::string& home,
 }
 
 bool FerruleProcess::waitForError(const std::string& text, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  for (;;) {
-    const bool running = process_.state() != QProcess::NotRunning;
-    errors_ += process_.readAllStandardError();
-    if (errors_.toStdString().find(text) != std::string::npos) return true;
-    if (deadline.hasExpired() || !running) return false;
-    // waitForReadyRead returns for standard output only: wait in short steps for standard error.
-    process_.waitForReadyRead(static_cast<int>(std::min<qint64>(25, deadline.remainingTime() + 1)));
-  }
+  return waitFor(QProcess::StandardError, text, timeoutMs);
 }
 
 bool FerruleProcess::waitForOutput(const std::string& text, int timeoutMs) {
+  return waitFor(QProcess::StandardOutput, text, timeoutMs);
+}
+
+bool FerruleProcess::waitFor(QProcess::ProcessChannel channel, const std::string& text,
+                             int timeoutMs) {
+  QByteArray& kept = channel == QProcess::StandardError ? errors_ : pending_;
   QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     const bool running = process_.state() != QProcess::NotRunning;
-    pending_ += process_.readAllStandardOutput();
-    if (pending_.toStdString().find(text) != std::string::npos) return true;
+    process_.setReadChannel(channel);
+    kept += process_.readAll();
+    process_.setReadChannel(QProcess::StandardOutput);
+    if (kept.toStdString().find(text) != std::string::npos) return true;
     if (deadline.hasExpired() || !running) return false;
+    // waitForReadyRead returns for standard output only: wait in short steps for standard error.
     process_.waitForReadyRead(static_cast<int>(std::min<qint64>(25, deadline.remainingTime() + 1)));
   }
 }

@@ -46,6 +46,9 @@ class FerruleProcess {
   uint16_t waitForChannelPort(int timeoutMs = 10000);
 
  private:
+  // Reads `channel` into its kept bytes until they hold `text`.
+  bool waitFor(QProcess::ProcessChannel channel, const std::string& text, int timeoutMs);
+
   QProcess process_;
   QByteArray pending_;
   QByteArray errors_;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "ferrule/fd_writer.h"
+
 RawHttpClient::RawHttpClient(uint16_t port) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -29,13 +31,7 @@ RawHttpClient::~RawHttpClient() {
 bool RawHttpClient::send(const std::vector<std::string>& pieces, int pauseMs) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0 && pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    std::string_view left = pieces[i];
-    while (!left.empty()) {
-      const ssize_t n = ::send(fd_, left.data(), left.size(), MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      left.remove_prefix(static_cast<size_t>(n));
-    }
+    if (!FdWriter::sendAll(fd_, pieces[i])) return false;
   }
   return true;
 }

@@ -15,6 +15,8 @@ int modeOf(const std::string& path);
 // The whole file, or empty when it cannot be read.
 std::string read(const std::string& path);
 void write(const std::string& path, const std::string& bytes);
+// A Unix-domain socket file at `path`, as a listener leaves it (nothing listens on it).
+void makeSocketFile(const std::string& path);
 
 // Sets HOME for this process while it lives, so that in-process calls use that state folder.
 class Scoped {
