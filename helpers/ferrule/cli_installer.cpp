@@ -91,7 +91,7 @@ void runInstallCLI() {
   std::string folder = chooseFolder(home, pathVariable ? pathVariable : "");
   if (folder.empty()) {
     folder = home + "/.local/bin";
-    StateFolder::makeFolders(folder);
+    StateFolder::makeFolders(folder, 0755);  // a folder of commands, like `mkdir -p` makes
     addPathLine(home, output);
   }
 

@@ -6,11 +6,11 @@
 
 namespace StateFolder {
 
-void makeFolders(const std::string& path) {
+void makeFolders(const std::string& path, unsigned mode) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1))
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
-  ::mkdir(path.c_str(), 0700);
+    ::mkdir(path.substr(0, slash).c_str(), static_cast<mode_t>(mode));
+  ::mkdir(path.c_str(), static_cast<mode_t>(mode));
 }
 
 std::string stateDir() {

@@ -15,8 +15,8 @@ std::string mcpDir();
 // stateDir() + "/channel.token".
 std::string tokenPath();
 
-// Creates `path` and any missing parent with mode 0700; an existing folder is left as it is.
-// Errors are ignored: the file operations that follow report them.
-void makeFolders(const std::string& path);
+// Creates `path` and any missing parent with `mode` (less the umask); an existing folder is left
+// as it is. Errors are ignored: the file operations that follow report them.
+void makeFolders(const std::string& path, unsigned mode = 0700);
 
 }  // namespace StateFolder
