@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -246,7 +248,11 @@ bool measure(Terminal terminal, RelayFigures& figures) {
 
 }  // namespace
 
-int launcher(const std::string& ferrule, const std::string& fakeClaude, const std::string& home) {
+int launcher(const std::string& ferruleGiven, const std::string& fakeGiven, const std::string& home) {
+  // The terminals run in the home folder: the programs are named by their absolute paths.
+  char resolved[PATH_MAX];
+  const std::string ferrule = ::realpath(ferruleGiven.c_str(), resolved) ? resolved : ferruleGiven;
+  const std::string fakeClaude = ::realpath(fakeGiven.c_str(), resolved) ? resolved : fakeGiven;
   const std::string bin = home + "/bin";
   ::mkdir(bin.c_str(), 0700);
   const std::string claude = bin + "/claude";

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <optional>
 
 #include "ferrule/deadline.h"
 #include "ferrule/fd_writer.h"
@@ -94,13 +93,19 @@ class Relay {
   int master_;
   bool stdinOpen_ = true;
   bool masterOpen_ = true;
-  std::optional<Clock::time_point> killAt_;
+  bool checkAgent_ = true;
+  // When a forwarded signal is followed by SIGKILL; max() while none is due.
+  Clock::time_point killAt_ = Clock::time_point::max();
 };
 
 int Relay::run() {
   for (;;) {
     int status = 0;
-    if (::waitpid(agent_, &status, WNOHANG) == agent_) return status;
+    // Asked only when something says the agent may have ended: not once per chunk of output.
+    if (checkAgent_) {
+      checkAgent_ = false;
+      if (::waitpid(agent_, &status, WNOHANG) == agent_) return status;
+    }
     pollfd entries[3];
     nfds_t count = 0;
     entries[count++] = {gSignalPipe[0], POLLIN, 0};
@@ -110,22 +115,26 @@ int Relay::run() {
     // would wake every pass at once.
     const nfds_t stdinAt = stdinOpen_ && masterOpen_ ? count++ : 3;
     if (stdinAt < 3) entries[stdinAt] = {STDIN_FILENO, POLLIN, 0};
-    const int timeout = killAt_ ? std::min(kPollMs, Deadline::remainingMs(*killAt_)) : kPollMs;
+    const bool killDue = killAt_ != Clock::time_point::max();
+    const int timeout = killDue ? std::min(kPollMs, Deadline::remainingMs(killAt_)) : kPollMs;
     const int ready = ::poll(entries, count, timeout);
     if (ready < 0 && errno != EINTR) {
       ::waitpid(agent_, &status, 0);
       return status;
     }
+    if (ready == 0) checkAgent_ = true;
     if (ready > 0) {
       if (entries[0].revents) handleSignals();
-      if (masterAt < 3 && entries[masterAt].revents && !relayOnce(master_, STDOUT_FILENO))
+      if (masterAt < 3 && entries[masterAt].revents && !relayOnce(master_, STDOUT_FILENO)) {
         masterOpen_ = false;
+        checkAgent_ = true;
+      }
       if (stdinAt < 3 && entries[stdinAt].revents && !relayOnce(STDIN_FILENO, master_))
         stdinOpen_ = false;
     }
-    if (killAt_ && Clock::now() >= *killAt_) {
+    if (killDue && Clock::now() >= killAt_) {
       ::kill(agent_, SIGKILL);
-      killAt_.reset();
+      killAt_ = Clock::time_point::max();
     }
   }
 }
@@ -141,13 +150,16 @@ void Relay::handleSignals() {
       ::ioctl(master_, TIOCSWINSZ, &size);
     } else if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
       forward(signal);
+    } else if (signal == SIGCHLD) {
+      checkAgent_ = true;
     }
   }
 }
 
 void Relay::forward(int signal) {
   ::kill(agent_, signal);
-  if (!killAt_) killAt_ = Clock::now() + std::chrono::milliseconds(kKillAfterMs);
+  if (killAt_ == Clock::time_point::max())
+    killAt_ = Clock::now() + std::chrono::milliseconds(kKillAfterMs);
 }
 
 void Relay::drain() {

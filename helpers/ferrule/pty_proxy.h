@@ -11,7 +11,8 @@ struct ProcessValues;
 
 namespace PtyProxy {
 
-constexpr size_t kRelayBytes = 8192;
+// One read of either side moves at most this much: a screenful of output in one pass.
+constexpr size_t kRelayBytes = 65536;
 constexpr int kPollMs = 1000;
 // A forwarded termination signal is followed by SIGKILL when the agent is still there after this.
 constexpr int kKillAfterMs = 3000;

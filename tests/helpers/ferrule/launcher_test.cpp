@@ -165,6 +165,22 @@ TEST(LauncherTest, TerminationIsPassedToTheAgentAndTheTerminalRestored) {
   EXPECT_FALSE(fs::exists(configPath));
 }
 
+TEST(LauncherTest, AnAgentThatIgnoresTerminationIsKilledAfterThreeSeconds) {
+  LauncherFixture fixture;
+  fs::remove(fixture.bin + "/claude");
+  TestHome::write(fixture.bin + "/claude", "#!/bin/sh\ntrap '' TERM\necho stubborn ready\nwhile :; do sleep 1; done\n");
+  fs::permissions(fixture.bin + "/claude", fs::perms::owner_all);
+  FerruleProcess launcher(fixture.environment(), {"launch"}, {}, QString::fromStdString(fixture.folder));
+  ASSERT_TRUE(launcher.waitForOutput("stubborn ready")) << launcher.standardError();
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(static_cast<pid_t>(launcher.pid()), SIGTERM);
+  EXPECT_EQ(launcher.waitForExit(), 128 + SIGKILL);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  EXPECT_GE(seconds, 2.9);
+  EXPECT_LT(seconds, 6.0);
+  EXPECT_TRUE(fs::is_empty(fixture.home + "/.ambrel/mcp"));
+}
+
 // CPU ticks the process has used, from /proc/<pid>/stat (utime + stime).
 long cpuTicksOf(qint64 pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
