@@ -15,7 +15,9 @@
 #include "bus_mocks.h"
 #include "overlay/keepawake/sleep_guard_panel.h"
 #include "overlay/keepawake/sleep_guard_status_row.h"
+#include "overlay/cockpit/cockpit_overlay_controller.h"
 #include "platform/dbus/logind_inhibitor.h"
+#include "platform/dbus/screen_saver_inhibitor.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/keepawake/power_hold_coordinator.h"
 #include "support/keepawake/sleep_guard.h"
@@ -59,6 +61,7 @@ TEST_F(KeepAwakeBusTest, ACreditListsTheIdleInhibitorAndZeroDropsIt) {
 
 TEST_F(KeepAwakeBusTest, LockingDuringACreditInhibitsOnceWithoutAGap) {
   ASSERT_TRUE(mocks.startLogind());
+  const qsizetype heldBefore = debugLog().count(QStringLiteral("power_assertion_held"));
   CockpitStore store;
   store.sleepGuard().setCredit(600);
   ASSERT_TRUE(waitForInhibitors(1));
@@ -72,7 +75,7 @@ TEST_F(KeepAwakeBusTest, LockingDuringACreditInhibitsOnceWithoutAGap) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(BusMocks::inhibitors().size(), 1) << "lock off, poll " << i;
   }
-  EXPECT_EQ(debugLog().count(QStringLiteral("power_assertion_held")), 1);
+  EXPECT_EQ(debugLog().count(QStringLiteral("power_assertion_held")) - heldBefore, 1);
 }
 
 TEST_F(KeepAwakeBusTest, TheDisplayOptionInhibitsTheScreenSaverUntilLockAndCreditEnd) {

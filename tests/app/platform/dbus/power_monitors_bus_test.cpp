@@ -79,13 +79,14 @@ TEST_F(PowerMonitorsBusTest, AnOnBatteryOfTheWrongTypeFallsBackToTheFolder) {
   monitor.onChange = [&] { ++changes; };
   monitor.start();
   ASSERT_TRUE(testenv::waitUntil([&] { return !monitor.isOnAC(); }));
+  EXPECT_EQ(changes, 1);
   setOnBattery(QStringLiteral("yes"));
   ASSERT_TRUE(testenv::waitUntil([&] { return monitor.isOnAC(); }));
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, 2);
   // The same reading again reaches no one.
   setOnBattery(42);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(PowerMonitorsBusTest, WithoutUPowerTheFolderDecidesAndNothingChanges) {
@@ -138,6 +139,8 @@ class SuspendMonitorBusTest : public PowerMonitorsBusTest {
 };
 
 TEST_F(SuspendMonitorBusTest, DisplaySleepThenSystemSleepSuspendOnceAndResumeAtTheEnd) {
+  const qsizetype noticesBefore =
+      QString::fromUtf8(testenv::readFile(DebugLog::logFile())).count(QStringLiteral("power_suspend_changed"));
   screenSaver(true);
   ASSERT_TRUE(waitForLabel("display-sleep"));
   sleep(true);
@@ -149,7 +152,7 @@ TEST_F(SuspendMonitorBusTest, DisplaySleepThenSystemSleepSuspendOnceAndResumeAtT
   EXPECT_EQ(events, QStringList({"suspend display-sleep", "resume display-sleep"}));
   // Each notice was seen once: a second start() registered nothing more.
   const QString log = QString::fromUtf8(testenv::readFile(DebugLog::logFile()));
-  EXPECT_EQ(log.count(QStringLiteral("power_suspend_changed")), 4);
+  EXPECT_EQ(log.count(QStringLiteral("power_suspend_changed")) - noticesBefore, 4);
 }
 
 TEST_F(SuspendMonitorBusTest, EachSourceSuspendsAndResumesWithItsReason) {

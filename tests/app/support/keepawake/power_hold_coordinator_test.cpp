@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "support/keepawake/power_hold_coordinator.h"
-#include "support/keepawake/keepawake_fakes.h"
+#include "app/support/keepawake/keepawake_fakes.h"
 
 using keepawaketest::FakeAssertionBackend;
 

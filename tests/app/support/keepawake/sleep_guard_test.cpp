@@ -6,7 +6,7 @@
 #include <QSettings>
 
 #include "support/fake_clock.h"
-#include "support/keepawake/keepawake_fakes.h"
+#include "app/support/keepawake/keepawake_fakes.h"
 #include "support/keepawake/power_hold_coordinator.h"
 #include "support/keepawake/sleep_guard.h"
 
