@@ -8,7 +8,10 @@
 
 SleepGuardLockOverlayView::SleepGuardLockOverlayView(QWidget* parent) : QWidget(parent) {
   FloatingPanel::configure(this);
+  // Click-through needs the window unmanaged too: a window manager's frame around it would take
+  // the clicks that the window's empty input shape lets fall through.
   setWindowFlag(Qt::WindowTransparentForInput, true);
+  setWindowFlag(Qt::X11BypassWindowManagerHint, true);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setWindowTitle(QStringLiteral("Ambrel Lock Border"));
 }

@@ -15,7 +15,10 @@ WakeGlowView::WakeGlowView(const WakeGlowModel& model, const MonotonicClock& clo
       clock_(clock),
       painter_(WakeGlowPainter::Durations{introDuration, outroDuration, confirmDuration}) {
   FloatingPanel::configure(this);
+  // Click-through needs the window unmanaged too: a window manager's frame around it would take
+  // the clicks that the window's empty input shape lets fall through.
   setWindowFlag(Qt::WindowTransparentForInput, true);
+  setWindowFlag(Qt::X11BypassWindowManagerHint, true);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setWindowTitle(QStringLiteral("Ambrel Wake Glow"));
   frameTimer_.setInterval(1000 / 30);
