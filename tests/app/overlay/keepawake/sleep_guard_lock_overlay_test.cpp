@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QScreen>
 
-#include "keepawake_test_rig.h"
+#include "app/support/keepawake/keepawake_fakes.h"
 #include "overlay/keepawake/sleep_guard_lock_overlay_controller.h"
 #include "overlay/keepawake/sleep_guard_lock_overlay_view.h"
 #include "support/kit/theme.h"

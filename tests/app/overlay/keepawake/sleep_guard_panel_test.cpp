@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "keepawake_test_rig.h"
+#include "app/support/keepawake/keepawake_fakes.h"
 #include "overlay/cockpit/cockpit_header_icon_button.h"
 #include "overlay/keepawake/sleep_guard_display_toggle.h"
 #include "overlay/keepawake/sleep_guard_panel.h"

@@ -4,7 +4,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include "support/test_env.h"
 
@@ -131,6 +133,13 @@ QStringList BusMocks::screenSaverCalls() const {
   for (const QString& line : QString::fromUtf8(testenv::readFile(screenSaverLog_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     calls << line.section(QLatin1Char(' '), 1);
   return calls;
+}
+
+void BusTest::SetUp() {
+  if (!useSessionBusAsSystemBus()) GTEST_SKIP() << "no private bus (run under dbus-run-session)";
+  QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
+  QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
+  QSettings().clear();
 }
 
 }  // namespace busmocks

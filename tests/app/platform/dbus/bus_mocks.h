@@ -3,6 +3,8 @@
 // ScreenSaver. Each mock is stopped when this goes away.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDBusMessage>
 #include <QProcess>
 #include <QString>
@@ -52,6 +54,15 @@ class BusMocks {
   };
   std::vector<Mock> mocks_;
   QString screenSaverLog_;
+};
+
+// A test on the private bus with the mocks it starts; skipped where no private bus runs. The
+// app's settings start empty.
+class BusTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  BusMocks mocks;
 };
 
 }  // namespace busmocks

@@ -32,20 +32,13 @@ namespace {
 
 const QStringList kSleepGuardInhibitor = {"idle", "Ambrel", "Cockpit sleep guard", "block"};
 
-class KeepAwakeBusTest : public ::testing::Test {
+class KeepAwakeBusTest : public busmocks::BusTest {
  protected:
-  void SetUp() override {
-    if (!busmocks::useSessionBusAsSystemBus()) GTEST_SKIP() << "no private bus (run under dbus-run-session)";
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-    QSettings().clear();
-  }
   static bool waitForInhibitors(int count) {
     return testenv::waitUntil([&] { return BusMocks::inhibitors().size() == count; }, testenv::kSlowWait);
   }
   static QString debugLog() { return QString::fromUtf8(testenv::readFile(DebugLog::logFile())); }
 
-  BusMocks mocks;
 };
 
 TEST_F(KeepAwakeBusTest, ACreditListsTheIdleInhibitorAndZeroDropsIt) {

@@ -24,14 +24,8 @@ namespace {
 const QString kUPower = QStringLiteral("org.freedesktop.UPower");
 const QString kUPowerPath = QStringLiteral("/org/freedesktop/UPower");
 
-class PowerMonitorsBusTest : public ::testing::Test {
+class PowerMonitorsBusTest : public busmocks::BusTest {
  protected:
-  void SetUp() override {
-    if (!busmocks::useSessionBusAsSystemBus()) GTEST_SKIP() << "no private bus (run under dbus-run-session)";
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-    QSettings().clear();
-  }
   static void setOnBattery(const QVariant& value) {
     BusMocks::call(kUPower, kUPowerPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
                    {kUPower, QStringLiteral("OnBattery"), QVariant::fromValue(QDBusVariant(value))});
@@ -44,7 +38,6 @@ class PowerMonitorsBusTest : public ::testing::Test {
     return supplies.path();
   }
 
-  BusMocks mocks;
   QTemporaryDir supplies;
 };
 

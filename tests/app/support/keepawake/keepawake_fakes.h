@@ -1,12 +1,19 @@
 // Stand-ins for the system's side of keep-awake: an assertion backend that logs what it is asked
-// and answers as told, and a power source the test switches.
+// and answers as told, a power source the test switches, and a rig of the real coordinator and
+// sleep guard over them and a fake clock.
 #pragma once
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "support/fake_clock.h"
+#include "support/keepawake/power_hold_coordinator.h"
 #include "support/keepawake/power_source_reading.h"
 #include "support/keepawake/sleep_assertion.h"
+#include "support/keepawake/sleep_guard.h"
 
 namespace keepawaketest {
 
@@ -47,6 +54,31 @@ class FakePowerSource : public PowerSourceReading {
 
   bool onAC = true;
   bool watching = false;
+};
+
+// Settings cleared, the coordinator bound to the guard.
+struct KeepAwakeRig {
+  KeepAwakeRig() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
+    QSettings().clear();
+    coordinator = std::make_unique<PowerHoldCoordinator>(std::make_unique<FakeAssertionBackend>("system", log),
+                                                         std::make_unique<FakeAssertionBackend>("display", log));
+    auto source = std::make_unique<FakePowerSource>();
+    power = source.get();
+    auto deadline = clock.makeTimer();
+    timer = deadline.get();
+    guard = std::make_unique<SleepGuard>(coordinator->creditGuardChannel(), std::move(source),
+                                         std::make_unique<testclock::ClockView>(clock), std::move(deadline));
+    coordinator->bind(guard.get());
+  }
+
+  QStringList log;
+  testclock::FakeClock clock;
+  std::unique_ptr<PowerHoldCoordinator> coordinator;
+  FakePowerSource* power = nullptr;
+  testclock::FakeTimer* timer = nullptr;
+  std::unique_ptr<SleepGuard> guard;
 };
 
 }  // namespace keepawaketest

@@ -2,45 +2,15 @@
 // coordinator on logging assertion backends.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QSettings>
-
-#include "support/fake_clock.h"
 #include "app/support/keepawake/keepawake_fakes.h"
-#include "support/keepawake/power_hold_coordinator.h"
-#include "support/keepawake/sleep_guard.h"
 
-using keepawaketest::FakeAssertionBackend;
-using keepawaketest::FakePowerSource;
 using namespace std::chrono_literals;
 
 namespace {
 
-class SleepGuardTest : public ::testing::Test {
+class SleepGuardTest : public ::testing::Test, protected keepawaketest::KeepAwakeRig {
  protected:
-  void SetUp() override {
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-    QSettings().clear();
-    coordinator = std::make_unique<PowerHoldCoordinator>(
-        std::make_unique<FakeAssertionBackend>(QStringLiteral("system"), log),
-        std::make_unique<FakeAssertionBackend>(QStringLiteral("display"), log));
-    auto power = std::make_unique<FakePowerSource>();
-    this->power = power.get();
-    auto timer = clock.makeTimer();
-    this->timer = timer.get();
-    guard = std::make_unique<SleepGuard>(coordinator->creditGuardChannel(), std::move(power),
-                                         std::make_unique<testclock::ClockView>(clock), std::move(timer));
-    coordinator->bind(guard.get());
-  }
   bool systemHeld() const { return coordinator->systemAssertion().isHeld(); }
-
-  QStringList log;
-  testclock::FakeClock clock;
-  std::unique_ptr<PowerHoldCoordinator> coordinator;
-  FakePowerSource* power = nullptr;
-  testclock::FakeTimer* timer = nullptr;
-  std::unique_ptr<SleepGuard> guard;
 };
 
 TEST_F(SleepGuardTest, AFreshGuardHoldsNothingAndWatchesThePowerSource) {
