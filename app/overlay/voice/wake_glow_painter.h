@@ -57,6 +57,10 @@ class WakeGlowPainter {
   void paintComposited(QPainter& painter, const QSize& size, const Frame& frame);
   void paintOpaque(QPainter& painter, const QSize& size, const Frame& frame);
   void renderRing(const QSize& smallSize, const Frame& frame, const Ring& ring);
+  static QSize smallSizeOf(const QSize& size);
+  void prepareSmall(const QSize& smallSize);
+  // Scales the small image's edge strips up onto the painter.
+  void blitStrips(QPainter& painter, const QSize& size, int smallThickness);
 
   Durations durations_;
   QImage small_;
