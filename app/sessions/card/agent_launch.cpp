@@ -17,6 +17,7 @@ namespace AgentLaunch {
 namespace {
 
 std::optional<QString> g_helpersOverride;
+std::optional<QString> g_claudeOverride;
 
 bool isExecutable(const QString& path) {
   const QFileInfo info(path);
@@ -61,6 +62,8 @@ std::optional<QString> defaultModeIn(const QString& path) {
 
 }  // namespace
 
+void setClaudePathOverride(const std::optional<QString>& path) { g_claudeOverride = path; }
+
 std::optional<QString> chosenPermissionMode(const QString& cwd) {
   QStringList files{Paths::home() + QStringLiteral("/.claude/settings.json")};
   if (!cwd.isEmpty())
@@ -71,6 +74,7 @@ std::optional<QString> chosenPermissionMode(const QString& cwd) {
 }
 
 std::optional<QString> claudePath() {
+  if (g_claudeOverride) return isExecutable(*g_claudeOverride) ? g_claudeOverride : std::nullopt;
   const QString home = Paths::home();
   QStringList candidates{home + QStringLiteral("/.local/bin/claude"),
                          QStringLiteral("/home/linuxbrew/.linuxbrew/bin/claude"),
