@@ -174,6 +174,19 @@ TEST(GitToolRunner, AvailabilityIsKeptForAWhile) {
   GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
 }
 
+TEST(GitToolRunner, AKeptAvailabilityIsRenewedInTheBackground) {
+  GitFixture fixture;
+  const QString git = fixture.path(QStringLiteral("git"));
+  GitFixture::writeScript(git, "exit 0");
+  GitWorktrees::setGitPath(git);
+  EXPECT_TRUE(GitWorktrees::isAvailable());
+  GitFixture::writeScript(git, "exit 1");
+  QTest::qWait(5500);
+  EXPECT_TRUE(GitWorktrees::isAvailable());  // still kept; a renewal starts
+  EXPECT_TRUE(testenv::waitUntil([] { return !GitWorktrees::isAvailable(); }, std::chrono::seconds(4)));
+  GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
+}
+
 TEST(GitToolRunner, OffloadAnswersOnTheMainThread_AndNotToAContextThatIsGone) {
   auto context = std::make_unique<QObject>();
   QThread* answeredOn = nullptr;
