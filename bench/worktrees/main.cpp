@@ -99,12 +99,15 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceTick;
   qint64 longestGapNs = 0;
   qint64 longestLaterGapNs = 0;  // after the first refresh, whose availability check has no kept answer
+  qint64 longestIdleGapNs = 0;   // before any refresh: what the machine's load alone costs
+  bool idle = true;
   int done = 0;
   bool measuringGaps = false;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (idle) longestIdleGapNs = std::max(longestIdleGapNs, sinceTick.nsecsElapsed());
     if (measuringGaps) longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     if (measuringGaps && done > 0) longestLaterGapNs = std::max(longestLaterGapNs, sinceTick.nsecsElapsed());
     sinceTick.restart();
@@ -134,7 +137,9 @@ int main(int argc, char** argv) {
     store.refresh({main}, true);  // its one main-thread wait: the availability check
     longestRefreshCallNs = std::max(longestRefreshCallNs, call.nsecsElapsed());
   };
-  QTimer::singleShot(50, [&] {
+  sinceTick.start();
+  QTimer::singleShot(3000, [&] {
+    idle = false;
     sinceTick.restart();
     measuringGaps = true;
     next();
@@ -151,5 +156,7 @@ int main(int argc, char** argv) {
         << ", of which the longest refresh call (the availability check) " << static_cast<double>(longestRefreshCallNs) / 1e6
         << "\n";
   out() << "longest main-thread stall after the first refresh (ms): " << static_cast<double>(longestLaterGapNs) / 1e6 << "\n";
+  out() << "longest gap of the same timer over 3 s with nothing to do (ms): " << static_cast<double>(longestIdleGapNs) / 1e6
+        << "\n";
   return 0;
 }
