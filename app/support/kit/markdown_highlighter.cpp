@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "support/kit/markdown_parser.h"
+#include "sessions/notes/markdown_parser.h"
 #include "support/kit/text_lines.h"
 
 namespace MarkdownHighlighter {

@@ -5,7 +5,7 @@
 #include <QUuid>
 
 #include "support/kit/graphemes.h"
-#include "support/kit/markdown_parser.h"
+#include "sessions/notes/markdown_parser.h"
 
 namespace MarkdownOutline {
 std::vector<MarkdownHeading> headings(const QString& text) {
