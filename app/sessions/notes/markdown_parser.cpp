@@ -7,8 +7,6 @@
 namespace MarkdownParser {
 namespace {
 
-bool isFence(const QString& trimmed) { return trimmed.startsWith(QLatin1String("```")); }
-
 bool allCharsAre(const QString& line, QChar c) {
   for (QChar x : line)
     if (x != c) return false;
@@ -25,6 +23,12 @@ MarkdownBlock blockOf(MarkdownBlock::Kind kind, QString text = {}, int level = 0
 }
 
 }  // namespace
+
+qsizetype fenceLength(const QString& line) {
+  qsizetype run = 0;
+  while (run < line.size() && line.at(run) == u'`') ++run;
+  return run >= 3 ? run : 0;
+}
 
 std::optional<Heading> heading(const QString& line) {
   qsizetype hashes = 0;
@@ -64,10 +68,10 @@ std::vector<MarkdownBlock> parse(const QString& text) {
   };
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString trimmed = TextLines::trimSpacesAndTabs(lines.at(i));
-    if (isFence(trimmed)) {
+    if (const qsizetype fence = fenceLength(trimmed)) {
       flush();
       QStringList code;
-      for (++i; i < lines.size() && !isFence(TextLines::trimSpacesAndTabs(lines.at(i))); ++i)
+      for (++i; i < lines.size() && fenceLength(TextLines::trimSpacesAndTabs(lines.at(i))) < fence; ++i)
         code.append(lines.at(i));
       out.push_back(blockOf(MarkdownBlock::Kind::code, code.join(u'\n')));
       continue;

@@ -34,6 +34,12 @@ std::optional<Heading> heading(const QString& line);
 // Three or more of one of '-', '*' or '_', and nothing else.
 bool isRule(const QString& line);
 
+// The run of backticks that opens or closes a fenced block: three or more at the start of the
+// (trimmed) line, whatever follows them; 0 for any other line. A block opened by a run of N closes
+// at the first line whose run is N or longer, so that a fence chosen longer than every run in its
+// body keeps the body whole.
+qsizetype fenceLength(const QString& line);
+
 // "N. text" with N of one or two digits (optionally signed).
 std::optional<Ordered> ordered(const QString& line);
 

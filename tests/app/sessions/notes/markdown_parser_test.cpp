@@ -117,6 +117,9 @@ TEST(MarkdownParserTest, FencedCode) {
       // Fences are recognised trimmed, and what follows the closing backticks is ignored.
       {"  ```\nx\n  ```` tail\nafter", {block(Kind::code, "x"), paragraph("after")}},
       {"```\n\ttab\n```\n```\nsecond\n```", {block(Kind::code, "\ttab"), block(Kind::code, "second")}},
+      // A longer fence closes only at a run as long: the shorter one inside is the body's.
+      {"````text\na\n```\nb\n````\n## After", {block(Kind::code, "a\n```\nb"), block(Kind::heading, "After", 2)}},
+      {"```\nx\n`````\ny", {block(Kind::code, "x"), paragraph("y")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

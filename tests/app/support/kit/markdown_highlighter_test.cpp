@@ -66,6 +66,13 @@ TEST(MarkdownHighlighterTest, SharesTheHeadingRule) {
   }
 }
 
+TEST(MarkdownHighlighterTest, ALongerFenceKeepsAShorterOneInside) {
+  const QString text = "````\n```\n# inside\n````\n# after";
+  EXPECT_EQ(ofKind(MarkdownHighlighter::spans(text), SpanKind::codeBlock),
+            std::vector<MarkdownSpan>({span(0, text.indexOf("# after"), SpanKind::codeBlock)}));
+  EXPECT_EQ(ofKind(MarkdownHighlighter::spans(text), SpanKind::heading).size(), 1u);
+}
+
 TEST(MarkdownHighlighterTest, FencedBlocksSwallowEverythingInside) {
   const QString text = "# H\n```\n# not\n- no\n**no** `no`\n```\nafter `x`\n";
   const auto spans = MarkdownHighlighter::spans(text);

@@ -53,6 +53,12 @@ TEST(MarkdownOutlineTest, SharesTheHeadingRule) {
   }
 }
 
+// A block fenced by four backticks holds a line of three: the headings after it still count.
+TEST(MarkdownOutlineTest, ALongerFenceKeepsAShorterOneInside) {
+  const QString text = "x\n\n## Log\n\n````text\na\n```\n# not a heading\n````\n\n## Log (2)\n";
+  EXPECT_EQ(titles(MarkdownOutline::headings(text)), QStringList({"Log", "Log (2)"}));
+}
+
 TEST(MarkdownOutlineTest, FencesLevelsAndRanges) {
   const QString text =
       "Intro\n"             // 0..5
