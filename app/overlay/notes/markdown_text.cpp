@@ -121,7 +121,6 @@ class MarkdownDocumentBuilder {
   }
 
   void code(const QString& text, qreal top) {
-    if (!reuse_) cursor_.insertBlock();
     QTextFrameFormat frame;
     frame.setBorder(0);
     frame.setMargin(0);
@@ -212,11 +211,9 @@ void MarkdownText::insertInline(QTextCursor& cursor, const MarkdownInline::Rende
   for (const MarkdownInline::Run& run : rendered.runs) {
     if (run.start > at) cursor.insertText(rendered.text.mid(at, run.start - at), base);
     QTextCharFormat f = base;
-    if (run.styles & MarkdownInline::code) {
-      QFont mono = DisplayFonts::monospaced(base.font().pixelSize() > 0 ? base.font().pixelSize() : 13);
-      f.setFontFamilies(mono.families());
-      f.setFontFixedPitch(true);
-    }
+    if (run.styles & MarkdownInline::code)
+      f.setFont(DisplayFonts::monospaced(base.font().pixelSize() > 0 ? base.font().pixelSize() : 13,
+                                         base.font().weight()));
     if (run.styles & MarkdownInline::bold) f.setFontWeight(QFont::Bold);
     if (run.styles & MarkdownInline::italic) f.setFontItalic(true);
     if (run.styles & MarkdownInline::strike) f.setFontStrikeOut(true);

@@ -59,7 +59,7 @@ TEST(MarkdownTextTest, HeadingFacesPerStyle) {
 TEST(MarkdownTextTest, BlocksAreTextNeverHtml) {
   const QString text = QStringLiteral(
       "<b>not bold</b> &amp; <img src=x onerror=alert(1)>\n\n"
-      "- item *one*\n"
+      "- item *one* and `mono`\n"
       "3. three\n"
       "12. twelve\n\n"
       "```\n<i>raw</i>\n  indented\n```\n"
@@ -69,7 +69,8 @@ TEST(MarkdownTextTest, BlocksAreTextNeverHtml) {
   QTextDocument* doc = view.document();
   EXPECT_TRUE(blockWith(doc, "<b>not bold</b> &amp; <img src=x onerror=alert(1)>").isValid());
   EXPECT_FALSE(formatAt(doc, "not bold").font().bold());
-  EXPECT_EQ(blockWith(doc, "item one").text(), QStringLiteral("\u2022\titem one"));
+  EXPECT_EQ(blockWith(doc, "item one").text(), QStringLiteral("\u2022\titem one and mono"));
+  EXPECT_EQ(formatAt(doc, "mono").font().families(), DisplayFonts::monospaced(13).families());
   EXPECT_TRUE(formatAt(doc, "item one", 5).fontItalic());
   EXPECT_EQ(blockWith(doc, "three").text(), QStringLiteral("\t3.\tthree"));
   EXPECT_EQ(formatAt(doc, "3.").foreground().color(), Theme::Colors::textSecondary());
