@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "overlay/kit/plain_label.h"
+#include "overlay/notes/sheet_layout.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/graphemes.h"
 #include "support/kit/localization_manager.h"
@@ -19,11 +20,16 @@ namespace {
 
 constexpr qsizetype kSuggestedTitleLength = 60;
 
-QLabel* fieldLabel(const QString& key, QWidget* parent) {
-  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(11));
-  label->setText(localized(key));
+// A field under its label, 4 pt apart.
+QVBoxLayout* fieldBlock(const QString& labelKey, QWidget* field) {
+  auto* block = new QVBoxLayout();
+  block->setSpacing(4);
+  QLabel* label = PlainLabel::create(field->parentWidget(), DisplayFonts::system(11));
+  label->setText(localized(labelKey));
   PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
-  return label;
+  block->addWidget(label);
+  block->addWidget(field);
+  return block;
 }
 
 void fillWithRowColour(QWidget* widget) {
@@ -37,47 +43,27 @@ void fillWithRowColour(QWidget* widget) {
 
 ScratchpadCaptureSheet::ScratchpadCaptureSheet(const QString& captured, const QString& cardName, QWidget* parent)
     : QDialog(parent), captured_(captured) {
-  setWindowModality(Qt::WindowModal);
   setWindowTitle(localizedFormat(QStringLiteral("Scratchpad Capture Title"), {cardName}));
-  setFixedWidth(520);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(p);
-  setAutoFillBackground(true);
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
+  QVBoxLayout* column = SheetLayout::column(this, 520);
 
   QLabel* header = PlainLabel::create(this, DisplayFonts::system(13, QFont::DemiBold));
   header->setText(localizedFormat(QStringLiteral("Scratchpad Capture Title"), {cardName}));
   PlainLabel::setTextColor(header, Theme::Colors::textPrimary());
   column->addWidget(header);
 
-  auto* titleBlock = new QVBoxLayout();
-  titleBlock->setSpacing(4);
-  titleBlock->addWidget(fieldLabel(QStringLiteral("Scratchpad Capture Section"), this));
   title_ = new QLineEdit(this);
   title_->setFont(DisplayFonts::system(12));
   title_->setPlaceholderText(localized(QStringLiteral("Scratchpad Capture Section Placeholder")));
   title_->setText(suggestedTitle(captured_));
-  titleBlock->addWidget(title_);
-  column->addLayout(titleBlock);
+  column->addLayout(fieldBlock(QStringLiteral("Scratchpad Capture Section"), title_));
 
-  auto* commentBlock = new QVBoxLayout();
-  commentBlock->setSpacing(4);
-  commentBlock->addWidget(fieldLabel(QStringLiteral("Scratchpad Capture Comment"), this));
   comment_ = new QPlainTextEdit(this);
   comment_->setFont(DisplayFonts::system(12));
   comment_->setFixedHeight(56);
   comment_->setTabChangesFocus(true);
   fillWithRowColour(comment_);
-  commentBlock->addWidget(comment_);
-  column->addLayout(commentBlock);
+  column->addLayout(fieldBlock(QStringLiteral("Scratchpad Capture Comment"), comment_));
 
-  auto* snippetBlock = new QVBoxLayout();
-  snippetBlock->setSpacing(4);
-  snippetBlock->addWidget(fieldLabel(QStringLiteral("Scratchpad Capture Snippet"), this));
   auto* snippet = new QPlainTextEdit(this);
   snippet->setObjectName(QStringLiteral("scratchpadCaptureSnippet"));
   snippet->setReadOnly(true);
@@ -87,8 +73,7 @@ ScratchpadCaptureSheet::ScratchpadCaptureSheet(const QString& captured, const QS
   snippet->setMaximumHeight(160);
   snippet->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   fillWithRowColour(snippet);
-  snippetBlock->addWidget(snippet);
-  column->addLayout(snippetBlock);
+  column->addLayout(fieldBlock(QStringLiteral("Scratchpad Capture Snippet"), snippet));
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);

@@ -15,6 +15,7 @@
 #include "overlay/notes/markdown_text.h"
 #include "overlay/notes/markdown_text_view.h"
 #include "overlay/notes/scratchpad_text_surface.h"
+#include "overlay/notes/sheet_layout.h"
 #include "sessions/notes/scratchpad_store.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/graphemes.h"
@@ -38,20 +39,11 @@ QPushButton* sheetButton(const QString& key, QWidget* parent, qreal size, Theme:
 ScratchpadSheet::ScratchpadSheet(const QString& noteId, const QString& cardName,
                                  const std::optional<QString>& groupName, ScratchpadStore& store, QWidget* parent)
     : QDialog(parent), noteId_(noteId), cardName_(cardName), store_(store) {
-  setWindowModality(Qt::WindowModal);
   setWindowTitle(localizedFormat(QStringLiteral("Scratchpad Sheet Title"), {cardName}));
-  setFixedWidth(620);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(p);
-  setAutoFillBackground(true);
-
   text_ = store_.read(noteId_);
   original_ = text_;
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
+  QVBoxLayout* column = SheetLayout::column(this, 620);
   column->addWidget(header(cardName));
   column->addWidget(modeSwitch());
 

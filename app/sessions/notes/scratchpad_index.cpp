@@ -3,8 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <climits>
-#include <cmath>
 
+#include "sessions/notes/strict_json.h"
 #include "support/kit/iso_date.h"
 
 namespace {
@@ -19,23 +19,6 @@ bool sameEntry(const ScratchpadIndex::Entry& a, const ScratchpadIndex::Entry& b)
          a.headings == b.headings && a.live == b.live;
 }
 
-std::optional<QStringList> indexStrings(const QJsonValue& value) {
-  if (!value.isArray()) return std::nullopt;
-  QStringList out;
-  for (const QJsonValue& item : value.toArray()) {
-    if (!item.isString()) return std::nullopt;
-    out.append(item.toString());
-  }
-  return out;
-}
-
-std::optional<qint64> indexInteger(const QJsonValue& value) {
-  if (!value.isDouble()) return std::nullopt;
-  const double number = value.toDouble();
-  if (std::fabs(number) > 9.0e15 || std::floor(number) != number) return std::nullopt;
-  return static_cast<qint64>(number);
-}
-
 std::optional<QDateTime> indexDate(const QJsonValue& value) {
   if (!value.isString()) return std::nullopt;
   return IsoDate::parse(value.toString());
@@ -46,9 +29,9 @@ std::optional<ScratchpadIndex::Entry> entryFromJson(const QJsonValue& value) {
   const QJsonObject o = value.toObject();
   for (const char* key : {"noteId", "sessionId", "sessionName", "cwd"})
     if (!o.value(QLatin1String(key)).isString()) return std::nullopt;
-  const auto chars = indexInteger(o.value("chars"));
+  const auto chars = StrictJson::wholeNumber(o.value("chars"));
   const auto updatedAt = indexDate(o.value("updatedAt"));
-  const auto headings = indexStrings(o.value("headings"));
+  const auto headings = StrictJson::strings(o.value("headings"));
   const QJsonValue live = o.value("live");
   if (!chars || *chars < 0 || !updatedAt || !headings || !live.isBool()) return std::nullopt;
   return ScratchpadIndex::Entry{o.value("noteId").toString(), o.value("sessionId").toString(),
@@ -85,7 +68,7 @@ QByteArray ScratchpadIndex::encoded() const { return QJsonDocument(toJson()).toJ
 std::optional<ScratchpadIndex> ScratchpadIndex::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject o = value.toObject();
-  const auto version = indexInteger(o.value("version"));
+  const auto version = StrictJson::wholeNumber(o.value("version"));
   const auto updatedAt = indexDate(o.value("updatedAt"));
   if (!version || *version < INT_MIN || *version > INT_MAX || !updatedAt || !o.value("notes").isArray())
     return std::nullopt;
