@@ -59,6 +59,7 @@ void keystrokes() {
     cursor.setPosition(static_cast<int>((text.size() / 50) * (i % 50)));
     cursor.insertText(QStringLiteral("x"));  // the editor re-highlights before this returns
   };
+  type(0);  // the first edit lays out the lines in view and compiles the patterns
   std::printf("keystroke in a 100 KB note:        median %7.2f ms, worst %7.2f ms (target < 16)\n",
               medianMs(60, type), worstMs(60, type));
   cursor.setPosition(0);

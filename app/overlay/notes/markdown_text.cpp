@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "overlay/notes/markdown_text_view.h"
 #include "sessions/notes/markdown_parser.h"
@@ -16,33 +17,6 @@
 
 namespace {
 
-// The sizes of one style: spacing between blocks, the body size and the three heading faces.
-struct TextMeasures {
-  qreal spacing = 8;
-  qreal body = 15;
-  QFont headings[3];  // level 1, level 2, levels 3 to 6
-};
-
-TextMeasures measuresOf(MarkdownText::Style style) {
-  TextMeasures m;
-  if (style == MarkdownText::Style::prose) {
-    // Relative to the body text style, so that they follow the interface's text size.
-    const qreal scale = DisplayFonts::styleSize(DisplayFonts::TextStyle::body) / 13.0;
-    m.spacing = 8;
-    m.body = 15;
-    m.headings[0] = DisplayFonts::serifBold(20 * scale);
-    m.headings[1] = DisplayFonts::serifBold(17 * scale);
-    m.headings[2] = DisplayFonts::serifBold(15 * scale);
-  } else {
-    m.spacing = 11;
-    m.body = 13;
-    m.headings[0] = DisplayFonts::system(15, QFont::DemiBold);
-    m.headings[1] = DisplayFonts::system(15, QFont::DemiBold);
-    m.headings[2] = DisplayFonts::system(13.5, QFont::DemiBold);
-  }
-  return m;
-}
-
 QTextCharFormat textFormat(const QFont& font, const QColor& color) {
   QTextCharFormat f;
   f.setFont(font);
@@ -50,23 +24,61 @@ QTextCharFormat textFormat(const QFont& font, const QColor& color) {
   return f;
 }
 
-// Builds the document block by block. A new block is started for each one but the first; after a
-// code block the empty block that follows its frame is used.
+// The measures and formats of one style, made once per build: spacing between blocks, the three
+// heading faces, the body, code and list markers, and the two marker columns.
+struct TextFormats {
+  explicit TextFormats(MarkdownText::Style style) {
+    const bool prose = style == MarkdownText::Style::prose;
+    spacing = prose ? 8 : 11;
+    const qreal body = prose ? 15 : 13;
+    if (prose) {
+      // Relative to the body text style, so that they follow the interface's text size.
+      const qreal scale = DisplayFonts::styleSize(DisplayFonts::TextStyle::body) / 13.0;
+      headings[0] = textFormat(DisplayFonts::serifBold(20 * scale), Theme::Colors::textPrimary());
+      headings[1] = textFormat(DisplayFonts::serifBold(17 * scale), Theme::Colors::textPrimary());
+      headings[2] = textFormat(DisplayFonts::serifBold(15 * scale), Theme::Colors::textPrimary());
+    } else {
+      headings[0] = textFormat(DisplayFonts::system(15, QFont::DemiBold), Theme::Colors::textPrimary());
+      headings[1] = headings[0];
+      headings[2] = textFormat(DisplayFonts::system(13.5, QFont::DemiBold), Theme::Colors::textPrimary());
+    }
+    text = textFormat(DisplayFonts::system(body), Theme::Colors::textPrimary());
+    code = textFormat(DisplayFonts::monospaced(DisplayFonts::TextStyle::callout), Theme::Colors::textPrimary());
+    const QFont bulletFont = DisplayFonts::system(body, QFont::Bold);
+    const QFont numberFont = DisplayFonts::system(body, QFont::DemiBold);
+    bulletMarker = textFormat(bulletFont, Theme::Colors::textSecondary());
+    numberMarker = textFormat(numberFont, Theme::Colors::textSecondary());
+    bulletColumn = QFontMetricsF(bulletFont).horizontalAdvance(QStringLiteral("\u2022"));
+    numbers = QFontMetricsF(numberFont);
+    // Every number of one or two digits fits the numbered column, so that they all line up.
+    numberColumn = std::max<qreal>(18, numbers.horizontalAdvance(QStringLiteral("88.")));
+  }
+
+  qreal spacing = 8;
+  QTextCharFormat headings[3];  // level 1, level 2, levels 3 to 6
+  QTextCharFormat text, code, bulletMarker, numberMarker;
+  qreal bulletColumn = 0;
+  qreal numberColumn = 18;
+  QFontMetricsF numbers{QFont()};
+};
+
+// Builds the document block by block, as one edit. A new block is started for each one but the
+// first; after a code block the empty block that follows its frame is used.
 class MarkdownDocumentBuilder {
  public:
-  MarkdownDocumentBuilder(QTextDocument* doc, MarkdownText::Style style)
-      : cursor_(doc), m_(measuresOf(style)) {}
+  MarkdownDocumentBuilder(QTextDocument* doc, MarkdownText::Style style) : cursor_(doc), f_(style) {
+    cursor_.beginEditBlock();
+  }
+  ~MarkdownDocumentBuilder() { cursor_.endEditBlock(); }
 
   void add(const MarkdownBlock& block) {
-    const qreal top = first_ ? 0 : m_.spacing;
+    const qreal top = first_ ? 0 : f_.spacing;
     first_ = false;
     switch (block.kind) {
       case MarkdownBlock::Kind::heading: heading(block, top); break;
       case MarkdownBlock::Kind::paragraph: paragraph(block.text, top); break;
-      case MarkdownBlock::Kind::bullet: item(QStringLiteral("\u2022"), QFont::Bold, block.text, top, false); break;
-      case MarkdownBlock::Kind::ordered:
-        item(QString::number(block.number) + u'.', QFont::DemiBold, block.text, top, true);
-        break;
+      case MarkdownBlock::Kind::bullet: bullet(block.text, top); break;
+      case MarkdownBlock::Kind::ordered: numbered(block.number, block.text, top); break;
       case MarkdownBlock::Kind::code: code(block.text, top); break;
       case MarkdownBlock::Kind::rule: rule(top); break;
     }
@@ -83,41 +95,43 @@ class MarkdownDocumentBuilder {
     QTextBlockFormat f;
     f.setTopMargin(top + 2);
     start(f);
-    const QFont& font = m_.headings[std::clamp(block.level, 1, 3) - 1];
     MarkdownText::insertInline(cursor_, MarkdownInline::attributed(block.text, true),
-                               textFormat(font, Theme::Colors::textPrimary()));
+                               f_.headings[std::clamp(block.level, 1, 3) - 1]);
   }
 
   void paragraph(const QString& text, qreal top) {
     QTextBlockFormat f;
     f.setTopMargin(top);
     start(f);
-    MarkdownText::insertInline(cursor_, MarkdownInline::attributed(text, true),
-                               textFormat(DisplayFonts::system(m_.body), Theme::Colors::textPrimary()));
+    MarkdownText::insertInline(cursor_, MarkdownInline::attributed(text, true), f_.text);
   }
 
-  // A marker column, 8 pt, then the item's text; wrapped lines start under the text. A numbered
-  // marker is at least 18 pt wide and ends at the column's trailing edge, so numbers line up.
-  void item(const QString& marker, QFont::Weight weight, const QString& text, qreal top, bool numbered) {
-    const QFont markerFont = DisplayFonts::system(m_.body, weight);
-    const QFontMetricsF metrics(markerFont);
-    // Every number of one or two digits fits the numbered column, so that they all line up.
-    const qreal column = numbered ? std::max({18.0, metrics.horizontalAdvance(marker), metrics.horizontalAdvance(QStringLiteral("88."))})
-                                  : metrics.horizontalAdvance(marker);
+  void bullet(const QString& text, qreal top) {
+    item(f_.bulletColumn, false, top);
+    cursor_.insertText(QStringLiteral("\u2022\t"), f_.bulletMarker);
+    MarkdownText::insertInline(cursor_, MarkdownInline::attributed(text, true), f_.text);
+  }
+
+  // The number ends at the column's trailing edge; a wider one than the column widens its own row.
+  void numbered(int number, const QString& text, qreal top) {
+    const QString marker = QString::number(number) + u'.';
+    item(std::max(f_.numberColumn, f_.numbers.horizontalAdvance(marker)), true, top);
+    cursor_.insertText(u'\t' + marker + u'\t', f_.numberMarker);
+    MarkdownText::insertInline(cursor_, MarkdownInline::attributed(text, true), f_.text);
+  }
+
+  // A marker column, 8 pt, then the item's text; wrapped lines start under the text.
+  void item(qreal column, bool rightAligned, qreal top) {
     const qreal indent = column + 8;
     QTextBlockFormat f;
     f.setTopMargin(top);
     f.setLeftMargin(indent);
     f.setTextIndent(-indent);
     QList<QTextOption::Tab> tabs;
-    if (numbered) tabs.append(QTextOption::Tab(column, QTextOption::RightTab));
+    if (rightAligned) tabs.append(QTextOption::Tab(column, QTextOption::RightTab));
     tabs.append(QTextOption::Tab(indent, QTextOption::LeftTab));
     f.setTabPositions(tabs);
     start(f);
-    const QTextCharFormat markerFormat = textFormat(markerFont, Theme::Colors::textSecondary());
-    cursor_.insertText(numbered ? u'\t' + marker + u'\t' : marker + u'\t', markerFormat);
-    MarkdownText::insertInline(cursor_, MarkdownInline::attributed(text, true),
-                               textFormat(DisplayFonts::system(m_.body), Theme::Colors::textPrimary()));
   }
 
   void code(const QString& text, qreal top) {
@@ -128,8 +142,7 @@ class MarkdownDocumentBuilder {
     frame.setPadding(10);
     frame.setProperty(MarkdownTextView::codeFrameProperty, true);
     QTextFrame* inserted = cursor_.insertFrame(frame);
-    cursor_.insertText(text, textFormat(DisplayFonts::monospaced(DisplayFonts::TextStyle::callout),
-                                        Theme::Colors::textPrimary()));
+    cursor_.insertText(text, f_.code);
     cursor_ = inserted->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
     reuse_ = true;
@@ -145,7 +158,7 @@ class MarkdownDocumentBuilder {
   }
 
   QTextCursor cursor_;
-  TextMeasures m_;
+  TextFormats f_;
   bool first_ = true;
   bool reuse_ = true;  // the document's own first block is still empty
 };
@@ -174,10 +187,15 @@ void MarkdownText::setText(const QString& text) {
 QTextDocument* MarkdownText::document() const { return view_->document(); }
 
 void MarkdownText::rebuild() {
-  QTextDocument* doc = view_->document();
-  doc->clear();
-  MarkdownDocumentBuilder builder(doc, style_);
-  for (const MarkdownBlock& block : MarkdownParser::parse(text_)) builder.add(block);
+  // Built apart and then shown, so that no layout runs while the blocks go in.
+  auto* doc = new QTextDocument(view_);
+  doc->setDocumentMargin(0);
+  doc->setUndoRedoEnabled(false);
+  {
+    MarkdownDocumentBuilder builder(doc, style_);
+    for (const MarkdownBlock& block : MarkdownParser::parse(text_)) builder.add(block);
+  }
+  view_->setDocument(doc);  // the view deletes the document it held when that was its own child
   updateGeometry();
 }
 
@@ -208,12 +226,15 @@ bool MarkdownText::isOpenable(const QUrl& url) {
 void MarkdownText::insertInline(QTextCursor& cursor, const MarkdownInline::Rendered& rendered,
                                 const QTextCharFormat& base) {
   qsizetype at = 0;
+  std::optional<QFont> mono;  // made at the first code run
   for (const MarkdownInline::Run& run : rendered.runs) {
     if (run.start > at) cursor.insertText(rendered.text.mid(at, run.start - at), base);
     QTextCharFormat f = base;
-    if (run.styles & MarkdownInline::code)
-      f.setFont(DisplayFonts::monospaced(base.font().pixelSize() > 0 ? base.font().pixelSize() : 13,
-                                         base.font().weight()));
+    if (run.styles & MarkdownInline::code) {
+      if (!mono) mono = DisplayFonts::monospaced(base.font().pixelSize() > 0 ? base.font().pixelSize() : 13,
+                                                 base.font().weight());
+      f.setFont(*mono);
+    }
     if (run.styles & MarkdownInline::bold) f.setFontWeight(QFont::Bold);
     if (run.styles & MarkdownInline::italic) f.setFontItalic(true);
     if (run.styles & MarkdownInline::strike) f.setFontStrikeOut(true);
