@@ -43,7 +43,11 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   setEnv("LANG", QByteArray("en_US.ISO-8859-1"));
   setEnv("LC_ALL", std::nullopt);
   setEnv("LC_CTYPE", std::nullopt);
-  EnvVaultStore::shared().setVaults({{"v1", "team", {{"TERM", "vt52"}, {"API_URL", "https://x/?a=b"}}}});
+  EnvVault team;
+  team.id = QStringLiteral("v1");
+  team.name = QStringLiteral("team");
+  team.vars = {EnvVar{QUuid::createUuid(), "TERM", "vt52", true}, EnvVar{QUuid::createUuid(), "API_URL", "https://x/?a=b", true}};
+  EnvVaultStore::shared().setVaults({team});
 
   CockpitSession::Creation creation;
   creation.name = QStringLiteral("api");
@@ -62,7 +66,8 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
   EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "api", "--model", "claude-opus-4-5", "--effort", "high",
-                               "--resume", "sess-1", "--fork-session", "--mcp-config", mcpPath}));
+                               "--resume", "sess-1", "--fork-session", "--permission-mode", "default",
+                               "--mcp-config", mcpPath}));
   EXPECT_TRUE(mcpPath.startsWith(testenv::home() + "/.ambrel/"));
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(mcpPath).constData(), &info), 0);
@@ -124,7 +129,8 @@ TEST_F(CockpitSessionTest, PlainAgentCardHasNoForkWithoutResume) {
   const QJsonObject seen = record(card->terminal()->processId());
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
-  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "plain", "--mcp-config", card->mcpConfigPath()}));
+  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "plain", "--permission-mode", "default", "--mcp-config",
+                               card->mcpConfigPath()}));
   bool present = true;
   environmentValue(seen, "FORCE_PROMPT_CACHING_5M", &present);
   EXPECT_FALSE(present);
@@ -154,7 +160,8 @@ TEST_F(CockpitSessionTest, SupervisedCardWithSwitchedOffServersWaitsForTheFolder
   const QJsonObject seen = record(waiting->terminal()->processId());
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
-  EXPECT_EQ(argv.mid(1), (QStringList{"--name", "", "--strict-mcp-config", "--mcp-config", waiting->mcpConfigPath()}));
+  EXPECT_EQ(argv.mid(1), (QStringList{"--name", "", "--permission-mode", "default", "--strict-mcp-config", "--mcp-config",
+                                      waiting->mcpConfigPath()}));
   const QJsonObject servers =
       QJsonDocument::fromJson(seen.value("mcpConfig").toString().toUtf8()).object().value("mcpServers").toObject();
   EXPECT_EQ(servers.keys(), (QStringList{"ambrel", "db"})) << "the switched-off server is left out";
