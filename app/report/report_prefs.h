@@ -5,10 +5,8 @@
 // the run. Main thread only.
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 #include "report/timebox_spec.h"
 
@@ -27,9 +25,6 @@ class ReportPrefs : public QObject {
 
   // ~/.ambrel/report.json; makes ~/.ambrel when it is missing (a failure is ignored).
   static QString defaultPath();
-  // The file's box, or nothing when the text is no such file (any missing or mistyped key).
-  static std::optional<TimeboxSpec> decode(const QByteArray& bytes);
-  static QByteArray encode(const TimeboxSpec& timebox);
 
  Q_SIGNALS:
   void timeboxChanged(const TimeboxSpec& timebox);
