@@ -2,26 +2,26 @@
 
 namespace {
 
-ActivityEvent eventOfKind(ActivityEvent::Kind kind) {
+ActivityEvent eventOfKind(ActivityEvent::Kind kind, std::optional<double> at = std::nullopt,
+                          std::optional<QString> sessionId = std::nullopt) {
   ActivityEvent event;
   event.rawKind = ActivityEvent::kKinds.rawString(kind);
+  event.at = at;
+  event.sessionId = std::move(sessionId);
   return event;
 }
 
 }  // namespace
 
 ActivityEvent ActivityEvent::cockpit(CockpitState state, double at) {
-  ActivityEvent event = eventOfKind(Kind::cockpit);
-  event.at = at;
+  ActivityEvent event = eventOfKind(Kind::cockpit, at);
   event.cockpitState = state;
   return event;
 }
 
 ActivityEvent ActivityEvent::phaseChange(double at, const QString& sessionId, qint32 pid, const QString& cwd,
                                          ActivityPhase phase, ActivitySource source) {
-  ActivityEvent event = eventOfKind(Kind::phase);
-  event.at = at;
-  event.sessionId = sessionId;
+  ActivityEvent event = eventOfKind(Kind::phase, at, sessionId);
   event.pid = pid;
   event.cwd = cwd;
   event.rawPhase = ActivityPhases::kRaw.rawString(phase);
@@ -29,18 +29,9 @@ ActivityEvent ActivityEvent::phaseChange(double at, const QString& sessionId, qi
   return event;
 }
 
-ActivityEvent ActivityEvent::ended(double at, const QString& sessionId) {
-  ActivityEvent event = eventOfKind(Kind::end);
-  event.at = at;
-  event.sessionId = sessionId;
-  return event;
-}
+ActivityEvent ActivityEvent::ended(double at, const QString& sessionId) { return eventOfKind(Kind::end, at, sessionId); }
 
-ActivityEvent ActivityEvent::heartbeat(double at) {
-  ActivityEvent event = eventOfKind(Kind::heartbeat);
-  event.at = at;
-  return event;
-}
+ActivityEvent ActivityEvent::heartbeat(double at) { return eventOfKind(Kind::heartbeat, at); }
 
 ActivityEvent ActivityEvent::gap(double from, double to, GapReason why) {
   ActivityEvent event = eventOfKind(Kind::gap);
@@ -51,18 +42,14 @@ ActivityEvent ActivityEvent::gap(double from, double to, GapReason why) {
 }
 
 ActivityEvent ActivityEvent::decisionOpened(double at, const QString& sessionId, const QString& tool) {
-  ActivityEvent event = eventOfKind(Kind::decision);
-  event.at = at;
-  event.sessionId = sessionId;
+  ActivityEvent event = decisionClosed(at, sessionId);
   event.decisionOpen = true;
   event.tool = tool;
   return event;
 }
 
 ActivityEvent ActivityEvent::decisionClosed(double at, const QString& sessionId) {
-  ActivityEvent event = eventOfKind(Kind::decision);
-  event.at = at;
-  event.sessionId = sessionId;
+  ActivityEvent event = eventOfKind(Kind::decision, at, sessionId);
   event.decisionOpen = false;
   return event;
 }
@@ -76,9 +63,4 @@ ActivityEvent ActivityEvent::seenFull(double at, const QString& sessionId, qint3
   return event;
 }
 
-ActivityEvent ActivityEvent::seen(double at, const QString& sessionId) {
-  ActivityEvent event = eventOfKind(Kind::seen);
-  event.at = at;
-  event.sessionId = sessionId;
-  return event;
-}
+ActivityEvent ActivityEvent::seen(double at, const QString& sessionId) { return eventOfKind(Kind::seen, at, sessionId); }

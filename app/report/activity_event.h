@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QTypeInfo>
 #include <optional>
 
 #include "report/activity_phase.h"
@@ -14,9 +15,9 @@
 #include "support/kit/raw_value_table.h"
 
 struct ActivityEvent {
-  enum class Kind { phase, end, heartbeat, gap, cockpit, decision, seen };
-  enum class GapReason { sleep, appIdle, clockJump };
-  enum class CockpitState { open, focus, closed };
+  enum class Kind : quint8 { phase, end, heartbeat, gap, cockpit, decision, seen };
+  enum class GapReason : quint8 { sleep, appIdle, clockJump };
+  enum class CockpitState : quint8 { open, focus, closed };
 
   static constexpr RawValueTable<Kind, 7> kKinds{{{
       {Kind::phase, "p"},
@@ -78,3 +79,6 @@ struct ActivityEvent {
 
   bool operator==(const ActivityEvent&) const = default;
 };
+
+// Its members may be moved in memory as bytes, so a list of records grows without moving each.
+Q_DECLARE_TYPEINFO(ActivityEvent, Q_RELOCATABLE_TYPE);

@@ -2,9 +2,11 @@
 // the human (handoff), or nothing tells (unknown). The raw words equal the names.
 #pragma once
 
+#include <QtGlobal>
+
 #include "support/kit/raw_value_table.h"
 
-enum class ActivityPhase { working, handoff, unknown };
+enum class ActivityPhase : quint8 { working, handoff, unknown };
 
 namespace ActivityPhases {
 

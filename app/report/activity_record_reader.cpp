@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -46,11 +47,30 @@ std::optional<double> recordDate(const element& value) {
   return d;
 }
 
-std::optional<QString> recordText(const element& value) {
-  std::string_view text;
-  if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The texts of a log repeat from line to line (session ids, folders, kinds, tools): each is
+// converted once and shared, which saves an allocation per field and the memory of a long read.
+class RecordTexts {
+ public:
+  std::optional<QString> text(const element& value) {
+    std::string_view utf8;
+    if (value.get_string().get(utf8) != simdjson::SUCCESS) return std::nullopt;
+    if (utf8.size() > kLongest) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const auto it = seen_.find(utf8);
+    if (it != seen_.end()) return it->second;
+    if (seen_.size() >= kMostKept) seen_.clear();
+    return seen_.emplace(std::string(utf8), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+        .first->second;
+  }
+
+ private:
+  static constexpr size_t kLongest = 512;
+  static constexpr size_t kMostKept = 4096;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, QString, Hash, std::equal_to<>> seen_;
+};
 
 template <typename Table>
 auto recordWord(const element& value, const Table& table) -> decltype(table.find(std::string_view())) {
@@ -70,7 +90,9 @@ bool setRecordField(std::optional<T>& field, const element& value, Parse parse) 
   return field.has_value();
 }
 
-bool readRecordField(ActivityEvent& e, std::string_view key, const element& value, bool& sawVersion, bool& sawKind) {
+bool readRecordField(ActivityEvent& e, std::string_view key, const element& value, RecordTexts& texts, bool& sawVersion,
+                     bool& sawKind) {
+  const auto recordText = [&texts](const element& v) { return texts.text(v); };
   if (key == "v") {
     const auto v = recordWhole<int64_t>(value);
     if (!v) return value.is_null();  // a null `v` is no `v`: the line is then no record
@@ -111,6 +133,7 @@ bool readRecordField(ActivityEvent& e, std::string_view key, const element& valu
 struct ActivityRecordReader::Parser {
   simdjson::dom::parser dom;
   std::string padded;  // the line followed by the parser's padding
+  RecordTexts texts;
 };
 
 ActivityRecordReader::ActivityRecordReader() : parser_(std::make_unique<Parser>()) {}
@@ -128,7 +151,7 @@ std::optional<ActivityEvent> ActivityRecordReader::read(std::string_view line) {
   bool sawVersion = false;
   bool sawKind = false;
   for (const simdjson::dom::key_value_pair field : object)
-    if (!readRecordField(event, field.key, field.value, sawVersion, sawKind)) return std::nullopt;
+    if (!readRecordField(event, field.key, field.value, parser_->texts, sawVersion, sawKind)) return std::nullopt;
   if (!sawVersion || !sawKind) return std::nullopt;
   return event;
 }

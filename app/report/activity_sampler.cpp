@@ -41,6 +41,9 @@ void ActivitySampler::observe(const QList<LiveSession>& live, const QSet<qint32>
   QList<LiveSession> outside;
   for (const LiveSession& session : live) {
     if (ourPids.contains(session.pid)) {
+      // Two processes of one session (a resumed copy) count once a tick: the registry lists the
+      // newest first.
+      if (present.contains(session.sessionId)) continue;
       present.insert(session.sessionId);
       observeCockpitSession(session, wall, batch);
     } else {

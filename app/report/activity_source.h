@@ -2,9 +2,11 @@
 // accept it. The raw words equal the names.
 #pragma once
 
+#include <QtGlobal>
+
 #include "support/kit/raw_value_table.h"
 
-enum class ActivitySource { tempo, status, stop, decision, gone };
+enum class ActivitySource : quint8 { tempo, status, stop, decision, gone };
 
 namespace ActivitySources {
 

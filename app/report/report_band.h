@@ -1,9 +1,11 @@
 // The four bands of reported time, in report order. The raw words equal the names.
 #pragma once
 
+#include <QtGlobal>
+
 #include "support/kit/raw_value_table.h"
 
-enum class ReportBand { working, awaitingHuman, idle, unobserved };
+enum class ReportBand : quint8 { working, awaitingHuman, idle, unobserved };
 
 namespace ReportBands {
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <malloc.h>
 #include <random>
 #include <sys/resource.h>
 
@@ -95,7 +97,7 @@ void benchTick(const QString& folder, double now) {
     live << s;
     if (i < kCockpit) ours.insert(s.pid);
   }
-  std::vector<double> ticks;
+  std::vector<double> ticks, writing;
   const int count = 3000;
   double wall = now;
   Clock::time_point mono = Clock::now();
@@ -109,12 +111,17 @@ void benchTick(const QString& folder, double now) {
         live[i].status = live[i].status == LiveSession::Status::busy ? LiveSession::Status::waiting : LiveSession::Status::busy;
     QHash<QString, QString> pending;
     if (t % 97 < 5) pending.insert(live[t % kCockpit].sessionId, QStringLiteral("Bash"));
+    const QString file = folder + "/" + ActivityLog::monthKey(wall) + ".jsonl";
+    const qint64 sizeBefore = QFileInfo(file).size();
     const auto start = Clock::now();
     sampler.observe(live, ours, pending, wall, mono);
     ticks.push_back(millisecondsSince(start));
+    if (QFileInfo(file).size() != sizeBefore) writing.push_back(ticks.back());
   }
-  std::printf("tick (observe + append, %d live sessions): median %.3f ms, max %.3f ms over %d ticks (target < 0.5 ms)\n",
-              kCockpit + kOutside, median(ticks), *std::max_element(ticks.begin(), ticks.end()), count);
+  std::printf("tick (observe + append, %d live sessions): median %.3f ms, max %.3f ms over %d ticks; "
+              "median %.3f ms over the %zu ticks that wrote (target < 0.5 ms)\n",
+              kCockpit + kOutside, median(ticks), *std::max_element(ticks.begin(), ticks.end()), count,
+              writing.empty() ? 0.0 : median(writing), writing.size());
 }
 
 void benchTotals() {
@@ -139,15 +146,20 @@ void benchTotals() {
 }
 
 void benchEvents(const ActivityLog& log, double now) {
-  const long before = maxRssKilobytes();
-  const auto start = Clock::now();
-  const QList<ActivityEvent> events = log.events(now - 30 * kDay, now);
-  const double ms = millisecondsSince(start);
-  const long after = maxRssKilobytes();
-  std::printf("events for the last 30 days: %.1f ms, %lld records (target < 300 ms); peak memory grew %.1f MB "
-              "(%.0f bytes a record returned)\n",
-              ms, static_cast<long long>(events.size()), (after - before) / 1024.0,
-              events.isEmpty() ? 0.0 : (after - before) * 1024.0 / static_cast<double>(events.size()));
+  // The first read touches fresh memory for every record it returns (on a virtual machine each new
+  // page costs a fault); the second reuses what the first one freed (main keeps freed memory in
+  // the heap), which leaves the reading and decoding itself.
+  for (const char* which : {"first read", "second read"}) {
+    const long before = maxRssKilobytes();
+    const auto start = Clock::now();
+    const QList<ActivityEvent> events = log.events(now - 30 * kDay, now);
+    const double ms = millisecondsSince(start);
+    const long after = maxRssKilobytes();
+    std::printf("events for the last 30 days, %s: %.1f ms, %lld records (target < 300 ms); peak memory grew %.1f MB "
+                "(%.0f bytes a record returned)\n",
+                which, ms, static_cast<long long>(events.size()), (after - before) / 1024.0,
+                events.isEmpty() ? 0.0 : (after - before) * 1024.0 / static_cast<double>(events.size()));
+  }
 }
 
 void benchAnchor(const ActivityLog& log) {
@@ -164,6 +176,10 @@ void benchAnchor(const ActivityLog& log) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays in the heap instead of going back to the system, so that a second read
+  // can reuse it.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   QCoreApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_activity FOLDER\n");
@@ -173,12 +189,14 @@ int main(int argc, char** argv) {
   const ActivityLog log(folder);
   const double now = nowSeconds();
   const auto start = Clock::now();
-  const qint64 records = generate(log, now - 120 * kDay, now);
+  // A folder that already holds a log (a repeated run by hand) is read as it is.
+  const qint64 records = log.allFiles().isEmpty() ? generate(log, now - 120 * kDay, now) : 0;
   qint64 bytes = 0;
   for (const QString& file : log.allFiles()) bytes += QFileInfo(file).size();
   std::printf("generated %lld records in %lld month files, %.1f MB, in %.1f s\n", static_cast<long long>(records),
               static_cast<long long>(log.allFiles().size()), bytes / 1e6, millisecondsSince(start) / 1000);
   benchEvents(log, now);
+  if (qEnvironmentVariableIsSet("BENCH_ACTIVITY_EVENTS_ONLY")) return 0;
   benchAnchor(log);
   benchTotals();
   benchTick(folder, now);

@@ -2,12 +2,9 @@
 // never does to a file, and what the readers make of damaged files.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -16,6 +13,7 @@
 #include "report/activity_log.h"
 #include "report/activity_record_writer.h"
 #include "support/test_env.h"
+#include "support/unprivileged_run.h"
 
 namespace {
 
@@ -123,21 +121,11 @@ TEST_F(ActivityLogTest, ReadOnlyMonthFileStaysByteIdenticalAndOnlyItsRecordsAreL
     ActivityLog(dir).append({ActivityEvent::heartbeat(localMoment(2026, 4, 30)), ActivityEvent::heartbeat(localMoment(2026, 5, 1))});
   } else {
     // Root writes through any mode: append as nobody instead.
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty()) GTEST_SKIP() << "running as root and setpriv is not installed: cannot drop privileges";
     ::chmod(QFile::encodeName(dir + "/2026-04.jsonl").constData(), 0644);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AMBREL_ACTIVITY_PROBE", dir);
-    env.insert("TMPDIR", "/tmp");
-    env.remove("HOME");
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory("/");
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=ActivityLogProbe.AppendAsUnprivilegedUser"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    if (!QFile::exists(dir + "/2026-05.jsonl"))
-      GTEST_SKIP() << "the unprivileged user cannot run this test program: " << child.readAllStandardError().right(300).toStdString();
+    const auto run = testenv::runAsNobody("ActivityLogProbe.AppendAsUnprivilegedUser", {{"AMBREL_ACTIVITY_PROBE", dir}});
+    if (!run || !run->passed())
+      GTEST_SKIP() << "the unprivileged user cannot run this test program: "
+                   << (run ? run->err.right(300).toStdString() : std::string("no setpriv"));
   }
   EXPECT_EQ(testenv::readFile(dir + "/2026-04.jsonl"), original);
   EXPECT_EQ(testenv::readFile(dir + "/2026-05.jsonl"), line(ActivityEvent::heartbeat(localMoment(2026, 5, 1))));

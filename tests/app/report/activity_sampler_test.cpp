@@ -7,6 +7,7 @@
 
 #include "report/activity_record_writer.h"
 #include "report/activity_sampler.h"
+#include "agent_sessions.h"
 
 namespace {
 
@@ -18,18 +19,10 @@ using Tempo = LiveSession::Tempo;
 
 constexpr double kWall = 1741790400;  // Wednesday 12 March 2025, 14:40 UTC
 
-LiveSession agent(const QString& id, qint32 pid, std::optional<Status> status = {}, std::optional<Tempo> tempo = {}) {
-  LiveSession s;
-  s.pid = pid;
-  s.sessionId = id;
-  s.cwd = "/w/" + id;
-  s.status = status;
-  s.tempo = tempo;
-  return s;
-}
+using reporttest::agentSession;
 
-LiveSession working(const QString& id, qint32 pid) { return agent(id, pid, Status::busy); }
-LiveSession waiting(const QString& id, qint32 pid) { return agent(id, pid, Status::waiting); }
+LiveSession working(const QString& id, qint32 pid) { return agentSession(id, pid, Status::busy); }
+LiveSession waiting(const QString& id, qint32 pid) { return agentSession(id, pid, Status::waiting); }
 
 class SamplerTest : public ::testing::Test {
  protected:
@@ -92,7 +85,7 @@ TEST(ActivitySamplerClassify, FirstMatchingRuleDecides) {
       {std::nullopt, std::nullopt, false, false, {P::unknown, S::status}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ActivitySampler::classify(agent("S", 1, c.status, c.tempo), c.decision, c.stopped), c.expected)
+    EXPECT_EQ(ActivitySampler::classify(agentSession("S", 1, c.status, c.tempo), c.decision, c.stopped), c.expected)
         << (c.status ? LiveSession::rawValue(*c.status).toStdString() : "-") << " "
         << (c.tempo ? LiveSession::rawValue(*c.tempo).toStdString() : "-") << " " << c.decision << c.stopped;
 }
@@ -224,9 +217,16 @@ TEST_F(SamplerTest, ASessionMissingOneTickEndsAtThePreviousTickAndComesBack) {
   EXPECT_EQ(summary(), (QStringList{"p A working @0", "p B working @0", "end A @2", "p A working @6"}));
 }
 
+TEST_F(SamplerTest, TwoProcessesOfOneSessionCountOnceATick) {
+  tick(0, {working("A", 101), working("A", 102)});
+  EXPECT_EQ(summary(), QStringList{});  // not two sightings of a candidate
+  tick(2, {working("A", 101), working("A", 102)});
+  EXPECT_EQ(summary(), QStringList{"p A working @0"});
+}
+
 TEST_F(SamplerTest, AStoppedTurnIsAHandoffUntilTheSessionWorksAgain) {
-  const LiveSession idle = agent("A", 101, Status::idle);
-  const LiveSession active = agent("A", 101, Status::idle, Tempo::active);
+  const LiveSession idle = agentSession("A", 101, Status::idle);
+  const LiveSession active = agentSession("A", 101, Status::idle, Tempo::active);
   sampler_.noteStopped("A");
   tick(0, {idle});
   tick(2, {idle});
@@ -243,7 +243,7 @@ TEST_F(SamplerTest, AStoppedTurnIsAHandoffUntilTheSessionWorksAgain) {
 TEST_F(SamplerTest, DecisionRecordsComeFirstInTheTicksBatch) {
   tick(0, {working("S", 101), working("E", 102)});
   tick(2, {waiting("S", 101), working("E", 102)});
-  tick(60, {waiting("S", 101), agent("O", 900)}, 60, {{"P", "Bash"}});
+  tick(60, {waiting("S", 101), agentSession("O", 900)}, 60, {{"P", "Bash"}});
   tick(62, {waiting("S", 101)}, 62, {});
   QStringList last;
   const auto events = recorded();
@@ -256,7 +256,7 @@ TEST_F(SamplerTest, DecisionRecordsComeFirstInTheTicksBatch) {
 }
 
 TEST_F(SamplerTest, OutsideSessionsGetAFullSightingThenABareOneEveryFiveMinutes) {
-  LiveSession outside = agent("O", 900, Status::busy);
+  LiveSession outside = agentSession("O", 900, Status::busy);
   outside.name = "night shift";
   for (int t = 0; t <= 610; t += 2) tick(t, {outside, working("A", 101)});
   const auto seen = recorded(Kind::seen);
@@ -276,9 +276,9 @@ TEST_F(SamplerTest, AtMostOneHeartbeatAMinute) {
 }
 
 TEST_F(SamplerTest, AClockSetBackDoesNotSilenceHeartbeatsOrSightings) {
-  tick(0, {agent("O", 900)});
-  tick(-3600, {agent("O", 900)}, 2);
-  tick(-3598, {agent("O", 900)}, 4);
+  tick(0, {agentSession("O", 900)});
+  tick(-3600, {agentSession("O", 900)}, 2);
+  tick(-3598, {agentSession("O", 900)}, 4);
   QList<double> beats, seen;
   for (const ActivityEvent& e : recorded(Kind::heartbeat)) beats << *e.at - kWall;
   for (const ActivityEvent& e : recorded(Kind::seen)) seen << *e.at - kWall;

@@ -7,6 +7,7 @@
 
 #include "report/activity_accumulators.h"
 #include "report/activity_sampler.h"
+#include "agent_sessions.h"
 
 namespace {
 
@@ -85,11 +86,7 @@ TEST(LiveTotals, TheRecordersSpellsFeedTheTotals) {
   ActivitySampler sampler{ActivityLog(dir.path())};
   const double wall = 1741790400;
   const auto tick = [&](double t, LiveSession::Status status) {
-    LiveSession s;
-    s.pid = 7;
-    s.sessionId = "S";
-    s.status = status;
-    sampler.observe({s}, {7}, {}, wall + t, ActivitySampler::MonoInstant(std::chrono::seconds(static_cast<int>(t))));
+    sampler.observe({reporttest::agentSession("S", 7, status)}, {7}, {}, wall + t, ActivitySampler::MonoInstant(std::chrono::seconds(static_cast<int>(t))));
   };
   tick(0, LiveSession::Status::busy);
   tick(2, LiveSession::Status::busy);     // working from 0
@@ -107,10 +104,7 @@ TEST(LiveTotals, TheRecordersSpellsFeedTheTotals) {
 TEST(LiveTotals, AGapOfAThousandSecondsWhileWorkingIsUnobserved) {
   QTemporaryDir dir;
   ActivitySampler sampler{ActivityLog(dir.path())};
-  LiveSession s;
-  s.pid = 7;
-  s.sessionId = "S";
-  s.tempo = LiveSession::Tempo::active;
+  const LiveSession s = reporttest::agentSession("S", 7, {}, LiveSession::Tempo::active);
   using Mono = ActivitySampler::MonoInstant;
   sampler.observe({s}, {7}, {}, 1000, Mono(std::chrono::seconds(0)));
   sampler.observe({s}, {7}, {}, 1002, Mono(std::chrono::seconds(2)));

@@ -2,19 +2,17 @@
 // written once per real change.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "report/report_prefs.h"
 #include "support/test_env.h"
+#include "support/unprivileged_run.h"
 
 namespace {
 
@@ -132,23 +130,12 @@ TEST(ReportPrefs, UnwritableFolderKeepsTheNewBoxForTheRun) {
     EXPECT_EQ(ReportPrefs(folder + "/report.json").timebox(), kEarly);
   } else {
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty()) GTEST_SKIP() << "running as root and setpriv is not installed: cannot drop privileges";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AMBREL_PREFS_PROBE", folder + "/report.json");
-    env.insert("TMPDIR", "/tmp");
-    env.remove("HOME");
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory("/");
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=ReportPrefsProbe.ChangeInAnUnwritableFolder"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAllStandardOutput();
-    if (!out.contains("ReportPrefsProbe"))
-      GTEST_SKIP() << "the unprivileged user cannot run this test program: " << child.readAllStandardError().right(300).toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.right(2000).toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.right(2000).toStdString();
+    const auto run =
+        testenv::runAsNobody("ReportPrefsProbe.ChangeInAnUnwritableFolder", {{"AMBREL_PREFS_PROBE", folder + "/report.json"}});
+    if (!run || !run->out.contains("ReportPrefsProbe"))
+      GTEST_SKIP() << "the unprivileged user cannot run this test program: "
+                   << (run ? run->err.right(300).toStdString() : std::string("no setpriv"));
+    EXPECT_TRUE(run->passed()) << run->out.right(2000).toStdString();
   }
   EXPECT_EQ(testenv::readFile(folder + "/report.json"), stored);
 }

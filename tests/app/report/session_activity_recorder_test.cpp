@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "agent_sessions.h"
 #include "report/activity_record_reader.h"
 #include "report/session_activity_recorder.h"
 #include "sessions/live/session_registry.h"
@@ -145,10 +146,7 @@ TEST(SessionActivityRecorder, UnderTheTestHostStartDoesNothing) {
 TEST(SessionActivityRecorder, AnswersArriveOnTheAskingThreadAndNeverAtAGoneReceiver) {
   QTemporaryDir dir;
   SessionActivityRecorder recorder(dir.path());
-  LiveSession s;
-  s.pid = 7;
-  s.sessionId = "S";
-  s.status = LiveSession::Status::busy;
+  const LiveSession s = reporttest::agentSession("S", 7, LiveSession::Status::busy);
   using Mono = ActivitySampler::MonoInstant;
   recorder.observe({s}, {7}, {}, 1741790400, Mono(std::chrono::seconds(0)));
   recorder.observe({s}, {7}, {}, 1741790402, Mono(std::chrono::seconds(2)));
