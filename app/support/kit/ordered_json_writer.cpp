@@ -81,6 +81,12 @@ QByteArray OrderedJsonWriter::shortestNumber(double value) {
   return QByteArray(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
+QString OrderedJsonWriter::shortestWithPoint(double value) {
+  QByteArray digits = shortestNumber(value);
+  if (!digits.isEmpty() && !digits.contains('.') && !digits.contains('e')) digits += ".0";
+  return QString::fromLatin1(digits);
+}
+
 void OrderedJsonWriter::appendString(QByteArray& out, QStringView value) {
   static constexpr char kHex[] = "0123456789abcdef";
   const QByteArray utf8 = value.toUtf8();

@@ -34,6 +34,9 @@ class OrderedJsonWriter {
   // The shortest decimal or exponent form of `value` that reads back exactly ("1741790400.25",
   // "1741790000", "1e+21"); empty for a NaN or an infinity.
   static QByteArray shortestNumber(double value);
+  // The same with ".0" after a whole number ("1741790400.0", "0.25", "1e+21"): how identifiers
+  // print a moment.
+  static QString shortestWithPoint(double value);
   // `value` as a JSON string, quotes included: '"', '\\' and control characters escaped, the
   // rest written as UTF-8.
   static void appendString(QByteArray& out, QStringView value);
