@@ -119,6 +119,8 @@ void AppContainer::installCallbacks() {
   runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
   runtime_->gestureShortcutsOn = [this] { return shortcutsEnabled_; };
   applyCaptureShortcut(false);
+  // The cockpit store reads the open decisions of the cards' sessions.
+  cockpitOverlay_->store().setAppState(appState_.get());
   // Installed before the event loop runs, so a request that arrived during start-up already
   // follows the stored prompt setting.
   appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
