@@ -17,6 +17,7 @@ namespace AgentLaunch {
 namespace {
 
 std::optional<QString> g_helpersOverride;
+std::optional<QString> g_claudeOverride;
 
 bool isExecutable(const QString& path) {
   const QFileInfo info(path);
@@ -48,7 +49,10 @@ std::optional<QString> npmPrefix() {
 
 }  // namespace
 
+void setClaudePathOverride(const std::optional<QString>& path) { g_claudeOverride = path; }
+
 std::optional<QString> claudePath() {
+  if (g_claudeOverride) return isExecutable(*g_claudeOverride) ? g_claudeOverride : std::nullopt;
   const QString home = Paths::home();
   QStringList candidates{home + QStringLiteral("/.local/bin/claude"),
                          QStringLiteral("/home/linuxbrew/.linuxbrew/bin/claude"),

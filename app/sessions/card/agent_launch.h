@@ -15,6 +15,9 @@ namespace AgentLaunch {
 // The first executable of ~/.local/bin/claude, /home/linuxbrew/.linuxbrew/bin/claude,
 // /usr/local/bin/claude, "claude" in PATH, then the npm prefix's bin folder.
 std::optional<QString> claudePath();
+// Makes claudePath() answer this program alone (a tool trying another agent build); none: the
+// lookup above.
+void setClaudePathOverride(const std::optional<QString>& path);
 // The user's login shell from the password database when executable, else /bin/zsh, /bin/bash,
 // /bin/sh. The shell always starts with the single argument "-l".
 std::optional<QString> shellPath();

@@ -94,7 +94,7 @@ void FocusAwareTerminalView::send(QByteArrayView data) {
 
 bool FocusAwareTerminalView::guardHolds(QByteArrayView data) {
   // The mirror is kept for every card: a keep-warm ping must not merge with an unsent line.
-  const TendrelLineBuffer::Submission submission = guardBuffer_.feed(data);
+  const TendrelSubmission submission = guardBuffer_.feed(data);
   if (!onSubmitGuard) {
     if (submission.isSubmit()) guardBuffer_.clear();
     return false;
@@ -112,14 +112,13 @@ bool FocusAwareTerminalView::guardHolds(QByteArrayView data) {
   return false;
 }
 
-std::optional<TendrelCommand> FocusAwareTerminalView::commandAtSubmit(
-    const TendrelLineBuffer::Submission& submission) const {
-  if (const auto highlighted = readMenu()) return TendrelCommands::fromRawValue(highlighted->trimmed());
+std::optional<TendrelCommand> FocusAwareTerminalView::commandAtSubmit(const TendrelSubmission& submission) const {
+  if (const auto highlighted = readMenu().selectedRow) return TendrelCommands::fromRawValue(highlighted->trimmed());
   if (submission.command) return submission.command;
   return TendrelLineBuffer::commandOnScreenLine(surface().rowText(surface().cursorPosition().y()));
 }
 
-std::optional<QString> FocusAwareTerminalView::readMenu() const {
+TendrelLineBuffer::MenuReading FocusAwareTerminalView::readMenu() const {
   const TerminalSurface& screen = surface();
   const int cursorRow = screen.cursorPosition().y();
   QList<std::pair<QString, qint64>> rows;
@@ -139,7 +138,7 @@ std::optional<QString> FocusAwareTerminalView::readMenu() const {
     }
     rows.append({name, style});
   }
-  return TendrelLineBuffer::selectedRow(rows);
+  return {TendrelLineBuffer::selectedRow(rows)};
 }
 
 // ---- local selection and edge scrolling

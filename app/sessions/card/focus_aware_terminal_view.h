@@ -67,6 +67,10 @@ class FocusAwareTerminalView : public LocalProcessTerminalView {
   // The one write path: every byte typed, pasted or sent from code.
   void send(QByteArrayView data) override;
 
+  // The agent's slash-command menu below the cursor: up to 16 lines that begin with "/", each
+  // row's name up to its first blank and the style of its first non-blank cell.
+  TendrelLineBuffer::MenuReading readMenu() const;
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,8 +83,7 @@ class FocusAwareTerminalView : public LocalProcessTerminalView {
 
  private:
   bool guardHolds(QByteArrayView data);
-  std::optional<TendrelCommand> commandAtSubmit(const TendrelLineBuffer::Submission& submission) const;
-  std::optional<QString> readMenu() const;
+  std::optional<TendrelCommand> commandAtSubmit(const TendrelSubmission& submission) const;
   void enterLocalSelection();
   void leaveLocalSelection();
   void updateEdgeScroll(const QPoint& position);

@@ -304,7 +304,6 @@ class CockpitStore : public QObject {
   CockpitPrefs::Slot slotOf(const CockpitSession& session) const;
 
   // new cards
-  static QList<EnvVault> knownVaults();
   void openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config);
 
   // layout

@@ -54,7 +54,7 @@ void CockpitStore::openCard(const QString& folder, CockpitPrefs::Program program
   CockpitSession::Creation creation;
   creation.cwd = folder;
   creation.name = suggestName(folder, takenNames());
-  creation.vaultIds = semGateway(prefs_->vaults(folder, program), knownVaults());
+  creation.vaultIds = semGateway(prefs_->vaults(folder, program), EnvVaultStore::shared().vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = shell ? AmbrelConfig::off() : config;
   auto* session = new CockpitSession(creation, this);
@@ -64,13 +64,6 @@ void CockpitStore::openCard(const QString& folder, CockpitPrefs::Program program
   session->start();
   setActiveTerminal(session->id());
   persist();
-}
-
-QList<EnvVault> CockpitStore::knownVaults() {
-  // The vault store does not give its vaults a kind yet, so none counts as a gateway.
-  QList<EnvVault> vaults;
-  for (const EnvVaultStore::Vault& vault : EnvVaultStore::shared().vaults()) vaults.append({vault.id, std::nullopt});
-  return vaults;
 }
 
 QStringList CockpitStore::semGateway(const QStringList& ids, const QList<EnvVault>& vaults) {

@@ -5,7 +5,7 @@
 #include "sessions/card/cockpit_session.h"
 #include "sessions/catalog/cc_transcript.h"
 #include "sessions/store/cockpit_store.h"
-#include "sessions/vault/env_vault.h"
+#include "sessions/vault/env_vault_store.h"
 #include "sessions/worktrees/workspace_store.h"
 
 void CockpitStore::restoreIfNeeded() {
@@ -67,7 +67,7 @@ CockpitSession* CockpitStore::restoredSession(const CockpitPrefs::Slot& slot,
     creation.fork = slot.forkFromResume.value_or(false);
   }
   creation.vaultIds = slot.vaultIds ? *slot.vaultIds
-                                    : semGateway(prefs_->vaults(slot.cwd, program), knownVaults());
+                                    : semGateway(prefs_->vaults(slot.cwd, program), EnvVaultStore::shared().vaults());
   if (!shell) {
     creation.modelChoice = slot.modelChoice ? ModelChoice::fromStorageKey(*slot.modelChoice) : ModelChoice::automatic();
     creation.modelChoiceBaseURL = slot.modelChoiceBaseURL;

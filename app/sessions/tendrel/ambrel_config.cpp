@@ -1,7 +1,20 @@
 #include "sessions/tendrel/ambrel_config.h"
 
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <cmath>
+
+#include "sessions/tendrel/tendrel_preflight_audit.h"
+
+AmbrelConfig AmbrelConfig::standard() {
+  AmbrelConfig config;
+  config.model = QStringLiteral("claude-opus-5");
+  config.effort = QStringLiteral("medium");
+  const QList<qint64> budgets = TendrelPreflightAudit::autocompactOptions(*config.model);
+  config.contextBudgetTokens = budgets.isEmpty() ? fallbackBudget : budgets.last();
+  config.disableAutoMemory = true;
+  return config;
+}
 
 QJsonObject AmbrelConfig::toJson() const {
   QJsonObject object{{QStringLiteral("forceFiveMinute"), forceFiveMinute},
@@ -13,20 +26,56 @@ QJsonObject AmbrelConfig::toJson() const {
   return object;
 }
 
+namespace {
+
+std::optional<QString> optionalString(const QJsonObject& object, const char* key) {
+  const QJsonValue value = object.value(QLatin1String(key));
+  if (!value.isString()) return std::nullopt;
+  return value.toString();
+}
+
+// A JSON integer that a signed 64-bit field can hold exactly (JSON numbers arrive as doubles).
+std::optional<qint64> optionalInteger(const QJsonObject& object, const char* key) {
+  const QJsonValue value = object.value(QLatin1String(key));
+  if (!value.isDouble()) return std::nullopt;
+  const double number = value.toDouble();
+  if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) >= 9.0e15) return std::nullopt;
+  return qint64(number);
+}
+
+// An array of strings, or the empty list when any element is not a string.
+QStringList stringArray(const QJsonObject& object, const char* key) {
+  const QJsonValue value = object.value(QLatin1String(key));
+  if (!value.isArray()) return {};
+  QStringList names;
+  for (const QJsonValue& element : value.toArray()) {
+    if (!element.isString()) return {};
+    names.append(element.toString());
+  }
+  return names;
+}
+
+bool boolean(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toBool(false); }
+
+}  // namespace
+
 std::optional<AmbrelConfig> AmbrelConfig::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
   AmbrelConfig config;
-  config.forceFiveMinute = object.value(QStringLiteral("forceFiveMinute")).toBool(false);
-  config.disableAutoMemory = object.value(QStringLiteral("disableAutoMemory")).toBool(false);
-  if (const QJsonValue v = object.value(QStringLiteral("model")); v.isString()) config.model = v.toString();
-  if (const QJsonValue v = object.value(QStringLiteral("effort")); v.isString()) config.effort = v.toString();
-  if (const QJsonValue v = object.value(QStringLiteral("contextBudgetTokens")); v.isDouble()) {
-    const double number = v.toDouble();
-    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15)
-      config.contextBudgetTokens = qint64(number);
-  }
-  for (const QJsonValue& name : object.value(QStringLiteral("disabledMcpServers")).toArray())
-    if (name.isString()) config.disabledMcpServers.append(name.toString());
+  config.forceFiveMinute = boolean(object, "forceFiveMinute");
+  config.model = optionalString(object, "model");
+  config.effort = optionalString(object, "effort");
+  config.contextBudgetTokens = optionalInteger(object, "contextBudgetTokens");
+  config.disableAutoMemory = boolean(object, "disableAutoMemory");
+  config.disabledMcpServers = stringArray(object, "disabledMcpServers");
   return config;
+}
+
+size_t qHash(const AmbrelConfig& config, size_t seed) noexcept {
+  // The presence flags keep an absent field apart from a present empty one.
+  return qHashMulti(seed, config.forceFiveMinute, config.model.value_or(QString()), config.model.has_value(),
+                    config.effort.value_or(QString()), config.effort.has_value(),
+                    config.contextBudgetTokens.value_or(0), config.contextBudgetTokens.has_value(),
+                    config.disableAutoMemory, config.disabledMcpServers);
 }

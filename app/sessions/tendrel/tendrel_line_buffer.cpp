@@ -4,11 +4,11 @@
 
 #include <QHash>
 
-TendrelLineBuffer::Submission TendrelLineBuffer::feed(QByteArrayView bytes) {
-  if (bytes.isEmpty()) return {};
+TendrelSubmission TendrelLineBuffer::feed(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return TendrelSubmission::typing();
   if (bytes.front() == '\x1b') {
     if (bytes.size() == 1) line_.clear();
-    return {};
+    return TendrelSubmission::typing();
   }
   for (const char raw : bytes) {
     const auto byte = static_cast<unsigned char>(raw);
@@ -21,7 +21,7 @@ TendrelLineBuffer::Submission TendrelLineBuffer::feed(QByteArrayView bytes) {
       case 10:
       case 13: {
         const auto found = command(line_);
-        return found ? Submission{Submission::Kind::command, found} : Submission{Submission::Kind::plain, {}};
+        return found ? TendrelSubmission::commandSubmit(*found) : TendrelSubmission::plain();
       }
       case 8:
       case 127:
@@ -33,7 +33,7 @@ TendrelLineBuffer::Submission TendrelLineBuffer::feed(QByteArrayView bytes) {
     if (byte < 32) continue;
     if (line_.size() < maxLine) line_.append(QChar(char16_t(byte)));
   }
-  return {};
+  return TendrelSubmission::typing();
 }
 
 std::optional<TendrelCommand> TendrelLineBuffer::command(const QString& line) {

@@ -9,23 +9,23 @@
 #include <utility>
 
 #include "sessions/tendrel/tendrel_command.h"
+#include "sessions/tendrel/tendrel_submission.h"
 
 class TendrelLineBuffer {
  public:
   static constexpr qsizetype maxLine = 512;
 
-  struct Submission {
-    enum class Kind { none, command, plain };
-    Kind kind = Kind::none;
-    std::optional<TendrelCommand> command;  // Kind::command only
-
-    bool isSubmit() const { return kind != Kind::none; }
-    bool operator==(const Submission&) const = default;
+  // What the terminal reads of the agent's slash-command menu below the input line: the text of
+  // the one row drawn in a style of its own, none when no single row stands out.
+  struct MenuReading {
+    std::optional<QString> selectedRow;
+    bool operator==(const MenuReading&) const = default;
   };
 
   // Reads one write: escape sequences are ignored (a lone ESC empties the line); Ctrl-C, Ctrl-U
   // and Ctrl-W empty it; CR or LF ends the reading as a submit; BS and DEL remove a character.
-  Submission feed(QByteArrayView bytes);
+  // Bytes of 0x80 and above enter one by one as U+0080 to U+00FF: the line is never decoded.
+  TendrelSubmission feed(QByteArrayView bytes);
   const QString& line() const { return line_; }
   void clear() { line_.clear(); }
 

@@ -4,7 +4,11 @@
 
 namespace TendrelResume {
 
-double writeMultiplier(double ttl) { return ttl >= 3600 ? 2.0 : 1.25; }
+double writeMultiplier(double ttl) { return ttl >= oneHourTTL ? 2.0 : 1.25; }
+
+int penaltyPercent(double ttl) { return ttl >= oneHourTTL ? 190 : 115; }
+
+double penaltyMultiplier(double ttl) { return penaltyPercent(ttl) / 100.0; }
 
 std::optional<double> inputRate(const QString& model) {
   const auto rate = UsagePricing::rate(UsagePricing::canonical(model));
@@ -12,11 +16,13 @@ std::optional<double> inputRate(const QString& model) {
   return rate->input;
 }
 
+double cost(qint64 tokens, double rate, double multiplier) { return double(tokens) * rate * multiplier / 1'000'000.0; }
+
 std::optional<double> penalty(qint64 prefixTokens, double ttl, const QString& model) {
   if (prefixTokens <= 0) return std::nullopt;
   const auto rate = inputRate(model);
   if (!rate) return std::nullopt;
-  return double(prefixTokens) * *rate * writeMultiplier(ttl) / 1'000'000.0;
+  return cost(prefixTokens, *rate, penaltyMultiplier(ttl));
 }
 
 }  // namespace TendrelResume

@@ -7,6 +7,10 @@
 
 namespace EnvResolver {
 
+// Where a variable came from, from the most general to the most specific; a later level
+// overrides an earlier one, and levels compare in this order.
+enum class Level { global, project, group, session, card };
+
 struct Outcome {
   QMap<QString, QString> pairs;  // the applied variables
   QStringList refused;           // names that were reserved or invalid

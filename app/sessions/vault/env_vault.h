@@ -1,16 +1,29 @@
-// One vault as the cockpit reads it: its id and the template it was made from. Its variables and
-// the rest of its fields come with the vault core.
+// One vault: a named, ordered list of environment variables, with the template it was made from.
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
+#include "sessions/vault/env_var.h"
 #include "sessions/vault/vault_kind.h"
 
 struct EnvVault {
-  QString id;
+  QString id;  // made once from the name; a rename keeps it
+  QString name;
+  std::optional<QString> colorHex;  // hexadecimal digits without "#"
+  bool isGlobal = false;            // applies to every card
   std::optional<VaultKind> kind;
+  QList<EnvVar> vars;  // the user's order
+  QDateTime createdAt;
+  QDateTime updatedAt;
 
+  // The switched-on variables, in order.
+  QList<EnvVar> enabledVars() const;
   // Kind openRouter, gateway, bedrock or vertex.
   bool isGatewayKind() const { return VaultKinds::isGateway(kind); }
+
+  // Every field; ids and names compare with canonically equivalent forms equal.
+  bool operator==(const EnvVault& other) const;
 };

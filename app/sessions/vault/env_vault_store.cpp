@@ -1,11 +1,13 @@
 #include "sessions/vault/env_vault_store.h"
 
+#include "sessions/vault/vault_text.h"
+
 EnvVaultStore& EnvVaultStore::shared() {
   static EnvVaultStore* store = new EnvVaultStore;
   return *store;
 }
 
-void EnvVaultStore::setVaults(const QList<Vault>& vaults) {
+void EnvVaultStore::setVaults(const QList<EnvVault>& vaults) {
   vaults_ = vaults;
   Q_EMIT changed();
 }
@@ -18,14 +20,14 @@ EnvVaultStore::Resolution EnvVaultStore::resolve(const QString& /*cwd*/,
   Resolution resolution;
   EnvResolver::Outcome& outcome = resolution.outcome;
   for (const QString& id : sessionVaultIds) {
-    for (const Vault& vault : vaults_) {
-      if (vault.id != id) continue;
-      for (auto it = vault.pairs.cbegin(); it != vault.pairs.cend(); ++it) {
-        if (!EnvResolver::isValidName(it.key()) || EnvResolver::reserved().contains(it.key())) {
-          if (!outcome.refused.contains(it.key())) outcome.refused.append(it.key());
+    for (const EnvVault& vault : vaults_) {
+      if (!VaultText::same(vault.id, id)) continue;
+      for (const EnvVar& var : vault.enabledVars()) {
+        if (!EnvResolver::isValidName(var.key) || EnvResolver::reserved().contains(var.key)) {
+          if (!outcome.refused.contains(var.key)) outcome.refused.append(var.key);
           continue;
         }
-        outcome.pairs.insert(it.key(), it.value());
+        outcome.pairs.insert(var.key, var.value);
       }
     }
   }

@@ -1,6 +1,7 @@
 // The environment vaults and their resolution for a card. This first form keeps the vaults in
-// memory and applies the card's own vaults, in the card's order, refusing reserved and invalid
-// names; global, project, group and model-choice levels come with the vault store itself.
+// memory and applies the switched-on variables of the card's own vaults, in the card's order,
+// refusing reserved and invalid names; global, project, group and model-choice levels come with
+// the vault store itself.
 #pragma once
 
 #include <QList>
@@ -10,17 +11,13 @@
 #include <QStringList>
 #include <optional>
 
-#include "sessions/vault/env_resolver.h"
 #include "sessions/gateways/model_choice.h"
+#include "sessions/vault/env_resolver.h"
+#include "sessions/vault/env_vault.h"
 
 class EnvVaultStore : public QObject {
   Q_OBJECT
  public:
-  struct Vault {
-    QString id;
-    QString name;
-    QMap<QString, QString> pairs;
-  };
   struct Resolution {
     EnvResolver::Outcome outcome;
   };
@@ -28,8 +25,8 @@ class EnvVaultStore : public QObject {
   static EnvVaultStore& shared();
   explicit EnvVaultStore(QObject* parent = nullptr) : QObject(parent) {}
 
-  const QList<Vault>& vaults() const { return vaults_; }
-  void setVaults(const QList<Vault>& vaults);
+  const QList<EnvVault>& vaults() const { return vaults_; }
+  void setVaults(const QList<EnvVault>& vaults);
 
   // Later levels override earlier ones; never fails.
   Resolution resolve(const QString& cwd, const std::optional<QString>& groupId,
@@ -40,5 +37,5 @@ class EnvVaultStore : public QObject {
   void changed();
 
  private:
-  QList<Vault> vaults_;
+  QList<EnvVault> vaults_;
 };

@@ -43,7 +43,11 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   setEnv("LANG", QByteArray("en_US.ISO-8859-1"));
   setEnv("LC_ALL", std::nullopt);
   setEnv("LC_CTYPE", std::nullopt);
-  EnvVaultStore::shared().setVaults({{"v1", "team", {{"TERM", "vt52"}, {"API_URL", "https://x/?a=b"}}}});
+  EnvVault team;
+  team.id = QStringLiteral("v1");
+  team.name = QStringLiteral("team");
+  team.vars = {EnvVar{QUuid::createUuid(), "TERM", "vt52", true}, EnvVar{QUuid::createUuid(), "API_URL", "https://x/?a=b", true}};
+  EnvVaultStore::shared().setVaults({team});
 
   CockpitSession::Creation creation;
   creation.name = QStringLiteral("api");

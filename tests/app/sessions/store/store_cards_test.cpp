@@ -2,6 +2,7 @@
 
 #include "sessions/card/cockpit_session.h"
 #include "sessions/vault/env_vault.h"
+#include "sessions/vault/env_vault_store.h"
 #include "support/kit/localization_manager.h"
 #include "store_fixture.h"
 
@@ -83,12 +84,16 @@ TEST(StoreNames, AHandoffStripsAForkOrHandoffSuffix) {
 }
 
 TEST(StoreNames, GatewayVaultsAreTakenOutAndUnknownIdsStay) {
-  const QList<EnvVault> vaults{{QStringLiteral("plain"), VaultKind::generic},
-                               {QStringLiteral("kindless"), std::nullopt},
-                               {QStringLiteral("router"), VaultKind::openRouter},
-                               {QStringLiteral("gw"), VaultKind::gateway},
-                               {QStringLiteral("aws"), VaultKind::bedrock},
-                               {QStringLiteral("gcp"), VaultKind::vertex}};
+  const auto vault = [](const char* id, std::optional<VaultKind> kind) {
+    EnvVault made;
+    made.id = QString::fromUtf8(id);
+    made.name = made.id;
+    made.kind = kind;
+    return made;
+  };
+  const QList<EnvVault> vaults{vault("plain", VaultKind::generic), vault("kindless", std::nullopt),
+                               vault("router", VaultKind::openRouter), vault("gw", VaultKind::gateway),
+                               vault("aws", VaultKind::bedrock), vault("gcp", VaultKind::vertex)};
   EXPECT_EQ(CockpitStore::semGateway({"plain", "gw", "gone"}, vaults), (QStringList{"plain", "gone"}));
   EXPECT_EQ(CockpitStore::semGateway({"aws", "kindless", "router", "gcp"}, vaults), QStringList{"kindless"});
   EXPECT_EQ(CockpitStore::semGateway({}, vaults), QStringList{});
@@ -116,7 +121,11 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   const QString api = folder("api");
   auto store = makeStore();
   restore(*store);
-  store->prefs().rememberVaults({QStringLiteral("agent-vault")}, api, Program::agent);
+  EnvVault gateway;
+  gateway.id = gateway.name = QStringLiteral("gw-vault");
+  gateway.kind = VaultKind::gateway;
+  EnvVaultStore::shared().setVaults({gateway});
+  store->prefs().rememberVaults({QStringLiteral("gw-vault"), QStringLiteral("agent-vault")}, api, Program::agent);
   store->prefs().rememberVaults({QStringLiteral("shell-vault")}, api, Program::shell);
   CockpitSession* shell = openShell(*store, api);
   ASSERT_NE(shell, nullptr);
@@ -127,7 +136,7 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   EXPECT_EQ(store->sessions(), (QList<CockpitSession*>{agent, shell}));
   EXPECT_EQ(agent->requestedName(), QStringLiteral("api-2")) << "the shell card holds api";
   EXPECT_TRUE(agent->program().isAgent());
-  EXPECT_EQ(agent->vaultIds(), QStringList{"agent-vault"});
+  EXPECT_EQ(agent->vaultIds(), QStringList{"agent-vault"}) << "gateway vaults are left out";
   EXPECT_EQ(shell->vaultIds(), QStringList{"shell-vault"});
   EXPECT_EQ(agent->modelChoice(), ModelChoice::automatic());
   EXPECT_EQ(agent->noteId(), std::nullopt);
@@ -144,8 +153,7 @@ TEST_F(StoreCardsTest, ASupervisedConfigurationWaitsForItsPreflightAndACancelled
   const QString api = folder("api");
   auto store = makeStore();
   restore(*store);
-  AmbrelConfig supervised;
-  supervised.forceFiveMinute = true;
+  const AmbrelConfig supervised = AmbrelConfig::standard();
   pickedFolders.append(api);
   store->newSession(supervised);
   EXPECT_TRUE(store->sessions().isEmpty());

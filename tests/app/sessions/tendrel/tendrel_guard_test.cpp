@@ -9,6 +9,7 @@
 #include "sessions/gateways/model_choice.h"
 #include "sessions/tendrel/tendrel_guard.h"
 #include "sessions/tendrel/tendrel_line_buffer.h"
+#include "sessions/tendrel/tendrel_submission.h"
 #include "sessions/tendrel/tendrel_resume.h"
 #include "usage/usage_pricing.h"
 
@@ -120,7 +121,7 @@ TEST(TendrelGuardTest, ContextModelAfterSwitch) {
 }
 
 TEST(TendrelLineBufferTest, FeedTable) {
-  using Kind = TendrelLineBuffer::Submission::Kind;
+  using Kind = TendrelSubmission::Kind;
   struct Case {
     QList<QByteArray> writes;
     Kind kind;
@@ -128,7 +129,7 @@ TEST(TendrelLineBufferTest, FeedTable) {
     QString line;
   };
   const QList<Case> cases{
-      {{"/model"}, Kind::none, {}, "/model"},
+      {{"/model"}, Kind::typing, {}, "/model"},
       {{"/model", "\r"}, Kind::command, TendrelCommand::model, "/model"},
       {{"/comp\r"}, Kind::command, TendrelCommand::compact, "/comp"},
       {{"/models\r"}, Kind::plain, {}, "/models"},
@@ -138,13 +139,20 @@ TEST(TendrelLineBufferTest, FeedTable) {
       {{"hello\r"}, Kind::plain, {}, "hello"},
       {{"/modex", "\x7f", "l\r"}, Kind::command, TendrelCommand::model, "/model"},
       {{"/model", "\x15", "hi\r"}, Kind::plain, {}, "hi"},
-      {{"/model", "\x1b[A"}, Kind::none, {}, "/model"},
-      {{"/model", "\x1b"}, Kind::none, {}, ""},
-      {{"/mo", "\x01\x02", "del"}, Kind::none, {}, "/model"},
+      {{"/model", "\x1b[A"}, Kind::typing, {}, "/model"},
+      {{"/model", "\x1b"}, Kind::typing, {}, ""},
+      {{"/mo", "\x01\x02", "del"}, Kind::typing, {}, "/model"},
+      {{"/cl\r"}, Kind::command, TendrelCommand::clear, "/cl"},
+      {{"/c\r"}, Kind::command, TendrelCommand::compact, "/c"},
+      {{"/x\r"}, Kind::plain, {}, "/x"},
+      {{"\x7f\x08"}, Kind::typing, {}, ""},
+      {{"/compact", "\x15", "\r"}, Kind::plain, {}, ""},
+      {{"/clear\r/model"}, Kind::command, TendrelCommand::clear, "/clear"},  // bytes after the Return are not fed
+      {{""}, Kind::typing, {}, ""},
   };
   for (const Case& c : cases) {
     TendrelLineBuffer buffer;
-    TendrelLineBuffer::Submission last;
+    TendrelSubmission last;
     for (const QByteArray& write : c.writes) last = buffer.feed(write);
     EXPECT_EQ(last.kind, c.kind) << c.writes.join("|").toStdString();
     EXPECT_EQ(last.command, c.command) << c.writes.join("|").toStdString();
@@ -156,6 +164,8 @@ TEST(TendrelLineBufferTest, FeedTable) {
   TendrelLineBuffer high;
   high.feed("\xe9");
   EXPECT_EQ(high.line(), QString(QChar(0xe9)));
+  high.feed("\xc3\xa9");  // UTF-8 is not decoded: each byte is one character
+  EXPECT_EQ(high.line(), QString::fromUtf16(u"\u00e9\u00c3\u00a9"));
 }
 
 TEST(TendrelLineBufferTest, ScreenRowsAndMenu) {
@@ -195,7 +205,7 @@ TEST(SessionValuesTest, HarnessStatusConfigAndModelChoice) {
   const QList<std::pair<QString, ModelChoice>> keys{
       {"automatic", ModelChoice::automatic()}, {"native", ModelChoice::native()},
       {"or:x/y|200000", ModelChoice::openRouter("x/y", 200000)}, {"or:x/y", ModelChoice::openRouter("x/y")},
-      {"or:x|abc", ModelChoice::openRouter("x")}, {"or:", ModelChoice::automatic()},
+      {"or:x|abc", ModelChoice::openRouter("x|abc")}, {"or:", ModelChoice::automatic()},
       {"whatever", ModelChoice::automatic()}};
   for (const auto& [key, choice] : keys) EXPECT_EQ(ModelChoice::fromStorageKey(key), choice) << key.toStdString();
   EXPECT_EQ(ModelChoice::openRouter("x/y", 5).storageKey(), "or:x/y|5");
