@@ -314,6 +314,8 @@ class CockpitStore : public QObject {
   void restoreIfNeeded();
   CockpitSession* restoredSession(const CockpitPrefs::Slot& slot, const std::optional<QUuid>& parentSessionId);
   void syncWorkspaceNavigatorAfterRestore();
+  // canResume, looking first where the agent keeps transcripts of sessions run in `cwd`.
+  bool canResume(const QString& sessionId, const std::optional<QString>& cwd);
 
   // Duties of later work, called where they belong.
   void publishTargets();

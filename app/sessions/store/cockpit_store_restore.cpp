@@ -62,7 +62,7 @@ CockpitSession* CockpitStore::restoredSession(const CockpitPrefs::Slot& slot,
   CockpitSession::Creation creation;
   creation.cwd = slot.cwd;
   creation.name = slot.name;
-  if (!shell && slot.resume && canResume(*slot.resume)) {
+  if (!shell && slot.resume && canResume(*slot.resume, slot.cwd)) {
     creation.resumeSessionId = slot.resume;
     creation.fork = slot.forkFromResume.value_or(false);
   }
@@ -114,12 +114,16 @@ bool CockpitStore::isResumableId(const QString& sessionId) {
   return true;
 }
 
-bool CockpitStore::canResume(const QString& sessionId) {
+bool CockpitStore::canResume(const QString& sessionId) { return canResume(sessionId, std::nullopt); }
+
+bool CockpitStore::canResume(const QString& sessionId, const std::optional<QString>& cwd) {
   // The id becomes the argument after --resume: one the agent could read as an option, or one
   // naming a path, is never offered.
   if (!isResumableId(sessionId)) return false;
   if (resumableCache_.value(sessionId)) return true;
-  const bool found = CCTranscript::resolvePath(std::nullopt, sessionId).has_value();
+  // Looking where the transcript most likely is spares the search of every project folder.
+  const auto likely = cwd ? std::optional<QString>(CCTranscript::likelyPath(*cwd, sessionId)) : std::nullopt;
+  const bool found = CCTranscript::resolvePath(likely, sessionId).has_value();
   resumableCache_.insert(sessionId, found);
   return found;
 }

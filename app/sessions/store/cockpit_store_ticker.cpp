@@ -100,11 +100,13 @@ void CockpitStore::resolve(std::function<void()> done) {
   Q_EMIT sessionIndexChanged();
   const qint64 before = mainThread.nsecsElapsed();
 
-  // The snapshot and the transcript lookups block: they run on a worker, and the tick goes on in a
-  // queued call on the main thread, dropped when the store is gone by then.
+  // The snapshot and the transcript lookups block: they run on a worker (with a copy of the
+  // stateless registry, which outlives the store if need be), and the tick goes on in a queued
+  // call on the main thread, dropped when the store is gone by then.
   QPointer<CockpitStore> self(this);
-  QThreadPool::globalInstance()->start([self, transcriptPids, done, before] {
-    TickSnapshot snapshot = TickSnapshot::take(transcriptPids);
+  const SessionRegistry registry = registry_;
+  QThreadPool::globalInstance()->start([self, registry, transcriptPids, done, before] {
+    TickSnapshot snapshot = TickSnapshot::take(registry, transcriptPids);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, snapshot, done, before] {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "sessions/live/live_session.h"
+#include "sessions/live/session_registry.h"
 
 struct TickSnapshot {
   QList<LiveSession> live;           // newest start first
@@ -18,5 +19,5 @@ struct TickSnapshot {
   // `transcriptPids`: processes of cards not yet known to have a transcript. Looking up only those
   // keeps a fresh agent, which has no transcript until its first prompt, from costing a listing of
   // every project folder for every other card on every tick.
-  static TickSnapshot take(const QSet<qint32>& transcriptPids);
+  static TickSnapshot take(const SessionRegistry& registry, const QSet<qint32>& transcriptPids);
 };

@@ -133,6 +133,9 @@ TEST_F(StoreRestoreTest, ResumableIdsAreCheckedAndOnlyTrueAnswersAreKept) {
   EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a false answer is asked again";
   ASSERT_TRUE(QFile::remove(transcript));
   EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a true answer is final";
+  // A transcript kept in a project folder of another name is found too.
+  ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/projects/-moved/moved-id.jsonl", "{}\n"));
+  EXPECT_TRUE(store.canResume(QStringLiteral("moved-id")));
 
   const std::pair<const char*, bool> ids[] = {
       {"3f2c1e0a-7b9d-4c2e-9a1b-0d3e5f7a9c1b", true}, {"session_1", true}, {"", false}, {"-x", false},
