@@ -51,7 +51,7 @@ void GestureController::handleGesture(GestureKind gesture, double now, AppState&
       setStatusLine(localizedFormat(QStringLiteral("Denylist Blocked Hold"), {*pattern}));
       return;
     }
-  appState.resolve(front, *decision);
+  appState.resolve(front, *decision, AnswerSource::gesture);
 }
 
 bool GestureController::questionGuardsPass(const PendingDecision& d, const AppState& appState) const {

@@ -1,8 +1,8 @@
-// The clock of the keep-awake credit: one that stands still while the system sleeps.
+// The clock of the keep-awake credit: one that stands still while the system sleeps, so that a
+// credit is used up only while the machine is awake (CLOCK_MONOTONIC on Linux).
 #pragma once
 
 #include <chrono>
-#include <time.h>
 
 class MonotonicClock {
  public:
@@ -12,9 +12,5 @@ class MonotonicClock {
 
 class SystemSuspendingClock : public MonotonicClock {
  public:
-  std::chrono::nanoseconds now() const override {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-  }
+  std::chrono::nanoseconds now() const override;
 };

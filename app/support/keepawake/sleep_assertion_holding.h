@@ -1,4 +1,5 @@
-// What the sleep guard holds and releases: a claim on the system's sleep assertion.
+// What the sleep guard holds and releases: a claim on the system's sleep assertion. The guard sees
+// its assertion only through this.
 #pragma once
 
 class SleepAssertionHolding {

@@ -26,7 +26,8 @@ QString tildeShortened(const QString& path);
 // and "" stays "" (QFileInfo::fileName() would give "" for a trailing slash).
 QString lastPathComponent(const QString& path);
 
-// The canonical path when it exists, else the cleaned absolute path.
+// The canonical path when it exists; else the longest existing prefix resolved and the rest
+// kept as written; never a trailing "/".
 QString canonical(const QString& path);
 // Both exist and resolve to the same folder; two missing folders are never the same.
 bool sameFolder(const QString& a, const QString& b);

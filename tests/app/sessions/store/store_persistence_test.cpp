@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "app/support/keepawake/keepawake_fakes.h"
 #include "sessions/card/cockpit_session.h"
 #include "store_fixture.h"
 
@@ -51,6 +52,19 @@ TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWh
   store->setLayout(CockpitLayout::one);
   EXPECT_EQ(cockpitInode(), written);
   EXPECT_EQ(cockpitBytes(), bytes);
+}
+
+TEST_F(StorePersistenceTest, QuitReleasesTheLockTheCreditAndTheirAssertions) {
+  keepawaketest::KeepAwakeRig rig;  // outlives the store, which holds its coordinator and guard
+  CockpitStore store(std::move(rig.guard), std::move(rig.coordinator));
+  store.powerHold().setLocked(true);
+  EXPECT_TRUE(store.sleepGuard().isPausedByLock()) << "the store binds the lock to the guard";
+  store.sleepGuard().setCredit(600);
+  store.terminateAll();
+  EXPECT_FALSE(store.powerHold().isLocked());
+  EXPECT_FALSE(store.powerHold().isKeepingAwake());
+  EXPECT_FALSE(store.sleepGuard().isPausedByLock());
+  EXPECT_TRUE(rig.log.contains(QStringLiteral("system release"))) << rig.log.join(", ").toStdString();
 }
 
 TEST_F(StorePersistenceTest, AStoreThatNeverRestoredEndsTheProcessesButWritesNothing) {
