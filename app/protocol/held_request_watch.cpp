@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include "sessions/live/session_registry.h"
 
 namespace {

@@ -96,7 +96,8 @@ void AgentTerminal::drain() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || (n < 0 && errno != EAGAIN && notifier_)) notifier_->setEnabled(false);
+    // End of file or EIO: the agent has closed its terminal; nothing more will come.
+    if (!(n < 0 && errno == EAGAIN) && notifier_) notifier_->setEnabled(false);
     return;
   }
 }
