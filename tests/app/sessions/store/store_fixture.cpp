@@ -3,11 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSettings>
 #include <sys/stat.h>
 
 #include "sessions/card/cockpit_prefs.h"
 #include "support/kit/paths.h"
 #include "support/test_env.h"
+
+void StoreFixture::SetUp() {
+  // The tests of one process share its HOME: each starts without the cockpit file, the ledger, the
+  // debug log, the agent's records, the folders and the font size an earlier test left.
+  for (const char* left : {"/.ambrel", "/.claude", "/.fake-claude", "/w"})
+    QDir(testenv::home() + QLatin1String(left)).removeRecursively();
+  QSettings().remove(CockpitStore::kTerminalFontSizeKey);
+  CardFixture::SetUp();
+}
 
 void StoreFixture::TearDown() {
   // Cards of a destroyed store are deleted later: let that happen inside the test.

@@ -15,6 +15,7 @@
 
 class StoreFixture : public CardFixture {
  protected:
+  void SetUp() override;
   void TearDown() override;
 
   // A store whose folder chooser hands out `pickedFolders` in order (none once empty).

@@ -1,5 +1,7 @@
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
+#include "report/session_activity_recorder.h"
 #include "sessions/card/cockpit_session.h"
 #include "store_fixture.h"
 
@@ -193,6 +195,45 @@ TEST_F(StoreTickerTest, OnResolvedTellsOfChangesWhileTheCockpitOrMonitorHoldsThe
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(told, afterIdleTick + 1);
   EXPECT_TRUE(store->times().isEmpty()) << "no activity recorder";
+}
+
+// With the recorder assigned, each paired card gets the live totals of its session as the
+// recorder answers them at the tick's moment, and a change of them is news for onResolved.
+TEST_F(StoreTickerTest, TimesFollowTheRecordersTotalsOfEachPairedCard) {
+  QTemporaryDir activityFolder;
+  SessionActivityRecorder recorder(activityFolder.path());  // outlives the store
+  const QDateTime moment = QDateTime::fromSecsSinceEpoch(1741790410);
+  auto store = makeStore();
+  store->clock = [moment] { return moment; };
+  int told = 0;
+  store->onResolved = [&told] { ++told; };
+  store->acquirePoll(Holder::cockpitWindow);
+  CockpitSession* shell = openShell(*store, folder("api"));
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  ASSERT_TRUE(shell && agent && waitForAgent(*agent));
+  store->setActivity(&recorder);
+  ASSERT_TRUE(tick(*store));
+  ASSERT_TRUE(store->resolved().contains(agent->id()));
+  EXPECT_TRUE(store->times().isEmpty()) << "the recorder has seen no session yet";
+
+  LiveSession live = store->resolved().value(agent->id());
+  live.status = LiveSession::Status::busy;
+  using Mono = ActivitySampler::MonoInstant;
+  recorder.observe({live}, {live.pid}, {}, 1741790400, Mono(std::chrono::seconds(0)));
+  recorder.observe({live}, {live.pid}, {}, 1741790402, Mono(std::chrono::seconds(2)));
+  std::optional<SessionActivityRecorder::TotalsMap> answer;
+  QObject receiver;
+  recorder.totals(1741790410, &receiver, [&answer](const SessionActivityRecorder::TotalsMap& totals) { answer = totals; });
+  ASSERT_TRUE(eventually([&] { return answer.has_value(); }));
+  ASSERT_TRUE(answer->contains(live.sessionId));
+
+  const int before = told;
+  ASSERT_TRUE(tick(*store));
+  EXPECT_EQ(store->times(), (QHash<QUuid, LiveTotals>{{agent->id(), answer->value(live.sessionId)}}));
+  EXPECT_GT(told, before) << "new totals are a change";
+  const int settled = told;
+  ASSERT_TRUE(tick(*store));
+  EXPECT_EQ(told, settled) << "the same totals at the same moment are none";
 }
 
 }  // namespace
