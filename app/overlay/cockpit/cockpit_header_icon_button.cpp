@@ -29,6 +29,8 @@ void CockpitHeaderIconButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool lit = isActive_ && hasToggle_;
+  // A button whose target is not built yet waits dimmed.
+  if (!isEnabled()) painter.setOpacity(0.45);
   painter.setPen(Qt::NoPen);
   painter.setBrush(lit ? Theme::Colors::accent() : Theme::Colors::rowFill());
   painter.drawRoundedRect(QRectF(rect()), 6, 6);

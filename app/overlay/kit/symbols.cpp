@@ -1,5 +1,6 @@
 #include "overlay/kit/symbols.h"
 
+#include "overlay/kit/cockpit_symbols.h"
 #include "overlay/kit/text_symbols.h"
 
 #include <QImage>
@@ -264,6 +265,7 @@ const std::map<QString, Drawer>& drawers() {
 const Drawer* drawingOf(const QString& name) {
   if (const auto it = drawers().find(name); it != drawers().end()) return &it->second;
   if (const auto it = textSymbolDrawings().find(name); it != textSymbolDrawings().end()) return &it->second;
+  if (const auto it = cockpitSymbolDrawings().find(name); it != cockpitSymbolDrawings().end()) return &it->second;
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "overlay/cockpit/cockpit_header_icon_button.h"
 #include "overlay/kit/plain_label.h"
 #include "overlay/menu/menu_section.h"
 #include "support/shell/app_container.h"
@@ -110,7 +111,15 @@ void MenuContentView::buildHeader() {
   keyed_.insert(title_, QStringLiteral("Ambrel"));
   layout->addWidget(title_);
   layout->addStretch(1);
-  // The cockpit, usage and settings buttons join with their windows.
+  auto* cockpit = new CockpitHeaderIconButton(QStringLiteral("steeringwheel"), std::nullopt, false, row);
+  cockpit->setObjectName(QStringLiteral("cockpitButton"));
+  cockpit->setHelp(localized(QStringLiteral("Cockpit Menu")));
+  cockpit->action = [this] {
+    if (dismiss_) dismiss_();
+    if (container_) container_->openCockpit();
+  };
+  layout->addWidget(cockpit);
+  // The usage and settings buttons join with their windows.
   static_cast<QVBoxLayout*>(this->layout())->addWidget(row);
 }
 
@@ -284,5 +293,8 @@ QHash<QString, QPoint> MenuContentView::controlCentres() const {
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (!button->objectName().isEmpty() && button->isVisible())
       centres.insert(button->objectName(), button->mapTo(window(), clickArea(button).center()));
+  for (const CockpitHeaderIconButton* icon : findChildren<CockpitHeaderIconButton*>())
+    if (!icon->objectName().isEmpty() && icon->isVisible())
+      centres.insert(icon->objectName(), icon->mapTo(window(), icon->rect().center()));
   return centres;
 }

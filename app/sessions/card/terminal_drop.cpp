@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
-#include <QUuid>
 
 #include "capture/capture_service.h"
+#include "support/kit/card_drag_payload.h"
 #include "support/kit/graphemes.h"
 
 namespace TerminalDrop {
@@ -65,16 +65,7 @@ const QStringList& acceptedTypes() {
   return types;
 }
 
-bool isCardDrag(const QMimeData& data) {
-  if (!data.hasText()) return false;
-  const QString text = data.text();
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  if (colon <= 0 || colon + 1 >= text.size()) return false;
-  const QString kind = text.left(colon);
-  const QString id = text.mid(colon + 1);
-  if (kind != QLatin1String("move") && kind != QLatin1String("link")) return false;
-  return id.size() == 36 && !QUuid::fromString(id).isNull();
-}
+bool isCardDrag(const QMimeData& data) { return data.hasText() && CardDragPayload::isCardDrag(data.text()); }
 
 bool hasControlCharacter(const QString& path) {
   for (const QChar c : path)

@@ -210,6 +210,9 @@ class CockpitStore : public QObject {
   // ---- new cards and names
   void newSession(const AmbrelConfig& config);
   void newShell();
+  // A card of `program` in `folder` without asking for one: listed first, started, made the active
+  // terminal and persisted.
+  CockpitSession* openCardIn(const QString& folder, CockpitPrefs::Program program);
   static QStringList semGateway(const QStringList& ids, const QList<EnvVault>& vaults);
   QSet<QString> takenNames() const;
   static QString suggestName(const QString& forCwd, const QSet<QString>& taken);
@@ -304,7 +307,7 @@ class CockpitStore : public QObject {
   CockpitPrefs::Slot slotOf(const CockpitSession& session) const;
 
   // new cards
-  void openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config);
+  CockpitSession* openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config);
 
   // layout
   QList<QUuid> navigationOrder() const;

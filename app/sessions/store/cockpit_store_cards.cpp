@@ -49,7 +49,12 @@ void CockpitStore::newShell() {
   openCard(*folder, CockpitPrefs::Program::shell, AmbrelConfig::off());
 }
 
-void CockpitStore::openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config) {
+CockpitSession* CockpitStore::openCardIn(const QString& folder, CockpitPrefs::Program program) {
+  if (terminated_) return nullptr;
+  return openCard(folder, program, AmbrelConfig::off());
+}
+
+CockpitSession* CockpitStore::openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config) {
   const bool shell = program == CockpitPrefs::Program::shell;
   CockpitSession::Creation creation;
   creation.cwd = folder;
@@ -64,6 +69,7 @@ void CockpitStore::openCard(const QString& folder, CockpitPrefs::Program program
   session->start();
   setActiveTerminal(session->id());
   persist();
+  return session;
 }
 
 QStringList CockpitStore::semGateway(const QStringList& ids, const QList<EnvVault>& vaults) {

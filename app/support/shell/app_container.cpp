@@ -17,6 +17,7 @@
 #include "report/session_activity_recorder.h"
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics.h"
+#include "sessions/alerts/window_watch.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/shell/activity_world.h"
 #include "support/shell/app_state.h"
@@ -134,6 +135,7 @@ void AppContainer::installCallbacks() {
   applyCaptureShortcut(false);
   // The cockpit store reads the open decisions of the cards' sessions.
   cockpitOverlay_->store().setAppState(appState_.get());
+  cockpitOverlay_->store().revealCockpit = [this] { openCockpit(); };
   // Installed before the event loop runs, so a request that arrived during start-up already
   // follows the stored prompt setting.
   appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
@@ -209,6 +211,7 @@ void AppContainer::startServices() {
 void AppContainer::activityTracking() {
   // The cockpit store's ticks read the live totals of its cards' sessions from here on.
   cockpitOverlay_->store().setActivity(activity_.get());
+  cockpitOverlay_->setActivity(activity_.get());
   QPointer<AppContainer> self(this);
   activity_->start(
       SessionRegistry(),
@@ -220,6 +223,35 @@ void AppContainer::activityTracking() {
       [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
         if (self) self->setFleetWaitingCount(ActivityWorld::waitingCount(live, ourPids, pending));
       });
+}
+
+WindowWatch* AppContainer::windowWatch() {
+  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>();
+  return windowWatch_.get();
+}
+
+void AppContainer::prepareCockpit() {
+  cockpitOverlay_->store().setAppState(appState_.get());
+  windowWatch();
+}
+
+void AppContainer::openCockpit() {
+  prepareCockpit();
+  cockpitOverlay_->show(windowWatch_.get(), true);
+}
+
+void AppContainer::toggleCockpit() {
+  prepareCockpit();
+  if (cockpitOverlay_->isKeyWindowVisible()) {
+    cockpitOverlay_->closeWindow();
+    return;
+  }
+  cockpitOverlay_->show(windowWatch_.get(), true);
+}
+
+void AppContainer::revealCockpitForDrag() {
+  prepareCockpit();
+  cockpitOverlay_->show(windowWatch_.get(), false);
 }
 
 template <typename T>

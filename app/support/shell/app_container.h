@@ -137,6 +137,13 @@ class AppContainer : public QObject {
   void applyAppearance();
   void applyCaptureShortcut(bool announce);
 
+  // The cockpit window: opened with the focus, toggled (closed when it is the visible focused
+  // window), or brought to the front without taking the focus (a drag from another program).
+  void openCockpit();
+  void toggleCockpit();
+  void revealCockpitForDrag();
+  WindowWatch* windowWatch();
+
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
 
@@ -173,6 +180,8 @@ class AppContainer : public QObject {
   // Starts the activity recorder with the cockpit's pids and the open decisions, and takes the
   // fleet waiting count from each of its passes.
   void activityTracking();
+  // The store's decision state, then the window watch, before every cockpit show.
+  void prepareCockpit();
   // Assigns a setting's member; true when it changed (and observers were told).
   template <typename T>
   bool assign(T& member, const T& value);
@@ -206,7 +215,7 @@ class AppContainer : public QObject {
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
   [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
   [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
-  [[maybe_unused]] WindowWatch* windowWatch_ = nullptr;                  // lazy
+  std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
   [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
   [[maybe_unused]] CockpitPickerController* picker_ = nullptr;
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;

@@ -1,0 +1,179 @@
+#include "overlay/cockpit/cockpit_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "overlay/card/cockpit_card_view.h"
+#include "overlay/cockpit/cockpit_card_grid.h"
+#include "overlay/cockpit/cockpit_card_pool.h"
+#include "overlay/cockpit/cockpit_header.h"
+#include "overlay/cockpit/cockpit_sleeping_list.h"
+#include "overlay/kit/plain_label.h"
+#include "sessions/card/cockpit_session.h"
+#include "sessions/store/cockpit_store.h"
+#include "support/kit/display_fonts.h"
+#include "support/kit/localization_manager.h"
+#include "support/kit/paths.h"
+#include "support/kit/theme.h"
+
+namespace {
+enum Page { hintPage, gridPage, fullPage };
+}
+
+CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePathFilter, bool shellChrome, QWidget* parent)
+    : QWidget(parent), store_(store), worktreePath_(std::move(worktreePathFilter)), shellChrome_(shellChrome) {
+  setObjectName(QStringLiteral("cockpitView"));
+  pool_ = new CockpitCardPool(store, this);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (!shellChrome_) {
+    sleeping_ = new CockpitSleepingList(store, this);
+    outer->addWidget(sleeping_);
+  }
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+  header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
+  column->addWidget(header_);
+  selectionBanner_ = PlainLabel::create(this, DisplayFonts::system(11, QFont::DemiBold));
+  selectionBanner_->setObjectName(QStringLiteral("selectionBanner"));
+  selectionBanner_->setText(localized(QStringLiteral("Cockpit Selection Mode")) + QStringLiteral("  ") +
+                            localized(QStringLiteral("Cockpit Selection Mode Hint")));
+  column->addWidget(selectionBanner_);
+  pages_ = new QStackedWidget(this);
+  auto* hint = new QWidget(pages_);
+  auto* hintColumn = new QVBoxLayout(hint);
+  hintColumn->setSpacing(8);
+  hintColumn->addStretch(1);
+  hintTitle_ = PlainLabel::create(hint, DisplayFonts::system(12));
+  hintTitle_->setObjectName(QStringLiteral("hintTitle"));
+  hintText_ = PlainLabel::create(hint, DisplayFonts::system(10));
+  hintText_->setObjectName(QStringLiteral("hintText"));
+  hintText_->setWordWrap(true);
+  for (QLabel* label : {hintTitle_, hintText_}) {
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
+    label->setPalette(palette);
+    hintColumn->addWidget(label);
+  }
+  hintColumn->addStretch(1);
+  pages_->addWidget(hint);
+  grid_ = new CockpitCardGrid(store, pool_, pages_);
+  pages_->addWidget(grid_);
+  full_ = new QWidget(pages_);
+  full_->setObjectName(QStringLiteral("fullView"));
+  auto* fullLayout = new QVBoxLayout(full_);
+  fullLayout->setContentsMargins(0, 0, 0, 0);
+  pages_->addWidget(full_);
+  column->addWidget(pages_, 1);
+  outer->addLayout(column, 1);
+  // The bar of agent sessions running outside the cockpit comes with the session browser.
+
+  connect(store, &CockpitStore::sessionsChanged, this, [this] {
+    watchCards();
+    refresh();
+  });
+  connect(store, &CockpitStore::focusedChanged, this, &CockpitView::refresh);
+  connect(store, &CockpitStore::selectionModeChanged, this, &CockpitView::refresh);
+  watchCards();
+  refresh();
+}
+
+QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, const std::optional<QString>& worktreePath) {
+  QList<CockpitSession*> visible;
+  const QString filter = worktreePath ? Paths::canonical(*worktreePath) : QString();
+  for (CockpitSession* session : store.sessions()) {
+    if (session->parentSessionId() || session->isDeferred()) continue;
+    if (worktreePath && Paths::canonical(session->cwd()) != filter) continue;
+    visible.append(session);
+  }
+  return visible;
+}
+
+CockpitSession* CockpitView::cardWithId(const CockpitStore& store, const QUuid& id) {
+  // The store's id index follows its ticks; the list is always current.
+  for (CockpitSession* session : store.sessions())
+    if (session->id() == id) return session;
+  return nullptr;
+}
+
+CockpitView::Content CockpitView::contentFor(const CockpitStore& store, const QList<CockpitSession*>& visible) {
+  if (store.sessions().isEmpty()) return Content::empty;
+  if (store.focused() && cardWithId(store, *store.focused())) return Content::focused;
+  if (!visible.isEmpty()) return Content::grid;
+  return Content::deferredOnly;
+}
+
+QString CockpitView::hintTitle() const { return hintTitle_->text(); }
+
+void CockpitView::watchCards() {
+  if (!store_) return;
+  // A card that wakes or falls asleep changes what is visible without changing the list.
+  for (CockpitSession* session : store_->sessions())
+    connect(session, &CockpitSession::changed, this, &CockpitView::cardChanged, Qt::UniqueConnection);
+}
+
+void CockpitView::cardChanged(const QString& property) {
+  if (property == QLatin1String("isDeferred")) refresh();
+}
+
+void CockpitView::refresh() {
+  if (!store_) return;
+  const QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
+  QList<QUuid> ids;
+  for (const CockpitSession* session : visible) ids.append(session->id());
+  store_->setVisibleOrder(ids);
+  if (sleeping_) sleeping_->refresh();
+  selectionBanner_->setVisible(store_->selectionMode());
+  content_ = contentFor(*store_, visible);
+  QList<CockpitSession*> gridSessions = visible;
+  if (store_->focused())
+    gridSessions.removeIf([&](const CockpitSession* s) { return s->id() == *store_->focused(); });
+  switch (content_) {
+    case Content::empty:
+    case Content::deferredOnly: {
+      const bool empty = content_ == Content::empty;
+      hintTitle_->setText(localized(empty ? QStringLiteral("Cockpit Empty") : QStringLiteral("Cockpit Deferred Only")));
+      hintText_->setText(localized(empty ? QStringLiteral("Cockpit Empty Hint") : QStringLiteral("Cockpit Deferred Only Hint")));
+      grid_->setSessions({});
+      pages_->setCurrentIndex(hintPage);
+      break;
+    }
+    case Content::focused:
+      grid_->setSessions(gridSessions);
+      showFocused(cardWithId(*store_, *store_->focused()));
+      pages_->setCurrentIndex(fullPage);
+      break;
+    case Content::grid:
+      grid_->setSessions(gridSessions);
+      pages_->setCurrentIndex(gridPage);
+      break;
+  }
+}
+
+void CockpitView::showFocused(CockpitSession* session) {
+  CockpitCardView* card = pool_->card(session, full_);
+  if (card->parentWidget() != full_) {
+    card->setParent(full_);
+    full_->layout()->addWidget(card);
+  } else if (full_->layout()->indexOf(card) < 0) {
+    full_->layout()->addWidget(card);
+  }
+  card->setProposedSize(std::nullopt, std::nullopt);
+  card->show();
+  // Another card that filled the view before goes back to waiting for its grid place.
+  for (QObject* child : full_->children())
+    if (auto* other = qobject_cast<CockpitCardView*>(child); other && other != card) {
+      full_->layout()->removeWidget(other);
+      other->hide();
+    }
+}
+
+void CockpitView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (store_) store_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  refresh();
+}

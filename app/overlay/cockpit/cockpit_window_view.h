@@ -1,0 +1,68 @@
+// The cockpit window's content: a tab bar (workbench, sessions, report, then the global controls)
+// over the page of the chosen tab. The workbench page is the cockpit view; the sessions and report
+// pages are made by their factories the first time their tab is chosen and kept from then on. It
+// tells the store whether the card page is in front, and shows the broadcast sheet while the
+// usage-window alarm asks for it.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+class CockpitStore;
+class CockpitView;
+class QDialog;
+class QPushButton;
+class QStackedWidget;
+class WindowWatch;
+
+class CockpitWindowView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Tab { workbench, sessions, report };
+  static constexpr std::array<Tab, 3> allTabs{Tab::workbench, Tab::sessions, Tab::report};
+  static QString rawValue(Tab tab);
+  static std::optional<Tab> tabFromRaw(const QString& raw);
+  static QString titleKey(Tab tab);
+  static QString symbol(Tab tab);
+
+  // Pages and sheets that later subsystems provide; none shows an empty page.
+  struct Slots {
+    std::function<QWidget*(QWidget* parent)> makeSessionsPage;
+    std::function<QWidget*(QWidget* parent)> makeReportPage;
+    std::function<QDialog*(QWidget* parent)> makeBroadcastSheet;
+  };
+
+  CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, QWidget* parent = nullptr);
+
+  Tab tab() const { return tab_; }
+  void choose(Tab tab);
+  QPushButton* tabButton(Tab tab) const { return buttons_.value(int(tab)); }
+  CockpitView* cockpitView() const { return cockpit_; }
+  QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
+  QDialog* broadcastSheet() const { return broadcastSheet_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* buildTabBar(WindowWatch* windowWatch);
+  QWidget* makePage(Tab tab);
+  void syncStore();
+  void paintTabs();
+  void presentBroadcastSheet();
+
+  QPointer<CockpitStore> store_;
+  QPointer<WindowWatch> windowWatch_;
+  Slots slots_;
+  Tab tab_ = Tab::workbench;
+  QHash<int, QPushButton*> buttons_;
+  QHash<int, QWidget*> pages_;
+  QStackedWidget* stack_ = nullptr;
+  CockpitView* cockpit_ = nullptr;
+  QPointer<QDialog> broadcastSheet_;
+};

@@ -1,0 +1,74 @@
+// Drops on a card: what reorders the real store and its file, and the texts any program may drop
+// that must change nothing.
+#include <gtest/gtest.h>
+
+#include "cockpit_fixture.h"
+#include "overlay/cockpit/cockpit_card_drop.h"
+#include "sessions/card/cockpit_session.h"
+
+class CockpitCardDropTest : public CockpitFixture {
+ protected:
+  // Three shell cards a, b, c in display order.
+  void openThree(CockpitStore& store) {
+    for (const char* name : {"c", "b", "a"}) ASSERT_NE(openShell(store, folder(QString::fromLatin1(name))), nullptr);
+    ASSERT_EQ(names(store), (QStringList{"a", "b", "c"}));
+  }
+  static QStringList names(const CockpitStore& store) {
+    QStringList out;
+    for (const CockpitSession* s : store.sessions()) out.append(s->requestedName());
+    return out;
+  }
+  static QString move(const CockpitSession* s) { return QStringLiteral("move:") + idText(s->id()); }
+};
+
+TEST_F(CockpitCardDropTest, MoveDownLandsAfterAndUpBeforeAndRewritesTheFile) {
+  auto store = makeStore();
+  openThree(*store);
+  CockpitSession* a = store->sessions()[0];
+  CockpitSession* c = store->sessions()[2];
+  EXPECT_TRUE(CockpitCardDrop::handle(*store, move(a), c->id()));
+  EXPECT_EQ(names(*store), (QStringList{"b", "c", "a"}));
+  EXPECT_EQ(writtenNames(), (QStringList{"b", "c", "a"}));
+  CockpitSession* b = store->sessions()[0];
+  EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("move:") + a->id().toString(QUuid::WithoutBraces), b->id()))
+      << "a lower-case id parses too";
+  EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(writtenNames(), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(CockpitCardDropTest, RefusesWhatIsNotAMoveOfAnotherCard) {
+  auto store = makeStore();
+  openThree(*store);
+  const CockpitSession* a = store->sessions()[0];
+  const CockpitSession* b = store->sessions()[1];
+  const QString id = idText(a->id());
+  const struct {
+    QString payload;
+    const char* why;
+  } refused[] = {
+      {move(b), "a card dropped on itself"},
+      {QStringLiteral("move:") + id + QStringLiteral(":x"), "a second colon leaves no id"},
+      {QStringLiteral(":") + id, "no kind"},
+      {QStringLiteral("move:{") + id + QStringLiteral("}"), "braces"},
+      {QStringLiteral("MOVE:") + id, "the kind is case-sensitive"},
+      {QStringLiteral("MOVE:"), "no id"},
+      {QStringLiteral("move:") + id.left(35), "35 characters"},
+      {QStringLiteral("move:") + id.left(35) + QStringLiteral("G"), "not hexadecimal"},
+      {QStringLiteral("copy:") + id, "an unknown kind"},
+      {QStringLiteral("link:") + id, "links wait for the store's links"},
+      {QString(), "nothing"},
+      {QStringLiteral("rm -rf /"), "plain text"},
+  };
+  for (const auto& row : refused) {
+    EXPECT_FALSE(CockpitCardDrop::handle(*store, row.payload, b->id())) << row.why;
+    EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"})) << row.why;
+  }
+}
+
+TEST_F(CockpitCardDropTest, AMoveNamingNoCardIsAcceptedAndChangesNothing) {
+  auto store = makeStore();
+  openThree(*store);
+  EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("move:") + idText(QUuid::createUuid()),
+                                      store->sessions()[1]->id()));
+  EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"}));
+}

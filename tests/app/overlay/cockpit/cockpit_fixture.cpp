@@ -1,0 +1,57 @@
+#include "cockpit_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include "support/test_env.h"
+
+void CockpitFixture::SetUp() {
+  // Each test starts without the cockpit file, saved frames and the folders an earlier one left.
+  for (const char* left : {"/.ambrel", "/.fake-claude", "/w"}) QDir(testenv::home() + QLatin1String(left)).removeRecursively();
+  QSettings().clear();
+  CardFixture::SetUp();
+}
+
+void CockpitFixture::TearDown() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CardFixture::TearDown();
+}
+
+std::unique_ptr<CockpitStore> CockpitFixture::makeStore() {
+  auto store = std::make_unique<CockpitStore>();
+  store->pickFolder = [this](const QString&) -> std::optional<QString> {
+    if (pickedFolders.isEmpty()) return std::nullopt;
+    return pickedFolders.takeFirst();
+  };
+  // Restored (from no file), so that its changes are written; no ticker is left running.
+  store->acquirePoll(CockpitStore::PollHolder::mobileClients);
+  store->releasePoll(CockpitStore::PollHolder::mobileClients);
+  return store;
+}
+
+CockpitSession* CockpitFixture::openShell(CockpitStore& store, const QString& folder) {
+  const qsizetype before = store.sessions().size();
+  pickedFolders.append(folder);
+  store.newShell();
+  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+}
+
+QString CockpitFixture::folder(const QString& name) {
+  const QString path = testenv::home() + QStringLiteral("/w/") + name;
+  QDir().mkpath(path);
+  return path;
+}
+
+QJsonArray CockpitFixture::writtenSlots() {
+  const QByteArray bytes = testenv::readFile(testenv::home() + QStringLiteral("/.ambrel/cockpit.json"));
+  return QJsonDocument::fromJson(bytes).object().value(QStringLiteral("slots")).toArray();
+}
+
+QStringList CockpitFixture::writtenNames() {
+  QStringList ids;
+  for (const QJsonValue& slot : writtenSlots()) ids.append(slot.toObject().value(QStringLiteral("name")).toString());
+  return ids;
+}
