@@ -71,6 +71,8 @@ QPushButton* CockpitHeader::addStartButton(QWidget* row, const QString& name, co
   if (!helpKey.isEmpty()) button->setToolTip(localized(helpKey));
   // A start whose sheet or store operation is not part of this build yet is shown disabled.
   button->setEnabled(enabled);
+  // In a narrow window the start buttons give way before the layout controls do.
+  button->setMinimumWidth(24);
   row->layout()->addWidget(button);
   return button;
 }
@@ -139,6 +141,7 @@ void CockpitHeader::buildLayoutPicker(QWidget* row) {
     if (store_) store_->setDensity(densityForIndex(index));
   });
   controls->addWidget(density_);
+  gridControls_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   row->layout()->addWidget(gridControls_);
 }
 
