@@ -50,6 +50,9 @@ class GestureEndToEndTest : public ::testing::Test {
     const DenylistCheck denylist = [this](const QString& summary) { return policy.blockedPattern(summary); };
     runtime = std::make_unique<RuntimeCoordinator>(app.get(), engine.get(), &gestures, nullptr, denylist, nullptr, nullptr);
     runtime->gestureShortcutsOn = [] { return true; };
+    QObject::connect(&gestures, &GestureController::changed, [this] {
+      if (statuses.isEmpty() || statuses.last() != gestures.statusMessage()) statuses.append(gestures.statusMessage());
+    });
     runtime->start();
   }
   void pose(GestureKind kind) { posed->pose({SyntheticHands::pose(kind, kPalm)}); }
@@ -80,6 +83,7 @@ class GestureEndToEndTest : public ::testing::Test {
   std::unique_ptr<RuntimeCoordinator> runtime;
   int automaticStops = 0;
   bool runningAtAutomaticStop = true;
+  QStringList statuses;  // every status the controller showed, in order
 };
 
 TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
@@ -100,7 +104,8 @@ TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_EQ(pawlet->decision()["behavior"].toString(), "allow");
   EXPECT_FALSE(pawlet->decision().contains("addPermissionRuleOnAllow"));
-  EXPECT_EQ(gestures.statusMessage(), QStringLiteral("\U0001F44D \u2192 allow"));
+  // The result shows until the next tick, which finds the list empty.
+  EXPECT_TRUE(statuses.contains(QStringLiteral("\U0001F44D \u2192 allow"))) << statuses.join(" | ").toStdString();
 
   // The list is empty: the automatic capture stops, and says so once, after it is off.
   ASSERT_TRUE(testenv::waitUntil([&] { return automaticStops == 1; }, 5s));
