@@ -37,7 +37,7 @@ HandEngine::HandEngine(HandEngineBackend backend, QObject* parent)
   if (!backend_.detector) backend_.detector = std::make_shared<UnavailableHandPoseDetector>();
   auto processor = std::make_unique<HandPoseProcessor>(backend_.detector, backend_.clock);
   const QPointer<HandEngine> self(this);
-  // Runs on the worker thread; the engine outlives it (its destructor joins the worker first).
+  // Runs on the worker thread; the engine outlives it (its destructor joins the worker).
   auto deliver = [this, self](std::uint64_t generation, HandPoseProcessor::Output output) {
     QMetaObject::invokeMethod(
         this,
@@ -56,8 +56,9 @@ HandEngine::HandEngine(HandEngineBackend backend, QObject* parent)
 }
 
 HandEngine::~HandEngine() {
-  worker_.reset();
+  // The camera first, so that no frame reaches the worker once it is gone.
   source_.reset();
+  worker_.reset();
 }
 
 void HandEngine::setCameraAuthStatus(const QString& label) { assign(cameraAuthStatus_, label); }
