@@ -84,23 +84,31 @@ int main(int argc, char** argv) {
   }
   const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
 
-  // Worker: every frame 0.05 s after the last, so that each one is processed.
-  auto detector = std::make_shared<TimedDetector>(*recording);
-  double now = 0;
-  HandPoseProcessor processor(detector, [&now] { return now += HandPoseProcessor::throttleSeconds; });
-  const CameraFrame frame = GeneratedCameraSource::plainFrame(QSize(640, 480), true);
+  // Worker: every frame 0.05 s after the last, so that each one is processed. Once with the
+  // generated frame's shared picture, once with a 640x480 picture copied per frame, as a camera
+  // frame's conversion would.
+  const CameraFrame shared = GeneratedCameraSource::plainFrame(QSize(640, 480), true);
+  const QImage picture = shared.image();
+  const CameraFrame copied{[picture] { return picture.copy(); }, true};
   std::vector<HandPoseProcessor::Output> outputs;
   outputs.reserve(size_t(frames));
-  auto start = BenchClock::now();
-  for (int i = 0; i < frames; ++i)
-    if (auto out = processor.process(frame)) outputs.push_back(std::move(*out));
-  const double workerTotal = microsecondsSince(start);
-  const double worker = (workerTotal - detector->spentMicroseconds) / frames;
-  const double detectorShare = detector->spentMicroseconds / frames;
+  double worker[2] = {0, 0};
+  double detectorShare = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    auto detector = std::make_shared<TimedDetector>(*recording);
+    double now = 0;
+    HandPoseProcessor processor(detector, [&now] { return now += HandPoseProcessor::throttleSeconds; });
+    const CameraFrame& frame = pass == 0 ? shared : copied;
+    const auto start = BenchClock::now();
+    for (int i = 0; i < frames; ++i)
+      if (auto out = processor.process(frame); out && pass == 0) outputs.push_back(std::move(*out));
+    worker[pass] = (microsecondsSince(start) - detector->spentMicroseconds) / frames;
+    detectorShare = detector->spentMicroseconds / frames;
+  }
 
   // Main thread: publication into the engine.
   HandEngine engine(HandEngineBackend::replay(*recording));
-  start = BenchClock::now();
+  auto start = BenchClock::now();
   for (const HandPoseProcessor::Output& out : outputs) {
     engine.publishHands(out.hands);
     engine.publishResult(out.result);
@@ -127,7 +135,8 @@ int main(int argc, char** argv) {
   if (client >= 0) ::close(client);
 
   std::printf("gesture path, %d frames (detector excluded), budget 50000 us per frame\n", frames);
-  std::printf("  worker per processed frame   %8.2f us   (replay detector itself %.2f us)\n", worker, detectorShare);
+  std::printf("  worker per processed frame   %8.2f us   (replay detector itself %.2f us)\n", worker[0], detectorShare);
+  std::printf("    with the picture copied    %8.2f us\n", worker[1]);
   std::printf("  main thread per frame        %8.2f us\n", publish);
   std::printf("  main thread per tick         %8.2f us   (status: %s)\n", tick,
               controller.statusMessage().toLocal8Bit().constData());
