@@ -10,7 +10,8 @@ if(AMBREL_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${AMBREL_UNITY_BATCH})
   # GCC warns about a class using an anonymous-namespace type only when the class is defined in
   # an included file; inside a batch every source is an included file, so the warning is void.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  # (Clang, which the fuzz build uses, has no such warning.)
+  add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
 # The tests link the app library as a shared library: a one-file change relinks that library

@@ -71,7 +71,7 @@ void GestureController::handleGesture(GestureKind gesture, AppState& appState, c
       holdTracker_.reset();
       return;
     }
-  appState.resolve(front, *decision);
+  appState.resolve(front, *decision, AnswerSource::gesture);
   setStatusMessage(GestureKinds::rawValue(*fired) + QStringLiteral(" \u2192 ") + Decisions::rawValue(*decision));
   holdTracker_.reset();
 }

@@ -86,7 +86,10 @@ PendingDecision HookMessage::decisionFromHookInput(const QJsonObject& input) {
   decision.standingPermissionRule = PermissionRuleBuilder::ruleFromSuggestions(
       arrayOfObjects(input.value(QStringLiteral("permission_suggestions"))));
   if (!decision.standingPermissionRule)
-    decision.standingPermissionRule = PermissionRuleBuilder::heuristicRule(decision.toolName, toolInput);
+    // The tool as the agent named it: a request without one gets no rule (not one for "?").
+    decision.standingPermissionRule =
+        PermissionRuleBuilder::heuristicRule(stringOr(input, QStringLiteral("tool_name")), toolInput);
+  decision.toolInput = toolInput.value_or(QJsonObject());
   decision.receivedAt = QDateTime::currentDateTimeUtc();
   return decision;
 }
@@ -113,6 +116,7 @@ std::optional<HookMessage> HookMessage::parse(const QByteArray& line) {
     return message;
   }
   message.type = Type::request;
+  message.eventName = stringOr(object, QStringLiteral("hook_event_name"));
   message.decision = decisionFromHookInput(object);
   const QJsonValue transcript = object.value(QStringLiteral("transcript_path"));
   if (transcript.isString()) message.transcriptPath = transcript.toString();

@@ -25,6 +25,7 @@ struct HookMessage {
 
   // request: everything but the session title
   PendingDecision decision;
+  QString eventName;  // "hook_event_name", empty when absent
   std::optional<QString> transcriptPath;
 
   // The line without its line feed. Nothing for an empty line, bytes that are not UTF-8, text

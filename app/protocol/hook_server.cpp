@@ -21,6 +21,8 @@
 #include <unordered_set>
 
 #include "protocol/hook_message.h"
+#include "sessions/catalog/session_title.h"
+#include "support/kit/debug_log.h"
 #include "sessions/catalog/cc_transcript.h"
 #include "support/kit/paths.h"
 #include "support/shell/test_host.h"
@@ -323,8 +325,11 @@ void HookServer::Core::handleControl(const ConnectionPtr& connection, const Hook
 void HookServer::Core::handleRequest(const ConnectionPtr& connection, HookMessage& message) {
   PendingDecision& decision = message.decision;
   // Read here, on the connection's thread, so that a slow disk delays only this request.
-  if (const auto transcript = CCTranscript::resolvePath(message.transcriptPath, decision.sessionId))
-    decision.sessionTitle = CCTranscript::sessionTitle(*transcript, kTitleTailBytes);
+  const auto transcript = CCTranscript::resolvePath(message.transcriptPath, decision.sessionId);
+  decision.sessionTitle = SessionTitle::of(decision.sessionId, transcript.value_or(QString()), kTitleTailBytes);
+  DebugLog::event(QStringLiteral("hook_request"), {{QStringLiteral("session"), decision.sessionId},
+                                                   {QStringLiteral("tool"), decision.toolName},
+                                                   {QStringLiteral("event"), message.eventName}});
   const QUuid id = decision.id;
   file(id, connection);
   if (onRequest && active()) onRequest(decision);

@@ -25,6 +25,7 @@ struct PendingDecision {
   std::optional<QString> detail;                  // a second line, permissions only
   std::optional<QString> standingPermissionRule;  // handed to the agent on allow-always
   QList<DecisionQuestion> questions;              // empty for permissions
+  QJsonObject toolInput;                          // the tool's arguments (not part of the JSON form)
   QDateTime receivedAt;
 
   bool operator==(const PendingDecision&) const = default;

@@ -30,9 +30,11 @@ std::optional<QString> ruleFromSuggestions(const std::optional<QJsonArray>& sugg
     const auto rule = firstRule(entry.toObject());
     if (!rule) continue;
     const QString tool = rule->value(QStringLiteral("toolName")).toString();
+    if (tool.isEmpty()) continue;
+    // Without a "ruleContent" the rule is the whole tool (the agent's suggestion for MCP tools).
+    if (!rule->contains(QStringLiteral("ruleContent"))) return tool;
     const QString content = rule->value(QStringLiteral("ruleContent")).toString();
-    if (!tool.isEmpty() && !content.isEmpty())
-      return tool + QLatin1Char('(') + content + QLatin1Char(')');
+    if (!content.isEmpty()) return tool + QLatin1Char('(') + content + QLatin1Char(')');
   }
   return std::nullopt;
 }
@@ -48,8 +50,12 @@ std::optional<QString> heuristicRule(const QString& toolName,
   }
   if (toolName == QLatin1String("Edit") || toolName == QLatin1String("Write") ||
       toolName == QLatin1String("MultiEdit")) {
+    // The agent matches every file edit against Edit(path) rules only, and reads a path that
+    // starts with "//" as absolute ("/path" would be relative to the settings file's project).
     const QString path = input.value(QStringLiteral("file_path")).toString();
-    return path.isEmpty() ? toolName : toolName + QLatin1Char('(') + path + QLatin1Char(')');
+    if (path.isEmpty()) return toolName;
+    const QString agentPath = path.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + path : path;
+    return QStringLiteral("Edit(") + agentPath + QLatin1Char(')');
   }
   return toolName;
 }

@@ -1,6 +1,6 @@
 // Measures the real ferrule process: how long from fork to the answer of initialize, how much
-// memory it holds while idle, and how long a tool call takes through a local session-query
-// socket that answers at once.
+// memory it holds while idle, how long a tool call takes through a local session-query socket
+// that answers at once; then the channel's pushes and the launcher's relay (channel_bench.cpp).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "channel_bench.h"
 
 namespace {
 
@@ -116,8 +118,8 @@ void serveQueries(int listenFd, std::atomic<bool>& stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: ferrule_bench <ferrule>\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: ferrule_bench <ferrule> <fake_claude>\n");
     return 2;
   }
   const std::string ferrule = argv[1];
@@ -212,7 +214,9 @@ int main(int argc, char** argv) {
   server.join();
   ::close(listenFd);
   ::unlink(socketPath.c_str());
-  ::rmdir(folder.c_str());
-  ::rmdir(home.c_str());
-  return 0;
+
+  if (ChannelBench::pushes(ferrule, home) != 0) return 1;
+  if (ChannelBench::launcher(ferrule, argv[2], home) != 0) return 1;
+  const std::string removeHome = "rm -rf '" + home + "'";
+  return std::system(removeHome.c_str()) == 0 ? 0 : 1;
 }

@@ -2,4 +2,4 @@
 # Usage: bench/ferrule/run.sh <release build folder>
 set -euo pipefail
 build=${1:?release build folder}
-"$build/bin/ferrule_bench" "$build/bin/ferrule"
+"$build/bin/ferrule_bench" "$build/bin/ferrule" "$build/bin/fake_claude"

@@ -167,9 +167,9 @@ void measureInProcess(const std::string& home, const std::string& socket, const 
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     const Clock::time_point start = Clock::now();
-    const HookMode::Result result = HookMode::handleHook(config, input);
+    const std::string output = HookMode::handleHook(config, input);
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    if (result.output.empty()) {
+    if (output.empty()) {
       std::fprintf(stderr, "in-process: no decision\n");
       std::exit(1);
     }

@@ -1,10 +1,11 @@
-// ferrule: the agent's MCP server, and later its launcher and CLI installer. Sets the process-wide
-// values, then hands the process to the mode the command line chooses.
+// ferrule: the agent's MCP server, the ambrel-claude launcher and its installer. Sets the
+// process-wide values, then hands the process to the mode the command line chooses.
+#include "ferrule/cli_installer.h"
 #include "ferrule/command_line.h"
+#include "ferrule/launcher.h"
 #include "ferrule/mcp_server.h"
 #include "ferrule/process_values.h"
 #include "ferrule/session_tools.h"
-#include "ferrule/unavailable_modes.h"
 
 int main(int argc, char** argv) {
   ProcessValues& values = ProcessValues::shared();
@@ -12,8 +13,8 @@ int main(int argc, char** argv) {
   SessionTools::tendrelToolNames();  // filled before any thread exists
   const CommandLine::Choice choice = CommandLine::fromArgs(argc, argv).chooseMode();
   switch (choice.mode) {
-    case CommandLine::Mode::InstallCli: UnavailableModes::runInstallCLI();
-    case CommandLine::Mode::Launch: UnavailableModes::runLaunch(choice.take, choice.passthrough);
+    case CommandLine::Mode::InstallCli: CliInstaller::runInstallCLI();
+    case CommandLine::Mode::Launch: Launcher::runLaunch(values, choice.take, choice.passthrough);
     case CommandLine::Mode::Server: McpServer::runServer(values);
   }
   return 1;

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "ferrule/channel_mode.h"
 #include "ferrule/line_reader.h"
 #include "ferrule/message_handler.h"
 #include "ferrule/output.h"
 #include "ferrule/process_values.h"
 #include "ferrule/session_query_client.h"
-#include "ferrule/unavailable_modes.h"
 #include "ferrule/utf8.h"
 
 namespace McpServer {
@@ -37,7 +37,7 @@ void readMessages(int inputFd, MessageHandler& handler, size_t maxLineBytes) {
 
 void runServer(ProcessValues& values) {
   const char* flag = std::getenv("ZB_TOOLS_ONLY");
-  if (!flag || std::strcmp(flag, "1") != 0) UnavailableModes::runChannelMode();
+  if (!flag || std::strcmp(flag, "1") != 0) ChannelMode::run(values);
 
   Output& output = Output::standard();
   const SessionQueryClient client;

@@ -2,22 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <nlohmann/json.hpp>
 
-namespace {
-
-// Writes all bytes, retrying short writes; gives up silently on an error.
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-}  // namespace
+#include "ferrule/fd_writer.h"
 
 Output::Output(int outFd, int errFd) : outFd_(outFd), errFd_(errFd) {}
 
@@ -36,7 +23,7 @@ void Output::emit(const nlohmann::json& message) {
   line.push_back('\n');
   // One write for the message and its line feed: the line never splits between two writers.
   std::lock_guard<std::mutex> lock(stdoutLock_);
-  writeAll(outFd_, line);
+  FdWriter::writeAll(outFd_, line);
 }
 
 void Output::pushToChannel(const std::string& content,
@@ -51,5 +38,5 @@ void Output::pushToChannel(const std::string& content,
 void Output::logErr(std::string_view text) {
   std::string line(text);
   line.push_back('\n');
-  writeAll(errFd_, line);
+  FdWriter::writeAll(errFd_, line);
 }

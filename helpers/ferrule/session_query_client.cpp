@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "ferrule/ascii_text.h"
+#include "ferrule/deadline.h"
 #include "ferrule/home_folder.h"
 #include "ferrule/utf8.h"
 
@@ -77,17 +79,7 @@ std::optional<json> copied(const json& value, Kind kind) {
   return std::nullopt;
 }
 
-std::string trimmed(const std::string& text) {
-  constexpr const char* kSpace = " \t\n\r\v\f";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
-int remainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 // Closes the socket on every path, exactly once.
 struct SocketGuard {
@@ -114,7 +106,7 @@ ReadEnd readReply(int fd, std::string& reply, Clock::time_point deadline) {
   char chunk[kReadChunk];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, remainingMs(deadline));
+    const int ready = ::poll(&p, 1, Deadline::remainingMs(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return ReadEnd::TimedOut;
     if (ready < 0) return ReadEnd::Done;
@@ -194,5 +186,5 @@ std::string SessionQueryClient::callSessionTool(const std::string& name, const j
   std::string reply;
   if (readReply(socket.fd, reply, deadline) == ReadEnd::TimedOut) return kTimedOutText;
   if (reply.empty() || !Utf8::isValid(reply)) return kEmptyReplyText;
-  return trimmed(reply);
+  return std::string(AsciiText::trimmed(reply));
 }

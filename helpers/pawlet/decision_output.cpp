@@ -9,9 +9,9 @@ nlohmann::json wrap(nlohmann::json specific) {
 
 }  // namespace
 
-nlohmann::json allowOutput(const std::optional<std::string>& permissionRule) {
+nlohmann::json allowOutput(const nlohmann::json& updatedPermissions) {
   nlohmann::json decision{{"behavior", "allow"}};
-  if (permissionRule && !permissionRule->empty()) decision["addPermissionRuleOnAllow"] = *permissionRule;
+  if (updatedPermissions.is_array() && !updatedPermissions.empty()) decision["updatedPermissions"] = updatedPermissions;
   return wrap({{"hookEventName", "PermissionRequest"}, {"decision", std::move(decision)}});
 }
 

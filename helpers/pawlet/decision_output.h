@@ -11,8 +11,9 @@ inline constexpr const char* defaultDenyMessage = "Negado via ambrel";
 inline constexpr const char* passMessage = "Cancelado via ambrel";
 
 // {"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}},
-// with "addPermissionRuleOnAllow" only for a non-empty rule.
-nlohmann::json allowOutput(const std::optional<std::string>& permissionRule = std::nullopt);
+// with "updatedPermissions" (the agent's permission updates, which it applies and keeps) only for a
+// non-empty array.
+nlohmann::json allowOutput(const nlohmann::json& updatedPermissions = nlohmann::json::array());
 // The permission deny; "interrupt": true only when asked for, never "interrupt": false.
 nlohmann::json denyOutput(const std::string& message, bool interrupt = false);
 // The question tool's answer: its input again, with "answers" set to the given answers.

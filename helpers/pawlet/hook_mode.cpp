@@ -6,7 +6,8 @@
 #include "allow_rules.h"
 #include "decision_output.h"
 #include "hook_socket_client.h"
-#include "local_settings.h"
+#include "json_members.h"
+#include "permission_updates.h"
 
 namespace HookMode {
 namespace {
@@ -14,11 +15,6 @@ namespace {
 constexpr double kStopWait = 2;
 
 using nlohmann::json;
-
-std::string stringMember(const json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 json memberOfType(const json& object, const char* key, json::value_t type, json fallback) {
   const auto it = object.find(key);
@@ -43,26 +39,24 @@ std::optional<json> askApp(const Config& config, const json& input, double wait)
 }
 
 std::string answerOf(const std::optional<json>& reply) {
-  return reply ? stringMember(*reply, "decision") : std::string();
+  return reply ? JsonMembers::textOrEmpty(*reply, "decision") : std::string();
 }
 
-Result printed(const json& output, std::string error = {}) {
-  return Result{DecisionOutput::encode(output).value_or(std::string()), std::move(error)};
-}
+std::string printed(const json& output) { return DecisionOutput::encode(output).value_or(std::string()); }
 
-Result question(const Config& config, const json& input, const json& toolInput) {
+std::string question(const Config& config, const json& input, const json& toolInput) {
   const std::optional<json> reply = askApp(config, input, config.questionWait);
   if (answerOf(reply) != "answer") return {};
   const json answers = memberOfType(*reply, "answers", json::value_t::object, json::object());
   return printed(DecisionOutput::askQuestionOutput(toolInput, answers));
 }
 
-Result permission(const Config& config, const json& input, const json& toolInput) {
-  const std::string tool = stringMember(input, "tool_name");
-  const std::string cwd = stringMember(input, "cwd");
+std::string permission(const Config& config, const json& input, const json& toolInput) {
+  const std::string tool = JsonMembers::textOrEmpty(input, "tool_name");
+  const std::string cwd = JsonMembers::textOrEmpty(input, "cwd");
   // Only the real command text may meet a rule, never the description that stands in for it,
   // and only when it is one plain command.
-  const std::string command = stringMember(toolInput, "command");
+  const std::string command = JsonMembers::textOrEmpty(toolInput, "command");
   if (!cwd.empty() && !command.empty() && AllowRules::isPlainCommand(command) &&
       AllowRules::checkAllow(config.home, cwd, tool, command))
     return printed(DecisionOutput::allowOutput());
@@ -71,16 +65,14 @@ Result permission(const Config& config, const json& input, const json& toolInput
   const std::string decision = answerOf(reply);
   if (decision == "allow") return printed(DecisionOutput::allowOutput());
   if (decision == "allow_always") {
-    std::string error;
-    if (!cwd.empty()) {
-      const json suggestions = memberOfType(input, "permission_suggestions", json::value_t::array, json::array());
-      LocalSettings::persistLocalSettings(cwd, suggestions, &error);
-    }
-    return printed(DecisionOutput::allowOutput(stringMember(*reply, "permission_rule")),
-                   error.empty() ? error : "pawlet: " + error + "\n");
+    // The agent keeps the rules itself (in the project's local settings) when they come back in
+    // the allow decision: the rule the app's prompt showed, and the agent's own local suggestions.
+    const json suggestions = memberOfType(input, "permission_suggestions", json::value_t::array, json::array());
+    return printed(DecisionOutput::allowOutput(
+        PermissionUpdates::forAllowAlways(suggestions, JsonMembers::textOrEmpty(*reply, "permission_rule"))));
   }
   if (decision == "deny") {
-    const std::string message = stringMember(*reply, "message");
+    const std::string message = JsonMembers::textOrEmpty(*reply, "message");
     return printed(DecisionOutput::denyOutput(message.empty() ? DecisionOutput::defaultDenyMessage : message));
   }
   if (decision == "pass") return printed(DecisionOutput::denyOutput(DecisionOutput::passMessage, true));
@@ -89,16 +81,16 @@ Result permission(const Config& config, const json& input, const json& toolInput
 
 }  // namespace
 
-Result handleHook(const Config& config, const std::string& input) {
+std::string handleHook(const Config& config, const std::string& input) {
   if (input.empty()) return {};
   const json event = json::parse(input, nullptr, false);
   if (event.is_discarded() || !event.is_object()) return {};
-  const std::string kind = stringMember(event, "hook_event_name");
+  const std::string kind = JsonMembers::textOrEmpty(event, "hook_event_name");
   if (kind == "Stop") {
     askApp(config, event, kStopWait);  // the app's reply carries nothing for the agent
     return {};
   }
-  const std::string tool = stringMember(event, "tool_name");
+  const std::string tool = JsonMembers::textOrEmpty(event, "tool_name");
   const json toolInput = memberOfType(event, "tool_input", json::value_t::object, json::object());
   if (kind == "PreToolUse" && tool == "AskUserQuestion") return question(config, event, toolInput);
   if (kind == "PermissionRequest" && tool != "AskUserQuestion") return permission(config, event, toolInput);

@@ -8,12 +8,8 @@
 
 namespace HookMode {
 
-struct Result {
-  std::string output;  // the decision object to print, or empty
-  std::string error;   // a note for standard error (local rules that could not be saved)
-};
-
-// Handles one hook event given as the bytes of standard input. The exit status is always 0.
-Result handleHook(const Config& config, const std::string& input);
+// Handles one hook event given as the bytes of standard input; the decision object to print, or
+// nothing. The exit status is always 0.
+std::string handleHook(const Config& config, const std::string& input);
 
 }  // namespace HookMode

@@ -43,6 +43,5 @@ int main(int argc, char** argv) {
       break;
   }
   const std::string input = PosixIo::readAll(STDIN_FILENO).value_or(std::string());
-  const HookMode::Result result = HookMode::handleHook(config, input);
-  return finish(0, result.output, result.error);
+  return finish(0, HookMode::handleHook(config, input));
 }

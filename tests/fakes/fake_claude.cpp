@@ -1,12 +1,16 @@
 // A stand-in for the agent CLI, for tests. See README.md.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -133,6 +137,82 @@ void runHook(const std::string& program, const std::string& input, const std::st
   writeFile(out + ".status", std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
 }
 
+// Starts one MCP server of the --mcp-config as the agent does: its command and args, our
+// environment with its env on top, a pipe for its input (kept open while we run, so it lives as
+// long as the session) and its output appended to <records>.mcp-<name>.out (.err for stderr).
+void startMcpServer(const std::string& name, const nlohmann::json& server, const std::string& records) {
+  const auto command = server.find("command");
+  if (command == server.end() || !command->is_string()) return;
+  std::vector<std::string> words = {command->get<std::string>()};
+  if (const auto args = server.find("args"); args != server.end() && args->is_array())
+    for (const auto& arg : *args)
+      if (arg.is_string()) words.push_back(arg.get<std::string>());
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (const auto extra = server.find("env"); extra != server.end() && extra->is_object())
+    for (const auto& [key, value] : extra->items()) {
+      if (!value.is_string()) continue;
+      const std::string prefix = key + "=";
+      std::erase_if(env, [&](const std::string& item) { return item.rfind(prefix, 0) == 0; });
+      env.push_back(prefix + value.get<std::string>());
+    }
+  int in[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    const int out = ::open((records + ".mcp-" + name + ".out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const int err = ::open((records + ".mcp-" + name + ".err").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (out >= 0) ::dup2(out, STDOUT_FILENO);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& item : env) envp.push_back(item.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    ::execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(in[0]);
+  const std::string initialize =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+      R"("capabilities":{},"clientInfo":{"name":"fake-claude","version":"0"}}})" "\n";
+  if (::write(in[1], initialize.data(), initialize.size()) < 0) {}
+  // in[1] stays open (and close-on-exec) until we exit.
+}
+
+void startMcpServers(const std::string& configText, const std::string& records) {
+  const nlohmann::json config = nlohmann::json::parse(configText, nullptr, false);
+  if (!config.is_object()) return;
+  const auto servers = config.find("mcpServers");
+  if (servers == config.end() || !servers->is_object()) return;
+  for (const auto& [name, server] : servers->items())
+    if (server.is_object()) startMcpServer(name, server, records);
+}
+
+volatile sig_atomic_t gResized = 0;
+
+void onResize(int) { gResized = 1; }
+
+// Prints the terminal's size when it changes, so a test sees a resize arrive.
+void sayWindowSize() {
+  winsize size{};
+  ::ioctl(STDIN_FILENO, TIOCGWINSZ, &size);
+  say("fake-claude winsize " + std::to_string(size.ws_row) + "x" + std::to_string(size.ws_col) + "\r\n");
+}
+
+// Writes `bytes` bytes of output in lines of 64, then a closing line: a load for relays.
+void flood(long long bytes) {
+  std::string block;
+  while (block.size() < 65536) block += std::string(62, 'x') + "\r\n";
+  for (long long left = bytes; left > 0;) {
+    const size_t take = size_t(std::min<long long>(left, (long long)block.size()));
+    say(block.substr(0, take));
+    left -= (long long)take;
+  }
+  say("fake-claude flood done\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +236,8 @@ int main(int argc, char** argv) {
   }
   record += "],\"cwd\":" + jsonString(cwd);
   const std::string mcp = argument(argc, argv, "--mcp-config");
-  if (!mcp.empty()) record += ",\"mcpConfig\":" + jsonString(readFile(mcp));
+  const std::string mcpText = mcp.empty() ? std::string() : readFile(mcp);
+  if (!mcp.empty()) record += ",\"mcpConfig\":" + jsonString(mcpText);
   record += "}\n";
   writeFile(records + "/" + pid + ".json.tmp", record);
   ::rename((records + "/" + pid + ".json.tmp").c_str(), (records + "/" + pid + ".json").c_str());
@@ -182,6 +263,11 @@ int main(int argc, char** argv) {
     ::cfmakeraw(&raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
+  startMcpServers(mcpText, records + "/" + pid);
+  struct sigaction resize {};
+  resize.sa_handler = onResize;  // no SA_RESTART: the read below returns to print the size
+  sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, nullptr);
   say("fake-claude ready\r\n");
 
   const std::string inputLog = records + "/" + pid + ".input";
@@ -189,6 +275,10 @@ int main(int argc, char** argv) {
   char buffer[1024];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (gResized) {
+      gResized = 0;
+      sayWindowSize();
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     writeFile(inputLog, std::string(buffer, size_t(n)), true);
@@ -210,6 +300,12 @@ int main(int argc, char** argv) {
       if (submitted.rfind("/exit", 0) == 0) {
         say(echo);
         return std::atoi(submitted.c_str() + 5);
+      }
+      if (submitted.rfind("/flood ", 0) == 0) {
+        say(echo);
+        echo.clear();
+        flood(std::atoll(submitted.c_str() + 7));
+        continue;
       }
       if (submitted.rfind("/hook ", 0) == 0) {
         const std::string event = submitted.substr(6);

@@ -69,6 +69,32 @@ QByteArray toolResult(const QString& timestamp, const QString& output) {
   return line(record);
 }
 
+QByteArray interruption(const QString& timestamp) {
+  QJsonObject record = envelope("user", timestamp, false);
+  const QJsonObject block{{"type", "text"}, {"text", "[Request interrupted by user for tool use]"}};
+  record["message"] = QJsonObject{{"role", "user"}, {"content", QJsonArray{block}}};
+  record["rowSource"] = "harness";
+  return line(record);
+}
+QByteArray metaUser(const QString& timestamp, const QString& text) {
+  QJsonObject record = envelope("user", timestamp, false);
+  record["message"] = QJsonObject{{"role", "user"}, {"content", text}};
+  record["isMeta"] = true;
+  return line(record);
+}
+QByteArray toolCall(const QString& timestamp, const QString& id, const QString& tool, const QJsonObject& input) {
+  QJsonObject record = envelope("assistant", timestamp, false);
+  const QJsonObject block{{"type", "tool_use"}, {"id", id}, {"name", tool}, {"input", input}};
+  record["message"] = QJsonObject{{"role", "assistant"}, {"content", QJsonArray{block}}};
+  return line(record);
+}
+QByteArray decidedResult(const QString& timestamp, const QString& id, const QString& source, const QString& decision) {
+  QJsonObject record = envelope("user", timestamp, false);
+  const QJsonObject block{{"tool_use_id", id}, {"type", "tool_result"}, {"content", "done"}, {"is_error", false}};
+  record["message"] = QJsonObject{{"role", "user"}, {"content", QJsonArray{block}}};
+  record["permissionDecision"] = QJsonObject{{"decision", decision}, {"source", source}};
+  return line(record);
+}
 QByteArray assistant(const QString& timestamp, const QString& text, const QJsonObject& usage,
                      const QString& model, bool sidechain) {
   QJsonObject record = envelope("assistant", timestamp, sidechain);

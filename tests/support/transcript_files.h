@@ -22,6 +22,14 @@ QByteArray toolResult(const QString& timestamp, const QString& output);
 QByteArray assistant(const QString& timestamp, const QString& text, const QJsonObject& usage = {},
                      const QString& model = QStringLiteral("claude-sonnet-4-5-20250929"),
                      bool sidechain = false);
+// The row the agent writes itself after an interruption ("rowSource": "harness"), and a meta row.
+QByteArray interruption(const QString& timestamp);
+QByteArray metaUser(const QString& timestamp, const QString& text);
+// An assistant turn that calls a tool, and that call's result with the agent's record of who
+// allowed it ("permissionDecision": {"decision", "source"}).
+QByteArray toolCall(const QString& timestamp, const QString& id, const QString& tool, const QJsonObject& input);
+QByteArray decidedResult(const QString& timestamp, const QString& id, const QString& source,
+                         const QString& decision = QStringLiteral("accept"));
 QByteArray line(const QJsonObject& record);
 QJsonObject usage(qint64 input, qint64 output, qint64 cacheCreation, qint64 cacheRead,
                   qint64 fiveMinutes, qint64 oneHour);

@@ -51,6 +51,37 @@ void drawWaveform(QPainter& p, const QRectF& r, const QColor& c, int lit) {
   }
 }
 
+// A padlock: a filled body under a shackle, lifted to one side when open.
+void drawLock(QPainter& p, const QRectF& r, const QColor& c, bool open) {
+  const QRectF body(r.left() + r.width() * 0.18, r.top() + r.height() * 0.45, r.width() * 0.64, r.height() * 0.47);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawRoundedRect(body, r.width() * 0.08, r.width() * 0.08);
+  p.setPen(stroke(c, r.width() * 0.1));
+  p.setBrush(Qt::NoBrush);
+  const qreal shackleWidth = r.width() * 0.42;
+  const qreal left = open ? body.right() - shackleWidth * 0.55 : r.center().x() - shackleWidth / 2;
+  QPainterPath shackle;
+  shackle.moveTo(left, body.top());
+  shackle.lineTo(left, r.top() + r.height() * 0.3);
+  shackle.arcTo(QRectF(left, r.top() + r.height() * 0.08, shackleWidth, shackleWidth), 180, -180);
+  shackle.lineTo(left + shackleWidth, open ? r.top() + r.height() * 0.3 : body.top());
+  p.drawPath(shackle);
+}
+
+// A sun: a filled disc of radius `disc` and eight rays reaching out to `rays` (fractions of the side).
+void drawSun(QPainter& p, const QRectF& r, const QColor& c, qreal disc, qreal rays) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(r.center(), r.width() * disc, r.height() * disc);
+  p.setPen(stroke(c, r.width() * 0.08));
+  for (int i = 0; i < 8; ++i) {
+    const double angle = i * M_PI / 4;
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    p.drawLine(r.center() + direction * r.width() * (disc + 0.08), r.center() + direction * r.width() * rays);
+  }
+}
+
 const std::map<QString, Drawer>& drawers() {
   static const std::map<QString, Drawer> table = {
       {"info.circle.fill",
@@ -213,6 +244,10 @@ const std::map<QString, Drawer>& drawers() {
          p.drawLine(QPointF(x - w, r.top() + r.height() * 0.12), QPointF(x + w, r.top() + r.height() * 0.12));
          p.drawLine(QPointF(x - w, r.bottom() - r.height() * 0.12), QPointF(x + w, r.bottom() - r.height() * 0.12));
        }},
+      {"lock.open", [](QPainter& p, const QRectF& r, const QColor& c) { drawLock(p, r, c, true); }},
+      {"lock.fill", [](QPainter& p, const QRectF& r, const QColor& c) { drawLock(p, r, c, false); }},
+      {"sun.max.fill", [](QPainter& p, const QRectF& r, const QColor& c) { drawSun(p, r, c, 0.24, 0.47); }},
+      {"sun.min", [](QPainter& p, const QRectF& r, const QColor& c) { drawSun(p, r, c, 0.18, 0.36); }},
       {"square",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          p.setPen(stroke(c, r.width() * 0.08));

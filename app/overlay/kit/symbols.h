@@ -2,7 +2,8 @@
 // colour and size: "info.circle.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
 // "exclamationmark.octagon.fill", "arrow.up.forward.app", "video.fill", "location.fill",
 // "speaker.slash.fill", "xmark", "keyboard", "hand.raised.slash.fill", "checkmark.square.fill",
-// "square", "checkmark", "waveform", "text.cursor". An unknown name draws nothing.
+// "square", "checkmark", "waveform", "text.cursor", "lock.open", "lock.fill",
+// "sun.max.fill", "sun.min". An unknown name draws nothing.
 #pragma once
 
 #include <QColor>

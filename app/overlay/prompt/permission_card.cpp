@@ -98,6 +98,13 @@ bool PermissionCard::rowAnswers(const State& s, int number) {
   return false;
 }
 
+QString PermissionCard::keptRuleSubtitle(const PendingDecision& decision) {
+  // The rule the agent will keep for an allow always; without one, nothing is kept.
+  if (decision.standingPermissionRule && !decision.standingPermissionRule->isEmpty())
+    return localizedFormat(QStringLiteral("Rule Prefix"), {*decision.standingPermissionRule});
+  return localized(QStringLiteral("No Rule Kept"));
+}
+
 QList<RowSpec> PermissionCard::rowSpecs(const State& s) {
   QList<RowSpec> specs;
   const std::optional<Decision> holding = permHoldingDecision(s);
@@ -109,8 +116,7 @@ QList<RowSpec> PermissionCard::rowSpecs(const State& s) {
     const bool blocked = s.blockedPattern.has_value() && Decisions::resolvesAsAllow(option.decision);
     const bool keyHeld = !blocked && s.keyHoldOptionIndex && *s.keyHoldOptionIndex == option.number - 1;
     if (blocked) spec.subtitle = localized(QStringLiteral("Blocked By Denylist"));
-    else if (option.decision == Decision::allowAlways && s.decision.standingPermissionRule)
-      spec.subtitle = localizedFormat(QStringLiteral("Rule Prefix"), {*s.decision.standingPermissionRule});
+    else if (option.decision == Decision::allowAlways) spec.subtitle = keptRuleSubtitle(s.decision);
     else spec.subtitle = option.subtitle;
     if (holding == option.decision) spec.progress = s.holdProgress;
     else if (keyHeld) spec.progress = s.keyHoldProgress;

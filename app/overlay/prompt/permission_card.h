@@ -48,6 +48,8 @@ class PermissionCard : public QWidget {
   // three: deny; four: pass).
   static std::optional<Decision> decisionFor(GestureKind gesture);
   static QList<RowSpec> rowSpecs(const State& state);
+  // The "always allow" row's second line: the rule that will be kept, or that none can be.
+  static QString keptRuleSubtitle(const PendingDecision& decision);
   // Whether a click on the row with this number may answer.
   static bool rowAnswers(const State& state, int number);
   // The border while no denylist pattern applies.

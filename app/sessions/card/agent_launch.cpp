@@ -47,9 +47,31 @@ std::optional<QString> npmPrefix() {
   return std::nullopt;
 }
 
+// "permissions"."defaultMode" of one agent settings file when it is a non-empty text.
+std::optional<QString> defaultModeIn(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QJsonValue mode = QJsonDocument::fromJson(file.readAll())
+                              .object()
+                              .value(QStringLiteral("permissions"))
+                              .toObject()
+                              .value(QStringLiteral("defaultMode"));
+  if (!mode.isString() || mode.toString().isEmpty()) return std::nullopt;
+  return mode.toString();
+}
+
 }  // namespace
 
 void setClaudePathOverride(const std::optional<QString>& path) { g_claudeOverride = path; }
+
+std::optional<QString> chosenPermissionMode(const QString& cwd) {
+  QStringList files{Paths::home() + QStringLiteral("/.claude/settings.json")};
+  if (!cwd.isEmpty())
+    files << cwd + QStringLiteral("/.claude/settings.json") << cwd + QStringLiteral("/.claude/settings.local.json");
+  for (const QString& file : files)
+    if (auto mode = defaultModeIn(file)) return mode;
+  return std::nullopt;
+}
 
 std::optional<QString> claudePath() {
   if (g_claudeOverride) return isExecutable(*g_claudeOverride) ? g_claudeOverride : std::nullopt;
@@ -105,6 +127,10 @@ QStringList args(const QString& name, const std::optional<QString>& resume, bool
     list << QStringLiteral("--resume") << *resume;
     if (fork) list << QStringLiteral("--fork-session");
   }
+  // The agent's own default for interactive sessions answers some prompts without asking, and
+  // the hook is never called for them: the card starts in the mode that asks, unless the user's
+  // agent settings chose a mode of their own.
+  if (!chosenPermissionMode(cwd)) list << QStringLiteral("--permission-mode") << QStringLiteral("default");
   const auto helper = ferrulePath();
   if (!helper) return list;
   const QJsonObject entry = helperEntry(*helper, ambrel);

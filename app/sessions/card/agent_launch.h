@@ -31,8 +31,13 @@ void setHelpersFolderOverride(const std::optional<QString>& folder);
 // The MCP server entry that loads the helper in tools-only mode.
 QJsonObject helperEntry(const QString& helperPath, const AmbrelConfig& ambrel);
 
+// The permission mode the user's agent settings choose ("permissions"."defaultMode" of
+// ~/.claude/settings.json, then <cwd>/.claude/settings.json and settings.local.json), or nothing.
+std::optional<QString> chosenPermissionMode(const QString& cwd);
+
 // The agent card's arguments, in order: --name, --model, --effort, --autocompact, --resume,
-// --fork-session, --strict-mcp-config, --mcp-config <compact JSON document>.
+// --fork-session, --permission-mode default (unless the settings choose a mode),
+// --strict-mcp-config, --mcp-config <compact JSON document>.
 QStringList args(const QString& name, const std::optional<QString>& resume, bool fork,
                  const AmbrelConfig& ambrel, const QString& cwd,
                  const std::optional<QString>& gatewayModel,

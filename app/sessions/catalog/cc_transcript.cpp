@@ -88,3 +88,33 @@ std::optional<QDateTime> CCTranscript::parseTS(const std::optional<QString>& tex
 QDateTime CCTranscript::moment(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC); }
 
 QString CCTranscript::userText(const TranscriptRecord& record) { return record.userText; }
+
+QStringList CCTranscript::subagentTranscripts(const QString& path) {
+  if (!path.endsWith(QLatin1String(".jsonl"))) return {};
+  const QDir folder(path.left(path.size() - 6) + QStringLiteral("/subagents"));
+  if (!folder.exists()) return {};
+  QStringList files;
+  for (const QString& name : folder.entryList({QStringLiteral("agent-*.jsonl")}, QDir::Files, QDir::Name))
+    files.append(folder.filePath(name));
+  return files;
+}
+
+QList<CCTranscript::ToolDecision> CCTranscript::decisionsWithoutHook(const QString& path, qint64 tailBytes) {
+  QList<ToolDecision> decisions;
+  const auto chunk = TranscriptChunk::readTail(path, tailBytes);
+  if (!chunk) return decisions;
+  QHash<QString, TranscriptRecord::ToolUse> calls;
+  chunk->forEachRecord(TranscriptRecord::ToolCalls, TranscriptChunk::Order::Forward, [&](const TranscriptRecord& r) {
+    if (r.isSidechain) return true;
+    if (r.isAssistant())
+      for (const TranscriptRecord::ToolUse& use : r.toolUses) calls.insert(use.id, use);
+    if (!r.isUser() || !r.permissionSource || *r.permissionSource == QLatin1String("hook") || !r.atMs)
+      return true;
+    for (const QString& id : r.toolResultIds) {
+      const auto call = calls.constFind(id);
+      if (call != calls.constEnd()) decisions.append({call->name, call->input, r.permissionDecision, *r.permissionSource, *r.atMs});
+    }
+    return true;
+  });
+  return decisions;
+}

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -43,13 +44,29 @@ class CCTranscript {
     return result;
   }
 
+  // The side-chain transcripts of a session: <folder>/<session>/subagents/agent-*.jsonl beside the
+  // session's <folder>/<session>.jsonl, in name order; empty when there are none.
+  static QStringList subagentTranscripts(const QString& path);
+
+  // Tool calls of the main chain whose permission the agent decided without the hook (its own
+  // prompt, a rule of its settings), newest last.
+  struct ToolDecision {
+    QString toolName;
+    QByteArray input;   // the call's "input" object as written
+    QString decision;   // "permissionDecision"."decision": "accept", "reject"
+    QString source;     // "permissionDecision"."source": "user_temporary", "user_permanent"...
+    qint64 atMs = 0;    // when the tool result was written
+  };
+  static QList<ToolDecision> decisionsWithoutHook(const QString& path, qint64 tailBytes);
+
   // ISO 8601 with or without fractional seconds, zone honoured.
   static std::optional<QDateTime> parseTS(const std::optional<QString>& text);
   static QString userText(const TranscriptRecord& record);
 
   // Latest prompt the user typed (slash commands and their output excluded), memoised.
   static std::optional<QString> latestUserPrompt(const QString& path, qint64 tailBytes);
-  // Newest assistant text, only later than `after` when given; side chains included; memoised.
+  // Newest assistant text, only later than `after` when given; side chains (the session's
+  // subagent files) included; memoised while the session has no subagent file.
   static std::optional<QString> latestAssistantText(const QString& path,
                                                     const std::optional<QDateTime>& after,
                                                     qint64 tailBytes);

@@ -18,6 +18,7 @@ const QString kClearMarker = QStringLiteral("<command-name>/clear</command-name>
 struct Turn {
   qint64 at = 0;
   bool user = false;
+  bool agentRow = false;  // a user row the agent wrote itself: never the request of an answer
   std::optional<TranscriptRecord::TokenUsage> usage;  // assistant with message.usage
   QString model;
   bool modelCommand = false;
@@ -34,6 +35,7 @@ std::vector<Turn> datedTurns(const TranscriptChunk& window) {
     turn.at = *r.atMs;
     turn.user = r.isUser();
     if (turn.user) {
+      turn.agentRow = r.isHarnessOrMeta();
       turn.modelCommand = r.userText.contains(kModelMarker);
       turn.clearCommand = r.userText.contains(kClearMarker);
       turn.switchedTo = CCTranscript::switchedModel(r);
@@ -105,7 +107,7 @@ struct WindowScan {
     // The request that produced the answer: the newest user record (a tool result counts) at or
     // before it.
     const auto request = std::find_if(turns.rbegin(), turns.rend(),
-                                      [&](const Turn& t) { return t.user && t.at <= answeredAt; });
+                                      [&](const Turn& t) { return t.user && !t.agentRow && t.at <= answeredAt; });
     if (request == turns.rend()) return std::nullopt;
     found.armedAt = QDateTime::fromMSecsSinceEpoch(request->at, Qt::UTC);
     if (found.prefixTokens < 1) {
@@ -135,19 +137,21 @@ struct LeituraEmVoo {
 std::optional<LeituraEmVoo> parseInFlight(const TranscriptChunk& window, bool reachedStart) {
   constexpr int kMaxRecords = 40;
   int counted = 0;
-  std::optional<qint64> latestUser, latestAssistant;
+  // A row the agent writes itself after an interruption ends the turn as an answer does: the
+  // tool result before it was never sent.
+  std::optional<qint64> latestUser, latestEnd;
   window.forEachRecord(TranscriptRecord::Texts, Order::Backward, [&](const TranscriptRecord& r) {
     if (!(r.isUser() || r.isAssistant()) || !r.atMs) return true;
     ++counted;
     if (!r.isSidechain) {
-      if (r.isAssistant()) latestAssistant = std::max(latestAssistant.value_or(*r.atMs), *r.atMs);
-      else if (!r.isLocalCommand()) latestUser = std::max(latestUser.value_or(*r.atMs), *r.atMs);
+      if (r.isAssistant() || r.isHarness()) latestEnd = std::max(latestEnd.value_or(*r.atMs), *r.atMs);
+      else if (!r.isLocalCommand() && !r.isMeta) latestUser = std::max(latestUser.value_or(*r.atMs), *r.atMs);
     }
     return counted < kMaxRecords;
   });
   if (counted == 0 && !reachedStart) return std::nullopt;
   if (!latestUser) return LeituraEmVoo{};
-  if (!latestAssistant || *latestUser > *latestAssistant) return LeituraEmVoo{latestUser};
+  if (!latestEnd || *latestUser > *latestEnd) return LeituraEmVoo{latestUser};
   return LeituraEmVoo{};
 }
 

@@ -5,6 +5,7 @@
 #include "sessions/catalog/cc_transcript.h"
 #include "sessions/catalog/finish_snapshot.h"
 #include "sessions/catalog/read_cache.h"
+#include "sessions/catalog/session_title.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ QList<CCTranscriptReader::CardTitle> CCTranscriptReader::titles(const QList<Alvo
   for (const Alvo& alvo : alvos) {
     const auto path = pathOf(alvo.sessionId);
     if (!path) continue;
-    if (const auto title = CCTranscript::sessionTitle(*path, kTitleTail))
+    if (const auto title = SessionTitle::of(alvo.sessionId, *path, kTitleTail))
       titles.append({alvo.cardId, *title});
   }
   return titles;

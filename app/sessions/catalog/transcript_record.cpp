@@ -75,6 +75,13 @@ std::optional<std::string_view> stringValue(od::value v, bool& failed) {
   return s;
 }
 
+// A boolean value; false for any other value.
+bool boolValue(od::value v) {
+  bool flag = false;
+  od::json_type kind;
+  return !v.type().get(kind) && kind == od::json_type::boolean && !v.get_bool().get(flag) && flag;
+}
+
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // Walks the fields of an object; `visit(key, value)` returns false on a decode error.
@@ -123,8 +130,27 @@ bool decodeUsage(od::object object, TranscriptRecord::TokenUsage& usage) {
   });
 }
 
-// Content blocks: every block's "text" feeds the user text; "text"-typed blocks the assistant text.
-bool decodeBlocks(od::array blocks, std::string& userText, std::string& assistantText) {
+// The raw JSON text of an object value; nothing for any other value.
+std::optional<std::string_view> rawObject(od::value v) {
+  auto object = objectValue(v);
+  if (!object) return std::nullopt;
+  std::string_view raw;
+  if (object->raw_json().get(raw)) return std::nullopt;
+  return raw;
+}
+
+struct BlockFields {
+  std::string type;
+  std::optional<std::string> text;
+  std::string id, name, toolUseId;
+  std::optional<std::string> input;
+};
+
+// Content blocks: every block's "text" feeds the user text; "text"-typed blocks the assistant
+// text; with ToolCalls, "tool_use" and "tool_result" blocks feed the tool calls.
+bool decodeBlocks(od::array blocks, unsigned parts, std::string& userText, std::string& assistantText,
+                  TranscriptRecord& record) {
+  const bool toolCalls = parts & TranscriptRecord::ToolCalls;
   bool firstAssistant = true;
   for (auto result : blocks) {
     od::value element;
@@ -132,40 +158,59 @@ bool decodeBlocks(od::array blocks, std::string& userText, std::string& assistan
     auto block = objectValue(element);
     if (!block) continue;
     bool failed = false;
-    bool textType = false;
-    std::optional<std::string> text;
+    BlockFields f;
     const bool ok = eachField(*block, [&](std::string_view key, od::value v) {
-      if (key == "type") {
-        if (auto t = stringValue(v, failed)) textType = *t == "text";
-      } else if (key == "text") {
-        if (auto t = stringValue(v, failed)) text = std::string(*t);
-      }
+      auto take = [&](std::string& slot) {
+        if (auto t = stringValue(v, failed)) slot = std::string(*t);
+      };
+      if (key == "type") take(f.type);
+      else if (key == "text") { if (auto t = stringValue(v, failed)) f.text = std::string(*t); }
+      else if (toolCalls && key == "id") take(f.id);
+      else if (toolCalls && key == "name") take(f.name);
+      else if (toolCalls && key == "tool_use_id") take(f.toolUseId);
+      else if (toolCalls && key == "input") { if (auto raw = rawObject(v)) f.input = std::string(*raw); }
       return !failed;
     });
     if (!ok) return false;
-    if (!text) continue;
-    userText += *text;
-    if (textType) {
+    if (toolCalls && f.type == "tool_use")
+      record.toolUses.append({qstr(f.id), qstr(f.name), f.input ? QByteArray::fromStdString(*f.input) : QByteArray("{}")});
+    if (toolCalls && f.type == "tool_result" && !f.toolUseId.empty()) record.toolResultIds.append(qstr(f.toolUseId));
+    if (!f.text) continue;
+    userText += *f.text;
+    if (f.type == "text") {
       if (!firstAssistant) assistantText += '\n';
-      assistantText += *text;
+      assistantText += *f.text;
       firstAssistant = false;
     }
   }
   return true;
 }
 
+// "permissionDecision": {"decision": ..., "source": ...}
+bool decodePermissionDecision(od::object object, TranscriptRecord& record) {
+  bool failed = false;
+  return eachField(object, [&](std::string_view key, od::value v) {
+    if (key == "source") {
+      if (auto s = stringValue(v, failed)) record.permissionSource = qstr(*s);
+    } else if (key == "decision") {
+      if (auto s = stringValue(v, failed)) record.permissionDecision = qstr(*s);
+    }
+    return !failed;
+  });
+}
+
 bool decodeMessage(od::object message, unsigned parts, TranscriptRecord& record) {
   bool failed = false;
   std::string userText, assistantText;
   const bool ok = eachField(message, [&](std::string_view key, od::value v) {
-    if ((parts & TranscriptRecord::Texts) && key == "content") {
+    if ((parts & (TranscriptRecord::Texts | TranscriptRecord::ToolCalls)) && key == "content") {
       if (auto s = stringValue(v, failed)) {
         userText = std::string(*s);
       } else if (!failed) {
         od::json_type kind;
         if (!v.type().get(kind) && kind == od::json_type::array) {
           od::array blocks;
-          if (v.get_array().get(blocks) || !decodeBlocks(blocks, userText, assistantText))
+          if (v.get_array().get(blocks) || !decodeBlocks(blocks, parts, userText, assistantText, record))
             failed = true;
         }
       }
@@ -197,10 +242,14 @@ bool decodeTop(od::object top, unsigned parts, TranscriptRecord& record) {
     } else if (key == "timestamp") {
       if (auto s = stringValue(v, failed)) record.atMs = TranscriptRecord::parseTimestamp(*s);
     } else if (key == "isSidechain") {
-      bool flag = false;
-      od::json_type kind;
-      if (!v.type().get(kind) && kind == od::json_type::boolean && !v.get_bool().get(flag))
-        record.isSidechain = flag;
+      record.isSidechain = boolValue(v);
+    } else if (key == "rowSource") {
+      if (auto s = stringValue(v, failed)) record.rowSource = qstr(*s);
+    } else if (key == "isMeta") {
+      record.isMeta = boolValue(v);
+    } else if ((parts & TranscriptRecord::ToolCalls) && key == "permissionDecision") {
+      if (auto d = objectValue(v))
+        if (!decodePermissionDecision(*d, record)) failed = true;
     } else if (key == "message") {
       if (auto m = objectValue(v)) {
         record.hasMessage = true;

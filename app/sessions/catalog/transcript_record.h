@@ -2,7 +2,10 @@
 // and a line that is not a whole JSON object gives no record at all.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,14 @@ struct TranscriptRecord {
     Texts = 1u << 0,   // userText, assistantText
     Usage = 1u << 1,   // usage, model, messageId, requestId
     Titles = 1u << 2,  // aiTitle, summary
+    ToolCalls = 1u << 3,  // toolUses, toolResultIds, permissionSource
+  };
+
+  // A "tool_use" block of an assistant message.
+  struct ToolUse {
+    QString id;
+    QString name;
+    QByteArray input;  // the "input" object as the JSON text it was written in
   };
 
   struct TokenUsage {
@@ -30,6 +41,10 @@ struct TranscriptRecord {
   std::optional<qint64> atMs;  // "timestamp" in ms since 1970, when it parses
   bool isSidechain = false;
   bool hasMessage = false;  // "message" is an object
+  // Rows the agent writes itself into the conversation ("rowSource": "harness", such as
+  // "[Request interrupted by user for tool use]") and meta rows ("isMeta": true) are no prompts.
+  QString rowSource;
+  bool isMeta = false;
 
   // The user text: a string content as is, else the "text" of every block concatenated.
   QString userText;
@@ -44,10 +59,19 @@ struct TranscriptRecord {
   std::optional<QString> aiTitle;
   std::optional<QString> summary;
 
+  QList<ToolUse> toolUses;
+  QStringList toolResultIds;              // "tool_use_id" of every "tool_result" block
+  // "permissionDecision" of a tool result: who decided ("source": "hook", "user_temporary"...) and
+  // how ("decision": "accept", "reject").
+  std::optional<QString> permissionSource;
+  QString permissionDecision;
+
   bool isUser() const { return type == "user"; }
   bool isAssistant() const { return type == "assistant"; }
   // A slash command the user typed, or its output: the untrimmed user text starts with a marker.
   bool isLocalCommand() const;
+  bool isHarness() const { return rowSource == QLatin1String("harness"); }
+  bool isHarnessOrMeta() const { return isMeta || isHarness(); }
 
   // ISO 8601 internet date-time (2025-06-01T12:34:56Z, optional fraction, Z or +hh:mm), in ms
   // since 1970; nothing for any other text. Pure, safe from any thread.

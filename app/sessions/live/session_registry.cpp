@@ -129,6 +129,13 @@ QList<LiveSession> SessionRegistry::snapshot() const {
   return sessions;
 }
 
+std::optional<LiveSession> SessionRegistry::find(const QString& sessionId) const {
+  if (sessionId.isEmpty()) return std::nullopt;
+  for (const LiveSession& session : snapshot())
+    if (session.sessionId == sessionId) return session;
+  return std::nullopt;
+}
+
 QList<PendingSession> SessionRegistry::pending(const QList<LiveSession>& known) const {
   QSet<qint32> knownPids;
   for (const LiveSession& session : known) knownPids.insert(session.pid);

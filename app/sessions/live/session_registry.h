@@ -18,6 +18,8 @@ class SessionRegistry {
 
   // Every live agent session, newest start first (stable for equal starts). Never fails.
   QList<LiveSession> snapshot() const;
+  // The live session of that agent session id (the newest start when several), or nothing.
+  std::optional<LiveSession> find(const QString& sessionId) const;
   // Sockets "<pid>.sock" of live processes that are not among `known`, in listing order.
   QList<PendingSession> pending(const QList<LiveSession>& known) const;
 

@@ -1,8 +1,22 @@
 #include "sessions/store/cockpit_store.h"
 
 #include "sessions/card/cockpit_session.h"
+#include "support/keepawake/power_hold_coordinator.h"
+#include "support/keepawake/power_source_monitor.h"
+#include "support/keepawake/sleep_guard.h"
 
-CockpitStore::CockpitStore(QObject* parent) : QObject(parent), prefs_(std::make_unique<CockpitPrefs>()) {}
+CockpitStore::CockpitStore(QObject* parent) : CockpitStore(nullptr, nullptr, parent) {}
+
+CockpitStore::CockpitStore(std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
+                           QObject* parent)
+    : QObject(parent), prefs_(std::make_unique<CockpitPrefs>()), powerHold_(std::move(powerHold)),
+      sleepGuard_(std::move(sleepGuard)) {
+  if (!powerHold_) powerHold_ = std::make_unique<PowerHoldCoordinator>();
+  if (!sleepGuard_)
+    sleepGuard_ = std::make_unique<SleepGuard>(powerHold_->creditGuardChannel(), std::make_unique<PowerSourceMonitor>(),
+                                               std::make_unique<SystemSuspendingClock>());
+  powerHold_->bind(sleepGuard_.get());
+}
 
 CockpitStore::~CockpitStore() = default;
 
@@ -56,7 +70,8 @@ void CockpitStore::terminateAll() {
   if (terminated_) return;
   terminated_ = true;
   Q_EMIT terminatedChanged();
-  // The power hold and the sleep guard are released here once keep-awake exists.
+  powerHold_->shutdown();
+  sleepGuard_->shutdown();
   persist();
   // stop() takes the pid out of the child-process ledger before it ends the process; deferred,
   // starting and exited cards have nothing to end.

@@ -14,11 +14,17 @@
 #include "sessions/live/live_session.h"
 
 class CockpitSession;
+class PowerHoldCoordinator;
+class SleepGuard;
 
 class CockpitStore : public QObject {
   Q_OBJECT
  public:
   explicit CockpitStore(QObject* parent = nullptr);
+  // The keep-awake pair, given (tests) or made here: the coordinator, and a guard over its credit
+  // channel, the power source and the suspending clock, bound to the coordinator's lock.
+  CockpitStore(std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
+               QObject* parent = nullptr);
   ~CockpitStore() override;
 
   const QList<CockpitSession*>& sessions() const { return sessions_; }
@@ -27,6 +33,8 @@ class CockpitStore : public QObject {
   CockpitPrefs& prefs() { return *prefs_; }
   bool restored() const { return restored_; }
   bool terminated() const { return terminated_; }
+  SleepGuard& sleepGuard() { return *sleepGuard_; }
+  PowerHoldCoordinator& powerHold() { return *powerHold_; }
 
   // Takes a card into the list (after the others) and owns it from then on.
   void append(std::unique_ptr<CockpitSession> session);
@@ -52,6 +60,9 @@ class CockpitStore : public QObject {
   QList<CockpitSession*> sessions_;
   QHash<QUuid, LiveSession> resolved_;
   std::unique_ptr<CockpitPrefs> prefs_;
+  // The guard holds the coordinator's channel: declared after it, so destroyed before it.
+  std::unique_ptr<PowerHoldCoordinator> powerHold_;
+  std::unique_ptr<SleepGuard> sleepGuard_;
   bool restored_ = false;
   bool terminated_ = false;
 };

@@ -72,7 +72,16 @@ QString canonical(const QString& path) {
   const QFileInfo info(path);
   const QString resolved = info.canonicalFilePath();
   if (!resolved.isEmpty()) return resolved;
-  return QDir::cleanPath(info.absoluteFilePath());
+  // Missing: resolve the longest prefix that exists and keep the rest as written, so that a
+  // folder that is gone still has the text it had under a symbolically linked parent.
+  const QString clean = QDir::cleanPath(info.absoluteFilePath());
+  for (qsizetype slash = clean.lastIndexOf(QLatin1Char('/')); slash > 0;
+       slash = clean.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+    const QString prefix = QFileInfo(clean.left(slash)).canonicalFilePath();
+    if (prefix.isEmpty()) continue;
+    return (prefix == QLatin1String("/") ? QString() : prefix) + clean.mid(slash);
+  }
+  return clean;
 }
 
 bool sameFolder(const QString& a, const QString& b) {

@@ -22,7 +22,8 @@ QString expandTilde(const QString& path);
 // The home folder prefix shown as "~" ("/home/ana/src" -> "~/src"; the home itself -> "~").
 QString tildeShortened(const QString& path);
 
-// The canonical path when it exists, else the cleaned absolute path.
+// The canonical path when it exists; else the longest existing prefix resolved and the rest
+// kept as written; never a trailing "/".
 QString canonical(const QString& path);
 // Both exist and resolve to the same folder; two missing folders are never the same.
 bool sameFolder(const QString& a, const QString& b);

@@ -200,7 +200,7 @@ bool RuntimeCoordinator::performDecisionDigit(int digit) {
   if (digit < 1 || digit > menu.size()) return false;
   const Decision decision = menu[digit - 1].decision;
   if (Decisions::resolvesAsAllow(decision) && policy_ && policy_(front.summary)) return true;
-  appState_->resolve(front, decision);
+  appState_->resolve(front, decision, AnswerSource::key);
   return true;
 }
 
@@ -209,7 +209,7 @@ bool RuntimeCoordinator::handleDecisionKey(DecisionKey key) {
   if (!promptVisible() || !frontConnected()) return false;
   const PendingDecision front = appState_->pending().first();
   if (key == DecisionKey::escape) {
-    appState_->resolve(front, Decision::pass);
+    appState_->resolve(front, Decision::pass, AnswerSource::key);
     return true;
   }
   return handleReturn(front);

@@ -7,7 +7,9 @@
 #include "capture/hand_engine.h"
 #include "overlay/cockpit/cockpit_overlay_controller.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
+#include "overlay/keepawake/sleep_guard_lock_overlay_controller.h"
 #include "overlay/kit/toaster.h"
+#include "overlay/voice/wake_glow_controller.h"
 #include "overlay/menu/update_offer_dialog.h"
 #include "support/shell/login_item.h"
 #include "protocol/hook_connector.h"
@@ -62,7 +64,9 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   appState_ = std::make_unique<AppState>();
   handEngine_ = std::make_unique<HandEngine>();
   gestureController_ = std::make_unique<GestureController>();
-  // hudController, wakeGlow, sleepGuardLockOverlay: not built yet.
+  // hudController: not built yet.
+  wakeGlow_ = std::make_unique<WakeGlowController>();
+  sleepGuardLockOverlay_ = std::make_unique<SleepGuardLockOverlayController>();
   promptOverlayController_ = std::make_unique<PromptOverlayController>();
   // decisionKeys: not built yet.
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
@@ -70,6 +74,8 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   loupe_ = std::make_unique<LoupeModel>();
   // globalLoupe, permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  // After the store bound its sleep guard to the lock: the border chains onto that callback.
+  sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   // picker, dragSelect, activity, tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
   // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.

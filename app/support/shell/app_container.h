@@ -84,6 +84,8 @@ class AppContainer : public QObject {
   UpdaterController* updater() const { return updater_; }
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
+  WakeGlowController* wakeGlow() const { return wakeGlow_.get(); }
+  SleepGuardLockOverlayController* sleepGuardLockOverlay() const { return sleepGuardLockOverlay_.get(); }
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
 
@@ -184,8 +186,8 @@ class AppContainer : public QObject {
   std::unique_ptr<HandEngine> handEngine_;
   std::unique_ptr<GestureController> gestureController_;
   [[maybe_unused]] GestureHUDController* hudController_ = nullptr;
-  [[maybe_unused]] WakeGlowController* wakeGlow_ = nullptr;
-  [[maybe_unused]] SleepGuardLockOverlayController* sleepGuardLockOverlay_ = nullptr;
+  std::unique_ptr<WakeGlowController> wakeGlow_;
+  std::unique_ptr<SleepGuardLockOverlayController> sleepGuardLockOverlay_;
   std::unique_ptr<PromptOverlayController> promptOverlayController_;
   [[maybe_unused]] DecisionKeyInterceptor* decisionKeys_ = nullptr;
   [[maybe_unused]] Speaker* speaker_ = nullptr;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "support/kit/debug_log.h"
+
 namespace {
 
 // The first `count` user-perceived characters (never half a surrogate pair or accent).
@@ -44,6 +46,8 @@ AppState::AppState(QObject* parent)
   server_->onListenerFailed = [this](const HookServer::Error& error) {
     QMetaObject::invokeMethod(this, [this, error] { listenerFailed(error); }, Qt::QueuedConnection);
   };
+  heldWatch_.onAnsweredElsewhere = [this](const QUuid& id) { answeredElsewhere(id); };
+  connect(this, &AppState::pendingChanged, this, [this] { heldWatch_.setHeld(pending_); });
   if (const auto error = server_->start())
     setServerStatus(QStringLiteral("erro: ") + error->description);
   else
@@ -55,6 +59,7 @@ AppState::~AppState() { server_.reset(); }
 void AppState::requestArrived(const PendingDecision& request) {
   if (shouldPresentPanel && !shouldPresentPanel()) {
     release(request.id);
+    logAnswer(request, QStringLiteral("-"), AnswerSource::released);
     if (onReleasedToClaudeCode) onReleasedToClaudeCode(request);
     return;
   }
@@ -81,6 +86,10 @@ void AppState::requestGone(const QUuid& id) {
 }
 
 void AppState::stopArrived(const StopInfo& info) {
+  const auto cleared = std::count_if(pending_.cbegin(), pending_.cend(),
+                                     [&](const PendingDecision& d) { return d.sessionId == info.sessionId; });
+  DebugLog::event(QStringLiteral("hook_stop"), {{QStringLiteral("session"), info.sessionId},
+                                                {QStringLiteral("cleared"), QString::number(cleared)}});
   clearPendingsResolvedNatively(info.sessionId);
   if (onStop) onStop(info);
 }
@@ -89,45 +98,69 @@ void AppState::controlResolve(const QUuid& id, Decision decision) {
   const auto it = std::find_if(pending_.cbegin(), pending_.cend(),
                                [&](const PendingDecision& d) { return d.id == id; });
   if (it == pending_.cend()) return;
-  resolve(*it, decision);
+  resolve(*it, decision, AnswerSource::control);
 }
 
 void AppState::listenerFailed(const HookServer::Error& error) {
   setServerStatus(QStringLiteral("erro: ") + error.description);
 }
 
-void AppState::resolve(PendingDecision request, Decision decision) {
+void AppState::answeredElsewhere(const QUuid& id) {
+  const auto it = std::find_if(pending_.cbegin(), pending_.cend(),
+                               [&](const PendingDecision& d) { return d.id == id; });
+  if (it == pending_.cend()) return;
+  const PendingDecision request = *it;
+  release(id);
+  forget(id);
+  logAnswer(request, QStringLiteral("-"), AnswerSource::answeredElsewhere);
+}
+
+void AppState::logAnswer(const PendingDecision& request, const QString& decision, AnswerSource by) const {
+  DebugLog::event(QStringLiteral("hook_answer"), {{QStringLiteral("session"), request.sessionId},
+                                                  {QStringLiteral("tool"), request.toolName},
+                                                  {QStringLiteral("decision"), decision},
+                                                  {QStringLiteral("by"), AnswerSources::rawValue(by)}});
+}
+
+void AppState::resolve(PendingDecision request, Decision decision, AnswerSource by) {
   std::optional<QString> rule;
   if (decision == Decision::allowAlways && request.standingPermissionRule &&
       !request.standingPermissionRule->isEmpty())
     rule = request.standingPermissionRule;
   server_->resolve(request.id, decision, rule, std::nullopt);
   forget(request.id);
+  logAnswer(request, Decisions::rawValue(decision), by);
   QString text = describe(Decisions::rawValue(decision) + QStringLiteral(": "), request,
                           firstGraphemes(request.summary, 60));
   if (rule) text += QStringLiteral(" [") + *rule + QLatin1Char(']');
   setLastResolved(text);
 }
 
-void AppState::resolveQuestion(PendingDecision request, const QMap<QString, QString>& answers) {
+void AppState::resolveQuestion(PendingDecision request, const QMap<QString, QString>& answers,
+                               AnswerSource by) {
   server_->resolveQuestion(request.id, answers);
   forget(request.id);
+  logAnswer(request, Decisions::rawValue(Decision::answer), by);
   setLastResolved(describe(QStringLiteral("answer: "), request,
                            QStringList(answers.values()).join(QStringLiteral(", "))));
 }
 
-void AppState::denyWithMessage(PendingDecision request, const QString& message) {
+void AppState::denyWithMessage(PendingDecision request, const QString& message, AnswerSource by) {
   const QString trimmed = message.trimmed();
   if (trimmed.isEmpty()) return;
   server_->resolve(request.id, Decision::deny, std::nullopt, trimmed);
   forget(request.id);
+  logAnswer(request, Decisions::rawValue(Decision::deny), by);
   setLastResolved(describe(QStringLiteral("deny+msg: "), request, firstGraphemes(trimmed, 60)));
 }
 
 void AppState::releaseAllToClaudeCode() {
   if (pending_.isEmpty()) return;
   const QList<PendingDecision> released = pending_;
-  for (const PendingDecision& request : released) release(request.id);
+  for (const PendingDecision& request : released) {
+    release(request.id);
+    logAnswer(request, QStringLiteral("-"), AnswerSource::released);
+  }
   setPending({});
   setDisconnected({});
   setLastResolved(QStringLiteral("painel off → %1 liberada(s) pro Claude").arg(released.size()));

@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include "protocol/answer_source.h"
 #include "protocol/decision.h"
+#include "protocol/held_request_watch.h"
 #include "protocol/hook_server.h"
 #include "protocol/pending_decision.h"
 #include "protocol/stop_info.h"
@@ -45,12 +47,14 @@ class AppState : public QObject {
 
   // The answering operations take the request by value: callers often pass an element of
   // `pending`, which the answer itself removes.
+  // `by` tells the debug log who answered.
   // Answers one request. The standing rule goes along only with allowAlways; no denylist check.
-  void resolve(PendingDecision request, Decision decision);
+  void resolve(PendingDecision request, Decision decision, AnswerSource by = AnswerSource::prompt);
   // Answers a question request with a map from each question's prompt to its answer text.
-  void resolveQuestion(PendingDecision request, const QMap<QString, QString>& answers);
+  void resolveQuestion(PendingDecision request, const QMap<QString, QString>& answers,
+                       AnswerSource by = AnswerSource::prompt);
   // Denies with the user's own text (trimmed); a blank text does nothing at all.
-  void denyWithMessage(PendingDecision request, const QString& message);
+  void denyWithMessage(PendingDecision request, const QString& message, AnswerSource by = AnswerSource::prompt);
   // Gives every open request back to the agent, which then asks in its own terminal.
   void releaseAllToClaudeCode();
   // Closes that session's open requests without an answer (the agent's Stop event).
@@ -71,6 +75,9 @@ class AppState : public QObject {
   void stopArrived(const StopInfo& info);
   void controlResolve(const QUuid& id, Decision decision);
   void listenerFailed(const HookServer::Error& error);
+  // The agent's own dialog answered it: closed without a line, taken off the prompt.
+  void answeredElsewhere(const QUuid& id);
+  void logAnswer(const PendingDecision& request, const QString& decision, AnswerSource by) const;
 
   // The release reply: the connection is closed without a line, so the hook command prints
   // nothing and the agent asks in its own terminal.
@@ -86,4 +93,5 @@ class AppState : public QObject {
   QString lastResolved_;
   QString serverStatus_;
   std::unique_ptr<HookServer> server_;
+  HeldRequestWatch heldWatch_;
 };

@@ -88,8 +88,10 @@ TEST(PermissionRuleBuilderTest, HeuristicRuleTable) {
       {"Bash", R"({"command":"cd /x\n\nmake\n"})", "Bash(cd /x\n\nmake)"},
       {"Bash", R"({"description":"no command"})", "Bash"},
       {"Bash", nullptr, "Bash"},
-      {"Edit", R"({"file_path":"/a/b/c/deep.h"})", "Edit(/a/b/c/deep.h)"},
-      {"Write", R"({"file_path":" /spaced "})", "Write( /spaced )"},
+      {"Edit", R"({"file_path":"/a/b/c/deep.h"})", "Edit(//a/b/c/deep.h)"},
+      {"Write", R"({"file_path":"/a/new.txt"})", "Edit(//a/new.txt)"},
+      {"MultiEdit", R"({"file_path":"src/relative.h"})", "Edit(src/relative.h)"},
+      {"Write", R"({"file_path":" /spaced "})", "Edit( /spaced )"},
       {"MultiEdit", R"({"file_path":""})", "MultiEdit"},
       {"Read", R"({"file_path":"/x"})", "Read"},
       {"mcp__x__y", R"({"title":"t"})", "mcp__x__y"},
@@ -115,14 +117,20 @@ TEST(PermissionRuleBuilderTest, RuleFromSuggestions) {
       {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"npm test"}],
        "behavior":"allow","destination":"localSettings"}])")),
             QStringLiteral("Bash(npm test)"));
-  // Only the first rule of a suggestion counts; an empty content skips to the next suggestion.
+  // Only the first rule of a suggestion counts; an empty or mistyped content skips to the next
+  // suggestion, a missing one means the whole tool.
   EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"json([
       {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":""},
                                   {"toolName":"Bash","ruleContent":"ls"}]},
-      {"type":"addRules","rules":[{"toolName":"Read"}]},
+      {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":7}]},
+      {"type":"addRules","rules":[{"ruleContent":"ls"}]},
       {"type":"addRules","rules":[]},
       {"type":"addRules","rules":["Bash(ls)"]}])json")),
             std::nullopt);
+  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"json([
+      {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":""}]},
+      {"type":"addRules","rules":[{"toolName":"mcp__ambrel__list_sessions"}],"destination":"localSettings"}])json")),
+            QStringLiteral("mcp__ambrel__list_sessions"));
   EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"([
       3, {"type":"addRules","rules":[{"toolName":"WebFetch","ruleContent":"domain:qt.io"}]}])")),
             QStringLiteral("WebFetch(domain:qt.io)"));

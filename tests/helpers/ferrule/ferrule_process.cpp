@@ -5,8 +5,8 @@
 
 #include "support/test_env.h"
 
-FerruleProcess::FerruleProcess(std::map<std::string, std::optional<std::string>> env,
-                               QStringList args, QString program) {
+FerruleProcess::FerruleProcess(Env env, QStringList args, QString program,
+                               QString workingDirectory) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("ZB_TOOLS_ONLY", "1");
   for (const auto& [key, value] : env) {
@@ -18,6 +18,7 @@ FerruleProcess::FerruleProcess(std::map<std::string, std::optional<std::string>>
   process_.setProcessEnvironment(environment);
   process_.setProgram(program.isEmpty() ? testenv::binary("ferrule") : program);
   process_.setArguments(args);
+  if (!workingDirectory.isEmpty()) process_.setWorkingDirectory(workingDirectory);
   process_.start();
   process_.waitForStarted(10000);
 }
@@ -84,4 +85,48 @@ int FerruleProcess::waitForExit(int timeoutMs) {
 std::string FerruleProcess::standardError() {
   errors_ += process_.readAllStandardError();
   return errors_.toStdString();
+}
+
+FerruleProcess::Env FerruleProcess::channelEnvironment(const std::string& home,
+                                                       std::optional<std::string> token,
+                                                       Env extra) {
+  Env env = {{"HOME", home}, {"ZB_TOOLS_ONLY", std::nullopt}, {"ZB_CHANNEL_TOKEN", token}};
+  for (const QString& key : QProcessEnvironment::systemEnvironment().keys())
+    if (key.startsWith("ZB_") && key != "ZB_CHANNEL_TOKEN") env[key.toStdString()] = std::nullopt;
+  for (auto& [key, value] : extra) env[key] = value;
+  return env;
+}
+
+bool FerruleProcess::waitForError(const std::string& text, int timeoutMs) {
+  return waitFor(QProcess::StandardError, text, timeoutMs);
+}
+
+bool FerruleProcess::waitForOutput(const std::string& text, int timeoutMs) {
+  return waitFor(QProcess::StandardOutput, text, timeoutMs);
+}
+
+bool FerruleProcess::waitFor(QProcess::ProcessChannel channel, const std::string& text,
+                             int timeoutMs) {
+  QByteArray& kept = channel == QProcess::StandardError ? errors_ : pending_;
+  QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const bool running = process_.state() != QProcess::NotRunning;
+    process_.setReadChannel(channel);
+    kept += process_.readAll();
+    process_.setReadChannel(QProcess::StandardOutput);
+    if (kept.toStdString().find(text) != std::string::npos) return true;
+    if (deadline.hasExpired() || !running) return false;
+    // waitForReadyRead returns for standard output only: wait in short steps for standard error.
+    process_.waitForReadyRead(static_cast<int>(std::min<qint64>(25, deadline.remainingTime() + 1)));
+  }
+}
+
+uint16_t FerruleProcess::waitForChannelPort(int timeoutMs) {
+  if (!waitForError("registro publicado", timeoutMs) && !waitForError("HTTP em", 1)) return 0;
+  const std::string err = errors_.toStdString();
+  const std::string mark = "HTTP em 127.0.0.1:";
+  const size_t at = err.find(mark);
+  return at == std::string::npos
+             ? 0
+             : static_cast<uint16_t>(std::stoul(err.substr(at + mark.size())));
 }

@@ -1,5 +1,5 @@
 // The real ferrule executable as the agent's MCP server: it goes on past malformed input, ends
-// when its input closes, and refuses the modes this build does not have.
+// when its input closes, and hands the other modes to their own code.
 #include "ferrule/mcp_server.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "ferrule_process.h"
 #include "session_query_test_server.h"
 #include "support/test_env.h"
+#include "test_home.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ TEST(McpServerTest, WaitsForInputWithoutSpinning) {
   EXPECT_EQ(ferrule.nextMessage(), ping(2));
 }
 
-TEST(McpServerTest, ChannelModeAndTheOtherModesAreNotAvailableYet) {
-  const std::string home = testenv::home().toStdString();
+TEST(McpServerTest, EachModeIsReachedFromItsCommandLineAndName) {
+  const std::string home = TestHome::fresh();
   const std::string link = home + "/ambrel-claude";
   std::filesystem::create_symlink(testenv::binary("ferrule").toStdString(), link);
   struct Case {
@@ -143,23 +144,25 @@ TEST(McpServerTest, ChannelModeAndTheOtherModesAreNotAvailableYet) {
     QString program;
     std::string says;
   };
+  const std::string noToken = "✗ ZB_CHANNEL_TOKEN ausente";
+  const std::string installs = "ambrel-claude instalado: ";
+  const std::string launches = "ambrel-claude → claude + canal";
   const std::vector<Case> cases = {
-      {{{"ZB_TOOLS_ONLY", std::nullopt}}, {}, {}, "channel mode"},
-      {{{"ZB_TOOLS_ONLY", "true"}}, {}, {}, "channel mode"},
-      {{}, {"install-cli"}, {}, "install-cli"},
-      {{}, {"launch", "--take"}, {}, "launch"},
-      {{}, {"--resume"}, QString::fromStdString(link), "launch"},
-      {{}, {"install-cli"}, QString::fromStdString(link), "install-cli"},
+      {{{"ZB_TOOLS_ONLY", std::nullopt}}, {}, {}, noToken},
+      {{{"ZB_TOOLS_ONLY", "true"}}, {}, {}, noToken},
+      {{}, {"install-cli"}, {}, installs},
+      {{}, {"launch", "--take"}, {}, launches},
+      {{}, {"--resume"}, QString::fromStdString(link), launches},
+      {{}, {"install-cli"}, QString::fromStdString(link), "ambrel-claude já instalado em "},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    // No agent on this PATH: the launcher ends as soon as it has started.
+    c.env.insert({{"HOME", home}, {"PATH", "/nonexistent"}, {"ZB_CHANNEL_TOKEN", std::nullopt}});
     FerruleProcess ferrule(c.env, c.args, c.program);
-    EXPECT_EQ(ferrule.waitForExit(), 1) << c.says;
+    ferrule.waitForExit();
     const std::string err = ferrule.standardError();
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
-    EXPECT_NE(err.find("not available yet"), std::string::npos) << err;
-    EXPECT_EQ(ferrule.remainingOutput(), "");
   }
-  EXPECT_FALSE(std::filesystem::exists(home + "/.ambrel"));
 }
 
 }  // namespace

@@ -17,9 +17,14 @@ using pawlettest::writeText;
 json allowOutput() {
   return {{"hookSpecificOutput", {{"hookEventName", "PermissionRequest"}, {"decision", {{"behavior", "allow"}}}}}};
 }
-json allowWithRule(const std::string& rule) {
+// The allow that makes the agent keep these rules in the project's local settings.
+json allowKeeping(const std::vector<json>& rules) {
   json out = allowOutput();
-  out["hookSpecificOutput"]["decision"]["addPermissionRuleOnAllow"] = rule;
+  json updates = json::array();
+  for (const json& rule : rules)
+    updates.push_back({{"type", "addRules"}, {"rules", json::array({rule})}, {"behavior", "allow"},
+                       {"destination", "localSettings"}});
+  out["hookSpecificOutput"]["decision"]["updatedPermissions"] = updates;
   return out;
 }
 json denyOutput(const std::string& message, bool interrupt = false) {
@@ -69,8 +74,14 @@ TEST_F(PawletHook, EachDecisionWordPrintsItsOutput) {
   };
   const Case cases[] = {
       {"permission_request_bash", R"J({"decision":"allow","permission_rule":"Bash(rm *)"})J", allowOutput()},
-      {"permission_request_edit", R"J({"decision":"allow_always","permission_rule":"Edit(src/**)"})J", allowWithRule("Edit(src/**)")},
-      {"permission_request_webfetch", R"J({"decision":"allow_always","permission_rule":""})J", allowOutput()},
+      {"permission_request_edit", R"J({"decision":"allow_always","permission_rule":"Edit(//home/user/my-project/src/app.ts)"})J",
+       allowKeeping({{{"toolName", "Edit"}, {"ruleContent", "//home/user/my-project/src/app.ts"}}})},
+      {"permission_request_webfetch", R"J({"decision":"allow_always","permission_rule":""})J",
+       allowKeeping({{{"toolName", "WebFetch"}, {"ruleContent", "domain:example.com"}}})},
+      {"permission_request_mcp", R"J({"decision":"allow_always","permission_rule":"mcp__memory__create_entities"})J",
+       allowKeeping({{{"toolName", "mcp__memory__create_entities"}}})},
+      {"permission_request_touch", R"J({"decision":"allow_always","permission_rule":"Bash(touch x)"})J",
+       allowKeeping({{{"toolName", "Bash"}, {"ruleContent", "touch x"}}})},
       {"permission_request_mcp", R"J({"decision":"deny","message":"Not this database"})J", denyOutput("Not this database")},
       {"permission_request_bash", R"J({"decision":"deny"})J", denyOutput("Negado via ambrel")},
       {"permission_request_bash", R"J({"decision":"deny","message":""})J", denyOutput("Negado via ambrel")},
@@ -103,22 +114,25 @@ TEST_F(PawletHook, EachDecisionWordPrintsItsOutput) {
   }
 }
 
-TEST_F(PawletHook, AllowAlwaysSavesTheSuggestedLocalRules) {
+TEST_F(PawletHook, AllowAlwaysLeavesTheSettingsFilesToTheAgent) {
   ASSERT_TRUE(server->start());
   PosixIo::makeFolders(project + "/.git");
   replyWith(R"J({"decision":"allow_always","permission_rule":"WebFetch(domain:example.com)"})J");
-  EXPECT_EQ(json::parse(hook(fixture("permission_request_webfetch", project))), allowWithRule("WebFetch(domain:example.com)"));
-  const json local = json::parse(readText(project + "/.claude/settings.local.json"));
-  EXPECT_EQ(local["permissions"]["allow"], json::array({"WebFetch(domain:example.com)"}));
-  EXPECT_EQ(readText(project + "/.gitignore"), "\n.claude/settings.local.json\n");
+  EXPECT_EQ(json::parse(hook(fixture("permission_request_webfetch", project))),
+            allowKeeping({{{"toolName", "WebFetch"}, {"ruleContent", "domain:example.com"}}}));
+  // The agent writes the rules it is handed (and keeps the file out of git itself).
+  EXPECT_FALSE(PosixIo::exists(project + "/.claude"));
+  EXPECT_FALSE(PosixIo::exists(project + "/.gitignore"));
 
-  // A local settings file it cannot merge is kept; the allow is given all the same.
-  writeText(project + "/.claude/settings.local.json", "{ hand edited");
-  const pawlettest::Run run = runPawlet({}, fixture("permission_request_bash", project).dump());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(json::parse(run.out), allowWithRule("WebFetch(domain:example.com)"));
-  EXPECT_NE(run.err.find("settings.local.json"), std::string::npos);
-  EXPECT_EQ(readText(project + "/.claude/settings.local.json"), "{ hand edited");
+  // Suggestions that are no list, and rules the agent cannot use, give the app's rule alone.
+  json odd = fixture("permission_request_bash", project);
+  odd["permission_suggestions"] = {{"type", "addRules"}};
+  replyWith(R"J({"decision":"allow_always","permission_rule":"Bash(rm -rf node_modules)"})J");
+  EXPECT_EQ(json::parse(hook(odd)), allowKeeping({{{"toolName", "Bash"}, {"ruleContent", "rm -rf node_modules"}}}));
+  odd["permission_suggestions"] = json::array(
+      {{{"type", "addRules"}, {"destination", "localSettings"}, {"rules", json::array({{{"ruleContent", "ls"}}})}},
+       {{"type", "brandNew"}, {"destination", "localSettings"}}});
+  EXPECT_EQ(json::parse(hook(odd)), allowKeeping({{{"toolName", "Bash"}, {"ruleContent", "rm -rf node_modules"}}}));
 }
 
 TEST_F(PawletHook, NoLineANonObjectLineAndTheTimeOutPrintNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <functional>
 
@@ -16,11 +17,18 @@ namespace {
 using nlohmann::json;
 using pawlettest::fixture;
 using pawlettest::PawletProcess;
-using pawlettest::readText;
 using pawlettest::runPawlet;
 
 json permissionOutput(json decision) {
   return {{"hookSpecificOutput", {{"hookEventName", "PermissionRequest"}, {"decision", std::move(decision)}}}};
+}
+// The allow with which the agent keeps one rule in the project's local settings.
+json allowKeeping(json rule) {
+  return permissionOutput({{"behavior", "allow"},
+                           {"updatedPermissions", json::array({{{"type", "addRules"},
+                                                                {"rules", json::array({std::move(rule)})},
+                                                                {"behavior", "allow"},
+                                                                {"destination", "localSettings"}}})}});
 }
 
 class PawletWithApp : public ::testing::Test {
@@ -72,16 +80,18 @@ TEST_F(PawletWithApp, EachAnswerOfTheAppPrintsItsDecisionForTheAgent) {
   auto nothing = [](const PendingDecision&, const json&) -> std::optional<json> { return std::nullopt; };
   const Case cases[] = {
       {"permission_request_bash", [](AppState& s, const PendingDecision& r) { s.resolve(r, Decision::allow); }, allowOf},
+      // The file edit's rule is the one the agent matches edits with: Edit and an absolute path.
       {"permission_request_edit", [](AppState& s, const PendingDecision& r) { s.resolve(r, Decision::allowAlways); },
-       [](const PendingDecision& r, const json&) -> std::optional<json> {
-         json decision = {{"behavior", "allow"}};
-         if (r.standingPermissionRule && !r.standingPermissionRule->isEmpty())
-           decision["addPermissionRuleOnAllow"] = r.standingPermissionRule->toStdString();
-         return permissionOutput(decision);
+       [](const PendingDecision&, const json&) -> std::optional<json> {
+         return allowKeeping({{"toolName", "Edit"}, {"ruleContent", "//home/user/my-project/src/app.ts"}});
        }},
       {"permission_request_webfetch", [](AppState& s, const PendingDecision& r) { s.resolve(r, Decision::allowAlways); },
        [](const PendingDecision&, const json&) -> std::optional<json> {
-         return permissionOutput({{"behavior", "allow"}, {"addPermissionRuleOnAllow", "WebFetch(domain:example.com)"}});
+         return allowKeeping({{"toolName", "WebFetch"}, {"ruleContent", "domain:example.com"}});
+       }},
+      {"permission_request_mcp", [](AppState& s, const PendingDecision& r) { s.resolve(r, Decision::allowAlways); },
+       [](const PendingDecision&, const json&) -> std::optional<json> {
+         return allowKeeping({{"toolName", "mcp__memory__create_entities"}});
        }},
       {"permission_request_mcp", [](AppState& s, const PendingDecision& r) { s.denyWithMessage(r, "  Not this database "); },
        [](const PendingDecision&, const json&) -> std::optional<json> {
@@ -132,9 +142,8 @@ TEST_F(PawletWithApp, EachAnswerOfTheAppPrintsItsDecisionForTheAgent) {
     }
     EXPECT_TRUE(state->pending().isEmpty());
   }
-  // Allow always saved the agent's own suggestion for the project's local settings.
-  const json local = json::parse(readText(project + "/.claude/settings.local.json"));
-  EXPECT_EQ(local["permissions"]["allow"], json::array({"WebFetch(domain:example.com)"}));
+  // Allow always handed the rules to the agent, which keeps them: pawlet wrote no file itself.
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(project + "/.claude/settings.local.json")));
 }
 
 TEST_F(PawletWithApp, TheWaitEndingPrintsNothingAndTheAppSeesTheRequestGone) {

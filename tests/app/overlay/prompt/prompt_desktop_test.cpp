@@ -3,6 +3,8 @@
 // region by region.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
@@ -145,9 +147,13 @@ TEST_F(PromptDesktopTest, RaisedWithoutFocusAndAnsweredByClicks) {
     ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, 10s)) << c.row;
     const QJsonObject decision = pawlet.decision();
     EXPECT_EQ(decision["behavior"].toString(), c.behavior) << c.row;
-    EXPECT_EQ(decision.contains("addPermissionRuleOnAllow"), c.row == 2) << c.row;
+    // Always allow hands the agent the rule to keep in the project's local settings.
+    EXPECT_EQ(decision.contains("updatedPermissions"), c.row == 2) << c.row;
     if (c.row == 2) {
-      EXPECT_FALSE(decision["addPermissionRuleOnAllow"].toString().isEmpty());
+      const QJsonObject update = decision["updatedPermissions"].toArray().first().toObject();
+      EXPECT_EQ(update["destination"].toString(), "localSettings");
+      EXPECT_EQ(update["rules"].toArray().first().toObject(),
+                (QJsonObject{{"toolName", "Bash"}, {"ruleContent", "ls -la /tmp"}}));
     }
     if (c.row == 4) {
       EXPECT_EQ(decision["message"].toString(), "Cancelado via ambrel");

@@ -53,27 +53,27 @@ TEST_F(AgentLaunchTest, ArgumentTable) {
     std::optional<QString> resume;
     bool fork;
     std::optional<QString> gateway;
-    QStringList expected;  // without the MCP flags (no helper installed)
+    QStringList expected;  // without the MCP flags (no helper installed); no agent settings choose a mode
   };
   AmbrelConfig budgetZero;
   budgetZero.contextBudgetTokens = 0;
   AmbrelConfig emptyModel;
   emptyModel.model = QString();
   const QList<Case> cases{
-      {"plain card", AmbrelConfig::off(), std::nullopt, false, std::nullopt, {"--name", "api"}},
+      {"plain card", AmbrelConfig::off(), std::nullopt, false, std::nullopt, {"--name", "api", "--permission-mode", "default"}},
       {"unsupervised ignores the gateway model", AmbrelConfig::off(), std::nullopt, false,
-       QStringLiteral("or/gw"), {"--name", "api"}},
+       QStringLiteral("or/gw"), {"--name", "api", "--permission-mode", "default"}},
       {"supervised takes the gateway model", supervised(), std::nullopt, false, QStringLiteral("or/gw"),
-       {"--name", "api", "--model", "or/gw", "--effort", "high", "--autocompact", "120000"}},
+       {"--name", "api", "--model", "or/gw", "--effort", "high", "--autocompact", "120000", "--permission-mode", "default"}},
       {"supervised own model", supervised(), QStringLiteral("s-1"), true, std::nullopt,
        {"--name", "api", "--model", "claude-opus-4-5", "--effort", "high", "--autocompact", "120000",
-        "--resume", "s-1", "--fork-session"}},
-      {"budget 0 gives no autocompact", budgetZero, std::nullopt, false, std::nullopt, {"--name", "api"}},
-      {"empty model gives no flag", emptyModel, std::nullopt, false, std::nullopt, {"--name", "api"}},
-      {"fork without resume", AmbrelConfig::off(), std::nullopt, true, std::nullopt, {"--name", "api"}},
-      {"fork with empty resume", AmbrelConfig::off(), QString(), true, std::nullopt, {"--name", "api"}},
+        "--resume", "s-1", "--fork-session", "--permission-mode", "default"}},
+      {"budget 0 gives no autocompact", budgetZero, std::nullopt, false, std::nullopt, {"--name", "api", "--permission-mode", "default"}},
+      {"empty model gives no flag", emptyModel, std::nullopt, false, std::nullopt, {"--name", "api", "--permission-mode", "default"}},
+      {"fork without resume", AmbrelConfig::off(), std::nullopt, true, std::nullopt, {"--name", "api", "--permission-mode", "default"}},
+      {"fork with empty resume", AmbrelConfig::off(), QString(), true, std::nullopt, {"--name", "api", "--permission-mode", "default"}},
       {"resume without fork", AmbrelConfig::off(), QStringLiteral("s-2"), false, std::nullopt,
-       {"--name", "api", "--resume", "s-2"}},
+       {"--name", "api", "--resume", "s-2", "--permission-mode", "default"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AgentLaunch::args(QStringLiteral("api"), c.resume, c.fork, c.ambrel, QStringLiteral("/w"),
@@ -82,16 +82,55 @@ TEST_F(AgentLaunchTest, ArgumentTable) {
         << c.what;
   }
   EXPECT_EQ(AgentLaunch::args(QString(), std::nullopt, false, AmbrelConfig::off(), {}, {}, {}),
-            (QStringList{"--name", ""}));
+            (QStringList{"--name", "", "--permission-mode", "default"}));
+}
+
+TEST_F(AgentLaunchTest, APermissionModeTheAgentSettingsChooseIsKept) {
+  const QString project = testenv::home() + QStringLiteral("/project");
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  const auto launchMode = [&] {
+    const QStringList args =
+        AgentLaunch::args(QStringLiteral("n"), std::nullopt, false, AmbrelConfig::off(), project, {}, {});
+    const qsizetype at = args.indexOf(QStringLiteral("--permission-mode"));
+    return at < 0 ? QString() : args.value(at + 1);
+  };
+  struct Case {
+    const char* what;
+    QString file;
+    QByteArray content;
+    QString launched;  // empty: no flag, the agent's settings decide
+  };
+  const QString user = testenv::home() + QStringLiteral("/.claude/settings.json");
+  const QString shared = project + QStringLiteral("/.claude/settings.json");
+  const QString local = project + QStringLiteral("/.claude/settings.local.json");
+  const Case cases[] = {
+      {"no settings", {}, {}, QStringLiteral("default")},
+      {"the user's settings", user, R"({"permissions":{"defaultMode":"acceptEdits"}})", QString()},
+      {"the project's settings", shared, R"({"permissions":{"defaultMode":"plan"}})", QString()},
+      {"the project's local settings", local, R"({"permissions":{"defaultMode":"default"}})", QString()},
+      {"an empty mode", local, R"({"permissions":{"defaultMode":""}})", QStringLiteral("default")},
+      {"a mode of another type", local, R"({"permissions":{"defaultMode":3}})", QStringLiteral("default")},
+      {"settings that are no JSON", local, "{ broken", QStringLiteral("default")},
+  };
+  for (const Case& c : cases) {
+    for (const QString& path : {user, shared, local}) QFile::remove(path);
+    if (!c.file.isEmpty()) write(c.file, c.content);
+    EXPECT_EQ(launchMode(), c.launched) << c.what;
+  }
 }
 
 TEST_F(AgentLaunchTest, McpConfigurationNamesTheHelper) {
   makeExecutable(helpers_ + QStringLiteral("/ferrule"));
   const QStringList plain =
       AgentLaunch::args(QStringLiteral("n"), std::nullopt, false, AmbrelConfig::off(), QStringLiteral("/w"), {}, {});
-  ASSERT_EQ(plain.size(), 4);
-  EXPECT_EQ(plain.at(2), QStringLiteral("--mcp-config"));
-  EXPECT_FALSE(plain.at(3).contains(QLatin1Char(' '))) << "compact JSON";
+  ASSERT_EQ(plain.size(), 6);
+  EXPECT_EQ(plain.at(4), QStringLiteral("--mcp-config"));
+  EXPECT_FALSE(plain.at(5).contains(QLatin1Char(' '))) << "compact JSON";
   const QJsonObject entry = mcpDocument(plain).value("mcpServers").toObject().value("ambrel").toObject();
   EXPECT_EQ(entry.value("command").toString(), helpers_ + QStringLiteral("/ferrule"));
   EXPECT_EQ(entry.value("args").toArray().size(), 0);
@@ -131,7 +170,8 @@ TEST_F(AgentLaunchTest, StrictSetLeavesSwitchedOffServersOut) {
   const qsizetype flag = strict.indexOf("--strict-mcp-config");
   ASSERT_GE(flag, 0);
   EXPECT_EQ(strict.at(flag + 1), QStringLiteral("--mcp-config"));
-  EXPECT_EQ(strict.indexOf("--fork-session"), flag - 1);
+  EXPECT_EQ(strict.indexOf("--permission-mode"), flag - 2);
+  EXPECT_EQ(strict.indexOf("--fork-session"), flag - 3);
   const QJsonObject servers = mcpDocument(strict).value("mcpServers").toObject();
   EXPECT_EQ(servers.keys(), (QStringList{"ambrel", "db"}));
 

@@ -192,6 +192,12 @@ TEST(InFlight, AnUnansweredRequestIsInFlight) {
       {"side-chain prompt", user("2025-06-01T10:00:20Z", "agent task", true), std::nullopt},
       {"answered", user("2025-06-01T10:00:20Z", "q") + assistant("2025-06-01T10:00:21Z", "a"),
        std::nullopt},
+      // An Esc or a pass: the refused tool result is never sent, the agent's own row ends the turn.
+      {"interrupted", toolResult("2025-06-01T10:00:20Z", "rejected") + interruption("2025-06-01T10:00:20.002Z"),
+       std::nullopt},
+      {"interrupted, then a new prompt", interruption("2025-06-01T10:00:20Z") + user("2025-06-01T10:00:30Z", "again"),
+       "2025-06-01T10:00:30Z"},
+      {"a meta row", metaUser("2025-06-01T10:00:20Z", "Caveat"), std::nullopt},
   };
   for (const Case& c : cases) {
     const QString path = copyFixture("cache.jsonl");
@@ -203,6 +209,17 @@ TEST(InFlight, AnUnansweredRequestIsInFlight) {
       EXPECT_EQ(start, std::nullopt) << c.name;
     }
   }
+}
+
+TEST(CacheWindow, TheAgentsOwnRowsAreNoRequestOfAnAnswer) {
+  // The request that armed the window is the prompt, not the meta row written just before the answer.
+  const QString path = freshPath();
+  write(path, user("2025-06-01T10:00:00Z", "prompt") + metaUser("2025-06-01T10:00:01Z", "Caveat") +
+                  assistant("2025-06-01T10:00:05Z", "answer", usage(10, 20, 0, 5000, 0, 0)) +
+                  interruption("2025-06-01T10:00:06Z"));
+  const CacheWindow window = windowOf(path, "2025-06-01T10:01:00Z");
+  EXPECT_EQ(window.armedAt, at("2025-06-01T10:00:00Z"));
+  EXPECT_EQ(window.prefixTokens, 5000);
 }
 
 TEST(InFlight, FortySideChainRecordsHideEverythingOlder) {

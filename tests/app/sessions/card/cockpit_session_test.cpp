@@ -66,7 +66,8 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
   EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "api", "--model", "claude-opus-4-5", "--effort", "high",
-                               "--resume", "sess-1", "--fork-session", "--mcp-config", mcpPath}));
+                               "--resume", "sess-1", "--fork-session", "--permission-mode", "default",
+                               "--mcp-config", mcpPath}));
   EXPECT_TRUE(mcpPath.startsWith(testenv::home() + "/.ambrel/"));
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(mcpPath).constData(), &info), 0);
@@ -128,7 +129,8 @@ TEST_F(CockpitSessionTest, PlainAgentCardHasNoForkWithoutResume) {
   const QJsonObject seen = record(card->terminal()->processId());
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
-  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "plain", "--mcp-config", card->mcpConfigPath()}));
+  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "plain", "--permission-mode", "default", "--mcp-config",
+                               card->mcpConfigPath()}));
   bool present = true;
   environmentValue(seen, "FORCE_PROMPT_CACHING_5M", &present);
   EXPECT_FALSE(present);
@@ -158,7 +160,8 @@ TEST_F(CockpitSessionTest, SupervisedCardWithSwitchedOffServersWaitsForTheFolder
   const QJsonObject seen = record(waiting->terminal()->processId());
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
-  EXPECT_EQ(argv.mid(1), (QStringList{"--name", "", "--strict-mcp-config", "--mcp-config", waiting->mcpConfigPath()}));
+  EXPECT_EQ(argv.mid(1), (QStringList{"--name", "", "--permission-mode", "default", "--strict-mcp-config", "--mcp-config",
+                                      waiting->mcpConfigPath()}));
   const QJsonObject servers =
       QJsonDocument::fromJson(seen.value("mcpConfig").toString().toUtf8()).object().value("mcpServers").toObject();
   EXPECT_EQ(servers.keys(), (QStringList{"ambrel", "db"})) << "the switched-off server is left out";

@@ -137,8 +137,9 @@ TEST(TailScan, ChunkStartingInsideAMultiByteCharacter) {
   // The single-chunk read refuses invalid UTF-8 ...
   EXPECT_EQ(CCTranscript::latestUserPrompt(path, tail), std::nullopt);
   EXPECT_EQ(CCTranscript::latestUserPrompt(path, tail + 1), "café au lait");
-  // ... the widening scan replaces it and loses only the partial first line.
-  const auto messages = CCTranscript::tailMessages(path, 8, tail, 4 * tail);
+  // ... the widening scan replaces it and loses only the partial first line (one message asked
+  // for: the first window answers).
+  const auto messages = CCTranscript::tailMessages(path, 1, tail, 4 * tail);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0].text, "café au lait");
 }

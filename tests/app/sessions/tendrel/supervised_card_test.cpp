@@ -91,7 +91,7 @@ TEST_F(SupervisedCardTest, StandardConfigurationLaunchLineAndEnvironment) {
   const QString path = card->mcpConfigPath();
   ASSERT_FALSE(path.isEmpty());
   const QStringList expected{fakePath(), "--name", "api", "--model", "claude-opus-5", "--effort", "medium",
-                             "--autocompact", "900000", "--mcp-config", path};
+                             "--autocompact", "900000", "--permission-mode", "default", "--mcp-config", path};
   EXPECT_EQ(argvOf(record(pid)), expected);
   EXPECT_EQ(procCmdline(pid), expected);
 

@@ -10,7 +10,14 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+#include "sessions/live/session_registry.h"
 #include "support/hook_test_client.h"
+#include "support/kit/debug_log.h"
+#include "support/transcript_files.h"
 #include "support/test_env.h"
 
 using namespace std::chrono_literals;
@@ -200,6 +207,93 @@ TEST_F(AppStateTest, ResolveQuestionSendsTheAnswers) {
   state.resolveQuestion(last(), {{"Which DB?", "Postgres"}});
   EXPECT_EQ(state.lastResolved(), "answer: AskUserQuestion -- Postgres");
   EXPECT_EQ(client->waitForClose().singleLine(), QByteArray(R"({"answers":{"Which DB?":"Postgres"},"decision":"answer"})"));
+}
+
+// A real process standing for an agent whose live record the test writes.
+class AgentStandIn {
+ public:
+  explicit AgentStandIn(QString sessionId) : sessionId_(std::move(sessionId)) {
+    process_.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    process_.waitForStarted();
+  }
+  ~AgentStandIn() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  void writeRecord(const QString& status) const {
+    QDir().mkpath(SessionRegistry::sessionsDir());
+    const qint32 pid = static_cast<qint32>(process_.processId());
+    QJsonObject record{{"pid", pid}, {"sessionId", sessionId_},
+                       {"startedAt", double(SessionRegistry::processStart(pid)->toMSecsSinceEpoch())},
+                       {"kind", "interactive"}, {"name", "shop-7c"}, {"status", status}};
+    if (status == QLatin1String("waiting")) record["waitingFor"] = "permission prompt";
+    QFile file(SessionRegistry::sessionsDir() + QStringLiteral("/%1.json").arg(pid));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+  }
+
+ private:
+  QString sessionId_;
+  QProcess process_;
+};
+
+QString debugLog() {
+  QFile file(DebugLog::logFile());
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(AppStateTest, AYesInTheAgentsOwnDialogTakesTheRequestOffWithinASecond) {
+  AgentStandIn agent(QStringLiteral("s-native"));
+  agent.writeRecord(QStringLiteral("waiting"));
+  auto client = present(hooktest::bashRequest("s-native", "touch x"));
+  // The name the agent shows stands in for a title the transcript does not have.
+  EXPECT_EQ(last().sessionTitle, "shop-7c");
+  QTest::qWait(3 * HeldRequestWatch::intervalMs);
+  // A status of no known kind changes nothing.
+  agent.writeRecord(QStringLiteral("dozing"));
+  QTest::qWait(3 * HeldRequestWatch::intervalMs);
+  ASSERT_EQ(state.pending().size(), 1);
+  QElapsedTimer clock;
+  clock.start();
+  agent.writeRecord(QStringLiteral("busy"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().isEmpty(); }));
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(client->waitForClose().closedWithoutReply());
+  EXPECT_TRUE(testenv::waitUntil([] { return debugLog().contains(R"(by="answered elsewhere")"); })) << debugLog().toStdString();
+}
+
+TEST_F(AppStateTest, AToolResultTheAgentDecidedItselfReleasesTheSameCall) {
+  const QString folder = testenv::home() + "/.claude/projects/-home-ana-src-app";
+  QDir().mkpath(folder);
+  const QString transcript = folder + "/s-decided.jsonl";
+  QJsonObject request = hooktest::bashRequest("s-decided", "touch y");
+  request["transcript_path"] = transcript;
+  transcripts::write(transcript, transcripts::user("2025-06-01T10:00:00Z", "make y"));
+  auto other = present(hooktest::bashRequest("s-decided", "touch z"));
+  auto client = present(request);
+  const auto now = [] { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); };
+  transcripts::append(transcript, transcripts::toolCall(now(), "toolu_9", "Bash", {{"command", "touch y"}, {"description", "List files"}}) +
+                                      transcripts::decidedResult(now(), "toolu_9", "user_temporary"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().size() == 1; }));
+  EXPECT_EQ(state.pending().front().toolInput.value("command").toString(), "touch z");
+  EXPECT_TRUE(client->waitForClose().closedWithoutReply());
+}
+
+TEST_F(AppStateTest, TheDebugLogTellsEachRequestAnswerAndStop) {
+  auto first = present(hooktest::bashRequest("s-log", "rm -rf build"));
+  state.resolve(last(), Decision::deny);
+  auto second = present(hooktest::bashRequest("s-log", "rm -rf build"));
+  control(R"({"control":"resolve","decision":"allow"})" "\n");
+  ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().isEmpty(); }));
+  auto third = present(hooktest::bashRequest("s-log"));
+  control(R"({"hook_event_name":"Stop","session_id":"s-log"})" "\n");
+  ASSERT_TRUE(testenv::waitUntil([&] { return debugLog().contains("hook_stop"); }));
+  const QString log = debugLog();
+  EXPECT_EQ(log.count(R"(hook_request session="s-log" tool="Bash" event="PermissionRequest")"), 3) << log.toStdString();
+  EXPECT_TRUE(log.contains(R"(hook_answer session="s-log" tool="Bash" decision="deny" by="prompt")")) << log.toStdString();
+  EXPECT_TRUE(log.contains(R"(hook_answer session="s-log" tool="Bash" decision="allow" by="control")")) << log.toStdString();
+  EXPECT_TRUE(log.contains(R"(hook_stop session="s-log" cleared="1")")) << log.toStdString();
+  EXPECT_FALSE(log.contains("rm -rf")) << "no command text";
 }
 
 TEST(AppStateStartTest, TestHostListensNowhereButReportsListening) {

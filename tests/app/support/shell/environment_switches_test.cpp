@@ -59,6 +59,15 @@ TEST(PathsTest, FolderComparisonResolvesLinksAndMissingNeverEqual) {
   EXPECT_EQ(Paths::canonical(testenv::home() + "/missing/../gone"), testenv::home() + "/gone");
 }
 
+TEST(PathsTest, CanonicalResolvesTheExistingPartOfAMissingPath) {
+  const QString real = testenv::home() + "/real-parent";
+  QDir().mkpath(real + "/kept");
+  ASSERT_TRUE(QFile::link(real, testenv::home() + "/linked-parent"));
+  EXPECT_EQ(Paths::canonical(testenv::home() + "/linked-parent/kept/"), real + "/kept");
+  EXPECT_EQ(Paths::canonical(testenv::home() + "/linked-parent/gone/deeper/"), real + "/gone/deeper");
+  EXPECT_EQ(Paths::canonical("/nonexistent-top/x"), "/nonexistent-top/x");
+}
+
 TEST(TestHostTest, SwitchAndScratchFolder) {
   EXPECT_FALSE(TestHost::isRunning());
   setenv("AMBREL_TEST_HOST", "", 1);

@@ -1,0 +1,14 @@
+#include "sessions/catalog/session_title.h"
+
+#include "sessions/catalog/cc_transcript.h"
+#include "sessions/live/session_registry.h"
+
+namespace SessionTitle {
+
+std::optional<QString> of(const QString& sessionId, const QString& transcriptPath, qint64 tailBytes) {
+  if (auto title = CCTranscript::sessionTitle(transcriptPath, tailBytes)) return title;
+  if (const auto live = SessionRegistry().find(sessionId)) return live->name;
+  return std::nullopt;
+}
+
+}  // namespace SessionTitle

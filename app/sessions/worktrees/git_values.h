@@ -1,0 +1,61 @@
+// The values git's answers are parsed into: a probed repository, its branches and worktrees, and
+// the status of one worktree. Plain values, safe to hand between threads.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <variant>
+
+struct GitWorktree {
+  QString path;                    // symbolic links resolved
+  std::optional<QString> branch;   // short name; absent when detached
+  QString head;                    // commit id; empty when git printed none
+  bool isMain = false;             // the first entry kept from the list
+  std::optional<QString> locked;   // the reason, or empty when git gave none
+  std::optional<QString> prunable; // the reason, or empty
+  bool operator==(const GitWorktree&) const = default;
+};
+
+struct GitBranch {
+  QString name;                         // without "refs/heads/"
+  std::optional<QString> checkedOutAt;  // the worktree that has it checked out
+  bool operator==(const GitBranch&) const = default;
+};
+
+struct GitRepo {
+  QString root;       // top of the checkout holding the probed folder
+  QString mainRoot;   // top of the main checkout; equals root without one
+  QString identity;   // the common git directory, the same for every worktree of the repository
+  QList<GitBranch> branches;
+  QList<GitWorktree> worktrees;  // main checkout first
+  bool worktreesListed = true;   // false when `worktree list` failed (the list is then empty)
+  bool operator==(const GitRepo&) const = default;
+};
+
+struct GitStatus {
+  int dirty = 0;   // lines of the short porcelain status
+  int ahead = 0;   // commits on HEAD that the reference lacks
+  int behind = 0;  // commits on the reference that HEAD lacks
+  std::optional<QString> upstream;
+  std::optional<int> unpushedToUpstream;
+  std::optional<int> unpulledFromUpstream;
+  bool operator==(const GitStatus&) const = default;
+};
+
+// The answer of a probe: a repository, git giving no usable answer (with why), or no repository.
+struct RepoProbe {
+  struct Unavailable {
+    QString reason;
+    bool operator==(const Unavailable&) const = default;
+  };
+  struct NotARepo {
+    bool operator==(const NotARepo&) const = default;
+  };
+  std::variant<GitRepo, Unavailable, NotARepo> value;
+
+  const GitRepo* repo() const { return std::get_if<GitRepo>(&value); }
+  bool isNotARepo() const { return std::holds_alternative<NotARepo>(value); }
+  const Unavailable* unavailable() const { return std::get_if<Unavailable>(&value); }
+  bool operator==(const RepoProbe&) const = default;
+};
