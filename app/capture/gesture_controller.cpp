@@ -47,7 +47,7 @@ std::optional<Decision> GestureController::decisionFor(GestureKind gesture) {
 
 void GestureController::handleGesture(GestureKind gesture, AppState& appState, const DenylistCheck& denylist,
                                       const std::function<void()>& onProactiveOpen) {
-  const double now = clock_();
+  const double now = clockSeconds(*clock_);
   if (appState.pending().isEmpty()) {
     handleProactiveGesture(gesture, now, onProactiveOpen);
     return;

@@ -13,7 +13,7 @@
 
 #include "capture/gesture_hold_tracker.h"
 #include "capture/gesture_kind.h"
-#include "capture/monotonic_clock.h"
+#include "capture/clock_seconds.h"
 #include "capture/question_answer.h"
 #include "protocol/decision.h"
 #include "protocol/pending_decision.h"
@@ -35,7 +35,7 @@ class GestureController : public QObject {
   static std::optional<Decision> decisionFor(GestureKind gesture);
 
   // The clock the holds are timed with (monotonic seconds; tests inject their own).
-  void setClock(MonotonicClock clock) { clock_ = std::move(clock); }
+  void setClock(std::shared_ptr<const MonotonicClock> clock) { clock_ = std::move(clock); }
 
   GestureHoldTracker& holdTracker() { return holdTracker_; }
   const GestureHoldTracker& holdTracker() const { return holdTracker_; }
@@ -108,5 +108,5 @@ class GestureController : public QObject {
   std::optional<int> keyHoldOptionIndex_;
   double keyHoldProgress_ = 0;
   QString statusMessage_;
-  MonotonicClock clock_ = MonotonicClocks::steady();
+  std::shared_ptr<const MonotonicClock> clock_ = systemMonotonicClock();
 };

@@ -33,7 +33,7 @@ HandEngine::HandEngine(QObject* parent) : HandEngine(HandEngineBackend::forApp()
 
 HandEngine::HandEngine(HandEngineBackend backend, QObject* parent)
     : QObject(parent), backend_(std::move(backend)), cameraAuthStatus_(currentAuthLabel()) {
-  if (!backend_.clock) backend_.clock = MonotonicClocks::steady();
+  if (!backend_.clock) backend_.clock = systemMonotonicClock();
   if (!backend_.detector) backend_.detector = std::make_shared<UnavailableHandPoseDetector>();
   auto processor = std::make_unique<HandPoseProcessor>(backend_.detector, backend_.clock);
   const QPointer<HandEngine> self(this);
@@ -193,7 +193,7 @@ void HandEngine::stopFinished(bool wasAutomatic) {
   setRunning(false);
   setLastGesture(GestureKind::none);
   assign(lastConfidenceLabel_, QString());
-  assign(handDetected_, false);
+  handDetected_ = false;
   if (frameTick_ != 0) {
     frameTick_ = 0;
     Q_EMIT frameTickChanged(0);
@@ -262,10 +262,11 @@ void HandEngine::publishHands(const QList<FrameHand>& hands) {
 void HandEngine::publishResult(const HandFrameResult& result) {
   setLastGesture(result.stable);
   assign(lastConfidenceLabel_, result.labelIsKey ? localized(result.label) : result.label);
-  assign(handDetected_, result.detected);
-  assign(handPosition_, result.palm);
-  assign(rawGesture_, result.raw);
-  assign(indexTipPosition_, result.tip);
+  // The frame's own hand data changes with nearly every frame: its readers follow frameTick.
+  handDetected_ = result.detected;
+  handPosition_ = result.palm;
+  rawGesture_ = result.raw;
+  indexTipPosition_ = result.tip;
   ++frameTick_;
   Q_EMIT frameTickChanged(frameTick_);
 }

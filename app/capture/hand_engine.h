@@ -35,8 +35,10 @@ class HandEngine : public QObject {
   explicit HandEngine(HandEngineBackend backend, QObject* parent = nullptr);
   ~HandEngine() override;
 
-  // Published state. `changed` tells every change except of `frameTick` and `hands`, which have
-  // their own signals (`handsChanged` fires on every assignment).
+  // Published state. `changed` tells a change of the capture's state (running, error, access,
+  // kind of capture, suspension) and of the smoothed pose and its label. The data of each frame
+  // (hands, hand detected, positions, raw pose) changes with nearly every frame: `handsChanged`
+  // fires on every assignment of the hands and `frameTickChanged` once per published frame.
   bool isRunning() const { return running_; }
   GestureKind lastGesture() const { return lastGesture_; }
   const QString& lastConfidenceLabel() const { return lastConfidenceLabel_; }

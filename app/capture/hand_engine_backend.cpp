@@ -18,12 +18,12 @@ std::optional<HandEngineBackend>& chosenBackend() {
 
 HandEngineBackend HandEngineBackend::standard() {
   return HandEngineBackend{[] { return std::make_unique<QtCameraSource>(); },
-                           std::make_shared<UnavailableHandPoseDetector>(), MonotonicClocks::steady(), true};
+                           std::make_shared<UnavailableHandPoseDetector>(), systemMonotonicClock(), true};
 }
 
 HandEngineBackend HandEngineBackend::replay(const QByteArray& recording) {
   return HandEngineBackend{[] { return std::make_unique<GeneratedCameraSource>(); },
-                           std::make_shared<ReplayHandPoseDetector>(recording), MonotonicClocks::steady(), false};
+                           std::make_shared<ReplayHandPoseDetector>(recording), systemMonotonicClock(), false};
 }
 
 HandEngineBackend HandEngineBackend::forApp() { return chosenBackend().value_or(standard()); }

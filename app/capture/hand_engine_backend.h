@@ -10,12 +10,12 @@
 
 #include "capture/camera_source.h"
 #include "capture/hand_pose_detector.h"
-#include "capture/monotonic_clock.h"
+#include "capture/clock_seconds.h"
 
 struct HandEngineBackend {
   std::function<std::unique_ptr<CameraSource>()> makeSource;
   std::shared_ptr<HandPoseDetector> detector;
-  MonotonicClock clock;
+  std::shared_ptr<const MonotonicClock> clock;  // read on the worker thread
   // A backend without a real camera needs no camera access.
   bool asksCameraAccess = true;
 

@@ -16,15 +16,15 @@ HandFrameResult keyedResult(const char* key, bool detected, std::optional<QPoint
 
 }  // namespace
 
-HandPoseProcessor::HandPoseProcessor(std::shared_ptr<HandPoseDetector> detector, MonotonicClock clock,
-                                     TargetRegion target)
+HandPoseProcessor::HandPoseProcessor(std::shared_ptr<HandPoseDetector> detector,
+                                     std::shared_ptr<const MonotonicClock> clock, TargetRegion target)
     : detector_(std::move(detector)),
       clock_(std::move(clock)),
       target_(target ? std::move(target) : TargetRegion(&GestureROI::targetRect)),
       lastFrameTime_(-std::numeric_limits<double>::infinity()) {}
 
 bool HandPoseProcessor::passesThrottle() {
-  const double now = clock_();
+  const double now = clockSeconds(*clock_);
   // A nanosecond of slack: frames exactly 0.05 s apart pass despite rounding of the clock's sums.
   if (now - lastFrameTime_ < throttleSeconds - 1e-9) return false;
   lastFrameTime_ = now;

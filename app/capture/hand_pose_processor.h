@@ -15,7 +15,7 @@
 #include "capture/frame_hand.h"
 #include "capture/hand_frame_result.h"
 #include "capture/hand_pose_detector.h"
-#include "capture/monotonic_clock.h"
+#include "capture/clock_seconds.h"
 
 class HandPoseProcessor {
  public:
@@ -33,7 +33,8 @@ class HandPoseProcessor {
   };
 
   // `target` reads the target rectangle (GestureROI's by default).
-  HandPoseProcessor(std::shared_ptr<HandPoseDetector> detector, MonotonicClock clock, TargetRegion target = {});
+  HandPoseProcessor(std::shared_ptr<HandPoseDetector> detector, std::shared_ptr<const MonotonicClock> clock,
+                    TargetRegion target = {});
 
   // Nothing for a frame dropped by the throttle, a frame without a picture, or a detector failure.
   std::optional<Output> process(const CameraFrame& frame);
@@ -51,7 +52,7 @@ class HandPoseProcessor {
   HandFrameResult firstHandResult(const HandObservation& first);
 
   std::shared_ptr<HandPoseDetector> detector_;
-  MonotonicClock clock_;
+  std::shared_ptr<const MonotonicClock> clock_;
   TargetRegion target_;
   double lastFrameTime_;
   std::deque<GestureKind> recent_;

@@ -49,6 +49,15 @@ class TimedDetector : public HandPoseDetector {
   ReplayHandPoseDetector replay_;
 };
 
+// A clock that moves on by the throttle's spacing at every reading, so that every frame passes.
+class FrameSpacedClock : public MonotonicClock {
+ public:
+  std::chrono::nanoseconds now() const override { return std::chrono::milliseconds(50) * ++readings_; }
+
+ private:
+  mutable std::int64_t readings_ = 0;
+};
+
 // A permission request left waiting on the hook socket, as pawlet would.
 int waitingRequest() {
   const QByteArray path = Paths::stateFile(QStringLiteral("hook.sock")).toLocal8Bit();
@@ -96,8 +105,7 @@ int main(int argc, char** argv) {
   double detectorShare = 0;
   for (int pass = 0; pass < 2; ++pass) {
     auto detector = std::make_shared<TimedDetector>(*recording);
-    double now = 0;
-    HandPoseProcessor processor(detector, [&now] { return now += HandPoseProcessor::throttleSeconds; });
+    HandPoseProcessor processor(detector, std::make_shared<FrameSpacedClock>());
     const CameraFrame& frame = pass == 0 ? shared : copied;
     const auto start = BenchClock::now();
     for (int i = 0; i < frames; ++i)

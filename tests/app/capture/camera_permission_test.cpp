@@ -66,7 +66,7 @@ class CameraPermissionTest : public ::testing::Test {
 
   std::unique_ptr<HandEngine> engineAsking() {
     return std::make_unique<HandEngine>(
-        HandEngineBackend{rig.factory(), std::make_shared<PosedHandDetector>(), MonotonicClocks::steady(), true});
+        HandEngineBackend{rig.factory(), std::make_shared<PosedHandDetector>(), systemMonotonicClock(), true});
   }
 
   QTemporaryDir devices;
@@ -166,7 +166,7 @@ TEST(CameraBlockedChild, ReportsWhatTheEngineShows) {
   LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
   QSettings().setValue(CameraPermission::kConsentKey, CameraPermission::kConsentGranted);
   FakeCameraRig rig;
-  HandEngine engine(HandEngineBackend{rig.factory(), std::make_shared<PosedHandDetector>(), MonotonicClocks::steady(), true});
+  HandEngine engine(HandEngineBackend{rig.factory(), std::make_shared<PosedHandDetector>(), systemMonotonicClock(), true});
   engine.start(false);
   ASSERT_TRUE(testenv::waitUntil([&] { return engine.errorMessage().has_value(); }, 10s));
   const QJsonObject report{{"error", *engine.errorMessage()},

@@ -11,6 +11,7 @@
 #include "capture/hand_engine.h"
 #include "fake_camera_source.h"
 #include "posed_hand_detector.h"
+#include "stepped_clock.h"
 #include "support/kit/localization_manager.h"
 #include "support/hook_client.h"
 #include "support/shell/app_state.h"
@@ -117,7 +118,7 @@ class PermissionGestureTest : public ::testing::Test {
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
     app = std::make_unique<AppState>();
     ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }));
-    gestures.setClock([this] { return now; });
+    gestures.setClock(clock);
   }
   std::unique_ptr<HookClient> ask(const QString& command) {
     const qsizetype before = app->pending().size();
@@ -128,7 +129,7 @@ class PermissionGestureTest : public ::testing::Test {
   // One tick `seconds` after the last, showing `gesture`. Steps of an eighth of a second add up
   // exactly, so a 2 s hold takes exactly 16 steps after its first frame.
   void tick(GestureKind gesture, double seconds = 0.125) {
-    now += seconds;
+    clock->advance(seconds);
     gestures.handleGesture(gesture, *app, denylist, [this] { ++proactiveOpens; });
   }
   // Holds the pose for 2 s.
@@ -138,7 +139,7 @@ class PermissionGestureTest : public ::testing::Test {
 
   std::unique_ptr<AppState> app;
   GestureController gestures;
-  double now = 50;
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(50);
   int proactiveOpens = 0;
   DenylistCheck denylist = [](const QString& summary) -> std::optional<QString> {
     if (summary.contains("sudo")) return QStringLiteral(R"(\bsudo\b)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -103,7 +104,7 @@ TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
   EXPECT_LT(took, 8000);
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_EQ(pawlet->decision()["behavior"].toString(), "allow");
-  EXPECT_FALSE(pawlet->decision().contains("addPermissionRuleOnAllow"));
+  EXPECT_FALSE(pawlet->decision().contains("updatedPermissions"));
   // The result shows until the next tick, which finds the list empty.
   EXPECT_TRUE(statuses.contains(QStringLiteral("\U0001F44D \u2192 allow"))) << statuses.join(" | ").toStdString();
 
@@ -148,11 +149,15 @@ TEST_F(GestureEndToEndTest, EachDecisionGestureGivesItsOutput) {
     if (!c.message.isEmpty()) {
       EXPECT_EQ(decision["message"].toString(), c.message);
     }
+    // Allow always: the app sends the request's standing rule, which pawlet hands the agent to
+    // keep in the project's local settings.
+    EXPECT_EQ(decision.contains("updatedPermissions"), c.withRule) << int(c.kind);
     if (c.withRule) {
-      ASSERT_TRUE(rule.has_value());
-      EXPECT_EQ(decision["addPermissionRuleOnAllow"].toString(), *rule);
-    } else {
-      EXPECT_FALSE(decision.contains("addPermissionRuleOnAllow")) << int(c.kind);
+      ASSERT_EQ(rule, QStringLiteral("Bash(npm run build:*)"));
+      const QJsonObject update = decision["updatedPermissions"].toArray().first().toObject();
+      EXPECT_EQ(update["destination"].toString(), "localSettings");
+      EXPECT_EQ(update["rules"].toArray().first().toObject(),
+                (QJsonObject{{"toolName", "Bash"}, {"ruleContent", "npm run build:*"}}));
     }
     EXPECT_EQ(decision.contains("interrupt"), c.kind == GestureKind::four);
     // Between requests the camera goes off again.

@@ -8,6 +8,7 @@
 #include "capture/hand_engine.h"
 #include "fake_camera_source.h"
 #include "posed_hand_detector.h"
+#include "stepped_clock.h"
 #include "support/kit/localization_manager.h"
 #include "support/test_env.h"
 #include "synthetic_hands.h"
@@ -22,7 +23,7 @@ class HandEngineTest : public ::testing::Test {
   // A camera that needs no access; `script` decides how it starts and stops.
   void make(FakeCameraSource::Script script = {}) {
     rig.script = script;
-    engine = std::make_unique<HandEngine>(HandEngineBackend{rig.factory(), detector, [this] { return now.load(); }, false});
+    engine = std::make_unique<HandEngine>(HandEngineBackend{rig.factory(), detector, clock, false});
     engine->onAutomaticStop = [this] {
       ++automaticStops;
       runningAtAutomaticStop = engine->isRunning();
@@ -40,14 +41,14 @@ class HandEngineTest : public ::testing::Test {
   // Pushes one frame 0.05 s after the last and waits for its result.
   void frame() {
     const std::uint64_t before = engine->frameTick();
-    now.store(now.load() + 0.05);
+    clock->advance(0.05);
     rig.source->pushFrame();
     ASSERT_TRUE(testenv::waitUntil([&] { return engine->frameTick() == before + 1; }, 5s));
   }
 
   FakeCameraRig rig;
   std::shared_ptr<PosedHandDetector> detector = std::make_shared<PosedHandDetector>();
-  std::atomic<double> now{10};
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(10);
   std::unique_ptr<HandEngine> engine;
   int automaticStops = 0;
   bool runningAtAutomaticStop = true;
@@ -133,13 +134,15 @@ TEST_F(HandEngineTest, ResumeWaitsForASlowStop) {
   make({Outcome::starts, 0, 3000, 30, true});
   engine->start(true);
   ASSERT_TRUE(waitRunning(true));
+  QList<bool> changes;
+  QObject::connect(engine.get(), &HandEngine::runningChanged, [&](bool on) { changes.append(on); });
   engine->suspend(QStringLiteral("sleep"));
   settle(200);
   EXPECT_TRUE(engine->isRunning());  // the stop is still under way
   EXPECT_FALSE(engine->resume(QStringLiteral("sleep")));
   EXPECT_EQ(engine->pendingResume(), true);
-  ASSERT_TRUE(waitRunning(false, 10s));
-  ASSERT_TRUE(waitRunning(true, 10s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return changes.size() == 2; }, 10s));
+  EXPECT_EQ(changes, QList<bool>({false, true}));
   EXPECT_TRUE(engine->isAutomaticSession());
   settle(500);
   EXPECT_EQ(rig.source->starts, 2);
@@ -245,7 +248,7 @@ TEST_F(HandEngineTest, PublishesFramesAndAStopKeepsTheLastHands) {
   EXPECT_EQ(engine->rawGesture(), GestureKind::thumbsUp);
 
   // A frame that arrives after the stop is never published.
-  now.store(now.load() + 0.05);
+  clock->advance(0.05);
   rig.source->pushFrame();
   settle(300);
   EXPECT_EQ(engine->frameTick(), 0u);
@@ -257,7 +260,7 @@ TEST_F(HandEngineTest, ResultsOfAnEarlierCaptureAreDropped) {
   ASSERT_TRUE(waitRunning(true));
   detector->pose({SyntheticHands::pose(GestureKind::two, {0.5, 0.7})});
   // A frame filed just before the stop: whatever the worker makes of it belongs to the old capture.
-  now.store(now.load() + 0.05);
+  clock->advance(0.05);
   rig.source->pushFrame();
   engine->stop();
   engine->start(false);
@@ -289,13 +292,15 @@ TEST_F(HandEngineTest, StartDuringAStopRestartsAfterIt) {
   make({Outcome::starts, 0, 400, 30, true});
   engine->start(true);
   ASSERT_TRUE(waitRunning(true));
+  QList<bool> changes;
+  QObject::connect(engine.get(), &HandEngine::runningChanged, [&](bool on) { changes.append(on); });
   engine->stop();
   EXPECT_TRUE(engine->isStopping());
   engine->start(true);
   settle(100);
   EXPECT_EQ(rig.source->starts, 1);
-  ASSERT_TRUE(waitRunning(false));
-  ASSERT_TRUE(waitRunning(true));
+  ASSERT_TRUE(testenv::waitUntil([&] { return changes.size() == 2; }, 5s));
+  EXPECT_EQ(changes, QList<bool>({false, true}));
   EXPECT_FALSE(engine->isStopping());
   EXPECT_TRUE(engine->isAutomaticSession());
   EXPECT_EQ(rig.source->starts, 2);

@@ -6,6 +6,7 @@
 #include "capture/gesture_roi.h"
 #include "capture/hand_pose_processor.h"
 #include "posed_hand_detector.h"
+#include "stepped_clock.h"
 #include "synthetic_hands.h"
 
 namespace {
@@ -22,7 +23,7 @@ class ProcessorTest : public ::testing::Test {
   // Processes one frame 0.05 s after the last.
   std::optional<HandPoseProcessor::Output> next(std::vector<HandObservation> hands) {
     detector->pose(std::move(hands));
-    now += 0.05;
+    clock->advance(0.05);
     return processor.process(frame());
   }
   std::optional<HandPoseProcessor::Output> next(GestureKind kind, QPointF palm = kInside) {
@@ -30,33 +31,33 @@ class ProcessorTest : public ::testing::Test {
   }
 
   std::shared_ptr<PosedHandDetector> detector = std::make_shared<PosedHandDetector>();
-  double now = 100;
-  HandPoseProcessor processor{detector, [this] { return now; }, [] { return GestureROI::defaultRect; }};
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(100);
+  HandPoseProcessor processor{detector, clock, [] { return GestureROI::defaultRect; }};
 };
 
 TEST_F(ProcessorTest, ThrottleKeepsOneFrameIn50Milliseconds) {
   detector->pose({SyntheticHands::pose(A, kInside)});
   EXPECT_TRUE(processor.process(frame()).has_value());
-  now += 0.04;
+  clock->advance(0.04);
   EXPECT_FALSE(processor.process(frame()).has_value());
-  now += 0.01;  // 0.05 after the first
+  clock->advance(0.01);  // 0.05 after the first
   EXPECT_TRUE(processor.process(frame()).has_value());
   // Exactly 0.05 apart, many times over, despite the clock's rounding.
   for (int i = 0; i < 20; ++i) {
-    now += 0.05;
+    clock->advance(0.05);
     EXPECT_TRUE(processor.process(frame()).has_value()) << i;
   }
   EXPECT_EQ(detector->detections(), 22);
 
   // A frame without a picture and a detector failure report nothing but still count.
-  now += 0.05;
+  clock->advance(0.05);
   EXPECT_FALSE(processor.process(CameraFrame{}).has_value());
-  now += 0.04;
+  clock->advance(0.04);
   EXPECT_FALSE(processor.process(frame()).has_value());
-  now += 0.01;
+  clock->advance(0.01);
   detector->fail();
   EXPECT_FALSE(processor.process(frame()).has_value());
-  now += 0.04;
+  clock->advance(0.04);
   detector->pose({});
   EXPECT_FALSE(processor.process(frame()).has_value());
   EXPECT_EQ(detector->detections(), 23);
@@ -77,7 +78,7 @@ TEST_F(ProcessorTest, MajorityOfThreeInFive) {
       {"the oldest vote leaves: a a a b b b", {A, A, A, B, B, B}, B},
   };
   for (const Case& c : cases) {
-    HandPoseProcessor fresh(detector, [] { return 0.0; });
+    HandPoseProcessor fresh(detector, clock);
     GestureKind last = N;
     for (GestureKind vote : c.votes) last = fresh.smoothed(vote);
     EXPECT_EQ(last, c.expected) << c.name;
@@ -163,7 +164,7 @@ TEST_F(ProcessorTest, DetectorIsToldTheOrientation) {
   detector->pose({});
   processor.process(frame(true));
   EXPECT_EQ(detector->lastOrientation(), 5);
-  now += 0.05;
+  clock->advance(0.05);
   processor.process(frame(false));
   EXPECT_EQ(detector->lastOrientation(), 1);
 }
