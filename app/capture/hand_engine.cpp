@@ -146,8 +146,11 @@ void HandEngine::ensureSource() {
 void HandEngine::sourceStarted() {
   if (!startUnderWay()) {
     // A start that was stopped meanwhile: take down what came up, and never report it running.
-    worker_->refuse();
-    source_->stop({});
+    // (A late report while a newer start already runs the camera changes nothing.)
+    if (!running_ || stopsInFlight_ > 0) {
+      worker_->refuse();
+      source_->stop({});
+    }
     return;
   }
   startingGeneration_.reset();

@@ -177,16 +177,24 @@ TEST_F(GestureEndToEndTest, DenylistedAllowThenDenyAndTheNextRequestNeedsItsOwnH
   ASSERT_TRUE(testenv::waitUntil([&] { return refused; }, 15s));
   QTest::qWait(300);
   EXPECT_FALSE(risky->finished());
+  // When each answer is given, on the app's side (pawlet's exit comes later on a loaded machine).
+  QElapsedTimer clock;
+  clock.start();
+  QList<qint64> answeredAt;
+  qsizetype listed = app->pending().size();
+  QObject::connect(app.get(), &AppState::pendingChanged, [&] {
+    if (app->pending().size() < listed) answeredAt.append(clock.elapsed());
+    listed = app->pending().size();
+  });
   pose(GestureKind::thumbsDown);
   ASSERT_TRUE(testenv::waitUntil([&] { return risky->finished(); }, 15s));
   EXPECT_EQ(risky->decision()["behavior"].toString(), "deny");
-  QElapsedTimer sinceDeny;
-  sinceDeny.start();
 
   // The next request in line: a thumbs-down kept up answers it only after a full hold of its own.
   ASSERT_TRUE(testenv::waitUntil([&] { return next->finished(); }, 15s));
-  EXPECT_GE(sinceDeny.elapsed(), 1900);
   EXPECT_EQ(next->decision()["behavior"].toString(), "deny");
+  ASSERT_EQ(answeredAt.size(), 2);
+  EXPECT_GE(answeredAt[1] - answeredAt[0], 1900);
 }
 
 TEST_F(GestureEndToEndTest, PawletGoneMidHold) {

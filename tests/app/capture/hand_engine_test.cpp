@@ -190,6 +190,22 @@ TEST_F(HandEngineTest, StaleStartsNeverRun) {
   }
 }
 
+// A start that comes back while an earlier, stale start of the camera is still coming up: the
+// camera reports "up" twice, and the capture that runs stays up, camera and engine alike.
+TEST_F(HandEngineTest, LateReportOfAStaleStartLeavesTheNewCaptureUp) {
+  make({Outcome::starts, 300, 0, 30, true});
+  engine->start(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return rig.source && rig.source->starts == 1; }, 5s));
+  engine->suspend(QStringLiteral("lock"));
+  engine->resume(QStringLiteral("lock"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return rig.source->starts == 2; }, 5s));
+  ASSERT_TRUE(waitRunning(true));
+  settle(800);
+  EXPECT_TRUE(engine->isRunning());
+  EXPECT_TRUE(rig.source->active());
+  EXPECT_TRUE(engine->isAutomaticSession());
+}
+
 TEST_F(HandEngineTest, StartFailures) {
   LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
   const std::vector<std::pair<Outcome, QString>> cases{{Outcome::unavailable, localized("Camera Unavailable")},
