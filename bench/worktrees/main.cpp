@@ -98,19 +98,24 @@ int main(int argc, char** argv) {
   WorktreeStore store;
   QElapsedTimer sinceTick;
   qint64 longestGapNs = 0;
+  qint64 longestLaterGapNs = 0;  // after the first refresh, whose availability check has no kept answer
+  qint64 longestIdleGapNs = 0;   // before any refresh: what the machine's load alone costs
+  bool idle = true;
+  int done = 0;
   bool measuringGaps = false;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (idle) longestIdleGapNs = std::max(longestIdleGapNs, sinceTick.nsecsElapsed());
     if (measuringGaps) longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+    if (measuringGaps && done > 0) longestLaterGapNs = std::max(longestLaterGapNs, sinceTick.nsecsElapsed());
     sinceTick.restart();
   });
   ticker.start();
 
   std::vector<double> refreshMs;
   QElapsedTimer refreshTimer;
-  int done = 0;
   std::function<void()> next;
   QObject::connect(&store, &WorktreeStore::progressChanged, [&] {
     const bool settled = !store.loading() && store.checkedAt() && store.measuring().isEmpty() && store.sizing().isEmpty();
@@ -124,11 +129,17 @@ int main(int argc, char** argv) {
       QTimer::singleShot(20, next);
     }
   });
+  qint64 longestRefreshCallNs = 0;
   next = [&] {
     refreshTimer.start();
-    store.refresh({main}, true);
+    QElapsedTimer call;
+    call.start();
+    store.refresh({main}, true);  // its one main-thread wait: the availability check
+    longestRefreshCallNs = std::max(longestRefreshCallNs, call.nsecsElapsed());
   };
-  QTimer::singleShot(50, [&] {
+  sinceTick.start();
+  QTimer::singleShot(3000, [&] {
+    idle = false;
     sinceTick.restart();
     measuringGaps = true;
     next();
@@ -141,6 +152,11 @@ int main(int argc, char** argv) {
   out() << "store refresh until the last size (ms): median " << median(refreshMs) << ", worst "
         << *std::max_element(refreshMs.begin(), refreshMs.end()) << "\n";
   out() << "same commands back to back (ms): median " << median(baseline) << "\n";
-  out() << "longest main-thread stall (ms): " << static_cast<double>(longestGapNs) / 1e6 << "\n";
+  out() << "longest main-thread stall (ms): " << static_cast<double>(longestGapNs) / 1e6
+        << ", of which the longest refresh call (the availability check) " << static_cast<double>(longestRefreshCallNs) / 1e6
+        << "\n";
+  out() << "longest main-thread stall after the first refresh (ms): " << static_cast<double>(longestLaterGapNs) / 1e6 << "\n";
+  out() << "longest gap of the same timer over 3 s with nothing to do (ms): " << static_cast<double>(longestIdleGapNs) / 1e6
+        << "\n";
   return 0;
 }

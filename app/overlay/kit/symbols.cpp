@@ -1,5 +1,7 @@
 #include "overlay/kit/symbols.h"
 
+#include "overlay/kit/text_symbols.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
@@ -258,13 +260,20 @@ const std::map<QString, Drawer>& drawers() {
   return table;
 }
 
+// The drawing of a name, from this file's table or the text-editing symbols'.
+const Drawer* drawingOf(const QString& name) {
+  if (const auto it = drawers().find(name); it != drawers().end()) return &it->second;
+  if (const auto it = textSymbolDrawings().find(name); it != textSymbolDrawings().end()) return &it->second;
+  return nullptr;
+}
+
 }  // namespace
 
-bool known(const QString& name) { return drawers().count(name) != 0; }
+bool known(const QString& name) { return drawingOf(name) != nullptr; }
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color) {
-  const auto it = drawers().find(name);
-  if (it == drawers().end()) return;
+  const Drawer* drawing = drawingOf(name);
+  if (!drawing) return;
   const qreal side = qMin(rect.width(), rect.height());
   if (side <= 0) return;
   // Drawn on a layer of its own so that cut-out marks clear only the symbol, not what is under it.
@@ -275,7 +284,7 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
   {
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
-    it->second(p, QRectF(0, 0, side, side), color);
+    (*drawing)(p, QRectF(0, 0, side, side), color);
   }
   const QPointF origin(rect.center().x() - side / 2, rect.center().y() - side / 2);
   painter.drawImage(origin, layer);

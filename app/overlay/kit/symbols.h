@@ -3,7 +3,8 @@
 // "exclamationmark.octagon.fill", "arrow.up.forward.app", "video.fill", "location.fill",
 // "speaker.slash.fill", "xmark", "keyboard", "hand.raised.slash.fill", "checkmark.square.fill",
 // "square", "checkmark", "waveform", "text.cursor", "lock.open", "lock.fill",
-// "sun.max.fill", "sun.min". An unknown name draws nothing.
+// "sun.max.fill", "sun.min", and the text-editing symbols of text_symbols.h. An unknown name
+// draws nothing.
 #pragma once
 
 #include <QColor>

@@ -1,10 +1,10 @@
 #include "sessions/catalog/transcript_message.h"
 
+#include "support/kit/ordered_json_writer.h"
 #include "support/kit/text_lines.h"
 
 #include <QTextBoundaryFinder>
 
-#include <charconv>
 
 namespace {
 
@@ -61,12 +61,8 @@ std::optional<TranscriptMessage::Role> TranscriptMessage::roleFromString(const Q
 
 QString TranscriptMessage::id() const {
   const double seconds = double(at.toMSecsSinceEpoch()) / 1000.0;
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-  QString number = QString::fromLatin1(buffer, result.ptr - buffer);
-  if (!number.contains(QLatin1Char('.')) && !number.contains(QLatin1Char('e')))
-    number += QLatin1String(".0");
-  return roleName(role) + QLatin1Char('|') + number + QLatin1Char('|') + leftCharacters(text, 32);
+  return roleName(role) + QLatin1Char('|') + OrderedJsonWriter::shortestWithPoint(seconds) + QLatin1Char('|') +
+         leftCharacters(text, 32);
 }
 
 QString TranscriptMessage::semMarcadorDeBloco(const QString& input) {

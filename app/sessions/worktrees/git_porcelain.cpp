@@ -19,7 +19,7 @@ struct PendingWorktree {
 };
 
 // A line that is `word` alone gives an empty value; `word` and a space gives the rest.
-std::optional<QString> attribute(const QString& line, QLatin1StringView word) {
+std::optional<QString> porcelainAttribute(const QString& line, QLatin1StringView word) {
   if (line == word) return QString();
   if (line.size() > word.size() && line.startsWith(word) && line.at(word.size()) == QLatin1Char(' '))
     return line.mid(word.size() + 1);
@@ -76,9 +76,9 @@ QList<GitWorktree> parseWorktreeList(const QString& text) {
       pending.branch.reset();
     } else if (line == QLatin1String("bare")) {
       pending.path.reset();
-    } else if (auto locked = attribute(line, QLatin1StringView("locked"))) {
+    } else if (auto locked = porcelainAttribute(line, QLatin1StringView("locked"))) {
       pending.locked = locked;
-    } else if (auto prunable = attribute(line, QLatin1StringView("prunable"))) {
+    } else if (auto prunable = porcelainAttribute(line, QLatin1StringView("prunable"))) {
       pending.prunable = prunable;
     }
   }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr auto kAvailabilityDeadline = 5s;
 constexpr auto kAvailabilityKept = 10s;
+constexpr auto kAvailabilityRenewed = 5s;  // a kept answer this old is checked again in the background
 
 struct RunnerState {
   QMutex mutex;
@@ -23,6 +24,7 @@ struct RunnerState {
   struct Answer {
     bool available = false;
     std::chrono::steady_clock::time_point at;
+    bool renewing = false;
   };
   QHash<QString, Answer> availability;
 };
@@ -111,24 +113,43 @@ Output runGit(const QString& folder, const QStringList& arguments, std::chrono::
   return runTool(gitPath(), QStringList{QStringLiteral("-C"), folder} + arguments, options);
 }
 
+namespace {
+
+bool checkAvailability(const QString& path) {
+  if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) return false;
+  ToolOptions options;
+  options.timeout = kAvailabilityDeadline;
+  options.killGrace = 500ms;
+  return runTool(path, {QStringLiteral("--version")}, options).status == 0;
+}
+
+void keepAvailability(const QString& path, bool available) {
+  RunnerState& state = runnerState();
+  QMutexLocker lock(&state.mutex);
+  state.availability.insert(path, {available, std::chrono::steady_clock::now(), false});
+}
+
+}  // namespace
+
+// A caller that asks at least every few seconds (the worktree store, on the main thread) finds a
+// kept answer that was renewed in the background and never waits for git after the first time.
 bool isAvailable() {
   RunnerState& state = runnerState();
   const QString path = gitPath();
   const auto now = std::chrono::steady_clock::now();
   {
     QMutexLocker lock(&state.mutex);
-    const auto kept = state.availability.constFind(path);
-    if (kept != state.availability.constEnd() && now - kept->at < kAvailabilityKept) return kept->available;
+    const auto kept = state.availability.find(path);
+    if (kept != state.availability.end() && now - kept->at < kAvailabilityKept) {
+      if (now - kept->at >= kAvailabilityRenewed && !kept->renewing) {
+        kept->renewing = true;
+        startOnPool([path] { keepAvailability(path, checkAvailability(path)); });
+      }
+      return kept->available;
+    }
   }
-  bool available = false;
-  if (QFileInfo(path).isExecutable() && !QFileInfo(path).isDir()) {
-    ToolOptions options;
-    options.timeout = kAvailabilityDeadline;
-    options.killGrace = 500ms;
-    available = runTool(path, {QStringLiteral("--version")}, options).status == 0;
-  }
-  QMutexLocker lock(&state.mutex);
-  state.availability.insert(path, {available, std::chrono::steady_clock::now()});
+  const bool available = checkAvailability(path);
+  keepAvailability(path, available);
   return available;
 }
 

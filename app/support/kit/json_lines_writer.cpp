@@ -39,6 +39,11 @@ bool endsWithLineFeed(int fd) {
 }  // namespace
 
 bool append(const QString& path, const QByteArray& record, QString* error) {
+  return appendLines(path, record + '\n', error);
+}
+
+bool appendLines(const QString& path, const QByteArray& lines, QString* error) {
+  if (lines.isEmpty()) return true;
   const QFileInfo info(path);
   if (!Paths::makePrivateDirectory(info.absolutePath())) {
     if (error) *error = QStringLiteral("cannot create folder ") + info.absolutePath();
@@ -55,8 +60,7 @@ bool append(const QString& path, const QByteArray& record, QString* error) {
   ::flock(fd, LOCK_EX);
   QByteArray bytes;
   if (!endsWithLineFeed(fd)) bytes += '\n';
-  bytes += record;
-  bytes += '\n';
+  bytes += lines;
   const bool ok = writeAll(fd, bytes);
   if (!ok && error) *error = QString::fromLocal8Bit(std::strerror(errno));
   ::flock(fd, LOCK_UN);

@@ -12,5 +12,8 @@ namespace JsonLinesWriter {
 // `record` is one JSON text without a line feed.
 bool append(const QString& path, const QByteArray& record, QString* error = nullptr);
 bool append(const QString& path, const QJsonObject& record, QString* error = nullptr);
+// A batch: `lines` holds whole records, each ended by its line feed, written with one open and
+// one write. Nothing is written for an empty batch.
+bool appendLines(const QString& path, const QByteArray& lines, QString* error = nullptr);
 
 }  // namespace JsonLinesWriter

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "support/kit/markdown_parser.h"
+#include "sessions/notes/markdown_parser.h"
 #include "support/kit/text_lines.h"
 
 namespace MarkdownHighlighter {
@@ -65,6 +65,7 @@ void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<U
   // Where the open fenced block starts, or -1. (A plain sentinel: GCC's -O3 warns falsely
   // that an optional here may be used uninitialised.)
   qsizetype openBlock = -1;
+  qsizetype openFence = 0;  // the open block's fence length
   qsizetype position = 0;
   while (position < text.size()) {
     const Utf16Range line = TextLines::lineRange(text, {position, 0});
@@ -75,15 +76,17 @@ void linePass(const QString& text, std::vector<MarkdownSpan>& out, std::vector<U
     while (indent < raw.size() && (raw.at(indent) == u' ' || raw.at(indent) == u'\t')) ++indent;
     const qsizetype at = line.location + indent;
 
-    if (trimmed.startsWith(QLatin1String("```"))) {
-      if (openBlock >= 0) {
-        const Utf16Range block{openBlock, line.end() - openBlock};
-        add(out, block.location, block.length, Kind::codeBlock);
-        blocks.push_back(block);
-        openBlock = -1;
-      } else {
-        openBlock = line.location;
-      }
+    const qsizetype fence = MarkdownParser::fenceLength(trimmed);
+    if (openBlock >= 0 && fence >= openFence) {
+      const Utf16Range block{openBlock, line.end() - openBlock};
+      add(out, block.location, block.length, Kind::codeBlock);
+      blocks.push_back(block);
+      openBlock = -1;
+      continue;
+    }
+    if (openBlock < 0 && fence > 0) {
+      openBlock = line.location;
+      openFence = fence;
       continue;
     }
     if (openBlock >= 0) continue;

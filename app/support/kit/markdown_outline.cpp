@@ -5,7 +5,7 @@
 #include <QUuid>
 
 #include "support/kit/graphemes.h"
-#include "support/kit/markdown_parser.h"
+#include "sessions/notes/markdown_parser.h"
 
 namespace MarkdownOutline {
 std::vector<MarkdownHeading> headings(const QString& text) {
@@ -15,7 +15,7 @@ std::vector<MarkdownHeading> headings(const QString& text) {
   const auto total = static_cast<qsizetype>(bounds.size()) - 1;
 
   std::vector<MarkdownHeading> out;
-  bool fenced = false;
+  qsizetype fenced = 0;  // the open block's fence length
   qsizetype lineStart = 0;
   while (lineStart <= text.size()) {
     qsizetype lineEnd = text.indexOf(u'\n', lineStart);
@@ -25,8 +25,9 @@ std::vector<MarkdownHeading> headings(const QString& text) {
     if (contentEnd > lineStart && text.at(contentEnd - 1) == u'\r') --contentEnd;
     const QString line = text.mid(lineStart, contentEnd - lineStart);
     const QString trimmed = TextLines::trimSpacesAndTabs(line);
-    if (trimmed.startsWith(QLatin1String("```"))) {
-      fenced = !fenced;
+    const qsizetype fence = MarkdownParser::fenceLength(trimmed);
+    if (fenced ? fence >= fenced : fence > 0) {
+      fenced = fenced ? 0 : fence;
     } else if (!fenced) {
       if (auto parsed = MarkdownParser::heading(trimmed)) {
         qsizetype indent = 0;

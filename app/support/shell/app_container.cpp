@@ -14,8 +14,11 @@
 #include "support/shell/login_item.h"
 #include "protocol/hook_connector.h"
 #include "protocol/policy.h"
+#include "report/session_activity_recorder.h"
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics.h"
+#include "sessions/store/cockpit_store.h"
+#include "support/shell/activity_world.h"
 #include "support/shell/app_state.h"
 #include "support/shell/appearance.h"
 #include "support/kit/debug_log.h"
@@ -48,6 +51,8 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
 AppContainer::~AppContainer() {
   // The runtime and the prompt refer to the state and each other: stop the loop first.
   if (runtime_) runtime_->stop();
+  // The recorder's passes read the cockpit store and the open decisions.
+  activity_.reset();
   if (appState_) {
     appState_->shouldPresentPanel = nullptr;
     appState_->onReleasedToClaudeCode = nullptr;
@@ -76,7 +81,9 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
-  // picker, dragSelect, activity, tutorialWindow, wizardWindow, mobilePairingWindow,
+  // picker, dragSelect: not built yet.
+  activity_ = std::make_unique<SessionActivityRecorder>();
+  // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
   // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
@@ -132,6 +139,11 @@ void AppContainer::installCallbacks() {
     // The pending-click notice comes with the voice and delivery callbacks.
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
   };
+  appState_->onStop = [this](const StopInfo& info) {
+    // The card's finish notice, cache bar and spoken reply come with the cockpit; the recorder
+    // learns of the stopped turn here.
+    activity_->noteStopped(info.sessionId);
+  };
   // No phone-server state survives from an earlier run.
   settings_.remove(kMobileServerEnabled);
   installUpdaterCallbacks();
@@ -174,8 +186,9 @@ void AppContainer::reportUpdateCheck(bool userInitiated) {
 }
 
 void AppContainer::startServices() {
-  // fleetMonitor.apply, activity tracking and the session-query server come with their
-  // subsystems. The receipt listener is up before the runtime loop starts.
+  // fleetMonitor.apply and the session-query server come with their subsystems. The receipt
+  // listener is up before the runtime loop starts.
+  activityTracking();
   DeliveryReceipts::shared().start();
   runtime_->start();
   if (hookConnector_->helperExists())
@@ -189,6 +202,21 @@ void AppContainer::startServices() {
   updater_->startAutomaticChecks();
   // The first-run wizard ("onboardingCompleted") is not part of this build yet.
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
+}
+
+void AppContainer::activityTracking() {
+  // The cockpit store and window get the recorder once they hold one.
+  QPointer<AppContainer> self(this);
+  activity_->start(
+      SessionRegistry(),
+      [self] {
+        if (!self) return SessionActivityRecorder::World{};
+        return SessionActivityRecorder::World{self->cockpitOverlay_->store().ourPids(),
+                                              ActivityWorld::pendingTools(self->appState_->pending())};
+      },
+      [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
+        if (self) self->setFleetWaitingCount(ActivityWorld::waitingCount(live, ourPids, pending));
+      });
 }
 
 template <typename T>

@@ -86,6 +86,7 @@ class AppContainer : public QObject {
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
   WakeGlowController* wakeGlow() const { return wakeGlow_.get(); }
   SleepGuardLockOverlayController* sleepGuardLockOverlay() const { return sleepGuardLockOverlay_.get(); }
+  SessionActivityRecorder* activity() const { return activity_.get(); }
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
 
@@ -175,6 +176,9 @@ class AppContainer : public QObject {
   void offerUpdate(const QString& version, const QString& notes);
   void reportUpdateCheck(bool userInitiated);
   void startServices();
+  // Starts the activity recorder with the cockpit's pids and the open decisions, and takes the
+  // fleet waiting count from each of its passes.
+  void activityTracking();
   // Assigns a setting's member; true when it changed (and observers were told).
   template <typename T>
   bool assign(T& member, const T& value);
@@ -213,7 +217,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] CockpitPickerController* picker_ = nullptr;
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
   [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
-  [[maybe_unused]] SessionActivityRecorder* activity_ = nullptr;
+  std::unique_ptr<SessionActivityRecorder> activity_;
   [[maybe_unused]] SessionPipeline* pipeline_ = nullptr;                 // lazy
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
   [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;

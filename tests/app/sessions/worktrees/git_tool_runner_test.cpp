@@ -161,7 +161,9 @@ TEST(GitToolRunner, AvailabilityFollowsTheGitPath) {
   GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
 }
 
-TEST(GitToolRunner, AvailabilityIsKeptForAWhile) {
+// A git that answers `--version` once and fails from then on; the kept answer hides the change
+// until `wait` is done with it.
+void expectKeptAnswerThenFailure(const std::function<void()>& wait) {
   GitFixture fixture;
   const QString git = fixture.path(QStringLiteral("git"));
   GitFixture::writeScript(git, "exit 0");
@@ -169,9 +171,23 @@ TEST(GitToolRunner, AvailabilityIsKeptForAWhile) {
   EXPECT_TRUE(GitWorktrees::isAvailable());
   GitFixture::writeScript(git, "exit 1");
   EXPECT_TRUE(GitWorktrees::isAvailable());  // the kept answer
-  GitWorktrees::forgetAvailability();
-  EXPECT_FALSE(GitWorktrees::isAvailable());
+  wait();
   GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
+}
+
+TEST(GitToolRunner, AvailabilityIsKeptForAWhile) {
+  expectKeptAnswerThenFailure([] {
+    GitWorktrees::forgetAvailability();
+    EXPECT_FALSE(GitWorktrees::isAvailable());
+  });
+}
+
+TEST(GitToolRunner, AKeptAvailabilityIsRenewedInTheBackground) {
+  expectKeptAnswerThenFailure([] {
+    QTest::qWait(5500);
+    EXPECT_TRUE(GitWorktrees::isAvailable());  // still kept; a renewal starts
+    EXPECT_TRUE(testenv::waitUntil([] { return !GitWorktrees::isAvailable(); }, std::chrono::seconds(4)));
+  });
 }
 
 TEST(GitToolRunner, OffloadAnswersOnTheMainThread_AndNotToAContextThatIsGone) {

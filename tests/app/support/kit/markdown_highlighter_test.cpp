@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/markdown_heading_cases.h"
+
 void PrintTo(const MarkdownSpan& s, std::ostream* os) {
   *os << "{" << s.range.location << "," << s.range.length << " kind " << static_cast<int>(s.kind)
       << " level " << s.level << "}";
@@ -48,6 +50,27 @@ TEST(MarkdownHighlighterTest, LineRules) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(MarkdownHighlighter::spans(QString::fromUtf8(c.text)), c.want);
   }
+}
+
+// The editor colours a line as a heading exactly where the block parser reads one.
+TEST(MarkdownHighlighterTest, SharesTheHeadingRule) {
+  for (const MarkdownHeadingCase& c : markdownHeadingCases()) {
+    SCOPED_TRACE(c.line);
+    const QString line = QString::fromUtf8(c.line);
+    const auto headings = ofKind(MarkdownHighlighter::spans(line), SpanKind::heading);
+    if (c.level == 0) {
+      EXPECT_TRUE(headings.empty());
+      continue;
+    }
+    EXPECT_EQ(headings, std::vector<MarkdownSpan>({span(0, line.size(), SpanKind::heading, c.level)}));
+  }
+}
+
+TEST(MarkdownHighlighterTest, ALongerFenceKeepsAShorterOneInside) {
+  const QString text = "````\n```\n# inside\n````\n# after";
+  EXPECT_EQ(ofKind(MarkdownHighlighter::spans(text), SpanKind::codeBlock),
+            std::vector<MarkdownSpan>({span(0, text.indexOf("# after"), SpanKind::codeBlock)}));
+  EXPECT_EQ(ofKind(MarkdownHighlighter::spans(text), SpanKind::heading).size(), 1u);
 }
 
 TEST(MarkdownHighlighterTest, FencedBlocksSwallowEverythingInside) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/kit/markdown_parser.h"
+#include "sessions/notes/markdown_parser.h"
+#include "support/markdown_heading_cases.h"
 
 namespace {
 
@@ -35,6 +36,27 @@ QStringList titles(const std::vector<MarkdownHeading>& headings) {
   QStringList out;
   for (const auto& h : headings) out << h.title;
   return out;
+}
+
+// The outline reads a line as a heading exactly where the block parser does.
+TEST(MarkdownOutlineTest, SharesTheHeadingRule) {
+  for (const MarkdownHeadingCase& c : markdownHeadingCases()) {
+    SCOPED_TRACE(c.line);
+    const auto headings = MarkdownOutline::headings(QString::fromUtf8(c.line));
+    if (c.level == 0) {
+      EXPECT_TRUE(headings.empty());
+      continue;
+    }
+    ASSERT_EQ(headings.size(), 1u);
+    EXPECT_EQ(headings[0].level, c.level);
+    EXPECT_EQ(headings[0].title, QString::fromUtf8(c.title));
+  }
+}
+
+// A block fenced by four backticks holds a line of three: the headings after it still count.
+TEST(MarkdownOutlineTest, ALongerFenceKeepsAShorterOneInside) {
+  const QString text = "x\n\n## Log\n\n````text\na\n```\n# not a heading\n````\n\n## Log (2)\n";
+  EXPECT_EQ(titles(MarkdownOutline::headings(text)), QStringList({"Log", "Log (2)"}));
 }
 
 TEST(MarkdownOutlineTest, FencesLevelsAndRanges) {

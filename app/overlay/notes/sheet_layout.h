@@ -1,0 +1,12 @@
+// The frame the notes' sheets share: window-modal, of a fixed width, on the theme's background, with
+// one column of rows 12 pt apart inside a 16 pt margin.
+#pragma once
+
+class QDialog;
+class QVBoxLayout;
+
+namespace SheetLayout {
+
+QVBoxLayout* column(QDialog* sheet, int width);
+
+}  // namespace SheetLayout

@@ -1,0 +1,45 @@
+#include "support/kit/iso_date.h"
+
+#include <QTimeZone>
+
+namespace IsoDate {
+namespace {
+
+const QString& pattern() {
+  static const QString form = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
+  return form;
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// "dddd-dd-ddTdd:dd:ddZ" exactly: Qt's reader alone would take single-digit fields.
+bool hasShape(const QString& text) {
+  static constexpr char16_t shape[] = u"0000-00-00T00:00:00Z";
+  constexpr qsizetype length = sizeof(shape) / sizeof(shape[0]) - 1;
+  if (text.size() != length) return false;
+  for (qsizetype i = 0; i < length; ++i) {
+    const bool ok = shape[i] == u'0' ? isDigit(text.at(i)) : text.at(i) == QChar(shape[i]);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QDateTime wholeSeconds(const QDateTime& date) {
+  if (!date.isValid()) return date;
+  return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), QTimeZone::utc());
+}
+
+QString format(const QDateTime& date) { return wholeSeconds(date).toString(pattern()); }
+
+std::optional<QDateTime> parse(const QString& text) {
+  if (!hasShape(text)) return std::nullopt;
+  // Date and time apart, so that no local clock's gap can void a UTC time.
+  const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  const QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+  if (!day.isValid() || !time.isValid()) return std::nullopt;  // a 13th month, a 61st second
+  return QDateTime(day, time, QTimeZone::utc());
+}
+
+}  // namespace IsoDate
