@@ -85,8 +85,6 @@ int keychainFailureOf(const GError* error) {
 Keychain::Item takeError(GError* error) {
   Keychain::Item item = Keychain::Item::failed(keychainFailureOf(error), QString::fromUtf8(error->message));
   g_error_free(error);
-  // The shared connection may hold a session with a service that has gone: start afresh next time.
-  if (item.code == Keychain::Failure::unavailable) secret_service_disconnect();
   return item;
 }
 
