@@ -55,6 +55,11 @@ QString matchText(const EnvResolver::GroupMatch& match) {
   return {};
 }
 
+QString levelName(EnvResolver::Level level) {
+  static const char* const names[] = {"global", "project", "group", "session", "card"};
+  return QString::fromLatin1(names[static_cast<int>(level)]);
+}
+
 int resolve(const EnvVaultStore& store, const QStringList& args) {
   if (args.isEmpty()) return usage();
   QStringList sessions;
@@ -74,7 +79,7 @@ int resolve(const EnvVaultStore& store, const QStringList& args) {
   for (const EnvVault& loser : resolution.gatewayLosers) out() << "shadowed gateway " << loser.id << "\n";
   for (const auto& applied : resolution.outcome.applied)
     out() << "  " << applied.key << "=" << EnvRedactor::mask() << "  from " << (applied.vaultId == EnvResolver::cardSourceId() ? QStringLiteral("card") : applied.vaultId)
-          << " level " << int(applied.level) << "\n";
+          << " (" << levelName(applied.level) << ")\n";
   for (const auto& rejected : resolution.outcome.rejected)
     out() << "  rejected " << rejected.identity()
           << (rejected.reason == EnvResolver::Rejected::Reason::reserved ? " (reserved)" : " (invalid name)") << "\n";
