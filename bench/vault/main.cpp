@@ -5,9 +5,11 @@
 // The store file lives in $HOME/.ambrel (run.sh gives a temporary HOME).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 #include "sessions/vault/env_vault_crypto.h"
 #include "sessions/vault/env_vault_store.h"
@@ -29,6 +31,13 @@ void report(const QString& what, const QList<double>& ms) {
         << QString::number(percentile(ms, 0.95), 'f', 3) << " ms, max "
         << QString::number(*std::max_element(ms.begin(), ms.end()), 'f', 3) << " ms (" << ms.size() << " runs)\n";
   out().flush();
+}
+
+// This thread's processor time: on a loaded machine the wall clock also counts other programs.
+double cpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QList<EnvVault> generated() {
@@ -65,18 +74,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   const EnvVault target = store.vaults().at(17);
-  QList<double> editMs;
+  QList<double> editMs, editCpuMs;
   QElapsedTimer timer;
   for (int i = 0; i < edits; ++i) {
+    const double cpu = cpuMs();
     timer.start();
     store.setValue(QStringLiteral("typed-%1").arg(i), target.vars.at(i % 20).id, target.id);
     editMs.append(double(timer.nsecsElapsed()) / 1e6);
+    editCpuMs.append(cpuMs() - cpu);
   }
   if (!store.state().isReady()) {
     out() << "an edit locked the store: " << store.state().lockedBy->textForm() << "\n";
     return 1;
   }
-  report(keyring ? QStringLiteral("setValue, key from the keyring") : QStringLiteral("setValue, key override"), editMs);
+  const QString edit = keyring ? QStringLiteral("setValue, key from the keyring") : QStringLiteral("setValue, key override");
+  report(edit, editMs);
+  report(edit + QStringLiteral(", processor time of this thread"), editCpuMs);
+  out() << "sealed file " << QFileInfo(EnvVaultStore::file()).size() << " bytes\n";
 
   const QStringList session{QStringLiteral("vault-3"), QStringLiteral("vault-0"), QStringLiteral("vault-41")};
   QList<double> resolveMs;

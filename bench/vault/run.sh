@@ -14,11 +14,14 @@ rm -rf "$home/.ambrel"
 HOME="$home" XDG_RUNTIME_DIR="$home" dbus-run-session -- sh -c '
   echo bench | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
   keyring=$!
-  for i in $(seq 50); do
-    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-      org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -q collection/ && break
+  # Asking the bus whether the name has an owner starts nothing (a call to the name itself
+  # would have the bus start a keyring of its own, without the login keyring unlocked).
+  for i in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
     sleep 0.1
   done
+  sleep 0.5
   "$1" keyring "$2"; status=$?
   kill $keyring
   exit $status' sh "$bench" "$edits"

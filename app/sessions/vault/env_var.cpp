@@ -4,16 +4,16 @@
 
 #include "sessions/vault/env_vault_payload.h"
 #include "sessions/vault/vault_text.h"
+#include "support/kit/ordered_json_writer.h"
 
 bool EnvVar::operator==(const EnvVar& other) const {
   return id == other.id && value == other.value && isEnabled == other.isEnabled && VaultText::same(key, other.key);
 }
 
-QJsonObject EnvVar::toJson() const {
-  return {{QStringLiteral("id"), EnvVaultPayload::idText(id)},
-          {QStringLiteral("key"), key},
-          {QStringLiteral("value"), value},
-          {QStringLiteral("isEnabled"), isEnabled}};
+QByteArray EnvVar::toJson() const {
+  OrderedJsonWriter json;
+  json.text("id", EnvVaultPayload::idText(id)).text("key", key).text("value", value).boolean("isEnabled", isEnabled);
+  return json.finish();
 }
 
 std::optional<EnvVar> EnvVar::fromJson(const QJsonValue& value) {

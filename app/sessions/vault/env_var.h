@@ -1,7 +1,7 @@
 // One variable of a vault. `key` and `value` are stored as given: nothing trims or checks them.
 #pragma once
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -18,8 +18,8 @@ struct EnvVar {
   // All four fields; keys compare with canonically equivalent forms equal.
   bool operator==(const EnvVar& other) const;
 
-  // {"id","key","value","isEnabled"}, every member required; the id upper-case.
-  QJsonObject toJson() const;
+  // Compact {"id","key","value","isEnabled"}, every member required; the id upper-case.
+  QByteArray toJson() const;
   static std::optional<EnvVar> fromJson(const QJsonValue& value);
 };
 

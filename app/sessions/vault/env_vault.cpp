@@ -5,6 +5,7 @@
 
 #include "sessions/vault/env_vault_payload.h"
 #include "sessions/vault/vault_text.h"
+#include "support/kit/ordered_json_writer.h"
 
 QList<EnvVar> EnvVault::enabledVars() const {
   QList<EnvVar> enabled;
@@ -39,18 +40,22 @@ std::optional<QDateTime> optionalDate(const QJsonObject& object, const QString& 
 
 }  // namespace
 
-QJsonObject EnvVault::toJson() const {
-  QJsonArray list;
-  for (const EnvVar& var : vars) list.append(var.toJson());
-  QJsonObject object{{QStringLiteral("id"), id},
-                     {QStringLiteral("name"), name},
-                     {QStringLiteral("isGlobal"), isGlobal},
-                     {QStringLiteral("vars"), list},
-                     {QStringLiteral("createdAt"), EnvVaultPayload::dateText(createdAt)},
-                     {QStringLiteral("updatedAt"), EnvVaultPayload::dateText(updatedAt)}};
-  if (colorHex) object.insert(QStringLiteral("colorHex"), *colorHex);
-  if (kind) object.insert(QStringLiteral("kind"), VaultKinds::textForm(*kind));
-  return object;
+QByteArray EnvVault::toJson() const {
+  QByteArray list = "[";
+  for (const EnvVar& var : vars) {
+    if (list.size() > 1) list.append(',');
+    list.append(var.toJson());
+  }
+  list.append(']');
+  OrderedJsonWriter json;
+  json.text("id", id).text("name", name);
+  if (colorHex) json.text("colorHex", *colorHex);
+  json.boolean("isGlobal", isGlobal);
+  if (kind) json.text("kind", VaultKinds::textForm(*kind));
+  json.raw("vars", list)
+      .text("createdAt", EnvVaultPayload::dateText(createdAt))
+      .text("updatedAt", EnvVaultPayload::dateText(updatedAt));
+  return json.finish();
 }
 
 std::optional<EnvVault> EnvVault::fromJson(const QJsonValue& value, const QDateTime& now) {

@@ -8,7 +8,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "sessions/notes/strict_json.h"
 
@@ -66,9 +68,18 @@ std::optional<QByteArray> open(const QByteArray& box, const QByteArray& key) {
 }
 
 QByteArray encodeEnvelope(const QByteArray& box) {
-  QByteArray text = box.toBase64();
-  text.replace("/", "\\/");
-  return QByteArrayLiteral("{\"v\":1,\"box\":\"") + text + QByteArrayLiteral("\"}");
+  const QByteArray text = box.toBase64();
+  static constexpr std::string_view head = R"({"v":1,"box":")";
+  static constexpr std::string_view tail = R"("})";
+  // One pass into a buffer of the final size: "/" is written "\/".
+  QByteArray file(qsizetype(head.size() + tail.size()) + text.size() + text.count('/'), Qt::Uninitialized);
+  char* out = std::copy(head.begin(), head.end(), file.data());
+  for (const char c : text) {
+    if (c == '/') *out++ = '\\';
+    *out++ = c;
+  }
+  std::copy(tail.begin(), tail.end(), out);
+  return file;
 }
 
 std::optional<QByteArray> strictBase64(const QByteArray& text) {

@@ -32,9 +32,13 @@ std::optional<QUuid> idFromText(const QString& text) {
 }
 
 QByteArray encode(const QList<EnvVault>& vaults) {
-  QJsonArray list;
-  for (const EnvVault& vault : vaults) list.append(vault.toJson());
-  return QJsonDocument(QJsonObject{{QStringLiteral("vaults"), list}}).toJson(QJsonDocument::Compact);
+  QByteArray json = R"({"vaults":[)";
+  for (qsizetype i = 0; i < vaults.size(); ++i) {
+    if (i > 0) json.append(',');
+    json.append(vaults[i].toJson());
+  }
+  json.append("]}");
+  return json;
 }
 
 std::optional<QList<EnvVault>> decode(const QByteArray& json, const QDateTime& now) {

@@ -237,6 +237,16 @@ TEST_F(EnvVaultStoreTest, ImportAndSyncKeepOrReplaceIdentity) {
   EXPECT_EQ(copy.vars, incoming.vars);
   EXPECT_EQ(store.vault("shared"), incoming) << "the stored one is untouched";
 
+  // Canonically equivalent ids clash: the second form is stored under a new id.
+  EnvVault composed = incoming;
+  composed.id = QString::fromUtf8("caf\xC3\xA9");
+  composed.name = "Cafe";
+  EnvVault decomposed = composed;
+  decomposed.id = QString::fromUtf8("cafe\xCC\x81");
+  EXPECT_EQ(store.importVault(composed).id, composed.id);
+  EXPECT_EQ(store.importVault(decomposed).id, "cafe");
+  EXPECT_EQ(store.vault(decomposed.id)->name, "Cafe") << "found under either form";
+
   int changes = 0;
   store.onChange = [&] { ++changes; };
   EnvVault synced = incoming;
