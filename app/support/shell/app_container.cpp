@@ -264,6 +264,19 @@ bool AppContainer::assign(T& member, const T& value) {
 
 void AppContainer::setShowHUD(bool value) { assign(showHUD_, value); }
 
+void AppContainer::toggleCamera() {
+  if (handEngine_->isRunning()) {
+    handEngine_->stop();
+    hideGestureHUD();
+  } else {
+    handEngine_->start(false);
+  }
+}
+
+void AppContainer::hideGestureHUD() {
+  // The HUD's controller (hudController_) hides its panel here once it is built.
+}
+
 void AppContainer::setHideHUDOnScreenShare(bool value) {
   assign(hideHUDOnScreenShare_, value);
   settings_.setValue(kHideHUDOnScreenShare, value);
