@@ -69,11 +69,12 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
 
 void CockpitOverlayController::show(WindowWatch* windowWatch, bool activate) {
   if (!window_) makeWindow(windowWatch);
+  closing_ = false;
   store_.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
   DockPresence::acquire(DockPresence::Holder::cockpitWindow);
   if (activate) {
     window_->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    if (window_->isMinimized()) window_->showNormal();
+    if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -109,7 +110,7 @@ void CockpitOverlayController::publish(CockpitState state) {
 }
 
 void CockpitOverlayController::stateChanged() {
-  if (!window_ || !window_->isVisible() || settling_.isActive()) return;
+  if (!window_ || !window_->isVisible() || settling_.isActive() || closing_) return;
   // A covered window counts as visible here: X11 reports only hidden or minimised.
   const QWindow* handle = window_->windowHandle();
   const bool hidden = window_->isMinimized() || (handle && handle->visibility() == QWindow::Hidden);
@@ -121,6 +122,8 @@ void CockpitOverlayController::stateChanged() {
 
 void CockpitOverlayController::willClose() {
   settling_.stop();
+  // The window is still mapped while it hides: what it reports on the way out is not recorded.
+  closing_ = true;
   DockPresence::release(DockPresence::Holder::cockpitWindow);
   publish(CockpitState::closed);
   store_.releasePoll(CockpitStore::PollHolder::cockpitWindow);

@@ -68,4 +68,5 @@ class CockpitOverlayController : public QObject {
   QPointer<CockpitWindow> window_;
   QPointer<CockpitWindowView> view_;
   QTimer settling_;  // runs while an activating show waits for the focus
+  bool closing_ = false;  // closed and not shown again yet
 };
