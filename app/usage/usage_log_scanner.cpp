@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr qint64 kParallelBytes = qint64(16) << 20;
-
 QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
 
 bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
@@ -134,7 +132,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
     return parseFile(parser, job.path, job.session, job.from, job.meta.size);
   };
-  if (threads <= 1 || toRead.size() < 2 || bytes < kParallelBytes) {
+  if (threads <= 1 || toRead.size() < 2 || bytes < options_.parallelMinBytes) {
     for (Job& job : jobs) {
       UsageFileScan scan = job.read ? parseJob(*parser_, job) : UsageFileScan{};
       applyJob(job, scan);
