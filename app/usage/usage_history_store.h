@@ -63,6 +63,9 @@ class UsageHistoryStore : public QObject {
                      std::function<void(UsageAggregates)> done);
   void contextProfiles(std::function<void(TendrelContext::Profiles)> done);
 
+  // The recorder, for the tool and tests to look at between refreshes (its thread is then idle).
+  std::shared_ptr<const TendrelRecorder> tendrelRecorder() const { return tendrel_; }
+
   // Tokens per minute over the last ten minutes: their sum / 10; none without a turn in them.
   static std::optional<double> rate(const QList<UsageTurn>& turns, const QDateTime& now);
 
