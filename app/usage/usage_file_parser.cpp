@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "usage/usage_turn_merge.h"
+
 namespace {
 
 constexpr std::size_t kShortestTurnLine = 41;
@@ -18,7 +20,7 @@ bool isLimitText(const std::string& text) {
 
 }  // namespace
 
-UsageFileParser::UsageFileParser() = default;
+UsageFileParser::UsageFileParser(qint64 chunk, qint64 maxLine) : reader_(chunk, maxLine) {}
 
 const UsageFileParser::Model& UsageFileParser::model(std::string_view raw) {
   auto it = models_.find(raw);
@@ -43,6 +45,7 @@ bool UsageFileParser::decoded(std::string_view line, std::size_t readable) {
 UsageFileScan UsageFileParser::parse(int fd, const Source& source) {
   UsageFileScan scan;
   localMcpIds_.clear();
+  localTurns_.clear();
   const TranscriptLineReader::Result read =
       reader_.read(fd, source.from, source.to, [&](std::string_view line, std::size_t readable, qint64 at) {
         parseLine(line, readable, at, source, scan);
@@ -51,6 +54,7 @@ UsageFileScan UsageFileParser::parse(int fd, const Source& source) {
   scan.end = read.end;
   scan.bytesRead = read.bytesRead;
   localMcpIds_.clear();
+  localTurns_.clear();
   return scan;
 }
 
@@ -108,6 +112,17 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
     }
   }
   turn.identity = TurnUsage::identity(f.requestId, f.messageId);
+  // Another line of a message met earlier in this file (one line per content block): folded into
+  // that turn here, as the scanner would fold it, so each response makes one turn record.
+  if (turn.identity) {
+    const auto known = localTurns_.constFind(*turn.identity);
+    if (known != localTurns_.constEnd()) {
+      UsageFileScan::Turn& kept = into.turns[*known];
+      UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, turn, t.input, t.mcpIds);
+      return true;
+    }
+    localTurns_.insert(*turn.identity, quint32(into.turns.size()));
+  }
   into.events.push_back({UsageFileScan::Kind::Turn, false, quint32(into.turns.size())});
   into.turns.push_back(std::move(t));
   return true;

@@ -2,6 +2,7 @@
 // MCP-result and file-touch readers over one decode per line. One parser per reading thread.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -30,7 +31,8 @@ class UsageFileParser {
     qint64 to = 0;      // the size read at enumeration
   };
 
-  UsageFileParser();
+  explicit UsageFileParser(qint64 chunk = TranscriptLineReader::kChunk,
+                           qint64 maxLine = TranscriptLineReader::kMaxLine);
 
   // Reads [from, to) of the open file; scan.ok is false on a read error.
   UsageFileScan parse(int fd, const Source& source);
@@ -59,6 +61,7 @@ class UsageFileParser {
   UsageLineMarkers::Found found_;
   int decodeState_ = 0;  // for the current line: 0 not tried, 1 decoded, -1 failed
   QSet<QString> localMcpIds_;  // MCP calls made earlier in the file being parsed
+  QHash<QString, quint32> localTurns_;  // identity -> its turn in the scan being built
   std::unordered_map<std::string, Model, UsageViewHash, std::equal_to<>> models_;
   std::unordered_map<std::string, QString, UsageViewHash, std::equal_to<>> strings_;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -16,7 +17,7 @@
 #include "usage/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
-#include "usage/usage_pricing.h"
+#include "usage/usage_turn_merge.h"
 
 namespace {
 
@@ -127,6 +128,9 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
     toRead.push_back(i);
     bytes += jobs[i].meta.size - jobs[i].from;
   }
+  // Room for the new turns up front (address space only until written), so the list is not moved
+  // as it grows: a response takes several kilobytes of transcript.
+  fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
@@ -275,31 +279,9 @@ void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
-  UsageTurn& t = kept.turn;
-  const UsageTurn& c = copy.turn;
-  kept.input = std::max(kept.input, copy.input);
-  t.output = std::max(t.output, c.output);
-  t.cacheRead = std::max(t.cacheRead, c.cacheRead);
-  t.cacheWrite5m = std::max(t.cacheWrite5m, c.cacheWrite5m);
-  t.cacheWrite1h = std::max(t.cacheWrite1h, c.cacheWrite1h);
-  const TurnUsage::Counts counts{kept.input, t.output, t.cacheRead, t.cacheWrite5m, t.cacheWrite1h};
-  t.tokens = counts.total();
-  if (const auto rate = UsagePricing::rate(t.model)) {
-    const UsagePricing::TurnTokens tokens{counts.input, counts.output, counts.cacheRead, counts.cacheWrite5m,
-                                          counts.cacheWrite1h};
-    t.cost = UsagePricing::turnCost(*rate, tokens);
-    t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens);
-  }
-  for (qsizetype i = 0; i < c.mcpTools.size(); ++i) {
-    const QString& id = copy.mcpIds.value(i);
-    bool known = false;
-    for (qsizetype j = 0; j < t.mcpTools.size() && !known; ++j)
-      known = t.mcpTools[j] == c.mcpTools[i] && kept.mcpIds.value(j) == id;
-    if (known) continue;
-    t.mcpTools.append(c.mcpTools[i]);
-    kept.mcpIds.append(id);
-    if (!id.isEmpty()) pendingMcp_.insert(id, t.sessionId);
-  }
+  const QStringList added =
+      UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, copy.turn, copy.input, copy.mcpIds);
+  for (const QString& id : added) pendingMcp_.insert(id, kept.turn.sessionId);
 }
 
 void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result) {
@@ -328,13 +310,21 @@ void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result)
 }
 
 void UsageLogScanner::finishTurns() {
-  if (!fresh_.empty()) {
+  if (!fresh_.empty() && turns_.empty()) {
+    // The first scan: the new turns become the list, sorted where they are.
     std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    turns_.swap(fresh_);
+    if (turns_.capacity() < turns_.size() + 1024) turns_.reserve(turns_.size() + turns_.size() / 8 + 1024);
+  } else if (!fresh_.empty()) {
+    std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    // Headroom, so appending a few turns later does not move them all.
+    if (turns_.capacity() < turns_.size() + fresh_.size())
+      turns_.reserve((turns_.size() + fresh_.size()) * 9 / 8 + 1024);
     const std::size_t middle = turns_.size();
     turns_.insert(turns_.end(), std::make_move_iterator(fresh_.begin()), std::make_move_iterator(fresh_.end()));
     std::inplace_merge(turns_.begin(), turns_.begin() + std::ptrdiff_t(middle), turns_.end(), recordBefore);
-    fresh_.clear();
   }
+  fresh_.clear();
   firstFreshSerial_ = nextSerial_;
 }
 
@@ -361,15 +351,24 @@ std::size_t UsageLogScanner::firstAtOrAfter(qint64 ms) const {
 }
 
 UsageAggregates UsageLogScanner::scan(const std::optional<QDateTime>& since) {
+  using Clock = std::chrono::steady_clock;
+  auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
   lastScan_ = {};
   std::vector<Job> jobs;
+  auto start = Clock::now();
   lastScan_.enumerated = enumerate(jobs);
+  lastScan_.listMs = msSince(start);
   if (lastScan_.enumerated) {
+    start = Clock::now();
     readJobs(jobs);
     finishTurns();
     pruneTurnsIfNeeded();
+    lastScan_.readMs = msSince(start);
   }
-  return aggregates(since, kWindowsLimit);
+  start = Clock::now();
+  UsageAggregates result = aggregates(since, kWindowsLimit);
+  lastScan_.aggregateMs = msSince(start);
+  return result;
 }
 
 QList<UsageTurn> UsageLogScanner::recentTurns(const QDateTime& since) const {

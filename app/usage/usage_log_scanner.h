@@ -45,6 +45,9 @@ class UsageLogScanner {
     qint64 bytesRead = 0;
     qint64 usageLines = 0;
     bool enumerated = false;
+    double listMs = 0;       // enumerating the projects folder
+    double readMs = 0;       // reading and merging the changed files
+    double aggregateMs = 0;
   };
 
   UsageLogScanner();
