@@ -17,6 +17,9 @@
 namespace {
 
 std::mt19937_64 rng(20260101);
+// Filler text draws from its own stream, so scaling the tool results keeps every other draw (and
+// so the same turns) unchanged.
+std::mt19937_64 textRng(7);
 
 double uniform() { return std::uniform_real_distribution<double>(0, 1)(rng); }
 long pick(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); }
@@ -37,7 +40,7 @@ std::string text(std::size_t bytes) {
   std::string s;
   s.reserve(bytes + 16);
   while (s.size() < bytes) {
-    s += words[rng() % (sizeof(words) / sizeof(*words))];
+    s += words[textRng() % (sizeof(words) / sizeof(*words))];
     s += ' ';
   }
   s.resize(bytes);
@@ -78,10 +81,12 @@ struct Session {
 struct Writer {
   std::FILE* f = nullptr;
   std::size_t written = 0;
-  void line(const std::string& s) {
+  std::size_t base = 0;  // what was written less the growth of the scaled tool results
+  void line(const std::string& s, std::size_t scaledExtra = 0) {
     std::fwrite(s.data(), 1, s.size(), f);
     std::fputc('\n', f);
     written += s.size() + 1;
+    base += s.size() + 1 - scaledExtra;
   }
 };
 
@@ -96,7 +101,8 @@ std::string usage(bool oldFormat, long in, long out, long read, long c5, long c1
 }
 
 // One exchange: a prompt, a response written one line per block, a tool result.
-void exchange(Writer& w, const Session& s, long long& ms, bool sidechain, double meanResult, int& toolSeq) {
+void exchange(Writer& w, const Session& s, long long& ms, bool sidechain, double meanResult, double factor,
+              int& toolSeq) {
   const std::string common = ",\"isSidechain\":" + std::string(sidechain ? "true" : "false") +
                              ",\"userType\":\"external\",\"cwd\":\"" + s.cwd + "\",\"sessionId\":\"" + s.id +
                              "\",\"version\":\"2.0.14\",\"gitBranch\":\"main\"";
@@ -123,14 +129,18 @@ void exchange(Writer& w, const Session& s, long long& ms, bool sidechain, double
   block("{\"type\":\"tool_use\",\"id\":\"" + toolId + "\",\"name\":\"" + tool +
         "\",\"input\":{\"file_path\":\"" + s.cwd + "/src/main.cpp\"}}");
   ms += pick(500, 30000);
-  const std::string result = text(resultSize(meanResult));
+  const std::size_t unscaled = resultSize(meanResult);
+  const std::size_t scaled = std::size_t(double(unscaled) * factor);
+  const std::string result = text(scaled);
+  const std::size_t extra = (scaled - unscaled) + (std::min<std::size_t>(scaled, 2000) - std::min<std::size_t>(unscaled, 2000));
   const std::string toolUseResult =
       uniform() < 0.5 ? "\"" + result + "\""
                       : "{\"stdout\":\"" + result + "\",\"stderr\":\"\",\"interrupted\":false,\"isImage\":false}";
   w.line("{\"parentUuid\":\"" + uuid() + "\"" + common +
          ",\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":[{\"tool_use_id\":\"" + toolId +
          "\",\"type\":\"tool_result\",\"content\":\"" + result.substr(0, 2000) + "\"}]},\"uuid\":\"" + uuid() +
-         "\",\"timestamp\":\"" + iso(ms) + "\",\"toolUseResult\":" + toolUseResult + "}");
+         "\",\"timestamp\":\"" + iso(ms) + "\",\"toolUseResult\":" + toolUseResult + "}",
+         extra);
   ms += pick(1000, 90000);
 }
 
@@ -214,10 +224,11 @@ int main(int argc, char** argv) {
         while (end > 0 && buf[end - 1] != '\n') --end;
         std::fwrite(buf.data(), 1, end, w.f);
         w.written += end;
+        w.base += end;
       }
     }
-    while (w.written < s.target || w.written == 0) {
-      exchange(w, s, ms, false, meanResult * factor, toolSeq);
+    while (w.base < s.target || w.written == 0) {
+      exchange(w, s, ms, false, meanResult, factor, toolSeq);
       extras(w, s, ms);
     }
     std::fclose(w.f);
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
       if (!a.f) return 1;
       long long ams = s.startMs + 60000;
       const std::size_t agentTarget = std::max<std::size_t>(20000, s.target / 8);
-      while (a.written < agentTarget) exchange(a, s, ams, true, meanResult * factor, toolSeq);
+      while (a.base < agentTarget) exchange(a, s, ams, true, meanResult, factor, toolSeq);
       std::fclose(a.f);
       total += a.written;
     }
