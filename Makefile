@@ -24,8 +24,10 @@ build-release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBREL_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/release -j $(JOBS)
 
+# ARGS go to the app: make run ARGS="--hand-replay tools/prompt-preview/streams/thumbs-up.jsonl".
+ARGS ?=
 run: build-release
-	scripts/run-app.sh build/release/bin/ambrel
+	scripts/run-app.sh build/release/bin/ambrel $(ARGS)
 
 # Benchmarks: `make bench-NAME` builds the release and runs bench/NAME/run.sh with the build folder.
 bench-%: build-release

@@ -3,7 +3,10 @@
 #include <QCommandLineParser>
 
 #include <csignal>
+#include <cstdio>
 
+#include "capture/hand_engine_backend.h"
+#include "capture/replay_hand_pose_detector.h"
 #include "support/shell/ambrel_app.h"
 #include "support/shell/app_delegate.h"
 #include "support/kit/debug_log.h"
@@ -28,8 +31,22 @@ int main(int argc, char** argv) {
   parser.addVersionOption();
   const QCommandLineOption showOption(QStringLiteral("show"), QStringLiteral("Open the menu (in the running copy when there is one)."));
   parser.addOption(showOption);
+  const QCommandLineOption handReplayOption(
+      QStringLiteral("hand-replay"),
+      QStringLiteral("Run the hand engine on generated frames answered from a recording of hands (JSON Lines)."),
+      QStringLiteral("FILE"));
+  parser.addOption(handReplayOption);
   parser.process(app);
   const bool show = parser.isSet(showOption);
+  if (parser.isSet(handReplayOption)) {
+    const QString path = parser.value(handReplayOption);
+    const std::optional<QByteArray> recording = ReplayHandPoseDetector::readRecording(path);
+    if (!recording) {
+      std::fprintf(stderr, "ambrel: cannot read the hand recording %s\n", qPrintable(path));
+      return 2;
+    }
+    HandEngineBackend::setForApp(HandEngineBackend::replay(*recording));
+  }
 
   Paths::ensureStateDirectory();
   AppDelegate delegate;

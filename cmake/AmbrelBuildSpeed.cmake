@@ -63,3 +63,12 @@ function(ambrel_check_local_names target)
   add_custom_target(${target}_local_names DEPENDS "${_stamp}")
   add_dependencies(${target} ${target}_local_names)
 endfunction()
+
+# AUTOMOC compiles one more file per target, mocs_compilation.cpp, which for most test targets is
+# empty (their sources include their own .moc). Loading the precompiled header costs that file
+# seconds for nothing, so it compiles without it; a non-empty one includes its headers itself.
+function(ambrel_skip_pch_for_moc_sources target)
+  get_target_property(_bin ${target} BINARY_DIR)
+  set_source_files_properties("${_bin}/${target}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

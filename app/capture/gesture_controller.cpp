@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "capture/hand_engine.h"
-#include "overlay/prompt/permission_card.h"
 #include "support/shell/app_state.h"
 #include "support/kit/localization_manager.h"
 
-GestureController::GestureController(QObject* parent) : QObject(parent) {
+GestureController::GestureController(QObject* parent)
+    : QObject(parent), statusMessage_(localized(QStringLiteral("Awaiting Permission"))) {
   holdTracker_.setParent(this);
   connect(&holdTracker_, &GestureHoldTracker::changed, this, &GestureController::changed);
 }
@@ -33,25 +33,78 @@ void GestureController::setKeyHold(std::optional<int> optionIndex, double progre
   if (any) Q_EMIT changed();
 }
 
-void GestureController::handleGesture(GestureKind gesture, double now, AppState& appState,
-                                      const DenylistCheck& denylist) {
-  if (appState.pending().isEmpty()) return;
+std::optional<Decision> GestureController::decisionFor(GestureKind gesture) {
+  switch (gesture) {
+    case GestureKind::thumbsUp:
+    case GestureKind::one: return Decision::allow;
+    case GestureKind::two: return Decision::allowAlways;
+    case GestureKind::thumbsDown:
+    case GestureKind::three: return Decision::deny;
+    case GestureKind::four: return Decision::pass;
+    default: return std::nullopt;
+  }
+}
+
+void GestureController::handleGesture(GestureKind gesture, AppState& appState, const DenylistCheck& denylist,
+                                      const std::function<void()>& onProactiveOpen) {
+  const double now = clockSeconds(*clock_);
+  if (appState.pending().isEmpty()) {
+    handleProactiveGesture(gesture, now, onProactiveOpen);
+    return;
+  }
   const PendingDecision front = appState.pending().first();
   if (appState.hookDisconnectedIDs().contains(front.id)) {
     holdTracker_.reset();
-    setStatusLine(localized(QStringLiteral("Hook Disconnected Use Keyboard")));
+    setStatusMessage(localized(QStringLiteral("Hook Disconnected Use Keyboard")));
     return;
   }
-  const std::optional<GestureKind> completed = holdTracker_.update(gesture, now);
-  if (!completed) return;
-  const std::optional<Decision> decision = PermissionCard::decisionFor(*completed);
+  const std::optional<GestureKind> fired = holdTracker_.updateForPermission(gesture, now);
+  if (!fired) {
+    showPermissionHold(gesture);
+    return;
+  }
+  const std::optional<Decision> decision = decisionFor(*fired);
   if (!decision) return;
   if (Decisions::resolvesAsAllow(*decision) && denylist)
     if (const auto pattern = denylist(front.summary)) {
-      setStatusLine(localizedFormat(QStringLiteral("Denylist Blocked Hold"), {*pattern}));
+      setStatusMessage(localizedFormat(QStringLiteral("Denylist Blocked Hold"), {*pattern}));
+      holdTracker_.reset();
       return;
     }
   appState.resolve(front, *decision, AnswerSource::gesture);
+  setStatusMessage(GestureKinds::rawValue(*fired) + QStringLiteral(" \u2192 ") + Decisions::rawValue(*decision));
+  holdTracker_.reset();
+}
+
+void GestureController::showPermissionHold(GestureKind gesture) {
+  const GestureKind held = holdTracker_.holdingGesture();
+  if (holdTracker_.holdProgress() > 0) {
+    const int percent = static_cast<int>(holdTracker_.holdProgress() * 100);
+    setStatusMessage(localizedFormat(QStringLiteral("Hold Gesture Progress"),
+                                     {GestureKinds::rawValue(held), GestureKinds::permissionLabel(held),
+                                      QString::number(percent)}));
+  } else if (decisionFor(gesture)) {
+    setStatusMessage(localizedFormat(QStringLiteral("Gesture Hold Two Seconds"),
+                                     {GestureKinds::rawValue(gesture), GestureKinds::permissionLabel(gesture)}));
+  } else if (gesture == GestureKind::none) {
+    setStatusMessage(localized(QStringLiteral("Permission Decision Options")));
+  } else {
+    setStatusMessage(localizedFormat(QStringLiteral("Gesture Not Recognized"), {GestureKinds::rawValue(gesture)}));
+  }
+}
+
+void GestureController::handleProactiveGesture(GestureKind gesture, double now,
+                                               const std::function<void()>& onProactiveOpen) {
+  const auto onlyShaka = [](GestureKind kind) { return kind == GestureKind::shaka; };
+  if (holdTracker_.updateHolding(gesture, now, onlyShaka)) {
+    if (onProactiveOpen) onProactiveOpen();
+    return;
+  }
+  if (holdTracker_.holdProgress() > 0 && holdTracker_.holdingGesture() == GestureKind::shaka)
+    setStatusMessage(localizedFormat(QStringLiteral("Open CC Voice Progress"),
+                                     {QString::number(static_cast<int>(holdTracker_.holdProgress() * 100))}));
+  else
+    setStatusMessage(localized(QStringLiteral("No Pending Voice Panel")));
 }
 
 bool GestureController::questionGuardsPass(const PendingDecision& d, const AppState& appState) const {
@@ -92,7 +145,7 @@ void GestureController::submitTypedAnswer(const QString& text, const PendingDeci
 void GestureController::showQuestion(int position, int count) {
   questionIndex_ = position;
   isReviewing_ = false;
-  setStatusLine(localizedFormat(QStringLiteral("Question Of Total"),
+  setStatusMessage(localizedFormat(QStringLiteral("Question Of Total"),
                                 {QString::number(position + 1), QString::number(count)}));
 }
 
@@ -126,7 +179,7 @@ void GestureController::recordAnswer(const QuestionAnswer& answer, int position,
     return;
   } else {
     isReviewing_ = true;
-    setStatusLine(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
+    setStatusMessage(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
   }
   Q_EMIT changed();
   if (onQuestionViewChanged) onQuestionViewChanged();
@@ -148,7 +201,7 @@ void GestureController::goToReview(int count) {
   if (isReviewing_) return;
   isReviewing_ = true;
   holdTracker_.reset();
-  setStatusLine(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
+  setStatusMessage(localizedFormat(QStringLiteral("Review Answers Status"), {QString::number(count)}));
   Q_EMIT changed();
   if (onQuestionViewChanged) onQuestionViewChanged();
 }
@@ -192,14 +245,19 @@ void GestureController::resetQuestionSession() {
 
 void GestureController::onPendingChanged(qsizetype pendingCount, HandEngine& handEngine, bool gestureShortcutsOn) {
   resetQuestionSession();
-  setStatusLine(QString());
-  // The camera comes on by itself for a pending decision only where gestures are switched on.
-  if (pendingCount > 0 && gestureShortcutsOn && !handEngine.isRunning()) handEngine.start(true);
-  if (pendingCount == 0 && handEngine.isAutomaticSession()) handEngine.stop();
+  if (pendingCount <= 0) {
+    setStatusMessage(localized(QStringLiteral("No Decision Pending")));
+    if (handEngine.isRunning() && handEngine.isAutomaticSession()) handEngine.stop();
+    return;
+  }
+  setStatusMessage(localized(QStringLiteral("Pending Decision Status")));
+  // A camera still stopping for the previous list counts as off: the engine starts it again once
+  // the stop has finished.
+  if (gestureShortcutsOn && (!handEngine.isRunning() || handEngine.isStopping())) handEngine.start(true);
 }
 
-void GestureController::setStatusLine(const QString& text) {
-  if (text == statusLine_) return;
-  statusLine_ = text;
+void GestureController::setStatusMessage(const QString& text) {
+  if (text == statusMessage_) return;
+  statusMessage_ = text;
   Q_EMIT changed();
 }

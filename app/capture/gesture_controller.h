@@ -1,6 +1,7 @@
-// The state of answering by gesture and key that the decision prompt reads: the gesture hold, the
-// held digit key's row and progress, and the question session (shown question, answers, ticks,
-// drafts, review). Lives on the main thread; `changed` fires on every change the prompt draws.
+// Turns held hand poses into answers of the pending decisions, and keeps the state of answering by
+// gesture and key that the decision prompt reads: the gesture hold, the one-line status, the held
+// digit key's row and progress, and the question session (shown question, answers, ticks, drafts,
+// review). Lives on the main thread; `changed` fires on every change the prompt and menu draw.
 #pragma once
 
 #include <QMap>
@@ -12,7 +13,9 @@
 
 #include "capture/gesture_hold_tracker.h"
 #include "capture/gesture_kind.h"
+#include "capture/clock_seconds.h"
 #include "capture/question_answer.h"
+#include "protocol/decision.h"
 #include "protocol/pending_decision.h"
 #include "support/runtime/denylist_check.h"
 
@@ -27,6 +30,13 @@ class GestureController : public QObject {
 
   explicit GestureController(QObject* parent = nullptr);
 
+  // The one table of gestures that answer a permission request: 👍 and 1 allow, 2 allows always,
+  // 👎 and 3 deny, 4 passes; nothing for every other kind.
+  static std::optional<Decision> decisionFor(GestureKind gesture);
+
+  // The clock the holds are timed with (monotonic seconds; tests inject their own).
+  void setClock(std::shared_ptr<const MonotonicClock> clock) { clock_ = std::move(clock); }
+
   GestureHoldTracker& holdTracker() { return holdTracker_; }
   const GestureHoldTracker& holdTracker() const { return holdTracker_; }
 
@@ -37,7 +47,8 @@ class GestureController : public QObject {
   bool isReviewing() const { return isReviewing_; }
   std::optional<int> keyHoldOptionIndex() const { return keyHoldOptionIndex_; }
   double keyHoldProgress() const { return keyHoldProgress_; }
-  const QString& statusLine() const { return statusLine_; }
+  // One-line status for the user.
+  const QString& statusMessage() const { return statusMessage_; }
 
   QSet<int> selectedOptionIndices() const { return selections_.value(questionIndex_); }
   QList<int> answeredOptionIndices() const;
@@ -47,9 +58,12 @@ class GestureController : public QObject {
   // Written by the interaction runtime only.
   void setKeyHold(std::optional<int> optionIndex, double progress);
 
-  // Every frame with a permission request in front: feeds the pose to the hold tracker and, when
-  // a hold completes, answers (an allow that the denylist blocks is not sent).
-  void handleGesture(GestureKind gesture, double nowSeconds, AppState& appState, const DenylistCheck& denylist);
+  // One tick with nothing pending or a permission request in front. With a request, a completed
+  // hold of a decision gesture answers the oldest one (an allow the denylist blocks is refused, and
+  // nothing answers a request whose hook has gone). With nothing pending, a completed shaka hold
+  // calls `onProactiveOpen` (the runtime opens a voice conversation with the agent).
+  void handleGesture(GestureKind gesture, AppState& appState, const DenylistCheck& denylist,
+                     const std::function<void()>& onProactiveOpen);
 
   // The question session (used by the question card): each does nothing while the decision's hook
   // command is gone, during the review, or for a position that is not one of its questions.
@@ -67,7 +81,9 @@ class GestureController : public QObject {
   void submitAllAnswers(const PendingDecision& decision, AppState& appState);
 
   void resetQuestionSession();
-  // The pending list changed: the question session starts over.
+  // The pending list's count or first decision changed: the question session and the hold start
+  // over; the first pending decision starts the camera as an automatic capture while gestures are
+  // on, and an empty list stops an automatic capture (never one the user started).
   void onPendingChanged(qsizetype pendingCount, HandEngine& handEngine, bool gestureShortcutsOn);
 
   // Run after the shown question or the review flag changed; set by the interaction runtime.
@@ -77,7 +93,9 @@ class GestureController : public QObject {
   void changed();
 
  private:
-  void setStatusLine(const QString& text);
+  void setStatusMessage(const QString& text);
+  void handleProactiveGesture(GestureKind gesture, double now, const std::function<void()>& onProactiveOpen);
+  void showPermissionHold(GestureKind gesture);
   bool questionGuardsPass(const PendingDecision& decision, const AppState& appState) const;
   void showQuestion(int position, int count);
 
@@ -89,5 +107,6 @@ class GestureController : public QObject {
   bool isReviewing_ = false;
   std::optional<int> keyHoldOptionIndex_;
   double keyHoldProgress_ = 0;
-  QString statusLine_;
+  QString statusMessage_;
+  std::shared_ptr<const MonotonicClock> clock_ = systemMonotonicClock();
 };

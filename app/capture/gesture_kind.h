@@ -1,6 +1,8 @@
-// The hand poses the camera side recognises. The finger counts one to five stand for 1 to 5.
+// The hand poses the system recognises. The raw value of each kind is what the HUD, the menu and
+// the result texts show: an emoji, a digit for the finger counts, "none" for no pose.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -42,5 +44,13 @@ inline std::optional<int> fingerCount(GestureKind kind) {
     default: return std::nullopt;
   }
 }
+
+// The exact text of the kind (no variation selectors).
+QString rawValue(GestureKind kind);
+// The kind whose raw value is exactly `text`; nothing for any other text.
+std::optional<GestureKind> fromRawValue(const QString& text);
+// The caption of a decision gesture: the localised decision name for the six kinds that answer a
+// permission request, the raw value (not localised) for every other kind.
+QString permissionLabel(GestureKind kind);
 
 }  // namespace GestureKinds

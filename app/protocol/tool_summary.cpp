@@ -1,5 +1,6 @@
 #include "protocol/tool_summary.h"
 
+#include "support/kit/paths.h"
 #include "support/kit/text_lines.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@ namespace {
 
 QString lastComponentOf(const QJsonObject& input, const QString& key) {
   const auto value = string(input, key);
-  return value ? lastPathComponent(*value) : QString();
+  return value ? Paths::lastPathComponent(*value) : QString();
 }
 
 QString exitPlanSummary(const QJsonObject& input) {
@@ -27,7 +28,7 @@ QString globSummary(const QJsonObject& input) {
   const auto pattern = string(input, QStringLiteral("pattern"));
   if (!pattern) return {};
   if (const auto path = string(input, QStringLiteral("path")))
-    return *pattern + QStringLiteral(" em ") + lastPathComponent(*path);
+    return *pattern + QStringLiteral(" em ") + Paths::lastPathComponent(*path);
   return *pattern;
 }
 
@@ -57,15 +58,6 @@ QString firstLine(const QString& text) {
   return text;
 }
 
-QString lastPathComponent(const QString& path) {
-  if (path.isEmpty()) return path;
-  qsizetype end = path.size();
-  while (end > 0 && path[end - 1] == QLatin1Char('/')) --end;
-  if (end == 0) return QStringLiteral("/");
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
-  return path.mid(slash + 1, end - slash - 1);
-}
-
 QString fallback(const QJsonObject& input) {
   static const QStringList keys{
       QStringLiteral("file_path"), QStringLiteral("path"),   QStringLiteral("command"),
@@ -76,7 +68,7 @@ QString fallback(const QJsonObject& input) {
     const auto value = string(input, key);
     if (!value) continue;
     if (key == QLatin1String("file_path") || key == QLatin1String("path"))
-      return lastPathComponent(*value);
+      return Paths::lastPathComponent(*value);
     return firstLine(*value);
   }
   for (auto it = input.begin(); it != input.end(); ++it) {
@@ -97,7 +89,7 @@ QString friendly(const QString& toolName, const std::optional<QJsonObject>& tool
   if (toolName == QLatin1String("Read") || toolName == QLatin1String("Write") ||
       toolName == QLatin1String("Edit") || toolName == QLatin1String("MultiEdit") ||
       toolName == QLatin1String("NotebookEdit")) {
-    if (const auto file = string(input, QStringLiteral("file_path"))) return lastPathComponent(*file);
+    if (const auto file = string(input, QStringLiteral("file_path"))) return Paths::lastPathComponent(*file);
     return lastComponentOf(input, QStringLiteral("notebook_path"));
   }
   if (toolName == QLatin1String("Glob")) return globSummary(input);

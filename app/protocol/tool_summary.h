@@ -20,7 +20,5 @@ std::optional<QString> string(const QJsonObject& input, const QString& key);
 QString firstLine(const QString& text);
 // The first of a fixed list of keys that has a value, else the first line of any text value.
 QString fallback(const QJsonObject& input);
-// The part after the last "/", trailing slashes ignored; "/" stays "/".
-QString lastPathComponent(const QString& path);
 
 }  // namespace ToolSummary

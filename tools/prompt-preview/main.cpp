@@ -3,6 +3,8 @@
 //   --toast STYLE:SECONDS:TEXT   queue a toast (STYLE info, success, error or danger); repeatable
 //   --action-toast TEXT          a toast whose click prints "toast action" on standard output
 //   --secret VALUE               a vault value the redactor masks in toasts
+//   --hand-replay FILE           gestures on, the hand engine on generated frames answered from a
+//                                recording of hands (JSON Lines, as streams/*.jsonl)
 // It prints "listening" once the hook server answers, and one line per answer it sends.
 // Standing in for the global decision-key interceptor, it reads key lines on standard input and
 // hands them to the runtime coordinator as that interceptor would: "key escape", "key return",
@@ -13,10 +15,12 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
+#include "capture/replay_hand_pose_detector.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
 #include "overlay/kit/toaster.h"
 #include "protocol/policy.h"
@@ -74,13 +78,22 @@ int main(int argc, char** argv) {
   const QCommandLineOption toastOption(QStringLiteral("toast"), QStringLiteral("STYLE:SECONDS:TEXT"), QStringLiteral("toast"));
   const QCommandLineOption actionOption(QStringLiteral("action-toast"), QStringLiteral("TEXT"), QStringLiteral("text"));
   const QCommandLineOption secretOption(QStringLiteral("secret"), QStringLiteral("VALUE"), QStringLiteral("value"));
-  parser.addOptions({toastOption, actionOption, secretOption});
+  const QCommandLineOption handReplayOption(QStringLiteral("hand-replay"), QStringLiteral("recording"), QStringLiteral("FILE"));
+  parser.addOptions({toastOption, actionOption, secretOption, handReplayOption});
   parser.process(app);
+  std::optional<QByteArray> handRecording;
+  if (parser.isSet(handReplayOption)) {
+    handRecording = ReplayHandPoseDetector::readRecording(parser.value(handReplayOption));
+    if (!handRecording) {
+      std::fprintf(stderr, "prompt-preview: cannot read the hand recording %s\n", qPrintable(parser.value(handReplayOption)));
+      return 2;
+    }
+  }
 
   if (parser.isSet(secretOption)) EnvRedactor::updateSecrets(parser.values(secretOption));
 
   AppState appState;
-  HandEngine handEngine;
+  HandEngine handEngine(handRecording ? HandEngineBackend::replay(*handRecording) : HandEngineBackend::standard());
   GestureController gestures;
   SpeechRecognizer speech;
   LoupeModel loupe;
@@ -90,6 +103,14 @@ int main(int argc, char** argv) {
   const DenylistCheck denylist = [&policy](const QString& summary) { return policy.blockedPattern(summary); };
   RuntimeCoordinator runtime(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
   QObject::connect(&appState, &AppState::lastResolvedChanged, [&] { say(QStringLiteral("answered ") + appState.lastResolved()); });
+  if (handRecording) {
+    // A pending request starts the (generated) camera, as in the app with gesture shortcuts on.
+    runtime.gestureShortcutsOn = [] { return true; };
+    QObject::connect(&handEngine, &HandEngine::runningChanged,
+                     [](bool on) { say(on ? QStringLiteral("camera on") : QStringLiteral("camera off")); });
+    QObject::connect(&handEngine, &HandEngine::lastGestureChanged,
+                     [](GestureKind kind) { say(QStringLiteral("gesture ") + GestureKinds::rawValue(kind)); });
+  }
   runtime.start();
   say(QStringLiteral("listening ") + appState.serverStatus());
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "capture/camera_permission.h"
 #include "capture/gesture_controller.h"
 #include "capture/gesture_hold_tracker.h"
 #include "capture/hand_engine.h"
@@ -39,24 +40,6 @@ const QStringList& voiceLanguageCodes() {
   return codes;
 }
 
-// The held gesture as the hold line shows it: its emoji, or its digit for the finger counts.
-QString gestureSymbol(GestureKind kind) {
-  if (const auto count = GestureKinds::fingerCount(kind)) return QString::number(*count);
-  switch (kind) {
-    case GestureKind::thumbsUp: return QStringLiteral("👍");
-    case GestureKind::thumbsDown: return QStringLiteral("👎");
-    case GestureKind::palm: return QStringLiteral("✋");
-    case GestureKind::fist: return QStringLiteral("✊");
-    case GestureKind::ok: return QStringLiteral("👌");
-    case GestureKind::pinch: return QStringLiteral("🤏");
-    case GestureKind::shaka: return QStringLiteral("🤙");
-    case GestureKind::horns: return QStringLiteral("🤘");
-    case GestureKind::lShape: return QStringLiteral("🫷");
-    case GestureKind::circleO: return QStringLiteral("⭕");
-    default: return {};
-  }
-}
-
 }  // namespace
 
 MenuSection* MenuContentView::buildCameraSection() {
@@ -68,6 +51,10 @@ MenuSection* MenuContentView::buildCameraSection() {
   cameraStatus_->setFont(DisplayFonts::system(13, QFont::Medium));
   statusRow->layout()->addWidget(cameraStatus_);
   static_cast<QHBoxLayout*>(statusRow->layout())->addStretch(1);
+  confidenceLabel_ = PlainLabel::create(statusRow);
+  confidenceLabel_->setObjectName(QStringLiteral("cameraConfidence"));
+  confidenceLabel_->setFont(DisplayFonts::system(17));
+  statusRow->layout()->addWidget(confidenceLabel_);
   rows->addWidget(statusRow);
 
   holdProgress_ = new QProgressBar(section);
@@ -81,17 +68,22 @@ MenuSection* MenuContentView::buildCameraSection() {
   gestureStatus_ = PlainLabel::create(section);
   gestureStatus_->setWordWrap(true);
   rows->addWidget(gestureStatus_);
+  cameraError_ = PlainLabel::create(section);
+  cameraError_->setObjectName(QStringLiteral("cameraError"));
+  cameraError_->setWordWrap(true);
+  cameraError_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
+  rows->addWidget(cameraError_);
+  openCameraSettings_ = new QPushButton(section);
+  openCameraSettings_->setObjectName(QStringLiteral("openCameraSettings"));
+  keyed_.insert(openCameraSettings_, QStringLiteral("Open Settings → Privacy → Camera"));
+  connect(openCameraSettings_, &QPushButton::clicked, this, [] { CameraPermission::openPrivacySettings(); });
+  rows->addWidget(openCameraSettings_);
 
   QWidget* controls = hRow(section);
   cameraButton_ = new QPushButton(controls);
   cameraButton_->setObjectName(QStringLiteral("cameraButton"));
   connect(cameraButton_, &QPushButton::clicked, this, [this] {
-    if (!container_) return;
-    HandEngine* engine = container_->handEngine();
-    if (engine->isRunning())
-      engine->stop();
-    else
-      engine->start(false);
+    if (container_) container_->toggleCamera();
   });
   controls->layout()->addWidget(cameraButton_);
   visualHUD_ = addCheckBox(controls, QStringLiteral("Visual HUD"), QStringLiteral("visualHUD"),
@@ -132,7 +124,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   loupeRow->layout()->addWidget(loupe_);
   rows->addWidget(loupeRow);
 
-  connect(container_->handEngine(), &HandEngine::runningChanged, this, &MenuContentView::refresh);
+  connect(container_->handEngine(), &HandEngine::changed, this, &MenuContentView::refresh);
   connect(container_->gestureController(), &GestureController::changed, this, &MenuContentView::refresh);
   return section;
 }
@@ -222,10 +214,15 @@ void MenuContentView::refreshCamera() {
   if (holding) {
     holdProgress_->setValue(static_cast<int>(hold.holdProgress() * 1000));
     heldGesture_->setText(replacingPlaceholder(localized(QStringLiteral("Holding %@..."), QStringLiteral("Segurando %@...")),
-                                               gestureSymbol(hold.holdingGesture())));
+                                               GestureKinds::rawValue(hold.holdingGesture())));
   }
-  gestureStatus_->setText(container_->gestureController()->statusLine());
+  confidenceLabel_->setText(engine->lastConfidenceLabel());
+  gestureStatus_->setText(container_->gestureController()->statusMessage());
   gestureStatus_->setVisible(!gestureStatus_->text().isEmpty());
+  cameraError_->setVisible(engine->errorMessage().has_value());
+  cameraError_->setText(engine->errorMessage().value_or(QString()));
+  PlainLabel::setTextColor(cameraError_, Theme::Colors::deny());
+  openCameraSettings_->setVisible(engine->showOpenSettings());
   visualHUD_->setChecked(container_->showHUD());
   hideHUDOnShare_->setChecked(container_->hideHUDOnScreenShare());
   gestureShortcuts_->setChecked(container_->shortcutsEnabled());

@@ -81,9 +81,12 @@ class MenuContentView : public QWidget {
   QLabel* title_ = nullptr;
   QButtonGroup* appearance_ = nullptr;
   QLabel* cameraStatus_ = nullptr;
+  QLabel* confidenceLabel_ = nullptr;
   QProgressBar* holdProgress_ = nullptr;
   QLabel* heldGesture_ = nullptr;
   QLabel* gestureStatus_ = nullptr;
+  QLabel* cameraError_ = nullptr;
+  QPushButton* openCameraSettings_ = nullptr;
   QPushButton* cameraButton_ = nullptr;
   QCheckBox* visualHUD_ = nullptr;
   QCheckBox* hideHUDOnShare_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "capture/gesture_controller.h"
 #include "overlay/kit/plain_label.h"
 #include "overlay/prompt/command_block.h"
 #include "overlay/prompt/header_bar.h"
@@ -79,17 +80,7 @@ PermissionCard::PermissionCard(QWidget* parent)
   column->addWidget(feedback_);
 }
 
-std::optional<Decision> PermissionCard::decisionFor(GestureKind gesture) {
-  switch (gesture) {
-    case GestureKind::thumbsUp:
-    case GestureKind::one: return Decision::allow;
-    case GestureKind::two: return Decision::allowAlways;
-    case GestureKind::thumbsDown:
-    case GestureKind::three: return Decision::deny;
-    case GestureKind::four: return Decision::pass;
-    default: return std::nullopt;
-  }
-}
+std::optional<Decision> PermissionCard::decisionFor(GestureKind gesture) { return GestureController::decisionFor(gesture); }
 
 std::optional<Decision> PermissionCard::permHoldingDecision(const State& s) {
   if (s.holdProgress <= 0) return std::nullopt;

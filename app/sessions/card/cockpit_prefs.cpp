@@ -49,6 +49,11 @@ std::optional<QStringList> readStrings(const QJsonValue& value) {
   return list;
 }
 
+std::optional<bool> readBool(const QJsonValue& value) {
+  if (!value.isBool()) return std::nullopt;
+  return value.toBool();
+}
+
 std::optional<QJsonObject> readObject(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   return value.toObject();
@@ -95,6 +100,7 @@ QJsonObject CockpitPrefs::Slot::toJson() const {
   putOptional(object, "noteId", noteId);
   putOptional(object, "localId", localId);
   putOptional(object, "parentLocalId", parentLocalId);
+  if (forkFromResume.value_or(false)) object.insert(QStringLiteral("forkFromResume"), true);
   return object;
 }
 
@@ -115,7 +121,8 @@ std::optional<CockpitPrefs::Slot> CockpitPrefs::Slot::fromJson(const QJsonValue&
                   optionalKey(object, "ambrel", &slot.ambrel, readObject) &&
                   optionalKey(object, "noteId", &slot.noteId, readString) &&
                   optionalKey(object, "localId", &slot.localId, readString) &&
-                  optionalKey(object, "parentLocalId", &slot.parentLocalId, readString);
+                  optionalKey(object, "parentLocalId", &slot.parentLocalId, readString) &&
+                  optionalKey(object, "forkFromResume", &slot.forkFromResume, readBool);
   if (!ok) return std::nullopt;
   return slot;
 }
@@ -199,6 +206,7 @@ void CockpitPrefs::quarantine(const QString& path, qsizetype bytes) {
   loadFailed_ = true;
   Q_EMIT loadFailedChanged();
   const QString aside = CorruptStore::copyAside(path);
+  damagedCopyKept_ = !aside.isEmpty();
   DebugLog::event(QStringLiteral("cockpit_unreadable"),
                   {{QStringLiteral("copia"), QFileInfo(aside).fileName()}, {QStringLiteral("bytes"), QString::number(bytes)}});
   // Told after the object exists, once per run however many instances find the file bad.
@@ -241,7 +249,8 @@ QJsonObject CockpitPrefs::toJson() const {
 }
 
 void CockpitPrefs::persist() {
-  if (loadFailed_) return;
+  // Without its copy the damaged file is all that is left of the user's cards: keep it.
+  if (loadFailed_ && !damagedCopyKept_) return;
   AtomicFileWriter::write(file(), QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }
 

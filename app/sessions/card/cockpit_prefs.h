@@ -1,7 +1,8 @@
 // The persisted state of the cockpit in ~/.ambrel/cockpit.json: the cards to rebuild, the grid's
 // layout and density, the vaults and note last used per folder, and the fleet panel's settings.
 // Read once, leniently, when the object is made; written whole and atomically by persist(). A file
-// that cannot be decoded is copied aside, the user is told once, and nothing writes it in this run.
+// that cannot be decoded is copied aside and the user is told once; the next write then replaces
+// it with a fresh file, or writes nothing in this run when the copy could not be made.
 // Main thread only.
 #pragma once
 
@@ -35,6 +36,8 @@ class CockpitPrefs : public QObject {
     std::optional<QString> noteId;
     std::optional<QString> localId;
     std::optional<QString> parentLocalId;
+    // A fork of `resume` that has not yet been paired with its own session: written only as true.
+    std::optional<bool> forkFromResume;
 
     bool isShell() const { return program == QStringLiteral("shell"); }
     QJsonObject toJson() const;
@@ -81,7 +84,8 @@ class CockpitPrefs : public QObject {
 
   // Stores the three values, then persist().
   void save(const QList<Slot>& slots, CockpitLayout layout, CockpitDensity density);
-  // Writes the whole file from the current values; nothing after a failed load.
+  // Writes the whole file from the current values; after a failed load only once the damaged file
+  // was copied aside.
   void persist();
 
   void rememberVaults(const QStringList& ids, const QString& folder, Program program);
@@ -123,4 +127,5 @@ class CockpitPrefs : public QObject {
   QHash<QString, QStringList> vaultMemory_;
   QHash<QString, QString> noteMemory_;
   bool loadFailed_ = false;
+  bool damagedCopyKept_ = false;  // the unreadable file's copy aside exists
 };

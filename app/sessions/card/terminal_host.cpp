@@ -1,26 +1,15 @@
 #include "sessions/card/terminal_host.h"
 
-#include <QFontDatabase>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "sessions/card/card_terminal_font.h"
 #include "sessions/card/cockpit_session.h"
 #include "sessions/card/focus_aware_terminal_view.h"
 #include "support/kit/debug_log.h"
 #include "support/kit/localization_manager.h"
 #include "support/kit/theme.h"
-
-namespace {
-
-QFont monospaced(qreal points) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(points);
-  font.setWeight(QFont::Normal);
-  return font;
-}
-
-}  // namespace
 
 TerminalHost::TerminalHost(CockpitSession* session, Options options, QWidget* parent)
     : QWidget(parent), session_(session), options_(std::move(options)) {
@@ -50,7 +39,8 @@ QSize TerminalHost::sizeThatFits(std::optional<int> width, std::optional<int> he
 
 void TerminalHost::setFontSize(qreal points) {
   options_.fontSize = points;
-  if (terminal_ && terminal_->terminalFont() != monospaced(points)) terminal_->setTerminalFont(monospaced(points));
+  const QFont font = CardTerminalFont::monospaced(points);
+  if (terminal_ && terminal_->terminalFont() != font) terminal_->setTerminalFont(font);
 }
 
 void TerminalHost::resizeEvent(QResizeEvent* event) {
@@ -64,7 +54,7 @@ void TerminalHost::style() {
   terminal_->setBackgroundColor(background);
   terminal_->setForegroundColor(text);
   terminal_->setSelectionColors(QColor::fromRgbF(1.0f, 0.714f, 0.757f, 1.0f), Qt::black);
-  terminal_->setTerminalFont(monospaced(options_.fontSize));
+  terminal_->setTerminalFont(CardTerminalFont::monospaced(options_.fontSize));
 }
 
 void TerminalHost::wireMenu() {

@@ -42,6 +42,16 @@ std::optional<QString> CCTranscript::resolvePath(const std::optional<QString>& t
   return std::nullopt;
 }
 
+QString CCTranscript::likelyPath(const QString& cwd, const QString& sessionId) {
+  QString folder = cwd;
+  for (QChar& c : folder) {
+    const char16_t u = c.unicode();
+    if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))) c = QLatin1Char('-');
+  }
+  return QDir(Paths::home()).filePath(QStringLiteral(".claude/projects/") + folder + QLatin1Char('/') + sessionId +
+                                      QStringLiteral(".jsonl"));
+}
+
 void CCTranscript::scanWindows(const QString& path, qint64 from, qint64 upTo,
                                const std::function<bool(const TranscriptChunk&, bool)>& parse) {
   if (path.isEmpty()) return;

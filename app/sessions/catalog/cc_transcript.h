@@ -27,6 +27,11 @@ class CCTranscript {
   // ~/.claude/projects (remembered); else nothing.
   static std::optional<QString> resolvePath(const std::optional<QString>& transcriptPath,
                                             const QString& sessionId);
+  // Where the agent keeps the transcript of a session it ran in `cwd`, by its naming of project
+  // folders (every character but an ASCII letter or digit as "-"): a guess to hand resolvePath,
+  // which then searches every project folder only when the file is not there. `sessionId` must
+  // be a plain file name.
+  static QString likelyPath(const QString& cwd, const QString& sessionId);
 
   // Reads the last `from` bytes (at least 1) and hands them to `parse` with whether the window
   // starts at the file's start; while `parse` gives nothing the window grows fourfold up to

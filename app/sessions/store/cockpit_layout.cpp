@@ -1,5 +1,7 @@
 #include "sessions/store/cockpit_layout.h"
 
+#include "support/kit/localization_manager.h"
+
 namespace CockpitGrid {
 
 std::optional<CockpitLayout> layoutFromRaw(const QString& raw) {
@@ -26,5 +28,15 @@ std::optional<CockpitDensity> densityFromRaw(qint64 raw) {
 }
 
 int rawValue(CockpitDensity density) { return static_cast<int>(density); }
+
+QString label(CockpitLayout layout) {
+  switch (layout) {
+    case CockpitLayout::one: return localized(QStringLiteral("Cockpit Layout One"));
+    case CockpitLayout::two: return localized(QStringLiteral("Cockpit Layout Two"));
+    case CockpitLayout::four: return localized(QStringLiteral("Cockpit Layout Four"));
+    case CockpitLayout::dynamic: return localized(QStringLiteral("Cockpit Layout Dynamic"));
+  }
+  return {};
+}
 
 }  // namespace CockpitGrid

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 
 enum class CockpitLayout { one, two, four, dynamic };
@@ -10,9 +11,16 @@ enum class CockpitDensity { three, four, five, six };
 
 namespace CockpitGrid {
 
+inline constexpr std::array<CockpitLayout, 4> allLayouts{CockpitLayout::one, CockpitLayout::two, CockpitLayout::four,
+                                                        CockpitLayout::dynamic};
+inline constexpr std::array<CockpitDensity, 4> allDensities{CockpitDensity::three, CockpitDensity::four,
+                                                           CockpitDensity::five, CockpitDensity::six};
+
 std::optional<CockpitLayout> layoutFromRaw(const QString& raw);
 QString rawValue(CockpitLayout layout);
 std::optional<CockpitDensity> densityFromRaw(qint64 raw);
 int rawValue(CockpitDensity density);
+// The layout's name in the interface language.
+QString label(CockpitLayout layout);
 
 }  // namespace CockpitGrid

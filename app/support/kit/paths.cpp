@@ -68,6 +68,15 @@ QString tildeShortened(const QString& path) {
   return path;
 }
 
+QString lastPathComponent(const QString& path) {
+  if (path.isEmpty()) return path;
+  qsizetype end = path.size();
+  while (end > 0 && path[end - 1] == QLatin1Char('/')) --end;
+  if (end == 0) return QStringLiteral("/");
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+  return path.mid(slash + 1, end - slash - 1);
+}
+
 QString canonical(const QString& path) {
   const QFileInfo info(path);
   const QString resolved = info.canonicalFilePath();

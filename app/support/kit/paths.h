@@ -22,6 +22,10 @@ QString expandTilde(const QString& path);
 // The home folder prefix shown as "~" ("/home/ana/src" -> "~/src"; the home itself -> "~").
 QString tildeShortened(const QString& path);
 
+// The part after the last "/", trailing slashes ignored: "/src/api/" gives "api", "/" stays "/"
+// and "" stays "" (QFileInfo::fileName() would give "" for a trailing slash).
+QString lastPathComponent(const QString& path);
+
 // The canonical path when it exists; else the longest existing prefix resolved and the rest
 // kept as written; never a trailing "/".
 QString canonical(const QString& path);

@@ -8,4 +8,6 @@ inline constexpr const char kSystemLeakSuppressions[] =
     "leak:libfontconfig.so\n"
     "leak:libdbus-1.so\n"
     "leak:libglib-2.0.so\n"
-    "leak:libX11.so\n";
+    "leak:libX11.so\n"
+    // Qt Multimedia opens the sound server to list devices.
+    "leak:libpulse.so\n";

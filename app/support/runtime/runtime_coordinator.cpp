@@ -6,6 +6,7 @@
 #include "overlay/prompt/prompt_overlay_controller.h"
 #include "overlay/prompt/prompt_overlay_view.h"
 #include "protocol/permission_option.h"
+#include "support/kit/debug_log.h"
 #include "support/shell/app_state.h"
 #include "support/screen/loupe_model.h"
 #include "voice/speech_recognizer.h"
@@ -65,9 +66,12 @@ void RuntimeCoordinator::tick() {
       gestureController_->onPendingChanged(pending.size(), *handEngine_, gestureShortcutsOn && gestureShortcutsOn());
     syncPromptOverlay();
   }
-  if (!pending.isEmpty() && pending.first().kind == PendingDecision::Kind::permission && gestureController_ &&
+  // With nothing pending a held shaka opens a voice conversation; that flow comes with voice.
+  if ((pending.isEmpty() || pending.first().kind == PendingDecision::Kind::permission) && gestureController_ &&
       handEngine_)
-    gestureController_->handleGesture(handEngine_->lastGesture(), clock_.elapsed() / 1000.0, *appState_, policy_);
+    gestureController_->handleGesture(handEngine_->lastGesture(), *appState_, policy_, [] {
+      DebugLog::event(QStringLiteral("proactive_voice_gesture"));
+    });
   remeasureWhileDictating();
 }
 

@@ -132,6 +132,8 @@ void AppContainer::installCallbacks() {
   runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
   runtime_->gestureShortcutsOn = [this] { return shortcutsEnabled_; };
   applyCaptureShortcut(false);
+  // The cockpit store reads the open decisions of the cards' sessions.
+  cockpitOverlay_->store().setAppState(appState_.get());
   // Installed before the event loop runs, so a request that arrived during start-up already
   // follows the stored prompt setting.
   appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
@@ -205,7 +207,8 @@ void AppContainer::startServices() {
 }
 
 void AppContainer::activityTracking() {
-  // The cockpit store and window get the recorder once they hold one.
+  // The cockpit store's ticks read the live totals of its cards' sessions from here on.
+  cockpitOverlay_->store().setActivity(activity_.get());
   QPointer<AppContainer> self(this);
   activity_->start(
       SessionRegistry(),
@@ -228,6 +231,19 @@ bool AppContainer::assign(T& member, const T& value) {
 }
 
 void AppContainer::setShowHUD(bool value) { assign(showHUD_, value); }
+
+void AppContainer::toggleCamera() {
+  if (handEngine_->isRunning()) {
+    handEngine_->stop();
+    hideGestureHUD();
+  } else {
+    handEngine_->start(false);
+  }
+}
+
+void AppContainer::hideGestureHUD() {
+  // The HUD's controller (hudController_) hides its panel here once it is built.
+}
 
 void AppContainer::setHideHUDOnScreenShare(bool value) {
   assign(hideHUDOnScreenShare_, value);

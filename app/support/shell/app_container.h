@@ -137,6 +137,12 @@ class AppContainer : public QObject {
   void applyAppearance();
   void applyCaptureShortcut(bool announce);
 
+  // The menu's camera button: a running camera stops (and the HUD hides), else a manual capture
+  // starts.
+  void toggleCamera();
+  // Hides the gesture HUD. Its controller's slot is still empty in this build, so no HUD is shown.
+  void hideGestureHUD();
+
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
 

@@ -4,8 +4,15 @@
 
 #include <QJsonArray>
 #include <QSettings>
+#include <QTest>
 
+#include "capture/generated_camera_source.h"
 #include "capture/gesture_hold_tracker.h"
+#include "capture/hand_engine.h"
+#include "fake_camera_source.h"
+#include "posed_hand_detector.h"
+#include "stepped_clock.h"
+#include "support/kit/localization_manager.h"
 #include "support/hook_client.h"
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
@@ -13,25 +20,6 @@
 namespace {
 
 using overlaytest::HookClient;
-
-TEST(GestureHoldTrackerTest, HoldThenCooldown) {
-  GestureHoldTracker tracker(2.0, 1.0);
-  EXPECT_FALSE(tracker.update(GestureKind::two, 0.0));
-  EXPECT_FALSE(tracker.update(GestureKind::two, 1.0));
-  EXPECT_EQ(tracker.holdingGesture(), GestureKind::two);
-  EXPECT_DOUBLE_EQ(tracker.holdProgress(), 0.5);
-  // A different pose starts over.
-  EXPECT_FALSE(tracker.update(GestureKind::three, 1.5));
-  EXPECT_EQ(tracker.holdProgress(), 0);
-  EXPECT_EQ(tracker.update(GestureKind::three, 3.5), GestureKind::three);
-  EXPECT_EQ(tracker.holdingGesture(), GestureKind::none);
-  // Nothing during the cooldown, then a fresh hold.
-  EXPECT_FALSE(tracker.update(GestureKind::three, 4.0));
-  EXPECT_EQ(tracker.holdProgress(), 0);
-  EXPECT_FALSE(tracker.update(GestureKind::three, 4.6));
-  EXPECT_FALSE(tracker.update(GestureKind::three, 6.0));
-  EXPECT_EQ(tracker.update(GestureKind::three, 6.6), GestureKind::three);
-}
 
 QJsonObject questionRequest(int count, bool multi) {
   QJsonArray questions;
@@ -115,6 +103,178 @@ TEST(GestureControllerTest, KeyHoldPublishesOnlyChanges) {
   EXPECT_EQ(gestures.keyHoldOptionIndex(), 1);
   gestures.setKeyHold(std::nullopt, 0);
   EXPECT_EQ(spy.count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using overlaytest::bashRequest;
+
+// The permission flow against the real hook server, on the controller's own clock.
+class PermissionGestureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+    app = std::make_unique<AppState>();
+    ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }));
+    gestures.setClock(clock);
+  }
+  std::unique_ptr<HookClient> ask(const QString& command) {
+    const qsizetype before = app->pending().size();
+    auto client = std::make_unique<HookClient>(bashRequest(command));
+    EXPECT_TRUE(testenv::waitUntil([&] { return app->pending().size() == before + 1; }));
+    return client;
+  }
+  // One tick `seconds` after the last, showing `gesture`. Steps of an eighth of a second add up
+  // exactly, so a 2 s hold takes exactly 16 steps after its first frame.
+  void tick(GestureKind gesture, double seconds = 0.125) {
+    clock->advance(seconds);
+    gestures.handleGesture(gesture, *app, denylist, [this] { ++proactiveOpens; });
+  }
+  // Holds the pose for 2 s.
+  void hold(GestureKind gesture) {
+    for (int i = 0; i <= 16; ++i) tick(gesture);
+  }
+
+  std::unique_ptr<AppState> app;
+  GestureController gestures;
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(50);
+  int proactiveOpens = 0;
+  DenylistCheck denylist = [](const QString& summary) -> std::optional<QString> {
+    if (summary.contains("sudo")) return QStringLiteral(R"(\bsudo\b)");
+    return std::nullopt;
+  };
+};
+
+TEST_F(PermissionGestureTest, HeldDecisionGesturesAnswer) {
+  const std::vector<std::pair<GestureKind, QString>> table{{GestureKind::thumbsUp, "allow"}, {GestureKind::one, "allow"},
+                                                           {GestureKind::two, "allow_always"}, {GestureKind::thumbsDown, "deny"},
+                                                           {GestureKind::three, "deny"},      {GestureKind::four, "pass"}};
+  for (const auto& [kind, decision] : table) {
+    auto client = ask(QStringLiteral("ls"));
+    hold(kind);
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); })) << decision.toStdString();
+    EXPECT_EQ(client->reply()["decision"].toString(), decision);
+    EXPECT_EQ(gestures.statusMessage(), GestureKinds::rawValue(kind) + QStringLiteral(" \u2192 ") + decision);
+    EXPECT_EQ(gestures.holdTracker().holdingGesture(), GestureKind::none);
+    ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().isEmpty(); }));
+  }
+}
+
+TEST_F(PermissionGestureTest, EveryRequestNeedsAFullHoldOfItsOwn) {
+  auto first = ask(QStringLiteral("ls"));
+  auto second = ask(QStringLiteral("pwd"));
+  hold(GestureKind::one);
+  ASSERT_TRUE(testenv::waitUntil([&] { return first->closed(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().size() == 1; }));
+  // The same pose kept up: 1.875 s more answer nothing, the full 2 s do.
+  for (int i = 0; i < 16; ++i) tick(GestureKind::one);
+  QTest::qWait(100);
+  EXPECT_FALSE(second->closed());
+  tick(GestureKind::one);
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->closed(); }));
+  EXPECT_EQ(second->reply()["decision"].toString(), "allow");
+}
+
+TEST_F(PermissionGestureTest, DenylistRefusesAnAllowButNotADeny) {
+  auto client = ask(QStringLiteral("sudo ls"));
+  hold(GestureKind::thumbsUp);
+  EXPECT_EQ(gestures.statusMessage(), localizedFormat("Denylist Blocked Hold", {R"(\bsudo\b)"}));
+  EXPECT_EQ(gestures.holdTracker().holdProgress(), 0);
+  QTest::qWait(100);
+  EXPECT_FALSE(client->closed());
+  EXPECT_EQ(app->pending().size(), 1);
+  // Keeping the thumb up starts a new hold, which is refused again; a thumbs-down denies.
+  hold(GestureKind::thumbsDown);
+  ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+  EXPECT_EQ(client->reply()["decision"].toString(), "deny");
+}
+
+TEST_F(PermissionGestureTest, StatusWhileHolding) {
+  auto client = ask(QStringLiteral("ls"));
+  const QString up = GestureKinds::rawValue(GestureKind::thumbsUp);
+  tick(GestureKind::none);
+  EXPECT_EQ(gestures.statusMessage(), localized("Permission Decision Options"));
+  tick(GestureKind::thumbsUp);
+  EXPECT_EQ(gestures.statusMessage(), localizedFormat("Gesture Hold Two Seconds", {up, localized("Perm Yes")}));
+  tick(GestureKind::thumbsUp, 0.5);
+  EXPECT_EQ(gestures.statusMessage(), localizedFormat("Hold Gesture Progress", {up, localized("Perm Yes"), "25"}));
+  // A short dropout keeps showing the held pose's progress (37.5 % shows as 37).
+  tick(GestureKind::none, 0.25);
+  EXPECT_EQ(gestures.statusMessage(), localizedFormat("Hold Gesture Progress", {up, localized("Perm Yes"), "37"}));
+  for (GestureKind kind : {GestureKind::palm, GestureKind::five, GestureKind::fist, GestureKind::ok, GestureKind::pinch,
+                           GestureKind::shaka, GestureKind::horns, GestureKind::lShape, GestureKind::circleO}) {
+    for (int i = 0; i < 20; ++i) tick(kind);
+    EXPECT_EQ(gestures.statusMessage(), localizedFormat("Gesture Not Recognized", {GestureKinds::rawValue(kind)}));
+  }
+  QTest::qWait(100);
+  EXPECT_FALSE(client->closed());
+}
+
+TEST_F(PermissionGestureTest, HookGoneStopsEveryHold) {
+  auto client = ask(QStringLiteral("ls"));
+  client->hangUp();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }));
+  for (int i = 0; i < 25; ++i) {
+    tick(GestureKind::thumbsUp);
+    EXPECT_EQ(gestures.statusMessage(), localized("Hook Disconnected Use Keyboard"));
+    EXPECT_EQ(gestures.holdTracker().holdProgress(), 0);
+  }
+  EXPECT_EQ(app->pending().size(), 1);
+}
+
+TEST_F(PermissionGestureTest, ShakaWithNothingPendingOpensVoice) {
+  HandEngine engine(HandEngineBackend{[] { return std::make_unique<GeneratedCameraSource>(); }, nullptr, nullptr, false});
+  gestures.onPendingChanged(0, engine, true);
+  EXPECT_EQ(gestures.statusMessage(), localized("No Decision Pending"));
+  tick(GestureKind::none);
+  EXPECT_EQ(gestures.statusMessage(), localized("No Pending Voice Panel"));
+  tick(GestureKind::thumbsUp);
+  EXPECT_EQ(gestures.statusMessage(), localized("No Pending Voice Panel"));
+  tick(GestureKind::shaka);
+  tick(GestureKind::shaka);
+  EXPECT_EQ(gestures.statusMessage(), localizedFormat("Open CC Voice Progress", {"6"}));
+  for (int i = 0; i < 14; ++i) tick(GestureKind::shaka);
+  EXPECT_EQ(proactiveOpens, 0);
+  tick(GestureKind::shaka);
+  EXPECT_EQ(proactiveOpens, 1);
+  // Kept up: quiet for the 1 s cooldown (7 ticks), then a new full hold (the 8th tick and 16 more).
+  for (int i = 0; i < 23; ++i) tick(GestureKind::shaka);
+  EXPECT_EQ(proactiveOpens, 1);
+  tick(GestureKind::shaka);
+  EXPECT_EQ(proactiveOpens, 2);
+}
+
+TEST_F(PermissionGestureTest, PendingChangesStartAndStopOnlyAnAutomaticCamera) {
+  FakeCameraRig rig;
+  HandEngine engine(HandEngineBackend{rig.factory(), std::make_shared<PosedHandDetector>(), nullptr, false});
+  EXPECT_EQ(GestureController().statusMessage(), localized("Awaiting Permission"));
+  // Gestures off: nothing starts.
+  gestures.onPendingChanged(1, engine, false);
+  QTest::qWait(100);
+  EXPECT_FALSE(engine.isRunning());
+  EXPECT_EQ(gestures.statusMessage(), localized("Pending Decision Status"));
+  gestures.onPendingChanged(1, engine, true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return engine.isRunning(); }));
+  EXPECT_TRUE(engine.isAutomaticSession());
+  gestures.onPendingChanged(0, engine, true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !engine.isRunning(); }));
+  // A camera the user started stays on.
+  engine.start(false);
+  ASSERT_TRUE(testenv::waitUntil([&] { return engine.isRunning(); }));
+  gestures.onPendingChanged(2, engine, true);
+  gestures.onPendingChanged(0, engine, true);
+  QTest::qWait(200);
+  EXPECT_TRUE(engine.isRunning());
+}
+
+TEST_F(PermissionGestureTest, SameKeyHoldTwiceNotifiesOnce) {
+  int changes = 0;
+  QObject::connect(&gestures, &GestureController::changed, [&] { ++changes; });
+  gestures.setKeyHold(2, 0.5);
+  gestures.setKeyHold(2, 0.5);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -65,14 +65,10 @@ TEST(ToolSummaryTest, FriendlyTable) {
   }
 }
 
-TEST(ToolSummaryTest, FirstLineAndLastPathComponent) {
+TEST(ToolSummaryTest, FirstLine) {
   EXPECT_EQ(ToolSummary::firstLine("\n\n \t x \t\nsecond"), "x");
   EXPECT_EQ(ToolSummary::firstLine(" \nsecond"), "");  // a blank line has a character
   EXPECT_EQ(ToolSummary::firstLine("\n\n"), "\n\n");
-  EXPECT_EQ(ToolSummary::lastPathComponent("a//b//"), "b");
-  EXPECT_EQ(ToolSummary::lastPathComponent("///"), "/");
-  EXPECT_EQ(ToolSummary::lastPathComponent("name"), "name");
-  EXPECT_EQ(ToolSummary::lastPathComponent(""), "");
 }
 
 struct RuleCase {

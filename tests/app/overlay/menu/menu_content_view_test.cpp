@@ -5,9 +5,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "capture/hand_engine.h"
+#include "capture/hand_engine_backend.h"
+#include "capture/replay_hand_pose_detector.h"
 #include "support/hook_client.h"
 #include "overlay/menu/menu_content_view.h"
 #include "overlay/menu/menu_section.h"
@@ -175,6 +180,36 @@ TEST_F(MenuTest, PanelIsAnchoredToTheIconInsideTheScreen) {
   EXPECT_EQ(MenuBarExtra::anchoredOrigin(QRect(628, 776, 24, 24), panel, screen), QPoint(640 - 220, 776 - 600 - 4));
   // A panel taller than the room above stays 8 inside the top.
   EXPECT_EQ(MenuBarExtra::anchoredOrigin(QRect(628, 500, 24, 24), panel, screen).y(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera rows follow the hand engine: here the app's engine runs on generated frames answered
+// from a recorded thumbs-up, as `ambrel --hand-replay` runs it.
+TEST_F(MenuTest, CameraRowsFollowTheHandEngine) {
+  const auto stream = ReplayHandPoseDetector::readRecording(testenv::source("tools/prompt-preview/streams/thumbs-up.jsonl"));
+  ASSERT_TRUE(stream.has_value());
+  HandEngineBackend::setForApp(HandEngineBackend::replay(*stream));
+  AppContainer container(noHelper_.path());
+  HandEngineBackend::setForApp(HandEngineBackend::standard());
+  MenuContentView view(&container, {});
+  view.show();
+  auto* button = view.findChild<QPushButton*>(QStringLiteral("cameraButton"));
+  auto* confidence = view.findChild<QLabel*>(QStringLiteral("cameraConfidence"));
+  ASSERT_TRUE(button && confidence);
+  EXPECT_TRUE(confidence->text().isEmpty());
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(testenv::waitUntil([&] { return confidence->text() == QStringLiteral("\U0001F44D"); }, kSlowWait))
+      << confidence->text().toStdString();
+  EXPECT_EQ(button->text(), localized("Stop Camera"));
+  EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("cameraError"))->isVisible());
+  // Turning the camera off from the menu.
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !container.handEngine()->isRunning(); }, kSlowWait));
+  EXPECT_TRUE(confidence->text().isEmpty());
+  EXPECT_EQ(button->text(), localized("Start Camera"));
 }
 
 }  // namespace

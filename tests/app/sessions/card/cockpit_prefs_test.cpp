@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "sessions/card/cockpit_prefs.h"
 #include "overlay/kit/toaster.h"
@@ -94,6 +96,7 @@ TEST(CockpitPrefs, RoundTripKeepsEverySetting) {
   agent.ambrel = QJsonObject{{QStringLiteral("enabled"), true}};
   agent.noteId = QStringLiteral("n1");
   agent.localId = QStringLiteral("A");
+  agent.forkFromResume = true;
   CockpitPrefs::Slot shell;
   shell.cwd = web;
   shell.name = QStringLiteral("web shell");
@@ -151,12 +154,15 @@ void expectQuarantined(const QByteArray& bytes) {
     {
       CockpitPrefs prefs;
       EXPECT_TRUE(prefs.loadFailed());
+      EXPECT_TRUE(prefs.slots().isEmpty());
       EXPECT_TRUE(notices.seen.isEmpty());  // queued: after the object exists
       ASSERT_TRUE(testenv::waitUntil([&] { return !notices.seen.isEmpty(); }));
+      EXPECT_EQ(readCockpit(), bytes) << "reading alone never rewrites the file";
+      // With the copy aside kept, the next save replaces the damaged file with a fresh one.
       prefs.save({}, CockpitLayout::one, CockpitDensity::three);
-      prefs.rememberVaults({QStringLiteral("v")}, folder("x"), Program::agent);
-      prefs.persist();
-      EXPECT_EQ(readCockpit(), bytes);
+      const QJsonObject fresh = QJsonDocument::fromJson(readCockpit()).object();
+      EXPECT_EQ(fresh.value(QStringLiteral("layout")).toString(), QStringLiteral("one"));
+      EXPECT_EQ(fresh.value(QStringLiteral("slots")).toArray(), QJsonArray());
     }
     const QStringList copies = asideCopies();
     ASSERT_EQ(copies.size(), 1);
@@ -167,20 +173,43 @@ void expectQuarantined(const QByteArray& bytes) {
     // One error toast in the user's words, naming the copy.
     EXPECT_EQ(notices.seen, QStringList{CockpitPrefs::unreadableText(copies.first())});
     EXPECT_EQ(notices.styles_, QList<Toaster::Style>{Toaster::Style::error});
-    // A second instance in the same run reads the file again but tells nobody again.
+    // The next instance of the run reads the fresh file: nothing more to set aside or tell.
     CockpitPrefs second;
-    EXPECT_TRUE(second.loadFailed());
+    EXPECT_FALSE(second.loadFailed());
+    EXPECT_EQ(second.layout(), CockpitLayout::one);
     QTest::qWait(100);
     EXPECT_EQ(notices.seen.size(), 1);
     EXPECT_EQ(Toaster::shared().queuedCount(), 0);
-    EXPECT_EQ(readCockpit(), bytes);
+    EXPECT_EQ(asideCopies().size(), 1);
   }
 }
 
 }  // namespace
 
-TEST(CockpitPrefs, TopLevelArrayIsCopiedAsideOnceAndNeverRewritten) { expectQuarantined("[]"); }
-TEST(CockpitPrefs, InvalidJsonIsCopiedAsideOnceAndNeverRewritten) { expectQuarantined("{\"slots\": ["); }
+TEST(CockpitPrefs, TopLevelArrayIsCopiedAsideOnceThenReplacedByAFreshFile) { expectQuarantined("[]"); }
+TEST(CockpitPrefs, InvalidJsonIsCopiedAsideOnceThenReplacedByAFreshFile) { expectQuarantined("{\"slots\": ["); }
+
+// When the copy aside cannot be made (here: a file-size limit below the damaged file's size), the
+// damaged file is the only record of the user's cards and nothing may replace it.
+TEST(CockpitPrefs, ADamagedFileWithoutItsCopyIsNeverRewritten) {
+  const QByteArray bytes = "{\"slots\": [" + QByteArray(8192, 'x');
+  writeCockpit(bytes);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::optional<CockpitPrefs> prefs;
+  prefs.emplace();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_TRUE(prefs->loadFailed());
+  EXPECT_TRUE(asideCopies().isEmpty());
+  prefs->save({}, CockpitLayout::one, CockpitDensity::three);
+  prefs->rememberVaults({QStringLiteral("v")}, folder("x"), Program::agent);
+  prefs->persist();
+  EXPECT_EQ(readCockpit(), bytes);
+}
 
 TEST(CockpitPrefs, UnreadableTextNamesTheCopy) {
   EXPECT_TRUE(CockpitPrefs::unreadableText(QStringLiteral("/x/cockpit.20260101T101010.corrupt.json"))

@@ -49,6 +49,17 @@ TEST(TranscriptPath, AGivenExistingPathWinsAndReplacesTheRememberedOne) {
   EXPECT_EQ(CCTranscript::resolvePath(std::nullopt, "s-9"), given);
 }
 
+TEST(TranscriptPath, TheLikelyPathNamesTheProjectFolderAfterTheWorkingFolder) {
+  EXPECT_EQ(CCTranscript::likelyPath(QStringLiteral("/home/ana/src/my_shop.v2"), QStringLiteral("s-1")),
+            QDir(testenv::home()).filePath(QStringLiteral(".claude/projects/-home-ana-src-my-shop-v2/s-1.jsonl")));
+  // Handed to resolvePath it spares the search when right, and costs nothing when wrong.
+  const QString path = makeProjectTranscript("-home-ana-src-shop", "s-3");
+  EXPECT_EQ(CCTranscript::resolvePath(CCTranscript::likelyPath(QStringLiteral("/home/ana/src/shop"), "s-3"), "s-3"), path);
+  const QString elsewhere = makeProjectTranscript("-srv-moved", "s-4");
+  EXPECT_EQ(CCTranscript::resolvePath(CCTranscript::likelyPath(QStringLiteral("/home/ana/src/shop"), "s-4"), "s-4"),
+            elsewhere);
+}
+
 TEST(TranscriptPath, IdsThatAreNotPlainFileNamesFindNothing) {
   makeProjectTranscript("-p", "ok");
   const QString outside = QDir(testenv::home()).filePath(QStringLiteral(".claude/evil.jsonl"));

@@ -135,18 +135,22 @@ TEST_F(SupervisedCardTest, VaultModelReachesOnlyASupervisedCard) {
 
 TEST_F(SupervisedCardTest, CockpitSlotHoldsTheConfigurationOnlyWhenSupervised) {
   {
+    // Two cards come back from the file, one supervised; the next write records them again.
+    const QJsonArray slots{
+        QJsonObject{{"cwd", folder_}, {"name", "supervised"}, {"ambrel", AmbrelConfig::standard().toJson()}},
+        QJsonObject{{"cwd", folder_}, {"name", "plain"}},
+    };
+    QFile file(CockpitPrefs::file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
+    file.close();
     CockpitStore store;
-    CockpitSession::Creation supervised;
-    supervised.cwd = folder_;
-    supervised.name = QStringLiteral("supervised");
-    supervised.ambrel = AmbrelConfig::standard();
-    store.append(std::make_unique<CockpitSession>(supervised));
-    CockpitSession::Creation plain = supervised;
-    plain.name = QStringLiteral("plain");
-    plain.ambrel = AmbrelConfig::off();
-    store.append(std::make_unique<CockpitSession>(plain));
-    store.markRestored();
-    store.persist();
+    store.acquirePoll(CockpitStore::PollHolder::mobileClients);
+    store.releasePoll(CockpitStore::PollHolder::mobileClients);
+    ASSERT_EQ(store.sessions().size(), 2);
+    EXPECT_EQ(store.sessions()[0]->ambrel(), AmbrelConfig::standard());
+    QFile::remove(CockpitPrefs::file());
+    store.setLayout(CockpitLayout::one);
   }
   const CockpitPrefs prefs;
   ASSERT_EQ(prefs.slots().size(), 2);

@@ -63,10 +63,14 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
   EXPECT_EQ(container.activity()->directory(), QDir::homePath() + "/.ambrel/activity");
   EXPECT_TRUE(container.activity()->isStarted());
 
-  auto card = makeCard({});
-  ASSERT_TRUE(startAndWaitForAgent(*card));
-  const pid_t pid = card->terminal()->processId();
-  container.cockpitOverlay()->store().append(std::move(card));
+  // A card opened in the cockpit the way the user opens one: in a folder picked for it.
+  CockpitStore& store = container.cockpitOverlay()->store();
+  store.pickFolder = [this](const QString&) -> std::optional<QString> { return folder_; };
+  store.newSession(AmbrelConfig::off());
+  ASSERT_EQ(store.sessions().size(), 1);
+  CockpitSession& card = *store.sessions().first();
+  ASSERT_TRUE(startAndWaitForAgent(card));
+  const pid_t pid = card.terminal()->processId();
   const QString sessionFile = SessionRegistry::sessionsDir() + QStringLiteral("/%1.json").arg(pid);
   QJsonObject session = QJsonDocument::fromJson(testenv::readFile(sessionFile)).object();
   const QString sessionId = session.value("sessionId").toString();
@@ -88,7 +92,7 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
   session.insert("status", "waiting");
   ASSERT_TRUE(testenv::writeFile(sessionFile, QJsonDocument(session).toJson(QJsonDocument::Compact)));
   EXPECT_TRUE(testenv::waitUntil([&] { return container.fleetWaitingCount() == 1; }, kSlowWait));
-  container.cockpitOverlay()->store().terminateAll();
+  store.terminateAll();
 }
 
 TEST(ActivityWorld, PendingToolsKeepTheFirstDecisionOfEachSession) {

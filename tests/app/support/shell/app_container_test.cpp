@@ -276,6 +276,14 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
 
 }  // namespace
 
+TEST_F(AppContainerTest, TheCockpitStoreGetsTheOpenDecisionsAndTheActivityRecorder) {
+  AppContainer container(noHelper_.path());
+  const CockpitStore& store = container.cockpitOverlay()->store();
+  ASSERT_NE(container.activity(), nullptr);
+  EXPECT_EQ(store.activity(), container.activity());
+  EXPECT_EQ(store.appState(), container.appState());
+}
+
 TEST_F(AppContainerTest, QuitEndsTheCardsBeforeTheApplication) {
   AppContainer container(noHelper_.path());
   ASSERT_NE(container.cockpitOverlay(), nullptr);

@@ -1,0 +1,31 @@
+// The cockpit store's poll loop: one tick, then a sleep of the store's current interval, until it
+// is cancelled. The first tick runs at once; a cancellation ends a sleep at once but lets a tick in
+// progress finish, after which the loop ends. A child of the store, which it holds weakly. Main
+// thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class CockpitStore;
+
+class PollTicker : public QObject {
+  Q_OBJECT
+ public:
+  explicit PollTicker(CockpitStore* store);
+
+  void cancel();
+  bool cancelled() const { return cancelled_; }
+  // Ticks run so far (finished).
+  int ticks() const { return ticks_; }
+
+ private:
+  void pass();
+  void sleep();
+
+  QPointer<CockpitStore> store_;
+  QTimer sleep_;
+  bool cancelled_ = false;
+  int ticks_ = 0;
+};

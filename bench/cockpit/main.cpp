@@ -1,0 +1,187 @@
+// bench_cockpit TICKS: the cockpit store's tick and restore at fleet size, in the HOME that run.sh
+// prepares (the fake agent at ~/.local/bin/claude). Prints the main-thread time of a tick (waits
+// excluded) and the registry snapshot's time off the main thread, as median and 95th percentile,
+// and the time to restore 200 slots.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "sessions/card/cockpit_session.h"
+#include "sessions/store/cockpit_store.h"
+#include "support/kit/paths.h"
+
+namespace {
+
+constexpr int kCards = 50;
+constexpr int kCardsWithTranscript = 25;
+constexpr int kProjectFolders = 1000;
+constexpr int kOtherSessions = 100;
+constexpr int kRestoredSlots = 200;
+
+QString home() { return Paths::home(); }
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool waitUntil(const std::function<bool()>& done, int seconds = 120) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > seconds * 1000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+QString projectFolder(const QString& cwd) {
+  QString name = cwd;
+  name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+  return home() + QStringLiteral("/.claude/projects/") + name;
+}
+
+// Folders the agent has worked in, each with one transcript of some earlier session.
+void makeProjectFolders() {
+  for (int i = 0; i < kProjectFolders; ++i)
+    writeFile(projectFolder(QStringLiteral("/srv/old-project-%1").arg(i)) + QStringLiteral("/%1.jsonl").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+              "{\"type\":\"user\"}\n");
+}
+
+// Agent sessions of processes outside the cockpit: live processes with their session files.
+QList<pid_t> startOtherSessions() {
+  QList<pid_t> pids;
+  for (int i = 0; i < kOtherSessions; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execlp("sleep", "sleep", "3600", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    pids.append(pid);
+    const QJsonObject record{{"pid", pid}, {"sessionId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                             {"cwd", QStringLiteral("/srv/elsewhere-%1").arg(i)},
+                             {"startedAt", double(QDateTime::currentMSecsSinceEpoch())}, {"kind", "interactive"}};
+    writeFile(home() + QStringLiteral("/.claude/sessions/%1.json").arg(pid), QJsonDocument(record).toJson());
+  }
+  return pids;
+}
+
+bool greeted(const CockpitSession& card) {
+  const TerminalSurface& surface = card.terminal()->surface();
+  for (int row = 0; row < surface.rows(); ++row)
+    if (surface.rowText(row).contains(QLatin1String("fake-claude ready"))) return true;
+  return false;
+}
+
+void tick(CockpitStore& store) {
+  bool done = false;
+  store.resolve([&done] { done = true; });
+  waitUntil([&] { return done; });
+}
+
+double percentile(QList<qint64> values, double p) {
+  std::sort(values.begin(), values.end());
+  const qsizetype index = std::min<qsizetype>(values.size() - 1, qsizetype(p * double(values.size() - 1) + 0.5));
+  return double(values.at(index)) / 1e6;
+}
+
+bool benchTicks(int ticks) {
+  CockpitStore store;
+  QStringList folders;
+  for (int i = 0; i < kCards; ++i) folders.append(home() + QStringLiteral("/w/card-%1").arg(i));
+  for (const QString& folder : folders) QDir().mkpath(folder);
+  store.pickFolder = [&folders](const QString&) -> std::optional<QString> {
+    if (folders.isEmpty()) return std::nullopt;
+    return folders.takeFirst();
+  };
+  store.acquirePoll(CockpitStore::PollHolder::mobileClients);  // restores
+  store.releasePoll(CockpitStore::PollHolder::mobileClients);  // the benchmark ticks itself
+  for (int i = 0; i < kCards; ++i) store.newSession(AmbrelConfig::off());
+  // The fake greets once it has written its session file and put its terminal in raw mode.
+  const bool ready = waitUntil([&] {
+    for (const CockpitSession* card : store.sessions())
+      if (!greeted(*card)) return false;
+    return true;
+  });
+  if (!ready) {
+    std::fprintf(stderr, "the fake agents did not start\n");
+    return false;
+  }
+  for (int i = 0; i < kCardsWithTranscript; ++i) store.sessions().at(i)->terminal()->send(QByteArrayView("hello\r"));
+  waitUntil([&] {
+    tick(store);
+    return store.forkable().size() >= kCardsWithTranscript;
+  });
+
+  QList<qint64> mainThread, snapshot;
+  for (int i = 0; i < ticks; ++i) {
+    tick(store);
+    mainThread.append(store.lastTickTimings().mainThreadNs);
+    snapshot.append(store.lastTickTimings().snapshotNs);
+  }
+  std::printf("cards %d (%lld paired, %lld with a transcript), live sessions %lld, project folders %d\n", kCards,
+              qlonglong(store.resolved().size()), qlonglong(store.forkable().size()),
+              qlonglong(store.liveSessions().size()), kProjectFolders);
+  std::printf("tick, main thread (waits excluded): median %.3f ms, p95 %.3f ms over %d ticks (target: median <= 5 ms)\n",
+              percentile(mainThread, 0.5), percentile(mainThread, 0.95), ticks);
+  std::printf("registry snapshot and transcript lookups, off the main thread: median %.3f ms, p95 %.3f ms\n",
+              percentile(snapshot, 0.5), percentile(snapshot, 0.95));
+  store.terminateAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
+}
+
+void benchRestore() {
+  QJsonArray slots;
+  for (int i = 0; i < kRestoredSlots; ++i) {
+    const QString folder = home() + QStringLiteral("/w/restored-%1").arg(i % 40);
+    QDir().mkpath(folder);
+    QJsonObject slot{{"cwd", folder}, {"name", QStringLiteral("card-%1").arg(i)},
+                     {"localId", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}};
+    if (i % 2 == 0) {
+      const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+      writeFile(projectFolder(folder) + QLatin1Char('/') + id + QStringLiteral(".jsonl"), "{\"type\":\"user\"}\n");
+      slot.insert("resume", id);
+    }
+    slots.append(slot);
+  }
+  writeFile(home() + QStringLiteral("/.ambrel/cockpit.json"), QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
+  CockpitStore store;
+  QElapsedTimer clock;
+  clock.start();
+  store.acquirePoll(CockpitStore::PollHolder::mobileClients);
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  std::printf("restore of %d slots (%lld cards, half of them resuming): %.1f ms\n", kRestoredSlots,
+              qlonglong(store.sessions().size()), ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  makeProjectFolders();
+  const QList<pid_t> others = startOtherSessions();
+  const bool ok = benchTicks(ticks);
+  for (const pid_t pid : others) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  if (!ok) return 1;
+  benchRestore();
+  return 0;
+}

@@ -1,0 +1,123 @@
+// cockpit-store: runs the app's cockpit store as if the cockpit window held its poll, so that a
+// person can watch cards pair with their agent sessions, read ~/.ambrel/cockpit.json and see the
+// cards come back asleep in the next run. After every tick it prints one line per card:
+//   [index] name  state  pid  paired-session-id  MiB  CPU%
+// Commands on standard input, one per line:
+//   new DIR      an agent card in DIR          shell DIR    a shell card in DIR
+//   wake N       starts the sleeping card N    layout NAME  one, two, four or dynamic
+//   quit         ends every card and exits (so does the end of input)
+// To try it in a scratch home: HOME=$(mktemp -d), with the fake agent copied to
+// $HOME/.local/bin/claude. Without a display, set QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <utility>
+#include <unistd.h>
+
+#include "sessions/card/cockpit_session.h"
+#include "sessions/store/cockpit_store.h"
+
+namespace {
+
+QTextStream& out() {
+  static QTextStream stream(stdout);
+  return stream;
+}
+
+QString stateText(const CockpitSession& card) {
+  if (card.isDeferred()) return QStringLiteral("asleep");
+  switch (card.state().kind) {
+    case CockpitSession::State::Kind::starting: return QStringLiteral("starting");
+    case CockpitSession::State::Kind::running: return QStringLiteral("running");
+    case CockpitSession::State::Kind::exited:
+      return card.state().status ? QStringLiteral("exited(%1)").arg(*card.state().status) : QStringLiteral("exited");
+  }
+  return {};
+}
+
+void printCards(const CockpitStore& store) {
+  out() << "-- tick " << store.navigatorClockTick() << ", " << store.sessions().size() << " card(s)\n";
+  for (qsizetype i = 0; i < store.sessions().size(); ++i) {
+    const CockpitSession& card = *store.sessions().at(i);
+    const auto live = store.resolved().constFind(card.id());
+    const auto sample = store.samples().constFind(card.id());
+    out() << QStringLiteral("[%1] %2  %3  pid %4  %5  %6 MiB  %7 %")
+                 .arg(i)
+                 .arg(card.localName().value_or(card.requestedName()), stateText(card))
+                 .arg(card.terminal() ? card.terminal()->processId() : 0)
+                 .arg(live != store.resolved().cend() ? live->sessionId : QStringLiteral("-"))
+                 .arg(sample != store.samples().cend() ? double(sample->residentBytes) / 1048576.0 : 0.0, 0, 'f', 1)
+                 .arg(sample != store.samples().cend() ? sample->cpuFraction * 100.0 : 0.0, 0, 'f', 1)
+          << "\n";
+  }
+  out().flush();
+}
+
+void quit(CockpitStore& store) {
+  store.terminateAll();
+  QCoreApplication::quit();
+}
+
+// One command line; false for one that is not understood.
+bool run(CockpitStore& store, const QString& line) {
+  const QString command = line.section(QLatin1Char(' '), 0, 0);
+  const QString argument = line.section(QLatin1Char(' '), 1).trimmed();
+  if (command == QLatin1String("quit") && argument.isEmpty()) {
+    quit(store);
+    return true;
+  }
+  if ((command == QLatin1String("new") || command == QLatin1String("shell")) && !argument.isEmpty()) {
+    std::optional<QString> folder = argument;
+    store.pickFolder = [folder](const QString&) mutable { return std::exchange(folder, std::nullopt); };
+    if (command == QLatin1String("new"))
+      store.newSession(AmbrelConfig::off());
+    else
+      store.newShell();
+    return true;
+  }
+  if (command == QLatin1String("wake")) {
+    bool ok = false;
+    const int index = argument.toInt(&ok);
+    if (!ok || index < 0 || index >= store.sessions().size()) return false;
+    store.wakeIfNeeded(store.sessions().at(index)->id());
+    return true;
+  }
+  if (command == QLatin1String("layout")) {
+    const auto layout = CockpitGrid::layoutFromRaw(argument);
+    if (!layout) return false;
+    store.setLayout(*layout);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  CockpitStore store;
+  QObject::connect(&store, &CockpitStore::navigatorClockTickChanged, &store, [&store] { printCards(store); });
+  store.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray pending;
+  QObject::connect(&input, &QSocketNotifier::activated, &store, [&] {
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      input.setEnabled(false);
+      quit(store);
+      return;
+    }
+    pending.append(buffer, n);
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+      const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+      pending.remove(0, end + 1);
+      if (!line.isEmpty() && !run(store, line)) {
+        out() << "error: unknown command: " << line << "\n";
+        out().flush();
+      }
+    }
+  });
+  return app.exec();
+}
