@@ -8,18 +8,13 @@
 #include <optional>
 #include <string_view>
 
+#include "sessions/catalog/transcript_record.h"
+
 namespace TurnUsage {
 
-// "message.usage" as written: a count missing or not a JSON number reads as 0.
-struct UsageFields {
-  qint64 inputTokens = 0;
-  qint64 outputTokens = 0;
-  qint64 cacheReadInputTokens = 0;
-  qint64 cacheCreationInputTokens = 0;
-  bool hasCacheCreation = false;  // "cache_creation" is an object
-  qint64 ephemeral5mInputTokens = 0;
-  qint64 ephemeral1hInputTokens = 0;
-};
+// "message.usage" as written: a count missing or not a JSON number reads as 0. The same fields
+// the transcript tail readers take.
+using UsageFields = TranscriptRecord::TokenUsage;
 
 struct Counts {
   qint64 input = 0;

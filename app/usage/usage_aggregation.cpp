@@ -97,6 +97,9 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
   QHash<QString, QString> shortNames;
   std::vector<UsageWindowReconstruction::Point> points;
   points.reserve(turns.size() - input.first);
+  qint64 hours[24] = {};
+  bool hourSeen[24] = {};
+  QHash<QString, qint64> efforts;
 
   for (std::size_t i = input.first; i < turns.size(); ++i) {
     const UsageTurnRecord& r = turns[i];
@@ -107,14 +110,15 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
     a.totalCacheRead = addClamped(a.totalCacheRead, t.cacheRead);
     a.cacheWrite5m = addClamped(a.cacheWrite5m, t.cacheWrite5m);
     a.cacheWrite1h = addClamped(a.cacheWrite1h, t.cacheWrite1h);
-    if (t.effort) a.byEffort[*t.effort] += 1;
+    if (t.effort) efforts[*t.effort] += 1;
     const double cost = t.cost.value_or(0);
     if (t.isSubagent) {
       a.subagentTurns += 1;
       a.subagentCost += cost;
     }
-    qint64& hour = a.byHour[zone.hourOf(r.atMs)];
-    hour = addClamped(hour, t.tokens);
+    const int hour = zone.hourOf(r.atMs);
+    hours[hour] = addClamped(hours[hour], t.tokens);
+    hourSeen[hour] = true;
     SessionTally& s = sessions[t.sessionId];
     s.turns += 1;
     s.cost += cost;
@@ -142,6 +146,9 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
   }
 
   a.sessions = sessions.size();
+  for (int h = 0; h < 24; ++h)
+    if (hourSeen[h]) a.byHour.insert(h, hours[h]);
+  for (auto it = efforts.constBegin(); it != efforts.constEnd(); ++it) a.byEffort.insert(it.key(), *it);
   a.byModel = slicesOf(models);
   for (auto it = projects.constBegin(); it != projects.constEnd(); ++it)
     a.byProject.append({it.key(), it->tokens, it->cost, it->turns, qint64(it->days.size()), slicesOf(it->models)});
