@@ -96,7 +96,8 @@ double UsagePricing::turnCost(const Rate& r, const TurnTokens& t) {
 }
 
 double UsagePricing::turnCostWithoutCache(const Rate& r, const TurnTokens& t) {
-  const double prompt = double(t.input + t.cacheRead + t.cacheWrite5m + t.cacheWrite1h);
+  // Summed as doubles: counts near the 64-bit bound must not overflow (exact below 2^53 anyway).
+  const double prompt = double(t.input) + double(t.cacheRead) + double(t.cacheWrite5m) + double(t.cacheWrite1h);
   return (double(t.output) * r.output + prompt * r.input) / 1'000'000;
 }
 

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include "support/kit/civil_date.h"
+
 #include <cmath>
 #include <limits>
 
@@ -10,16 +12,6 @@ namespace od = simdjson::ondemand;
 static_assert(TranscriptRecord::kPadding >= simdjson::SIMDJSON_PADDING);
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const qint64 era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = unsigned(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + qint64(doe) - 719468;
-}
 
 bool isLeap(qint64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -306,7 +298,7 @@ std::optional<qint64> TranscriptRecord::parseTimestamp(std::string_view s) {
     return std::nullopt;
   }
   if (pos != s.size()) return std::nullopt;
-  const qint64 seconds = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 +
+  const qint64 seconds = CivilDate::daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 +
                          qint64(hour) * 3600 + minute * 60 + second - offsetSeconds;
   return seconds * 1000 + millis;
 }

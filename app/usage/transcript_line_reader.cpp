@@ -1,0 +1,114 @@
+#include "usage/transcript_line_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// pread that retries interrupted calls; -1 on error, 0 at the end of the file.
+ssize_t preadFully(int fd, char* into, std::size_t count, qint64 at) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, into, count, off_t(at));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
+
+TranscriptLineReader::TranscriptLineReader(qint64 chunk, qint64 maxLine)
+    : chunk_(std::max<qint64>(chunk, 1)), maxLine_(std::max<qint64>(maxLine, 1)) {}
+
+int TranscriptLineReader::open(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  int fd = -1;
+  do {
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void TranscriptLineReader::reserve(std::size_t bytes) {
+  if (buffer_.size() < bytes + kPadding) buffer_.resize(bytes + kPadding);
+}
+
+void TranscriptLineReader::releaseIfLarge() {
+  // A long line grew the buffer: give the memory back instead of keeping the peak.
+  if (buffer_.size() > std::size_t(chunk_) * 2 + kPadding) std::vector<char>().swap(buffer_);
+}
+
+TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to,
+                                                        const LineHandler& line) {
+  Result result;
+  result.end = from;
+  qint64 base = from;    // file offset of buffer_[0]
+  std::size_t carry = 0;  // bytes of a partial line at the buffer's start
+  bool skipping = false;  // inside a line longer than maxLine_
+  while (base + qint64(carry) < to) {
+    const std::size_t want = std::size_t(std::min<qint64>(chunk_, to - base - qint64(carry)));
+    reserve(carry + want);
+    const ssize_t n = preadFully(fd, buffer_.data() + carry, want, base + qint64(carry));
+    if (n < 0) {
+      releaseIfLarge();
+      return Result{false, from, result.bytesRead};
+    }
+    if (n == 0) break;
+    result.bytesRead += n;
+    const std::size_t length = carry + std::size_t(n);
+    char* const data = buffer_.data();
+    std::size_t start = 0;
+    if (skipping) {
+      const void* nl = std::memchr(data, '\n', length);
+      if (!nl) {
+        base += qint64(length);
+        carry = 0;
+        continue;
+      }
+      start = std::size_t(static_cast<const char*>(nl) - data) + 1;
+      result.end = base + qint64(start);
+      skipping = false;
+    }
+    while (start < length) {
+      const void* nl = std::memchr(data + start, '\n', length - start);
+      if (!nl) break;
+      const std::size_t stop = std::size_t(static_cast<const char*>(nl) - data);
+      if (stop > start)
+        line(std::string_view(data + start, stop - start), buffer_.size() - start, base + qint64(start));
+      start = stop + 1;
+      result.end = base + qint64(start);
+    }
+    const std::size_t rest = length - start;
+    if (qint64(rest) > maxLine_) {
+      skipping = true;
+      base += qint64(length);
+      carry = 0;
+    } else {
+      if (rest > 0 && start > 0) std::memmove(data, data + start, rest);
+      base += qint64(start);
+      carry = rest;
+    }
+  }
+  releaseIfLarge();
+  result.ok = true;
+  return result;
+}
+
+bool TranscriptLineReader::readLine(int fd, qint64 at, qint64 length, const LineHandler& line) {
+  if (length <= 0 || length > maxLine_) return false;
+  reserve(std::size_t(length));
+  std::size_t got = 0;
+  while (got < std::size_t(length)) {
+    const ssize_t n = preadFully(fd, buffer_.data() + got, std::size_t(length) - got, at + qint64(got));
+    if (n <= 0) {
+      releaseIfLarge();
+      return false;
+    }
+    got += std::size_t(n);
+  }
+  line(std::string_view(buffer_.data(), got), buffer_.size(), at);
+  releaseIfLarge();
+  return true;
+}

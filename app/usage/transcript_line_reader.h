@@ -1,0 +1,44 @@
+// Reads the complete lines of a byte range of a transcript in fixed chunks, carrying a partial
+// line over to the next chunk, so memory stays flat whatever the file's size. A line longer than
+// kMaxLine is skipped without being held. Each handed line has kPadding readable bytes after it.
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class TranscriptLineReader {
+ public:
+  static constexpr qint64 kChunk = qint64(4) << 20;
+  static constexpr qint64 kMaxLine = qint64(64) << 20;
+  static constexpr std::size_t kPadding = 64;
+
+  struct Result {
+    bool ok = false;     // false on a read error: nothing of the range may be trusted
+    qint64 end = 0;      // file offset just after the last newline read (the start when none)
+    qint64 bytesRead = 0;
+  };
+
+  // `line` gets each non-empty line without its newline, the bytes readable from its first byte
+  // on, and its file offset.
+  using LineHandler = std::function<void(std::string_view line, std::size_t readable, qint64 at)>;
+
+  explicit TranscriptLineReader(qint64 chunk = kChunk, qint64 maxLine = kMaxLine);
+
+  // Reads [from, to) of the open descriptor `fd`; a file that ends sooner ends the range.
+  Result read(int fd, qint64 from, qint64 to, const LineHandler& line);
+  // One line of known place and length, read whole (for a late look at a line seen earlier).
+  bool readLine(int fd, qint64 at, qint64 length, const LineHandler& line);
+
+  // Opens a transcript read-only and close-on-exec; -1 on failure.
+  static int open(const QString& path);
+
+ private:
+  void reserve(std::size_t bytes);
+  void releaseIfLarge();
+
+  qint64 chunk_;
+  qint64 maxLine_;
+  std::vector<char> buffer_;
+};

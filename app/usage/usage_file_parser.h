@@ -1,0 +1,67 @@
+// Turns the new complete lines of one transcript into a UsageFileScan: the turn, ceiling, title,
+// MCP-result and file-touch readers over one decode per line. One parser per reading thread.
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "usage/transcript_line_reader.h"
+#include "usage/usage_file_scan.h"
+#include "usage/usage_line.h"
+#include "usage/usage_line_decoder.h"
+#include "usage/usage_line_markers.h"
+#include "usage/usage_pricing.h"
+
+// Hash for string keys looked up by view, without building a std::string per look-up.
+struct UsageViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+class UsageFileParser {
+ public:
+  struct Source {
+    QString path;
+    QString sessionId;  // the session that owns the file
+    qint64 from = 0;
+    qint64 to = 0;      // the size read at enumeration
+  };
+
+  explicit UsageFileParser(qint64 chunk = TranscriptLineReader::kChunk,
+                           qint64 maxLine = TranscriptLineReader::kMaxLine);
+
+  // Reads [from, to) of the open file; scan.ok is false on a read error.
+  UsageFileScan parse(int fd, const Source& source);
+  // Decodes one line that was only skimmed (a Result that was not decoded) into `result`.
+  bool decodeResultLine(int fd, UsageFileScan::Result& result);
+  // One line as parse() reads it, for tests and the fuzzer.
+  void parseLine(std::string_view line, std::size_t readable, qint64 at, const Source& source,
+                 UsageFileScan& into);
+
+ private:
+  struct Model {
+    QString canonical;
+    std::optional<UsagePricing::Rate> rate;
+  };
+
+  const Model& model(std::string_view raw);
+  const QString& intern(std::string_view text);
+  bool decoded(std::string_view line, std::size_t readable);
+  bool parseTurn(std::string_view line, std::size_t readable, const Source& source, UsageFileScan& into);
+  bool parseCeiling(std::string_view line, std::size_t readable, UsageFileScan& into);
+  void parseRest(std::string_view line, std::size_t readable, qint64 at, UsageFileScan& into);
+
+  TranscriptLineReader reader_;
+  UsageLineDecoder decoder_;
+  UsageLine fields_;
+  UsageLineMarkers::Found found_;
+  int decodeState_ = 0;  // for the current line: 0 not tried, 1 decoded, -1 failed
+  QSet<QString> localMcpIds_;  // MCP calls made earlier in the file being parsed
+  QHash<QString, quint32> localTurns_;  // identity -> its turn in the scan being built
+  std::unordered_map<std::string, Model, UsageViewHash, std::equal_to<>> models_;
+  std::unordered_map<std::string, QString, UsageViewHash, std::equal_to<>> strings_;
+};

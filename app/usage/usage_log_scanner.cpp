@@ -1,0 +1,436 @@
+#include "usage/usage_log_scanner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "sessions/catalog/session_accumulator.h"
+#include "support/kit/paths.h"
+#include "usage/turn_usage.h"
+#include "usage/usage_aggregation.h"
+#include "usage/usage_file_parser.h"
+#include "usage/usage_turn_merge.h"
+
+namespace {
+
+QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
+
+bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
+
+}  // namespace
+
+struct UsageLogScanner::Job {
+  QString path;
+  QString session;
+  FileMeta meta;
+  bool reset = false;  // shrunk or replaced: its turns go and it is read from the start
+  bool read = false;   // has bytes past its offset
+  qint64 from = 0;
+};
+
+UsageLogScanner::UsageLogScanner() : UsageLogScanner(Options{}) {}
+
+UsageLogScanner::UsageLogScanner(Options options)
+    : options_(std::move(options)),
+      parser_(std::make_unique<UsageFileParser>()),
+      labels_(options_.home.isEmpty() ? Paths::home() : options_.home) {
+  if (options_.projectsRoot.isEmpty()) options_.projectsRoot = defaultProjectsRoot();
+}
+
+UsageLogScanner::~UsageLogScanner() = default;
+
+QDateTime UsageLogScanner::now() const {
+  return options_.now ? options_.now() : QDateTime::currentDateTimeUtc();
+}
+
+QString UsageLogScanner::owningSession(const QString& path) {
+  const QFileInfo file(path);
+  const QFileInfo folder(file.path());
+  if (folder.fileName() == QLatin1String("subagents")) return QFileInfo(folder.path()).fileName();
+  QString name = file.fileName();
+  if (name.endsWith(QLatin1String(".jsonl"))) name.chop(6);
+  return name;
+}
+
+bool UsageLogScanner::enumerate(std::vector<Job>& jobs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(QFile::encodeName(options_.projectsRoot).toStdString());
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  if (ec) return false;
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (name.starts_with('.')) {
+      std::error_code dirError;
+      if (it->is_directory(dirError)) it.disable_recursion_pending();
+      continue;
+    }
+    if (path.extension() != ".jsonl") continue;
+    Job job;
+    job.path = QFile::decodeName(QByteArray::fromStdString(path.string()));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      job.meta = {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                  quint64(st.st_dev), quint64(st.st_ino)};
+    }
+    jobs.push_back(std::move(job));
+  }
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.path < b.path; });
+  // Only files whose size, date or identity changed are kept.
+  std::vector<Job> changed;
+  for (Job& job : jobs) {
+    const auto meta = fileMeta_.constFind(job.path);
+    if (meta != fileMeta_.constEnd() && *meta == job.meta) continue;
+    const auto offset = offsets_.constFind(job.path);
+    if (offset != offsets_.constEnd()) {
+      const bool replaced = meta != fileMeta_.constEnd() &&
+                            (meta->inode != job.meta.inode || meta->device != job.meta.device);
+      job.reset = replaced || job.meta.size < *offset;
+      job.from = job.reset ? 0 : *offset;
+    }
+    job.read = job.meta.size > job.from;
+    job.session = owningSession(job.path);
+    changed.push_back(std::move(job));
+  }
+  lastScan_.filesSeen = qint64(jobs.size());
+  jobs = std::move(changed);
+  return true;
+}
+
+namespace {
+
+UsageFileScan parseFile(UsageFileParser& parser, const QString& path, const QString& session, qint64 from,
+                        qint64 to) {
+  const int fd = TranscriptLineReader::open(path);
+  if (fd < 0) return {};
+  UsageFileScan scan = parser.parse(fd, {path, session, from, to});
+  ::close(fd);
+  return scan;
+}
+
+}  // namespace
+
+void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
+  std::vector<std::size_t> toRead;
+  qint64 bytes = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!jobs[i].read) continue;
+    toRead.push_back(i);
+    bytes += jobs[i].meta.size - jobs[i].from;
+  }
+  // Room for the new turns up front (address space only until written), so the list is not moved
+  // as it grows: a response takes several kilobytes of transcript.
+  fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
+  auto parseJob = [](UsageFileParser& parser, const Job& job) {
+    return parseFile(parser, job.path, job.session, job.from, job.meta.size);
+  };
+  if (threads <= 1 || toRead.size() < 2 || bytes < options_.parallelMinBytes) {
+    for (Job& job : jobs) {
+      UsageFileScan scan = job.read ? parseJob(*parser_, job) : UsageFileScan{};
+      applyJob(job, scan);
+    }
+    return;
+  }
+  // Files are read on several threads but merged here strictly in path order, so the result is
+  // the serial one; readers stay at most `window` files ahead of the merge to bound memory.
+  const std::size_t n = toRead.size();
+  const std::size_t window = std::size_t(threads) * 4;
+  std::vector<std::optional<UsageFileScan>> slots(n);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t merged = 0;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    UsageFileParser parser;
+    for (;;) {
+      const std::size_t k = next.fetch_add(1);
+      if (k >= n) return;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return k < merged + window; });
+      }
+      UsageFileScan scan = parseJob(parser, jobs[toRead[k]]);
+      {
+        std::lock_guard lock(mutex);
+        slots[k] = std::move(scan);
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+  std::size_t k = 0;
+  for (Job& job : jobs) {
+    UsageFileScan scan;
+    if (job.read) {
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return slots[k].has_value(); });
+        scan = std::move(*slots[k]);
+        slots[k].reset();
+      }
+      applyJob(job, scan);
+      {
+        std::lock_guard lock(mutex);
+        merged = ++k;
+      }
+      changed.notify_all();
+    } else {
+      applyJob(job, scan);
+    }
+  }
+  for (std::thread& t : workers) t.join();
+}
+
+void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
+  if (job.reset) forget(job.path);
+  if (job.read) {
+    lastScan_.filesRead += 1;
+    lastScan_.bytesRead += scan.bytesRead;
+    // A failed read leaves the file's offset and date alone, so the next scan tries again.
+    if (!scan.ok) return;
+    lastScan_.usageLines += scan.usageLines;
+    for (const UsageFileScan::Event& e : scan.events) {
+      switch (e.kind) {
+        case UsageFileScan::Kind::Turn:
+          mergeTurn(scan.turns[e.index]);
+          break;
+        case UsageFileScan::Kind::Ceiling:
+          if (!ceilingHits_.contains(scan.ceilings[e.index])) ceilingHits_.insert(scan.ceilings[e.index], job.path);
+          break;
+        case UsageFileScan::Kind::Title:
+          titles_.insert(job.session, scan.texts[e.index]);
+          break;
+        case UsageFileScan::Kind::Slug:
+          if (e.slugBesideTitle || !slugs_.contains(job.session)) slugs_.insert(job.session, scan.texts[e.index]);
+          break;
+        case UsageFileScan::Kind::Touch:
+          filesTouched_[job.session][scan.texts[e.index]] += 1;
+          break;
+        case UsageFileScan::Kind::Result:
+          settle(job.path, scan.results[e.index]);
+          break;
+      }
+    }
+    offsets_.insert(job.path, scan.end);
+  } else if (!offsets_.contains(job.path)) {
+    offsets_.insert(job.path, 0);
+  }
+  fileMeta_.insert(job.path, job.meta);
+}
+
+void UsageLogScanner::forget(const QString& path) {
+  auto dropped = [&](const UsageTurnRecord& r) {
+    if (r.turn.sourceFile != path) return false;
+    if (r.turn.identity) identities_.remove(*r.turn.identity);
+    return true;
+  };
+  turns_.erase(std::remove_if(turns_.begin(), turns_.end(), dropped), turns_.end());
+  for (auto it = ceilingHits_.begin(); it != ceilingHits_.end();)
+    it = *it == path ? ceilingHits_.erase(it) : std::next(it);
+  offsets_.insert(path, 0);
+  fileMeta_.remove(path);
+}
+
+UsageTurnRecord* UsageLogScanner::findTurn(qint64 atMs, quint64 serial) {
+  if (serial >= firstFreshSerial_) {
+    const std::size_t i = std::size_t(serial - firstFreshSerial_);
+    return i < fresh_.size() ? &fresh_[i] : nullptr;
+  }
+  auto it = std::lower_bound(turns_.begin(), turns_.end(), std::pair(atMs, serial),
+                             [](const UsageTurnRecord& r, const std::pair<qint64, quint64>& key) {
+                               return r.before(key.first, key.second);
+                             });
+  return it != turns_.end() && it->serial == serial ? &*it : nullptr;
+}
+
+void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
+  if (fresh.turn.identity) {
+    const auto known = identities_.constFind(*fresh.turn.identity);
+    if (known != identities_.constEnd()) {
+      if (UsageTurnRecord* kept = findTurn(known->atMs, known->serial)) {
+        absorb(*kept, fresh);
+        return;
+      }
+    }
+  }
+  UsageTurnRecord record;
+  record.atMs = fresh.atMs;
+  record.serial = nextSerial_++;
+  record.input = fresh.input;
+  record.turn = std::move(fresh.turn);
+  record.mcpIds = std::move(fresh.mcpIds);
+  for (const QString& id : std::as_const(record.mcpIds))
+    if (!id.isEmpty()) pendingMcp_.insert(id, record.turn.sessionId);
+  if (record.turn.identity) identities_.insert(*record.turn.identity, {record.atMs, record.serial});
+  fresh_.push_back(std::move(record));
+}
+
+void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
+  const QStringList added =
+      UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, copy.turn, copy.input, copy.mcpIds);
+  for (const QString& id : added) pendingMcp_.insert(id, kept.turn.sessionId);
+}
+
+void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result) {
+  if (pendingMcp_.isEmpty()) return;
+  if (!result.decoded) {
+    const bool wanted = std::any_of(result.candidateIds.cbegin(), result.candidateIds.cend(),
+                                    [&](const QString& id) { return pendingMcp_.contains(id); });
+    if (!wanted) return;
+    const int fd = TranscriptLineReader::open(path);
+    if (fd < 0) return;
+    const bool ok = parser_->decodeResultLine(fd, result);
+    ::close(fd);
+    if (!ok) return;
+  }
+  for (const QString& id : std::as_const(result.candidateIds)) {
+    const auto pending = pendingMcp_.find(id);
+    if (pending == pendingMcp_.end()) continue;
+    // A result of size 0 (or none) leaves the call pending.
+    if (result.size >= 1) {
+      qint64& chars = mcpResultChars_[*pending];
+      chars = TurnUsage::addClamped(chars, result.size);
+      pendingMcp_.erase(pending);
+    }
+    return;
+  }
+}
+
+void UsageLogScanner::finishTurns() {
+  if (!fresh_.empty() && turns_.empty()) {
+    // The first scan: the new turns become the list, sorted where they are.
+    std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    turns_.swap(fresh_);
+    if (turns_.capacity() < turns_.size() + 1024) turns_.reserve(turns_.size() + turns_.size() / 8 + 1024);
+  } else if (!fresh_.empty()) {
+    std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    // Headroom, so appending a few turns later does not move them all.
+    if (turns_.capacity() < turns_.size() + fresh_.size())
+      turns_.reserve((turns_.size() + fresh_.size()) * 9 / 8 + 1024);
+    const std::size_t middle = turns_.size();
+    turns_.insert(turns_.end(), std::make_move_iterator(fresh_.begin()), std::make_move_iterator(fresh_.end()));
+    std::inplace_merge(turns_.begin(), turns_.begin() + std::ptrdiff_t(middle), turns_.end(), recordBefore);
+  }
+  fresh_.clear();
+  firstFreshSerial_ = nextSerial_;
+}
+
+void UsageLogScanner::pruneTurnsIfNeeded() {
+  const qint64 cutoff = now().toMSecsSinceEpoch() - kMaxAgeSeconds * 1000;
+  std::size_t drop = 0;
+  if (qint64(turns_.size()) > kMaxTurns || (!turns_.empty() && turns_.front().atMs < cutoff))
+    drop = firstAtOrAfter(cutoff);
+  if (qint64(turns_.size() - drop) > kMaxTurns) drop = turns_.size() - std::size_t(kMaxTurns);
+  if (drop == 0) return;
+  for (std::size_t i = 0; i < drop; ++i) {
+    const UsageTurnRecord& r = turns_[i];
+    if (!r.turn.identity) continue;
+    const auto it = identities_.find(*r.turn.identity);
+    if (it != identities_.end() && it->serial == r.serial) identities_.erase(it);
+  }
+  turns_.erase(turns_.begin(), turns_.begin() + std::ptrdiff_t(drop));
+}
+
+std::size_t UsageLogScanner::firstAtOrAfter(qint64 ms) const {
+  auto it = std::lower_bound(turns_.begin(), turns_.end(), ms,
+                             [](const UsageTurnRecord& r, qint64 at) { return r.atMs < at; });
+  return std::size_t(it - turns_.begin());
+}
+
+UsageAggregates UsageLogScanner::scan(const std::optional<QDateTime>& since) {
+  using Clock = std::chrono::steady_clock;
+  auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  lastScan_ = {};
+  std::vector<Job> jobs;
+  auto start = Clock::now();
+  lastScan_.enumerated = enumerate(jobs);
+  lastScan_.listMs = msSince(start);
+  if (lastScan_.enumerated) {
+    start = Clock::now();
+    readJobs(jobs);
+    finishTurns();
+    pruneTurnsIfNeeded();
+    lastScan_.readMs = msSince(start);
+  }
+  start = Clock::now();
+  UsageAggregates result = aggregates(since, kWindowsLimit);
+  lastScan_.aggregateMs = msSince(start);
+  return result;
+}
+
+QList<UsageTurn> UsageLogScanner::recentTurns(const QDateTime& since) const {
+  QList<UsageTurn> result;
+  const std::size_t first = firstAtOrAfter(since.toMSecsSinceEpoch());
+  result.reserve(qsizetype(turns_.size() - first));
+  for (std::size_t i = first; i < turns_.size(); ++i) result.append(turns_[i].turn);
+  return result;
+}
+
+std::vector<qint64> UsageLogScanner::ceilingMoments() const {
+  const QList<qint64> keys = ceilingHits_.keys();
+  return std::vector<qint64>(keys.begin(), keys.end());
+}
+
+QList<QDateTime> UsageLogScanner::ceilingHits() const {
+  QList<QDateTime> hits;
+  for (const qint64 ms : ceilingHits_.keys()) hits.append(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+  return hits;
+}
+
+UsageAggregates UsageLogScanner::aggregates(const std::optional<QDateTime>& since, int windowsLimit) {
+  const std::vector<qint64> hits = ceilingMoments();
+  UsageAggregation::Input input;
+  input.turns = &turns_;
+  if (since) {
+    input.sinceMs = since->toMSecsSinceEpoch();
+    input.first = firstAtOrAfter(*input.sinceMs);
+  }
+  input.ceilingHits = &hits;
+  input.windowsLimit = windowsLimit;
+  input.now = now();
+  return UsageAggregation::aggregate(input, labels_);
+}
+
+QString UsageLogScanner::label(const QString& projectPath) { return labels_.label(projectPath); }
+
+QList<SessionSummary> UsageLogScanner::summaries(const std::optional<QDateTime>& since) {
+  QHash<QString, SessionAccumulator> sessions;
+  const std::size_t first = since ? firstAtOrAfter(since->toMSecsSinceEpoch()) : 0;
+  for (std::size_t i = first; i < turns_.size(); ++i) sessions[turns_[i].turn.sessionId].fold(turns_[i].turn);
+  QList<SessionSummary> result;
+  result.reserve(sessions.size());
+  for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+    SessionAccumulator& acc = *it;
+    const auto title = titles_.constFind(it.key());
+    if (title != titles_.constEnd()) acc.title = *title;
+    const auto slug = slugs_.constFind(it.key());
+    if (slug != slugs_.constEnd()) acc.slug = *slug;
+    acc.mcpResultChars = mcpResultChars_.value(it.key(), 0);
+    acc.filesTouched = filesTouched_.value(it.key());
+    const QString projectLabel = acc.cwd.isEmpty() ? QString() : labels_.label(acc.cwd);
+    if (auto summary = acc.summary(it.key(), projectLabel)) result.append(std::move(*summary));
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const SessionSummary& a, const SessionSummary& b) { return a.lastAt > b.lastAt; });
+  return result;
+}
+
+TendrelContext::Profiles UsageLogScanner::contextProfiles() const {
+  QList<UsageTurn> all;
+  all.reserve(qsizetype(turns_.size()));
+  for (const UsageTurnRecord& r : turns_) all.append(r.turn);
+  return TendrelContext::profiles(all);
+}

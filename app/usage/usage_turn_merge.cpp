@@ -1,0 +1,43 @@
+#include "usage/usage_turn_merge.h"
+
+#include <algorithm>
+
+#include "usage/turn_usage.h"
+#include "usage/usage_pricing.h"
+
+namespace UsageTurnMerge {
+
+QStringList absorb(UsageTurn& t, qint64& keptInput, QStringList& keptIds, const UsageTurn& c, qint64 copyInput,
+                   const QStringList& copyIds) {
+  QStringList added;
+  const bool grew = copyInput > keptInput || c.output > t.output || c.cacheRead > t.cacheRead ||
+                    c.cacheWrite5m > t.cacheWrite5m || c.cacheWrite1h > t.cacheWrite1h;
+  if (grew) {
+    keptInput = std::max(keptInput, copyInput);
+    t.output = std::max(t.output, c.output);
+    t.cacheRead = std::max(t.cacheRead, c.cacheRead);
+    t.cacheWrite5m = std::max(t.cacheWrite5m, c.cacheWrite5m);
+    t.cacheWrite1h = std::max(t.cacheWrite1h, c.cacheWrite1h);
+    const TurnUsage::Counts counts{keptInput, t.output, t.cacheRead, t.cacheWrite5m, t.cacheWrite1h};
+    t.tokens = counts.total();
+    if (const auto rate = UsagePricing::rate(t.model)) {
+      const UsagePricing::TurnTokens tokens{counts.input, counts.output, counts.cacheRead, counts.cacheWrite5m,
+                                            counts.cacheWrite1h};
+      t.cost = UsagePricing::turnCost(*rate, tokens);
+      t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens);
+    }
+  }
+  for (qsizetype i = 0; i < c.mcpTools.size(); ++i) {
+    const QString id = copyIds.value(i);
+    bool known = false;
+    for (qsizetype j = 0; j < t.mcpTools.size() && !known; ++j)
+      known = t.mcpTools[j] == c.mcpTools[i] && keptIds.value(j) == id;
+    if (known) continue;
+    t.mcpTools.append(c.mcpTools[i]);
+    keptIds.append(id);
+    if (!id.isEmpty()) added.append(id);
+  }
+  return added;
+}
+
+}  // namespace UsageTurnMerge

@@ -1,0 +1,16 @@
+// Folds a later copy of one message (another block line of the response, or a line copied into a
+// resumed or forked session) into the turn its first copy made.
+#pragma once
+
+#include <QStringList>
+
+#include "usage/usage_turn.h"
+
+namespace UsageTurnMerge {
+
+// Each count becomes the larger of the two, the costs are recomputed, and MCP calls the kept turn
+// lacks are appended; returns the tool-use ids of the calls that were appended.
+QStringList absorb(UsageTurn& kept, qint64& keptInput, QStringList& keptIds, const UsageTurn& copy, qint64 copyInput,
+                   const QStringList& copyIds);
+
+}  // namespace UsageTurnMerge

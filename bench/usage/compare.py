@@ -1,0 +1,165 @@
+"""The usage bench: our scanner and ccusage on the same generated transcript tree.
+
+Each figure is the median of BENCH_USAGE_RUNS runs (3) from a warm page cache. Exits non-zero
+when the two tools' token totals differ."""
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.abspath(sys.argv[1])
+GB = os.environ.get("BENCH_USAGE_GB", "2")
+FLAT_GB = os.environ.get("BENCH_USAGE_FLAT_GB", "0.5")
+RUNS = int(os.environ.get("BENCH_USAGE_RUNS", "3"))
+CACHE = os.environ.get("BENCH_USAGE_CACHE",
+                       os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "ambrel-bench-usage"))
+
+
+def corpus(gib, factor=1):
+    home = os.path.join(CACHE, f"corpus-{gib}-x{factor}")
+    if not os.path.exists(os.path.join(home, ".done")):
+        shutil.rmtree(home, ignore_errors=True)
+        print(f"generating {gib} GiB (results x{factor}) in {home} ...", flush=True)
+        subprocess.run([os.path.join(BUILD, "bin", "bench_usage_corpus"), home, str(gib), str(factor)], check=True)
+        open(os.path.join(home, ".done"), "w").close()
+    return home
+
+
+def warm(home):
+    subprocess.run(["cat"] + [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(home, ".claude"))
+                              for f in fs], stdout=subprocess.DEVNULL, check=False)
+
+
+def timed(cmd, env=None):
+    """Wall time (s), peak RSS of the child (MB) and its output."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    start = time.monotonic()
+    p = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wall = time.monotonic() - start
+    rss = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    if p.returncode != 0:
+        sys.stderr.write(p.stderr[-2000:])
+        raise SystemExit(f"{cmd[0]} failed with {p.returncode}")
+    return wall, (rss if rss > before else before) / 1024.0, p.stdout
+
+
+def isolated(cmd, env=None):
+    """Runs through a fresh python so each child's peak RSS is its own."""
+    code = ("import resource,subprocess,sys,time,json;s=time.monotonic();"
+            "p=subprocess.run(sys.argv[1:],stdout=subprocess.PIPE,stderr=subprocess.PIPE,text=True);"
+            "w=time.monotonic()-s;r=resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss;"
+            "sys.stderr.write(p.stderr[-2000:]);"
+            "print(json.dumps({'wall':w,'rss':r/1024.0,'rc':p.returncode,'out':p.stdout}))")
+    p = subprocess.run([sys.executable, "-c", code] + cmd, env=env, stdout=subprocess.PIPE, text=True, check=True)
+    r = json.loads(p.stdout)
+    if r["rc"] != 0:
+        raise SystemExit(f"{cmd[0]} failed with {r['rc']}")
+    return r["wall"], r["rss"], r["out"]
+
+
+def our_scan(home):
+    append_dir = os.path.join(home, ".claude", "projects", "-bench-append")
+    append_file = os.path.join(append_dir, "append.jsonl")
+    os.makedirs(append_dir, exist_ok=True)
+    open(append_file, "w").close()
+    try:
+        _, rss, out = isolated([os.path.join(BUILD, "bin", "bench_usage"), "scan", home, append_file],
+                               env=dict(os.environ, HOME=home))
+    finally:
+        shutil.rmtree(append_dir, ignore_errors=True)
+    phases = {}
+    for line in out.splitlines():
+        if line.startswith("{"):
+            record = json.loads(line)
+            phases[record["phase"]] = record
+    phases["processRssMb"] = rss
+    return phases
+
+
+def ccusage_available():
+    if shutil.which("npm") is None:
+        return False
+    if os.path.exists(os.path.join(HERE, "node_modules", ".bin", "ccusage")):
+        return True
+    p = subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    return p.returncode == 0 and os.path.exists(os.path.join(HERE, "node_modules", ".bin", "ccusage"))
+
+
+def ccusage(home):
+    env = dict(os.environ, HOME=home, CLAUDE_CONFIG_DIR=os.path.join(home, ".claude"), LOG_LEVEL="0")
+    wall, rss, out = isolated([os.path.join(HERE, "node_modules", ".bin", "ccusage"), "claude", "daily", "--json",
+                               "--offline"], env=env)
+    totals = json.loads(out)["totals"]
+    return wall, rss, totals
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def main():
+    home = corpus(GB)
+    warm(home)
+    ours = [our_scan(home) for _ in range(RUNS)]
+    first = ours[-1]["first"]
+    ok = True
+    print(f"corpus: {GB} GiB, {first['filesSeen']} files, {first['turns']} turns")
+    print("our scanner (median of %d):" % RUNS)
+    for phase in ("first", "append", "unchanged"):
+        wall = median([r[phase]["wallMs"] for r in ours])
+        read = ours[-1][phase]["bytesRead"]
+        print(f"  {phase:9s} wall {wall:9.2f} ms   bytes read {read:>12d}   turns {ours[-1][phase]['turns']}")
+    our_rss = median([r["first"]["peakRssKb"] / 1024.0 for r in ours])
+    print(f"  peak RSS {our_rss:.1f} MB   re-aggregate {median([r['reaggregate']['wallMs'] for r in ours]):.2f} ms")
+    ours_totals = {"input": first["input"], "output": first["output"], "cacheCreation": first["cacheCreation"],
+                   "cacheRead": first["cacheRead"], "total": first["total"]}
+    print("  totals", json.dumps(ours_totals))
+
+    if ccusage_available():
+        runs = [ccusage(home) for _ in range(RUNS)]
+        cc_wall = median([r[0] for r in runs])
+        cc_rss = median([r[1] for r in runs])
+        t = runs[-1][2]
+        cc_totals = {"input": t["inputTokens"], "output": t["outputTokens"], "cacheCreation": t["cacheCreationTokens"],
+                     "cacheRead": t["cacheReadTokens"], "total": t["totalTokens"]}
+        our_wall = median([r["first"]["wallMs"] for r in ours]) / 1000.0
+        print(f"ccusage 20.0.24 (median of {RUNS}): wall {cc_wall * 1000:.0f} ms   peak RSS {cc_rss:.1f} MB")
+        print("  totals", json.dumps(cc_totals))
+        print(f"speed-up {cc_wall / our_wall:.2f}x (target 4x)   RSS ratio {our_rss / cc_rss:.3f} (target <= 0.333)")
+        if cc_totals != ours_totals:
+            print("TOTALS DIFFER")
+            ok = False
+    else:
+        print("ccusage: not installed (npm ci failed); totals not compared")
+
+    flat_base, flat_big = corpus(FLAT_GB, 1), corpus(FLAT_GB, 4)
+    rss = {}
+    for name, h in (("base", flat_base), ("x4 results", flat_big)):
+        warm(h)
+        rss[name] = median([our_scan(h)["first"]["peakRssKb"] / 1024.0 for _ in range(RUNS)])
+    print(f"flat memory: {FLAT_GB} GiB corpus {rss['base']:.1f} MB, same turns with 4x results {rss['x4 results']:.1f} MB"
+          f" ({(rss['x4 results'] / rss['base'] - 1) * 100:+.1f} %, target within 10 %)")
+
+    tailer_dir = os.path.join(CACHE, "tailer")
+    walls = []
+    for _ in range(RUNS):
+        _, _, out = isolated([os.path.join(BUILD, "bin", "bench_usage"), "tailer", tailer_dir],
+                             env=dict(os.environ, HOME=tailer_dir))
+        for line in out.splitlines():
+            r = json.loads(line)
+            if r["phase"] == "tailer-append":
+                walls.append(r["wallMs"])
+    print(f"tailer: one appended line on 20 live 50 MB transcripts {median(walls):.3f} ms (target < 2 ms)")
+    _, _, out = isolated([os.path.join(BUILD, "bin", "bench_usage"), "aggregate"])
+    print(f"re-aggregating 200,000 turns {json.loads(out)['wallMs']:.2f} ms (target < 50 ms)")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
