@@ -2,19 +2,10 @@
 
 #include <QJsonArray>
 
+#include "sessions/notes/strict_json.h"
 #include "support/kit/iso_date.h"
 
 namespace {
-
-std::optional<QStringList> stringList(const QJsonValue& value) {
-  if (!value.isArray()) return std::nullopt;
-  QStringList out;
-  for (const QJsonValue& item : value.toArray()) {
-    if (!item.isString()) return std::nullopt;
-    out.append(item.toString());
-  }
-  return out;
-}
 
 std::optional<QDateTime> strictDate(const QJsonValue& value) {
   if (!value.isString()) return std::nullopt;
@@ -66,8 +57,8 @@ std::optional<WorkGroup> WorkGroup::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject o = value.toObject();
   WorkGroup group;
-  const auto sessionIds = stringList(o.value("sessionIds"));
-  const auto workspaces = stringList(o.value("workspaces"));
+  const auto sessionIds = StrictJson::strings(o.value("sessionIds"));
+  const auto workspaces = StrictJson::strings(o.value("workspaces"));
   const auto createdAt = strictDate(o.value("createdAt"));
   if (!o.value("id").isString() || !o.value("name").isString() || !sessionIds || !workspaces ||
       !createdAt)
@@ -82,7 +73,7 @@ std::optional<WorkGroup> WorkGroup::fromJson(const QJsonValue& value) {
     group.colorHex = o.value("colorHex").toString();
   }
   if (o.contains("vaultIds")) {
-    group.vaultIds = stringList(o.value("vaultIds"));
+    group.vaultIds = StrictJson::strings(o.value("vaultIds"));
     if (!group.vaultIds) return std::nullopt;
   }
   if (o.contains("roster")) {

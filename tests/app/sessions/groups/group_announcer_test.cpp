@@ -214,3 +214,36 @@ TEST(GroupAnnouncerTextTest, LeavingAndNothingToTell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupAnnouncerTest, AnUnreadableMemoryStartsEmptyAndIsReplaced) {
+  const QByteArray bad[] = {"{\"s\":", "null", "[]", R"({"s":{"groupName":"G"}})", R"({"s":{"groupName":1,"peers":[]}})",
+                            "{\"s\":{\"groupName\":\"\xff\",\"peers\":[]}}"};
+  const LiveSession loose = live("loose", "/elsewhere", "free");
+  for (const QByteArray& bytes : bad) {
+    SCOPED_TRACE(bytes.toStdString());
+    ASSERT_TRUE(testenv::writeFile(memory_, bytes));
+    GroupAnnouncer announcer(store_, memory_);
+    EXPECT_TRUE(announcer.known().isEmpty() || bytes.contains('\xff'));
+    for (qint64 ms : {0, 7000}) syncAt(announcer, {loose}, ms);
+    EXPECT_EQ(QJsonDocument::fromJson(testenv::readFile(memory_)).object().keys(), QStringList({"loose"}));
+  }
+}
+
+TEST_F(GroupAnnouncerTest, OddDocumentsNeitherHangNorGrowPastTheirBound) {
+  const WorkGroup g = store_.create(QStringLiteral("Odd"), {});
+  const QString events = root_ + QStringLiteral("/groups/odd/EVENTS.md");
+  const QByteArray cases[] = {QByteArray("# Events\0\0\n\nx\n", 14), "# Events\r\n\r\nx\r\n",
+                              "# Events\n\n" + QByteArray(100 * 1024, 'y') + "\n"};
+  for (const QByteArray& bytes : cases) {
+    ASSERT_TRUE(testenv::writeFile(events, bytes));
+    EXPECT_TRUE(store_.recordEvent(QStringLiteral("e"), g));
+    const QByteArray after = testenv::readFile(events);
+    EXPECT_TRUE(after.startsWith(bytes.left(8)));
+    EXPECT_TRUE(after.endsWith("\xE2\x80\x94 e"));
+    EXPECT_LE(store_.read(GroupDoc::events, g).size(), 8000 + 13);
+  }
+}
+
+}  // namespace
