@@ -65,20 +65,27 @@ int main(int argc, char** argv) {
   int writes = 0;
   QObject::connect(&store, &WorkGroupStore::saved, [&] { ++writes; });
   announcer.onSaved = [&] { ++writes; };
-  std::vector<double> tickMs;
+  std::vector<double> tickMs, adoptMs, syncMs, notesMs;
   for (int i = 0; i < ticks; ++i) {
     now = now.addSecs(3);
     QElapsedTimer timer;
     timer.start();
     store.adopt(live);
+    const double adopted = timer.nsecsElapsed() / 1e6;
     announcer.sync(store.groups(), live, now);
+    const double synced = timer.nsecsElapsed() / 1e6;
     const auto previous = store.allNotesIndexes();
     for (const auto& [id, index] : built) writes += store.writeNotesIndex(index, id) ? 1 : 0;
     tickMs.push_back(timer.nsecsElapsed() / 1e6);
+    adoptMs.push_back(adopted);
+    syncMs.push_back(synced - adopted);
+    notesMs.push_back(tickMs.back() - synced);
     if (previous.size() != built.size()) std::fprintf(stderr, "notes indexes missing\n");
   }
   std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written\n",
               median(tickMs), ticks, writes);
+  std::printf("  adopt %.3f ms, announcer %.3f ms, notes indexes %.3f ms (medians)\n", median(adoptMs), median(syncMs),
+              median(notesMs));
 
   // recordEvent into a log at its 8000-character bound.
   const WorkGroup& first = store.groups().first();

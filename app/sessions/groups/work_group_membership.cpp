@@ -69,12 +69,11 @@ bool WorkGroupStore::claim(const QString& sessionId, const QString& cwd, const Q
   return true;
 }
 
-bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QSet<QString>& liveIds,
-                               QSet<QString>& claimed) {
-  const QHash<QString, LiveSession> byId = firstLiveById(live);
+bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
+                               const QHash<QString, LiveSession>& byId, QSet<QString>& claimed) {
   QStringList liveMembers;
   for (const QString& id : group.sessionIds)
-    if (liveIds.contains(id)) liveMembers.append(id);
+    if (byId.contains(id)) liveMembers.append(id);
   QStringList adopted;
   for (const QString& folder : group.workspaces) {
     const bool covered = std::any_of(liveMembers.begin(), liveMembers.end(),
@@ -94,9 +93,9 @@ bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
   std::map<QString, GroupMemberRecord> roster = group.roster.value_or(std::map<QString, GroupMemberRecord>{});
   const QDateTime now = IsoDate::wholeSeconds(clock_());
   for (const QString& id : adopted) {
-    const LiveSession& session = byId[id];
+    const LiveSession session = byId.value(id);
     std::erase_if(roster, [&](const auto& entry) {
-      return entry.second.cwd == session.cwd && !liveIds.contains(entry.first);
+      return entry.second.cwd == session.cwd && !byId.contains(entry.first);
     });
     roster[id] = GroupMemberRecord{session.cwd, sessionLabel(session), now};
   }
@@ -125,15 +124,14 @@ bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, LiveS
 }
 
 void WorkGroupStore::adopt(const QList<LiveSession>& live) {
-  QSet<QString> liveIds;
-  for (const LiveSession& s : live) liveIds.insert(s.sessionId);
+  // The live ids, each with its first entry.
+  const QHash<QString, LiveSession> byId = firstLiveById(live);
   QSet<QString> claimed;
   for (const WorkGroup& g : groups_)
     for (const QString& id : g.sessionIds)
-      if (liveIds.contains(id)) claimed.insert(id);
+      if (byId.contains(id)) claimed.insert(id);
   bool changed = false;
-  for (WorkGroup& g : groups_) changed |= adoptInto(g, live, liveIds, claimed);
-  const QHash<QString, LiveSession> byId = firstLiveById(live);
+  for (WorkGroup& g : groups_) changed |= adoptInto(g, live, byId, claimed);
   for (WorkGroup& g : groups_) changed |= refreshRecords(g, byId);
   if (!changed) return;
   save();

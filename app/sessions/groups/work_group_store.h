@@ -103,7 +103,7 @@ class WorkGroupStore : public QObject {
   void save();
   void detach(const QString& sessionId, const QString& cwd);
   WorkGroup* find(const QString& id);
-  bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QSet<QString>& liveIds,
+  bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, LiveSession>& byId,
                  QSet<QString>& claimed);
   bool refreshRecords(WorkGroup& group, const QHash<QString, LiveSession>& firstById);
 
