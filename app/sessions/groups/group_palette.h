@@ -1,5 +1,5 @@
-// The ten group colours (also offered for env vaults), and colours no longer offered with their
-// replacement.
+// The ten colours of work groups and vaults, in the order new ones take them, and the colours no
+// longer offered with their replacement.
 #pragma once
 
 #include <QString>
@@ -9,16 +9,9 @@
 
 namespace GroupPalette {
 
-inline const QStringList& swatches() {
-  static const QStringList list{"D9A441", "8FA65A", "4F9E63", "5FA6A0", "6C8FC7",
-                                "7A6FC0", "A87CC0", "C46FB8", "D07A9B", "8C8378"};
-  return list;
-}
-
+// Six hexadecimal digits each, without "#".
+const QStringList& swatches();
 // Retired colour -> replacement.
-inline const std::vector<std::pair<QString, QString>>& retired() {
-  static const std::vector<std::pair<QString, QString>> map{{"E08C6B", "D9A441"}};
-  return map;
-}
+const std::vector<std::pair<QString, QString>>& retired();
 
 }  // namespace GroupPalette

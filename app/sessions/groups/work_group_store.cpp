@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "sessions/groups/group_palette.h"
+#include "sessions/worktrees/repo_identity.h"
 #include "support/kit/atomic_file_writer.h"
 #include "support/kit/corrupt_store.h"
 #include "support/kit/iso_date.h"
@@ -99,6 +100,11 @@ void WorkGroupStore::save() {
   for (const WorkGroup& group : groups_) array.append(group.toJson());
   const QString path = root() + QStringLiteral("/index.json");
   if (AtomicFileWriter::write(path, QJsonDocument(array).toJson(QJsonDocument::Indented))) Q_EMIT saved();
+}
+
+void WorkGroupStore::setGroups(const QList<WorkGroup>& groups) {
+  groups_ = groups;
+  Q_EMIT groupsChanged();
 }
 
 std::optional<WorkGroup> WorkGroupStore::group(const QString& forSessionId) const {
@@ -264,8 +270,7 @@ bool WorkGroupStore::migrateRetiredColors() {
 }
 
 WorkGroupStore::Scope WorkGroupStore::scope(const WorkGroup& group) const {
-  // Folders by their resolved path until repository identities are known here.
   QSet<QString> keys;
-  for (const QString& folder : group.workspaces) keys.insert(Paths::canonical(folder));
+  for (const QString& folder : group.workspaces) keys.insert(RepoIdentity::shared().key(folder));
   return keys.size() > 1 ? Scope::crossProject : Scope::singleProject;
 }

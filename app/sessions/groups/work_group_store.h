@@ -45,6 +45,8 @@ class WorkGroupStore : public QObject {
   static QString defaultRoot();
 
   const QList<WorkGroup>& groups() const { return groups_; }
+  // Replaces the list in memory without saving (tests and tools that need given groups).
+  void setGroups(const QList<WorkGroup>& groups);
   // Creates the root folder when missing (failure ignored).
   QString root() const;
   QString indexPath() const;
