@@ -17,14 +17,15 @@ struct GroupMemberRecord {
 };
 
 struct WorkGroup {
-  QString id;  // also the folder name under the groups root; never changes
-  QString name;
-  std::optional<QString> colorHex;
-  QStringList sessionIds;
-  QStringList workspaces;
-  std::optional<std::map<QString, GroupMemberRecord>> roster;
-  std::optional<QStringList> vaultIds;  // absent when none, never empty
-  QDateTime createdAt;
+  // Every member has a default so that neighbours may name only the members they read.
+  QString id{};  // also the folder name under the groups root; never changes
+  QString name{};
+  std::optional<QString> colorHex{};
+  QStringList sessionIds{};
+  QStringList workspaces{};
+  std::optional<std::map<QString, GroupMemberRecord>> roster{};
+  std::optional<QStringList> vaultIds{};  // absent when none, never empty
+  QDateTime createdAt{};
 
   bool operator==(const WorkGroup&) const = default;
 
