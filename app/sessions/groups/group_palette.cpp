@@ -10,4 +10,9 @@ const QStringList& swatches() {
   return colours;
 }
 
+const std::vector<std::pair<QString, QString>>& retired() {
+  static const std::vector<std::pair<QString, QString>> map{{QStringLiteral("E08C6B"), QStringLiteral("D9A441")}};
+  return map;
+}
+
 }  // namespace GroupPalette

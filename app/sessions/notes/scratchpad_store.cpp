@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kTopHeadingLimit = 12;
 
-qsizetype characterCount(const QString& text) {
-  return static_cast<qsizetype>(Graphemes::boundaries(text).size()) - 1;
-}
-
 QString newNoteId() {
   return QStringLiteral("n-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
 }
@@ -80,7 +76,7 @@ QString ScratchpadStore::mint(const QString& title, const QString& cwd) {
   while (notes_.count(id) || QFileInfo::exists(notePath(id))) id = newNoteId();
   const QString text = QStringLiteral("# ") + title.trimmed() + QStringLiteral("\n\n");
   writeFile(id, text, nullptr);
-  setRecord({id, title, cwd, IsoDate::wholeSeconds(QDateTime::currentDateTimeUtc()), characterCount(text), {}});
+  setRecord({id, title, cwd, IsoDate::wholeSeconds(QDateTime::currentDateTimeUtc()), Graphemes::count(text), {}});
   return id;
 }
 
@@ -146,7 +142,7 @@ bool ScratchpadStore::write(const QString& noteId, const QString& text, const QS
   note.title = headings.empty() ? fallbackTitle : headings.front().title;
   note.cwd = current == notes_.end() ? QString() : current->second.cwd;
   note.updatedAt = IsoDate::wholeSeconds(QDateTime::currentDateTimeUtc());
-  note.chars = characterCount(text);
+  note.chars = Graphemes::count(text);
   note.topHeadings = top;
   setRecord(note);
   Q_EMIT noteWritten(noteId);

@@ -24,4 +24,6 @@ qsizetype characterAt(const std::vector<qsizetype>& boundaries, qsizetype utf16)
   return std::max<qsizetype>(0, (it - boundaries.begin()) - 1);
 }
 
+qsizetype count(const QString& text) { return static_cast<qsizetype>(boundaries(text).size()) - 1; }
+
 }  // namespace Graphemes

@@ -12,6 +12,9 @@ namespace Graphemes {
 // size() - 1 characters, and character i spans [b[i], b[i + 1]).
 std::vector<qsizetype> boundaries(const QString& text);
 
+// The number of user-perceived characters.
+qsizetype count(const QString& text);
+
 // The index of the character that holds UTF-16 position `utf16` (the character count for a
 // position at or past the end).
 qsizetype characterAt(const std::vector<qsizetype>& boundaries, qsizetype utf16);

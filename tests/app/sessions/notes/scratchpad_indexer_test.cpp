@@ -7,7 +7,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include "sessions/groups/group_notes_index_files.h"
+#include "sessions/groups/work_group_store.h"
 #include "support/test_env.h"
 
 namespace {
@@ -130,27 +130,40 @@ TEST(ScratchpadIndexTest, DecodesOnlyTheWholeStrictForm) {
   for (const auto& [name, bytes] : bad) EXPECT_FALSE(ScratchpadIndex::decode(bytes)) << name;
 }
 
+// The group store over the default root, for its notes-index files.
+WorkGroupStore& notesStore() {
+  static WorkGroupStore store(WorkGroupStore::defaultRoot());
+  return store;
+}
+QString notesIndexPath(const QString& id) { return WorkGroupStore::defaultRoot() + u'/' + id + QStringLiteral("/notes-index.json"); }
+std::map<QString, ScratchpadIndex> storedIndexes(const QStringList& ids) {
+  std::map<QString, ScratchpadIndex> out;
+  for (const QString& id : ids)
+    if (auto index = notesStore().readNotesIndex(id)) out.emplace(id, std::move(*index));
+  return out;
+}
+
 // Passes as the session-query server runs them, over real group folders.
 class GroupNotesIndexPassTest : public ::testing::Test {
  protected:
-  void SetUp() override { QDir(GroupNotesIndexFiles::root()).removeRecursively(); }
-  static QString folder(const QString& id) { return GroupNotesIndexFiles::root() + u'/' + id; }
+  void SetUp() override { QDir(WorkGroupStore::defaultRoot()).removeRecursively(); }
+  static QString folder(const QString& id) { return WorkGroupStore::defaultRoot() + u'/' + id; }
   static QStringList pass(const std::vector<Group>& groups, const std::vector<Binding>& bindings, qint64 now) {
     QStringList ids;
     for (const Group& g : groups) ids << g.id;
     QStringList written;
-    for (const auto& [id, index] : ScratchpadIndexer::index(groups, bindings, GroupNotesIndexFiles::allNotesIndexes(ids), at(now)))
-      if (GroupNotesIndexFiles::writeNotesIndex(index, id)) written << id;
+    for (const auto& [id, index] : ScratchpadIndexer::index(groups, bindings, storedIndexes(ids), at(now)))
+      if (notesStore().writeNotesIndex(index, id)) written << id;
     return written;
   }
-  static QDateTime modified(const QString& id) { return QFileInfo(GroupNotesIndexFiles::path(id)).lastModified(); }
+  static QDateTime modified(const QString& id) { return QFileInfo(notesIndexPath(id)).lastModified(); }
 };
 
 TEST_F(GroupNotesIndexPassTest, WritesOnlyWhatChanged) {
   ASSERT_TRUE(QDir().mkpath(folder("g1")));
   const std::vector<Group> groups = {{"g1", {"s1"}, {}}, {"no-folder", {"s1"}, {}}};
   EXPECT_EQ(pass(groups, {binding("s1", "n-00000001", "api", at(1700000000))}, 1700000010), QStringList({"g1"}));
-  const QJsonObject file = QJsonDocument::fromJson(testenv::readFile(GroupNotesIndexFiles::path("g1"))).object();
+  const QJsonObject file = QJsonDocument::fromJson(testenv::readFile(notesIndexPath("g1"))).object();
   EXPECT_EQ(file["version"].toInt(), 1);
   EXPECT_EQ(file["updatedAt"].toString(), QStringLiteral("2023-11-14T22:13:30Z"));
   EXPECT_TRUE(file["notes"][0]["live"].toBool());
@@ -173,29 +186,29 @@ TEST_F(GroupNotesIndexPassTest, CarriesClosedCardsEmptiesLeaversAndReplacesBadFi
             QStringList({"g1"}));
   // s2's card closed: its entry stays, not live.
   EXPECT_EQ(pass({{"g1", {"s1", "s2"}, {}}}, {binding("s1", "n-00000001", "a")}, 1700000003), QStringList({"g1"}));
-  auto stored = GroupNotesIndexFiles::readNotesIndex("g1");
+  auto stored = notesStore().readNotesIndex("g1");
   ASSERT_TRUE(stored);
   EXPECT_EQ(notesOf(*stored), QStringList({"n-00000001", "n-00000002 (carried)"}));
   // Both leave: the group keeps a file, with no notes in it.
   EXPECT_EQ(pass({{"g1", {}, {}}}, {binding("s1", "n-00000001", "a")}, 1700000006), QStringList({"g1"}));
-  const QJsonObject file = QJsonDocument::fromJson(testenv::readFile(GroupNotesIndexFiles::path("g1"))).object();
+  const QJsonObject file = QJsonDocument::fromJson(testenv::readFile(notesIndexPath("g1"))).object();
   EXPECT_TRUE(file["notes"].isArray());
   EXPECT_TRUE(file["notes"].toArray().isEmpty());
 
   // A file that does not decode carries nothing over and is replaced.
-  ASSERT_TRUE(testenv::writeFile(GroupNotesIndexFiles::path("g1"), "{\"version\": 1, \"notes\": ["));
+  ASSERT_TRUE(testenv::writeFile(notesIndexPath("g1"), "{\"version\": 1, \"notes\": ["));
   EXPECT_EQ(pass({{"g1", {"s1"}, {}}}, {binding("s1", "n-00000001", "a")}, 1700000009), QStringList({"g1"}));
-  EXPECT_TRUE(GroupNotesIndexFiles::readNotesIndex("g1"));
+  EXPECT_TRUE(notesStore().readNotesIndex("g1"));
 }
 
-TEST(GroupNotesIndexFilesTest, GroupIdsThatNameNoFolderAreLeftAlone) {
+TEST(GroupNotesIndexStoreTest, GroupIdsThatNameNoFolderAreLeftAlone) {
   for (const char* id : {"", ".", "..", "a/b", "../notes"}) {
     SCOPED_TRACE(id);
-    EXPECT_FALSE(GroupNotesIndexFiles::isFolderName(QString::fromUtf8(id)));
-    EXPECT_FALSE(GroupNotesIndexFiles::writeNotesIndex(ScratchpadIndex{}, QString::fromUtf8(id)));
-    EXPECT_FALSE(GroupNotesIndexFiles::readNotesIndex(QString::fromUtf8(id)));
+    EXPECT_FALSE(!groupFolder(WorkGroupStore::defaultRoot(), QString::fromUtf8(id)).isEmpty());
+    EXPECT_FALSE(notesStore().writeNotesIndex(ScratchpadIndex{}, QString::fromUtf8(id)));
+    EXPECT_FALSE(notesStore().readNotesIndex(QString::fromUtf8(id)));
   }
-  EXPECT_TRUE(GroupNotesIndexFiles::isFolderName(QStringLiteral("backend")));
+  EXPECT_TRUE(!groupFolder(WorkGroupStore::defaultRoot(), QStringLiteral("backend")).isEmpty());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(CardVaultResolutionTest, ProjectsAndGroupsBringTheirVaults) {
 
   // The project is found through the link (identity = the path with links resolved).
   WorkspaceStore::shared().setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", testenv::home() + "/link", QStringList{"proj"}}}}});
-  WorkGroupStore::shared().setGroups({WorkGroup{"g1", {repo + "/"}, QStringList{"grp"}}});
+  WorkGroupStore::shared().setGroups({WorkGroup{.id = "g1", .workspaces = {repo + "/"}, .vaultIds = QStringList{"grp"}}});
   auto inside = resolved(repo);
   EXPECT_EQ(inside.projectMatch, Match::one("p1"));
   EXPECT_EQ(inside.projectVaultIds, QStringList{"proj"});
@@ -80,7 +80,7 @@ TEST_F(CardVaultResolutionTest, ProjectsAndGroupsBringTheirVaults) {
   // The same repository in two workspaces, a folder in two groups: neither brings vaults.
   WorkspaceStore::shared().setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", repo, QStringList{"proj"}}}},
                                           AppWorkspace{"w2", "two", {WorkspaceProject{"p2", repo, QStringList{"proj"}}}}});
-  WorkGroupStore::shared().setGroups({WorkGroup{"g1", {repo}, QStringList{"grp"}}, WorkGroup{"g2", {repo}, std::nullopt}});
+  WorkGroupStore::shared().setGroups({WorkGroup{.id = "g1", .workspaces = {repo}, .vaultIds = QStringList{"grp"}}, WorkGroup{.id = "g2", .workspaces = {repo}, .vaultIds = std::nullopt}});
   auto ambiguous = resolved(repo);
   EXPECT_EQ(ambiguous.projectMatch, Match::ambiguous({"p1", "p2"}));
   EXPECT_EQ(ambiguous.groupMatch, Match::ambiguous({"g1", "g2"}));

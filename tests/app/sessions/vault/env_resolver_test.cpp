@@ -85,10 +85,10 @@ TEST(EnvResolverTest, ProjectsMatchByIdentityAndGroupsByFolder) {
   EXPECT_EQ(project("/r", {{"p1", "/r"}}), GroupMatch::one("p1"));
   EXPECT_EQ(project("/R", {{"p1", "/r"}}), GroupMatch::none());
 
-  const QList<WorkGroup> groups{{"one", {"/work/app", "/work/app"}, std::nullopt},
-                                {"two", {"/work/lib/"}, std::nullopt},
-                                {"both", {"/work/lib"}, std::nullopt},
-                                {"home", {"~/src"}, std::nullopt}};
+  const QList<WorkGroup> groups{{.id = "one", .workspaces = {"/work/app", "/work/app"}, .vaultIds = std::nullopt},
+                                {.id = "two", .workspaces = {"/work/lib/"}, .vaultIds = std::nullopt},
+                                {.id = "both", .workspaces = {"/work/lib"}, .vaultIds = std::nullopt},
+                                {.id = "home", .workspaces = {"~/src"}, .vaultIds = std::nullopt}};
   struct Case {
     QString cwd;
     GroupMatch match;

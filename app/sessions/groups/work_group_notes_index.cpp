@@ -1,0 +1,37 @@
+// WorkGroupStore's notes indexes: <root>/<group id>/notes-index.json, derived data rebuilt on each
+// tick and written only when its content changed.
+#include <QFile>
+#include <QFileInfo>
+
+#include "sessions/groups/work_group_store.h"
+#include "support/kit/atomic_file_writer.h"
+
+namespace {
+
+QString notesIndexPath(const QString& folder) { return folder + QStringLiteral("/notes-index.json"); }
+
+}  // namespace
+
+std::optional<ScratchpadIndex> WorkGroupStore::readNotesIndex(const QString& groupId) const {
+  const QString folder = groupFolder(root_, groupId);
+  if (folder.isEmpty()) return std::nullopt;
+  QFile file(notesIndexPath(folder));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return ScratchpadIndex::decode(file.readAll());
+}
+
+std::map<QString, ScratchpadIndex> WorkGroupStore::allNotesIndexes() const {
+  std::map<QString, ScratchpadIndex> out;
+  for (const WorkGroup& group : groups_)
+    if (auto index = readNotesIndex(group.id)) out.emplace(group.id, std::move(*index));
+  return out;
+}
+
+bool WorkGroupStore::writeNotesIndex(const ScratchpadIndex& index, const QString& groupId) const {
+  const QString folder = groupFolder(root_, groupId);
+  if (folder.isEmpty() || index.sameContent(readNotesIndex(groupId))) return false;
+  if (!QFileInfo(folder).isDir()) return false;
+  AtomicFileWriter::Options options;
+  options.createFolder = false;
+  return AtomicFileWriter::write(notesIndexPath(folder), index.encoded(), options);
+}

@@ -1,0 +1,2 @@
+# The permission case writes a note through the groups-tick tool as another user.
+add_dependencies(${exe} groups-tick)
