@@ -13,13 +13,16 @@
 #include "capture/replay_hand_pose_detector.h"
 #include "fake_camera_source.h"
 #include "posed_hand_detector.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
 #include "protocol/policy.h"
 #include "support/kit/localization_manager.h"
 #include "support/pawlet_asker.h"
 #include "support/runtime/runtime_coordinator.h"
+#include "support/runtime_rig.h"
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
 #include "synthetic_hands.h"
+#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -49,8 +52,8 @@ class GestureEndToEndTest : public ::testing::Test {
       runningAtAutomaticStop = engine->isRunning();
     };
     const DenylistCheck denylist = [this](const QString& summary) { return policy.blockedPattern(summary); };
-    runtime = std::make_unique<RuntimeCoordinator>(app.get(), engine.get(), &gestures, nullptr, denylist, nullptr, nullptr);
-    runtime->gestureShortcutsOn = [] { return true; };
+    runtime = runtimeRig.make(app.get(), engine.get(), &gestures, &speech, denylist, nullptr, &prompt);
+    runtime->shortcutsEnabled = [] { return true; };
     QObject::connect(&gestures, &GestureController::changed, [this] {
       if (statuses.isEmpty() || statuses.last() != gestures.statusMessage()) statuses.append(gestures.statusMessage());
     });
@@ -81,6 +84,9 @@ class GestureEndToEndTest : public ::testing::Test {
   std::shared_ptr<PosedHandDetector> posed = std::make_shared<PosedHandDetector>();
   std::unique_ptr<HandEngine> engine;
   GestureController gestures;
+  SpeechRecognizer speech;
+  PromptOverlayController prompt;
+  runtimetest::RuntimeRig runtimeRig;
   std::unique_ptr<RuntimeCoordinator> runtime;
   int automaticStops = 0;
   bool runningAtAutomaticStop = true;
