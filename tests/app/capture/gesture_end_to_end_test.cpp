@@ -47,10 +47,6 @@ class GestureEndToEndTest : public ::testing::Test {
   // The engine, the controller and the runtime's loop, with gestures on.
   void startLoop(std::shared_ptr<HandPoseDetector> detector) {
     engine = std::make_unique<HandEngine>(HandEngineBackend{rig.factory(), std::move(detector), nullptr, false});
-    engine->onAutomaticStop = [this] {
-      ++automaticStops;
-      runningAtAutomaticStop = engine->isRunning();
-    };
     const DenylistCheck denylist = [this](const QString& summary) { return policy.blockedPattern(summary); };
     runtime = runtimeRig.make(app.get(), engine.get(), &gestures, &speech, denylist, nullptr, &prompt);
     runtime->shortcutsEnabled = [] { return true; };
@@ -58,6 +54,11 @@ class GestureEndToEndTest : public ::testing::Test {
       if (statuses.isEmpty() || statuses.last() != gestures.statusMessage()) statuses.append(gestures.statusMessage());
     });
     runtime->start();
+    // Over the runtime's own reaction (it hides the HUD), which start() installed.
+    engine->onAutomaticStop = [this] {
+      ++automaticStops;
+      runningAtAutomaticStop = engine->isRunning();
+    };
   }
   void pose(GestureKind kind) { posed->pose({SyntheticHands::pose(kind, kPalm)}); }
   // The agent's Bash permission request from the fixture, in a project folder of the test's own.

@@ -350,11 +350,14 @@ TEST_F(PromptFixture, DismissHidesUntilTheFrontChanges) {
   card()->header()->onClose();
   ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
   EXPECT_EQ(app->pending().size(), 1);  // still pending for the other surfaces
-  auto second = request("echo b");
   QTest::qWait(300);
-  EXPECT_FALSE(visible());  // the front is still the dismissed one
-  app->resolve(app->pending().first(), Decision::deny);
+  EXPECT_FALSE(visible());  // the same decision does not bring it back
+  // A second decision brings the prompt back, with the first still in front.
+  auto second = request("echo b");
   ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  EXPECT_EQ(app->pending().first().summary, "echo a");
+  app->resolve(app->pending().first(), Decision::deny);
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible() && app->pending().size() == 1; }));
   // Return is the focused application's; Escape answers pass.
   EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::returnKey()));
   EXPECT_EQ(app->pending().size(), 1);
