@@ -106,6 +106,12 @@ class X11KeyInputLayer::Worker {
     const std::uint16_t xkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     xcb_xkb_select_events(c_, XCB_XKB_ID_USE_CORE_KBD, xkbEvents, 0, xkbEvents, 0xff, 0xff, nullptr);
+    // Auto-repeats arrive as presses alone, never as release and press pairs.
+    free(xcb_xkb_per_client_flags_reply(
+        c_,
+        xcb_xkb_per_client_flags(c_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
     selectRawEvents();
     seedModifiers();
     xcb_flush(c_);
@@ -312,6 +318,11 @@ class X11KeyInputLayer::Worker {
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == XCB_KEY_PRESS) {
       handleTakenPress(reinterpret_cast<xcb_key_press_event_t*>(event));
+    } else if (type == XCB_KEY_RELEASE) {
+      // A release that came while the keyboard was still ours carries no raw event.
+      const auto code = reinterpret_cast<xcb_key_release_event_t*>(event)->detail;
+      rawDown_.erase(code);
+      releaseTaken(code);
     } else if (type == XCB_GE_GENERIC) {
       handleRaw(reinterpret_cast<xcb_ge_generic_event_t*>(event));
     } else if (type == xkbEvent_) {
@@ -372,12 +383,18 @@ class X11KeyInputLayer::Worker {
       return;
     }
     if (press) {
+      rawDown_.insert(code);
       post(eventFor(code, KeyEvent::Type::keyDownNotice), nullptr);
       return;
     }
-    pressedTaken_.erase(code);
+    rawDown_.erase(code);
     // A held digit's release comes from here; the focused application gets it too (unpaired).
-    post(eventFor(code, KeyEvent::Type::keyUp), nullptr);
+    releaseTaken(code);
+  }
+
+  // The release of a key whose press was taken, told once whichever way it came.
+  void releaseTaken(xcb_keycode_t code) {
+    if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp), nullptr);
   }
 
   void handleTakenPress(xcb_key_press_event_t* press) {
@@ -408,6 +425,8 @@ class X11KeyInputLayer::Worker {
     if (swallow) {
       xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
       xcb_ungrab_keyboard(c_, press->time);
+      // A quick tap: its raw release came before the taken press, so it ends the hold now.
+      if (!rawDown_.count(press->detail)) releaseTaken(press->detail);
     } else {
       xcb_allow_events(c_, XCB_ALLOW_REPLAY_KEYBOARD, press->time);
     }
@@ -442,6 +461,7 @@ class X11KeyInputLayer::Worker {
   std::set<TakenKey> taken_;
   std::set<TakenKey> f4Taken_;
   std::set<xcb_keycode_t> pressedTaken_;
+  std::set<xcb_keycode_t> rawDown_;  // non-modifier keys down, from the raw events
 };
 
 namespace {
