@@ -1,40 +1,10 @@
-// The runtime coordinator's collaborators that tests do not look into, in their least forms, and
-// the coordinator built over them with the parts a test does provide.
+// The runtime coordinator's collaborators that tests do not look into, in their least forms.
 #pragma once
 
-#include <memory>
-
-#include "overlay/cockpit/cockpit_picker_controller.h"
-#include "overlay/gestures/gesture_hud_controller.h"
-#include "overlay/radial/radial_menu_controller.h"
-#include "overlay/radial/response_overlay_controller.h"
-#include "overlay/screen/frame_select_controller.h"
-#include "overlay/screen/loupe_overlay_controller.h"
-#include "overlay/screen/pointer_controller.h"
-#include "support/runtime/runtime_coordinator.h"
-#include "voice/speaker.h"
-#include "voice/wake_word_listener.h"
+#include "support/runtime/standalone_runtime_parts.h"
 
 namespace runtimetest {
 
-struct RuntimeRig {
-  GestureHUDController hud;
-  Speaker speaker;
-  WakeWordListener wakeWord;
-  RadialMenuController radialMenu;
-  PointerController pointer;
-  FrameSelectController frameSelect;
-  ResponseOverlayController responseOverlay;
-  LoupeOverlayController globalLoupe;
-  CockpitPickerController picker;
-
-  std::unique_ptr<RuntimeCoordinator> make(AppState* app, HandEngine* hands, GestureController* gestures,
-                                           SpeechRecognizer* speech, DenylistCheck policy, LoupeModel* loupe,
-                                           PromptOverlayController* prompt) {
-    return std::make_unique<RuntimeCoordinator>(RuntimeCollaborators{
-        app, hands, gestures, &hud, prompt, &speaker, speech, &wakeWord, &radialMenu, &pointer, &frameSelect,
-        &responseOverlay, &globalLoupe, nullptr, &picker, std::move(policy), loupe});
-  }
-};
+using RuntimeRig = StandaloneRuntimeParts;
 
 }  // namespace runtimetest

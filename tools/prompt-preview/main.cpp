@@ -24,18 +24,10 @@
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
 #include "capture/replay_hand_pose_detector.h"
-#include "overlay/cockpit/cockpit_picker_controller.h"
-#include "overlay/gestures/gesture_hud_controller.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
-#include "overlay/radial/radial_menu_controller.h"
-#include "overlay/radial/response_overlay_controller.h"
-#include "overlay/screen/frame_select_controller.h"
-#include "overlay/screen/loupe_overlay_controller.h"
-#include "overlay/screen/pointer_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
+#include "support/runtime/standalone_runtime_parts.h"
 #include "support/shell/digit_release_rule.h"
-#include "voice/speaker.h"
-#include "voice/wake_word_listener.h"
 #include "overlay/kit/toaster.h"
 #include "protocol/policy.h"
 #include "sessions/vault/env_redactor.h"
@@ -115,18 +107,9 @@ int main(int argc, char** argv) {
   // The risky-command policy from the app's settings, as the decision paths ask it.
   Policy policy;
   const DenylistCheck denylist = [&policy](const QString& summary) { return policy.blockedPattern(summary); };
-  GestureHUDController hud;
-  Speaker speaker;
-  WakeWordListener wakeWord;
-  RadialMenuController radialMenu;
-  PointerController pointer;
-  FrameSelectController frameSelect;
-  ResponseOverlayController responseOverlay;
-  LoupeOverlayController globalLoupe;
-  CockpitPickerController picker;
-  RuntimeCoordinator runtime(RuntimeCollaborators{&appState, &handEngine, &gestures, &hud, &prompt, &speaker, &speech,
-                                                  &wakeWord, &radialMenu, &pointer, &frameSelect, &responseOverlay,
-                                                  &globalLoupe, nullptr, &picker, denylist, &loupe});
+  StandaloneRuntimeParts parts;
+  std::unique_ptr<RuntimeCoordinator> made = parts.make(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
+  RuntimeCoordinator& runtime = *made;
   // The decision keys from every application, wired as the app wires them.
   X11KeyInputLayer x11Keys;
   DecisionKeyInterceptor decisionKeys(&x11Keys, [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
