@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_decision_keys: the request never arrived\n");
     return 1;
   }
-  HandEngine engine(HandEngineBackend::replay({}));
+  HandEngine engine;
   GestureController gestures;
   SpeechRecognizer speech;
   PromptOverlayController prompt;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     engine.publishHands(hands);
     HandFrameResult result;
     result.detected = true;
-    result.palm = QPointF(0.4 + 0.1 * (i % 2), 0.7);
+    result.palm = QPointF(0.45 + 0.01 * (i % 2), 0.7);  // a hand held still, with jitter
     result.raw = GestureKind::ok;
     result.stable = GestureKind::ok;
     engine.publishResult(result);
