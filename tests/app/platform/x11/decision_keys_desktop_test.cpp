@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "actuation/decision_key_interceptor.h"
@@ -188,4 +189,17 @@ TEST(X11KeyInputLayer, WithoutAServerItIsNotTrustedAndDoesNotStart) {
   X11KeyInputLayer layer(QStringLiteral(":4242"));
   EXPECT_FALSE(layer.isTrusted());
   EXPECT_FALSE(layer.start());
+}
+
+TEST(X11KeyInputLayer, AServerWithoutXTestIsNotTrusted) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  QProcess xvfb;
+  xvfb.start("Xvfb", {"-displayfd", "1", "-extension", "XTEST", "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return xvfb.canReadLine(); }, std::chrono::seconds(15)));
+  X11KeyInputLayer layer(QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed());
+  EXPECT_FALSE(layer.isTrusted());
+  EXPECT_FALSE(layer.start());
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
 }
