@@ -22,6 +22,10 @@ void DecisionKeyInterceptor::start() {
       refreshGrabs();
       return swallow;
     };
+    layer_->onGrabsLost = [this] {
+      grabs_ = {};
+      refreshGrabs();
+    };
     grabs_ = {};
     refreshGrabs();
     retryTimer_.stop();

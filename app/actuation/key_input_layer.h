@@ -23,4 +23,7 @@ class KeyInputLayer {
   virtual bool postSyntheticTap(int platformCode) = 0;
 
   std::function<bool(const KeyEvent&)> onEvent;
+  // The layer let the taken keys go on its own (the main thread answered too late); the next grab
+  // update takes them again.
+  std::function<void()> onGrabsLost;
 };

@@ -535,7 +535,11 @@ bool X11KeyInputLayer::postSyntheticTap(int platformCode) {
 void X11KeyInputLayer::deliver(const KeyEvent& event, std::shared_ptr<KeyAnswer> answer) {
   if (const int delay = answerDelayMs_.exchange(0); delay > 0) QThread::msleep(static_cast<unsigned long>(delay));
   int open = 0;
-  if (answer && !answer->claim.compare_exchange_strong(open, 1)) return;  // let through already
+  if (answer && !answer->claim.compare_exchange_strong(open, 1)) {
+    // Let through already, and the synchronous grabs went with it: the main thread is back.
+    if (onGrabsLost) onGrabsLost();
+    return;
+  }
   const bool swallow = onEvent ? onEvent(event) : false;
   if (!answer) return;
   std::lock_guard lock(answer->mutex);

@@ -132,6 +132,10 @@ TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
     }
   EXPECT_EQ(text, "1ab");
   EXPECT_LT(last - before, 2000);  // let through before the main thread woke up
+  // Once the main thread answers again, the keys are taken again.
+  asked.clear();
+  type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoilsIt) {
@@ -200,6 +204,25 @@ TEST(X11KeyInputLayer, AServerWithoutXTestIsNotTrusted) {
   X11KeyInputLayer layer(QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed());
   EXPECT_FALSE(layer.isTrusted());
   EXPECT_FALSE(layer.start());
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
+}
+
+TEST(X11KeyInputLayer, InterceptorStartsOnAServerThatComesUpLater) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  int number = 240;
+  while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && number < 300) ++number;
+  const QString display = QStringLiteral(":%1").arg(number);
+  X11KeyInputLayer layer(display);
+  DecisionKeyInterceptor keys(&layer, [] { return 0.0; });
+  keys.start();
+  EXPECT_FALSE(keys.isRunning());
+  EXPECT_TRUE(keys.isRetrying());
+  QTest::qWait(2000);
+  QProcess xvfb;
+  xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, std::chrono::seconds(5)));
   xvfb.terminate();
   xvfb.waitForFinished(5000);
 }
