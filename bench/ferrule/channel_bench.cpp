@@ -218,6 +218,8 @@ struct RelayFigures {
   std::vector<double> echoUs;
 };
 
+constexpr int kRelayRounds = 3;
+
 bool measure(Terminal terminal, RelayFigures& figures) {
   if (readUntil(terminal.master, "fake-claude ready") < 0) {
     std::fprintf(stderr, "the agent did not start\n");
@@ -260,15 +262,33 @@ int launcher(const std::string& ferruleGiven, const std::string& fakeGiven, cons
   if (::symlink(fakeClaude.c_str(), claude.c_str()) != 0) return 1;
   const std::string path = bin + ":/usr/bin:/bin";
 
+  // Direct and relayed runs alternate, so that a change in the machine's load between them weighs
+  // on both; the figures are the medians of the rounds.
   RelayFigures direct, relayed;
-  if (!measure(openTerminal({fakeClaude}, home, path), direct) ||
-      !measure(openTerminal({ferrule, "launch"}, home, path), relayed)) {
-    std::fprintf(stderr, "the relay runs did not complete\n");
-    return 1;
+  std::vector<double> directRates, relayedRates, shares;
+  for (int round = 0; round < kRelayRounds; ++round) {
+    RelayFigures directRound, relayedRound;
+    if (!measure(openTerminal({fakeClaude}, home, path), directRound) ||
+        !measure(openTerminal({ferrule, "launch"}, home, path), relayedRound)) {
+      std::fprintf(stderr, "the relay runs did not complete\n");
+      return 1;
+    }
+    directRates.push_back(directRound.megabytesPerSecond);
+    relayedRates.push_back(relayedRound.megabytesPerSecond);
+    shares.push_back(100.0 * relayedRound.megabytesPerSecond / directRound.megabytesPerSecond);
+    std::printf("%-44s %8.1f MB/s direct, %8.1f MB/s through the launcher (%.0f %%)\n",
+                ("100 MB from the agent, round " + std::to_string(round + 1)).c_str(), directRound.megabytesPerSecond,
+                relayedRound.megabytesPerSecond, shares.back());
+    direct.echoUs.insert(direct.echoUs.end(), directRound.echoUs.begin(), directRound.echoUs.end());
+    relayed.echoUs.insert(relayed.echoUs.end(), relayedRound.echoUs.begin(), relayedRound.echoUs.end());
   }
-  std::printf("%-44s %8.1f MB/s\n", "100 MB from the agent, read directly", direct.megabytesPerSecond);
-  std::printf("%-44s %8.1f MB/s  (%.0f %% of direct)\n", "100 MB from the agent, through the launcher",
-              relayed.megabytesPerSecond, 100.0 * relayed.megabytesPerSecond / direct.megabytesPerSecond);
+  const auto medianOf = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("%-44s %8.1f MB/s\n", "100 MB from the agent, read directly", medianOf(directRates));
+  std::printf("%-44s %8.1f MB/s  (%.0f %% of direct, median of the rounds)\n",
+              "100 MB from the agent, through the launcher", medianOf(relayedRates), medianOf(shares));
   reportQuantiles("keystroke echo, direct", direct.echoUs, "us");
   reportQuantiles("keystroke echo, through the launcher", relayed.echoUs, "us");
   std::sort(direct.echoUs.begin(), direct.echoUs.end());

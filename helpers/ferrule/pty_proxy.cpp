@@ -18,13 +18,15 @@
 #include "ferrule/fd_writer.h"
 #include "ferrule/inject_socket.h"
 #include "ferrule/process_values.h"
+#include "ferrule/screen_relay.h"
 
 namespace PtyProxy {
 namespace {
 
 using Deadline::Clock;
 
-// Signals reach the relay loop as bytes on this pipe, so that the handler does nothing unsafe.
+// Signals reach the relay loop as bytes on this pipe, so that the handler does nothing unsafe; a
+// zero byte says the agent's terminal has closed.
 int gSignalPipe[2] = {-1, -1};
 
 void onSignal(int signal) {
@@ -63,26 +65,27 @@ int exitStatusOf(int status) {
   return 1;
 }
 
-// Moves what one read of `from` gives to `to`; false at end of input or on an error.
-bool relayOnce(int from, int to) {
+// Moves what one read of the user's input gives to the agent; false at end of input or on an error.
+bool relayInput(int from, int to) {
   char buffer[kRelayBytes];
   for (;;) {
     const ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    // A user's terminal that has gone away loses the output; the relay goes on for the agent.
     FdWriter::writeAll(to, std::string_view(buffer, static_cast<size_t>(n)));
     return true;
   }
 }
 
+// The main loop: the user's input, the signals and the agent's end. The agent's output is copied
+// by the screen relay's own thread.
 class Relay {
  public:
-  Relay(pid_t agent, int master) : agent_(agent), master_(master) {}
+  Relay(pid_t agent, int master, const ScreenRelay& screen) : agent_(agent), master_(master), screen_(screen) {}
 
   // Runs until the agent has been collected; returns its wait status.
   int run();
-  // Reads the agent's last output after it was collected.
+  // Waits for the agent's last output after it was collected.
   void drain();
 
  private:
@@ -91,8 +94,8 @@ class Relay {
 
   pid_t agent_;
   int master_;
+  const ScreenRelay& screen_;
   bool stdinOpen_ = true;
-  bool masterOpen_ = true;
   bool checkAgent_ = true;
   // When a forwarded signal is followed by SIGKILL; max() while none is due.
   Clock::time_point killAt_ = Clock::time_point::max();
@@ -106,15 +109,13 @@ int Relay::run() {
       checkAgent_ = false;
       if (::waitpid(agent_, &status, WNOHANG) == agent_) return status;
     }
-    pollfd entries[3];
+    pollfd entries[2];
     nfds_t count = 0;
     entries[count++] = {gSignalPipe[0], POLLIN, 0};
-    const nfds_t masterAt = masterOpen_ ? count++ : 3;
-    if (masterOpen_) entries[masterAt] = {master_, POLLIN, 0};
     // Input is watched only while it can still go somewhere and has not ended: an ended input
     // would wake every pass at once.
-    const nfds_t stdinAt = stdinOpen_ && masterOpen_ ? count++ : 3;
-    if (stdinAt < 3) entries[stdinAt] = {STDIN_FILENO, POLLIN, 0};
+    const bool watchInput = stdinOpen_ && !screen_.closed();
+    if (watchInput) entries[count++] = {STDIN_FILENO, POLLIN, 0};
     const bool killDue = killAt_ != Clock::time_point::max();
     const int timeout = killDue ? std::min(kPollMs, Deadline::remainingMs(killAt_)) : kPollMs;
     const int ready = ::poll(entries, count, timeout);
@@ -125,12 +126,7 @@ int Relay::run() {
     if (ready == 0) checkAgent_ = true;
     if (ready > 0) {
       if (entries[0].revents) handleSignals();
-      if (masterAt < 3 && entries[masterAt].revents && !relayOnce(master_, STDOUT_FILENO)) {
-        masterOpen_ = false;
-        checkAgent_ = true;
-      }
-      if (stdinAt < 3 && entries[stdinAt].revents && !relayOnce(STDIN_FILENO, master_))
-        stdinOpen_ = false;
+      if (watchInput && entries[1].revents && !relayInput(STDIN_FILENO, master_)) stdinOpen_ = false;
     }
     if (killDue && Clock::now() >= killAt_) {
       ::kill(agent_, SIGKILL);
@@ -150,7 +146,7 @@ void Relay::handleSignals() {
       ::ioctl(master_, TIOCSWINSZ, &size);
     } else if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
       forward(signal);
-    } else if (signal == SIGCHLD) {
+    } else if (signal == SIGCHLD || signal == 0) {
       checkAgent_ = true;
     }
   }
@@ -163,11 +159,20 @@ void Relay::forward(int signal) {
 }
 
 void Relay::drain() {
-  while (masterOpen_) {
-    pollfd entry{master_, POLLIN, 0};
-    const int ready = ::poll(&entry, 1, kDrainQuietMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !relayOnce(master_, STDOUT_FILENO)) masterOpen_ = false;
+  // Quiet is counted from the agent's end at the earliest: output it wrote just before is read.
+  const Clock::time_point collected = Clock::now();
+  while (!screen_.closed()) {
+    const Clock::time_point quietSince = std::max(screen_.lastOutput(), collected);
+    const Clock::time_point giveUp = quietSince + std::chrono::milliseconds(kDrainQuietMs);
+    if (Clock::now() >= giveUp) return;
+    // The zero byte of the closed terminal ends the wait early. The agent is gone: signals meant
+    // for it are dropped (its pid may already be another process's).
+    pollfd entry{gSignalPipe[0], POLLIN, 0};
+    if (::poll(&entry, 1, std::max(1, Deadline::remainingMs(giveUp))) > 0) {
+      unsigned char dropped[64];
+      if (::read(gSignalPipe[0], dropped, sizeof dropped) < 0) {
+      }
+    }
   }
 }
 
@@ -207,7 +212,9 @@ void runProxy(ProcessValues& values, const std::vector<std::string>& argv,
   }
   inject.serve(master);
 
-  Relay relay(agent, master);
+  ScreenRelay screen(master, STDOUT_FILENO, gSignalPipe[1]);
+  screen.start();
+  Relay relay(agent, master, screen);
   const int status = relay.run();
   relay.drain();
 

@@ -52,6 +52,12 @@ void setUpProcess() {
                            "AMBREL_TEST_HOST", "AMBREL_LOG_DIR", "AMBREL_SOCKET", "AMBREL_WAIT",
                            "AMBREL_QUESTION_WAIT"})
     unsetenv(name);
+  // No test reaches the user's keyring or desktop services: the session bus is a socket that does
+  // not exist, and tests that need a bus start their own (or run under a private one, marked).
+  if (!std::getenv("AMBREL_TEST_PRIVATE_BUS")) {
+    const std::string deadBus = "unix:path=" + g_home + "/.run/no-session-bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", deadBus.c_str(), 1);
+  }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/secret_service_keychain.h"
+#include "support/kit/localization_manager.h"
 #include "support/shell/test_host.h"
 
 namespace {
@@ -26,6 +27,25 @@ Keychain& Keychain::shared() {
     return std::make_unique<SecretServiceKeychain>();
   }();
   return *instance;
+}
+
+QString Keychain::failureText(int code) {
+  const auto text = [](const char* key) {
+    const QString name = QString::fromLatin1(key);
+    return LocalizationManager::shared().localizedString(name, name);
+  };
+  switch (code) {
+    case Failure::unavailable:
+      return text("Keychain Unavailable");
+    case Failure::locked:
+      return text("Keychain Locked");
+    case Failure::refused:
+      return text("Keychain Refused");
+    case Failure::malformedReply:
+      return text("Keychain Malformed Reply");
+    default:
+      return text("Keychain Failed");
+  }
 }
 
 Keychain::Item Keychain::readFile(const QString& path) {

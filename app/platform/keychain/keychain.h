@@ -4,6 +4,10 @@
 // temporary folder stands in for it, so tests never touch the user's keyring. Secrets that another
 // program keeps in a file of its own (the agent CLI's login) are read through `readFile`, which
 // answers in the same terms, so callers treat both sources alike.
+//
+// Items of our own are addressed by service and account. Their reads never mistake an item the
+// store cannot hand over (a locked keyring, no Secret Service at all) for a missing one, so a
+// caller that creates the item when it is missing never makes a second one over the first.
 #pragma once
 
 #include <QByteArray>
@@ -25,11 +29,29 @@ class Keychain {
     }
   };
 
+  // The failure numbers of the account calls: one per condition, each with a fixed text.
+  enum Failure : int {
+    unavailable = 1,     // no Secret Service on the bus, or no bus
+    locked = 2,          // the item or its collection is locked; the user unlocks and retries
+    refused = 3,         // the service answered with an error
+    malformedReply = 4,  // the service's answer made no sense (an unlocked item without a secret)
+  };
+  // The fixed, localised text of a failure number (the vault window's locked banner shows it).
+  static QString failureText(int code);
+
   virtual ~Keychain() = default;
 
   // The generic password stored under `service` (no account named). A store that is not there
   // at all (no Secret Service on the bus) answers notFound; a refusal answers failed.
   virtual Item read(const QString& service) = 0;
+
+  // The item of `service` and `account`, searched in every collection, locked ones included:
+  // notFound only when the store answered and holds none; failed with one of `Failure`, its
+  // `meaning` the store's own error text.
+  virtual Item readAccount(const QString& service, const QString& account) = 0;
+  // Adds the item unless one exists (never replacing) and answers the item then in force: when
+  // another writer added one meanwhile, the earliest one, and the one just made is removed.
+  virtual Item addAccount(const QString& service, const QString& account, const QByteArray& data) = 0;
 
   // The process-wide keychain: the Secret Service, or the file store under the test host.
   static Keychain& shared();

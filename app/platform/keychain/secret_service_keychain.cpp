@@ -55,3 +55,161 @@ Keychain::Item SecretServiceKeychain::read(const QString& service) {
   secret_value_unref(value);
   return item;
 }
+
+namespace {
+
+const SecretSchema* accountSchema() {
+  static const SecretSchema schema = {
+      "org.freedesktop.Secret.Generic",
+      SECRET_SCHEMA_DONT_MATCH_NAME,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
+// One failure number for a GLib error: the service being away, locked, or answering nonsense.
+int keychainFailureOf(const GError* error) {
+  if (serviceAbsent(error)) return Keychain::Failure::unavailable;
+  if (error->domain == SECRET_ERROR) {
+    if (error->code == SECRET_ERROR_IS_LOCKED) return Keychain::Failure::locked;
+    if (error->code == SECRET_ERROR_PROTOCOL) return Keychain::Failure::malformedReply;
+  }
+  if (error->domain == G_DBUS_ERROR &&
+      (error->code == G_DBUS_ERROR_INVALID_SIGNATURE || error->code == G_DBUS_ERROR_INVALID_ARGS))
+    return Keychain::Failure::malformedReply;
+  return Keychain::Failure::refused;
+}
+
+Keychain::Item takeError(GError* error) {
+  Keychain::Item item = Keychain::Item::failed(keychainFailureOf(error), QString::fromUtf8(error->message));
+  g_error_free(error);
+  return item;
+}
+
+struct Attributes {
+  QByteArray service;
+  QByteArray account;
+  GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+  Attributes(const QString& s, const QString& a) : service(s.toUtf8()), account(a.toUtf8()) {
+    g_hash_table_insert(table, const_cast<char*>("service"), service.data());
+    g_hash_table_insert(table, const_cast<char*>("account"), account.data());
+  }
+  ~Attributes() { g_hash_table_unref(table); }
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+};
+
+// Every item of the service and account, locked ones included, secrets loaded where unlocked.
+// No unlock is asked for. Null with `*error` set on failure.
+GList* searchAll(SecretService* service, const Attributes& attributes, GError** error) {
+  return secret_service_search_sync(service, accountSchema(), attributes.table,
+                                    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+                                    nullptr, error);
+}
+
+// The earliest-created item of a search (the one path order settles between equal times).
+SecretItem* earliest(GList* items) {
+  SecretItem* best = nullptr;
+  for (GList* node = items; node; node = node->next) {
+    auto* item = static_cast<SecretItem*>(node->data);
+    if (!best) {
+      best = item;
+      continue;
+    }
+    const guint64 created = secret_item_get_created(item);
+    const guint64 bestCreated = secret_item_get_created(best);
+    if (created < bestCreated ||
+        (created == bestCreated && qstrcmp(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)),
+                                           g_dbus_proxy_get_object_path(G_DBUS_PROXY(best))) < 0))
+      best = item;
+  }
+  return best;
+}
+
+// What a search found: nothing, the earliest item's bytes, or why it cannot be handed over.
+// Any locked match makes the answer "locked": a key hidden behind a lock is still a key.
+Keychain::Item answerOf(GList* items) {
+  if (!items) return Keychain::Item::notFound();
+  for (GList* node = items; node; node = node->next)
+    if (secret_item_get_locked(static_cast<SecretItem*>(node->data)))
+      return Keychain::Item::failed(Keychain::Failure::locked, QStringLiteral("the item is locked"));
+  SecretValue* value = secret_item_get_secret(earliest(items));
+  if (!value) return Keychain::Item::failed(Keychain::Failure::malformedReply, QStringLiteral("the item has no secret"));
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  Keychain::Item item = Keychain::Item::found(QByteArray(bytes, static_cast<qsizetype>(length)));
+  secret_value_unref(value);
+  return item;
+}
+
+void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+
+SecretService* connect(GError** error) {
+  return secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error);
+}
+
+}  // namespace
+
+Keychain::Item SecretServiceKeychain::readAccount(const QString& service, const QString& account) {
+  GError* error = nullptr;
+  SecretService* secrets = connect(&error);
+  if (!secrets) return takeError(error);
+  const Attributes attributes(service, account);
+  GList* items = searchAll(secrets, attributes, &error);
+  g_object_unref(secrets);
+  if (error) {
+    freeItems(items);
+    return takeError(error);
+  }
+  Item item = answerOf(items);
+  freeItems(items);
+  return item;
+}
+
+Keychain::Item SecretServiceKeychain::addAccount(const QString& service, const QString& account,
+                                                 const QByteArray& data) {
+  GError* error = nullptr;
+  SecretService* secrets = connect(&error);
+  if (!secrets) return takeError(error);
+  SecretCollection* collection =
+      secret_collection_for_alias_sync(secrets, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  if (!collection) {
+    g_object_unref(secrets);
+    return error ? takeError(error) : Item::failed(Failure::refused, QStringLiteral("no default collection"));
+  }
+  if (secret_collection_get_locked(collection)) {
+    g_object_unref(collection);
+    g_object_unref(secrets);
+    return Item::failed(Failure::locked, QStringLiteral("the default collection is locked"));
+  }
+  const Attributes attributes(service, account);
+  SecretValue* value = secret_value_new(data.constData(), data.size(), "application/octet-stream");
+  // No REPLACE flag: an item added meanwhile by another writer is kept, and sorted out below.
+  SecretItem* made = secret_item_create_sync(collection, accountSchema(), attributes.table, service.toUtf8().constData(),
+                                             value, SECRET_ITEM_CREATE_NONE, nullptr, &error);
+  secret_value_unref(value);
+  g_object_unref(collection);
+  if (!made) {
+    g_object_unref(secrets);
+    return takeError(error);
+  }
+  GList* items = searchAll(secrets, attributes, &error);
+  if (error) {
+    freeItems(items);
+    g_object_unref(made);
+    g_object_unref(secrets);
+    return takeError(error);
+  }
+  // Two writers at once: the earliest item is the one in force, ours goes.
+  SecretItem* first = earliest(items);
+  if (first && g_list_length(items) > 1 &&
+      qstrcmp(g_dbus_proxy_get_object_path(G_DBUS_PROXY(first)), g_dbus_proxy_get_object_path(G_DBUS_PROXY(made))) != 0)
+    secret_item_delete_sync(made, nullptr, nullptr);
+  Item item = answerOf(items);
+  freeItems(items);
+  g_object_unref(made);
+  g_object_unref(secrets);
+  return item;
+}

@@ -105,18 +105,18 @@ void CockpitSession::start() {
   }
   const auto resolution = EnvVaultStore::shared().resolve(cwd_, launchGroupId_, vaultIds_, modelChoice_,
                                                           modelChoiceBaseURL_);
-  assign(appliedFingerprint_, std::optional<QString>(resolution.outcome.fingerprint), "appliedFingerprint");
+  assign(appliedFingerprint_, std::optional<QString>(resolution.outcome.fingerprint()), "appliedFingerprint");
   CloseOnExec::aplicar();
 
   QStringList arguments{QStringLiteral("-l")};
   if (program_.isAgent()) {
-    const auto& pairs = resolution.outcome.pairs;
+    const auto pairs = resolution.outcome.pairs();
     const QString gatewayKey = QStringLiteral("ANTHROPIC_MODEL");
     const auto gateway = pairs.contains(gatewayKey) ? std::optional<QString>(pairs.value(gatewayKey)) : std::nullopt;
     arguments = mcpConfig_.externalise(
         AgentLaunch::args(requestedName_, resumeSessionId_, forkFromResume_, ambrel_, cwd_, gateway, snapshot));
   }
-  const auto environment = AgentEnvironment::build(program_, resolution.outcome.pairs, ambrel_);
+  const auto environment = AgentEnvironment::build(program_, resolution.outcome.pairs(), ambrel_);
   if (!terminal_->startProcess(*executable, arguments, environment, cwd_)) {
     DebugLog::event(QStringLiteral("card_start_failed"),
                     {{QStringLiteral("error"), terminal_->process().errorString()}});
@@ -274,7 +274,7 @@ std::optional<CockpitSession::ContextUsage> CockpitSession::contextUsage() const
 bool CockpitSession::needsRestart() const {
   if (state_.kind != State::Kind::running || !appliedFingerprint_) return false;
   const auto now = EnvVaultStore::shared().resolve(cwd_, launchGroupId_, vaultIds_, modelChoice_, modelChoiceBaseURL_);
-  return now.outcome.fingerprint != *appliedFingerprint_;
+  return now.outcome.fingerprint() != *appliedFingerprint_;
 }
 
 std::optional<QString> CockpitSession::boundedTerminalCapture(int maxLines, int maxChars) const {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -26,4 +28,11 @@ struct EnvVault {
 
   // Every field; ids and names compare with canonically equivalent forms equal.
   bool operator==(const EnvVault& other) const;
+
+  // Compact JSON; colorHex and kind only when present; dates as "yyyy-MM-ddTHH:mm:ssZ".
+  QByteArray toJson() const;
+  // Needs id and name; isGlobal, vars, colorHex and kind may be missing or null, and a missing date
+  // is `now`. A member of the wrong type, a bad date or a bad variable refuses the vault; a kind
+  // that names no case is no kind.
+  static std::optional<EnvVault> fromJson(const QJsonValue& value, const QDateTime& now);
 };

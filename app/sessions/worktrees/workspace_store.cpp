@@ -8,3 +8,9 @@ WorkspaceStore& WorkspaceStore::shared() {
 void WorkspaceStore::ensureProjects(const QStringList&) {}
 
 void WorkspaceStore::alignNavigatorAfterRestore(const QList<QPair<QUuid, QString>>&) {}
+
+void WorkspaceStore::setWorkspaces(const QList<AppWorkspace>& workspaces) {
+  if (workspaces == workspaces_) return;
+  workspaces_ = workspaces;
+  Q_EMIT workspacesChanged();
+}

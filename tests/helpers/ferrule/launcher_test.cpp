@@ -165,6 +165,28 @@ TEST(LauncherTest, TerminationIsPassedToTheAgentAndTheTerminalRestored) {
   EXPECT_FALSE(fs::exists(configPath));
 }
 
+TEST(LauncherTest, AFloodOfOutputArrivesWholeAndInOrderUpToTheAgentsLastLine) {
+  // 2,000,000 bytes are 31,250 lines of 62 "x" and CR LF; the agent's echo of "/exit 3" is the
+  // last thing it writes before it ends.
+  LauncherFixture fixture;
+  TerminalRun run(fixture);
+  ASSERT_TRUE(run.session.waitForScreen("fake-claude ready")) << run.session.screen();
+  run.session.type("/flood 2000000\r/exit 3\r");
+  EXPECT_EQ(run.launcherStatus(), 3);
+  const std::string screen = run.session.screen();
+  const std::string line = std::string(62, 'x') + "\r\n";
+  const size_t first = screen.find(line);
+  const size_t done = screen.find("fake-claude flood done\r\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(done, std::string::npos);
+  EXPECT_EQ(done - first, 2000000u);
+  size_t lines = 0;
+  for (size_t at = first; at < done; at += line.size()) lines += screen.compare(at, line.size(), line) == 0;
+  EXPECT_EQ(lines, 31250u);
+  EXPECT_NE(screen.find("/exit 3<0d>", done), std::string::npos) << "the agent's last line was lost";
+  EXPECT_TRUE(run.terminalRestored());
+}
+
 TEST(LauncherTest, AnAgentThatIgnoresTerminationIsKilledAfterThreeSeconds) {
   LauncherFixture fixture;
   fs::remove(fixture.bin + "/claude");

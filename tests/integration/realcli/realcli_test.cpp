@@ -185,14 +185,25 @@ class RealAgentTerminal : public RealAgent {
     const auto env = AgentEnvironment::build(CockpitProgram::agent(), api, AmbrelConfig::off());
     terminal = std::make_unique<AgentTerminal>(cliPath(), arguments, AgentEnvironment::strings(env), project);
     ASSERT_TRUE(terminal->started());
-    ASSERT_TRUE(testenv::waitUntil([&] { return record() && record()->status == LiveSession::Status::idle; },
+    ASSERT_TRUE(testenv::waitUntil([&] { return hasStatus(LiveSession::Status::idle); },
                                    std::chrono::milliseconds(patienceMs)))
         << terminal->output().right(2000).toStdString();
   }
+  // The agent's live record; it rewrites the file as its state changes, so a read can find none.
   std::optional<LiveSession> record() const {
     for (const LiveSession& session : SessionRegistry().snapshot())
       if (session.pid == terminal->pid()) return session;
     return std::nullopt;
+  }
+  bool hasStatus(LiveSession::Status status) const {
+    const std::optional<LiveSession> live = record();
+    return live && live->status == status;
+  }
+  // The record, waited for through a rewrite.
+  std::optional<LiveSession> liveRecord() const {
+    std::optional<LiveSession> live;
+    testenv::waitUntil([&] { return (live = record()).has_value(); });
+    return live;
   }
   // Types a prompt and submits it once the agent has taken the text.
   void submit(const QByteArray& text) {
@@ -201,29 +212,37 @@ class RealAgentTerminal : public RealAgent {
     terminal->type("\r");
   }
 
+  // How long a user looks at the agent's dialog before answering it.
+  static constexpr int readingMs = 600;
+
   McpConfigFile mcpFile;
   std::unique_ptr<AgentTerminal> terminal;
 };
 
-// Disabled: on the merged tree the held request is not released after the answer in the agent's
-// own dialog (the wait for an empty pending list times out), while it passed on its own branch.
-// Re-enable once the cause is found.
-TEST_F(RealAgentTerminal, DISABLED_AnswerInTheAgentsOwnDialogTakesTheRequestOffTheApp) {
+TEST_F(RealAgentTerminal, AnswerInTheAgentsOwnDialogTakesTheRequestOffTheApp) {
   standIn->setToolCall(bash(QStringLiteral("touch native.txt")));
   // The turn's Stop (which clears the session's requests too) comes long after the second allowed.
   standIn->setClosingDelayMs(8000);
   launch();
   QElapsedTimer clock;
   clock.start();
+  const qsizetype beforePrompt = terminal->output().size();
   submit("make the native file");
   const auto request = waitForNewRequest();
   ASSERT_TRUE(request) << "the hook did not fire\n" << terminal->output().right(3000).toStdString();
   report("prompt submitted to request held (interactive)", clock.elapsed());
-  EXPECT_EQ(request->sessionId, record()->sessionId);
+  const std::optional<LiveSession> live = liveRecord();
+  ASSERT_TRUE(live);
+  EXPECT_EQ(request->sessionId, live->sessionId);
   // The agent wrote no title: the request carries the name the agent shows, from its record.
   EXPECT_EQ(CCTranscript::sessionTitle(transcriptOf(request->sessionId), 262144), std::nullopt);
-  EXPECT_EQ(request->sessionTitle, record()->name);
-  ASSERT_TRUE(testenv::waitUntil([&] { return record()->status == LiveSession::Status::waiting; }));
+  EXPECT_EQ(request->sessionTitle, live->name);
+  ASSERT_TRUE(testenv::waitUntil([&] { return hasStatus(LiveSession::Status::waiting); }));
+  // The user answers a dialog they have seen: the agent drops a key that reaches its dialog within
+  // about 200 ms of the dialog being drawn (a "Yes" typed at once leaves the dialog up for good).
+  ASSERT_TRUE(testenv::waitUntil([&] { return terminal->output().indexOf("proceed?", beforePrompt) >= 0; }))
+      << terminal->output().right(3000).toStdString();
+  QTest::qWait(readingMs);
 
   clock.restart();
   terminal->type("\r");  // "1. Yes" is the dialog's selected row
@@ -253,7 +272,7 @@ TEST_F(RealAgentTerminal, AfterAnEscTheSessionIsNotInFlight) {
   ASSERT_TRUE(request);
   terminal->type("\x1b");
   ASSERT_TRUE(testenv::waitUntil([&] { return state->pending().isEmpty(); }));
-  ASSERT_TRUE(testenv::waitUntil([&] { return record()->status == LiveSession::Status::idle; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return hasStatus(LiveSession::Status::idle); }));
   const QString path = transcriptOf(request->sessionId);
   EXPECT_EQ(CCTranscript::inFlightRequestStart(path, 65536), std::nullopt);
   EXPECT_EQ(CCTranscript::latestUserPrompt(path, 1048576), QStringLiteral("make the escaped file"));

@@ -12,6 +12,7 @@
 
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/secret_service_keychain.h"
+#include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "support/shell/test_host.h"
 
@@ -75,62 +76,94 @@ TEST(SecretServiceKeychainTest, NoSecretServiceMeansNoItem) {
   EXPECT_EQ(SecretServiceKeychain().read("Claude Code-credentials").status, Status::notFound);
 }
 
-// A real Secret Service: gnome-keyring on a private session bus, its login keyring in the
-// temporary home, an item stored with secret-tool as another program would.
-class RealSecretServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"dbus-daemon", "gnome-keyring-daemon", "secret-tool"})
-      ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
-    // A bus without service activation, so nothing but this keyring can answer for the secrets.
-    QFile config(home("bus.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(("<busconfig><type>session</type><listen>unix:path=" + home(".run/test-bus").toUtf8() +
-                  "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>"));
-    config.close();
-    bus.start("dbus-daemon", {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
-    ASSERT_TRUE(testenv::waitUntil([&] { return bus.canReadLine(); }, std::chrono::seconds(10)));
-    const QByteArray address = bus.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    keyring.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    keyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
-    ASSERT_TRUE(keyring.waitForStarted());
-    keyring.write("test password");
-    keyring.closeWriteChannel();
-  }
-  void TearDown() override {
-    for (QProcess* process : {&keyring, &bus}) {
-      process->kill();
-      process->waitForFinished();
-    }
-  }
-
-  bool store(const QString& service, const QByteArray& secret) {
-    QProcess tool;
-    tool.start("secret-tool", {"store", "--label=test", "service", service});
-    tool.write(secret);
-    tool.closeWriteChannel();
-    const bool ok = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    if (!ok) lastError = tool.readAllStandardError();
-    return ok;
-  }
-
-  QProcess bus;
-  QProcess keyring;
-  QByteArray lastError;
-};
+// An item stored with secret-tool as another program would.
+bool storeWithTool(const QStringList& attributes, const QByteArray& secret) {
+  return PrivateSecretService::secretTool(QStringList{"store", "--label=test"} + attributes, secret).ok();
+}
 
 TEST_F(RealSecretServiceTest, ReadsTheItemOfTheServiceExactly) {
   const QByteArray secret = R"({"claudeAiOauth": {"accessToken": "from-the-keyring"}})";
-  // The keyring daemon takes a moment to claim its bus name.
-  ASSERT_TRUE(testenv::waitUntil([&] { return store("Claude Code-credentials", secret); }, std::chrono::seconds(20)))
-      << lastError.toStdString() << keyring.readAllStandardError().toStdString();
+  ASSERT_TRUE(storeWithTool({"service", "Claude Code-credentials"}, secret));
   SecretServiceKeychain keychain;
   const Keychain::Item item = keychain.read("Claude Code-credentials");
   ASSERT_EQ(item.status, Status::found) << item.meaning.toStdString();
   EXPECT_EQ(item.data, secret);
   EXPECT_EQ(keychain.read("Some Other Service").status, Status::notFound);
+}
+
+const QString kService = "com.example.test";
+const QString kAccount = "key.v1";
+
+TEST_F(RealSecretServiceTest, AccountItemsAreAddedOnceAndReadAsStored) {
+  SecretServiceKeychain keychain;
+  EXPECT_EQ(keychain.readAccount(kService, kAccount).status, Status::notFound);
+  const QByteArray binary("\x00\xff\x10 raw bytes\n", 14);
+  const Keychain::Item added = keychain.addAccount(kService, kAccount, binary);
+  ASSERT_EQ(added.status, Status::found) << added.meaning.toStdString();
+  EXPECT_EQ(added.data, binary);
+  EXPECT_EQ(keychain.readAccount(kService, kAccount).data, binary);
+  EXPECT_EQ(keychain.readAccount(kService, "other").status, Status::notFound) << "the account is part of the address";
+
+  // A second add never replaces: the first item stays the one in force, and only one is left.
+  const Keychain::Item again = keychain.addAccount(kService, kAccount, "second");
+  ASSERT_EQ(again.status, Status::found);
+  EXPECT_EQ(again.data, binary);
+  const auto listed = PrivateSecretService::secretTool({"search", "--all", "service", kService});
+  EXPECT_EQ(listed.out.count("attribute.account = key.v1") + listed.err.count("attribute.account = key.v1"), 1)
+      << listed.out.toStdString() << listed.err.toStdString();
+}
+
+TEST_F(RealSecretServiceTest, AnItemAddedMeanwhileByAnotherWriterWins) {
+  ASSERT_TRUE(storeWithTool({"service", kService, "account", kAccount}, "theirs"));
+  SecretServiceKeychain keychain;
+  const Keychain::Item added = keychain.addAccount(kService, kAccount, "ours");
+  ASSERT_EQ(added.status, Status::found);
+  EXPECT_EQ(added.data, "theirs");
+  const auto listed = PrivateSecretService::secretTool({"search", "--all", "service", kService});
+  EXPECT_EQ(listed.out.count("[/") + listed.err.count("[/"), 1) << "ours was removed again";
+}
+
+TEST_F(RealSecretServiceTest, ALockedKeyringIsAFailureNeverAMissingItem) {
+  ASSERT_TRUE(storeWithTool({"service", kService, "account", kAccount}, "hidden"));
+  ASSERT_TRUE(secrets.lockLogin());
+  SecretServiceKeychain keychain;
+  const Keychain::Item read = keychain.readAccount(kService, kAccount);
+  EXPECT_EQ(read.status, Status::failed);
+  EXPECT_EQ(read.code, Keychain::Failure::locked);
+  const Keychain::Item added = keychain.addAccount(kService, "fresh", "new");
+  EXPECT_EQ(added.status, Status::failed);
+  EXPECT_EQ(added.code, Keychain::Failure::locked) << "nothing is added to a locked collection";
+  EXPECT_FALSE(Keychain::failureText(Keychain::Failure::locked).isEmpty());
+}
+
+TEST_F(RealSecretServiceTest, NoKeyringDaemonIsUnavailable) {
+  SecretServiceKeychain keychain;
+  ASSERT_EQ(keychain.readAccount(kService, kAccount).status, Status::notFound);
+  secrets.killKeyring();
+  for (const Keychain::Item& item : {keychain.readAccount(kService, kAccount), keychain.addAccount(kService, kAccount, "x")}) {
+    EXPECT_EQ(item.status, Status::failed);
+    EXPECT_EQ(item.code, Keychain::Failure::unavailable) << item.meaning.toStdString();
+  }
+}
+
+TEST(SecretServiceKeychainTest, NoBusIsUnavailableForAccountItems) {
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + home("no-bus")));
+  const Keychain::Item item = SecretServiceKeychain().readAccount(kService, kAccount);
+  EXPECT_EQ(item.status, Status::failed);
+  EXPECT_EQ(item.code, Keychain::Failure::unavailable);
+}
+
+TEST(KeychainTest, FileStoreAddsAccountItemsOnce) {
+  FileKeychain keychain(home("store"));
+  EXPECT_EQ(keychain.readAccount(kService, kAccount).status, Status::notFound);
+  EXPECT_EQ(keychain.addAccount(kService, kAccount, "first").data, "first");
+  EXPECT_EQ(keychain.addAccount(kService, kAccount, "second").data, "first") << "never replaced";
+  EXPECT_EQ(keychain.readAccount(kService, "../other").status, Status::notFound);
+  EXPECT_EQ(QFileInfo(keychain.accountFile(kService, "../other")).path(), home("store"));
+  struct stat st{};
+  ASSERT_EQ(::stat(QFile::encodeName(keychain.accountFile(kService, kAccount)).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(QFileInfo::exists(keychain.accountFile(kService, kAccount) + ".new"));
 }
 
 }  // namespace

@@ -67,9 +67,10 @@ TEST(EnvVaultTest, CardVaultsResolveOverSwitchedOnVariables) {
   EnvVaultStore store;
   store.setVaults({first, second});
   const auto outcome = store.resolve({}, std::nullopt, {kDecomposed, "second"}, ModelChoice::automatic(), std::nullopt).outcome;
-  EXPECT_EQ(outcome.pairs, (QMap<QString, QString>{{"API_URL", "two"}})) << "the later vault wins";
-  EXPECT_EQ(outcome.refused, (QStringList{"TERM", "bad-name"}));
-  EXPECT_EQ(outcome.fingerprint, EnvResolver::fingerprintOf(outcome.pairs));
+  EXPECT_EQ(outcome.pairs(), (QMap<QString, QString>{{"API_URL", "two"}})) << "the later vault wins";
+  QStringList rejected;
+  for (const auto& entry : outcome.rejected) rejected.append(entry.key);
+  EXPECT_EQ(rejected, (QStringList{"TERM", "bad-name"}));
 }
 
 }  // namespace

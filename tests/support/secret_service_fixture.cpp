@@ -1,0 +1,99 @@
+#include "support/secret_service_fixture.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include "support/test_env.h"
+
+namespace {
+
+QString inHome(const QString& name) { return testenv::home() + u'/' + name; }
+
+}  // namespace
+
+PrivateSecretService::Run PrivateSecretService::run(const QString& program, const QStringList& arguments,
+                                                    const QByteArray& input) {
+  QProcess process;
+  process.start(program, arguments);
+  Run result;
+  if (!process.waitForStarted(10000)) return result;
+  if (!input.isEmpty()) process.write(input);
+  process.closeWriteChannel();
+  result.finished = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished(2000);
+  }
+  result.exitCode = process.exitCode();
+  result.out = process.readAllStandardOutput();
+  result.err = process.readAllStandardError();
+  return result;
+}
+
+bool PrivateSecretService::start(QString* why) {
+  for (const char* tool : {"dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      *why = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
+      return false;
+    }
+  QFile config(inHome(QStringLiteral("bus.conf")));
+  if (!config.open(QIODevice::WriteOnly)) {
+    *why = QStringLiteral("cannot write the bus configuration");
+    return false;
+  }
+  config.write("<busconfig><type>session</type><listen>unix:path=" + inHome(QStringLiteral(".run/test-bus")).toUtf8() +
+               "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+  config.close();
+  bus_.start(QStringLiteral("dbus-daemon"),
+             {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+  if (!testenv::waitUntil([&] { return bus_.canReadLine(); }, std::chrono::seconds(10))) {
+    *why = QStringLiteral("the private bus did not start");
+    return false;
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+  keyring_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  keyring_.start(QStringLiteral("gnome-keyring-daemon"),
+                 {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+  if (!keyring_.waitForStarted()) {
+    *why = QStringLiteral("gnome-keyring-daemon did not start");
+    return false;
+  }
+  keyring_.write("test password");
+  keyring_.closeWriteChannel();
+  // The daemon takes a moment to claim its name and make the login keyring.
+  if (!testenv::waitUntil([&] { return loginCollectionReady(); }, std::chrono::seconds(20))) {
+    *why = QStringLiteral("the login keyring did not appear: ") + QString::fromUtf8(keyring_.readAllStandardError());
+    return false;
+  }
+  return true;
+}
+
+bool PrivateSecretService::loginCollectionReady() {
+  const Run alias = run(QStringLiteral("dbus-send"),
+                        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                         QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                         QStringLiteral("org.freedesktop.Secret.Service.ReadAlias"), QStringLiteral("string:default")});
+  return alias.ok() && alias.out.contains("/org/freedesktop/secrets/collection/");
+}
+
+bool PrivateSecretService::lockLogin() {
+  return run(QStringLiteral("dbus-send"),
+             {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.secrets"),
+              QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+              QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")})
+      .ok();
+}
+
+void PrivateSecretService::killKeyring() {
+  keyring_.kill();
+  keyring_.waitForFinished(5000);
+}
+
+void PrivateSecretService::stop() {
+  for (QProcess* process : {&keyring_, &bus_}) {
+    if (process->state() == QProcess::NotRunning) continue;
+    process->kill();
+    process->waitForFinished(5000);
+  }
+}

@@ -1,0 +1,54 @@
+// A real Secret Service for a test: a private dbus-daemon (no service activation, so nothing else
+// answers for the secrets) and gnome-keyring-daemon's secrets component unlocked with a login
+// keyring in the temporary HOME. DBUS_SESSION_BUS_ADDRESS points at the private bus while it runs.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class PrivateSecretService {
+ public:
+  struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return finished && exitCode == 0; }
+  };
+
+  ~PrivateSecretService() { stop(); }
+
+  // Starts both daemons and waits until the login collection answers; false with `why` if not.
+  bool start(QString* why);
+  void stop();
+  // Ends the keyring daemon, the bus staying up.
+  void killKeyring();
+  // Locks the login collection through the service's own Lock call.
+  bool lockLogin();
+
+  static Run run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+  static Run secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+    return run(QStringLiteral("secret-tool"), arguments, input);
+  }
+
+ private:
+  bool loginCollectionReady();
+
+  QProcess bus_;
+  QProcess keyring_;
+};
+
+// A test with the private Secret Service running.
+class RealSecretServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString why;
+    ASSERT_TRUE(secrets.start(&why)) << why.toStdString();
+  }
+  void TearDown() override { secrets.stop(); }
+
+  PrivateSecretService secrets;
+};

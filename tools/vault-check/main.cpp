@@ -1,0 +1,136 @@
+// The vault store by hand, every value masked:
+//   vault-check [--file PATH] list
+//   vault-check [--file PATH] create NAME [KIND]
+//   vault-check [--file PATH] set VAULT KEY VALUE
+//   vault-check [--file PATH] global VAULT on|off
+//   vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]
+// Without --file the store is ~/.ambrel/vaults.enc.json under the master key in the keyring.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "sessions/vault/env_redactor.h"
+#include "sessions/vault/env_vault_store.h"
+
+namespace {
+
+QTextStream& out() {
+  static QTextStream stream(stdout);
+  return stream;
+}
+
+int usage() {
+  out() << "usage: vault-check [--file PATH] list\n"
+           "       vault-check [--file PATH] create NAME [generic|openRouter|gateway|bedrock|vertex]\n"
+           "       vault-check [--file PATH] set VAULT KEY VALUE\n"
+           "       vault-check [--file PATH] global VAULT on|off\n"
+           "       vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]\n";
+  out().flush();
+  return 2;
+}
+
+QString stateText(const EnvVaultStore& store) {
+  return store.state().isReady() ? QStringLiteral("ready")
+                                 : QStringLiteral("locked(") + store.state().lockedBy->textForm() + u')';
+}
+
+void printVaults(const EnvVaultStore& store) {
+  out() << "state " << stateText(store) << "\n";
+  for (const EnvVault& vault : store.vaults()) {
+    out() << vault.id << "  \"" << vault.name << "\"  " << (vault.kind ? VaultKinds::textForm(*vault.kind) : "-")
+          << (vault.isGlobal ? "  [global]" : "") << "  #" << vault.colorHex.value_or("-") << "\n";
+    for (const EnvVar& var : vault.vars)
+      out() << "  " << var.key << "=" << EnvRedactor::mask() << (var.isEnabled ? "" : "  [off]") << "\n";
+  }
+}
+
+QString matchText(const EnvResolver::GroupMatch& match) {
+  switch (match.kind) {
+    case EnvResolver::GroupMatch::Kind::none:
+      return QStringLiteral("none");
+    case EnvResolver::GroupMatch::Kind::one:
+      return QStringLiteral("one ") + match.ids.first();
+    case EnvResolver::GroupMatch::Kind::ambiguous:
+      return QStringLiteral("ambiguous ") + match.ids.join(u',');
+  }
+  return {};
+}
+
+QString levelName(EnvResolver::Level level) {
+  static const char* const names[] = {"global", "project", "group", "session", "card"};
+  return QString::fromLatin1(names[static_cast<int>(level)]);
+}
+
+int resolve(const EnvVaultStore& store, const QStringList& args) {
+  if (args.isEmpty()) return usage();
+  QStringList sessions;
+  ModelChoice choice;
+  std::optional<QString> baseURL;
+  for (qsizetype i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return usage();
+    if (args[i] == "--session") sessions.append(args[i + 1]);
+    else if (args[i] == "--choice") choice = ModelChoice::fromStorageKey(args[i + 1]);
+    else if (args[i] == "--base-url") baseURL = args[i + 1];
+    else return usage();
+  }
+  const auto resolution = store.resolve(args.first(), std::nullopt, sessions, choice, baseURL);
+  out() << "project " << matchText(resolution.projectMatch) << "\n";
+  out() << "group " << matchText(resolution.groupMatch) << "\n";
+  out() << "gateway " << (resolution.effectiveGateway ? resolution.effectiveGateway->id : "-") << "\n";
+  for (const EnvVault& loser : resolution.gatewayLosers) out() << "shadowed gateway " << loser.id << "\n";
+  for (const auto& applied : resolution.outcome.applied)
+    out() << "  " << applied.key << "=" << EnvRedactor::mask() << "  from " << (applied.vaultId == EnvResolver::cardSourceId() ? QStringLiteral("card") : applied.vaultId)
+          << " (" << levelName(applied.level) << ")\n";
+  for (const auto& rejected : resolution.outcome.rejected)
+    out() << "  rejected " << rejected.identity()
+          << (rejected.reason == EnvResolver::Rejected::Reason::reserved ? " (reserved)" : " (invalid name)") << "\n";
+  out() << "fingerprint " << resolution.outcome.fingerprint() << "\n";
+  return 0;
+}
+
+int run(QStringList args) {
+  if (args.size() >= 2 && args.first() == "--file") {
+    EnvVaultStore::setFileOverride(args[1]);
+    args = args.mid(2);
+  }
+  if (args.isEmpty()) return usage();
+  const QString command = args.takeFirst();
+  EnvVaultStore store;
+  if (command == "list" && args.isEmpty()) {
+    printVaults(store);
+  } else if (command == "create" && (args.size() == 1 || args.size() == 2)) {
+    const auto kind = args.size() == 2 ? VaultKinds::fromText(args[1]) : VaultKind::generic;
+    if (!kind) return usage();
+    const EnvVault made = store.create(args[0], *kind);
+    out() << "created " << made.id << "\n";
+    printVaults(store);
+  } else if (command == "set" && args.size() == 3) {
+    if (!store.vault(args[0])) {
+      out() << "no vault " << args[0] << "\n";
+      return 1;
+    }
+    store.upsert(args[1], args[2], args[0]);
+    printVaults(store);
+  } else if (command == "global" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) {
+    if (!store.vault(args[0])) {
+      out() << "no vault " << args[0] << "\n";
+      return 1;
+    }
+    store.setGlobal(args[1] == "on", args[0]);
+    printVaults(store);
+  } else if (command == "resolve") {
+    return resolve(store, args);
+  } else {
+    return usage();
+  }
+  out().flush();
+  return store.state().isReady() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int rc = run(app.arguments().mid(1));
+  out().flush();
+  return rc;
+}
