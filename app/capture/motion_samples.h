@@ -1,11 +1,19 @@
-// What the swipe and wave detectors share: their diagnostic number format and the poses of a
-// sample window written as one text.
+// What the swipe and wave detectors share: their sample, their diagnostic number format and the
+// poses of a sample window written as one text.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include "capture/gesture_kind.h"
+
+// One frame as the swipe and wave detectors keep it: the hand's horizontal coordinate, its raw
+// pose and the frame's time.
+struct MotionSample {
+  double x = 0;
+  GestureKind pose = GestureKind::none;
+  double t = 0;
+};
 
 namespace MotionSamples {
 

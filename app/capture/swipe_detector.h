@@ -8,15 +8,12 @@
 #include <optional>
 
 #include "capture/gesture_kind.h"
+#include "capture/motion_samples.h"
 
 class SwipeDetector {
  public:
   enum class Swipe { left, right };
-  struct Sample {
-    double x = 0;
-    GestureKind pose = GestureKind::none;
-    double t = 0;
-  };
+  using Sample = MotionSample;
 
   // One frame. `requiring` names the poses that make a stroke count (empty: any pose).
   std::optional<Swipe> update(std::optional<QPointF> position, GestureKind pose, const QList<GestureKind>& requiring,

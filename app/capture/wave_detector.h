@@ -7,14 +7,11 @@
 #include <optional>
 
 #include "capture/gesture_kind.h"
+#include "capture/motion_samples.h"
 
 class WaveDetector {
  public:
-  struct Sample {
-    double x = 0;
-    GestureKind pose = GestureKind::none;
-    double t = 0;
-  };
+  using Sample = MotionSample;
 
   // One frame; true exactly when a wave completes at it. No position forgets the partial wave.
   bool update(std::optional<QPointF> inROIPosition, GestureKind pose, double now);

@@ -9,7 +9,12 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
 #include "support/kit/paths.h"
+#include "support/shell/app_state.h"
 
 inline int waitingRequest() {
   const QByteArray path = Paths::stateFile(QStringLiteral("hook.sock")).toLocal8Bit();
@@ -26,4 +31,18 @@ inline int waitingRequest() {
   const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
   ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
   return fd;
+}
+
+// Sends the request and waits for `app` to take it in; the descriptor, or -1 (told on standard
+// error under `program`'s name) when it never arrived.
+inline int awaitWaitingRequest(AppState& app, const char* program) {
+  const int fd = waitingRequest();
+  for (int i = 0; i < 2000 && app.pending().isEmpty(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ::usleep(1000);
+  }
+  if (!app.pending().isEmpty()) return fd;
+  std::fprintf(stderr, "%s: the request never arrived\n", program);
+  if (fd >= 0) ::close(fd);
+  return -1;
 }

@@ -38,15 +38,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 20000;
   AppState appState;
-  const int client = waitingRequest();
-  for (int i = 0; i < 2000 && appState.pending().isEmpty(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(1000);
-  }
-  if (appState.pending().isEmpty()) {
-    std::fprintf(stderr, "bench_decision_keys: the request never arrived\n");
-    return 1;
-  }
+  const int client = awaitWaitingRequest(appState, "bench_decision_keys");
+  if (client < 0) return 1;
   HandEngine engine;
   GestureController gestures;
   SpeechRecognizer speech;

@@ -111,15 +111,8 @@ int main(int argc, char** argv) {
 
   // The tick, with a request waiting and the engine showing the held pose.
   AppState appState;
-  const int client = waitingRequest();
-  for (int i = 0; i < 2000 && appState.pending().isEmpty(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(1000);
-  }
-  if (appState.pending().isEmpty()) {
-    std::fprintf(stderr, "bench_gesture: the request never arrived\n");
-    return 1;
-  }
+  const int client = awaitWaitingRequest(appState, "bench_gesture");
+  if (client < 0) return 1;
   GestureController controller;
   SpeechRecognizer speech;
   PromptOverlayController prompt;
