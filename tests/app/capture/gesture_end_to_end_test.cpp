@@ -211,7 +211,9 @@ TEST_F(GestureEndToEndTest, PawletGoneMidHold) {
   ASSERT_TRUE(testenv::waitUntil([&] { return gestures.holdTracker().holdProgress() > 0.2; }, 15s));
   pawlet.reset();  // killed
   ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }, 5s));
-  // Every tick while the request stays listed shows the keyboard hint, and no hold runs.
+  // Gestures are read once per camera frame: from the next frame on, every tick while the request
+  // stays listed shows the keyboard hint, and no hold runs.
+  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.statusMessage() == localized("Hook Disconnected Use Keyboard"); }, 1s));
   int ticks = 0;
   QElapsedTimer watching;
   watching.start();
