@@ -17,6 +17,9 @@ inline QString rawValue(CaptureShortcut shortcut) {
   return QStringLiteral("option");
 }
 
+// The settings screen's name of the choice, in the interface language.
+QString localizedLabel(CaptureShortcut shortcut);
+
 // Exact, case-sensitive words only.
 inline std::optional<CaptureShortcut> fromRaw(const QString& text) {
   if (text == QLatin1String("option")) return CaptureShortcut::option;

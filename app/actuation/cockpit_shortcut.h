@@ -22,6 +22,9 @@ inline QString rawValue(CockpitShortcut shortcut) {
   return QStringLiteral("doubleCommand");
 }
 
+// The choice's name in the interface language, as this platform names its keys.
+QString localizedLabel(CockpitShortcut shortcut);
+
 inline std::optional<CockpitShortcut> fromRaw(const QString& text) {
   for (CockpitShortcut shortcut : allCases)
     if (text == rawValue(shortcut)) return shortcut;

@@ -23,3 +23,12 @@ void SpeechRecognizer::setState(State state) {
   state_ = state;
   Q_EMIT stateChanged(state);
 }
+
+void SpeechRecognizer::cancel() {
+  clearTranscript();
+  cleanup();
+}
+
+void SpeechRecognizer::cleanup() {
+  if (state_ == State::listening) setState(State::idle);
+}

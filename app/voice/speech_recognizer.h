@@ -14,6 +14,8 @@ class SpeechRecognizer : public QObject {
 
   State state() const { return state_; }
   bool isListening() const { return state_ == State::listening; }
+  // Listening, or a start still under way.
+  bool isBusy() const { return state_ == State::listening; }
   // The whole text recognised so far in the current dictation.
   const QString& transcript() const { return transcript_; }
 
@@ -23,13 +25,20 @@ class SpeechRecognizer : public QObject {
   void stop();
   // Empties the transcript.
   void clearTranscript();
+  // Forgets the recognised text and ends dictation.
+  void cancel();
+  // Releases the microphone and the recognition under way; listening becomes idle.
+  void cleanup();
 
  Q_SIGNALS:
   void stateChanged(SpeechRecognizer::State state);
   void transcriptChanged(const QString& transcript);
 
- private:
+ protected:
+  // The recognising backend reports its state here.
   void setState(State state);
+
+ private:
 
   State state_ = State::idle;
   QString transcript_;

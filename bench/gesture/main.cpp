@@ -16,13 +16,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/waiting_request.h"
 #include "capture/generated_camera_source.h"
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
 #include "capture/hand_pose_processor.h"
 #include "capture/replay_hand_pose_detector.h"
 #include "support/kit/paths.h"
-#include "support/runtime/runtime_coordinator.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
+#include "support/runtime/standalone_runtime_parts.h"
+#include "voice/speech_recognizer.h"
 #include "support/shell/app_state.h"
 
 namespace {
@@ -58,23 +61,6 @@ class FrameSpacedClock : public MonotonicClock {
   mutable std::int64_t readings_ = 0;
 };
 
-// A permission request left waiting on the hook socket, as pawlet would.
-int waitingRequest() {
-  const QByteArray path = Paths::stateFile(QStringLiteral("hook.sock")).toLocal8Bit();
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.constData(), std::min(sizeof address.sun_path - 1, size_t(path.size())));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  const QJsonObject request{{"session_id", "a1b2c3d4-e5f6-4789-9abc-def012345678"},
-                            {"cwd", "/tmp"},
-                            {"hook_event_name", "PermissionRequest"},
-                            {"tool_name", "Bash"},
-                            {"tool_input", QJsonObject{{"command", "ls"}}}};
-  const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
-  ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
-  return fd;
-}
 
 }  // namespace
 
@@ -125,17 +111,14 @@ int main(int argc, char** argv) {
 
   // The tick, with a request waiting and the engine showing the held pose.
   AppState appState;
-  const int client = waitingRequest();
-  for (int i = 0; i < 2000 && appState.pending().isEmpty(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(1000);
-  }
-  if (appState.pending().isEmpty()) {
-    std::fprintf(stderr, "bench_gesture: the request never arrived\n");
-    return 1;
-  }
+  const int client = awaitWaitingRequest(appState, "bench_gesture");
+  if (client < 0) return 1;
   GestureController controller;
-  RuntimeCoordinator runtime(&appState, &engine, &controller, nullptr, {}, nullptr, nullptr);
+  SpeechRecognizer speech;
+  PromptOverlayController prompt;
+  StandaloneRuntimeParts parts;
+  std::unique_ptr<RuntimeCoordinator> made = parts.make(&appState, &engine, &controller, &speech, {}, nullptr, &prompt);
+  RuntimeCoordinator& runtime = *made;
   runtime.tick();  // takes in the pending list once
   start = BenchClock::now();
   for (int i = 0; i < frames; ++i) runtime.tick();

@@ -6,9 +6,10 @@
 //   --hand-replay FILE           gestures on, the hand engine on generated frames answered from a
 //                                recording of hands (JSON Lines, as streams/*.jsonl)
 // It prints "listening" once the hook server answers, and one line per answer it sends.
-// Standing in for the global decision-key interceptor, it reads key lines on standard input and
-// hands them to the runtime coordinator as that interceptor would: "key escape", "key return",
-// "digit down N", "digit up N"; it prints "key used" or "key passed" for each.
+// The real decision key interceptor takes keys from every application on an X desktop. Where there
+// is none, key lines on standard input reach the runtime coordinator as the interceptor would hand
+// them over: "key escape", "key return", "digit down N", "digit up N"; it prints "key used" or
+// "key passed" for each.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
@@ -18,10 +19,15 @@
 #include <optional>
 #include <unistd.h>
 
+#include "actuation/decision_key_interceptor.h"
+#include "capture/clock_seconds.h"
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
 #include "capture/replay_hand_pose_detector.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "support/runtime/standalone_runtime_parts.h"
+#include "support/shell/digit_release_rule.h"
 #include "overlay/kit/toaster.h"
 #include "protocol/policy.h"
 #include "sessions/vault/env_redactor.h"
@@ -48,8 +54,8 @@ Toaster::Style styleFrom(const QString& name) {
 bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
   const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.size() == 2 && words[0] == QLatin1String("key")) {
-    if (words[1] == QLatin1String("escape")) *used = runtime.handleDecisionKey(RuntimeCoordinator::DecisionKey::escape);
-    else if (words[1] == QLatin1String("return")) *used = runtime.handleDecisionKey(RuntimeCoordinator::DecisionKey::returnKey);
+    if (words[1] == QLatin1String("escape")) *used = runtime.handleDecisionKey(DecisionKey::escape());
+    else if (words[1] == QLatin1String("return")) *used = runtime.handleDecisionKey(DecisionKey::returnKey());
     else return false;
     return true;
   }
@@ -57,8 +63,8 @@ bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
     bool ok = false;
     const int digit = words[2].toInt(&ok);
     if (!ok) return false;
-    if (words[1] == QLatin1String("down")) *used = runtime.beginDigitPress(digit);
-    else if (words[1] == QLatin1String("up")) *used = !runtime.endDigitPress(digit);
+    if (words[1] == QLatin1String("down")) *used = runtime.beginDigitPress(digit) == DigitPressOutcome::consume;
+    else if (words[1] == QLatin1String("up")) *used = !digitReleaseRule(runtime, digit);
     else return false;
     return true;
   }
@@ -101,11 +107,23 @@ int main(int argc, char** argv) {
   // The risky-command policy from the app's settings, as the decision paths ask it.
   Policy policy;
   const DenylistCheck denylist = [&policy](const QString& summary) { return policy.blockedPattern(summary); };
-  RuntimeCoordinator runtime(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
+  StandaloneRuntimeParts parts;
+  std::unique_ptr<RuntimeCoordinator> made = parts.make(&appState, &handEngine, &gestures, &speech, denylist, &loupe, &prompt);
+  RuntimeCoordinator& runtime = *made;
+  // The decision keys from every application, wired as the app wires them.
+  X11KeyInputLayer x11Keys;
+  DecisionKeyInterceptor decisionKeys(&x11Keys, [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
+  decisionKeys.onKey = [&](DecisionKey key) { return runtime.handleDecisionKey(key); };
+  decisionKeys.onDigitDown = [&](int digit) { return runtime.beginDigitPress(digit); };
+  decisionKeys.onDigitUp = [&](int digit) { return digitReleaseRule(runtime, digit); };
+  decisionKeys.onCockpitShortcut = [] { say(QStringLiteral("cockpit shortcut")); };
+  decisionKeys.wantedKeys = [&] { return runtime.wantedDecisionKeys(); };
+  runtime.onTicked = [&] { decisionKeys.refreshGrabs(); };
+  decisionKeys.start();
   QObject::connect(&appState, &AppState::lastResolvedChanged, [&] { say(QStringLiteral("answered ") + appState.lastResolved()); });
   if (handRecording) {
     // A pending request starts the (generated) camera, as in the app with gesture shortcuts on.
-    runtime.gestureShortcutsOn = [] { return true; };
+    runtime.shortcutsEnabled = [] { return true; };
     QObject::connect(&handEngine, &HandEngine::runningChanged,
                      [](bool on) { say(on ? QStringLiteral("camera on") : QStringLiteral("camera off")); });
     QObject::connect(&handEngine, &HandEngine::lastGestureChanged,

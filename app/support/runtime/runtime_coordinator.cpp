@@ -1,42 +1,81 @@
 #include "support/runtime/runtime_coordinator.h"
 
+#include <algorithm>
+
+#include "capture/camera_permission.h"
+#include "capture/clock_seconds.h"
 #include "capture/gesture_controller.h"
+#include "capture/gesture_roi.h"
 #include "capture/hand_engine.h"
+#include "overlay/cockpit/cockpit_picker_controller.h"
+#include "overlay/gestures/gesture_hud_controller.h"
 #include "overlay/prompt/keyable_panel.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
-#include "overlay/prompt/prompt_overlay_view.h"
-#include "protocol/permission_option.h"
-#include "support/kit/debug_log.h"
+#include "overlay/radial/radial_menu_controller.h"
+#include "overlay/radial/response_overlay_controller.h"
+#include "overlay/screen/frame_select_controller.h"
+#include "overlay/screen/pointer_controller.h"
+#include "protocol/pending_decision.h"
 #include "support/shell/app_state.h"
-#include "support/screen/loupe_model.h"
+#include "voice/speaker.h"
 #include "voice/speech_recognizer.h"
+#include "voice/wake_word_listener.h"
 
-RuntimeCoordinator::RuntimeCoordinator(AppState* appState, HandEngine* handEngine,
-                                       GestureController* gestureController, SpeechRecognizer* speechRecognizer,
-                                       DenylistCheck policy, LoupeModel* loupe, PromptOverlayController* prompt,
-                                       QObject* parent)
-    : QObject(parent), appState_(appState), handEngine_(handEngine), gestureController_(gestureController),
-      speechRecognizer_(speechRecognizer), policy_(std::move(policy)), loupe_(loupe), prompt_(prompt) {
-  loop_.setInterval(tickMs);
-  connect(&loop_, &QTimer::timeout, this, &RuntimeCoordinator::tick);
-  digitTimer_.setInterval(tickMs);
-  connect(&digitTimer_, &QTimer::timeout, this, &RuntimeCoordinator::digitTick);
+RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObject* parent)
+    : QObject(parent), parts_(parts), clock_(systemMonotonicClock()) {
+  Q_ASSERT(parts_.appState && parts_.handEngine && parts_.gestureController && parts_.hudController &&
+           parts_.promptOverlayController && parts_.speaker && parts_.speechRecognizer && parts_.wakeWord &&
+           parts_.radialMenu && parts_.pointer && parts_.frameSelect && parts_.responseOverlay &&
+           parts_.globalLoupe && parts_.picker);
+  // Re-armed 33 ms after each tick ends, so a slow tick never queues another behind it.
+  loop_.setSingleShot(true);
+  loop_.setTimerType(Qt::PreciseTimer);
+  connect(&loop_, &QTimer::timeout, this, [this] {
+    tick();
+    loop_.start(tickMs);
+  });
+  keyHoldTimer_.setInterval(tickMs);
+  keyHoldTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&keyHoldTimer_, &QTimer::timeout, this, &RuntimeCoordinator::keyHoldPass);
+  QPointer<RuntimeCoordinator> self(this);
+  parts_.gestureController->onQuestionViewChanged = [self] {
+    if (self) self->questionViewChanged();
+  };
 }
 
+RuntimeCoordinator::~RuntimeCoordinator() {
+  stop();
+  if (parts_.gestureController) parts_.gestureController->onQuestionViewChanged = nullptr;
+}
+
+double RuntimeCoordinator::now() const { return clockSeconds(*clock_); }
+
 void RuntimeCoordinator::start() {
-  if (gestureController_) {
-    QPointer<RuntimeCoordinator> self(this);
-    gestureController_->onQuestionViewChanged = [self] { if (self) self->questionViewChanged(); };
-  }
-  if (prompt_) {
-    QPointer<RuntimeCoordinator> self(this);
-    prompt_->onStopAudio = [self] { if (self && self->stopSpeaking) self->stopSpeaking(); };
-    prompt_->onClose = [self] { if (self) self->dismissPromptOverlay(); };
-    prompt_->onShowCC = [self] { if (self && self->showAgentHandler) self->showAgentHandler(); };
-  }
-  clock_.start();
-  loop_.start();
-  tick();
+  if (started_) return;
+  started_ = true;
+  QPointer<RuntimeCoordinator> self(this);
+  HandEngine* hands = parts_.handEngine;
+  hands->setCameraAuthStatus(CameraPermission::statusLabel(CameraPermission::authorizationStatus()));
+  hands->onAutomaticStop = [self] {
+    if (self) self->parts_.hudController->hide();
+  };
+  PromptOverlayController* prompt = parts_.promptOverlayController;
+  prompt->onStopAudio = [self] {
+    if (self) self->stopSpeechNow();
+  };
+  prompt->onClose = [self] {
+    if (self) self->dismissPromptOverlay();
+  };
+  prompt->onShowCC = [self] {
+    if (self) self->showCCHandler();
+  };
+  parts_.hudController->onCloseCamera = [self] {
+    if (!self) return;
+    self->parts_.handEngine->stop();
+    self->parts_.hudController->hide();
+  };
+  startPowerMonitor();
+  loop_.start(tickMs);
 }
 
 void RuntimeCoordinator::stop() {
@@ -44,187 +83,201 @@ void RuntimeCoordinator::stop() {
   cancelKeyHold();
 }
 
-bool RuntimeCoordinator::promptVisible() const {
-  return prompt_ && prompt_->panel() && prompt_->panel()->isVisible();
+const PendingDecision* RuntimeCoordinator::front() const {
+  const QList<PendingDecision>& pending = parts_.appState->pending();
+  return pending.isEmpty() ? nullptr : &pending.first();
 }
 
-bool RuntimeCoordinator::frontConnected() const {
-  if (!appState_ || appState_->pending().isEmpty()) return false;
-  return !appState_->hookDisconnectedIDs().contains(appState_->pending().first().id);
+bool RuntimeCoordinator::frontHookConnected() const {
+  const PendingDecision* first = front();
+  return first && !parts_.appState->hookDisconnectedIDs().contains(first->id);
+}
+
+bool RuntimeCoordinator::responseShowing() const { return parts_.responseOverlay->isShowing(); }
+bool RuntimeCoordinator::frameSelectActive() const { return parts_.frameSelect->isActive(); }
+bool RuntimeCoordinator::dictating() const { return parts_.speechRecognizer->isListening(); }
+
+bool RuntimeCoordinator::promptVisible() const {
+  const KeyablePanel* panel = parts_.promptOverlayController->panel();
+  return panel && panel->isVisible();
+}
+
+void RuntimeCoordinator::stopDictation() { parts_.speechRecognizer->cancel(); }
+
+void RuntimeCoordinator::stopSpeechNow() {
+  if (parts_.speaker->isSpeaking()) parts_.speaker->stopSpeaking();
 }
 
 void RuntimeCoordinator::tick() {
-  if (!appState_) return;
-  const QList<PendingDecision>& pending = appState_->pending();
-  const std::optional<QUuid> front = pending.isEmpty() ? std::nullopt : std::optional<QUuid>(pending.first().id);
-  if (front != lastFront_ || pending.size() != lastCount_) {
-    lastFront_ = front;
-    lastCount_ = pending.size();
-    cancelKeyHold();
-    if (front != dismissedId_) dismissedId_.reset();
-    if (gestureController_ && handEngine_)
-      gestureController_->onPendingChanged(pending.size(), *handEngine_, gestureShortcutsOn && gestureShortcutsOn());
-    syncPromptOverlay();
+  const double at = now();
+  if (parts_.handEngine->frameTick() != lastFrameTick_) {
+    lastFrameTick_ = parts_.handEngine->frameTick();
+    frameSteps(at);
   }
-  // With nothing pending a held shaka opens a voice conversation; that flow comes with voice.
-  if ((pending.isEmpty() || pending.first().kind == PendingDecision::Kind::permission) && gestureController_ &&
-      handEngine_)
-    gestureController_->handleGesture(handEngine_->lastGesture(), *appState_, policy_, [] {
-      DebugLog::event(QStringLiteral("proactive_voice_gesture"));
+  const QList<PendingDecision>& pending = parts_.appState->pending();
+  const std::optional<QUuid> frontID = pending.isEmpty() ? std::nullopt : std::optional<QUuid>(pending.first().id);
+  if (pending.size() != lastPendingCount_ || frontID != lastFrontPendingID_) pendingChanged();
+  cameraChanged();
+  syncDictationPanel();
+  dictationRelayout(at);
+  if (parts_.appState->hookDisconnectedIDs().size() != lastHookDisconnectedCount_) hookDisconnectionsChanged();
+  reconcileWakeWord();
+  onTicked();
+}
+
+std::optional<QPointF> RuntimeCoordinator::inRegion(std::optional<QPointF> hand) const {
+  if (!hand) return std::nullopt;
+  return GestureROI::containsDetectorPoint(GestureROI::targetRect(), *hand) ? hand : std::nullopt;
+}
+
+void RuntimeCoordinator::frameSteps(double at) {
+  HandEngine& hands = *parts_.handEngine;
+  const std::optional<QPointF> inROI = inRegion(hands.handPosition());
+  bool waved = waveDetector_.update(inROI, hands.rawGesture(), at);
+  if (waved && dictating() && !frameSelectActive()) {
+    stopDictation();
+    waved = false;  // the wave is used up
+  }
+  if (parts_.picker->isOpen())
+    pickerFrame(at);
+  else if (responseShowing())
+    handleResponseOverlay();
+  else if (frameSelectActive())
+    handleFrameSelect();
+  else if (globalLoupeOn_)
+    handleGlobalLoupeActive(waved);
+  else if (parts_.pointer->mode() == PointerMode::cursor) {
+    parts_.pointer->update(hands.handPosition(), hands.rawGesture() == GestureKind::ok,
+                           hands.rawGesture() == GestureKind::circleO, waved);
+    handleAppSwitchSwipe(inROI);
+  } else {
+    gestureDecisionBranch(waved, inROI, at);
+  }
+  syncHUD();
+}
+
+void RuntimeCoordinator::pickerFrame(double at) {
+  const HandEngine& hands = *parts_.handEngine;
+  const GestureKind raw = hands.rawGesture();
+  const bool pickerWaved = pickerWave_.update(hands.handPosition(), raw, at);
+  std::optional<QPointF> aim;
+  if (const std::optional<QPointF> hand = hands.handPosition())
+    aim = QPointF(std::clamp((1 - hand->x() - 0.2) / 0.6, 0.0, 1.0), std::clamp((1 - hand->y() - 0.2) / 0.48, 0.0, 1.0));
+  parts_.picker->update(raw == GestureKind::ok || raw == GestureKind::circleO, raw == GestureKind::circleO, aim,
+                        pickerWaved, at);
+}
+
+void RuntimeCoordinator::gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double at) {
+  HandEngine& hands = *parts_.handEngine;
+  AppState& app = *parts_.appState;
+  GestureController& gestures = *parts_.gestureController;
+  if (hands.fistHandCount() >= 2) lastTwoFistAt_ = at;
+  if (hands.wheelGrip()) lastWheelAt_ = at;
+  tryActivateGlobalLoupe();
+  tryActivateCropByTwoOk();
+  tryActivateCockpitByTwoFists();
+
+  bool wavedWithoutPending = false;
+  if (waved && front()) {
+    gestures.holdTracker().reset();
+    app.resolve(*front(), Decision::pass, AnswerSource::gesture);
+  } else if (waved) {
+    wavedWithoutPending = true;
+  }
+  // Read again: the wave may have answered the front decision.
+  const PendingDecision* first = front();
+  if (first && first->kind == PendingDecision::Kind::question) {
+    // Question answering by gesture comes with the question-gesture work; keys and clicks answer.
+  } else if (!parts_.radialMenu->isOpen()) {
+    QPointer<RuntimeCoordinator> self(this);
+    gestures.handleGesture(hands.lastGesture(), app, parts_.policy, [self] {
+      if (self) self->startTalk(ResponseSource::cc);
     });
-  remeasureWhileDictating();
-}
-
-void RuntimeCoordinator::remeasureWhileDictating() {
-  const bool listening = speechRecognizer_ && speechRecognizer_->isListening();
-  if (!prompt_ || !promptVisible()) {
-    wasListening_ = listening;
-    return;
   }
-  if (listening) {
-    const qsizetype length = speechRecognizer_->transcript().size();
-    const qint64 now = clock_.elapsed();
-    if (length != measuredTranscriptLength_ && now - lastDictationMeasureMs_ >= 150) {
-      measuredTranscriptLength_ = length;
-      lastDictationMeasureMs_ = now;
-      prompt_->relayout();
-    }
-  } else if (wasListening_) {
-    measuredTranscriptLength_ = -1;
-    prompt_->relayout();
+  if ((gestures.holdTracker().holdProgress() > 0 || dictating())) stopSpeechNow();
+  handleAppSwitchSwipe(inROI);
+
+  const int okCount = hands.okHandCount();
+  const GestureKind raw = hands.rawGesture();
+  const bool openTrigger = !front() && hands.lastGesture() == GestureKind::ok && okCount < 2;
+  const bool held = okCount < 2 && (raw == GestureKind::ok || raw == GestureKind::circleO);
+  const bool confirm = okCount < 2 && raw == GestureKind::circleO;
+  const bool closeRequested = okCount >= 2 || wavedWithoutPending;
+  const bool consumed = parts_.radialMenu->update(openTrigger, held, confirm, hands.indexTipPosition(),
+                                                  hands.handPosition(), closeRequested, at);
+  if (wavedWithoutPending && !consumed && !parts_.radialMenu->isOpen()) {
+    hands.stop();
+    parts_.hudController->hide();
   }
-  wasListening_ = listening;
 }
 
-void RuntimeCoordinator::questionViewChanged() {
-  // The card's height changes with the question shown; measure once the view has redrawn.
-  QPointer<RuntimeCoordinator> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self && self->prompt_ && self->promptVisible()) self->prompt_->relayout();
-  });
-}
-
-void RuntimeCoordinator::syncPromptOverlay() {
-  if (!prompt_ || !appState_) return;
-  const bool wanted = !(answerPanelVisible && answerPanelVisible()) && !(frameSelectActive && frameSelectActive()) &&
-                      (!showPromptOverlay || showPromptOverlay()) && !appState_->pending().isEmpty() &&
-                      appState_->pending().first().id != dismissedId_;
-  if (wanted)
-    prompt_->show(appState_, handEngine_, gestureController_, speechRecognizer_, policy_, loupe_);
-  else
-    prompt_->hide();
-}
-
-void RuntimeCoordinator::dismissPromptOverlay() {
-  if (stopSpeaking) stopSpeaking();
-  if (speechRecognizer_ && speechRecognizer_->isListening()) {
-    speechRecognizer_->clearTranscript();
-    speechRecognizer_->stop();
-    return;
-  }
-  if (!appState_ || appState_->pending().isEmpty()) {
-    if (prompt_) prompt_->hide();
-    return;
-  }
-  const PendingDecision front = appState_->pending().first();
-  if (front.kind == PendingDecision::Kind::question) {
-    appState_->resolve(front, Decision::pass);
-    return;
-  }
-  dismissedId_ = front.id;
-  if (prompt_) prompt_->hide();
-  if (handEngine_ && handEngine_->isAutomaticSession()) handEngine_->stop();
-}
-
-bool RuntimeCoordinator::beginDigitPress(int digit) {
-  if ((answerPanelVisible && answerPanelVisible()) || (frameSelectActive && frameSelectActive()))
-    return false;  // those surfaces take digits through their own key handling
-  if (!promptVisible() || !frontConnected()) return false;
-  if (!digitNamesOption(appState_->pending().first(), digit)) return false;
-  heldDigit_ = digit;
-  heldFor_.start();
-  digitTimer_.start();
-  return true;
-}
-
-bool RuntimeCoordinator::digitNamesOption(const PendingDecision& front, int digit) const {
-  if (digit < 1) return false;
-  if (front.kind == PendingDecision::Kind::permission) return digit <= permissionMenu().size();
-  if (!gestureController_ || gestureController_->isReviewing()) return false;
-  const int shown = gestureController_->questionIndex();
-  if (shown < 0 || shown >= front.questions.size()) return false;
-  return digit <= front.questions[shown].options.size();
-}
-
-bool RuntimeCoordinator::endDigitPress(int digit) {
-  if (heldDigit_ != digit) return false;
-  const bool early = heldFor_.elapsed() < holdShowsAfterMs;
+void RuntimeCoordinator::pendingChanged() {
+  const QList<PendingDecision>& pending = parts_.appState->pending();
+  lastPendingCount_ = pending.size();
+  lastFrontPendingID_ = pending.isEmpty() ? std::nullopt : std::optional<QUuid>(pending.first().id);
+  announcedReviewFor_.reset();
+  dismissedPendingID_.reset();
   cancelKeyHold();
-  return early;
+  if (!pending.isEmpty()) {
+    parts_.radialMenu->close();
+    parts_.pointer->stop();
+    if (frameSelectActive()) closeFrameSelect(QStringLiteral("pending"));
+  }
+  parts_.gestureController->onPendingChanged(pending.size(), *parts_.handEngine, shortcutsEnabled());
+  QSet<QUuid> ids;
+  for (const PendingDecision& decision : parts_.appState->pending()) ids.insert(decision.id);
+  parts_.speaker->keepOnly(ids);
+  syncSpeechLifecycle();
+  if (const PendingDecision* first = front()) {
+    if (!responseShowing()) {
+      if (first->kind == PendingDecision::Kind::question)
+        parts_.speaker->announceQuestion(*first, 0);
+      else
+        parts_.speaker->announcePermission(*first);
+      if (showHUD()) presentHUD();
+    }
+  } else {
+    stopSpeechNow();
+    parts_.speaker->clearAnnounced();
+  }
+  syncHUD();
+  syncPromptOverlay();
 }
 
-void RuntimeCoordinator::cancelKeyHold() {
-  heldDigit_.reset();
-  digitTimer_.stop();
-  if (gestureController_) gestureController_->setKeyHold(std::nullopt, 0);
+void RuntimeCoordinator::cameraChanged() {
+  const bool running = parts_.handEngine->isRunning();
+  if (running == lastCameraRunning_) return;
+  lastCameraRunning_ = running;
+  if (running && showHUD()) presentHUD();
 }
 
-void RuntimeCoordinator::digitTick() {
-  if (!heldDigit_) return;
-  const qint64 held = heldFor_.elapsed();
-  if (held >= holdFiresAfterMs) {
-    const int digit = *heldDigit_;
-    cancelKeyHold();
-    fireDigitHold(digit);
+void RuntimeCoordinator::dictationRelayout(double at) {
+  PromptOverlayController& prompt = *parts_.promptOverlayController;
+  if (dictating()) {
+    // The prompt grows with the dictated answer, at most about seven times a second.
+    const qsizetype length = parts_.speechRecognizer->transcript().size();
+    if (promptVisible() && length != lastDictationTranscriptCount_ && at - lastDictationLayoutRefresh_ >= 0.15) {
+      prompt.relayout();
+      lastDictationLayoutRefresh_ = at;
+      lastDictationTranscriptCount_ = length;
+    }
+    lastPanelDictationListening_ = true;
     return;
   }
-  if (held >= holdShowsAfterMs && gestureController_)
-    gestureController_->setKeyHold(*heldDigit_ - 1, std::min(1.0, (held - holdShowsAfterMs) / 1500.0));
-}
-
-void RuntimeCoordinator::fireDigitHold(int digit) {
-  if (!appState_ || appState_->pending().isEmpty()) return;
-  const PendingDecision front = appState_->pending().first();
-  if (front.kind == PendingDecision::Kind::permission) {
-    performDecisionDigit(digit);
-    return;
+  if (lastPanelDictationListening_) {
+    if (promptVisible()) prompt.relayout();
+    lastDictationTranscriptCount_ = 0;
   }
-  if (gestureController_) gestureController_->clickQuestionOption(digit - 1, front, *appState_);
+  lastPanelDictationListening_ = false;
 }
 
-bool RuntimeCoordinator::performDecisionDigit(int digit) {
-  if (!appState_ || !frontConnected()) return false;
-  const PendingDecision front = appState_->pending().first();
-  if (front.kind != PendingDecision::Kind::permission) return false;
-  const QList<PermissionOption> menu = permissionMenu();
-  if (digit < 1 || digit > menu.size()) return false;
-  const Decision decision = menu[digit - 1].decision;
-  if (Decisions::resolvesAsAllow(decision) && policy_ && policy_(front.summary)) return true;
-  appState_->resolve(front, decision, AnswerSource::key);
-  return true;
-}
-
-bool RuntimeCoordinator::handleDecisionKey(DecisionKey key) {
-  if ((answerPanelVisible && answerPanelVisible()) || (frameSelectActive && frameSelectActive())) return false;
-  if (!promptVisible() || !frontConnected()) return false;
-  const PendingDecision front = appState_->pending().first();
-  if (key == DecisionKey::escape) {
-    appState_->resolve(front, Decision::pass, AnswerSource::key);
-    return true;
-  }
-  return handleReturn(front);
-}
-
-bool RuntimeCoordinator::handleReturn(const PendingDecision& front) {
-  // Return belongs to the focused application for permissions and single-select questions.
-  if (front.kind != PendingDecision::Kind::question || !gestureController_) return false;
-  if (gestureController_->isReviewing()) {
-    gestureController_->submitAllAnswers(front, *appState_);
-    return true;
-  }
-  const int shown = gestureController_->questionIndex();
-  if (shown < 0 || shown >= front.questions.size() || !front.questions[shown].multiSelect) return false;
-  // Consumed even with nothing ticked, so that the answer field never sends instead.
-  gestureController_->clickQuestionConfirm(front, *appState_);
-  return true;
+void RuntimeCoordinator::hookDisconnectionsChanged() {
+  const QSet<QUuid>& gone = parts_.appState->hookDisconnectedIDs();
+  lastHookDisconnectedCount_ = gone.size();
+  const bool allGone = std::all_of(parts_.appState->pending().begin(), parts_.appState->pending().end(),
+                                   [&](const PendingDecision& decision) { return gone.contains(decision.id); });
+  HandEngine& hands = *parts_.handEngine;
+  if (allGone && hands.isRunning() && hands.isAutomaticSession()) hands.stop();
+  syncSpeechLifecycle();
+  syncHUD();
 }

@@ -1,108 +1,179 @@
-// The per-frame hub of the interaction runtime, as far as the decision prompt needs it: every 33 ms
-// it notices a change of the pending list's count or front decision and then syncs the prompt
-// (shown when the prompt setting is on, something is pending and the front decision is not the one
-// the user dismissed), feeds the current pose to the gesture controller, and runs the digit-key
-// holds and Escape for the decision keys. Gesture capture, voice, frame selection and the answer
-// panel join it as they are built; their slots are the optional members below.
+// The per-frame hub of the interaction runtime. Every 33 ms it hands a new camera frame to exactly
+// one consumer (send-to picker, response panel, frame select, full-screen loupe, pointer, or the
+// decision gestures with the two-hand triggers, the swipe and the radial menu), and on every tick
+// it keeps the prompt, the HUD, dictation and the wake word in step with the pending decisions.
+// Keys reach it from the decision key interceptor: Escape and Return as decision keys, digits as
+// presses whose hold answers the front decision. Main thread only.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
+#include <QPointF>
+#include <QRectF>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "support/runtime/denylist_check.h"
+#include "actuation/decision_key.h"
+#include "actuation/digit_press_outcome.h"
+#include "actuation/key_grab_set.h"
+#include "capture/gesture_hold_tracker.h"
+#include "capture/swipe_detector.h"
+#include "capture/wave_detector.h"
+#include "sessions/bridge/send_destination.h"
+#include "support/keepawake/monotonic_clock.h"
+#include "support/keepawake/power_suspend_monitor.h"
+#include "support/runtime/response_source.h"
+#include "support/runtime/runtime_collaborators.h"
 
-class AppState;
 struct PendingDecision;
-class GestureController;
-class HandEngine;
-class LoupeModel;
-class PromptOverlayController;
-class SpeechRecognizer;
 
 class RuntimeCoordinator : public QObject {
   Q_OBJECT
  public:
-  enum class DecisionKey { escape, returnKey };
-
   static constexpr int tickMs = 33;
-  static constexpr int holdShowsAfterMs = 450;
-  static constexpr int holdFiresAfterMs = 1950;
+  static constexpr double holdShowsAfter = 0.45;
+  static constexpr double holdFillsOver = 1.5;
+  static constexpr double holdFiresAfter = 1.95;
 
-  RuntimeCoordinator(AppState* appState, HandEngine* handEngine, GestureController* gestureController,
-                     SpeechRecognizer* speechRecognizer, DenylistCheck policy, LoupeModel* loupe,
-                     PromptOverlayController* prompt, QObject* parent = nullptr);
+  explicit RuntimeCoordinator(const RuntimeCollaborators& parts, QObject* parent = nullptr);
+  ~RuntimeCoordinator() override;
 
-  // The "showPromptOverlay" setting, read before the prompt is shown (absent: on).
-  std::function<bool()> showPromptOverlay;
-  // The composition root's show-agent action behind the prompt's button.
-  std::function<void()> showAgentHandler;
-  // Stops a spoken reply at once (the speaker comes with voice).
-  std::function<void()> stopSpeaking;
-  // Whether another surface takes digits and Escape first (answer panel, frame selection).
-  std::function<bool()> answerPanelVisible;
-  std::function<bool()> frameSelectActive;
-  // Whether gesture shortcuts are on (automatic camera for pending decisions).
-  std::function<bool()> gestureShortcutsOn;
+  // The one clock of the tick, the digit hold and the detectors (tests move it by hand).
+  void setClock(std::shared_ptr<const MonotonicClock> clock) { clock_ = std::move(clock); }
+  double now() const;
 
-  // Installs the prompt's callbacks and starts the loop.
+  // Settings and handlers the composition root wires after creation.
+  std::function<bool()> showHUD = [] { return true; };
+  std::function<bool()> showPromptOverlay = [] { return true; };
+  std::function<bool()> shortcutsEnabled = [] { return false; };
+  std::function<bool()> wakeWordEnabled = [] { return false; };
+  std::function<void(const QString&)> onProactiveDictation = [](const QString&) {};
+  std::function<void()> showCCHandler = [] {};
+  std::function<void()> startCropHandler = [] {};
+  std::function<void()> toggleCockpitHandler = [] {};
+  // Hands a text to the destination's agents; the number reached.
+  std::function<int(const QString&, const SendDestination&)> ccSender;
+
+  // Starts the loop once; a second call does nothing.
   void start();
+  // Stops the loop and any digit hold (the composition root's teardown).
   void stop();
+  // One pass of the loop.
   void tick();
-  void syncPromptOverlay();
-  void dismissPromptOverlay();
 
-  // A digit key went down (1 based); true when it is consumed as a decision key.
-  bool beginDigitPress(int digit);
-  // The digit key came up; true when it was released before its hold showed (the key is the
-  // focused application's after all).
-  bool endDigitPress(int digit);
-  void cancelKeyHold();
-  // Answers the front permission request with menu entry `digit`; true when the digit was used.
-  bool performDecisionDigit(int digit);
-  // A digit hold completed: answers the permission, or picks the option of the shown question.
-  void fireDigitHold(int digit);
-  // Escape answers pass (either kind). Return sends the answers during a question's review and
-  // records the ticks of a multi-select question; otherwise it is the focused application's.
+  // Keys.
   bool handleDecisionKey(DecisionKey key);
-  // Installed as the gesture controller's question-view callback: re-measures the prompt.
-  void questionViewChanged();
+  DigitPressOutcome beginDigitPress(int digit);
+  void cancelKeyHold();
+  std::optional<int> keyHoldDigit() const { return keyHoldDigit_; }
+  std::optional<double> keyHoldStartedAt() const { return keyHoldStartedAt_; }
+  // The decision keys the surfaces on screen can use now, in the keys' routing order.
+  KeyGrabSet wantedDecisionKeys() const;
+  // Called at the end of every tick (the composition root recomputes the keys to take).
+  std::function<void()> onTicked = [] {};
+  // One pass of the running digit hold (its timer's step).
+  void keyHoldPass();
 
+  // Overlay, HUD, wake-word and dictation synchronisation.
+  void presentHUD();
+  void syncHUD();
+  void syncPromptOverlay();
+  void presentFrontPending();
+  void questionViewChanged();
+  void reconcileWakeWord();
+  void shortcutsChanged();
+  void typingChanged(bool typing);
+  void startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text);
+  void syncSpeechLifecycle();
+  void syncDictationPanel();
+  void dismissPromptOverlay();
+  void startPowerMonitor();
+
+  // Two-hand triggers and the app-switch swipe; frame select; talk and replies; the full-screen
+  // loupe. Their flows come with the hand tools, the capture tools and the reply panel.
+  void tryActivateCropByTwoOk();
+  void tryActivateCockpitByTwoFists();
+  void handleAppSwitchSwipe(std::optional<QPointF> inROI);
+  void handleFrameSelect();
+  void closeFrameSelect(const QString& reason);
+  void selectFrameOption(int option);
+  void handleResponseOverlay();
+  void closeResponse();
+  void followUpFromResponsePanel();
+  void startTalk(ResponseSource target);
+  void tryActivateGlobalLoupe();
+  void handleGlobalLoupeActive(bool waved);
+
+  PowerSuspendMonitor& powerMonitor() { return powerMonitor_; }
+  WaveDetector& waveDetector() { return waveDetector_; }
+  std::optional<QUuid> dismissedPendingID() const { return dismissedPendingID_; }
   bool promptVisible() const;
-  std::optional<QUuid> dismissedId() const { return dismissedId_; }
 
  private:
-  bool frontConnected() const;
-  bool digitNamesOption(const PendingDecision& front, int digit) const;
+  const PendingDecision* front() const;
+  bool frontHookConnected() const;
+  bool responseShowing() const;
+  bool frameSelectActive() const;
+  bool dictating() const;
+  void stopDictation();
+  void stopSpeechNow();
+
+  // Parts of the tick.
+  void frameSteps(double now);
+  std::optional<QPointF> inRegion(std::optional<QPointF> hand) const;
+  void pickerFrame(double now);
+  void gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double now);
+  void pendingChanged();
+  void cameraChanged();
+  void dictationRelayout(double now);
+  void hookDisconnectionsChanged();
+
+  // Digit decisions.
+  bool performDecisionDigit(int digit);
+  bool digitMapsToOption(int digit, const PendingDecision& item) const;
   bool handleReturn(const PendingDecision& front);
-  void digitTick();
-  // While dictation listens: re-measures the prompt as the transcript grows (at most every
-  // 0.15 s), and once more when listening ends.
-  void remeasureWhileDictating();
+  void startDigitHold(int digit);
+  void fireDigitHold(int digit);
 
-  QPointer<AppState> appState_;
-  QPointer<HandEngine> handEngine_;
-  QPointer<GestureController> gestureController_;
-  QPointer<SpeechRecognizer> speechRecognizer_;
-  DenylistCheck policy_;
-  QPointer<LoupeModel> loupe_;
-  QPointer<PromptOverlayController> prompt_;
+  RuntimeCollaborators parts_;
+  std::shared_ptr<const MonotonicClock> clock_;
 
+  ResponseSource responseSource_ = ResponseSource::talk;
+  ResponseSource talkTarget_ = ResponseSource::talk;
+  SendDestination pendingDestination_ = SendDestination::chat();
+  bool cropRequestInFlight_ = false;
+  bool cropSttWasListening_ = false;
+  bool globalLoupeOn_ = false;
+  GestureHoldTracker globalLoupeHold_{2.0, 1.0};
+  GestureHoldTracker frameHold_{2.0, 1.0};
+
+  PowerSuspendMonitor powerMonitor_;
+  SwipeDetector swipeDetector_;
+  WaveDetector waveDetector_;
+  WaveDetector frameWave_;
+  WaveDetector pickerWave_;
+
+  std::optional<double> twoOkSince_;
+  std::optional<double> twoFistSince_;
+  double lastTwoFistAt_ = -1e9;
+  double lastWheelAt_ = -1e9;
+
+  bool started_ = false;
   QTimer loop_;
-  QElapsedTimer clock_;
-  qsizetype lastCount_ = -1;
-  std::optional<QUuid> lastFront_;
-  std::optional<QUuid> dismissedId_;
+  std::uint64_t lastFrameTick_ = 0;
+  qsizetype lastPendingCount_ = 0;
+  std::optional<QUuid> lastFrontPendingID_;
+  qsizetype lastHookDisconnectedCount_ = 0;
+  bool lastCameraRunning_ = false;
+  std::optional<QUuid> announcedReviewFor_;
+  bool lastPanelDictationListening_ = false;
+  qsizetype lastDictationTranscriptCount_ = 0;
+  double lastDictationLayoutRefresh_ = -1e9;
+  std::optional<QUuid> dismissedPendingID_;
 
-  bool wasListening_ = false;
-  qsizetype measuredTranscriptLength_ = -1;
-  qint64 lastDictationMeasureMs_ = -1000;
-
-  std::optional<int> heldDigit_;
-  QElapsedTimer heldFor_;
-  QTimer digitTimer_;
+  std::optional<int> keyHoldDigit_;
+  std::optional<double> keyHoldStartedAt_;
+  QTimer keyHoldTimer_;
 };

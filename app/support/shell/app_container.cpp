@@ -3,9 +3,23 @@
 #include <QApplication>
 #include <limits>
 
+#include "actuation/decision_key_interceptor.h"
+#include "capture/clock_seconds.h"
 #include "capture/gesture_controller.h"
 #include "capture/hand_engine.h"
 #include "overlay/cockpit/cockpit_overlay_controller.h"
+#include "overlay/cockpit/cockpit_picker_controller.h"
+#include "overlay/gestures/gesture_hud_controller.h"
+#include "overlay/radial/radial_menu_controller.h"
+#include "overlay/radial/response_overlay_controller.h"
+#include "overlay/screen/frame_select_controller.h"
+#include "overlay/screen/loupe_overlay_controller.h"
+#include "overlay/screen/pointer_controller.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "support/shell/digit_release_rule.h"
+#include "voice/command_router.h"
+#include "voice/speaker.h"
+#include "voice/wake_word_listener.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
 #include "overlay/keepawake/sleep_guard_lock_overlay_controller.h"
 #include "overlay/kit/toaster.h"
@@ -50,6 +64,10 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
 }
 
 AppContainer::~AppContainer() {
+  // No key reaches the runtime once teardown begins; then the loop stops.
+  if (runtime_) runtime_->onTicked = [] {};
+  decisionKeys_.reset();
+  keyInput_.reset();
   // The runtime and the prompt refer to the state and each other: stop the loop first.
   if (runtime_) runtime_->stop();
   // The recorder's passes read the cockpit store and the open decisions.
@@ -70,19 +88,30 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   appState_ = std::make_unique<AppState>();
   handEngine_ = std::make_unique<HandEngine>();
   gestureController_ = std::make_unique<GestureController>();
-  // hudController: not built yet.
+  hudController_ = std::make_unique<GestureHUDController>();
   wakeGlow_ = std::make_unique<WakeGlowController>();
   sleepGuardLockOverlay_ = std::make_unique<SleepGuardLockOverlayController>();
   promptOverlayController_ = std::make_unique<PromptOverlayController>();
-  // decisionKeys: not built yet.
+  keyInput_ = std::make_unique<X11KeyInputLayer>();
+  decisionKeys_ = std::make_unique<DecisionKeyInterceptor>(
+      keyInput_.get(), [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
+  speaker_ = std::make_unique<Speaker>();
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
-  // wakeWord, commandRouter, channel, radialMenu (and the usage store), pointer: not built yet.
+  wakeWord_ = std::make_unique<WakeWordListener>();
+  commandRouter_ = std::make_unique<CommandRouter>();
+  radialMenu_ = std::make_unique<RadialMenuController>();
+  pointer_ = std::make_unique<PointerController>();
+  // channel and the usage store: not built yet.
   loupe_ = std::make_unique<LoupeModel>();
-  // globalLoupe, permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
+  frameSelect_ = std::make_unique<FrameSelectController>();
+  responseOverlay_ = std::make_unique<ResponseOverlayController>();
+  globalLoupe_ = std::make_unique<LoupeOverlayController>();
+  // permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
-  // picker, dragSelect: not built yet.
+  picker_ = std::make_unique<CockpitPickerController>();
+  // dragSelect: not built yet.
   activity_ = std::make_unique<SessionActivityRecorder>();
   // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
@@ -118,20 +147,22 @@ void AppContainer::readSettings() {
 }
 
 void AppContainer::createLateObjects() {
-  // speaker, frameSelect, responseOverlay: not built yet.
   const DenylistCheck denylist = [policy = policy_.get()](const QString& summary) {
     return policy->blockedPattern(summary);
   };
-  runtime_ = std::make_unique<RuntimeCoordinator>(appState_.get(), handEngine_.get(), gestureController_.get(),
-                                                  speechRecognizer_.get(), denylist, loupe_.get(),
-                                                  promptOverlayController_.get());
+  runtime_ = std::make_unique<RuntimeCoordinator>(RuntimeCollaborators{
+      appState_.get(), handEngine_.get(), gestureController_.get(), hudController_.get(),
+      promptOverlayController_.get(), speaker_.get(), speechRecognizer_.get(), wakeWord_.get(), radialMenu_.get(),
+      pointer_.get(), frameSelect_.get(), responseOverlay_.get(), globalLoupe_.get(), cockpitOverlay_.get(),
+      picker_.get(), denylist, loupe_.get()});
 }
 
 void AppContainer::installCallbacks() {
   applyAppearance();
   loupe_->style = loupeStyle_;
-  runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
-  runtime_->gestureShortcutsOn = [this] { return shortcutsEnabled_; };
+  speaker_->isEnabled = speechEnabled_;
+  installRuntimeCallbacks();
+  installDecisionKeys();
   applyCaptureShortcut(false);
   // The cockpit store reads the open decisions of the cards' sessions.
   cockpitOverlay_->store().setAppState(appState_.get());
@@ -194,6 +225,8 @@ void AppContainer::startServices() {
   // listener is up before the runtime loop starts.
   activityTracking();
   DeliveryReceipts::shared().start();
+  // After the capture shortcut was applied without notice.
+  decisionKeys_->start();
   runtime_->start();
   if (hookConnector_->helperExists())
     hookConnector_->connect(HookConnector::Assistant::claudeCode);
@@ -270,11 +303,38 @@ void AppContainer::toggleCamera() {
     hideGestureHUD();
   } else {
     handEngine_->start(false);
+    if (showHUD_) runtime_->presentHUD();
   }
+  runtime_->syncHUD();
 }
 
-void AppContainer::hideGestureHUD() {
-  // The HUD's controller (hudController_) hides its panel here once it is built.
+void AppContainer::hideGestureHUD() { hudController_->hide(); }
+
+void AppContainer::toggleCockpit() {
+  // The cockpit window's own work gives this its body.
+}
+
+void AppContainer::installRuntimeCallbacks() {
+  runtime_->showHUD = [this] { return showHUD_; };
+  runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
+  runtime_->shortcutsEnabled = [this] { return shortcutsEnabled_; };
+  runtime_->wakeWordEnabled = [this] { return wakeWordEnabled_; };
+  runtime_->onProactiveDictation = [this](const QString& text) { commandRouter_->route(text, QStringLiteral("gesto")); };
+  runtime_->startCropHandler = [] {};
+  runtime_->toggleCockpitHandler = [this] { toggleCockpit(); };
+}
+
+void AppContainer::installDecisionKeys() {
+  RuntimeCoordinator* runtime = runtime_.get();
+  decisionKeys_->onKey = [runtime](DecisionKey key) { return runtime->handleDecisionKey(key); };
+  decisionKeys_->onDigitDown = [runtime](int digit) { return runtime->beginDigitPress(digit); };
+  decisionKeys_->onDigitUp = [runtime](int digit) { return digitReleaseRule(*runtime, digit); };
+  decisionKeys_->onCockpitShortcut = [this] { toggleCockpit(); };
+  decisionKeys_->cockpitShortcut = cockpitShortcut_;
+  // The keys taken follow the surfaces: recomputed after every tick and every handled key.
+  decisionKeys_->wantedKeys = [runtime] { return runtime->wantedDecisionKeys(); };
+  DecisionKeyInterceptor* keys = decisionKeys_.get();
+  runtime->onTicked = [keys] { keys->refreshGrabs(); };
 }
 
 void AppContainer::setHideHUDOnScreenShare(bool value) {
@@ -307,19 +367,19 @@ void AppContainer::setFleetWaitingCount(int value) {
 void AppContainer::setSpeechEnabled(bool value) {
   assign(speechEnabled_, value);
   settings_.setValue(kSpeechEnabled, value);
-  // The speaker takes it once voice exists.
+  speaker_->isEnabled = value;
 }
 
 void AppContainer::setShortcutsEnabled(bool value) {
   assign(shortcutsEnabled_, value);
   settings_.setValue(kShortcutsEnabled, value);
-  // The runtime reads it through gestureShortcutsOn on its next tick.
+  runtime_->shortcutsChanged();
 }
 
 void AppContainer::setWakeWordEnabled(bool value) {
   assign(wakeWordEnabled_, value);
   settings_.setValue(kWakeWordEnabled, value);
-  // The wake-word listener reconciles once voice exists.
+  runtime_->reconcileWakeWord();
 }
 
 void AppContainer::setRadialStyleSolid(bool value) {
@@ -337,7 +397,8 @@ void AppContainer::setLoupeStyle(LoupeStyle value) {
 void AppContainer::setCockpitShortcut(CockpitShortcut value) {
   assign(cockpitShortcut_, value);
   settings_.setValue(kCockpitShortcut, CockpitShortcuts::rawValue(value));
-  // The decision-key interceptor takes it once it exists.
+  decisionKeys_->cockpitShortcut = value;
+  decisionKeys_->refreshGrabs();
 }
 
 void AppContainer::setCaptureShortcut(CaptureShortcut value) {

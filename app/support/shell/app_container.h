@@ -24,6 +24,7 @@ class CockpitOverlayController;
 class GestureController;
 class HandEngine;
 class HookConnector;
+class KeyInputLayer;
 class LoupeModel;
 class Policy;
 class PromptOverlayController;
@@ -146,8 +147,11 @@ class AppContainer : public QObject {
   // The menu's camera button: a running camera stops (and the HUD hides), else a manual capture
   // starts.
   void toggleCamera();
-  // Hides the gesture HUD. Its controller's slot is still empty in this build, so no HUD is shown.
   void hideGestureHUD();
+  // Closes the cockpit window when it is the visible key window, else opens it. The cockpit
+  // window comes with its own work; until then this does nothing.
+  void toggleCockpit();
+  DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
 
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
@@ -179,6 +183,10 @@ class AppContainer : public QObject {
   void createLateObjects();
   void installCallbacks();
   void installUpdaterCallbacks();
+  void installRuntimeCallbacks();
+  // The decision key interceptor answers through the runtime; the cockpit shortcut toggles the
+  // cockpit window.
+  void installDecisionKeys();
   void offerUpdate(const QString& version, const QString& notes);
   void reportUpdateCheck(bool userInitiated);
   void startServices();
@@ -197,22 +205,23 @@ class AppContainer : public QObject {
   std::unique_ptr<AppState> appState_;
   std::unique_ptr<HandEngine> handEngine_;
   std::unique_ptr<GestureController> gestureController_;
-  [[maybe_unused]] GestureHUDController* hudController_ = nullptr;
+  std::unique_ptr<GestureHUDController> hudController_;
   std::unique_ptr<WakeGlowController> wakeGlow_;
   std::unique_ptr<SleepGuardLockOverlayController> sleepGuardLockOverlay_;
   std::unique_ptr<PromptOverlayController> promptOverlayController_;
-  [[maybe_unused]] DecisionKeyInterceptor* decisionKeys_ = nullptr;
-  [[maybe_unused]] Speaker* speaker_ = nullptr;
+  std::unique_ptr<KeyInputLayer> keyInput_;
+  std::unique_ptr<DecisionKeyInterceptor> decisionKeys_;
+  std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<SpeechRecognizer> speechRecognizer_;
-  [[maybe_unused]] WakeWordListener* wakeWord_ = nullptr;
-  [[maybe_unused]] CommandRouter* commandRouter_ = nullptr;
+  std::unique_ptr<WakeWordListener> wakeWord_;
+  std::unique_ptr<CommandRouter> commandRouter_;
   [[maybe_unused]] ChannelManager* channel_ = nullptr;
-  [[maybe_unused]] RadialMenuController* radialMenu_ = nullptr;
-  [[maybe_unused]] PointerController* pointer_ = nullptr;
+  std::unique_ptr<RadialMenuController> radialMenu_;
+  std::unique_ptr<PointerController> pointer_;
   std::unique_ptr<LoupeModel> loupe_;
-  [[maybe_unused]] FrameSelectController* frameSelect_ = nullptr;
-  [[maybe_unused]] ResponseOverlayController* responseOverlay_ = nullptr;
-  [[maybe_unused]] LoupeOverlayController* globalLoupe_ = nullptr;
+  std::unique_ptr<FrameSelectController> frameSelect_;
+  std::unique_ptr<ResponseOverlayController> responseOverlay_;
+  std::unique_ptr<LoupeOverlayController> globalLoupe_;
   [[maybe_unused]] PermissionsCenter* permissionsCenter_ = nullptr;
   [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
   [[maybe_unused]] UsageOverlayController* usageOverlay_ = nullptr;
@@ -222,7 +231,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
   [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
-  [[maybe_unused]] CockpitPickerController* picker_ = nullptr;
+  std::unique_ptr<CockpitPickerController> picker_;
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
   [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
   std::unique_ptr<SessionActivityRecorder> activity_;

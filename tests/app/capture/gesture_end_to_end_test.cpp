@@ -13,13 +13,16 @@
 #include "capture/replay_hand_pose_detector.h"
 #include "fake_camera_source.h"
 #include "posed_hand_detector.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
 #include "protocol/policy.h"
 #include "support/kit/localization_manager.h"
 #include "support/pawlet_asker.h"
 #include "support/runtime/runtime_coordinator.h"
+#include "support/runtime_rig.h"
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
 #include "synthetic_hands.h"
+#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -44,17 +47,18 @@ class GestureEndToEndTest : public ::testing::Test {
   // The engine, the controller and the runtime's loop, with gestures on.
   void startLoop(std::shared_ptr<HandPoseDetector> detector) {
     engine = std::make_unique<HandEngine>(HandEngineBackend{rig.factory(), std::move(detector), nullptr, false});
-    engine->onAutomaticStop = [this] {
-      ++automaticStops;
-      runningAtAutomaticStop = engine->isRunning();
-    };
     const DenylistCheck denylist = [this](const QString& summary) { return policy.blockedPattern(summary); };
-    runtime = std::make_unique<RuntimeCoordinator>(app.get(), engine.get(), &gestures, nullptr, denylist, nullptr, nullptr);
-    runtime->gestureShortcutsOn = [] { return true; };
+    runtime = runtimeRig.make(app.get(), engine.get(), &gestures, &speech, denylist, nullptr, &prompt);
+    runtime->shortcutsEnabled = [] { return true; };
     QObject::connect(&gestures, &GestureController::changed, [this] {
       if (statuses.isEmpty() || statuses.last() != gestures.statusMessage()) statuses.append(gestures.statusMessage());
     });
     runtime->start();
+    // Over the runtime's own reaction (it hides the HUD), which start() installed.
+    engine->onAutomaticStop = [this] {
+      ++automaticStops;
+      runningAtAutomaticStop = engine->isRunning();
+    };
   }
   void pose(GestureKind kind) { posed->pose({SyntheticHands::pose(kind, kPalm)}); }
   // The agent's Bash permission request from the fixture, in a project folder of the test's own.
@@ -81,6 +85,9 @@ class GestureEndToEndTest : public ::testing::Test {
   std::shared_ptr<PosedHandDetector> posed = std::make_shared<PosedHandDetector>();
   std::unique_ptr<HandEngine> engine;
   GestureController gestures;
+  SpeechRecognizer speech;
+  PromptOverlayController prompt;
+  runtimetest::RuntimeRig runtimeRig;
   std::unique_ptr<RuntimeCoordinator> runtime;
   int automaticStops = 0;
   bool runningAtAutomaticStop = true;
@@ -204,7 +211,9 @@ TEST_F(GestureEndToEndTest, PawletGoneMidHold) {
   ASSERT_TRUE(testenv::waitUntil([&] { return gestures.holdTracker().holdProgress() > 0.2; }, 15s));
   pawlet.reset();  // killed
   ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }, 5s));
-  // Every tick while the request stays listed shows the keyboard hint, and no hold runs.
+  // Gestures are read once per camera frame: from the next frame on, every tick while the request
+  // stays listed shows the keyboard hint, and no hold runs.
+  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.statusMessage() == localized("Hook Disconnected Use Keyboard"); }, 1s));
   int ticks = 0;
   QElapsedTimer watching;
   watching.start();

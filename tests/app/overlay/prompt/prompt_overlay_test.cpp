@@ -27,6 +27,7 @@
 #include "support/kit/localization_manager.h"
 #include "support/screen/loupe_model.h"
 #include "support/runtime/runtime_coordinator.h"
+#include "support/runtime_rig.h"
 #include "voice/speech_recognizer.h"
 #include "support/test_env.h"
 
@@ -203,7 +204,7 @@ class PromptFixture : public ::testing::Test {
     app = std::make_unique<AppState>();
     ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }))
         << app->serverStatus().toStdString();
-    runtime = std::make_unique<RuntimeCoordinator>(app.get(), &hands, &gestures, &speech, denylist, &loupe, &prompt);
+    runtime = rig.make(app.get(), &hands, &gestures, &speech, denylist, &loupe, &prompt);
     runtime->start();
   }
   void TearDown() override {
@@ -232,6 +233,7 @@ class PromptFixture : public ::testing::Test {
   };
   PromptOverlayController prompt;
   std::unique_ptr<AppState> app;
+  runtimetest::RuntimeRig rig;
   std::unique_ptr<RuntimeCoordinator> runtime;
 };
 
@@ -265,8 +267,8 @@ TEST_F(PromptFixture, DenylistDimsAllowRowsAndFeedbackDenies) {
   EXPECT_EQ(prompt.view()->borderColor(), Theme::Colors::deny());
   click(card()->rows()[0]);
   click(card()->rows()[1]);
-  EXPECT_FALSE(runtime->performDecisionDigit(7));
-  EXPECT_TRUE(runtime->performDecisionDigit(1));  // used, nothing sent
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::digitKey(7)));
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::digitKey(1)));  // used, nothing sent
   QTest::qWait(200);
   EXPECT_TRUE(client->received().isEmpty());
   EXPECT_EQ(app->pending().size(), 1);
@@ -298,7 +300,7 @@ TEST_F(PromptFixture, GoneHookShowsBannerAndLeavesAfterGrace) {
   const QString before = app->lastResolved();
   click(card()->rows()[0]);  // a late click writes nothing
   EXPECT_EQ(app->lastResolved(), before);
-  EXPECT_FALSE(runtime->handleDecisionKey(RuntimeCoordinator::DecisionKey::escape));
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::escape()));
   ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().isEmpty(); }, 6s));
   ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
 }
@@ -348,15 +350,18 @@ TEST_F(PromptFixture, DismissHidesUntilTheFrontChanges) {
   card()->header()->onClose();
   ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
   EXPECT_EQ(app->pending().size(), 1);  // still pending for the other surfaces
-  auto second = request("echo b");
   QTest::qWait(300);
-  EXPECT_FALSE(visible());  // the front is still the dismissed one
-  app->resolve(app->pending().first(), Decision::deny);
+  EXPECT_FALSE(visible());  // the same decision does not bring it back
+  // A second decision brings the prompt back, with the first still in front.
+  auto second = request("echo b");
   ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  EXPECT_EQ(app->pending().first().summary, "echo a");
+  app->resolve(app->pending().first(), Decision::deny);
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible() && app->pending().size() == 1; }));
   // Return is the focused application's; Escape answers pass.
-  EXPECT_FALSE(runtime->handleDecisionKey(RuntimeCoordinator::DecisionKey::returnKey));
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::returnKey()));
   EXPECT_EQ(app->pending().size(), 1);
-  EXPECT_TRUE(runtime->handleDecisionKey(RuntimeCoordinator::DecisionKey::escape));
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::escape()));
   ASSERT_TRUE(testenv::waitUntil([&] { return second->closed(); }));
   EXPECT_EQ(second->reply()["decision"].toString(), "pass");
 }

@@ -30,6 +30,7 @@
 #include "support/kit/localization_manager.h"
 #include "support/screen/loupe_model.h"
 #include "support/runtime/runtime_coordinator.h"
+#include "support/runtime_rig.h"
 #include "voice/speech_recognizer.h"
 
 namespace {
@@ -39,7 +40,6 @@ using overlaytest::AskedQuestion;
 using overlaytest::HookClient;
 using overlaytest::Pawlet;
 using overlaytest::questionRequest;
-using Key = RuntimeCoordinator::DecisionKey;
 
 using overlaytest::kChecks;
 using overlaytest::kDatabase;
@@ -52,7 +52,7 @@ class QuestionFlowTest : public ::testing::Test {
     QSettings().clear();
     app = std::make_unique<AppState>();
     ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }));
-    runtime = std::make_unique<RuntimeCoordinator>(app.get(), &hands, &gestures, &speech, nullptr, &loupe, &prompt);
+    runtime = rig.make(app.get(), &hands, &gestures, &speech, nullptr, &loupe, &prompt);
     runtime->start();
   }
   void TearDown() override {
@@ -88,6 +88,7 @@ class QuestionFlowTest : public ::testing::Test {
   LoupeModel loupe;
   PromptOverlayController prompt;
   std::unique_ptr<AppState> app;
+  runtimetest::RuntimeRig rig;
   std::unique_ptr<RuntimeCoordinator> runtime;
 };
 
@@ -96,7 +97,7 @@ TEST_F(QuestionFlowTest, ThreeQuestionsAcrossTabsReviewedAndSentWithReturn) {
   EXPECT_EQ(gestures.questionIndex(), 0);
   EXPECT_EQ(card()->promptLabel()->text(), kDatabase.prompt);
   // Return on a single-select question is the focused application's.
-  EXPECT_FALSE(runtime->handleDecisionKey(Key::returnKey));
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::returnKey()));
 
   // The tab of question 2; ticks in the order 3, 4, 1, then 4 again (untick).
   ASSERT_EQ(card()->tabs()->questionTabs().size(), 3);
@@ -104,7 +105,7 @@ TEST_F(QuestionFlowTest, ThreeQuestionsAcrossTabsReviewedAndSentWithReturn) {
   ASSERT_EQ(gestures.questionIndex(), 1);
   EXPECT_FALSE(card()->confirmRow()->isHidden());
   // Return with nothing ticked is used and records nothing.
-  EXPECT_TRUE(runtime->handleDecisionKey(Key::returnKey));
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::returnKey()));
   EXPECT_TRUE(gestures.answers().isEmpty());
   for (int p : {2, 3, 0, 3}) clickOption(p);
   EXPECT_EQ(card()->confirmRow()->look().label, localizedFormat("Confirm Selection Many", {"2"}));
@@ -133,9 +134,9 @@ TEST_F(QuestionFlowTest, ThreeQuestionsAcrossTabsReviewedAndSentWithReturn) {
   EXPECT_EQ(rows[2]->content().title, kName.prompt);
   // Options cannot be chosen during the review; a digit does not name one.
   clickOption(0);
-  EXPECT_FALSE(runtime->beginDigitPress(1));
+  EXPECT_EQ(runtime->beginDigitPress(1), DigitPressOutcome::ignored);
 
-  EXPECT_TRUE(runtime->handleDecisionKey(Key::returnKey));
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::returnKey()));
   const QJsonObject answers = sentAnswers(*pawlet);
   EXPECT_EQ(answers, (QJsonObject{{kDatabase.prompt, "SQLite"},
                                   {kChecks.prompt, "Unit tests, Type check"},
@@ -153,7 +154,7 @@ TEST_F(QuestionFlowTest, EditingFromTheReviewReturnsToItAndTheSendRowSends) {
   auto pawlet = ask({kDatabase, kChecks});
   clickOption(0);
   clickOption(1);
-  EXPECT_TRUE(runtime->handleDecisionKey(Key::returnKey));  // confirms the tick
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::returnKey()));  // confirms the tick
   ASSERT_TRUE(gestures.isReviewing());
   // Question 2 again from its review row: its ticks are shown and can change.
   click(card()->reviewCard()->rows()[1]);
@@ -207,8 +208,8 @@ TEST_F(QuestionFlowTest, OneQuestionIsSentAtOnce) {
        "DuckDB"},
       {"held digit",
        [](QuestionFlowTest& t) {
-         EXPECT_FALSE(t.runtime->beginDigitPress(4));  // the question has three options
-         ASSERT_TRUE(t.runtime->beginDigitPress(2));
+         EXPECT_EQ(t.runtime->beginDigitPress(4), DigitPressOutcome::ignored);  // the question has three options
+         ASSERT_EQ(t.runtime->beginDigitPress(2), DigitPressOutcome::consume);
          // The row fills from 0.45 s and the option is chosen at 1.95 s.
          ASSERT_TRUE(testenv::waitUntil([&] { return t.card()->rows()[1]->spec().progress > 0; }, 3s));
          EXPECT_EQ(t.prompt.view()->borderColor(), QuestionCardModel::tint(1)());
@@ -247,7 +248,7 @@ TEST_F(QuestionFlowTest, EscapeAndCloseAnswerPass) {
     SCOPED_TRACE(byEscape ? "escape" : "close");
     auto pawlet = ask({kDatabase, kChecks});
     clickOption(1);  // answers recorded so far are dropped
-    if (byEscape) EXPECT_TRUE(runtime->handleDecisionKey(Key::escape));
+    if (byEscape) EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::escape()));
     else card()->header()->onClose();
     // pass: pawlet prints nothing and the agent asks in its terminal.
     ASSERT_TRUE(testenv::waitUntil([&] { return pawlet->finished(); }, 10s));
@@ -297,8 +298,8 @@ TEST_F(QuestionFlowTest, GoneHookStopsEveryAction) {
   EXPECT_FALSE(card()->typedAnswerRow()->submitButton()->isEnabled());
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_TRUE(gestures.answers().isEmpty());
-  EXPECT_FALSE(runtime->handleDecisionKey(Key::escape));
-  EXPECT_FALSE(runtime->beginDigitPress(1));
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::escape()));
+  EXPECT_EQ(runtime->beginDigitPress(1), DigitPressOutcome::ignored);
   // The entry leaves 3 s after its hook went away.
   ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().isEmpty(); }, 6s));
 }

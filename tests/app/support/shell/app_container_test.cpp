@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
 #include "overlay/cockpit/cockpit_overlay_controller.h"
 #include "overlay/kit/toaster.h"
@@ -21,6 +22,8 @@
 #include "support/shell/appearance.h"
 #include "support/kit/localization_manager.h"
 #include "support/screen/loupe_model.h"
+#include "support/runtime/runtime_coordinator.h"
+#include "support/shell/digit_release_rule.h"
 #include "support/shell/updater_controller.h"
 #include "support/test_env.h"
 
@@ -290,4 +293,19 @@ TEST_F(AppContainerTest, QuitEndsTheCardsBeforeTheApplication) {
   EXPECT_FALSE(container.cockpitOverlay()->store().terminated());
   container.quit();
   EXPECT_TRUE(container.cockpitOverlay()->store().terminated());
+}
+
+TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitShortcut) {
+  store({{"cockpitShortcut", "commandTwice"}});
+  AppContainer container(noHelper_.path());
+  DecisionKeyInterceptor& keys = *container.decisionKeys();
+  EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::commandTwice);
+  container.setCockpitShortcut(CockpitShortcut::functionF4);
+  EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::functionF4);
+  EXPECT_TRUE(keys.grabs().f4);  // taken while it is the shortcut
+  // With nothing pending no key is wanted, and the keys reach the runtime, which lets them go.
+  EXPECT_TRUE(container.runtime()->wantedDecisionKeys().isEmpty());
+  EXPECT_FALSE(keys.onKey(DecisionKey::escape()));
+  EXPECT_EQ(keys.onDigitDown(2), DigitPressOutcome::ignored);
+  EXPECT_FALSE(keys.onDigitUp(2));
 }

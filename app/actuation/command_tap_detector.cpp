@@ -1,0 +1,44 @@
+#include "actuation/command_tap_detector.h"
+
+#include "actuation/modifier_flags.h"
+
+CommandTapDetector::CommandTapDetector(double window, double longestTap, std::function<double()> clock)
+    : janela(window), duracaoMaxima(longestTap), agora(std::move(clock)) {}
+
+bool CommandTapDetector::flagsChanged(std::uint64_t flags) {
+  const bool spoiled = flags & ModifierFlags::spoiling;
+  if (flags & ModifierFlags::command) {
+    if (!descidaEm) {
+      descidaEm = agora();
+      envenenado = spoiled;
+    } else if (spoiled) {
+      envenenado = true;
+    }
+    return false;
+  }
+  if (!descidaEm) return false;
+  const double pressedAt = *descidaEm;
+  const bool pressSpoiled = envenenado;
+  descidaEm.reset();
+  envenenado = false;
+  const double now = agora();
+  if (spoiled || pressSpoiled || now - pressedAt > duracaoMaxima) {
+    ultimoToque.reset();
+    return false;
+  }
+  if (!ultimoToque) {
+    ultimoToque = now;
+    return false;
+  }
+  if (now - *ultimoToque <= janela) {
+    ultimoToque.reset();
+    return true;
+  }
+  ultimoToque = now;  // too late for a pair: this tap starts a new one
+  return false;
+}
+
+void CommandTapDetector::keyDown() {
+  if (descidaEm) envenenado = true;
+  ultimoToque.reset();
+}

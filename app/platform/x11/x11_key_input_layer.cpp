@@ -1,0 +1,549 @@
+#include "platform/x11/x11_key_input_layer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <QMetaObject>
+#include <QThread>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "actuation/modifier_flags.h"
+#include "support/kit/debug_log.h"
+
+// One taken press waiting for the main thread. `claim` decides which side came first: the main
+// thread (1, it answers) or the worker's deadline (2, the press was let through).
+struct KeyAnswer {
+  std::atomic<int> claim{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool answered = false;
+  bool swallow = false;
+};
+
+namespace {
+
+constexpr std::uint16_t kLockMask = XCB_MOD_MASK_LOCK;
+constexpr std::uint16_t kNumLockMask = XCB_MOD_MASK_2;
+
+// One key the layer takes: its keycode and the modifier states it is taken with.
+struct TakenKey {
+  xcb_keycode_t code = 0;
+  std::vector<std::uint16_t> variants;
+  bool operator<(const TakenKey& other) const { return code < other.code; }
+};
+
+// What a keycode means to the interceptor, read at the active layout's first level.
+struct KeyMeaning {
+  int designCode = -1;  // Return, keypad Enter, Escape, F4
+  QString characters;   // the digit a top-row or keypad key types
+  bool keypad = false;  // a keypad digit (taken with NumLock on only)
+  std::uint64_t modifier = 0;
+};
+
+std::uint64_t modifierFlagsOf(xkb_keysym_t sym) {
+  using namespace ModifierFlags;
+  switch (sym) {
+    case XKB_KEY_Control_L: return command | leftCommand;
+    case XKB_KEY_Control_R: return command | rightCommand;
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R: return shift;
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Alt_R: return option;
+    case XKB_KEY_Super_L:
+    case XKB_KEY_Super_R:
+    case XKB_KEY_Hyper_L:
+    case XKB_KEY_Hyper_R:
+    case XKB_KEY_Meta_L:
+    case XKB_KEY_Meta_R:
+    case XKB_KEY_ISO_Level3_Shift:
+    case XKB_KEY_Mode_switch: return function;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+class X11KeyInputLayer::Worker {
+ public:
+  Worker(X11KeyInputLayer* owner, xcb_connection_t* connection) : owner_(owner), c_(connection) {}
+  ~Worker() {
+    stop_ = true;
+    wake();
+    if (thread_.joinable()) thread_.join();
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (context_) xkb_context_unref(context_);
+    xcb_disconnect(c_);
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+  }
+
+  bool setUp() {
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context_ ||
+        !xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent_, nullptr))
+      return false;
+    device_ = xkb_x11_get_core_keyboard_device_id(c_);
+    if (device_ < 0 || !loadKeymap()) return false;
+    const std::uint16_t xkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                    XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    xcb_xkb_select_events(c_, XCB_XKB_ID_USE_CORE_KBD, xkbEvents, 0, xkbEvents, 0xff, 0xff, nullptr);
+    // Auto-repeats arrive as presses alone, never as release and press pairs.
+    free(xcb_xkb_per_client_flags_reply(
+        c_,
+        xcb_xkb_per_client_flags(c_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
+    selectRawEvents();
+    seedModifiers();
+    xcb_flush(c_);
+    thread_ = std::thread([this] { run(); });
+    return true;
+  }
+
+  void setGrabs(const KeyGrabSet& grabs) {
+    {
+      std::lock_guard lock(commandsMutex_);
+      commands_.push_back([this, grabs] {
+        wanted_ = grabs;
+        syncSuspended_ = false;  // the main thread is answering again
+        applyGrabs();
+      });
+    }
+    wake();
+  }
+
+  void retype(xcb_keycode_t code) {
+    {
+      std::lock_guard lock(commandsMutex_);
+      commands_.push_back([this, code] { retypeNow(code); });
+    }
+    wake();
+  }
+
+  std::atomic<bool> running{true};
+
+ private:
+  void wake() {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakePipe_[1], &byte, 1);
+  }
+
+  bool loadKeymap() {
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, c_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return false;
+    xkb_state* state = xkb_x11_state_new_from_device(keymap, c_, device_);
+    if (!state) {
+      xkb_keymap_unref(keymap);
+      return false;
+    }
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    readMeanings();
+    return true;
+  }
+
+  void readMeanings() {
+    meanings_.clear();
+    const xkb_layout_index_t layout = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= xkb_keymap_max_keycode(keymap_); ++code) {
+      const xkb_keysym_t* syms = nullptr;
+      KeyMeaning meaning;
+      if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) > 0) {
+        const xkb_keysym_t sym = syms[0];
+        meaning.modifier = modifierFlagsOf(sym);
+        if (sym == XKB_KEY_Return) meaning.designCode = KeyEvent::returnCode;
+        if (sym == XKB_KEY_KP_Enter) meaning.designCode = KeyEvent::keypadEnterCode;
+        if (sym == XKB_KEY_Escape) meaning.designCode = KeyEvent::escapeCode;
+        if (sym == XKB_KEY_F4) meaning.designCode = KeyEvent::f4Code;
+        if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) meaning.characters = QString(QChar(u'0' + (sym - XKB_KEY_0)));
+      }
+      // Keypad digits sit on the second level, reached with NumLock on.
+      if (meaning.characters.isEmpty() && xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 1, &syms) > 0 &&
+          syms[0] >= XKB_KEY_KP_0 && syms[0] <= XKB_KEY_KP_9) {
+        meaning.characters = QString(QChar(u'0' + (syms[0] - XKB_KEY_KP_0)));
+        meaning.keypad = true;
+      }
+      if (meaning.designCode >= 0 || !meaning.characters.isEmpty() || meaning.modifier) meanings_[code] = meaning;
+    }
+  }
+
+  void selectRawEvents() {
+    struct {
+      xcb_input_event_mask_t head;
+      std::uint32_t mask;
+    } mask{};
+    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    mask.head.mask_len = 1;
+    mask.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    xcb_input_xi_select_events(c_, root_, 1, &mask.head);
+  }
+
+  void seedModifiers() {
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr);
+    if (!reply) return;
+    for (const auto& [code, meaning] : meanings_)
+      if (meaning.modifier && (reply->keys[code / 8] & (1 << (code % 8)))) modifiersDown_[code] = meaning.modifier;
+    free(reply);
+    flags_ = currentFlags();
+  }
+
+  std::uint64_t currentFlags() const {
+    std::uint64_t flags = 0;
+    for (const auto& [code, value] : modifiersDown_) flags |= value;
+    return flags;
+  }
+
+  // The keys to take and the modifier states to take each with.
+  std::set<TakenKey> keysFor(const KeyGrabSet& grabs) const {
+    std::set<TakenKey> keys;
+    const std::vector<std::uint16_t> plain{0, kLockMask, kNumLockMask, kLockMask | kNumLockMask};
+    const std::vector<std::uint16_t> numLockOn{kNumLockMask, kLockMask | kNumLockMask};
+    const bool synchronous = !syncSuspended_;
+    for (const auto& [code, meaning] : meanings_) {
+      bool take = false;
+      if (synchronous) {
+        take = (grabs.escape && meaning.designCode == KeyEvent::escapeCode) ||
+               (grabs.returnKeys &&
+                (meaning.designCode == KeyEvent::returnCode || meaning.designCode == KeyEvent::keypadEnterCode)) ||
+               (!meaning.characters.isEmpty() && grabs.digits.contains(meaning.characters.toInt()));
+      }
+      if (take) keys.insert({code, meaning.keypad ? numLockOn : plain});
+    }
+    return keys;
+  }
+
+  void applyGrabs() {
+    const std::set<TakenKey> keys = keysFor(wanted_);
+    for (const TakenKey& key : taken_)
+      if (!keys.count(key)) ungrab(key);
+    for (const TakenKey& key : keys)
+      if (!taken_.count(key)) grab(key, XCB_GRAB_MODE_SYNC);
+    taken_ = keys;
+    applyF4();
+    xcb_flush(c_);
+  }
+
+  void applyF4() {
+    std::set<TakenKey> keys;
+    if (wanted_.f4)
+      for (const auto& [code, meaning] : meanings_)
+        if (meaning.designCode == KeyEvent::f4Code) keys.insert({code, {0, kLockMask, kNumLockMask, kLockMask | kNumLockMask}});
+    for (const TakenKey& key : f4Taken_)
+      if (!keys.count(key)) ungrab(key);
+    for (const TakenKey& key : keys)
+      if (!f4Taken_.count(key)) grab(key, XCB_GRAB_MODE_ASYNC);
+    f4Taken_ = keys;
+  }
+
+  void grab(const TakenKey& key, std::uint8_t keyboardMode) {
+    for (std::uint16_t variant : key.variants) {
+      xcb_void_cookie_t cookie =
+          xcb_grab_key_checked(c_, 1, root_, variant, key.code, XCB_GRAB_MODE_ASYNC, keyboardMode);
+      if (xcb_generic_error_t* error = xcb_request_check(c_, cookie)) {
+        // Another client holds it: skip it, take the others.
+        DebugLog::event(QStringLiteral("decision_key_taken_elsewhere"),
+                        {{QStringLiteral("keycode"), QString::number(key.code)},
+                         {QStringLiteral("error"), QString::number(error->error_code)}});
+        free(error);
+        break;
+      }
+    }
+  }
+
+  void ungrab(const TakenKey& key) {
+    for (std::uint16_t variant : key.variants) xcb_ungrab_key(c_, key.code, root_, variant);
+  }
+
+  void retypeNow(xcb_keycode_t code) {
+    // Ungrab, press and release, grab again: the server keeps the order on one connection.
+    std::vector<TakenKey> mine;
+    for (const TakenKey& key : taken_)
+      if (key.code == code) mine.push_back(key);
+    for (const TakenKey& key : mine) ungrab(key);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (const TakenKey& key : mine) grab(key, XCB_GRAB_MODE_SYNC);
+    xcb_flush(c_);
+  }
+
+  void run() {
+    const int fd = xcb_get_file_descriptor(c_);
+    while (!stop_) {
+      pollfd fds[2] = {{fd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+      if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+      char drain[64];
+      while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+      }
+      runCommands();
+      while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        handleEvent(event);
+        free(event);
+      }
+      if (xcb_connection_has_error(c_)) break;
+    }
+    running = false;
+  }
+
+  void runCommands() {
+    std::vector<std::function<void()>> commands;
+    {
+      std::lock_guard lock(commandsMutex_);
+      commands.swap(commands_);
+    }
+    for (auto& command : commands) command();
+  }
+
+  void handleEvent(xcb_generic_event_t* event) {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_KEY_PRESS) {
+      handleTakenPress(reinterpret_cast<xcb_key_press_event_t*>(event));
+    } else if (type == XCB_KEY_RELEASE) {
+      // A release that came while the keyboard was still ours carries no raw event.
+      const auto code = reinterpret_cast<xcb_key_release_event_t*>(event)->detail;
+      rawDown_.erase(code);
+      releaseTaken(code);
+    } else if (type == XCB_GE_GENERIC) {
+      handleRaw(reinterpret_cast<xcb_ge_generic_event_t*>(event));
+    } else if (type == xkbEvent_) {
+      handleXkb(event);
+    }
+  }
+
+  void handleXkb(xcb_generic_event_t* event) {
+    const std::uint8_t xkbType = reinterpret_cast<const std::uint8_t*>(event)[1];
+    if (xkbType == XCB_XKB_STATE_NOTIFY) {
+      const auto* notice = reinterpret_cast<xcb_xkb_state_notify_event_t*>(event);
+      const xkb_layout_index_t before = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+      xkb_state_update_mask(state_, notice->baseMods, notice->latchedMods, notice->lockedMods, notice->baseGroup,
+                            notice->latchedGroup, notice->lockedGroup);
+      if (xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE) == before) return;
+      readMeanings();
+    } else if (!loadKeymap()) {
+      return;
+    }
+    // The keycodes changed meaning: take the keys again under the new layout.
+    for (const TakenKey& key : taken_) ungrab(key);
+    for (const TakenKey& key : f4Taken_) ungrab(key);
+    taken_.clear();
+    f4Taken_.clear();
+    applyGrabs();
+  }
+
+  KeyEvent eventFor(xcb_keycode_t code, KeyEvent::Type type) const {
+    KeyEvent event;
+    event.type = type;
+    event.platformCode = code;
+    event.flags = flags_;
+    const auto found = meanings_.find(code);
+    if (found != meanings_.end()) {
+      event.keyCode = found->second.designCode;
+      event.characters = found->second.characters;
+    }
+    return event;
+  }
+
+  void handleRaw(xcb_ge_generic_event_t* event) {
+    if (event->event_type != XCB_INPUT_RAW_KEY_PRESS && event->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+    const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
+    const auto code = static_cast<xcb_keycode_t>(raw->detail);
+    const bool press = event->event_type == XCB_INPUT_RAW_KEY_PRESS;
+    // Auto-repeats come back through the grab; they are no new key-down.
+    if (press && (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT)) return;
+    const auto found = meanings_.find(code);
+    if (found != meanings_.end() && found->second.modifier) {
+      if (press)
+        modifiersDown_[code] = found->second.modifier;
+      else
+        modifiersDown_.erase(code);
+      const std::uint64_t flags = currentFlags();
+      if (flags == flags_) return;
+      flags_ = flags;
+      post(eventFor(code, KeyEvent::Type::flagsChanged), nullptr);
+      return;
+    }
+    if (press) {
+      rawDown_.insert(code);
+      post(eventFor(code, KeyEvent::Type::keyDownNotice), nullptr);
+      return;
+    }
+    rawDown_.erase(code);
+    // A held digit's release comes from here; the focused application gets it too (unpaired).
+    releaseTaken(code);
+  }
+
+  // The release of a key whose press was taken, told once whichever way it came.
+  void releaseTaken(xcb_keycode_t code) {
+    if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp), nullptr);
+  }
+
+  void handleTakenPress(xcb_key_press_event_t* press) {
+    KeyEvent event = eventFor(press->detail, KeyEvent::Type::keyDown);
+    const bool asynchronous = event.keyCode == KeyEvent::f4Code && wanted_.f4;
+    event.isRepeat = !pressedTaken_.insert(press->detail).second;
+    if (asynchronous) {
+      post(event, nullptr);  // taken whole: nothing to release
+      return;
+    }
+    auto answer = std::make_shared<KeyAnswer>();
+    post(event, answer);
+    bool swallow = false;
+    {
+      std::unique_lock lock(answer->mutex);
+      answer->ready.wait_for(lock, std::chrono::milliseconds(answerDeadlineMs), [&] { return answer->answered; });
+      int open = 0;
+      if (!answer->answered && answer->claim.compare_exchange_strong(open, 2)) {
+        // Let it through; the late answer is dropped and the synchronous grabs stay off.
+        DebugLog::event(QStringLiteral("decision_key_answer_late"), {{QStringLiteral("keycode"),
+                                                                      QString::number(press->detail)}});
+        syncSuspended_ = true;
+      } else {
+        answer->ready.wait(lock, [&] { return answer->answered; });
+        swallow = answer->swallow;
+      }
+    }
+    if (swallow) {
+      xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
+      xcb_ungrab_keyboard(c_, press->time);
+      // A quick tap: its raw release came before the taken press, so it ends the hold now.
+      if (!rawDown_.count(press->detail)) releaseTaken(press->detail);
+    } else {
+      xcb_allow_events(c_, XCB_ALLOW_REPLAY_KEYBOARD, press->time);
+    }
+    if (syncSuspended_) applyGrabs();
+    xcb_flush(c_);
+  }
+
+  void post(const KeyEvent& event, std::shared_ptr<KeyAnswer> answer) {
+    X11KeyInputLayer* owner = owner_;
+    QMetaObject::invokeMethod(owner, [owner, event, answer] { owner->deliver(event, answer); }, Qt::QueuedConnection);
+  }
+
+  X11KeyInputLayer* owner_;
+  xcb_connection_t* c_;
+  xcb_window_t root_ = 0;
+  int wakePipe_[2] = {-1, -1};
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex commandsMutex_;
+  std::vector<std::function<void()>> commands_;
+
+  xkb_context* context_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* state_ = nullptr;
+  std::int32_t device_ = -1;
+  std::uint8_t xkbEvent_ = 0;
+  std::map<xcb_keycode_t, KeyMeaning> meanings_;
+  std::map<xcb_keycode_t, std::uint64_t> modifiersDown_;
+  std::uint64_t flags_ = 0;
+  KeyGrabSet wanted_;
+  bool syncSuspended_ = false;
+  std::set<TakenKey> taken_;
+  std::set<TakenKey> f4Taken_;
+  std::set<xcb_keycode_t> pressedTaken_;
+  std::set<xcb_keycode_t> rawDown_;  // non-modifier keys down, from the raw events
+};
+
+namespace {
+
+// Connected with XTEST and XInput 2.2 or later, and not under Wayland (there grabs and XTest reach
+// no other application).
+bool x11InputUsable(xcb_connection_t* connection) {
+  if (!connection || xcb_connection_has_error(connection)) return false;
+  if (qgetenv("XDG_SESSION_TYPE") == "wayland") return false;
+  const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
+  const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+  if (!xtest || !xtest->present || !xinput || !xinput->present) return false;
+  xcb_input_xi_query_version_reply_t* version =
+      xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+  const bool recent = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+  free(version);
+  return recent;
+}
+
+xcb_connection_t* connectTo(const QString& display) {
+  const QByteArray name = display.toLocal8Bit();
+  xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : name.constData(), nullptr);
+  if (connection && xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
+}  // namespace
+
+X11KeyInputLayer::X11KeyInputLayer(QString display, QObject* parent) : QObject(parent), display_(std::move(display)) {}
+
+X11KeyInputLayer::~X11KeyInputLayer() = default;
+
+bool X11KeyInputLayer::isTrusted() {
+  if (isRunning()) return true;
+  xcb_connection_t* connection = connectTo(display_);
+  const bool usable = x11InputUsable(connection);
+  if (connection) xcb_disconnect(connection);
+  return usable;
+}
+
+bool X11KeyInputLayer::isRunning() const { return worker_ && worker_->running; }
+
+bool X11KeyInputLayer::start() {
+  if (isRunning()) return true;
+  worker_.reset();
+  xcb_connection_t* connection = connectTo(display_);
+  if (!x11InputUsable(connection)) {
+    if (connection) xcb_disconnect(connection);
+    return false;
+  }
+  auto worker = std::make_unique<Worker>(this, connection);
+  if (!worker->setUp()) return false;
+  worker_ = std::move(worker);
+  DebugLog::event(QStringLiteral("key_input_started"));
+  return true;
+}
+
+void X11KeyInputLayer::setGrabs(const KeyGrabSet& grabs) {
+  if (worker_) worker_->setGrabs(grabs);
+}
+
+bool X11KeyInputLayer::postSyntheticTap(int platformCode) {
+  if (!worker_ || platformCode < 8 || platformCode > 255) return false;
+  worker_->retype(static_cast<xcb_keycode_t>(platformCode));
+  return true;
+}
+
+void X11KeyInputLayer::deliver(const KeyEvent& event, std::shared_ptr<KeyAnswer> answer) {
+  if (const int delay = answerDelayMs_.exchange(0); delay > 0) QThread::msleep(static_cast<unsigned long>(delay));
+  int open = 0;
+  if (answer && !answer->claim.compare_exchange_strong(open, 1)) {
+    // Let through already, and the synchronous grabs went with it: the main thread is back.
+    if (onGrabsLost) onGrabsLost();
+    return;
+  }
+  const bool swallow = onEvent ? onEvent(event) : false;
+  if (!answer) return;
+  std::lock_guard lock(answer->mutex);
+  answer->swallow = swallow;
+  answer->answered = true;
+  answer->ready.notify_all();
+}

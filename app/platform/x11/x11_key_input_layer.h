@@ -1,0 +1,47 @@
+// The project's one X11 input layer: a private xcb connection (not Qt's), read on its own thread.
+// It takes the decision keys with synchronous passive grabs on the root window only while a
+// surface can use them, asks the main thread about each taken press (swallow or let through),
+// watches raw key events for modifier gestures and for the release of a held digit, and re-types
+// a tapped digit with XTest. Keysyms come from the active layout's first level and are rebuilt,
+// with the grabs, on a keymap or layout change.
+//
+// The keyboard never stays frozen: a taken press the main thread has not answered within 200 ms
+// is let through, its late answer dropped, and the synchronous grabs stay off until the next grab
+// update from the main thread.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "actuation/key_input_layer.h"
+
+class X11KeyInputLayer : public QObject, public KeyInputLayer {
+  Q_OBJECT
+ public:
+  static constexpr int answerDeadlineMs = 200;
+
+  // `display` names the X display; empty reads DISPLAY.
+  explicit X11KeyInputLayer(QString display = {}, QObject* parent = nullptr);
+  ~X11KeyInputLayer() override;
+
+  bool isTrusted() override;
+  bool start() override;
+  void setGrabs(const KeyGrabSet& grabs) override;
+  bool postSyntheticTap(int platformCode) override;
+
+  bool isRunning() const;
+  // Test hook: the next delivery first blocks the main thread this long (a busy app).
+  void blockMainThreadOnceForTests(int milliseconds) { answerDelayMs_ = milliseconds; }
+
+  class Worker;
+
+ private:
+  // Runs on the main thread for one event the worker delivered.
+  void deliver(const KeyEvent& event, std::shared_ptr<struct KeyAnswer> answer);
+
+  QString display_;
+  std::unique_ptr<Worker> worker_;
+  std::atomic<int> answerDelayMs_{0};
+};

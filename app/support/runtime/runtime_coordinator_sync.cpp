@@ -1,0 +1,169 @@
+// The coordinator's rules that keep the prompt, the camera HUD, dictation and the wake word in
+// step with the pending decisions, and the camera with sleep and lock.
+#include "capture/gesture_controller.h"
+#include "capture/hand_engine.h"
+#include "overlay/cockpit/cockpit_picker_controller.h"
+#include "overlay/gestures/gesture_hud_controller.h"
+#include "overlay/prompt/prompt_overlay_controller.h"
+#include "overlay/screen/frame_select_controller.h"
+#include "protocol/pending_decision.h"
+#include "support/runtime/runtime_coordinator.h"
+#include "support/shell/app_state.h"
+#include "voice/speaker.h"
+#include "voice/speech_recognizer.h"
+#include "voice/wake_word_listener.h"
+
+namespace {
+
+QString suspendLabel(PowerSuspendMonitor::Reason reason) {
+  switch (reason) {
+    case PowerSuspendMonitor::Reason::displaySleep: return QStringLiteral("display-sleep");
+    case PowerSuspendMonitor::Reason::screenLock: return QStringLiteral("lock");
+    case PowerSuspendMonitor::Reason::systemSleep: break;
+  }
+  return QStringLiteral("sleep");
+}
+
+}  // namespace
+
+void RuntimeCoordinator::syncPromptOverlay() {
+  PromptOverlayController& prompt = *parts_.promptOverlayController;
+  const PendingDecision* first = front();
+  if (responseShowing() || frameSelectActive() || !showPromptOverlay() || !first || first->id == dismissedPendingID_) {
+    prompt.hide();
+    return;
+  }
+  prompt.show(parts_.appState, parts_.handEngine, parts_.gestureController, parts_.speechRecognizer, parts_.policy,
+              parts_.loupe);
+}
+
+void RuntimeCoordinator::presentFrontPending() {
+  syncPromptOverlay();
+  const PendingDecision* first = front();
+  if (!first) return;
+  if (first->kind == PendingDecision::Kind::question)
+    parts_.speaker->announceQuestion(*first, 0);
+  else
+    parts_.speaker->announcePermission(*first);
+  if (showHUD()) presentHUD();
+}
+
+void RuntimeCoordinator::dismissPromptOverlay() {
+  stopSpeechNow();
+  if (dictating()) {
+    stopDictation();  // the close only ends the dictation
+    return;
+  }
+  const PendingDecision* first = front();
+  if (!first) {
+    parts_.promptOverlayController->hide();
+    return;
+  }
+  if (first->kind == PendingDecision::Kind::question) {
+    parts_.appState->resolve(*first, Decision::pass);
+    return;
+  }
+  // The permission stays pending; the prompt stays hidden for it until the decisions change.
+  dismissedPendingID_ = first->id;
+  parts_.promptOverlayController->hide();
+  HandEngine& hands = *parts_.handEngine;
+  if (hands.isRunning() && hands.isAutomaticSession()) {
+    hands.stop();
+    parts_.hudController->hide();
+  }
+}
+
+void RuntimeCoordinator::presentHUD() {
+  parts_.hudController->show(parts_.handEngine, parts_.gestureController, front() != nullptr,
+                             !front() || frontHookConnected());
+}
+
+void RuntimeCoordinator::syncHUD() {
+  // Refreshes a visible HUD; never opens one.
+  if (showHUD() && parts_.hudController->isPanelVisible()) presentHUD();
+}
+
+void RuntimeCoordinator::questionViewChanged() {
+  QPointer<RuntimeCoordinator> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->promptVisible()) self->parts_.promptOverlayController->relayout();
+  });
+  const PendingDecision* first = front();
+  if (!first || first->kind != PendingDecision::Kind::question) return;
+  GestureController& gestures = *parts_.gestureController;
+  if (gestures.isReviewing()) {
+    if (announcedReviewFor_ != first->id) parts_.speaker->announceReview(*first);
+    announcedReviewFor_ = first->id;
+  } else {
+    parts_.speaker->announceQuestion(*first, gestures.questionIndex());
+  }
+}
+
+void RuntimeCoordinator::reconcileWakeWord() {
+  const PendingDecision* first = front();
+  const bool questionInFront = first && first->kind == PendingDecision::Kind::question;
+  parts_.wakeWord->setActive(wakeWordEnabled() && !parts_.speechRecognizer->isBusy() && !questionInFront);
+}
+
+void RuntimeCoordinator::syncSpeechLifecycle() {
+  if (!dictating() || frameSelectActive()) return;
+  const PendingDecision* first = front();
+  if (first && first->kind == PendingDecision::Kind::question && frontHookConnected()) return;
+  stopDictation();
+}
+
+void RuntimeCoordinator::syncDictationPanel() {
+  // The caption follows dictation only while frame select transcribes; frame select itself comes
+  // with the capture tools.
+  if (!frameSelectActive() || parts_.frameSelect->phase() != FrameSelectPhase::transcribing) return;
+  cropSttWasListening_ = dictating();
+}
+
+void RuntimeCoordinator::typingChanged(bool typing) {
+  if (typing && dictating()) parts_.speechRecognizer->stop();
+}
+
+void RuntimeCoordinator::shortcutsChanged() {
+  HandEngine& hands = *parts_.handEngine;
+  if (shortcutsEnabled()) {
+    if (!hands.isRunning()) hands.start(false);
+    return;
+  }
+  // An automatic session started for a pending decision is left to end by itself.
+  if (!front() && hands.isRunning() && !hands.isAutomaticSession()) hands.stop();
+}
+
+void RuntimeCoordinator::startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text) {
+  if (responseShowing() || cropRequestInFlight_ || frameSelectActive() || parts_.picker->isOpen()) return;
+  // Frame select opens confirmed on the region or text once the capture tools exist.
+  (void)rect;
+  (void)text;
+}
+
+void RuntimeCoordinator::startPowerMonitor() {
+  QPointer<RuntimeCoordinator> self(this);
+  powerMonitor_.onSuspend = [self](PowerSuspendMonitor::Reason reason) {
+    if (!self) return;
+    self->parts_.handEngine->suspend(suspendLabel(reason));
+    self->parts_.hudController->hide();
+  };
+  powerMonitor_.onResume = [self](PowerSuspendMonitor::Reason reason) {
+    if (self && self->parts_.handEngine->resume(suspendLabel(reason)) && self->showHUD()) self->presentHUD();
+  };
+  powerMonitor_.start();
+}
+
+// The two-hand triggers, the app-switch swipe, frame select, replies and the full-screen loupe
+// come with the hand tools, the capture tools and the reply panel.
+void RuntimeCoordinator::tryActivateCropByTwoOk() {}
+void RuntimeCoordinator::tryActivateCockpitByTwoFists() {}
+void RuntimeCoordinator::handleAppSwitchSwipe(std::optional<QPointF> inROI) { (void)inROI; }
+void RuntimeCoordinator::handleFrameSelect() {}
+void RuntimeCoordinator::closeFrameSelect(const QString& reason) { parts_.frameSelect->close(reason); }
+void RuntimeCoordinator::selectFrameOption(int option) { (void)option; }
+void RuntimeCoordinator::handleResponseOverlay() {}
+void RuntimeCoordinator::closeResponse() {}
+void RuntimeCoordinator::followUpFromResponsePanel() {}
+void RuntimeCoordinator::startTalk(ResponseSource target) { talkTarget_ = target; }
+void RuntimeCoordinator::tryActivateGlobalLoupe() {}
+void RuntimeCoordinator::handleGlobalLoupeActive(bool waved) { (void)waved; }

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "actuation/decision_key_interceptor.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "support/desktop_session.h"
+#include "support/kit/debug_log.h"
+#include "support/test_env.h"
+
+namespace {
+
+// The interceptor on the real X11 layer of a private desktop, a recorder focused, and the
+// coordinator's part played by a script: digits 1 to 3 and Escape are taken; 2 and 3 start holds
+// ("consume"), a release of 1 within the hold's first 0.45 s asks for a re-type.
+class DecisionKeysDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString why = desktop.start();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {},
+                              [] {
+                                QProcessEnvironment env;
+                                env.insert("QT_QPA_PLATFORM", "xcb");
+                                return env;
+                              }());
+    const QString window = desktop.findWindow(QStringLiteral("key recorder"));
+    ASSERT_FALSE(window.isEmpty());
+    desktop.run("xdotool", {"windowactivate", "--sync", window});
+    layer = std::make_unique<X11KeyInputLayer>(desktop.display());
+    keys = std::make_unique<DecisionKeyInterceptor>(layer.get(), [this] { return seconds.elapsed() / 1000.0; });
+    seconds.start();
+    keys->wantedKeys = [this] { return wanted; };
+    keys->onKey = [this](DecisionKey key) {
+      asked.append(key.kind == DecisionKey::Kind::escape ? "escape" : "return");
+      return true;
+    };
+    keys->onDigitDown = [this](int digit) {
+      asked.append(QStringLiteral("down %1").arg(digit));
+      heldSince = seconds.elapsed();
+      return DigitPressOutcome::consume;
+    };
+    keys->onDigitUp = [this](int digit) {
+      asked.append(QStringLiteral("up %1").arg(digit));
+      return digit == 1 && seconds.elapsed() - heldSince < 450;
+    };
+    keys->onCockpitShortcut = [this] { ++cockpit; };
+    wanted.escape = true;
+    wanted.digits = {1, 2, 3};
+    keys->start();
+    ASSERT_TRUE(keys->isRunning());
+    QTest::qWait(300);  // the grabs are in place
+  }
+
+  // Runs xdotool with these arguments while the main thread keeps answering.
+  void type(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(desktop.environment());
+    xdotool.start("xdotool", arguments);
+    ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+    QTest::qWait(300);
+  }
+  // The texts of the presses the recorder got since the last call.
+  QString received() {
+    QString text;
+    for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+      if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+    return text;
+  }
+
+  overlaytest::DesktopSession desktop;
+  QProcess* recorder = nullptr;
+  std::unique_ptr<X11KeyInputLayer> layer;
+  std::unique_ptr<DecisionKeyInterceptor> keys;
+  QElapsedTimer seconds;
+  qint64 heldSince = 0;
+  KeyGrabSet wanted;
+  QStringList asked;
+  int cockpit = 0;
+};
+
+}  // namespace
+
+TEST_F(DecisionKeysDesktopTest, HeldDigitIsSwallowedWhileOtherKeysStillReachTheFocusedClient) {
+  type({"keydown", "2", "sleep", "0.6", "key", "a", "sleep", "0.3", "keyup", "2"});
+  EXPECT_EQ(received(), "a");
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_TRUE(keys->heldDigits().isEmpty());
+}
+
+TEST_F(DecisionKeysDesktopTest, TapIsRetypedOnceAndALongerPressTypesNothing) {
+  type({"key", "1"});
+  EXPECT_EQ(received(), "1");
+  type({"keydown", "3", "sleep", "1", "keyup", "3"});
+  EXPECT_EQ(received(), "");
+  EXPECT_EQ(asked, (QStringList{"down 1", "up 1", "down 3", "up 3"}));
+}
+
+TEST_F(DecisionKeysDesktopTest, ModifiedKeysAndKeysNotTakenPassUnasked) {
+  type({"key", "shift+2", "ctrl+1", "alt+Escape", "5", "Return"});
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+  EXPECT_TRUE(received().contains("5"));
+  type({"key", "Escape"});
+  EXPECT_EQ(asked, QStringList{"escape"});
+}
+
+TEST_F(DecisionKeysDesktopTest, KeysNoSurfaceWantsAreGivenBack) {
+  wanted = {};
+  keys->refreshGrabs();
+  QTest::qWait(300);
+  type({"key", "2", "Escape"});
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_TRUE(received().startsWith("2"));
+}
+
+TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
+  layer->blockMainThreadOnceForTests(2000);
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  QProcess xdotool;
+  xdotool.setProcessEnvironment(desktop.environment());
+  xdotool.start("xdotool", {"key", "1", "a", "b"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+  QTest::qWait(300);
+  QString text;
+  qint64 last = 0;
+  for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+    if (line.startsWith("press ")) {
+      text += QString::fromUtf8(line.split(' ').value(1));
+      last = line.split(' ').value(2).toLongLong();
+    }
+  EXPECT_EQ(text, "1ab");
+  EXPECT_LT(last - before, 2000);  // let through before the main thread woke up
+  // Once the main thread answers again, the keys are taken again.
+  asked.clear();
+  type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+}
+
+TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoilsIt) {
+  type({"keydown", "Control_L", "sleep", "0.5", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Control_L"});
+  EXPECT_EQ(cockpit, 1);
+  type({"keydown", "Control_L", "key", "c", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Control_L"});
+  EXPECT_EQ(cockpit, 1);
+}
+
+TEST_F(DecisionKeysDesktopTest, F4IsTakenWholeWhileItIsTheShortcut) {
+  keys->cockpitShortcut = CockpitShortcut::functionF4;
+  keys->refreshGrabs();
+  QTest::qWait(300);
+  type({"key", "F4", "shift+F4"});
+  EXPECT_EQ(cockpit, 1);
+  const QByteArray lines = recorder->readAllStandardOutput();
+  EXPECT_EQ(lines.count("press -"), 2) << lines.toStdString();  // Shift and its F4 only
+}
+
+TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreStillTaken) {
+  // Another client takes Escape, and 1 to 3, first: this one gets BadAccess for them.
+  X11KeyInputLayer other(desktop.display());
+  ASSERT_TRUE(other.start());
+  wanted = {};
+  keys->refreshGrabs();
+  QTest::qWait(300);
+  KeyGrabSet theirs;
+  theirs.escape = true;
+  theirs.digits = {1};
+  other.setGrabs(theirs);
+  QTest::qWait(300);
+  wanted.escape = true;
+  wanted.digits = {1, 2};
+  keys->refreshGrabs();
+  QTest::qWait(300);
+  QFile log(DebugLog::logFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  // Escape, the top-row 1 and the keypad 1: one diagnostic each.
+  EXPECT_EQ(log.readAll().count("decision_key_taken_elsewhere"), 3);
+  type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+}
+
+TEST_F(DecisionKeysDesktopTest, LayoutChangeRetakesTheDigitsOfTheNewFirstLevel) {
+  desktop.run("setxkbmap", {"fr"});
+  QTest::qWait(500);
+  type({"key", "2"});  // the top row types "é" here: no decision digit
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+  desktop.run("xdotool", {"key", "Num_Lock"});
+  type({"keydown", "KP_2", "sleep", "0.3", "keyup", "KP_2"});
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+}
+
+TEST(X11KeyInputLayer, WithoutAServerItIsNotTrustedAndDoesNotStart) {
+  X11KeyInputLayer layer(QStringLiteral(":4242"));
+  EXPECT_FALSE(layer.isTrusted());
+  EXPECT_FALSE(layer.start());
+}
+
+TEST(X11KeyInputLayer, AServerWithoutXTestIsNotTrusted) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  QProcess xvfb;
+  xvfb.start("Xvfb", {"-displayfd", "1", "-extension", "XTEST", "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return xvfb.canReadLine(); }, std::chrono::seconds(15)));
+  X11KeyInputLayer layer(QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed());
+  EXPECT_FALSE(layer.isTrusted());
+  EXPECT_FALSE(layer.start());
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
+}
+
+TEST(X11KeyInputLayer, InterceptorStartsOnAServerThatComesUpLater) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  int number = 240;
+  while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && number < 300) ++number;
+  const QString display = QStringLiteral(":%1").arg(number);
+  X11KeyInputLayer layer(display);
+  DecisionKeyInterceptor keys(&layer, [] { return 0.0; });
+  keys.start();
+  EXPECT_FALSE(keys.isRunning());
+  EXPECT_TRUE(keys.isRetrying());
+  QTest::qWait(2000);
+  QProcess xvfb;
+  xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, std::chrono::seconds(5)));
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
+}

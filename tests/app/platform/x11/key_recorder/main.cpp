@@ -1,0 +1,34 @@
+// A focused X client that records what reaches it: one line per key press, "press <text>
+// <milliseconds since the epoch>" ("-" for a key that types nothing), and "release <key>".
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class Recorder : public QWidget {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { write("press", event); }
+  void keyReleaseEvent(QKeyEvent* event) override { write("release", event); }
+
+ private:
+  static void write(const char* what, QKeyEvent* event) {
+    const QString text = event->text().isEmpty() ? QStringLiteral("-") : event->text();
+    std::printf("%s %s %lld\n", what, text.toUtf8().constData(),
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  Recorder recorder;
+  recorder.setWindowTitle(QStringLiteral("key recorder"));
+  recorder.resize(300, 200);
+  recorder.show();
+  return app.exec();
+}
