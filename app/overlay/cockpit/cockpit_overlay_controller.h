@@ -15,9 +15,9 @@
 #include "overlay/cockpit/cockpit_window.h"
 #include "overlay/cockpit/cockpit_window_view.h"
 #include "report/activity_event.h"
+#include "report/session_activity_recorder.h"
 #include "sessions/store/cockpit_store.h"
 
-class SessionActivityRecorder;
 class WindowWatch;
 
 class CockpitOverlayController : public QObject {

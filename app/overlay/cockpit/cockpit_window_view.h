@@ -5,6 +5,7 @@
 // usage-window alarm asks for it.
 #pragma once
 
+#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,6 @@
 
 class CockpitStore;
 class CockpitView;
-class QDialog;
 class QPushButton;
 class QStackedWidget;
 class WindowWatch;

@@ -310,10 +310,6 @@ void AppContainer::toggleCamera() {
 
 void AppContainer::hideGestureHUD() { hudController_->hide(); }
 
-void AppContainer::toggleCockpit() {
-  // The cockpit window's own work gives this its body.
-}
-
 void AppContainer::installRuntimeCallbacks() {
   runtime_->showHUD = [this] { return showHUD_; };
   runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };

@@ -148,9 +148,6 @@ class AppContainer : public QObject {
   // starts.
   void toggleCamera();
   void hideGestureHUD();
-  // Closes the cockpit window when it is the visible key window, else opens it. The cockpit
-  // window comes with its own work; until then this does nothing.
-  void toggleCockpit();
   DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
 
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
