@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "support/kit/doc_search.h"
-#include "support/kit/markdown_highlighter.h"
-#include "support/kit/markdown_outline.h"
+#include "support/kit/markdown/markdown_highlighter.h"
+#include "support/kit/markdown/markdown_outline.h"
 
 namespace {
 

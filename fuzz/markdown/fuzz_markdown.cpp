@@ -8,7 +8,7 @@
 #include "overlay/notes/markdown_block_spans.h"
 #include "sessions/notes/markdown_inline.h"
 #include "sessions/notes/markdown_parser.h"
-#include "support/kit/markdown_highlighter.h"
+#include "support/kit/markdown/markdown_highlighter.h"
 
 namespace {
 

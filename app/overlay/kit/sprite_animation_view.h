@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "support/kit/sprite_animation_id.h"
-#include "support/kit/sprite_library.h"
+#include "support/kit/sprites/sprite_animation_id.h"
+#include "support/kit/sprites/sprite_library.h"
 
 class SpriteAnimationView : public QWidget {
   Q_OBJECT

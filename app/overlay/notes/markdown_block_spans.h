@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/kit/markdown_span.h"
+#include "support/kit/markdown/markdown_span.h"
 #include "support/kit/utf16_range.h"
 
 namespace MarkdownBlockSpans {

@@ -8,7 +8,7 @@
 
 #include "overlay/notes/markdown_block_spans.h"
 #include "support/kit/display_fonts.h"
-#include "support/kit/markdown_highlighter.h"
+#include "support/kit/markdown/markdown_highlighter.h"
 #include "support/kit/theme.h"
 #include "support/shell/appearance.h"
 

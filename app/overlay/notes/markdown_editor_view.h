@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 
-#include "support/kit/markdown_span.h"
+#include "support/kit/markdown/markdown_span.h"
 #include "support/kit/utf16_range.h"
 
 class MarkdownEditorView : public QPlainTextEdit {

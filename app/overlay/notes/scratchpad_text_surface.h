@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "support/kit/markdown_edit.h"
+#include "support/kit/markdown/markdown_edit.h"
 #include "support/kit/utf16_range.h"
 
 class MarkdownEditorView;

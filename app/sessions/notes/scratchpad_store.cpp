@@ -13,7 +13,7 @@
 #include "support/kit/graphemes.h"
 #include "support/kit/iso_date.h"
 #include "support/kit/localization_manager.h"
-#include "support/kit/markdown_outline.h"
+#include "support/kit/markdown/markdown_outline.h"
 #include "support/kit/paths.h"
 #include "support/kit/utf8.h"
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double oneHourWrite = 2.0;
 
-// x / (2 + x) with x the read part 0.1 x turns: the read share of `cost`.
+// x / (2 + x), x being the read multiplier (0.1) times the turns: the read share of `cost`.
 double readShareOver(qint64 turns) {
   const double reads = TendrelResume::readMultiplier * double(std::max<qint64>(turns, 0));
   return reads / (oneHourWrite + reads);

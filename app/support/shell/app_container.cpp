@@ -30,7 +30,7 @@
 #include "protocol/policy.h"
 #include "report/session_activity_recorder.h"
 #include "sessions/live/delivery_receipts.h"
-#include "support/kit/analytics.h"
+#include "support/kit/analytics/analytics.h"
 #include "sessions/alerts/window_watch.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/shell/activity_world.h"

@@ -8,7 +8,7 @@
 #include "support/kit/child_process_ledger.h"
 #include "support/kit/debug_log.h"
 #include "support/kit/file_descriptor_limit.h"
-#include "support/kit/sprite_library.h"
+#include "support/kit/sprites/sprite_library.h"
 #include "support/shell/test_host.h"
 
 AppDelegate::AppDelegate() = default;

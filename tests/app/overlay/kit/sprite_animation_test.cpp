@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "support/kit/debug_log.h"
-#include "support/kit/sprite_library.h"
+#include "support/kit/sprites/sprite_library.h"
 #include "support/test_env.h"
 
 namespace {

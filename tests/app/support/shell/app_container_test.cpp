@@ -16,7 +16,7 @@
 #include "overlay/kit/toaster.h"
 #include "protocol/hook_connector.h"
 #include "sessions/live/delivery_receipts.h"
-#include "support/kit/analytics.h"
+#include "support/kit/analytics/analytics.h"
 #include "support/shell/app_container.h"
 #include "support/shell/app_state.h"
 #include "support/shell/appearance.h"

@@ -1,4 +1,4 @@
-#include "support/kit/analytics.h"
+#include "support/kit/analytics/analytics.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <vector>
 
-#include "support/kit/sprite_animation_id.h"
+#include "support/kit/sprites/sprite_animation_id.h"
 
 struct SpriteSheetAsset {
   SpriteAnimationID id = SpriteAnimationID::idle;

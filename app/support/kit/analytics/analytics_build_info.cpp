@@ -1,4 +1,4 @@
-#include "support/kit/analytics_build_info.h"
+#include "support/kit/analytics/analytics_build_info.h"
 
 // The build defines these for this file only (see app/CMakeLists.txt).
 #ifndef AMBREL_ANALYTICS_KEY

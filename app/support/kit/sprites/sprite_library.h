@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "support/kit/sprite_sheet_asset.h"
+#include "support/kit/sprites/sprite_sheet_asset.h"
 
 class SpriteLibrary : public QObject {
   Q_OBJECT

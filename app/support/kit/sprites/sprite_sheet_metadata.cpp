@@ -1,4 +1,4 @@
-#include "support/kit/sprite_sheet_metadata.h"
+#include "support/kit/sprites/sprite_sheet_metadata.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

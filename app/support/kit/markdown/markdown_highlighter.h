@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "support/kit/markdown_span.h"
+#include "support/kit/markdown/markdown_span.h"
 
 namespace MarkdownHighlighter {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/kit/markdown_heading.h"
+#include "support/kit/markdown/markdown_heading.h"
 
 namespace MarkdownOutline {
 

@@ -1,4 +1,4 @@
-#include "support/kit/sprite_library.h"
+#include "support/kit/sprites/sprite_library.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "support/kit/debug_log.h"
-#include "support/kit/sprite_sheet_metadata.h"
+#include "support/kit/sprites/sprite_sheet_metadata.h"
 
 SpriteLibrary& SpriteLibrary::shared() {
   static SpriteLibrary* instance = new SpriteLibrary(QStringLiteral(":/sprites"));

@@ -1,4 +1,4 @@
-#include "support/kit/markdown_highlighter.h"
+#include "support/kit/markdown/markdown_highlighter.h"
 
 #include <QRegularExpression>
 #include <algorithm>

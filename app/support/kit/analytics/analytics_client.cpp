@@ -1,4 +1,4 @@
-#include "support/kit/analytics_client.h"
+#include "support/kit/analytics/analytics_client.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

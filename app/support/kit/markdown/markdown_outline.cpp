@@ -1,4 +1,4 @@
-#include "support/kit/markdown_outline.h"
+#include "support/kit/markdown/markdown_outline.h"
 
 #include "support/kit/text_lines.h"
 

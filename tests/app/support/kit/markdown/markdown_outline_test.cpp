@@ -1,4 +1,4 @@
-#include "support/kit/markdown_outline.h"
+#include "support/kit/markdown/markdown_outline.h"
 
 #include <gtest/gtest.h>
 

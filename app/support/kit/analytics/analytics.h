@@ -6,8 +6,8 @@
 
 #include <QObject>
 
-#include "support/kit/analytics_build_info.h"
-#include "support/kit/analytics_client.h"
+#include "support/kit/analytics/analytics_build_info.h"
+#include "support/kit/analytics/analytics_client.h"
 
 class Analytics : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "support/kit/markdown_edit.h"
+#include "support/kit/markdown/markdown_edit.h"
 
 #include <gtest/gtest.h>
 
