@@ -60,6 +60,14 @@ CockpitSession* StoreFixture::openShell(CockpitStore& store, const QString& fold
   return store.sessions().size() > before ? store.sessions().first() : nullptr;
 }
 
+CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creation creation, bool start) {
+  if (creation.name.isEmpty()) creation.name = QStringLiteral("card");
+  auto* card = new CockpitSession(creation, &store);
+  CockpitStoreProbe::prepend(store, card);
+  if (start) card->start();
+  return card;
+}
+
 bool StoreFixture::waitForAgent(CockpitSession& card) {
   if (card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
