@@ -17,7 +17,7 @@ QJsonObject writtenPrefs() { return QJsonDocument::fromJson(testenv::readFile(pr
 
 QStringList asideCopies() {
   return QDir(testenv::home() + QStringLiteral("/.ambrel"))
-      .entryList({QStringLiteral("session-prefs.json.*.corrupt.json")}, QDir::Files);
+      .entryList({QStringLiteral("session-prefs.*.corrupt.json")}, QDir::Files);
 }
 
 FavoriteInfo favourite(const char* key, const char* savedAt, std::optional<QString> program = std::nullopt) {
@@ -40,7 +40,8 @@ TEST(SessionPrefs, EveryChangeIsWrittenInTheFileFormat) {
   const QJsonObject s2 = file.value(QStringLiteral("favoriteInfo")).toObject().value(QStringLiteral("s2")).toObject();
   EXPECT_DOUBLE_EQ(s2.value(QStringLiteral("savedAt")).toDouble(), 10.25) << "seconds since 2001";
   EXPECT_FALSE(s2.contains(QStringLiteral("program")));
-  EXPECT_FALSE(testenv::readFile(prefsFilePath()).contains(' ')) << "compact, no added spaces";
+  const QByteArray bytes = testenv::readFile(prefsFilePath());
+  EXPECT_FALSE(bytes.contains("\n") || bytes.contains("\": ") || bytes.contains(", \"")) << "compact";
 
   SessionPrefs reread;
   EXPECT_EQ(reread.aliases(), prefs.aliases());

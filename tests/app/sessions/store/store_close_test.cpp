@@ -43,7 +43,6 @@ TEST_F(StoreCloseTest, ClosingAParentEndsItsDrawerShellsAndRemembersItsFolder) {
   CockpitSession* second = store->openChildTerminal(*parent);
   CockpitSession* shell = openShell(*store, parent->cwd());
   store->setVaultIds({QStringLiteral("plain"), QStringLiteral("gw")}, *parent);
-  store->setVaultIds({QStringLiteral("shell-only")}, *shell);
   const QString note = store->noteId(*parent);
   // Forgotten again, so that what the folder remembers afterwards comes from the close.
   store->prefs().rememberNote(std::nullopt, parent->cwd(), Program::agent);
@@ -56,21 +55,26 @@ TEST_F(StoreCloseTest, ClosingAParentEndsItsDrawerShellsAndRemembersItsFolder) {
 
   store->close(*parent);
   EXPECT_EQ(store->sessions(), QList<CockpitSession*>{shell});
+  EXPECT_EQ(store->prefs().vaults(shell->cwd(), Program::shell), QStringList{}) << "the drawer shells had none";
   for (pid_t pid : pids) EXPECT_TRUE(eventually([&] { return reaped(pid); })) << pid;
   EXPECT_EQ(slotIds(), QStringList{uuidText(shell->id())});
   for (const QString& id : ids) EXPECT_FALSE(slotIds().contains(id));
   EXPECT_TRUE(store->terminalDrawerOpen().isEmpty());
   EXPECT_TRUE(store->activeChildTerminal().isEmpty());
-  EXPECT_EQ(store->activeTerminal(), std::nullopt);
+  EXPECT_EQ(store->activeTerminal(), shell->id());
 
   EXPECT_EQ(store->prefs().vaults(shell->cwd(), Program::agent), QStringList{"plain"});
   EXPECT_EQ(store->prefs().note(shell->cwd(), Program::agent), note);
-  EXPECT_EQ(store->prefs().vaults(shell->cwd(), Program::shell), QStringList{"shell-only"});
-  store->setVaultIds({}, *shell);
-  store->prefs().rememberVaults({QStringLiteral("kept")}, shell->cwd(), Program::shell);
+  // A shell card remembers under the folder's shell key; one without vaults clears that memory.
+  CockpitSession* bare = openShell(*store, shell->cwd());
+  store->setVaultIds({QStringLiteral("shell-only")}, *shell);
+  store->prefs().rememberVaults({}, shell->cwd(), Program::shell);
   store->close(*shell);
-  EXPECT_EQ(store->prefs().vaults(shell->cwd(), Program::shell), QStringList{}) << "no vaults clear the memory";
-  EXPECT_EQ(store->prefs().vaults(shell->cwd(), Program::agent), QStringList{"plain"});
+  EXPECT_EQ(store->prefs().vaults(bare->cwd(), Program::shell), QStringList{"shell-only"});
+  EXPECT_EQ(store->prefs().vaults(bare->cwd(), Program::agent), QStringList{"plain"});
+  store->close(*bare);
+  EXPECT_EQ(store->prefs().vaults(bare->cwd(), Program::shell), QStringList{}) << "no vaults clear the memory";
+  EXPECT_EQ(store->prefs().vaults(bare->cwd(), Program::agent), QStringList{"plain"});
 }
 
 TEST_F(StoreCloseTest, ClosingACardTakesItOutOfEveryLinkAndView) {

@@ -146,7 +146,8 @@ TEST_F(StoreDrawerTest, PastingASelectionTypesExactlyItIntoTheParent) {
   EXPECT_FALSE(typed->contains('\r'));
   EXPECT_TRUE(debugLog().contains(QStringLiteral("chars=\"%1\"").arg(selection.size())));
 
-  parent->terminal()->send(QByteArrayView("/exit 0\r"));
+  // The pasted line goes first, so that the exit command stands on a line of its own.
+  parent->terminal()->send(QByteArrayView("\r/exit 0\r"));
   ASSERT_TRUE(eventually([&] { return !running(*parent); }));
   EXPECT_FALSE(store->pasteSelection(*child));
   EXPECT_TRUE(debugLog().contains(QStringLiteral("filho=\"rodando\" pai=\"encerrado\"")));
