@@ -405,6 +405,8 @@ class CockpitStore : public QObject {
   CockpitPrefs::Slot slotOf(const CockpitSession& session) const;
 
   // new cards
+  // Lists the new card first, starts it, gives it the active terminal and persists.
+  CockpitSession* openFirst(CockpitSession* session);
   CockpitSession* openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config);
 
   // layout

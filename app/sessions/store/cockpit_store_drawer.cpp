@@ -70,13 +70,7 @@ CockpitSession* CockpitStore::openChildTerminal(CockpitSession& parent) {
   creation.program = CockpitSession::Program::shell();
   creation.ambrel = AmbrelConfig::off();
   creation.parentSessionId = parent.id();
-  auto* child = new CockpitSession(creation, this);
-  QList<CockpitSession*> cards = sessions_;
-  cards.prepend(child);
-  setSessions(cards);
-  child->start();
-  setActiveTerminal(child->id());
-  persist();
+  CockpitSession* child = openFirst(new CockpitSession(creation, this));
   setActiveChildTerminal(parent.id(), child->id());
   openDrawer(topMostAncestor(parent)->id());
   giveKeyboardTo(*child);

@@ -17,10 +17,7 @@ class StoreCloseTest : public StoreFixture {
   // Types a line so that the fake writes the session's transcript.
   static bool giveTranscript(CockpitSession& card, const QString& sessionId) {
     card.terminal()->send(QByteArrayView("hello\r"));
-    QString project = card.cwd();
-    project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-    const QString path = testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') + sessionId +
-                         QStringLiteral(".jsonl");
+    const QString path = transcriptPath(card.cwd(), sessionId);
     return eventually([&] { return QFile::exists(path); });
   }
   static void useVaults() {
@@ -153,12 +150,7 @@ TEST_F(StoreCloseTest, APairedForkThatSleptWakesOnItsOwnSession) {
   restore(*store);
   const QString api = folder("api");
   writeTranscript(api, QStringLiteral("source-session"));
-  CockpitSession::Creation fork;
-  fork.cwd = api;
-  fork.name = QStringLiteral("api-fork");
-  fork.resumeSessionId = QStringLiteral("source-session");
-  fork.fork = true;
-  fork.program = CockpitSession::Program::agent();
+  const CockpitSession::Creation fork = forkOf(api, QStringLiteral("source-session"));
   CockpitSession* card = addCard(*store, fork);
   ASSERT_TRUE(waitForAgent(*card));
   ASSERT_TRUE(argv(card->terminal()->processId()).contains(QStringLiteral("--fork-session")));

@@ -46,10 +46,7 @@ TEST_F(StoreDrawerTest, AChildTerminalOpensFirstInTheParentsStoredFolderUnderIts
   ASSERT_TRUE(parent && waitForAgent(*parent));
   parent->setLocalName(QStringLiteral("web"));
   // The agent has moved on to another folder: the shell still opens where the card was opened.
-  const qint32 pid = parent->terminal()->processId();
-  QJsonObject record = sessionRecord(pid);
-  record[QStringLiteral("cwd")] = folder("elsewhere");
-  writeSessionRecord(pid, record);
+  amendSessionRecord(parent->terminal()->processId(), {{"cwd", folder("elsewhere")}});
   ASSERT_TRUE(tick(*store));
   ASSERT_EQ(store->liveCwd(*parent), folder("elsewhere"));
 

@@ -60,6 +60,11 @@ class StoreFixture : public CardFixture {
   static quint64 cockpitInode();
   // A transcript <sessionId>.jsonl in the agent's projects folder for `cwd`.
   static QString writeTranscript(const QString& cwd, const QString& sessionId);
+  static QString transcriptPath(const QString& cwd, const QString& sessionId);
+  // An agent card forking `source` in `cwd`.
+  static CockpitSession::Creation forkOf(const QString& cwd, const QString& source);
+  // Sets these fields of the agent's session file.
+  static void amendSessionRecord(qint32 pid, const QJsonObject& fields);
   static QString sessionFile(qint32 pid);
   static QJsonObject sessionRecord(qint32 pid);
   static void writeSessionRecord(qint32 pid, const QJsonObject& record);

@@ -70,10 +70,7 @@ TEST_F(StoreLinksTest, AnUpstreamAnswerIsRelayedToTheLinkedAgent) {
   ASSERT_FALSE(upstream.isEmpty());
   ASSERT_TRUE(store->link(a->id(), b->id()));
   a->terminal()->send(QByteArrayView("question\r"));
-  QString project = a->cwd();
-  project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-  const QString transcript =
-      testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') + upstream + ".jsonl";
+  const QString transcript = transcriptPath(a->cwd(), upstream);
   ASSERT_TRUE(eventually([&] { return QFile::exists(transcript); }));
   transcripts::append(transcript, transcripts::assistant(QStringLiteral("2026-12-17T10:00:01.000Z"),
                                                          QStringLiteral("The answer is 42.")));

@@ -27,9 +27,7 @@ class StoreNamesTest : public StoreFixture {
   }
   // Points the session file's messaging socket at `path`, and ticks so the store sees it.
   static void pointSocketAt(CockpitStore& store, CockpitSession& card, const QString& path) {
-    QJsonObject record = sessionRecord(card.terminal()->processId());
-    record[QStringLiteral("messagingSocketPath")] = path;
-    writeSessionRecord(card.terminal()->processId(), record);
+    amendSessionRecord(card.terminal()->processId(), {{"messagingSocketPath", path}});
     ASSERT_TRUE(tick(store));
   }
 };
@@ -179,12 +177,7 @@ TEST_F(StoreNamesTest, AnAgentsFavouriteIsItsOwnSessionAndAnUnpairedForkHasNone)
   restore(*store);
   const QString api = folder("api");
   writeTranscript(api, QStringLiteral("source-session"));
-  CockpitSession::Creation fork;
-  fork.cwd = api;
-  fork.name = QStringLiteral("api-fork");
-  fork.resumeSessionId = QStringLiteral("source-session");
-  fork.fork = true;
-  fork.program = CockpitSession::Program::agent();
+  const CockpitSession::Creation fork = forkOf(api, QStringLiteral("source-session"));
   CockpitSession* forked = addCard(*store, fork, false);
   CockpitSession::Creation resumed = fork;
   resumed.name = QStringLiteral("api-old");
@@ -197,9 +190,7 @@ TEST_F(StoreNamesTest, AnAgentsFavouriteIsItsOwnSessionAndAnUnpairedForkHasNone)
 
   forked->start();
   ASSERT_TRUE(waitForAgent(*forked));
-  QJsonObject record = sessionRecord(forked->terminal()->processId());
-  record[QStringLiteral("name")] = QStringLiteral("the fork");
-  writeSessionRecord(forked->terminal()->processId(), record);
+  amendSessionRecord(forked->terminal()->processId(), {{"name", "the fork"}});
   ASSERT_TRUE(tick(*store));
   const QString own = store->resolved().value(forked->id()).sessionId;
   ASSERT_FALSE(own.isEmpty());

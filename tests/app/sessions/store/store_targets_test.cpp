@@ -24,12 +24,6 @@ class StoreTargetsTest : public StoreFixture {
       if (shown.trimmed() == line) return true;
     return false;
   }
-  static QString transcriptOf(const QString& cwd, const QString& sessionId) {
-    QString project = cwd;
-    project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-    return testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') + sessionId +
-           QStringLiteral(".jsonl");
-  }
 };
 
 TEST_F(StoreTargetsTest, BroadcastTypesIntoRunningCardsAndNamesTheOthers) {
@@ -112,16 +106,13 @@ TEST_F(StoreTargetsTest, OnlyRunningAgentCardsAreTargetsOfTheBridge) {
   EXPECT_FALSE(store->target(exited->id()).has_value());
 
   // The live session's name, then the transcript's title, win over the requested name.
-  const qint32 pid = agent->terminal()->processId();
-  QJsonObject record = sessionRecord(pid);
-  record[QStringLiteral("name")] = QStringLiteral("live-name");
-  writeSessionRecord(pid, record);
+  amendSessionRecord(agent->terminal()->processId(), {{"name", "live-name"}});
   QSignalSpy titled(store.get(), &CockpitStore::titlesChanged);
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(ChannelClient::cockpitTargets().value(0).name, QStringLiteral("live-name"));
   ASSERT_TRUE(eventually([&] { return titled.size() >= 1; }));
   const QString sessionId = store->resolved().value(agent->id()).sessionId;
-  ASSERT_TRUE(testenv::writeFile(transcriptOf(agent->cwd(), sessionId),
+  ASSERT_TRUE(testenv::writeFile(transcriptPath(agent->cwd(), sessionId),
                                  "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() +
                                      "\"}\n{\"type\":\"summary\",\"summary\":\"Fix the login\",\"leafUuid\":\"u1\"}\n"));
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(tick(*store));
@@ -173,14 +164,8 @@ TEST_F(StoreTargetsTest, TheUpdaterCountsAgentsThatAreBusyWhateverTheirTempo) {
   ASSERT_TRUE(busy && waitForAgent(*busy) && idle && waitForAgent(*idle));
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(UpdaterController::workingAgents()(), 0);  // neither tempo nor status: not working
-  QJsonObject record = sessionRecord(busy->terminal()->processId());
-  record[QStringLiteral("tempo")] = QStringLiteral("blocked");
-  record[QStringLiteral("status")] = QStringLiteral("busy");
-  writeSessionRecord(busy->terminal()->processId(), record);
-  record = sessionRecord(idle->terminal()->processId());
-  record[QStringLiteral("tempo")] = QStringLiteral("idle");
-  record[QStringLiteral("status")] = QStringLiteral("waiting");
-  writeSessionRecord(idle->terminal()->processId(), record);
+  amendSessionRecord(busy->terminal()->processId(), {{"tempo", "blocked"}, {"status", "busy"}});
+  amendSessionRecord(idle->terminal()->processId(), {{"tempo", "idle"}, {"status", "waiting"}});
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(UpdaterController::workingAgents()(), 1);
 }
