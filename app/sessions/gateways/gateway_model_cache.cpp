@@ -17,13 +17,9 @@ std::optional<Entry> entryOf(const QJsonValue& value) {
   const auto fetchedAt = JsonFields::requiredDate(object, QStringLiteral("fetchedAt"));
   const auto models = JsonFields::requiredArray(object, QStringLiteral("models"));
   if (!baseURL || !fetchedAt || !models) return std::nullopt;
-  Entry entry{*baseURL, *fetchedAt, {}};
-  for (const QJsonValue& item : *models) {
-    const auto model = item.isObject() ? GatewayModel::fromJson(item.toObject()) : std::nullopt;
-    if (!model) return std::nullopt;
-    entry.models.append(*model);
-  }
-  return entry;
+  auto list = JsonFields::eachObject<GatewayModel>(*models, &GatewayModel::fromJson);
+  if (!list) return std::nullopt;
+  return Entry{*baseURL, *fetchedAt, std::move(*list)};
 }
 
 }  // namespace

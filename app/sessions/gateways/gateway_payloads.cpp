@@ -49,26 +49,20 @@ bool readInfoItem(const QJsonObject& item, std::optional<GatewayModel>* out) {
 }  // namespace
 
 std::optional<QList<GatewayModel>> decodeModels(const QByteArray& bytes) {
-  const auto root = JsonFields::parseObject(bytes);
-  const auto data = root ? JsonFields::requiredArray(*root, QStringLiteral("data")) : std::nullopt;
+  const auto data = JsonFields::arrayIn(bytes, QStringLiteral("data"));
   if (!data) return std::nullopt;
-  QList<GatewayModel> list;
-  list.reserve(data->size());
-  for (const QJsonValue& value : *data) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject item = value.toObject();
+  auto list = JsonFields::eachObject<GatewayModel>(*data, [](const QJsonObject& item) -> std::optional<GatewayModel> {
     const auto id = JsonFields::requiredString(item, QStringLiteral("id"));
     GatewayModel model{id.value_or(QString()), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (!id || !JsonFields::optionalString(item, QStringLiteral("owned_by"), &model.ownedBy)) return std::nullopt;
-    list.append(model);
-  }
-  ModelSort::stableSortBy(list, [](const GatewayModel& model) { return model.id; });
+    return model;
+  });
+  if (list) ModelSort::stableSortBy(*list, [](const GatewayModel& model) { return model.id; });
   return list;
 }
 
 std::optional<QHash<QString, GatewayModel>> decodeInfo(const QByteArray& bytes) {
-  const auto root = JsonFields::parseObject(bytes);
-  const auto data = root ? JsonFields::requiredArray(*root, QStringLiteral("data")) : std::nullopt;
+  const auto data = JsonFields::arrayIn(bytes, QStringLiteral("data"));
   if (!data) return std::nullopt;
   QHash<QString, GatewayModel> byName;
   for (const QJsonValue& value : *data) {

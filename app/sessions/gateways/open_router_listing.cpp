@@ -52,8 +52,7 @@ std::optional<ListingItem> readListingItem(const QJsonValue& value) {
 }  // namespace
 
 std::optional<QList<OpenRouterModel>> decode(const QByteArray& bytes) {
-  const auto root = JsonFields::parseObject(bytes);
-  const auto data = root ? JsonFields::requiredArray(*root, QStringLiteral("data")) : std::nullopt;
+  const auto data = JsonFields::arrayIn(bytes, QStringLiteral("data"));
   if (!data) return std::nullopt;
   QList<OpenRouterModel> models;
   for (const QJsonValue& value : *data) {

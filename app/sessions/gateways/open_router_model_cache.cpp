@@ -17,13 +17,9 @@ std::optional<Contents> decode(const QByteArray& bytes) {
   const auto fetchedAt = JsonFields::requiredDate(*root, QStringLiteral("fetchedAt"));
   const auto models = JsonFields::requiredArray(*root, QStringLiteral("models"));
   if (!fetchedAt || !models) return std::nullopt;
-  Contents contents{*fetchedAt, {}};
-  for (const QJsonValue& item : *models) {
-    const auto model = item.isObject() ? OpenRouterModel::fromJson(item.toObject()) : std::nullopt;
-    if (!model) return std::nullopt;
-    contents.models.append(*model);
-  }
-  return contents;
+  auto list = JsonFields::eachObject<OpenRouterModel>(*models, &OpenRouterModel::fromJson);
+  if (!list) return std::nullopt;
+  return Contents{*fetchedAt, std::move(*list)};
 }
 
 QByteArray encode(const Contents& contents) {
