@@ -32,6 +32,7 @@
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics/analytics.h"
 #include "sessions/alerts/window_watch.h"
+#include "sessions/live/session_pipeline.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/shell/activity_world.h"
 #include "support/shell/app_state.h"
@@ -111,11 +112,13 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   picker_ = std::make_unique<CockpitPickerController>();
+  pipeline_ = std::make_unique<SessionPipeline>();
+  cockpitOverlay_->store().connectPipeline(*pipeline_);
   // dragSelect: not built yet.
   activity_ = std::make_unique<SessionActivityRecorder>();
   // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
-  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.
+  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
   policy_ = std::make_unique<Policy>();

@@ -232,7 +232,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
   [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
   std::unique_ptr<SessionActivityRecorder> activity_;
-  [[maybe_unused]] SessionPipeline* pipeline_ = nullptr;                 // lazy
+  std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
   [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
   [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;
