@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QLocale>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -61,8 +62,12 @@ FleetSnapshot build(const QList<FleetInput>& inputs, const QDateTime& now) {
 }
 
 QList<FleetRow> ordenar(QList<FleetRow> rows) {
-  // One collator per sort, never shared between threads; names turned into keys once.
-  QCollator collator;
+  // One collator per sort, never shared between threads; names turned into keys once. Qt's C
+  // locale collates by code point, ignoring case folding and numeric mode, so a process without a
+  // locale sorts as English does.
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+  QCollator collator(locale);
   collator.setNumericMode(true);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<QCollatorSortKey> keys;

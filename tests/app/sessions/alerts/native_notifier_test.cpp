@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QUuid>
 
-#include "notification_daemon_mock.h"
+#include "support/notification_daemon_mock.h"
 #include "platform/dbus/desktop_notifications.h"
 #include "sessions/alerts/native_notifier.h"
 #include "sessions/vault/env_redactor.h"
@@ -38,6 +38,10 @@ class NativeNotifierTest : public ::testing::Test {
   }
   static bool waitForNotifies(const NotificationDaemonMock& mock, qsizetype count) {
     return testenv::waitUntil([&] { return mock.notifyCalls().size() >= count; });
+  }
+  // The server has answered the last Notify (they are answered in order).
+  static bool waitForAnswers(const NativeNotifier& notifier) {
+    return testenv::waitUntil([&] { return notifier.serverId(notifier.lastPostedId()).has_value(); });
   }
   // Lets signals already on their way arrive.
   static void settle() { testenv::waitUntil([] { return false; }, std::chrono::milliseconds(300)); }
@@ -82,7 +86,7 @@ TEST_F(NativeNotifierTest, AClickRunsTheActionOnceAndEveryClickActivates) {
   int runs = 0;
   notifier.send("Done", "api", [&] { ++runs; });
   ASSERT_TRUE(waitForNotifies(mock, 1));
-  settle();  // the server's id is known once Notify has answered
+  ASSERT_TRUE(waitForAnswers(notifier));
   mock.click(1);
   ASSERT_TRUE(testenv::waitUntil([&] { return activations_ == 1; }));
   EXPECT_EQ(runs, 1);
@@ -100,7 +104,7 @@ TEST_F(NativeNotifierTest, ADismissalDropsTheActionAndOtherClosingsKeepIt) {
   notifier.send("One", "expires", [&] { ++runs; });
   notifier.send("Two", "dismissed", [&] { runs += 10; });
   ASSERT_TRUE(waitForNotifies(mock, 2));
-  settle();
+  ASSERT_TRUE(waitForAnswers(notifier));
   ASSERT_EQ(notifier.pendingTapIds().size(), 2);
   const QString second = notifier.pendingTapIds()[1];
   mock.close(1, 1);
@@ -121,7 +125,7 @@ TEST_F(NativeNotifierTest, SignalsFromAnotherConnectionOrForUnknownIdsDoNothing)
   notifier.send("Done", "api", [&] { ++runs; });
   notifier.send("Other", "web");
   ASSERT_TRUE(waitForNotifies(mock, 2));
-  settle();
+  ASSERT_TRUE(waitForAnswers(notifier));
   const QString impostorName = QStringLiteral("impostor-") + QUuid::createUuid().toString(QUuid::Id128);
   {
     QDBusConnection impostor = mock.connect(impostorName);
@@ -156,7 +160,7 @@ TEST_F(NativeNotifierTest, ThirtyThreeActionsKeepTheLatestThirtyTwo) {
   for (int i = 1; i <= 33; ++i) notifier.send("n", QString::number(i), [&ran, i] { ran << i; });
   EXPECT_EQ(notifier.pendingTapIds().size(), 32);
   ASSERT_TRUE(waitForNotifies(mock, 33));
-  settle();
+  ASSERT_TRUE(waitForAnswers(notifier));
   mock.click(1);
   ASSERT_TRUE(testenv::waitUntil([&] { return activations_ == 1; }));
   EXPECT_TRUE(ran.isEmpty()) << "the oldest action was evicted";

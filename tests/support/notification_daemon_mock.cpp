@@ -1,4 +1,4 @@
-#include "notification_daemon_mock.h"
+#include "support/notification_daemon_mock.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
