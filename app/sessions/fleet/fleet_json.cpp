@@ -178,17 +178,18 @@ std::optional<QByteArray> encodeRow(const FleetRow& row, const FleetDateCodec& d
 }
 
 std::optional<QByteArray> encode(const FleetSnapshot& snapshot, const FleetDateCodec& dates) {
-  QByteArray rows = "[";
+  // One buffer for the whole document: the panel and the phone encode the fleet every refresh.
+  QByteArray out;
+  out.reserve(16 + snapshot.rows.size() * 384);
+  out += "{\"rows\":[";
   for (qsizetype i = 0; i < snapshot.rows.size(); ++i) {
     const std::optional<QByteArray> row = encodeRow(snapshot.rows[i], dates);
     if (!row) return std::nullopt;
-    if (i > 0) rows += ',';
-    rows += *row;
+    if (i > 0) out += ',';
+    out += *row;
   }
-  rows += ']';
-  OrderedJsonWriter writer;
-  writer.raw("rows", rows);
-  return writer.finish();
+  out += "]}";
+  return out;
 }
 
 std::optional<FleetSnapshot> decode(const QJsonObject& object, const FleetDateCodec& dates, QString* error) {

@@ -28,7 +28,7 @@ bool hasShape(const QString& text) {
 
 QDateTime wholeSeconds(const QDateTime& date) {
   if (!date.isValid()) return date;
-  return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), QTimeZone::utc());
+  return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), Qt::UTC);
 }
 
 QString format(const QDateTime& date) { return wholeSeconds(date).toString(pattern()); }
@@ -46,7 +46,7 @@ std::optional<QDateTime> parse(const QString& text) {
   const QTime time(number(11, 2), number(14, 2), number(17, 2));
   if (!day.isValid() || !time.isValid()) return std::nullopt;  // a 13th month, a 61st second, year 0
   // Date and time apart, so that no local clock's gap can void a UTC time.
-  return QDateTime(day, time, QTimeZone::utc());
+  return QDateTime(day, time, Qt::UTC);  // the spec form allocates no time zone
 }
 
 }  // namespace IsoDate
