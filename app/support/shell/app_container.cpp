@@ -1,6 +1,7 @@
 #include "support/shell/app_container.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <limits>
 
 #include "actuation/decision_key_interceptor.h"
@@ -31,6 +32,7 @@
 #include "report/session_activity_recorder.h"
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics/analytics.h"
+#include "sessions/alerts/native_notifier.h"
 #include "sessions/alerts/window_watch.h"
 #include "sessions/live/session_pipeline.h"
 #include "sessions/store/cockpit_store.h"
@@ -79,6 +81,7 @@ AppContainer::~AppContainer() {
     appState_->onStop = nullptr;
   }
   if (updater_) updater_->showInfoToast = nullptr;
+  NativeNotifier::shared().activate = nullptr;
   delete updateOffer_;
   // The receipt socket goes with the run that bound it.
   DeliveryReceipts::shared().stop();
@@ -182,9 +185,19 @@ void AppContainer::installCallbacks() {
     // learns of the stopped turn here.
     activity_->noteStopped(info.sessionId);
   };
+  installNotifier();
   // No phone-server state survives from an earlier run.
   settings_.remove(kMobileServerEnabled);
   installUpdaterCallbacks();
+}
+
+void AppContainer::installNotifier() {
+  // Notifications go through the session's notification server; a click brings the app forward.
+  NativeNotifier& notifier = NativeNotifier::shared();
+  notifier.useBus(QDBusConnection::sessionBus());
+  notifier.activate = [this] {
+    if (comeForward) comeForward();
+  };
 }
 
 void AppContainer::installUpdaterCallbacks() {
