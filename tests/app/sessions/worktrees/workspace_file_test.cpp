@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -157,22 +159,34 @@ TEST_F(WorkspaceFileTest, AnEmptyListIsReplacedWithoutACopy) {
   EXPECT_EQ(fileObject(workspacesFile()).value("migratedFromCockpit"), QJsonValue(true));
 }
 
+// Run as an unprivileged user over a state folder it may read but not change: the damaged file
+// cannot be moved aside, so the tool works from the migration and never writes over it.
 TEST_F(WorkspaceFileTest, AFileThatCannotBeSetAsideIsNeverWritten) {
-  // A folder in the way of the copy's name makes the move fail: the folder holding the file is
-  // made read-only, so nothing can be renamed in it (root bypasses modes, so skip there).
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  const QString folder = git.path(QStringLiteral("locked"));
-  const QString path = folder + QStringLiteral("/workspaces.json");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the tool as another user";
+  QTemporaryDir base(QDir::tempPath() + QStringLiteral("/ambrel-locked-XXXXXX"));
+  const QString home = base.path() + QStringLiteral("/home");
+  const QString path = home + QStringLiteral("/.ambrel/workspaces.json");
+  const QString plain = home + QStringLiteral("/plain");
+  QDir().mkpath(plain);
   ASSERT_TRUE(testenv::writeFile(path, "{broken"));
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  {
-    WorkspaceStore store(path);
-    ASSERT_EQ(store.workspaces().size(), 1);
-    store.createWorkspace(QStringLiteral("more"));
-    EXPECT_EQ(store.workspaces().size(), 2);
-  }
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther;
+  for (const QString& folder : {base.path(), home, home + QStringLiteral("/.ambrel"), plain})
+    QFile::setPermissions(folder, readable);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         testenv::binary(QStringLiteral("workspaces")), "add", plain});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+  EXPECT_EQ(tool.exitCode(), 0) << output.toStdString() << tool.readAllStandardError().toStdString();
+  EXPECT_TRUE(output.contains(plain + QStringLiteral("  [folder]"))) << output.toStdString();
   EXPECT_EQ(testenv::readFile(path), QByteArray("{broken"));
+  EXPECT_TRUE(asideCopies(home + QStringLiteral("/.ambrel")).isEmpty());
 }
 
 TEST_F(WorkspaceFileTest, AFailedWriteKeepsTheChangeInMemory) {
