@@ -13,22 +13,22 @@
 #include "sessions/worktrees/workspace_project.h"
 
 struct AppWorkspace {
-  QString id;
-  QString name;
-  QList<WorkspaceProject> projects;
-  QStringList pinnedRepoRoots;
-  std::optional<QString> selectedProjectId;
-  std::optional<QString> selectedWorktreePath;  // normalised when set by the store
-  std::optional<QUuid> focusedSessionId;        // the cockpit card focused in the workbench
-  QStringList collapsedProjectIds;
-  std::optional<QString> rightPanelRoute;       // raw text; anything unknown reads as explorer
-  std::optional<QString> explorerProjectId;
-  std::optional<QStringList> expandedWorktreeKeys;      // "<project id>|<normalised path>"
-  std::optional<QStringList> expandedDirectoryPaths;
-  std::optional<bool> showDotfiles;
-  std::optional<QStringList> navigatorSessionsCollapsedKeys;
-  std::optional<QStringList> navigatorMergedExpandedProjectIds;
-  std::optional<QMap<QString, QString>> worktreeAliases;          // worktree key -> alias
-  std::optional<QMap<QString, QStringList>> navigatorWorktreeOrder;  // project id -> paths
+  QString id{};
+  QString name{};
+  QList<WorkspaceProject> projects{};
+  QStringList pinnedRepoRoots{};
+  std::optional<QString> selectedProjectId{};
+  std::optional<QString> selectedWorktreePath{};  // normalised when set by the store
+  std::optional<QUuid> focusedSessionId{};        // the cockpit card focused in the workbench
+  QStringList collapsedProjectIds{};
+  std::optional<QString> rightPanelRoute{};       // raw text; anything unknown reads as explorer
+  std::optional<QString> explorerProjectId{};
+  std::optional<QStringList> expandedWorktreeKeys{};      // "<project id>|<normalised path>"
+  std::optional<QStringList> expandedDirectoryPaths{};
+  std::optional<bool> showDotfiles{};
+  std::optional<QStringList> navigatorSessionsCollapsedKeys{};
+  std::optional<QStringList> navigatorMergedExpandedProjectIds{};
+  std::optional<QMap<QString, QString>> worktreeAliases{};          // worktree key -> alias
+  std::optional<QMap<QString, QStringList>> navigatorWorktreeOrder{};  // project id -> paths
   bool operator==(const AppWorkspace&) const = default;
 };

@@ -6,11 +6,11 @@
 #include <optional>
 
 struct WorkspaceProject {
-  QString id;        // upper-case UUID text, made when the project is added
-  QString repoRoot;  // the main checkout of a repository, or the folder itself
-  std::optional<QStringList> vaultIds;  // the vaults attached; absent when never set
-  QString name;      // shown in the navigator; the root's last component by default
+  QString id{};        // upper-case UUID text, made when the project is added
+  QString repoRoot{};  // the main checkout of a repository, or the folder itself
+  std::optional<QStringList> vaultIds{};  // the vaults attached; absent when never set
+  QString name{};      // shown in the navigator; the root's last component by default
   bool isFolderOnly = false;  // git found no repository here when the project was made
-  std::optional<QString> icon;  // never set by the store; kept as read
+  std::optional<QString> icon{};  // never set by the store; kept as read
   bool operator==(const WorkspaceProject&) const = default;
 };

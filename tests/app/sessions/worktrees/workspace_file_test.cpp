@@ -21,7 +21,6 @@
 #include "support/test_env.h"
 #include "workspace_fixture.h"
 
-using namespace workspacetest;
 
 namespace {
 
@@ -50,22 +49,22 @@ class WorkspaceFileTest : public testing::Test {
 }  // namespace
 
 TEST_F(WorkspaceFileTest, FirstUseMigratesTheCockpitCards) {
-  const RepoWithWorktrees repo(git);
+  const workspacetest::RepoWithWorktrees repo(git);
   const QString plain = git.path(QStringLiteral("notes"));
   const QString deleted = git.path(QStringLiteral("gone"));
   QDir().mkpath(plain);
   QDir().mkpath(deleted);
-  writeCockpitCards({repo.one, plain, repo.main, deleted}, {repo.two});
+  workspacetest::writeCockpitCards({repo.one, plain, repo.main, deleted}, {repo.two});
   QDir(deleted).removeRecursively();
 
   WorkspaceStore& store = WorkspaceStore::shared();
-  const QJsonObject file = fileObject(workspacesFile());
+  const QJsonObject file = workspacetest::fileObject(workspacesFile());
   EXPECT_EQ(file.value("migratedFromCockpit"), QJsonValue(true));
   const QJsonArray workspaces = file.value("workspaces").toArray();
   ASSERT_EQ(workspaces.size(), 1);
   const QJsonObject workspace = workspaces.first().toObject();
   EXPECT_EQ(workspace.value("name").toString(), "Default");
-  EXPECT_TRUE(isStoredId(workspace.value("id").toString()));
+  EXPECT_TRUE(workspacetest::isStoredId(workspace.value("id").toString()));
   EXPECT_EQ(file.value("activeId"), workspace.value("id"));
   const QJsonArray projects = workspace.value("projects").toArray();
   ASSERT_EQ(projects.size(), 2);
@@ -77,7 +76,7 @@ TEST_F(WorkspaceFileTest, FirstUseMigratesTheCockpitCards) {
   EXPECT_EQ(folder.value("repoRoot").toString(), plain);
   EXPECT_EQ(folder.value("name").toString(), "notes");
   EXPECT_EQ(folder.value("isFolderOnly"), QJsonValue(true));
-  EXPECT_TRUE(isStoredId(repository.value("id").toString()) && isStoredId(folder.value("id").toString()));
+  EXPECT_TRUE(workspacetest::isStoredId(repository.value("id").toString()) && workspacetest::isStoredId(folder.value("id").toString()));
   EXPECT_EQ(workspace.value("selectedProjectId"), repository.value("id"));
   // Never-set optional fields are absent, not null.
   const QStringList keys = workspace.keys();
@@ -87,7 +86,7 @@ TEST_F(WorkspaceFileTest, FirstUseMigratesTheCockpitCards) {
 
   // The next change drops the mark; a second store over the file reads what the first holds.
   store.setShowDotfiles(true);
-  EXPECT_FALSE(fileObject(workspacesFile()).contains("migratedFromCockpit"));
+  EXPECT_FALSE(workspacetest::fileObject(workspacesFile()).contains("migratedFromCockpit"));
   const WorkspaceStore second(workspacesFile());
   EXPECT_EQ(second.workspaces(), store.workspaces());
   EXPECT_EQ(second.activeId(), store.activeId());
@@ -95,23 +94,23 @@ TEST_F(WorkspaceFileTest, FirstUseMigratesTheCockpitCards) {
 }
 
 TEST_F(WorkspaceFileTest, MigrationSkipsRepositoriesWhenGitCannotRun) {
-  const RepoWithWorktrees repo(git);
+  const workspacetest::RepoWithWorktrees repo(git);
   const QString plain = git.path(QStringLiteral("notes"));
   QDir().mkpath(plain);
-  writeCockpitCards({repo.main, plain});
+  workspacetest::writeCockpitCards({repo.main, plain});
   GitWorktrees::setGitPath(git.path(QStringLiteral("no-such-git")));
 
   const WorkspaceStore store(workspacesFile());
   ASSERT_EQ(store.workspaces().size(), 1);
   EXPECT_TRUE(store.workspaces().first().projects.isEmpty());
   EXPECT_EQ(store.workspaces().first().selectedProjectId, std::nullopt);
-  EXPECT_EQ(fileObject(workspacesFile()).value("migratedFromCockpit"), QJsonValue(true));
+  EXPECT_EQ(workspacetest::fileObject(workspacesFile()).value("migratedFromCockpit"), QJsonValue(true));
 }
 
 TEST_F(WorkspaceFileTest, UnreadableFilesAreSetAsideWholeAndReplacedByTheMigration) {
   const QString plain = git.path(QStringLiteral("notes"));
   QDir().mkpath(plain);
-  writeCockpitCards({plain});
+  workspacetest::writeCockpitCards({plain});
   const QByteArray project = R"({"id":"P","name":"p","repoRoot":")" + plain.toUtf8() + R"(","isFolderOnly":true})";
   const QByteArray valid = R"({"workspaces":[{"id":"W1","name":"kept","projects":[)" + project +
                            R"(],"pinnedRepoRoots":[],"collapsedProjectIds":[]},)";
@@ -143,10 +142,10 @@ TEST_F(WorkspaceFileTest, UnreadableFilesAreSetAsideWholeAndReplacedByTheMigrati
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.first().first, path);
     // The migration's result, not the file's good workspace.
-    const QJsonObject written = fileObject(path);
+    const QJsonObject written = workspacetest::fileObject(path);
     EXPECT_EQ(written.value("migratedFromCockpit"), QJsonValue(true));
-    EXPECT_EQ(firstWorkspace(written).value("name").toString(), "Default");
-    EXPECT_EQ(firstWorkspace(written).value("projects").toArray().first().toObject().value("repoRoot").toString(), plain);
+    EXPECT_EQ(workspacetest::firstWorkspace(written).value("name").toString(), "Default");
+    EXPECT_EQ(workspacetest::firstWorkspace(written).value("projects").toArray().first().toObject().value("repoRoot").toString(), plain);
   }
 }
 
@@ -156,7 +155,7 @@ TEST_F(WorkspaceFileTest, AnEmptyListIsReplacedWithoutACopy) {
   EXPECT_TRUE(asideCopies().isEmpty());
   EXPECT_TRUE(told.isEmpty());
   ASSERT_EQ(store.workspaces().size(), 1);
-  EXPECT_EQ(fileObject(workspacesFile()).value("migratedFromCockpit"), QJsonValue(true));
+  EXPECT_EQ(workspacetest::fileObject(workspacesFile()).value("migratedFromCockpit"), QJsonValue(true));
 }
 
 // Run as an unprivileged user over a state folder it may read but not change: the damaged file
@@ -291,7 +290,7 @@ TEST_F(WorkspaceFileTest, TheTestHostWritesItsScratchFile) {
   qputenv("AMBREL_TEST_HOST", "1");
   { const WorkspaceStore store; }
   qunsetenv("AMBREL_TEST_HOST");
-  EXPECT_EQ(firstWorkspace(fileObject(scratch)).value("name").toString(), "Default");
+  EXPECT_EQ(workspacetest::firstWorkspace(workspacetest::fileObject(scratch)).value("name").toString(), "Default");
   EXPECT_FALSE(QFile::exists(workspacesFile()));
   QFile::remove(scratch);
 }

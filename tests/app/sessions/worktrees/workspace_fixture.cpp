@@ -23,9 +23,15 @@ bool isStoredId(const QString& text) {
 void writeCockpitCards(const QStringList& folders, const QStringList& shellFolders) {
   CockpitPrefs prefs;
   QList<CockpitPrefs::Slot> slots;
-  for (const QString& folder : folders) slots.append(CockpitPrefs::Slot{.cwd = folder, .name = QStringLiteral("agent")});
-  for (const QString& folder : shellFolders)
-    slots.append(CockpitPrefs::Slot{.cwd = folder, .name = QStringLiteral("shell"), .program = QStringLiteral("shell")});
+  const auto card = [](const QString& folder, const std::optional<QString>& program) {
+    CockpitPrefs::Slot slot;
+    slot.cwd = folder;
+    slot.name = program.value_or(QStringLiteral("agent"));
+    slot.program = program;
+    return slot;
+  };
+  for (const QString& folder : folders) slots.append(card(folder, std::nullopt));
+  for (const QString& folder : shellFolders) slots.append(card(folder, QStringLiteral("shell")));
   prefs.save(slots, prefs.layout(), prefs.density());
 }
 

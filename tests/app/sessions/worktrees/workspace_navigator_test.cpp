@@ -12,7 +12,6 @@
 #include "support/test_env.h"
 #include "workspace_fixture.h"
 
-using namespace workspacetest;
 
 namespace {
 

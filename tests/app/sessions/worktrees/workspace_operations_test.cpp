@@ -15,7 +15,6 @@
 #include "support/test_env.h"
 #include "workspace_fixture.h"
 
-using namespace workspacetest;
 
 namespace {
 
@@ -62,7 +61,7 @@ TEST_F(WorkspaceOperationsTest, WorkspacesAreCreatedRenamedSwitchedAndRemoved) {
 
   const AppWorkspace blank = store->createWorkspace(QStringLiteral("  \n "));
   EXPECT_EQ(blank.name, "Untitled Workspace");
-  EXPECT_TRUE(isStoredId(blank.id));
+  EXPECT_TRUE(workspacetest::isStoredId(blank.id));
   EXPECT_EQ(file().activeId, blank.id);
   EXPECT_EQ(file().workspaces.size(), 2);
   EXPECT_EQ(workspacesSpy.count(), 1);
@@ -110,14 +109,14 @@ TEST_F(WorkspaceOperationsTest, SuggestedNamesSkipTakenOnes) {
 }
 
 TEST_F(WorkspaceOperationsTest, AddProjectTakesTheMainCheckoutOfAnyFolderOfARepository) {
-  const RepoWithWorktrees repo(git);
+  const workspacetest::RepoWithWorktrees repo(git);
   QDir().mkpath(repo.one + "/src");
   const auto added = store->addProject(repo.one + "/src");
   ASSERT_TRUE(added);
   EXPECT_EQ(added->repoRoot, repo.main);
   EXPECT_EQ(added->name, "repo");
   EXPECT_FALSE(added->isFolderOnly);
-  EXPECT_TRUE(isStoredId(added->id));
+  EXPECT_TRUE(workspacetest::isStoredId(added->id));
   EXPECT_EQ(activeInFile().projects, QList<WorkspaceProject>{*added});
 
   // The same repository through a link comes back unchanged and writes nothing.
@@ -233,7 +232,7 @@ TEST_F(WorkspaceOperationsTest, VaultIdsReachAProjectOfAnyWorkspace) {
 }
 
 TEST_F(WorkspaceOperationsTest, EnsureProjectsAddsOneProjectPerRepositoryAndPinsItOnce) {
-  const RepoWithWorktrees repo(git);
+  const workspacetest::RepoWithWorktrees repo(git);
   const QString plain = folder("plain");
   store->ensureProjects({repo.main, repo.one, git.path("missing"), viaLink(plain)});
   const AppWorkspace stored = activeInFile();
@@ -248,7 +247,7 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsAddsOneProjectPerRepositoryAndPins
 }
 
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {
-  const RepoWithWorktrees repo(git);
+  const workspacetest::RepoWithWorktrees repo(git);
   const auto project = store->addProject(repo.main);
   const QString sibling = folder("repo2");
   QDir().mkpath(repo.main + "/sub");

@@ -8,13 +8,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <memory>
 
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 #include "workspace_fixture.h"
 
-using namespace workspacetest;
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST(WorkspaceRestoreApp, RestoredCardsBecomeAPinnedProjectAndTheSelection) {
   const QString failure = desktop.start();
   if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
   GitFixture git;
-  const RepoWithWorktrees repo(git);
-  writeCockpitCards({repo.main}, {repo.one});
+  const workspacetest::RepoWithWorktrees repo(git);
+  workspacetest::writeCockpitCards({repo.main}, {repo.one});
 
   QProcessEnvironment env = desktop.environment();
   env.insert("HOME", QDir::homePath());
@@ -50,24 +50,40 @@ TEST(WorkspaceRestoreApp, RestoredCardsBecomeAPinnedProjectAndTheSelection) {
   auto app = std::make_unique<QProcess>();
   app->setProcessEnvironment(env);
   app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  app->start(testenv::binary("ambrel"), {"--show"});
+  app->start(testenv::binary("ambrel"), {});
   ASSERT_TRUE(app->waitForStarted(30000));
+  struct Stop {
+    QProcess* process;
+    ~Stop() {
+      process->terminate();
+      if (!process->waitForFinished(30000)) process->kill();
+      process->waitForFinished(10000);
+    }
+  } stop{app.get()};
 
-  // The menu appears (no tray host here); its cockpit button opens the cockpit window.
+  // Without a tray host the menu shows at launch; its cockpit button opens the cockpit window,
+  // whose first showing restores the saved cards. A click that lands before the menu is mapped
+  // is lost, so it is repeated until the file shows the restore.
   QPoint button(-1, -1);
   ASSERT_TRUE(testenv::waitUntil([&] { return (button = pointField(lastEventLine("menu_shown"), "cockpitButton")).x() >= 0; },
                                  kAppDeadline));
-  desktop.click(button.x(), button.y());
-
   const QString file = QDir::homePath() + "/.ambrel/workspaces.json";
   QJsonObject workspace;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        workspace = firstWorkspace(fileObject(file));
-        return workspace.contains("focusedSessionId");
-      },
-      kAppDeadline))
-      << testenv::readFile(file).toStdString();
+  const auto restored = [&] {
+    workspace = workspacetest::firstWorkspace(workspacetest::fileObject(file));
+    return workspace.contains("focusedSessionId");
+  };
+  // The logged centre is relative to the menu window, which the window manager places itself.
+  const QString menu = desktop.findWindow(QStringLiteral("^Ambrel$"));
+  ASSERT_FALSE(menu.isEmpty());
+  for (int attempt = 0; attempt < 4 && !restored(); ++attempt) {
+    QTest::qWait(1000);
+    desktop.run("xdotool", {"mousemove", "--window", menu, QString::number(button.x()), QString::number(button.y())});
+    desktop.run("xdotool", {"click", "1"});
+    testenv::waitUntil(restored, std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(restored()) << testenv::readFile(file).toStdString() << "\n"
+                          << testenv::readFile(QDir::homePath() + "/.ambrel/logs/debug.log").right(6000).toStdString();
   const QJsonArray projects = workspace.value("projects").toArray();
   ASSERT_EQ(projects.size(), 1);
   const QJsonObject project = projects.first().toObject();
@@ -77,9 +93,5 @@ TEST(WorkspaceRestoreApp, RestoredCardsBecomeAPinnedProjectAndTheSelection) {
   // No card was focused and nothing selected: the first card (the agent in the main checkout).
   EXPECT_EQ(workspace.value("selectedProjectId"), project.value("id"));
   EXPECT_EQ(workspace.value("selectedWorktreePath").toString(), repo.main);
-  EXPECT_TRUE(isStoredId(workspace.value("focusedSessionId").toString()));
-
-  app->terminate();
-  if (!app->waitForFinished(30000)) app->kill();
-  app->waitForFinished(10000);
+  EXPECT_TRUE(workspacetest::isStoredId(workspace.value("focusedSessionId").toString()));
 }
