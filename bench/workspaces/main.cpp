@@ -15,21 +15,13 @@
 #include "sessions/worktrees/repo_identity.h"
 #include "sessions/worktrees/repo_queries.h"
 #include "sessions/worktrees/workspace_store.h"
-#include "support/kit/child_process.h"
+#include "../common/bench_git.h"
 
 namespace {
 
 QTextStream& out() {
   static QTextStream stream(stdout);
   return stream;
-}
-
-bool git(const QString& folder, const QStringList& args) {
-  ChildProcess::Options options;
-  options.program = QStringLiteral("/usr/bin/git");
-  options.arguments = QStringList{"-C", folder, "-c", "user.name=bench", "-c", "user.email=bench@example.invalid"} + args;
-  options.timeout = std::chrono::seconds(60);
-  return ChildProcess::run(options).ok();
 }
 
 template <typename Call>
@@ -58,8 +50,8 @@ int main(int argc, char** argv) {
   QFile readme(main + "/README");
   if (!readme.open(QIODevice::WriteOnly) || readme.write("x\n") != 2) return 1;
   readme.close();
-  if (!git(main, {"init", "-q", "-b", "main"}) || !git(main, {"add", "README"}) ||
-      !git(main, {"commit", "-q", "-m", "first"}) || !git(main, {"worktree", "add", "-q", "-b", "one", linked})) {
+  if (!benchGit(main, {"init", "-q", "-b", "main"}) || !benchGit(main, {"add", "README"}) ||
+      !benchGit(main, {"commit", "-q", "-m", "first"}) || !benchGit(main, {"worktree", "add", "-q", "-b", "one", linked})) {
     out() << "git failed\n";
     return 1;
   }

@@ -53,32 +53,10 @@ class StrictReader {
     return out->has_value();
   }
   bool optionalAliases(const char* key, std::optional<QMap<QString, QString>>* out) const {
-    const QJsonValue value = object_.value(QLatin1String(key));
-    if (absent(value)) return true;
-    if (!value.isObject()) return false;
-    QMap<QString, QString> map;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-      QString alias;
-      if (!validText(it.key()) || !textOf(it.value(), &alias)) return false;
-      map.insert(it.key(), alias);
-    }
-    *out = map;
-    return true;
+    return optionalMap(key, out, &textOf);
   }
   bool optionalOrders(const char* key, std::optional<QMap<QString, QStringList>>* out) const {
-    const QJsonValue value = object_.value(QLatin1String(key));
-    if (absent(value)) return true;
-    if (!value.isObject()) return false;
-    QMap<QString, QStringList> map;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-      QStringList paths;
-      if (!validText(it.key()) || !textsOf(it.value(), &paths)) return false;
-      map.insert(it.key(), paths);
-    }
-    *out = map;
-    return true;
+    return optionalMap(key, out, &textsOf);
   }
 
  private:
@@ -89,6 +67,23 @@ class StrictReader {
     if (!value.isString()) return false;
     *out = value.toString();
     return validText(*out);
+  }
+  // An object from text keys to values that `read` accepts.
+  template <typename Value>
+  bool optionalMap(const char* key, std::optional<QMap<QString, Value>>* out,
+                   bool (*read)(const QJsonValue&, Value*)) const {
+    const QJsonValue value = object_.value(QLatin1String(key));
+    if (absent(value)) return true;
+    if (!value.isObject()) return false;
+    QMap<QString, Value> map;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+      Value item;
+      if (!validText(it.key()) || !read(it.value(), &item)) return false;
+      map.insert(it.key(), item);
+    }
+    *out = map;
+    return true;
   }
   static bool textsOf(const QJsonValue& value, QStringList* out) {
     if (!value.isArray()) return false;
