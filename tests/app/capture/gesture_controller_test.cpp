@@ -16,6 +16,7 @@
 #include "support/hook_client.h"
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
+#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -386,8 +387,8 @@ TEST_F(QuestionGestureTest, ShakaStartsDictationAndWhileListeningOnlyAShakaCount
   EXPECT_TRUE(gestures.answers().isEmpty());
   hold(GestureKind::shaka, 1.0);
   EXPECT_EQ(gestures.statusMessage(), "Hold 🤙 to send… 50%");
-  // Nothing was dictated: no answer, the microphone closes.
-  hold(GestureKind::shaka, 1.0);
+  // Nothing was dictated: no answer, the microphone closes (the hold completes on the last tick).
+  hold(GestureKind::shaka, 0.875);
   EXPECT_EQ(gestures.statusMessage(), "Nothing was heard");
   EXPECT_FALSE(speech.isListening());
   EXPECT_TRUE(gestures.answers().isEmpty());

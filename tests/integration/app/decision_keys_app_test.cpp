@@ -36,6 +36,9 @@ class DecisionKeysWithApp : public ::testing::Test {
   void SetUp() override {
     const QString failure = desktop.start();
     if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    // A tray host, as a desktop has: without one the app opens its menu as a window.
+    desktop.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                              "--height", "32", "--SetDockType", "true", "--expand", "true"});
     recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {});
     recorderWindow = desktop.findWindow(QStringLiteral("key recorder"));
     ASSERT_FALSE(recorderWindow.isEmpty());
@@ -49,7 +52,8 @@ class DecisionKeysWithApp : public ::testing::Test {
     ASSERT_TRUE(app->waitForStarted(30000));
     ASSERT_TRUE(testenv::waitUntil([] { return debugLog().contains(" key_input_started"); }, kAppStart))
         << debugLog().toStdString();
-    ASSERT_TRUE(testenv::waitUntil([] { return debugLog().contains(" container_ready"); }, kAppStart));
+    ASSERT_TRUE(testenv::waitUntil([] { return debugLog().contains(" tray_shown"); }, kAppStart))
+        << debugLog().toStdString();
     desktop.run("xdotool", {"windowactivate", "--sync", recorderWindow});
   }
 
@@ -87,9 +91,12 @@ class DecisionKeysWithApp : public ::testing::Test {
     pawlet->write(QJsonDocument(event).toJson(QJsonDocument::Compact));
     pawlet->closeWriteChannel();
     pawlets.push_back(std::move(pawlet));
-    EXPECT_TRUE(testenv::waitUntil([&] { return !probe->canGrab(kKeysymFour); }, kAppStart))
-        << "the app never took the digits";
-    QTest::qWait(200);
+    // The prompt slides in without taking the focus; a second for it to settle. Only then is the
+    // app asked whether it holds the keys: a probe racing its grabs would take a key from it.
+    EXPECT_FALSE(desktop.findWindow(QStringLiteral("Ambrel Decision"), 60000).isEmpty()) << "no prompt";
+    QTest::qWait(1000);
+    EXPECT_FALSE(probe->canGrab(kKeysymFour)) << "the app does not hold the digits";
+    EXPECT_EQ(desktop.focusedWindow(), recorderWindow);
     return pawlets.back().get();
   }
   // The JSON pawlet printed for the agent once it ended (null when it is still waiting).
@@ -212,7 +219,9 @@ TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadD
   type({"keydown", "eacute", "sleep", "2.1", "keyup", "eacute"});
   QTest::qWait(500);
   EXPECT_EQ(pawlet->state(), QProcess::Running);
-  EXPECT_EQ(received(), QStringLiteral("é"));
+  const QString typed = received();  // the key and its repeats, all of them the application's
+  EXPECT_FALSE(typed.isEmpty());
+  EXPECT_EQ(typed, QString(typed.size(), QChar(0xe9))) << typed.toStdString();
   type({"key", "Num_Lock"});
   type({"keydown", "KP_2", "sleep", "2.1", "keyup", "KP_2"});
   const QJsonObject decision = decisionOf(answerOf(pawlet));

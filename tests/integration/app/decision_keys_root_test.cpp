@@ -3,7 +3,6 @@
 // main thread held up) or a server that comes up after the app.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -68,6 +67,10 @@ class DecisionKeysInRoot : public ::testing::Test {
     xdotool.start("xdotool", arguments);
     ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
   }
+  // The interceptor runs and has handed the layer the prompt's digits.
+  bool holdsDigits() const {
+    return container->decisionKeys()->isRunning() && container->decisionKeys()->grabs().digits.contains(1);
+  }
   QString allowAlwaysRules() {
     if (!testenv::waitUntil([&] { return pawlet->state() == QProcess::NotRunning; }, std::chrono::seconds(10))) return {};
     const QJsonObject decision = QJsonDocument::fromJson(pawlet->readAllStandardOutput())
@@ -93,28 +96,33 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   buildRoot(desktop.display());
   ASSERT_TRUE(testenv::waitUntil([&] { return container->decisionKeys()->isRunning(); }, testenv::kSlowWait));
   askPermission(QStringLiteral("make deploy"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, testenv::kSlowWait));
+  QTest::qWait(500);
   keyprobe::KeyGrabProbe probe(desktop.display());
-  ASSERT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kProbeKey); }, testenv::kSlowWait));
+  ASSERT_FALSE(probe.canGrab(kProbeKey));
   recorder->readAllStandardOutput();
 
   auto* layer = dynamic_cast<X11KeyInputLayer*>(container->keyInput());
   ASSERT_NE(layer, nullptr);
+  // The main thread stalls 2 s at the first key it is told of: a Shift tap, which also marks on
+  // the recorder when typing began.
   layer->blockMainThreadOnceForTests(2000);
-  const qint64 typedAt = QDateTime::currentMSecsSinceEpoch();
-  type(desktop.display(), {"key", "1", "a", "b"});
+  type(desktop.display(), {"key", "shift", "1", "a", "b"});
   QTest::qWait(300);
   QString text;
-  qint64 lastAt = 0;
+  qint64 firstAt = 0, lastAt = 0;
   for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
     if (line.startsWith("press ")) {
       text += QString::fromUtf8(line.split(' ').value(1));
       lastAt = line.split(' ').value(2).toLongLong();
+      if (!firstAt) firstAt = lastAt;
     }
-  EXPECT_EQ(text, QStringLiteral("1ab"));
-  EXPECT_LT(lastAt - typedAt, 500);
+  EXPECT_EQ(text, QStringLiteral("-1ab"));
+  EXPECT_LT(lastAt - firstAt, 500);
   EXPECT_EQ(pawlet->state(), QProcess::Running);
   // The main thread answers again: the digits are taken again and a hold decides.
-  EXPECT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kProbeKey); }, std::chrono::seconds(5)));
+  QTest::qWait(500);
+  EXPECT_FALSE(probe.canGrab(kProbeKey));
   type(desktop.display(), {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));
 }
@@ -126,22 +134,25 @@ TEST_F(DecisionKeysInRoot, KeysWorkSoonAfterTheServerComesUpWithoutARestart) {
           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) && number < 400)
     ++number;
   const QString display = QStringLiteral(":%1").arg(number);
+  QElapsedTimer sinceRoot;
+  sinceRoot.start();
   buildRoot(display);
   askPermission(QStringLiteral("make deploy"));
   EXPECT_FALSE(container->decisionKeys()->isRunning());
   EXPECT_TRUE(container->decisionKeys()->isRetrying());
-  QTest::qWait(2000);
+  // The server comes up 2 s after the app.
+  QTest::qWait(static_cast<int>(std::max<qint64>(0, 2000 - sinceRoot.elapsed())));
+  QElapsedTimer sinceServer;
+  sinceServer.start();
   QProcess xvfb;
   xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
   ASSERT_TRUE(xvfb.waitForStarted(5000));
-  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-  ASSERT_TRUE(testenv::waitUntil([&] { return QFile::exists(socket); }, std::chrono::seconds(15)));
-  QElapsedTimer sinceServer;
-  sinceServer.start();
+  EXPECT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, std::chrono::seconds(6)));
+  EXPECT_LT(sinceServer.elapsed(), 3000);
+  QTest::qWait(300);
   keyprobe::KeyGrabProbe probe(display);
   ASSERT_TRUE(probe.connected());
-  EXPECT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kProbeKey); }, std::chrono::seconds(6)));
-  EXPECT_LT(sinceServer.elapsed(), 3000);
+  EXPECT_FALSE(probe.canGrab(kProbeKey));
   type(display, {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));
   container.reset();

@@ -138,6 +138,19 @@ TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
   EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
 }
 
+TEST_F(DecisionKeysDesktopTest, RepeatsOfAHeldDigitStaySwallowedWhileTheMainThreadIsBusy) {
+  QProcess xdotool;
+  xdotool.setProcessEnvironment(desktop.environment());
+  xdotool.start("xdotool", {"keydown", "2", "sleep", "1.6", "keyup", "2"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, std::chrono::seconds(5)));
+  // The key repeats from 0.66 s on while the main thread answers nothing for 1.5 s.
+  layer->blockMainThreadOnceForTests(1500);
+  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+  QTest::qWait(300);
+  EXPECT_EQ(received(), "");
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+}
+
 TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoilsIt) {
   type({"keydown", "Control_L", "sleep", "0.5", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Control_L"});
   EXPECT_EQ(cockpit, 1);

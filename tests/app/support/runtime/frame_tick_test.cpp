@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QTest>
 
 #include "runtime_fixture.h"
