@@ -101,7 +101,7 @@ class DecisionKeysWithApp : public ::testing::Test {
   }
   // The JSON pawlet printed for the agent once it ended (null when it is still waiting).
   static QJsonObject answerOf(QProcess* pawlet, int waitMs = 10000) {
-    if (!pawlet->waitForFinished(waitMs)) return {};
+    if (pawlet->state() != QProcess::NotRunning && !pawlet->waitForFinished(waitMs)) return {};
     return QJsonDocument::fromJson(pawlet->readAllStandardOutput()).object();
   }
   static QJsonObject decisionOf(const QJsonObject& output) {
@@ -207,7 +207,8 @@ TEST_F(DecisionKeysWithApp, AnotherClientCanTakeADigitOnlyWhileNoDecisionShows) 
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
   EXPECT_FALSE(probe->canGrab(kKeysymOne));
   type({"keydown", "3", "sleep", "2.1", "keyup", "3"});
-  EXPECT_EQ(decisionOf(answerOf(pawlet))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"));
+  EXPECT_EQ(decisionOf(answerOf(pawlet))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"))
+      << debugLog().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymOne); }, std::chrono::seconds(5)));
 }
 
@@ -225,7 +226,7 @@ TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadD
   type({"key", "Num_Lock"});
   type({"keydown", "KP_2", "sleep", "2.1", "keyup", "KP_2"});
   const QJsonObject decision = decisionOf(answerOf(pawlet));
-  EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty());
+  EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty()) << debugLog().toStdString();
 }
 
 }  // namespace

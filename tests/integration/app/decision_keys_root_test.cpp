@@ -142,17 +142,22 @@ TEST_F(DecisionKeysInRoot, KeysWorkSoonAfterTheServerComesUpWithoutARestart) {
   EXPECT_TRUE(container->decisionKeys()->isRetrying());
   // The server comes up 2 s after the app.
   QTest::qWait(static_cast<int>(std::max<qint64>(0, 2000 - sinceRoot.elapsed())));
-  QElapsedTimer sinceServer;
-  sinceServer.start();
   QProcess xvfb;
   xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
   ASSERT_TRUE(xvfb.waitForStarted(5000));
+  // Timed from the moment the server takes clients (its start takes a while on a loaded machine).
+  std::unique_ptr<keyprobe::KeyGrabProbe> probe;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    probe = std::make_unique<keyprobe::KeyGrabProbe>(display);
+    return probe->connected();
+  }, std::chrono::seconds(15)));
+  QElapsedTimer sinceServer;
+  sinceServer.start();
   EXPECT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, std::chrono::seconds(6)));
-  EXPECT_LT(sinceServer.elapsed(), 3000);
+  // At most one retry interval, and the layer's own start.
+  EXPECT_LT(sinceServer.elapsed(), DecisionKeyInterceptor::retryIntervalMs + 500);
   QTest::qWait(300);
-  keyprobe::KeyGrabProbe probe(display);
-  ASSERT_TRUE(probe.connected());
-  EXPECT_FALSE(probe.canGrab(kProbeKey));
+  EXPECT_FALSE(probe->canGrab(kProbeKey));
   type(display, {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));
   container.reset();
