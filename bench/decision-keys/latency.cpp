@@ -13,21 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "../common/waiting_request.h"
+#include "../common/waiting_runtime.h"
 #include "actuation/decision_key_interceptor.h"
-#include "capture/gesture_controller.h"
-#include "capture/hand_engine.h"
-#include "overlay/prompt/prompt_overlay_controller.h"
+#include "platform/x11/core_keycode.h"
 #include "platform/x11/x11_key_input_layer.h"
-#include "support/runtime/standalone_runtime_parts.h"
-#include "support/shell/app_state.h"
 #include "support/shell/digit_release_rule.h"
-#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -50,7 +44,7 @@ class TypingClient {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
     xcb_map_window(c_, window_);
     xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-    code_ = keycodeOf('5');
+    code_ = coreKeycodeOf(c_, '5');
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip: all applied
     return code_ != 0;
   }
@@ -69,20 +63,6 @@ class TypingClient {
   }
 
  private:
-  xcb_keycode_t keycodeOf(xcb_keysym_t sym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map =
-        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
-    if (!map) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    xcb_keycode_t found = 0;
-    for (int i = 0; i < count && !found; ++i)
-      if (syms[i * map->keysyms_per_keycode] == sym) found = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-    free(map);
-    return found;
-  }
-
   bool waitFor(std::uint8_t type) {
     const auto deadline = LatencyClock::now() + std::chrono::seconds(2);
     while (LatencyClock::now() < deadline) {
@@ -121,15 +101,9 @@ int main(int argc, char** argv) {
   const char* display = argv[1];
   const int presses = argc > 2 ? std::max(kBlock, std::atoi(argv[2])) : 1000;
 
-  AppState appState;
-  const int client = awaitWaitingRequest(appState, "bench_decision_key_latency");
-  if (client < 0) return 1;
-  HandEngine engine;
-  GestureController gestures;
-  SpeechRecognizer speech;
-  PromptOverlayController prompt;
-  StandaloneRuntimeParts parts;
-  std::unique_ptr<RuntimeCoordinator> runtime = parts.make(&appState, &engine, &gestures, &speech, {}, nullptr, &prompt);
+  WaitingRuntime waiting;
+  if (!waiting.start("bench_decision_key_latency")) return 1;
+  RuntimeCoordinator* runtime = waiting.runtime.get();
 
   X11KeyInputLayer layer{QString::fromLocal8Bit(display)};
   DecisionKeyInterceptor keys(&layer, [] {
@@ -195,7 +169,6 @@ int main(int argc, char** argv) {
   app.exec();
   typing.join();
   runtime->stop();
-  ::close(client);
   if (failed || untaken.empty() || taken.empty()) return 1;
 
   const double untakenMedian = percentile(untaken, 0.5), takenMedian = percentile(taken, 0.5);

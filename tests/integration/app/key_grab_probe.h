@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
+#include "platform/x11/core_keycode.h"
+
 namespace keyprobe {
 
 class KeyGrabProbe {
@@ -21,7 +23,7 @@ class KeyGrabProbe {
   // Grabs and at once gives back the key that types `keysym` at the first level; false when
   // another client holds it.
   bool canGrab(xcb_keysym_t keysym) {
-    const xcb_keycode_t code = keycodeOf(keysym);
+    const xcb_keycode_t code = coreKeycodeOf(c_, keysym);
     if (!code) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     xcb_generic_error_t* error = xcb_request_check(
@@ -36,20 +38,6 @@ class KeyGrabProbe {
   }
 
  private:
-  xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map =
-        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
-    if (!map) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    xcb_keycode_t found = 0;
-    for (int i = 0; i < count && !found; ++i)
-      if (syms[i * map->keysyms_per_keycode] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-    free(map);
-    return found;
-  }
-
   xcb_connection_t* c_;
 };
 
