@@ -154,6 +154,7 @@ class AppContainer : public QObject {
   void toggleCamera();
   void hideGestureHUD();
   DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
+  KeyInputLayer* keyInput() const { return keyInput_.get(); }
 
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
