@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,14 +24,14 @@ QMutex& espeakMutex() {
 }
 
 struct SynthesisSink {
-  QVector<short> samples;
+  std::vector<short> samples;
   const std::function<bool()>* cancelled = nullptr;
 };
 
 int collectSamples(short* wav, int count, espeak_EVENT* events) {
   auto* sink = static_cast<SynthesisSink*>(events ? events->user_data : nullptr);
   if (!sink) return 0;
-  if (wav && count > 0) sink->samples.append(wav, count);
+  if (wav && count > 0) sink->samples.insert(sink->samples.end(), wav, wav + count);
   return sink->cancelled && *sink->cancelled && (*sink->cancelled)() ? 1 : 0;
 }
 
@@ -45,11 +46,11 @@ int espeakSampleRate() {
 }
 
 // The spoken part of a segment: its own silence at both ends cut.
-std::pair<qsizetype, qsizetype> voicedSpan(const QVector<short>& samples) {
-  qsizetype begin = 0;
-  qsizetype end = samples.size();
-  while (begin < end && std::abs(samples.at(begin)) <= kSilenceLevel) ++begin;
-  while (end > begin && std::abs(samples.at(end - 1)) <= kSilenceLevel) --end;
+std::pair<size_t, size_t> voicedSpan(const std::vector<short>& samples) {
+  size_t begin = 0;
+  size_t end = samples.size();
+  while (begin < end && std::abs(samples[begin]) <= kSilenceLevel) ++begin;
+  while (end > begin && std::abs(samples[end - 1]) <= kSilenceLevel) --end;
   return {begin, end};
 }
 
@@ -76,7 +77,7 @@ EspeakSpeechOutput::Pcm EspeakSpeechOutput::synthesize(const QList<Segment>& seg
   pcm.sampleRate = espeakSampleRate();
   if (pcm.sampleRate == 0) return pcm;
   if (!voice.isEmpty()) espeak_SetVoiceByName(voice.toUtf8().constData());
-  QVector<short> all;
+  std::vector<short> all;
   for (const Segment& segment : segments) {
     if (cancelled && cancelled()) break;
     SynthesisSink sink;
@@ -85,11 +86,12 @@ EspeakSpeechOutput::Pcm EspeakSpeechOutput::synthesize(const QList<Segment>& seg
     espeak_Synth(text.constData(), static_cast<size_t>(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                  nullptr, &sink);
     const auto [begin, end] = voicedSpan(sink.samples);
-    all.append(sink.samples.constData() + begin, end - begin);
-    pcm.pauseStarts.append(all.size());
-    all.resize(all.size() + static_cast<qsizetype>(segment.postDelay * pcm.sampleRate), 0);
+    all.insert(all.end(), sink.samples.begin() + static_cast<std::ptrdiff_t>(begin),
+               sink.samples.begin() + static_cast<std::ptrdiff_t>(end));
+    pcm.pauseStarts.append(static_cast<qsizetype>(all.size()));
+    all.resize(all.size() + static_cast<size_t>(segment.postDelay * pcm.sampleRate), 0);
   }
-  pcm.samples = QByteArray(reinterpret_cast<const char*>(all.constData()), all.size() * qsizetype(sizeof(short)));
+  pcm.samples = QByteArray(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size() * sizeof(short)));
   return pcm;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 #include <QCoreApplication>
 #include <QTimer>
@@ -204,7 +205,9 @@ SphinxDecoder::Config SphinxDecoder::defaultConfig() {
 }
 
 SphinxDecoder& SphinxDecoder::shared() {
-  static SphinxDecoder* decoder = new SphinxDecoder();  // lives as long as the process
+  // Owned by the application object, so its thread ends before the process does.
+  static QPointer<SphinxDecoder> decoder;
+  if (!decoder) decoder = new SphinxDecoder(defaultConfig(), QCoreApplication::instance());
   return *decoder;
 }
 

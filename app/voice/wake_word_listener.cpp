@@ -1,6 +1,7 @@
 #include "voice/wake_word_listener.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "support/kit/debug_log.h"
 #include "support/kit/graphemes.h"

@@ -44,6 +44,7 @@
 #include "support/kit/settings_values.h"
 #include "voice/speech_recognizer.h"
 #include "voice/speech_locale.h"
+#include "voice/microphone_hand_over.h"
 #include "sessions/bridge/channel_client.h"
 #include "sessions/vault/env_redactor.h"
 #include "support/kit/ui_language_setting.h"
@@ -424,10 +425,8 @@ void AppContainer::installVoice() {
   speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
   speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
   speechRecognizer_->acquireMic = [self](std::function<void()> done) {
-    // The listener lets go of the microphone; the sound server gets 0.15 s to close its stream.
-    if (!self || !self->wakeWord_->isActive()) return done();
-    self->wakeWord_->setActive(false);
-    QTimer::singleShot(150, self, std::move(done));
+    if (!self) return done();
+    MicrophoneHandOver::acquire(self->wakeWord_.get(), self, std::move(done));
   };
   speechRecognizer_->onListeningChange = [self](bool listening) {
     if (!self) return;

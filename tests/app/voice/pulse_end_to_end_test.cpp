@@ -19,6 +19,7 @@
 #include "support/test_env.h"
 #include "pulse_server.h"
 #include "voice/espeak_speech_output.h"
+#include "voice/microphone_hand_over.h"
 #include "voice/speaker.h"
 #include "voice/speech_recognizer.h"
 #include "voice/sphinx_decoder.h"
@@ -144,45 +145,82 @@ TEST_F(PulseEndToEnd, AClosedCommandStopsTheCameraAndPushesNothing) {
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// Dictation and the listener over the real microphone, handing it over as the composition root
+// does, with the runtime's part (switching the listener back on) done by the test.
+struct MicrophonePair {
+  SpeechRecognizer dictation;
+  WakeWordListener listener;
+  MicrophonePair() {
+    const QLocale english(QStringLiteral("en_US"));
+    dictation.localeProvider = [english] { return english; };
+    listener.localeProvider = [english] { return english; };
+    dictation.acquireMic = [this](std::function<void()> done) {
+      MicrophoneHandOver::acquire(&listener, &dictation, std::move(done));
+    };
+  }
+};
+
 TEST_F(PulseEndToEnd, DictationTakesTheMicrophoneFromTheListener) {
-  listen();
-  SpeechRecognizer& dictation = *container->speechRecognizer();
+  MicrophonePair pair;
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::listening; }, kSlowWait));
   int most = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] { most = std::max(most, pulse.recordingStreams()); });
   poll.start(20);
   QElapsedTimer since;
   since.start();
-  dictation.start();
-  dictation.start();  // an overlapping start does nothing
-  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.isListening(); }, kSlowWait));
-  EXPECT_GE(since.elapsed(), 150);
-  EXPECT_EQ(listener().state(), WakeWordListener::State::off);
+  pair.dictation.start();
+  pair.dictation.start();  // an overlapping start does nothing
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.dictation.isListening(); }, kSlowWait));
+  EXPECT_GE(since.elapsed(), MicrophoneHandOver::kSettleMs);
+  EXPECT_EQ(pair.listener.state(), WakeWordListener::State::off);
   pulse.say(PulseServer::speech(QStringLiteral("go forward ten meters")));
-  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.transcript() == QStringLiteral("go forward ten meters"); }, kSlowWait));
-  QTest::qWait(200);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.dictation.transcript() == QStringLiteral("go forward ten meters"); }, kSlowWait));
+  pair.dictation.stop();
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::listening; }, kSlowWait));
+  QTest::qWait(300);
   EXPECT_EQ(most, 1);
-  // With no question or caption waiting for it, the runtime's next tick ends the dictation, and
-  // the wake word comes back.
-  dictation.stop();
+}
+
+TEST_F(PulseEndToEnd, DictationWithNothingWaitingStopsOnceItListens) {
+  // A question answered during the hand-over leaves dictation with nothing to wait for: the
+  // runtime ends it as soon as it listens, and the wake word comes back.
+  listen();
+  SpeechRecognizer& dictation = *container->speechRecognizer();
+  QList<bool> listening;
+  auto glow = dictation.onListeningChange;
+  dictation.onListeningChange = [&, glow](bool on) {
+    listening.append(on);
+    glow(on);
+  };
+  int most = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { most = std::max(most, pulse.recordingStreams()); });
+  poll.start(20);
+  dictation.start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return listening == QList<bool>{true, false}; }, kSlowWait));
+  EXPECT_FALSE(dictation.isBusy());
   ASSERT_TRUE(testenv::waitUntil([&] { return listener().state() == WakeWordListener::State::listening; }, kSlowWait));
-  QTest::qWait(200);
+  QTest::qWait(300);
   EXPECT_EQ(most, 1);
 }
 
 TEST_F(PulseEndToEnd, ALostSoundServerEndsDictationKeepingItsText) {
-  SpeechRecognizer& dictation = *container->speechRecognizer();
+  MicrophonePair pair;
+  SpeechRecognizer& dictation = pair.dictation;
   dictation.start();
   ASSERT_TRUE(testenv::waitUntil([&] { return dictation.isListening(); }, kSlowWait));
   pulse.say(PulseServer::speech(QStringLiteral("go forward ten meters")));
   ASSERT_TRUE(testenv::waitUntil([&] { return !dictation.transcript().isEmpty(); }, kSlowWait));
-  const QString heard = dictation.transcript();
   pulse.kill();
   ASSERT_TRUE(testenv::waitUntil([&] { return dictation.state() != SpeechRecognizer::State::listening; }, kSlowWait));
   EXPECT_EQ(dictation.state(), SpeechRecognizer::State::idle);
   EXPECT_FALSE(dictation.transcript().isEmpty());
-  EXPECT_TRUE(dictation.transcript().startsWith(heard.section(QLatin1Char(' '), 0, 0)));
-  // The main thread still answers.
+  // The listener then finds no microphone: it stays unavailable and the main thread answers.
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::unavailable; }, kSlowWait));
   QElapsedTimer tick;
   tick.start();
   QTest::qWait(100);

@@ -12,7 +12,7 @@ namespace {
 using voicetest::FakeAudioInput;
 using voicetest::ScriptedEngine;
 using voicetest::SettableProbe;
-using State = SpeechRecognizer::State;
+using DictationState = SpeechRecognizer::State;
 using Status = SettableProbe::Status;
 
 class SpeechRecognizerTest : public ::testing::Test {
@@ -68,7 +68,7 @@ TEST_F(SpeechRecognizerTest, FinalResultEndsTheDictationKeepingItsText) {
   EXPECT_EQ(mic->openNow, 1);
   engine.result(QStringLiteral("go forward"));
   engine.result(QStringLiteral("go forward ten meters"), true);
-  EXPECT_EQ(dictation->state(), State::idle);
+  EXPECT_EQ(dictation->state(), DictationState::idle);
   EXPECT_EQ(dictation->transcript(), QStringLiteral("go forward ten meters"));
   EXPECT_EQ(listeningChanges, (QList<bool>{true, false}));
   EXPECT_EQ(mic->openNow, 0);
@@ -82,7 +82,7 @@ TEST_F(SpeechRecognizerTest, ResultsAfterStopOrCancelChangeNothing) {
   EXPECT_EQ(engine.ended, QList<ScriptedEngine::TaskId>{task});
   dictation->handleResult(task, QStringLiteral("late"), true, false);
   EXPECT_EQ(dictation->transcript(), QStringLiteral("keep this"));
-  EXPECT_EQ(dictation->state(), State::idle);
+  EXPECT_EQ(dictation->state(), DictationState::idle);
 
   listen();
   EXPECT_TRUE(dictation->transcript().isEmpty());  // a start empties the text
@@ -98,7 +98,7 @@ TEST_F(SpeechRecognizerTest, ALostDeviceEndsTheDictationKeepingItsText) {
   listen();
   engine.result(QStringLiteral("half a sentence"));
   audio->loseDevice();
-  EXPECT_EQ(dictation->state(), State::idle);
+  EXPECT_EQ(dictation->state(), DictationState::idle);
   EXPECT_EQ(dictation->transcript(), QStringLiteral("half a sentence"));
   EXPECT_EQ(listeningChanges, (QList<bool>{true, false}));
 }
@@ -125,19 +125,19 @@ TEST_F(SpeechRecognizerTest, Authorisation) {
     Status speech;
     bool grantMic;
     Status speechAnswer;
-    State state;
+    DictationState state;
     QString detail;
     int micRequests;
     int speechRequests;
     bool raised;
   };
   const QList<Case> cases = {
-      {Status::authorized, Status::authorized, true, Status::authorized, State::listening, "mic: ok · fala: ok", 0, 0, false},
-      {Status::denied, Status::notDetermined, true, Status::authorized, State::micDenied, "mic: negado · fala: ok", 0, 1, true},
-      {Status::authorized, Status::restricted, true, Status::authorized, State::speechDenied, "mic: ok · fala: restrito", 0, 0, true},
-      {Status::notDetermined, Status::authorized, false, Status::authorized, State::micDenied, "mic: negado · fala: ok", 1, 0, true},
-      {Status::notDetermined, Status::notDetermined, true, Status::denied, State::speechDenied, "mic: ok · fala: negado", 1, 1, true},
-      {Status::authorized, Status::notDetermined, true, Status::notDetermined, State::speechDenied, "mic: ok · fala: não pedido", 0, 1, true},
+      {Status::authorized, Status::authorized, true, Status::authorized, DictationState::listening, "mic: ok · fala: ok", 0, 0, false},
+      {Status::denied, Status::notDetermined, true, Status::authorized, DictationState::micDenied, "mic: negado · fala: ok", 0, 1, true},
+      {Status::authorized, Status::restricted, true, Status::authorized, DictationState::speechDenied, "mic: ok · fala: restrito", 0, 0, true},
+      {Status::notDetermined, Status::authorized, false, Status::authorized, DictationState::micDenied, "mic: negado · fala: ok", 1, 0, true},
+      {Status::notDetermined, Status::notDetermined, true, Status::denied, DictationState::speechDenied, "mic: ok · fala: negado", 1, 1, true},
+      {Status::authorized, Status::notDetermined, true, Status::notDetermined, DictationState::speechDenied, "mic: ok · fala: não pedido", 0, 1, true},
   };
   for (const Case& c : cases) {
     probe->mic = c.mic;
@@ -166,20 +166,20 @@ TEST_F(SpeechRecognizerTest, UnavailableStatesKeepTheMicrophoneClosed) {
   engine.available = false;
   dictation->start();
   ASSERT_TRUE(testenv::waitUntil([&] { return !dictation->isBusy(); }));
-  EXPECT_EQ(dictation->state(), State::unavailable);
+  EXPECT_EQ(dictation->state(), DictationState::unavailable);
   EXPECT_EQ(mic->starts, 0);
   engine.available = true;
   audio->setOpens(false);
   dictation->start();
   ASSERT_TRUE(testenv::waitUntil([&] { return !dictation->isBusy(); }));
-  EXPECT_EQ(dictation->state(), State::unavailable);
+  EXPECT_EQ(dictation->state(), DictationState::unavailable);
   EXPECT_EQ(engine.begun, 0);
   EXPECT_TRUE(listeningChanges.isEmpty());
   // cancel() in a failed state empties the texts and leaves the state.
   dictation->setTranscript(QStringLiteral("typed"));
   dictation->cancel();
   EXPECT_TRUE(dictation->transcript().isEmpty());
-  EXPECT_EQ(dictation->state(), State::unavailable);
+  EXPECT_EQ(dictation->state(), DictationState::unavailable);
 }
 
 TEST_F(SpeechRecognizerTest, CleanupDuringTheHandOverDoesNotAbortTheStart) {

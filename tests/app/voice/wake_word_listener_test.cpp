@@ -13,7 +13,7 @@ namespace {
 using voicetest::FakeAudioInput;
 using voicetest::ScriptedEngine;
 using voicetest::SettableProbe;
-using State = WakeWordListener::State;
+using WakeState = WakeWordListener::State;
 
 class WakeWordListenerTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class WakeWordListenerTest : public ::testing::Test {
   }
   void switchOn() {
     listener->setActive(true);
-    ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == State::listening; }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == WakeState::listening; }));
   }
 
   ScriptedEngine engine;
@@ -43,9 +43,9 @@ class WakeWordListenerTest : public ::testing::Test {
 TEST_F(WakeWordListenerTest, DeliversTheCommandAfterTheSilence) {
   switchOn();
   engine.result(QStringLiteral("Ambrel,"));
-  EXPECT_EQ(listener->state(), State::listening);
+  EXPECT_EQ(listener->state(), WakeState::listening);
   engine.result(QStringLiteral("Ambrel, Claude, run"));
-  EXPECT_EQ(listener->state(), State::armed);
+  EXPECT_EQ(listener->state(), WakeState::armed);
   EXPECT_EQ(wakeChanges, QList<bool>{true});
   engine.result(QStringLiteral("Ambrel, Claude, run the tests."));
   EXPECT_EQ(listener->lastHeard(), QStringLiteral("Ambrel, Claude, run the tests."));
@@ -56,7 +56,7 @@ TEST_F(WakeWordListenerTest, DeliversTheCommandAfterTheSilence) {
   EXPECT_EQ(utterances, QStringList{QStringLiteral("Claude, run the tests.")});
   EXPECT_EQ(listener->lastCommand(), QStringLiteral("Claude, run the tests."));
   EXPECT_EQ(wakeChanges, (QList<bool>{true, false}));
-  EXPECT_EQ(listener->state(), State::listening);
+  EXPECT_EQ(listener->state(), WakeState::listening);
   // The task is replaced by a fresh one; the microphone stays open.
   EXPECT_TRUE(engine.cancelled.contains(task));
   EXPECT_NE(engine.current(), 0u);
@@ -84,7 +84,7 @@ TEST_F(WakeWordListenerTest, CaptureRules) {
     for (const QString& partial : c.partials) engine.result(partial);
     QTest::qWait(450);
     EXPECT_EQ(utterances, c.delivered) << c.partials.join(" | ").toStdString();
-    EXPECT_EQ(listener->state(), State::listening);
+    EXPECT_EQ(listener->state(), WakeState::listening);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(WakeWordListenerTest, SwitchingOffWhileArmed) {
   switchOn();
   engine.result(QStringLiteral("ambrel claude run"));
   listener->setActive(false);
-  EXPECT_EQ(listener->state(), State::off);
+  EXPECT_EQ(listener->state(), WakeState::off);
   EXPECT_EQ(wakeChanges, (QList<bool>{true, false}));
   EXPECT_EQ(mic->openNow, 0);
   QTest::qWait(450);
@@ -112,7 +112,7 @@ TEST_F(WakeWordListenerTest, SwitchingOffWhileArmed) {
 TEST_F(WakeWordListenerTest, RepeatedAndStaleStartsOpenTheMicrophoneOnce) {
   listener->setActive(true);
   listener->setActive(true);
-  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == State::listening; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == WakeState::listening; }));
   QTest::qWait(20);
   EXPECT_EQ(mic->starts, 1);
   listener->setActive(false);
@@ -128,7 +128,7 @@ TEST_F(WakeWordListenerTest, RepeatedAndStaleStartsOpenTheMicrophoneOnce) {
   EXPECT_EQ(probe->waiting(), 2);
   probe->answerAll();
   probe->answerAll();
-  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == State::listening; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == WakeState::listening; }));
   QTest::qWait(20);
   EXPECT_EQ(mic->starts, 2);
   EXPECT_EQ(mic->mostOpen, 1);
@@ -143,7 +143,7 @@ TEST_F(WakeWordListenerTest, RepeatedAndStaleStartsOpenTheMicrophoneOnce) {
   probe->answerAll();
   QTest::qWait(20);
   EXPECT_EQ(mic->starts, 2);
-  EXPECT_EQ(listener->state(), State::off);
+  EXPECT_EQ(listener->state(), WakeState::off);
 }
 
 TEST_F(WakeWordListenerTest, StartFailures) {
@@ -152,15 +152,15 @@ TEST_F(WakeWordListenerTest, StartFailures) {
     SettableProbe::Status speech;
     bool recognizer;
     bool opens;
-    State expected;
+    WakeState expected;
   };
   using S = SettableProbe::Status;
   const QList<Case> cases = {
-      {S::denied, S::authorized, true, true, State::micDenied},
-      {S::restricted, S::notDetermined, true, true, State::micDenied},
-      {S::authorized, S::restricted, true, true, State::speechDenied},
-      {S::authorized, S::authorized, false, true, State::unavailable},
-      {S::authorized, S::authorized, true, false, State::unavailable},
+      {S::denied, S::authorized, true, true, WakeState::micDenied},
+      {S::restricted, S::notDetermined, true, true, WakeState::micDenied},
+      {S::authorized, S::restricted, true, true, WakeState::speechDenied},
+      {S::authorized, S::authorized, false, true, WakeState::unavailable},
+      {S::authorized, S::authorized, true, false, WakeState::unavailable},
   };
   for (const Case& c : cases) {
     probe->mic = c.mic;
@@ -222,9 +222,9 @@ TEST_F(WakeWordListenerTest, LostMicrophoneIsOpenedAgainAfterBackOff) {
   QTest::qWait(3500);
   EXPECT_LE(mic->starts - 1, 3);  // 1 s, 2 s, ...
   EXPECT_GE(mic->starts - 1, 1);
-  EXPECT_EQ(listener->state(), State::unavailable);
+  EXPECT_EQ(listener->state(), WakeState::unavailable);
   audio->setOpens(true);
-  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == State::listening; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == WakeState::listening; }, std::chrono::seconds(10)));
 }
 
 TEST_F(WakeWordListenerTest, ReloadLocaleRestartsOnlyWhenActive) {
