@@ -106,9 +106,12 @@ class SphinxDecoderWorker : public QObject {
 
  private:
   static ps_decoder_t* load(const Config& config) {
-    for (const QString& path : {config.acousticModel, config.languageModel, config.dictionary})
-      if (!QFileInfo(path).isReadable()) return nullptr;
-    if (!config.grammar.isEmpty() && !QFileInfo(config.grammar).isReadable()) return nullptr;
+    const QFileInfo model(config.acousticModel);
+    if (!model.isDir() || !model.isReadable()) return nullptr;
+    for (const QString& path : {config.languageModel, config.dictionary})
+      if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) return nullptr;
+    if (!config.grammar.isEmpty() && (!QFileInfo(config.grammar).isFile() || !QFileInfo(config.grammar).isReadable()))
+      return nullptr;
     const QByteArray hmm = config.acousticModel.toLocal8Bit();
     const QByteArray lm = config.languageModel.toLocal8Bit();
     const QByteArray dict = config.dictionary.toLocal8Bit();

@@ -272,15 +272,52 @@ QStringList WakeWordListener::rawWords(const QString& text) {
   return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+// One code point folded as NFD would, then kept only when it is a letter or a digit, lower-cased.
+void appendFolded(char32_t codePoint, QString& out) {
+  if (QChar::decompositionTag(codePoint) == QChar::Canonical) {
+    const QString parts = QChar::decomposition(codePoint);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      char32_t part = parts.at(i).unicode();
+      if (parts.at(i).isHighSurrogate() && i + 1 < parts.size()) {
+        part = QChar::surrogateToUcs4(parts.at(i), parts.at(i + 1));
+        ++i;
+      }
+      appendFolded(part, out);
+    }
+    return;
+  }
+  if (QChar::isMark(codePoint)) return;
+  const char32_t lower = QChar::toLower(codePoint);
+  if (!QChar::isLetterOrNumber(lower)) return;
+  if (QChar::requiresSurrogates(lower)) {
+    out.append(QChar(QChar::highSurrogate(lower)));
+    out.append(QChar(QChar::lowSurrogate(lower)));
+  } else {
+    out.append(QChar(static_cast<char16_t>(lower)));
+  }
+}
+
+}  // namespace
+
 QString WakeWordListener::normalize(const QString& word) {
-  const QString decomposed = word.normalized(QString::NormalizationForm_D);
+  // Per code point, so a long transcription is normalised without a whole-text NFD pass; plain
+  // ASCII takes the short way.
   QString out;
-  out.reserve(decomposed.size());
-  for (const char32_t codePoint : decomposed.toUcs4()) {
-    if (QChar::isMark(codePoint)) continue;
-    const char32_t lower = QChar::toLower(codePoint);
-    if (!QChar::isLetterOrNumber(lower)) continue;
-    out.append(QString::fromUcs4(&lower, 1));
+  out.reserve(word.size());
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    const QChar unit = word.at(i);
+    if (unit.unicode() < 0x80) {
+      if (unit.isLetterOrNumber()) out.append(unit.toLower());
+      continue;
+    }
+    char32_t codePoint = unit.unicode();
+    if (unit.isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
+      codePoint = QChar::surrogateToUcs4(unit, word.at(i + 1));
+      ++i;
+    }
+    appendFolded(codePoint, out);
   }
   return out;
 }

@@ -27,6 +27,12 @@
 
 namespace {
 
+LoopbackHttpServer::Response stubAnswer(int status) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  return response;
+}
+
 using testenv::kSlowWait;
 
 class PulseEndToEnd : public ::testing::Test {
@@ -45,7 +51,7 @@ class PulseEndToEnd : public ::testing::Test {
     SphinxDecoder::shared().setConfig(config);
     container = std::make_unique<AppContainer>(noHelper.path());
     QObject::connect(&Toaster::shared(), &Toaster::presented, [this](const QString& m) { toasts.append(m); });
-    server.setHandler([this](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{status}; });
+    server.setHandler([this](const LoopbackHttpServer::Request&) { return stubAnswer(status); });
     ChannelSession session;
     session.instance = QStringLiteral("stub");
     session.port = server.port();

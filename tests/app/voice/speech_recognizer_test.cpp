@@ -134,7 +134,8 @@ TEST_F(SpeechRecognizerTest, Authorisation) {
   const QList<Case> cases = {
       {Status::authorized, Status::authorized, true, Status::authorized, DictationState::listening, "mic: ok · fala: ok", 0, 0, false},
       {Status::denied, Status::notDetermined, true, Status::authorized, DictationState::micDenied, "mic: negado · fala: ok", 0, 1, true},
-      {Status::authorized, Status::restricted, true, Status::authorized, DictationState::speechDenied, "mic: ok · fala: restrito", 0, 0, true},
+      // Nothing to ask: the app was raised and lowered again at once.
+      {Status::authorized, Status::restricted, true, Status::authorized, DictationState::speechDenied, "mic: ok · fala: restrito", 0, 0, false},
       {Status::notDetermined, Status::authorized, false, Status::authorized, DictationState::micDenied, "mic: negado · fala: ok", 1, 0, true},
       {Status::notDetermined, Status::notDetermined, true, Status::denied, DictationState::speechDenied, "mic: ok · fala: negado", 1, 1, true},
       {Status::authorized, Status::notDetermined, true, Status::notDetermined, DictationState::speechDenied, "mic: ok · fala: não pedido", 0, 1, true},
@@ -147,7 +148,7 @@ TEST_F(SpeechRecognizerTest, Authorisation) {
     probe->micRequests = probe->speechRequests = 0;
     probe->defer = true;
     dictation->start();
-    // While a prompt may be up, the app holds its place in front.
+    // While a prompt is up, the app holds its place in front.
     EXPECT_EQ(DockPresence::holders().count(DockPresence::Holder::micPrompt) == 1, c.raised) << c.detail.toStdString();
     probe->answerAll();
     probe->answerAll();

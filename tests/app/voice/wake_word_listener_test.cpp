@@ -195,6 +195,7 @@ TEST_F(WakeWordListenerTest, EarlyErrorsBackOff) {
 }
 
 TEST_F(WakeWordListenerTest, APartialResetsTheBackOffAndLateErrorsRestartAtOnce) {
+  listener->silenceTimeout = 10;  // no task replaced after the partial
   switchOn();
   engine.result(QString(), true, true);
   EXPECT_EQ(engine.current(), 0u);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "voice/command_router.h"
 #include "voice/wake_word_listener.h"
 
@@ -22,7 +20,9 @@ TEST(WakeWordMatching, NormalizeFoldsMarksCaseAndPunctuation) {
       {QStringLiteral("it's"), QStringLiteral("its")},
       {QStringLiteral("e\u0301"), QStringLiteral("e")},  // a combining accent is dropped
       {QStringLiteral("…"), QString()},
-      {QStringLiteral("42º"), QStringLiteral("42o")},
+      {QStringLiteral("42º"), QStringLiteral("42º")},  // an ordinal letter, not a decomposable one
+      {QStringLiteral("Ǖ"), QStringLiteral("u")},        // decomposed twice: U, diaeresis, macron
+      {QStringLiteral("𝐀"), QStringLiteral("𝐀")},        // a letter outside the basic plane (no canonical form)
       {QStringLiteral("😀x"), QStringLiteral("x")},  // a symbol outside the basic plane
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(WakeWordListener::normalize(word), expected) << word.toStdString();
@@ -60,24 +60,18 @@ TEST(WakeWordMatching, FindWake) {
     EXPECT_EQ(WakeWordListener::findWake(normalizedWords(text)), expected) << text.toStdString();
 }
 
-TEST(WakeWordMatching, LongPartialIsMatchedAndRoutedQuickly) {
+// Its time is measured by the voice bench (a release build); here the result is checked.
+TEST(WakeWordMatching, LongPartialIsMatchedAndRouted) {
   QStringList words;
   for (int i = 0; i < 5000; ++i) words.append(i % 7 == 0 ? QStringLiteral("Ambrel,") : QStringLiteral("Cláudio"));
   const QString text = words.join(QLatin1Char(' '));
   CommandRouter router;
-  int sent = 0;
-  router.sendToChannel = [&](const QString&) { ++sent; };
-  QElapsedTimer timer;
-  timer.start();
-  const std::optional<qsizetype> at = WakeWordListener::findWake(normalizedWords(text));
+  QStringList sent;
+  router.sendToChannel = [&](const QString& t) { sent.append(t); };
+  EXPECT_EQ(WakeWordListener::findWake(normalizedWords(text)), 4999 - 4999 % 7 + 1);
   router.route(text.mid(text.indexOf(QStringLiteral("Cláudio"))), QStringLiteral("voz"));
-  const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
-  ASSERT_TRUE(at.has_value());
-  EXPECT_EQ(*at, 4999 - 4999 % 7 + 1);
-  EXPECT_EQ(sent, 1);
-  // Sanitised debug builds are several times slower than a release; the budget is 5 ms there.
-  EXPECT_LT(elapsedUs, 5000 * 4);
-  RecordProperty("findWakeAndRouteMicroseconds", static_cast<int>(elapsedUs));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(WakeWordListener::rawWords(sent.first()).size(), 5000 - 2);
 }
 
 }  // namespace

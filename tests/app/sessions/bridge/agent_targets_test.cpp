@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "sessions/bridge/agent_targets.h"
 #include "sessions/bridge/send_destination.h"
 
 namespace {
 
-const QDateTime kBase = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::UTC);
+const QDateTime kBase = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 
 AgentTarget card(const QString& cwd, int second) {
   const QUuid id = QUuid::createUuid();

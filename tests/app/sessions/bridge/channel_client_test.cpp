@@ -12,6 +12,12 @@
 
 namespace {
 
+LoopbackHttpServer::Response answerWith(int status) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  return response;
+}
+
 class ChannelClientTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -39,7 +45,7 @@ class ChannelClientTest : public ::testing::Test {
 };
 
 TEST_F(ChannelClientTest, PushPostsTheTextWithTheToken) {
-  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200}; });
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answerWith(200); });
   EXPECT_EQ(push(QStringLiteral("run the tests ✓"), server.port(), QStringLiteral("tok-1")), true);
   ASSERT_EQ(server.requests().size(), 1);
   const LoopbackHttpServer::Request& request = server.requests().first();
@@ -57,11 +63,11 @@ TEST_F(ChannelClientTest, PushFailures) {
     bool ok;
   };
   for (const Case& c : {Case{401, false}, Case{503, false}, Case{204, true}, Case{302, false}}) {
-    server.setHandler([c](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{c.status}; });
+    server.setHandler([c](const LoopbackHttpServer::Request&) { return answerWith(c.status); });
     EXPECT_EQ(push(QStringLiteral("x"), server.port(), QStringLiteral("t")), c.ok) << c.status;
   }
   // An empty text is still sent, with an empty body; the endpoint refuses it.
-  server.setHandler([](const LoopbackHttpServer::Request& r) { return LoopbackHttpServer::Response{r.body.isEmpty() ? 400 : 200}; });
+  server.setHandler([](const LoopbackHttpServer::Request& r) { return answerWith(r.body.isEmpty() ? 400 : 200); });
   const qsizetype before = server.requests().size();
   EXPECT_EQ(push(QString(), server.port(), QStringLiteral("t")), false);
   EXPECT_EQ(server.requests().size(), before + 1);
@@ -76,7 +82,7 @@ TEST_F(ChannelClientTest, PushFailures) {
   closed.close();
   EXPECT_EQ(push(QStringLiteral("x"), closedPort, QStringLiteral("t")), false);
   server.setHandler([](const LoopbackHttpServer::Request&) {
-    LoopbackHttpServer::Response slow{200};
+    LoopbackHttpServer::Response slow = answerWith(200);
     slow.delayMs = 4000;
     return slow;
   });
@@ -87,7 +93,7 @@ TEST_F(ChannelClientTest, PushFailures) {
 }
 
 TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
-  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200}; });
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answerWith(200); });
   auto pushTo = [&](const ChannelSession& s) {
     std::optional<bool> outcome;
     ChannelClient::push(QStringLiteral("hi"), AgentTarget{s.instance, {}, s.cwd, AgentTarget::Route::channel(s), {}},
