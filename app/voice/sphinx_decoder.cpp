@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThread>
 #include <QCoreApplication>
 #include <QTimer>
@@ -208,9 +207,16 @@ SphinxDecoder::Config SphinxDecoder::defaultConfig() {
 }
 
 SphinxDecoder& SphinxDecoder::shared() {
-  // Owned by the application object, so its thread ends before the process does.
-  static QPointer<SphinxDecoder> decoder;
-  if (!decoder) decoder = new SphinxDecoder(defaultConfig(), QCoreApplication::instance());
+  // Never released, like the other process-wide services; its thread ends when the app quits.
+  static SphinxDecoder* decoder = [] {
+    auto* made = new SphinxDecoder();
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] {
+        made->thread_->quit();
+        made->thread_->wait();
+      });
+    return made;
+  }();
   return *decoder;
 }
 

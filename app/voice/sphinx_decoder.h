@@ -27,7 +27,7 @@ class SphinxDecoder : public QObject, public SpeechRecognitionEngine {
   };
   // The packaged US English model.
   static Config defaultConfig();
-  // The shared decoder, created on first use on the main thread and owned by the application.
+  // The shared decoder, created on first use on the main thread.
   static SphinxDecoder& shared();
 
   explicit SphinxDecoder(Config config = defaultConfig(), QObject* parent = nullptr);

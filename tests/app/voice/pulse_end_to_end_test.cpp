@@ -86,7 +86,12 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   QStringList utterances;
   auto routed = listener().onUtterance;
   QElapsedTimer sinceHeard;
-  QObject::connect(&listener(), &WakeWordListener::textsChanged, [&] { sinceHeard.start(); });
+  QString heard;
+  QObject::connect(&listener(), &WakeWordListener::textsChanged, [&] {
+    if (listener().lastHeard() == heard) return;
+    heard = listener().lastHeard();
+    sinceHeard.start();
+  });
   listener().onUtterance = [&, routed](const QString& text) {
     utterances.append(text);
     EXPECT_NEAR(sinceHeard.elapsed() / 1000.0, 3.0, 0.2);
@@ -113,8 +118,8 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   QTest::qWait(2000);
   const QList<SoundSpan> spans = soundSpans(pulse.stopRecording());
   ASSERT_EQ(spans.size(), 1);  // "Sent", once
-  const double sentLength = soundSpans(PulseServer::speech(QStringLiteral("Sent"))).value(0).end -
-                            soundSpans(PulseServer::speech(QStringLiteral("Sent"))).value(0).start;
+  const EspeakSpeechOutput::Pcm sent = EspeakSpeechOutput::synthesize({{QStringLiteral("Sent"), 0}}, QStringLiteral("en-us"));
+  const double sentLength = static_cast<double>(sent.pauseStarts.last()) / sent.sampleRate;
   EXPECT_NEAR(spans.first().end - spans.first().start, sentLength, 0.25 * sentLength + 0.05);
 }
 
@@ -133,8 +138,10 @@ TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {
   // Without a target the same failure comes at once, with nothing on the wire.
   withSession = false;
   toasts.clear();
+  listener().setLastError(QString());
   container->commandRouter()->route(QStringLiteral("claude run the tests"), QStringLiteral("voz"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, std::chrono::seconds(1)));
+  EXPECT_EQ(listener().lastError(), QStringLiteral("Sending to the agent failed"));  // at once
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, kSlowWait));  // after the toast before it
   EXPECT_EQ(toasts.first(), QStringLiteral("Cannot send: no agent session to take it"));
   EXPECT_EQ(server.requests().size(), 1);
 }

@@ -1,7 +1,6 @@
 #include "pulse_server.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -55,11 +54,7 @@ bool PulseServer::start() {
   const QString runtime = dir_.filePath(QStringLiteral("run"));
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QString fifo = dir_.filePath(QStringLiteral("mic.pipe"));
-  if (mkfifo(fifo.toLocal8Bit().constData(), 0600) != 0) {
-    error_ = QStringLiteral("mkfifo failed");
-    return false;
-  }
+  const QString fifo = dir_.filePath(QStringLiteral("mic.pipe"));  // the pipe source makes it
   const QString script = dir_.filePath(QStringLiteral("server.pa"));
   testenv::writeFile(script, QStringLiteral("load-module module-native-protocol-unix\n"
                                             "load-module module-pipe-source source_name=voice_in file=%1 "
@@ -130,10 +125,10 @@ QString PulseServer::pactl(const QStringList& arguments) const {
 int PulseServer::recordingStreams() const {
   int count = 0;
   const QString list = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
-  // Fields: index, module, client, source, sample spec. The pipe source is the first source (0);
+  // Fields: index, source, client, driver, sample spec. The pipe source is the first source (0);
   // parec records the monitor (1).
   for (const QString& line : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-    if (line.split(QLatin1Char('\t')).value(3) == QLatin1String("0")) ++count;
+    if (line.split(QLatin1Char('\t')).value(1) == QLatin1String("0")) ++count;
   return count;
 }
 
