@@ -4,12 +4,14 @@
 //  - the main thread's time per partial result for a 200-word transcript (target under 0.5 ms):
 //    the wake-word listener's handling of each partial and the router's routing of the result;
 //  - the listener's CPU on silence, fed in real time for N seconds (target under 15 % of a core).
+//  - one 5,000-word partial through the phrase finder and the router (target under 5 ms).
 // Usage: bench_voice <librivox folder> [seconds]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -84,6 +86,24 @@ void mainThreadPerPartial() {
   std::printf("main thread per partial (up to 200 words): %.4f ms (target < 0.5 ms; %d sent)\n", perPartialMs, sent);
 }
 
+// One 5,000-word partial through the wake phrase finder and the router.
+void longPartial() {
+  QStringList words;
+  for (int i = 0; i < 5000; ++i) words.append(i % 7 == 0 ? QStringLiteral("Ambrel,") : QStringLiteral("Cláudio"));
+  const QString text = words.join(QLatin1Char(' '));
+  CommandRouter router;
+  int sent = 0;
+  router.sendToChannel = [&sent](const QString&) { ++sent; };
+  QElapsedTimer timer;
+  timer.start();
+  QStringList normalized;
+  for (const QString& word : WakeWordListener::rawWords(text)) normalized.append(WakeWordListener::normalize(word));
+  const std::optional<qsizetype> at = WakeWordListener::findWake(normalized);
+  router.route(text.mid(text.indexOf(QStringLiteral("Cláudio"))), QStringLiteral("voz"));
+  std::printf("5,000-word partial through findWake and route: %.2f ms (target < 5 ms; match %lld, %d sent)\n",
+              timer.nsecsElapsed() / 1e6, static_cast<long long>(at.value_or(-1)), sent);
+}
+
 // Silence at the microphone's pace: 0.1 s of zeros every 0.1 s.
 class SilentInput : public AudioInput {
  public:
@@ -106,18 +126,23 @@ class SilentInput : public AudioInput {
   std::function<void(const QByteArray&)> onAudio_;
 };
 
-void listenerOnSilence(QCoreApplication& app, int seconds) {
+void listenerOnSilence(int seconds) {
   WakeWordListener listener(&SphinxDecoder::shared(), std::make_unique<SilentInput>(), nullptr);
   listener.localeProvider = [] { return QLocale(QStringLiteral("en_US")); };
   listener.setActive(true);
-  // Once listening (the model loaded), measure.
-  QElapsedTimer wait;
-  wait.start();
-  while (listener.state() != WakeWordListener::State::listening && wait.elapsed() < 30000) app.processEvents(QEventLoop::AllEvents, 50);
+  // Once listening (the model loaded), measure; the loops sleep in the event loop.
+  QEventLoop loop;
+  QObject::connect(&listener, &WakeWordListener::stateChanged, &loop, [&loop](WakeWordListener::State state) {
+    if (state == WakeWordListener::State::listening) loop.quit();
+  });
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  if (listener.state() != WakeWordListener::State::listening) loop.exec();
   const double cpuBefore = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  while (wall.elapsed() < seconds * 1000) app.processEvents(QEventLoop::AllEvents, 50);
+  QEventLoop measuring;
+  QTimer::singleShot(seconds * 1000, &measuring, &QEventLoop::quit);
+  measuring.exec();
   const double share = (cpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
   std::printf("listener CPU on silence over %d s: %.1f %% of one core (target < 15 %%)\n", seconds, share * 100);
   listener.setActive(false);
@@ -131,6 +156,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
   realTimeFactor(folder);
   mainThreadPerPartial();
-  listenerOnSilence(app, seconds);
+  longPartial();
+  listenerOnSilence(seconds);
   return 0;
 }
