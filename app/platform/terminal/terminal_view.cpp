@@ -78,6 +78,7 @@ void TerminalView::sendText(const QString& text) {
 
 void TerminalView::paste(const QString& text) {
   if (text.isEmpty()) return;
+  noteTyped();
   scrollToBottom();
   surface_->paste(text);
 }
@@ -99,10 +100,20 @@ void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
   if (firstViewRow > lastViewRow) return;
   const int ch = font_.cellHeight();
   dirty_ += QRect(0, firstViewRow * ch, width(), (lastViewRow - firstViewRow + 1) * ch);
-  if (!isVisible() || frameTimer_.isActive()) return;
-  const qint64 elapsed = sinceLastPaint_.elapsed();
-  frameTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMilliseconds - elapsed)));
+  if (!isVisible()) return;
+  const int wait = static_cast<int>(std::max<qint64>(0, frameInterval() - sinceLastPaint_.elapsed()));
+  // A frame already due sooner stays; one waiting out the slower rate is brought forward when a
+  // key makes the output follow it.
+  if (frameTimer_.isActive() && frameTimer_.remainingTime() <= wait) return;
+  frameTimer_.start(wait);
 }
+
+int TerminalView::frameInterval() const {
+  const bool followsKey = sinceTyped_.isValid() && sinceTyped_.elapsed() < kFollowsKeyMilliseconds;
+  return followsKey ? kFrameMilliseconds : kBackgroundFrameMilliseconds;
+}
+
+void TerminalView::noteTyped() { sinceTyped_.start(); }
 
 void TerminalView::scheduleAll() {
   scheduleRows(0, surface_->rows() - 1);

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
@@ -39,26 +40,39 @@ class Drawing : public ::testing::Test {
   RecordingView view;
 };
 
-}  // namespace
-
-TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrame) {
-  QCoreApplication::processEvents();
+// Far more batches of output than frames, each damaging the screen, for `ms`: the paints and time.
+std::pair<int, qint64> floodFor(TerminalView& view, int ms, int& fed) {
   const int before = view.paintCount();
-  int fed = 0;
   QTimer feeder;
-  // Far more batches than frames: each one damages the screen.
   QObject::connect(&feeder, &QTimer::timeout, [&] {
     for (int i = 0; i < 20; ++i) view.surface().feed(QByteArray("line ") + QByteArray::number(++fed) + "\r\n");
   });
   QElapsedTimer elapsed;
   elapsed.start();
   feeder.start(0);
-  QTest::qWait(800);
+  QTest::qWait(ms);
   feeder.stop();
-  const qint64 ms = elapsed.elapsed();
-  const int paints = view.paintCount() - before;
+  return {view.paintCount() - before, elapsed.elapsed()};
+}
+
+}  // namespace
+
+// Output nobody types into is painted at the slower rate; once a key is typed, what follows it
+// is painted at the full frame rate, and never more often.
+TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrameAndSlowerWithoutAKey) {
+  QCoreApplication::processEvents();
+  int fed = 0;
+  const auto [slowPaints, slowMs] = floodFor(view, 800, fed);
   EXPECT_GT(fed, 500) << "the output outran the frames";
-  EXPECT_GE(paints, 1);
+  EXPECT_GE(slowPaints, 3) << "it still paints";
+  EXPECT_LE(slowPaints, slowMs / TerminalView::kBackgroundFrameMilliseconds + 3)
+      << slowPaints << " paints in " << slowMs << " ms";
+
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(&view, &key);
+  ASSERT_EQ(view.sent, "a");
+  const auto [paints, ms] = floodFor(view, 600, fed);
+  EXPECT_GT(paints, ms / TerminalView::kBackgroundFrameMilliseconds + 3) << "after a key: " << paints << " in " << ms;
   EXPECT_LE(paints, ms / TerminalView::kFrameMilliseconds + 3) << paints << " paints in " << ms << " ms";
   // The last batch is on screen after the next frame.
   const int afterFlood = view.paintCount();
