@@ -2,7 +2,7 @@
 // the wheel onto it. It keeps no terminal state of its own beyond what the user sees (scroll
 // position, selection, font and colours). Output that follows a key typed into the view is
 // repainted at most once per frame (about 60 per second); other output, such as a flood nobody
-// is typing into, at most 15 times a second, so that many busy terminals in one window leave the
+// is typing into, at most about 16 times a second, so that many busy terminals in one window leave the
 // main thread free for the one being typed into. Nothing is painted while the view is hidden;
 // the surface keeps up regardless. A frame
 // copies its rows out of the surface under the surface's lock and draws without it, so that the
@@ -29,7 +29,7 @@ class TerminalView : public QWidget {
  public:
   static constexpr int kFrameMilliseconds = 16;
   // The frame of output that does not follow a key typed here.
-  static constexpr int kBackgroundFrameMilliseconds = 66;
+  static constexpr int kBackgroundFrameMilliseconds = 60;
   // How long after a typed key (or paste) the view's output counts as following it.
   static constexpr int kFollowsKeyMilliseconds = 1000;
   static constexpr int kWheelLinesPerNotch = 3;
