@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "support/test_env.h"
+#include "platform/terminal/terminal_font.h"
 #include "platform/terminal/terminal_view.h"
 
 namespace {
@@ -78,6 +79,29 @@ TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrameAndSlowerWithoutAKey) {
   const int afterFlood = view.paintCount();
   EXPECT_TRUE(testenv::waitUntil([&] { return view.paintCount() > afterFlood; }, 5s));
   EXPECT_TRUE(view.surface().activeBufferUtf8().contains("line " + QByteArray::number(fed)));
+}
+
+// The cards name their font by the system's alias ("monospace"). Each character of a run must be
+// drawn by that font: with the emoji fallback in the font's list, the alias once resolved the runs
+// to the emoji font, which has only '#', '*', the digits and the space, and letters came out blank.
+TEST_F(Drawing, AFontNamedByAnAliasDrawsEveryCharacterOfARun) {
+  QFont alias(QStringLiteral("monospace"));
+  alias.setPointSizeF(12);
+  const TerminalFont measured(alias);
+  EXPECT_NE(measured.rawVariant(false, false).familyName(), QStringLiteral("Noto Color Emoji"));
+  EXPECT_TRUE(measured.drawsInRun(U'e'));
+  view.setTerminalFont(alias);
+  view.surface().feed("echo #1");
+  const QImage image = grab();
+  const auto inked = [&](int column) {
+    const QRect cell = view.cellRect(0, column);
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) count += image.pixelColor(x, y) != background();
+    return count;
+  };
+  for (int column : {0, 1, 2, 3, 5, 6}) EXPECT_GT(inked(column), 4) << "column " << column;
+  EXPECT_EQ(inked(4), 0) << "the space";
 }
 
 TEST_F(Drawing, CursorShapesAsTheProgramAsksAndHollowWithoutFocus) {
