@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -14,14 +16,17 @@
 #include "overlay/cockpit/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
 #include "sessions/card/cockpit_session.h"
+#include "sessions/card/focus_aware_terminal_view.h"
 #include "sessions/store/cockpit_store.h"
 
 namespace {
 
-void spin(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Runs the event loop for `ms` without spinning: the process sleeps while nothing happens, so the
+// idle figure is the cards' own cost.
+void runFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 long statusKiB(const char* field) {
@@ -56,27 +61,34 @@ qint64 floodBytes(const QList<CockpitSession*>& cards) {
   return total;
 }
 
-// Counts paints of watched widgets and times the first paint after a key.
-class PaintWatch : public QObject {
+// Times the first paint of the typed-into terminal that shows the echo: the cursor has left the
+// column it was in when the key was sent. The filter sees the paint before it runs, so the time
+// is taken on the next turn of the loop, after the paint and the flush to the screen.
+class EchoWatch : public QObject {
  public:
-  QHash<QObject*, int> paints;
-  QObject* keyed = nullptr;
-  QElapsedTimer sinceKey;
-  bool waiting = false;
+  explicit EchoWatch(FocusAwareTerminalView* terminal) : terminal_(terminal) { terminal->installEventFilter(this); }
+
+  void keySent(int cursorColumn) {
+    column_ = cursorColumn;
+    sinceKey_.start();
+    waiting_ = true;
+  }
+  bool waiting() const { return waiting_; }
   std::vector<double> latencies;
+
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
-    ++paints[watched];
-    if (watched == keyed && waiting) {
-      // Timed once the paint has run: the filter sees the event before it, so time on the next turn.
-      QTimer::singleShot(0, this, [this] {
-        if (!waiting) return;
-        latencies.push_back(double(sinceKey.nsecsElapsed()) / 1e6);
-        waiting = false;
-      });
-    }
+    if (watched != terminal_ || event->type() != QEvent::Paint || !waiting_) return false;
+    if (terminal_->surface().cursorPosition().x() == column_) return false;
+    waiting_ = false;
+    QTimer::singleShot(0, this, [this] { latencies.push_back(double(sinceKey_.nsecsElapsed()) / 1e6); });
     return false;
   }
+
+ private:
+  FocusAwareTerminalView* terminal_;
+  int column_ = -1;
+  bool waiting_ = false;
+  QElapsedTimer sinceKey_;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -86,56 +98,76 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Round {
-  double p50 = 0, p99 = 0, maxStall = 0, minFloodFps = 0, bytesPerSecond = 0;
-  size_t samples = 0;
+  double p50 = 0, p99 = 0, maxStall = 0, minFloodFps = 0, medianFloodFps = 0, bytesPerSecond = 0;
+  size_t samples = 0, keys = 0;
 };
 
-Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, PaintWatch& watch, int seconds) {
-  QWidget* terminal = idle.terminal();
-  watch.keyed = terminal;
-  watch.latencies.clear();
-  watch.paints.clear();
+Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int seconds) {
+  FocusAwareTerminalView* terminal = idle.terminal();
+  EchoWatch watch(terminal);
+  std::vector<int> paintsBefore;
+  for (CockpitSession* card : floods) paintsBefore.push_back(card->terminal()->paintCount());
+  // A stall is the longest gap between two turns of a 5 ms timer.
   QElapsedTimer loop;
   loop.start();
   double maxStall = 0;
   QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     maxStall = std::max(maxStall, double(loop.nsecsElapsed()) / 1e6);
     loop.restart();
   });
-  ticker.start();
   const qint64 bytesBefore = floodBytes(floods);
   QElapsedTimer total;
   total.start();
-  int keys = 0;
-  while (total.elapsed() < seconds * 1000) {
+  size_t keys = 0;
+  QTimer typist;
+  typist.setTimerType(Qt::PreciseTimer);
+  typist.setInterval(50);
+  QObject::connect(&typist, &QTimer::timeout, [&] {
+    if (keys % 60 == 59) {
+      terminal->send("\x15");  // clears the typed line now and then
+      ++keys;
+      return;
+    }
     const char letter = char('a' + keys % 26);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + keys % 26, Qt::NoModifier, QString(QLatin1Char(letter)));
-    watch.sinceKey.start();
-    watch.waiting = true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + int(keys % 26), Qt::NoModifier, QString(QLatin1Char(letter)));
+    watch.keySent(terminal->surface().cursorPosition().x());
     QCoreApplication::sendEvent(terminal, &press);
     ++keys;
-    spin(50);
-    if (keys % 60 == 0) idle.terminal()->send("\x15");  // clears the typed line now and then
-  }
+  });
+  loop.restart();
+  ticker.start();
+  typist.start();
+  runFor(seconds * 1000);
+  typist.stop();
   ticker.stop();
+  const double elapsed = double(total.elapsed()) / 1000.0;
   Round round;
+  round.keys = keys;
   round.samples = watch.latencies.size();
   round.p50 = percentile(watch.latencies, 0.5);
   round.p99 = percentile(watch.latencies, 0.99);
   round.maxStall = maxStall;
-  round.bytesPerSecond = double(floodBytes(floods) - bytesBefore) / seconds;
-  double minFps = 1e9;
-  for (CockpitSession* card : floods) minFps = std::min(minFps, watch.paints.value(card->terminal()) / double(seconds));
-  round.minFloodFps = floods.isEmpty() ? 0 : minFps;
+  round.bytesPerSecond = double(floodBytes(floods) - bytesBefore) / elapsed;
+  std::vector<double> fps;
+  for (int i = 0; i < floods.size(); ++i)
+    fps.push_back(double(floods[i]->terminal()->paintCount() - paintsBefore[size_t(i)]) / elapsed);
+  std::sort(fps.begin(), fps.end());
+  if (!fps.empty()) {
+    round.minFloodFps = fps.front();
+    round.medianFloodFps = fps[fps.size() / 2];
+  }
   return round;
 }
 
 void print(const char* name, const Round& r) {
-  std::printf("%-10s key->paint p50 %.2f ms  p99 %.2f ms (%zu keys)  min flood paints/s %.1f  max stall %.1f ms  "
-              "flood %.1f MB/s\n",
-              name, r.p50, r.p99, r.samples, r.minFloodFps, r.maxStall, r.bytesPerSecond / 1e6);
+  std::printf("%-9s key->paint p50 %.2f ms  p99 %.2f ms (%zu of %zu keys seen)  flood card paints/s min %.1f"
+              " median %.1f  max stall %.1f ms  flood %.1f MB/s\n",
+              name, r.p50, r.p99, r.samples, r.keys, r.minFloodFps, r.medianFloodFps, r.maxStall,
+              r.bytesPerSecond / 1e6);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -147,37 +179,40 @@ int main(int argc, char** argv) {
   const QString folder = QDir::homePath() + QStringLiteral("/cards");
   QDir().mkpath(folder);
   store.pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
-  store.setLayout(CockpitLayout::dynamic);
-  store.setDensity(CockpitDensity::six);
   CockpitView view(&store);
   view.resize(1920, 1040);
   view.show();
-  spin(1500);
+  runFor(1500);
+  // After the first show: the store's restore sets the saved (here the default) layout.
+  store.setLayout(CockpitLayout::dynamic);
+  store.setDensity(CockpitDensity::six);
   const long emptyRss = statusKiB("VmRSS:");
   for (int i = 0; i < 17; ++i) store.newShell();
-  spin(4000);
+  runFor(4000);
   const QList<CockpitSession*> cards = store.sessions();
   CockpitSession* idle = cards.first();
   const QList<CockpitSession*> floods = cards.mid(1);
-  PaintWatch watch;
-  for (CockpitSession* card : cards) card->terminal()->installEventFilter(&watch);
+  int shown = 0;
+  for (CockpitSession* card : cards) shown += card->terminal()->isVisible() && !card->terminal()->visibleRegion().isEmpty();
   const long cardsRss = statusKiB("VmRSS:");
   const double cpuBefore = cpuSeconds();
-  spin(10000);
+  runFor(10000);
   const double idleCpu = (cpuSeconds() - cpuBefore) / 10.0 * 100.0;
-  std::printf("VmRSS empty window %ld KiB, with 17 idle shell cards %ld KiB (%.2f MiB a card)\n", emptyRss, cardsRss,
+  std::printf("%d of %zu cards on screen\n", shown, size_t(cards.size()));
+  std::printf("VmRSS empty view %ld KiB, with 17 idle shell cards %ld KiB (%.2f MiB a card)\n", emptyRss, cardsRss,
               double(cardsRss - emptyRss) / 1024.0 / 17.0);
   std::printf("17 idle cards: %.2f %% of a core\n", idleCpu);
-  print("idle", typeInto(*idle, floods, watch, 10));
+  std::fflush(stdout);
+  print("idle", typeInto(*idle, floods, 10));
   for (CockpitSession* card : floods) card->terminal()->send("yes\r");
-  spin(1000);
-  print("yes", typeInto(*idle, floods, watch, 15));
+  runFor(1000);
+  print("yes", typeInto(*idle, floods, 15));
   for (CockpitSession* card : floods) card->terminal()->send("\x03");
-  spin(1000);
+  runFor(1000);
   if (!flood.isEmpty()) {
     for (CockpitSession* card : floods) card->terminal()->send(QByteArray("cat ") + flood.toLocal8Bit() + "\r");
-    spin(500);
-    print("cat 50MB", typeInto(*idle, floods, watch, 15));
+    runFor(500);
+    print("cat 50MB", typeInto(*idle, floods, 15));
     for (CockpitSession* card : floods) card->terminal()->send("\x03");
   }
   store.terminateAll();

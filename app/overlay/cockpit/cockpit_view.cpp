@@ -2,16 +2,23 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "overlay/card/cockpit_card_view.h"
+#include "overlay/cockpit/cockpit_banner.h"
 #include "overlay/cockpit/cockpit_card_grid.h"
 #include "overlay/cockpit/cockpit_card_pool.h"
 #include "overlay/cockpit/cockpit_header.h"
+#include "overlay/cockpit/cockpit_option_scroll_overlay.h"
 #include "overlay/cockpit/cockpit_sleeping_list.h"
 #include "overlay/kit/plain_label.h"
 #include "sessions/card/cockpit_session.h"
+#include "sessions/groups/work_group_store.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
@@ -37,11 +44,17 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   column->setSpacing(12);
   header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
   column->addWidget(header_);
-  selectionBanner_ = PlainLabel::create(this, DisplayFonts::system(11, QFont::DemiBold));
+  selectionBanner_ = new CockpitBanner(Theme::Colors::accent, Theme::Colors::accent, QFont::DemiBold, this);
   selectionBanner_->setObjectName(QStringLiteral("selectionBanner"));
-  selectionBanner_->setText(localized(QStringLiteral("Cockpit Selection Mode")) + QStringLiteral("  ") +
-                            localized(QStringLiteral("Cockpit Selection Mode Hint")));
+  selectionBanner_->setContent(QStringLiteral("keyboard"), localized(QStringLiteral("Cockpit Selection Mode")),
+                               localized(QStringLiteral("Cockpit Selection Mode Hint")));
   column->addWidget(selectionBanner_);
+  filterBanner_ = new CockpitBanner(Theme::Colors::textSecondary, Theme::Colors::always, QFont::Normal, this);
+  filterBanner_->setObjectName(QStringLiteral("filterBanner"));
+  connect(filterBanner_->setButton(localized(QStringLiteral("Teams Clear Filter")), Theme::Colors::accent),
+          &QPushButton::clicked, this, [this] { setGroupFilter(GroupFilter::all()); });
+  filterBanner_->hide();
+  column->addWidget(filterBanner_);
   pages_ = new QStackedWidget(this);
   auto* hint = new QWidget(pages_);
   auto* hintColumn = new QVBoxLayout(hint);
@@ -70,7 +83,23 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   pages_->addWidget(full_);
   column->addWidget(pages_, 1);
   outer->addLayout(column, 1);
-  // The bar of agent sessions running outside the cockpit comes with the session browser.
+  // The bar of agent sessions running outside the cockpit comes with the session browser, the
+  // Teams sidebar (which sets the group filter) with the work-group views.
+  optionScroll_ = new CockpitOptionScrollOverlay(this);
+  optionScroll_->onWheel = [this](QWheelEvent* wheel) {
+    QScrollBar* bar = grid_->verticalScrollBar();
+    bar->setValue(bar->value() - wheel->angleDelta().y() * bar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
+  };
+  connect(store, &CockpitStore::optionScrollOverlayChanged, this,
+          [this] { if (store_) optionScroll_->setWanted(store_->optionScrollOverlay()); });
+  optionScroll_->setWanted(store->optionScrollOverlay());
+  // The work-group filter reads which live session each card is and which group holds it.
+  connect(store, &CockpitStore::resolvedChanged, this, [this] {
+    if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
+  });
+  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] {
+    if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
+  });
 
   connect(store, &CockpitStore::sessionsChanged, this, [this] {
     watchCards();
@@ -91,6 +120,62 @@ QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, c
     visible.append(session);
   }
   return visible;
+}
+
+QList<CockpitSession*> CockpitView::filteredByGroup(const QList<CockpitSession*>& cards,
+                                                   const QHash<QUuid, LiveSession>& resolved,
+                                                   const GroupFilter& filter, const WorkGroupStore& groups) {
+  switch (filter.kind()) {
+    case GroupFilter::Kind::all:
+      return cards;
+    case GroupFilter::Kind::ungrouped: {
+      QList<CockpitSession*> kept;
+      for (CockpitSession* card : cards) {
+        const auto live = resolved.constFind(card->id());
+        if (live == resolved.cend() || !groups.group(live->sessionId)) kept.append(card);
+      }
+      return kept;
+    }
+    case GroupFilter::Kind::group: {
+      const std::optional<WorkGroup> group = groups.groupWithId(filter.groupId());
+      if (!group) return cards;  // a group deleted meanwhile filters nothing
+      QList<CockpitSession*> kept;
+      for (CockpitSession* card : cards) {
+        const auto live = resolved.constFind(card->id());
+        if (live != resolved.cend() && group->sessionIds.contains(live->sessionId)) kept.append(card);
+      }
+      return kept;
+    }
+  }
+  return cards;
+}
+
+std::optional<CockpitView::FilterBannerContent> CockpitView::filterBannerContent(const GroupFilter& filter,
+                                                                                int visibleCount,
+                                                                                const WorkGroupStore& groups) {
+  switch (filter.kind()) {
+    case GroupFilter::Kind::all:
+      return std::nullopt;
+    case GroupFilter::Kind::ungrouped:
+      return FilterBannerContent{QStringLiteral("tray"), localizedFormat(QStringLiteral("Teams Filtered Ungrouped"),
+                                                                         {QString::number(visibleCount)})};
+    case GroupFilter::Kind::group: {
+      const std::optional<WorkGroup> group = groups.groupWithId(filter.groupId());
+      if (!group) return std::nullopt;
+      const bool across = groups.scope(*group) == WorkGroupStore::Scope::crossProject;
+      return FilterBannerContent{
+          across ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("folder"),
+          localizedFormat(QStringLiteral("Teams Filtered By"),
+                          {group->name, QString::number(visibleCount), QString::number(group->workspaces.size())})};
+    }
+  }
+  return std::nullopt;
+}
+
+void CockpitView::setGroupFilter(const GroupFilter& filter) {
+  if (filter == groupFilter_) return;
+  groupFilter_ = filter;
+  refresh();
 }
 
 CockpitSession* CockpitView::cardWithId(const CockpitStore& store, const QUuid& id) {
@@ -122,12 +207,15 @@ void CockpitView::cardChanged(const QString& property) {
 
 void CockpitView::refresh() {
   if (!store_) return;
-  const QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
+  QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
+  if (!shellChrome_) visible = filteredByGroup(visible, store_->resolved(), groupFilter_, WorkGroupStore::shared());
+  visible_ = visible;
   QList<QUuid> ids;
   for (const CockpitSession* session : visible) ids.append(session->id());
   store_->setVisibleOrder(ids);
   if (sleeping_) sleeping_->refresh();
   selectionBanner_->setVisible(store_->selectionMode());
+  refreshFilterBanner();
   content_ = contentFor(*store_, visible);
   QList<CockpitSession*> gridSessions = visible;
   if (store_->focused())
@@ -154,6 +242,13 @@ void CockpitView::refresh() {
   }
 }
 
+void CockpitView::refreshFilterBanner() {
+  const auto banner = shellChrome_ ? std::nullopt
+                                   : filterBannerContent(groupFilter_, int(visible_.size()), WorkGroupStore::shared());
+  if (banner) filterBanner_->setContent(banner->symbol, banner->text);
+  filterBanner_->setVisible(banner.has_value());
+}
+
 void CockpitView::showFocused(CockpitSession* session) {
   CockpitCardView* card = pool_->card(session, full_);
   if (card->parentWidget() != full_) {
@@ -170,6 +265,11 @@ void CockpitView::showFocused(CockpitSession* session) {
       full_->layout()->removeWidget(other);
       other->hide();
     }
+}
+
+void CockpitView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  optionScroll_->setGeometry(rect());
 }
 
 void CockpitView::showEvent(QShowEvent* event) {

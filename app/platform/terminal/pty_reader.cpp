@@ -1,14 +1,27 @@
 #include "platform/terminal/pty_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 PtyReader::PtyReader(int fd, std::function<void()> ready, Sink sink)
     : fd_(fd), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), ready_(std::move(ready)), sink_(std::move(sink)) {
+  errno = 0;
+  makersNice_ = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  if (errno != 0) makersNice_ = 0;
   thread_ = std::thread([this] { run(); });
   if (sink_) sinkThread_ = std::thread([this] { runSink(); });
+}
+
+// On Linux a nice value belongs to one thread: this lowers only the calling one. Raising it needs
+// no privilege; a failure leaves the thread as it was.
+void PtyReader::runNicer() const {
+  const int wanted = std::min(makersNice_ + kNicer, 19);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), wanted);
 }
 
 PtyReader::~PtyReader() {
@@ -92,6 +105,7 @@ bool PtyReader::popForSink(QByteArray& chunk) {
 }
 
 void PtyReader::runSink() {
+  runNicer();
   QByteArray chunk;
   while (popForSink(chunk)) {
     sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
@@ -116,6 +130,7 @@ QByteArray PtyReader::freshChunk() {
 }
 
 void PtyReader::run() {
+  runNicer();
   std::size_t finalTaken = 0;
   while (true) {
     bool finishing = false;

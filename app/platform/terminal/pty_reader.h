@@ -7,6 +7,10 @@
 // goes from empty to not empty. With a sink, a second thread takes each chunk and hands it to
 // the sink, so that reading the terminal and handling its output overlap; `ready` then tells
 // only of the end, once the sink has had everything.
+//
+// Both threads run at a lower priority than the thread that made the reader: many terminals
+// flooding at once outnumber the cores, and the main thread, which paints and takes keys, must
+// still get its turns.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +32,8 @@ class PtyReader {
   static constexpr std::size_t kSpares = kQueueLimit / kChunk + 1;
   // After finish(), at most this much more is read (a grandchild may keep writing).
   static constexpr std::size_t kFinalBudget = 8 * 1024 * 1024;
+  // How much nicer than their maker the reader's threads run.
+  static constexpr int kNicer = 5;
 
   using Sink = std::function<void(const char* data, std::size_t length)>;
 
@@ -53,12 +59,14 @@ class PtyReader {
  private:
   void run();
   void runSink();
+  void runNicer() const;
   QByteArray freshChunk();
   void push(QByteArray chunk, bool last);
   bool popForSink(QByteArray& chunk);
   void wake();
 
   int fd_;
+  int makersNice_ = 0;
   int wakeFd_ = -1;
   std::function<void()> ready_;
   Sink sink_;

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_font.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QtMath>
 #include <algorithm>
@@ -20,7 +21,8 @@ TerminalFont::TerminalFont(const QFont& base) : requested_(base), coverage_(0x10
   // (which would otherwise be a monochrome outline font).
   QStringList families = regular.families();
   if (families.isEmpty()) families.append(regular.family());
-  if (!families.contains(QStringLiteral("Noto Color Emoji"))) families.append(QStringLiteral("Noto Color Emoji"));
+  const QStringList ownFamilies = families;
+  if (!families.contains(kEmojiFamily)) families.append(kEmojiFamily);
   regular.setFamilies(families);
   regular.setKerning(false);
   regular.setStyleStrategy(QFont::StyleStrategy(regular.styleStrategy() | QFont::PreferAntialias));
@@ -35,12 +37,23 @@ TerminalFont::TerminalFont(const QFont& base) : requested_(base), coverage_(0x10
     const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char('M'));
     variant.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
     variants_[static_cast<std::size_t>(i)] = variant;
-    raw_[static_cast<std::size_t>(i)] = QRawFont::fromFont(variant);
+    raw_[static_cast<std::size_t>(i)] = rawFontOf(variant, ownFamilies);
   }
 }
 
+// The runs' raw font must be the terminal font itself. Asked with the emoji fallback in the list,
+// a family name that is an alias (the system's "monospace") resolves to the emoji font, which has
+// glyphs only for '#', '*', the digits and the space (the bases of its keycaps): every other
+// character of a run would then be drawn as nothing.
+QRawFont TerminalFont::rawFontOf(const QFont& variant, const QStringList& ownFamilies) {
+  QFont own = variant;
+  own.setFamilies(ownFamilies);
+  QRawFont raw = QRawFont::fromFont(own, QFontDatabase::Latin);
+  if (raw.familyName() == kEmojiFamily) return {};  // runs then take the laid-out path
+  return raw;
+}
+
 bool TerminalFont::drawsInRun(char32_t c) const {
-  if (c >= 0x20 && c < 0x7f) return true;
   if (c > 0xFFFF) return false;
   quint8& known = coverage_[c];
   if (known == 0) known = raw_[0].isValid() && raw_[0].supportsCharacter(c) ? 1 : 2;

@@ -30,11 +30,14 @@ class TerminalFont {
   int ascent() const { return ascent_; }
   int descent() const { return cellHeight_ - ascent_; }
 
-  // Whether the character is drawn by the font itself at one cell's width, so that it can share
-  // one drawText call with its neighbours; others are drawn alone at their cell.
+  // Whether the character is drawn by the font itself (its raw font has it) at one cell's width,
+  // so that it can share one glyph run with its neighbours; others are drawn alone at their cell.
   bool drawsInRun(char32_t c) const;
 
  private:
+  static inline const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+  static QRawFont rawFontOf(const QFont& variant, const QStringList& ownFamilies);
+
   QFont requested_;
   std::array<QFont, 4> variants_;
   std::array<QRawFont, 4> raw_;

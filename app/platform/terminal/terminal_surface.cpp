@@ -82,15 +82,17 @@ void TerminalSurface::changesReady() {
 }
 
 void TerminalSurface::handOver() {
-  const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : kHandOverMilliseconds;
-  if (since < kHandOverMilliseconds) {
-    QTimer::singleShot(static_cast<int>(kHandOverMilliseconds - since), Qt::PreciseTimer, this,
-                       &TerminalSurface::handOver);
+  const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : handOverMs_;
+  if (since < handOverMs_) {
+    QTimer::singleShot(static_cast<int>(handOverMs_ - since), Qt::PreciseTimer, this, &TerminalSurface::handOver);
+    return;
+  }
+  // The feeding thread may hold the lock for a while: try again shortly rather than wait.
+  if (!flush(false)) {
+    QTimer::singleShot(kBusyRetryMilliseconds, Qt::PreciseTimer, this, &TerminalSurface::handOver);
     return;
   }
   sinceHandOver_.start();
-  handOverPosted_ = false;  // before taking the changes: a feed after this posts again
-  flush();
 }
 
 void TerminalSurface::resize(int rows, int columns) {
@@ -163,23 +165,27 @@ void TerminalSurface::markDamage(int firstRow, int lastRow) {
   if (lastRow > changes_.damageLast) changes_.damageLast = lastRow;
 }
 
-void TerminalSurface::flush() {
+bool TerminalSurface::flush(bool mayWait) {
   // Copy and clear under the lock, then emit without it: a slot may feed or resize again, and
   // the feeding thread goes on meanwhile.
   Changes changes;
   bool trackingChanged = false;
   bool altScreen = false;
   QString title;
+  QByteArray outgoing;
   {
-    const std::lock_guard<HandOverMutex> hold(mutex_);
+    std::unique_lock<HandOverMutex> hold = mayWait ? lock() : tryLockOrAsk();
+    if (!hold.owns_lock()) return false;
+    handOverPosted_ = false;  // before taking the changes: a feed after this posts again
     changes = std::exchange(changes_, Changes{});
+    outgoing.swap(outgoing_);
     const MouseTracking tracking = mouseTrackingLocked();
     trackingChanged = tracking != trackingBefore_;
     trackingBefore_ = tracking;
     altScreen = altScreen_;
     if (changes.titleChanged) title = title_;
   }
-  sendOutgoing();
+  write(outgoing.constData(), static_cast<std::size_t>(outgoing.size()));
   if (changes.sizeChanged) Q_EMIT sizeChanged(rows_, columns_);
   // Entered and left (or left and entered) within one batch: both are told.
   if (changes.altScreenSwitches >= 2 && changes.altScreenSwitches % 2 == 0) Q_EMIT altScreenChanged(!altScreen);
@@ -190,6 +196,7 @@ void TerminalSurface::flush() {
   if (changes.titleChanged) Q_EMIT titleChanged(title);
   if (trackingChanged) Q_EMIT mouseTrackingChanged();
   for (int i = 0; i < changes.bells; ++i) Q_EMIT bell();
+  return true;
 }
 
 void TerminalSurface::sendOutgoing() {

@@ -45,17 +45,29 @@ class TerminalSurface : public QObject {
   ~TerminalSurface() override;
 
   // Longest piece of output parsed under one hold of the lock, so that readers wait briefly.
-  static constexpr std::size_t kFeedSlice = 16 * 1024;
+  static constexpr std::size_t kFeedSlice = 2 * 1024;
   // Output fed from another thread is handed over at most this often (once a frame) while it
   // keeps coming: a flood then costs the surface's thread one hand-over a frame, not one for
   // every read. Output after a pause is handed over at once.
   static constexpr int kHandOverMilliseconds = 16;
+  // The view sets a longer one while nobody types into it (see TerminalView): its output is then
+  // painted less often, and handing it over more often would only cost the main thread.
+  void setHandOverMilliseconds(int milliseconds) { handOverMs_ = milliseconds; }
 
   // Set on the surface's thread; called there only.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
   // Holds the state still across several reads; the public functions may be called meanwhile.
   [[nodiscard]] std::unique_lock<HandOverMutex> lock() const { return std::unique_lock<HandOverMutex>(mutex_); }
+  // The lock if it is free now; else a lock that owns nothing, and the feeding thread stands
+  // aside after its current slice so that a try a little later succeeds (the main thread's
+  // frames never wait for a feeding thread that has lost the processor).
+  [[nodiscard]] std::unique_lock<HandOverMutex> tryLockOrAsk() const {
+    if (mutex_.tryLockOrAsk()) return std::unique_lock<HandOverMutex>(mutex_, std::adopt_lock);
+    return std::unique_lock<HandOverMutex>(mutex_, std::defer_lock);
+  }
+  // How soon a try that found the lock busy is made again.
+  static constexpr int kBusyRetryMilliseconds = 2;
 
   // Bytes the program wrote to the terminal; any thread. On the surface's thread the signals
   // follow at once; from another thread they follow from the surface's event loop.
@@ -175,8 +187,9 @@ class TerminalSurface : public QObject {
   void changesReady();
   // Surface's thread, posted by changesReady(): flushes, or waits out the hand-over interval.
   void handOver();
-  // Surface's thread: sends what libvterm wrote for the program, then emits the changes.
-  void flush();
+  // Surface's thread: sends what libvterm wrote for the program, then emits the changes. Without
+  // `mayWait` it gives up (false) when the lock is busy.
+  bool flush(bool mayWait = true);
   void sendOutgoing();
   void markDamage(int firstRow, int lastRow);
   MouseTracking mouseTrackingLocked() const;
@@ -199,6 +212,7 @@ class TerminalSurface : public QObject {
   QByteArray outgoing_;  // what libvterm wrote for the program, not yet sent
   std::atomic<bool> handOverPosted_ = false;
   QElapsedTimer sinceHandOver_;
+  int handOverMs_ = kHandOverMilliseconds;  // surface's thread
   MouseTracking trackingBefore_ = MouseTracking::none;
 
   QPoint cursor_;

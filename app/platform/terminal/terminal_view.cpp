@@ -37,6 +37,9 @@ void TerminalView::connectSurface() {
   connect(s, &TerminalSurface::damaged, this, &TerminalView::onDamage);
   connect(s, &TerminalSurface::scrollbackChanged, this, &TerminalView::onScrollback);
   connect(s, &TerminalSurface::cursorChanged, this, [this] {
+    // Only a focused view blinks or tells the input method; the others draw the cursor as each
+    // frame finds it, and take no lock here.
+    if (!focused_) return;
     const auto hold = surface_->lock();  // one wait for the lock while another thread feeds
     updateCursorBlink();
     if (hasFocus()) updateMicroFocus();  // the input method follows the cursor
@@ -78,6 +81,7 @@ void TerminalView::sendText(const QString& text) {
 
 void TerminalView::paste(const QString& text) {
   if (text.isEmpty()) return;
+  noteTyped();
   scrollToBottom();
   surface_->paste(text);
 }
@@ -99,9 +103,24 @@ void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
   if (firstViewRow > lastViewRow) return;
   const int ch = font_.cellHeight();
   dirty_ += QRect(0, firstViewRow * ch, width(), (lastViewRow - firstViewRow + 1) * ch);
-  if (!isVisible() || frameTimer_.isActive()) return;
-  const qint64 elapsed = sinceLastPaint_.elapsed();
-  frameTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMilliseconds - elapsed)));
+  if (!isVisible()) return;
+  const int interval = frameInterval();
+  surface_->setHandOverMilliseconds(interval);
+  const int wait = static_cast<int>(std::max<qint64>(0, interval - sinceLastPaint_.elapsed()));
+  // A frame already due sooner stays; one waiting out the slower rate is brought forward when a
+  // key makes the output follow it.
+  if (frameTimer_.isActive() && frameTimer_.remainingTime() <= wait) return;
+  frameTimer_.start(wait);
+}
+
+int TerminalView::frameInterval() const {
+  const bool followsKey = sinceTyped_.isValid() && sinceTyped_.elapsed() < kFollowsKeyMilliseconds;
+  return followsKey ? kFrameMilliseconds : kBackgroundFrameMilliseconds;
+}
+
+void TerminalView::noteTyped() {
+  sinceTyped_.start();
+  surface_->setHandOverMilliseconds(TerminalSurface::kHandOverMilliseconds);
 }
 
 void TerminalView::scheduleAll() {
@@ -117,8 +136,13 @@ void TerminalView::onFrame() {
 }
 
 void TerminalView::onDamage(int firstRow, int lastRow) {
-  const auto hold = surface_->lock();  // one wait for the lock while another thread feeds
   restartBlink();
+  // At the bottom of the buffer view rows are screen rows: no need to wait for the lock.
+  if (scrollOffset_ == 0) {
+    scheduleRows(firstRow, lastRow);
+    return;
+  }
+  const auto hold = surface_->lock();  // one wait for the lock while another thread feeds
   scheduleRows(screenToViewRow(firstRow), screenToViewRow(lastRow));
 }
 
@@ -140,8 +164,6 @@ void TerminalView::showEvent(QShowEvent* event) {
 }
 
 void TerminalView::paintEvent(QPaintEvent* event) {
-  ++paintCount_;
-  sinceLastPaint_.restart();
   const QRect area = event->rect();
   const int ch = font_.cellHeight();
   TerminalPainter::Frame frame;
@@ -154,8 +176,17 @@ void TerminalView::paintEvent(QPaintEvent* event) {
   frame.preedit = preedit_;
   bool reverse = false;
   {
-    // One consistent state for the whole frame, held only while it is copied.
-    const auto hold = surface_->lock();
+    // One consistent state for the whole frame, held only while it is copied. While another
+    // thread feeds the surface the frame does not wait for it: the pixels of the last frame stay
+    // (the view paints opaquely, nothing draws under it) and the frame is tried again shortly.
+    const auto hold = surface_->tryLockOrAsk();
+    if (!hold.owns_lock()) {
+      dirty_ += area;
+      frameTimer_.start(TerminalSurface::kBusyRetryMilliseconds);
+      return;
+    }
+    ++paintCount_;
+    sinceLastPaint_.restart();
     reverse = surface_->reverseVideo();
     frame.topLine = topLine();
     const QPoint cursor = surface_->cursorPosition();

@@ -1,7 +1,10 @@
 // A terminal on screen: paints a TerminalSurface and maps keys, the input method, the mouse and
 // the wheel onto it. It keeps no terminal state of its own beyond what the user sees (scroll
-// position, selection, font and colours). Output is repainted at most once per frame (about 60
-// per second), and not at all while the view is hidden; the surface keeps up regardless. A frame
+// position, selection, font and colours). Output that follows a key typed into the view is
+// repainted at most once per frame (about 60 per second); other output, such as a flood nobody
+// is typing into, at most about 16 times a second, so that many busy terminals in one window leave the
+// main thread free for the one being typed into. Nothing is painted while the view is hidden;
+// the surface keeps up regardless. A frame
 // copies its rows out of the surface under the surface's lock and draws without it, so that the
 // thread parsing the output waits only for the copy.
 //
@@ -25,6 +28,10 @@ class TerminalView : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kFrameMilliseconds = 16;
+  // The frame of output that does not follow a key typed here.
+  static constexpr int kBackgroundFrameMilliseconds = 60;
+  // How long after a typed key (or paste) the view's output counts as following it.
+  static constexpr int kFollowsKeyMilliseconds = 1000;
   static constexpr int kWheelLinesPerNotch = 3;
   static constexpr qreal kZoomStep = 1;
 
@@ -114,6 +121,9 @@ class TerminalView : public QWidget {
   // Repaint scheduling: damage collects into dirty_, painted at the next frame.
   void scheduleRows(int firstViewRow, int lastViewRow);
   void scheduleAll();
+  // The user typed or pasted here: output paints at the full frame rate for a while.
+  void noteTyped();
+  int frameInterval() const;
   void onFrame();
   void onDamage(int firstRow, int lastRow);
   void onScrollback(int pushed);
@@ -138,6 +148,7 @@ class TerminalView : public QWidget {
 
   QTimer frameTimer_;
   QElapsedTimer sinceLastPaint_;
+  QElapsedTimer sinceTyped_;  // invalid until the first key
   QRegion dirty_;
   int paintCount_ = 0;
 

@@ -74,6 +74,7 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+  noteTyped();
   scrollToBottom();
   restartBlink();
   for (const TerminalKeystroke& key : keys) surface_->sendKeystroke(key);
@@ -82,6 +83,7 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
 void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   if (!commit.isEmpty()) {
+    noteTyped();
     scrollToBottom();
     for (uint c : commit.toUcs4()) surface_->sendCharacter(c);
   }

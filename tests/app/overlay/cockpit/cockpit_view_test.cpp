@@ -1,24 +1,45 @@
 // The cockpit view over a real store with real shell cards: what the content area shows, the
-// worktree filter, the header's controls and the one widget each card keeps.
+// worktree and team filters, the banners, the scroll veil, the header's controls and the one
+// widget each card keeps.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "cockpit_fixture.h"
 #include "overlay/card/cockpit_card_view.h"
 #include "overlay/cockpit/cockpit_card_grid.h"
 #include "overlay/cockpit/cockpit_card_pool.h"
+#include "overlay/cockpit/cockpit_banner.h"
 #include "overlay/cockpit/cockpit_header.h"
+#include "overlay/cockpit/cockpit_option_scroll_overlay.h"
 #include "overlay/cockpit/cockpit_sleeping_list.h"
 #include "overlay/cockpit/cockpit_view.h"
 #include "overlay/kit/step_slider.h"
 #include "platform/terminal/pty_process.h"
 #include "sessions/card/cockpit_session.h"
 #include "sessions/card/terminal_host.h"
+#include "sessions/groups/work_group_store.h"
 #include "support/test_env.h"
+
+namespace {
+
+// Mouse presses a widget receives.
+class PressCounter : public QObject {
+ public:
+  explicit PressCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) ++count;
+    return false;
+  }
+};
+
+}  // namespace
 
 class CockpitViewTest : public CockpitFixture {
  protected:
@@ -166,3 +187,106 @@ TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
   EXPECT_EQ(shell->terminal()->parentWidget(), card->host());
 }
 
+
+// The work-group filter over real cards with given matches: one card matched to a session of
+// team A, one to a session in no team, one not matched yet.
+TEST_F(CockpitViewTest, TheGroupFilterKeepsTheCardsOfItsTeamOrOfNone) {
+  auto store = makeStore();
+  CockpitSession* inTeam = openShell(*store, folder(QStringLiteral("a")));
+  CockpitSession* loose = openShell(*store, folder(QStringLiteral("b")));
+  CockpitSession* unmatched = openShell(*store, folder(QStringLiteral("c")));
+  ASSERT_TRUE(inTeam && loose && unmatched);
+  QHash<QUuid, LiveSession> resolved;
+  resolved[inTeam->id()].sessionId = QStringLiteral("session-in-team");
+  resolved[loose->id()].sessionId = QStringLiteral("session-loose");
+  WorkGroupStore groups(testenv::home() + QStringLiteral("/groups-for-filter"));
+  WorkGroup team;
+  team.id = QStringLiteral("team-a");
+  team.name = QStringLiteral("Alpha");
+  team.sessionIds = {QStringLiteral("session-in-team")};
+  groups.setGroups({team});
+  const QList<CockpitSession*> cards = store->sessions();
+  struct Case {
+    const char* what;
+    GroupFilter filter;
+    QList<CockpitSession*> kept;
+  };
+  const Case cases[] = {
+      {"all", GroupFilter::all(), cards},
+      {"ungrouped: no team or not matched yet", GroupFilter::ungrouped(), {unmatched, loose}},
+      {"the team's matched cards only", GroupFilter::group(QStringLiteral("team-a")), {inTeam}},
+      {"a team deleted meanwhile filters nothing", GroupFilter::group(QStringLiteral("gone")), cards},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CockpitView::filteredByGroup(cards, resolved, c.filter, groups), c.kept) << c.what;
+}
+
+TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
+  WorkGroup one;
+  one.id = QStringLiteral("one");
+  one.name = QStringLiteral("Solo");
+  one.workspaces = {folder(QStringLiteral("repo"))};
+  WorkGroupStore::shared().setGroups({one});
+  const auto ungrouped = CockpitView::filterBannerContent(GroupFilter::ungrouped(), 3, WorkGroupStore::shared());
+  ASSERT_TRUE(ungrouped);
+  EXPECT_EQ(ungrouped->symbol, QStringLiteral("tray"));
+  EXPECT_EQ(ungrouped->text, QStringLiteral("Showing 3 sessions without a team"));
+  const auto team = CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("one")), 0, WorkGroupStore::shared());
+  ASSERT_TRUE(team);
+  EXPECT_EQ(team->symbol, QStringLiteral("folder")) << "one repository";
+  EXPECT_EQ(team->text, QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::all(), 3, WorkGroupStore::shared()));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("gone")), 3, WorkGroupStore::shared()));
+
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("f")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  settle();
+  EXPECT_FALSE(view.filterBanner()->isVisible());
+  view.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly) << "a card not matched yet is in no team";
+  EXPECT_TRUE(store->visibleOrder().isEmpty());
+  ASSERT_TRUE(view.filterBanner()->isVisible());
+  EXPECT_EQ(view.filterBanner()->text(), QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
+  view.filterBanner()->button()->click();
+  settle();
+  EXPECT_EQ(view.groupFilter(), GroupFilter::all());
+  EXPECT_FALSE(view.filterBanner()->isVisible());
+  EXPECT_EQ(view.content(), CockpitView::Content::grid);
+  EXPECT_EQ(store->visibleOrder(), QList<QUuid>{shell->id()});
+
+  CockpitView embedded(store.get(), std::nullopt, true);
+  embedded.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
+  EXPECT_EQ(embedded.shownSessions().size(), 1) << "an embedded view has no team filter";
+  EXPECT_TRUE(embedded.filterBanner()->isHidden());
+}
+
+TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("veil")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  settle();
+  PressCounter presses(shell->terminal());
+  const QPoint onTerminal = shell->terminal()->mapTo(&view, shell->terminal()->rect().center());
+  // Through the window, as a real click: the widget under the point gets it.
+  const auto click = [&] { QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, onTerminal); };
+  CockpitOptionScrollOverlay* veil = view.optionScrollOverlay();
+  EXPECT_FALSE(veil->isVisible());
+  store->setOptionScrollOverlay(true);
+  ASSERT_TRUE(eventually([&] { return veil->isVisible() && veil->opacity() == 1.0; })) << "faded in";
+  EXPECT_EQ(veil->geometry(), view.rect());
+  click();
+  EXPECT_EQ(presses.count, 0) << "the card under the veil got the click";
+  store->setOptionScrollOverlay(false);
+  ASSERT_TRUE(eventually([&] { return !veil->isVisible(); })) << "faded out";
+  click();
+  EXPECT_EQ(presses.count, 1);
+}

@@ -1,6 +1,9 @@
 // PtyProcess with real children under /bin/sh.
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <mutex>
@@ -101,6 +104,36 @@ TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
   EXPECT_EQ(atTheEnd.count('\n'), 50000);
   ASSERT_EQ(threads.size(), 1u);
   EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+// The reader and sink threads run nicer than the thread that started the child, so that many
+// floods leave the main thread its turns.
+TEST_F(Pty, TheReaderThreadsRunNicerThanTheirMaker) {
+  const auto niceOf = [](const QString& statPath) {
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly)) return -100;
+    // Field 19 is the nice value; the fields after the name start with the third.
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    return fields.value(16).toInt();
+  };
+  const int mine = niceOf(QStringLiteral("/proc/thread-self/stat"));
+  std::atomic<int> sinkNice = -100;
+  PtyProcess sinking;
+  sinking.setReaderSink([&](const char*, std::size_t) {
+    sinkNice = niceOf(QStringLiteral("/proc/thread-self/stat"));
+  });
+  PtyProcess::Options options;
+  options.program = QStringLiteral("/bin/sh");
+  options.arguments = {QStringLiteral("-c"), QStringLiteral("echo up; sleep 30")};
+  ASSERT_TRUE(sinking.start(options));
+  ASSERT_TRUE(testenv::waitUntil([&] { return sinkNice != -100; }, 20s));
+  EXPECT_EQ(sinkNice, std::min(mine + PtyReader::kNicer, 19));
+  int nicer = 0;
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    nicer += niceOf(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/stat")) == sinkNice;
+  EXPECT_GE(nicer, 2) << "the reader and its sink";
+  EXPECT_EQ(niceOf(QStringLiteral("/proc/thread-self/stat")), mine) << "the maker keeps its own";
+  sinking.terminate();
 }
 
 // Ending the process stops the sink: nothing reaches it once terminate() has returned.

@@ -3,11 +3,13 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include "support/test_env.h"
+#include "platform/terminal/terminal_font.h"
 #include "platform/terminal/terminal_view.h"
 
 namespace {
@@ -39,31 +41,67 @@ class Drawing : public ::testing::Test {
   RecordingView view;
 };
 
-}  // namespace
-
-TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrame) {
-  QCoreApplication::processEvents();
+// Far more batches of output than frames, each damaging the screen, for `ms`: the paints and time.
+std::pair<int, qint64> floodFor(TerminalView& view, int ms, int& fed) {
   const int before = view.paintCount();
-  int fed = 0;
   QTimer feeder;
-  // Far more batches than frames: each one damages the screen.
   QObject::connect(&feeder, &QTimer::timeout, [&] {
     for (int i = 0; i < 20; ++i) view.surface().feed(QByteArray("line ") + QByteArray::number(++fed) + "\r\n");
   });
   QElapsedTimer elapsed;
   elapsed.start();
   feeder.start(0);
-  QTest::qWait(800);
+  QTest::qWait(ms);
   feeder.stop();
-  const qint64 ms = elapsed.elapsed();
-  const int paints = view.paintCount() - before;
+  return {view.paintCount() - before, elapsed.elapsed()};
+}
+
+}  // namespace
+
+// Output nobody types into is painted at the slower rate; once a key is typed, what follows it
+// is painted at the full frame rate, and never more often.
+TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrameAndSlowerWithoutAKey) {
+  QCoreApplication::processEvents();
+  int fed = 0;
+  const auto [slowPaints, slowMs] = floodFor(view, 800, fed);
   EXPECT_GT(fed, 500) << "the output outran the frames";
-  EXPECT_GE(paints, 1);
+  EXPECT_GE(slowPaints, 3) << "it still paints";
+  EXPECT_LE(slowPaints, slowMs / TerminalView::kBackgroundFrameMilliseconds + 3)
+      << slowPaints << " paints in " << slowMs << " ms";
+
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(&view, &key);
+  ASSERT_EQ(view.sent, "a");
+  const auto [paints, ms] = floodFor(view, 600, fed);
+  EXPECT_GT(paints, ms / TerminalView::kBackgroundFrameMilliseconds + 3) << "after a key: " << paints << " in " << ms;
   EXPECT_LE(paints, ms / TerminalView::kFrameMilliseconds + 3) << paints << " paints in " << ms << " ms";
   // The last batch is on screen after the next frame.
   const int afterFlood = view.paintCount();
   EXPECT_TRUE(testenv::waitUntil([&] { return view.paintCount() > afterFlood; }, 5s));
   EXPECT_TRUE(view.surface().activeBufferUtf8().contains("line " + QByteArray::number(fed)));
+}
+
+// The cards name their font by the system's alias ("monospace"). Each character of a run must be
+// drawn by that font: with the emoji fallback in the font's list, the alias once resolved the runs
+// to the emoji font, which has only '#', '*', the digits and the space, and letters came out blank.
+TEST_F(Drawing, AFontNamedByAnAliasDrawsEveryCharacterOfARun) {
+  QFont alias(QStringLiteral("monospace"));
+  alias.setPointSizeF(12);
+  const TerminalFont measured(alias);
+  EXPECT_NE(measured.rawVariant(false, false).familyName(), QStringLiteral("Noto Color Emoji"));
+  EXPECT_TRUE(measured.drawsInRun(U'e'));
+  view.setTerminalFont(alias);
+  view.surface().feed("echo #1");
+  const QImage image = grab();
+  const auto inked = [&](int column) {
+    const QRect cell = view.cellRect(0, column);
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) count += image.pixelColor(x, y) != background();
+    return count;
+  };
+  for (int column : {0, 1, 2, 3, 5, 6}) EXPECT_GT(inked(column), 4) << "column " << column;
+  EXPECT_EQ(inked(4), 0) << "the space";
 }
 
 TEST_F(Drawing, CursorShapesAsTheProgramAsksAndHollowWithoutFocus) {
