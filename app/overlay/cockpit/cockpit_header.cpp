@@ -10,6 +10,7 @@
 #include "overlay/kit/step_slider.h"
 #include "sessions/card/cockpit_session.h"
 #include "sessions/store/cockpit_store.h"
+#include "sessions/worktrees/workspace_store.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 
@@ -102,8 +103,9 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
 void CockpitHeader::openInWorktree(bool shell) {
   if (!store_ || !worktreePath_) return;
   CockpitSession* card = store_->openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
-  // The workspace's focused session is recorded once the workspace store can focus one.
-  if (card) store_->enterFullView(card->id());
+  if (!card) return;
+  store_->enterFullView(card->id());
+  WorkspaceStore::shared().focusSession(card->id());
 }
 
 void CockpitHeader::buildLayoutPicker(QWidget* row) {

@@ -12,6 +12,7 @@
 #include "overlay/cockpit/cockpit_window_frame.h"
 #include "report/session_activity_recorder.h"
 #include "sessions/card/cockpit_session.h"
+#include "sessions/alerts/alert_center.h"
 #include "support/kit/dock_presence.h"
 #include "support/kit/localization_manager.h"
 
@@ -71,6 +72,7 @@ void CockpitOverlayController::show(WindowWatch* windowWatch, bool activate) {
   if (!window_) makeWindow(windowWatch);
   closing_ = false;
   store_.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  AlertCenter::shared().markAllRead();
   DockPresence::acquire(DockPresence::Holder::cockpitWindow);
   if (activate) {
     window_->setAttribute(Qt::WA_ShowWithoutActivating, false);
