@@ -1,0 +1,26 @@
+#include "navigation/navigator_control_look.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace NavigatorControlLook {
+
+QColor glyphColor(bool hovering, const std::optional<Theme::DynamicColor>& tint) {
+  if (tint) return (*tint)();
+  return hovering ? Theme::Colors::textPrimary() : Theme::Colors::textTertiary();
+}
+
+void paintGround(QPainter& painter, const QRectF& rect, qreal radius, bool hovering) {
+  if (!hovering) return;
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  painter.fillPath(shape, Theme::Colors::rowFill());
+}
+
+bool hits(const QRectF& rect, qreal radius, const QPointF& point) {
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  return shape.contains(point);
+}
+
+}  // namespace NavigatorControlLook
