@@ -16,7 +16,7 @@ constexpr qreal kDisclosureGlyph = 9;
 
 NavigatorDisclosure::NavigatorDisclosure(bool expanded, bool hidden, std::function<void()> action, QWidget* parent)
     : QWidget(parent), expanded_(expanded), hidden_(!hidden), action_(std::move(action)) {
-  setFixedSize(width, height);
+  setFixedSize(boxWidth, boxHeight);
   setAttribute(Qt::WA_Hover);
   pointer_ = navigatorPointer(this);
   setState(expanded, hidden);

@@ -11,8 +11,8 @@ class NavigatorPointerModifier;
 class NavigatorDisclosure : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int width = 14;
-  static constexpr int height = 20;
+  static constexpr int boxWidth = 14;
+  static constexpr int boxHeight = 20;
 
   NavigatorDisclosure(bool expanded, bool hidden, std::function<void()> action, QWidget* parent = nullptr);
 
@@ -21,7 +21,7 @@ class NavigatorDisclosure : public QWidget {
   bool expanded() const { return expanded_; }
   bool isHiddenChevron() const { return hidden_; }
   bool hovering() const { return hovering_; }
-  QSize sizeHint() const override { return {width, height}; }
+  QSize sizeHint() const override { return {boxWidth, boxHeight}; }
 
  protected:
   bool event(QEvent* event) override;

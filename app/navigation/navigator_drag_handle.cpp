@@ -23,7 +23,7 @@ constexpr qreal kPreviewGlyph = 11;
 
 NavigatorDragHandle::NavigatorDragHandle(NavigatorRowDrag drag, QWidget* parent)
     : QWidget(parent), drag_(std::move(drag)) {
-  setFixedSize(width, height);
+  setFixedSize(gripWidth, gripHeight);
   setAttribute(Qt::WA_Hover);
 }
 

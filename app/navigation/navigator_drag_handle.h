@@ -13,8 +13,8 @@ class QMimeData;
 class NavigatorDragHandle : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int width = 12;
-  static constexpr int height = 18;
+  static constexpr int gripWidth = 12;
+  static constexpr int gripHeight = 18;
 
   explicit NavigatorDragHandle(NavigatorRowDrag drag, QWidget* parent = nullptr);
   ~NavigatorDragHandle() override;
@@ -24,7 +24,7 @@ class NavigatorDragHandle : public QWidget {
   bool hovering() const { return hovering_; }
   // The data a drag of this grip carries.
   QMimeData* makeMimeData() const;
-  QSize sizeHint() const override { return {width, height}; }
+  QSize sizeHint() const override { return {gripWidth, gripHeight}; }
 
  protected:
   bool event(QEvent* event) override;

@@ -15,16 +15,16 @@ namespace {
 
 constexpr qreal kBubbleMarginX = 9;
 constexpr qreal kBubbleMarginY = 6;
-constexpr qreal kEdgeInset = 8;
+constexpr qreal kHintEdgeInset = 8;
 constexpr qreal kPointerGap = 14;
 constexpr qreal kBubbleRadius = 6;
 
 QFont hintTitleFont() { return DisplayFonts::system(11.5, QFont::DemiBold); }
 QFont hintTextFont() { return DisplayFonts::system(11.5); }
 
-bool hasTitle(const NavigatorHintCenter::Payload& payload) { return payload.title && !payload.title->isEmpty(); }
+bool hintHasTitle(const NavigatorHintCenter::Payload& payload) { return payload.title && !payload.title->isEmpty(); }
 
-qreal naturalWidth(const QString& text, const QFont& font) {
+qreal hintNaturalWidth(const QString& text, const QFont& font) {
   const QFontMetricsF metrics(font);
   qreal widest = 0;
   for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -52,13 +52,13 @@ NavigatorHintLayer::NavigatorHintLayer(QWidget* host)
 }
 
 qreal NavigatorHintLayer::xFor(qreal localX, qreal layerWidth, qreal bubbleWidth) {
-  return std::min(std::max(localX, kEdgeInset), std::max(layerWidth - bubbleWidth - kEdgeInset, kEdgeInset));
+  return std::min(std::max(localX, kHintEdgeInset), std::max(layerWidth - bubbleWidth - kHintEdgeInset, kHintEdgeInset));
 }
 
 qreal NavigatorHintLayer::yFor(qreal localY, qreal layerHeight, qreal bubbleHeight) {
   const qreal above = localY - kPointerGap - bubbleHeight;
-  if (above >= kEdgeInset) return above;
-  return std::min(localY + kPointerGap, std::max(layerHeight - bubbleHeight - kEdgeInset, kEdgeInset));
+  if (above >= kHintEdgeInset) return above;
+  return std::min(localY + kPointerGap, std::max(layerHeight - bubbleHeight - kHintEdgeInset, kHintEdgeInset));
 }
 
 QPointF NavigatorHintLayer::placement(const QPointF& local, const QSizeF& layer, const QSizeF& measured) {
@@ -70,11 +70,11 @@ QPointF NavigatorHintLayer::placement(const QPointF& local, const QSizeF& layer,
 QSizeF NavigatorHintLayer::bubbleSize(const NavigatorHintCenter::Payload& payload) {
   const qreal innerMax = maxBubbleWidth - 2 * kBubbleMarginX;
   qreal inner = 0;
-  if (hasTitle(payload)) inner = std::max(inner, naturalWidth(*payload.title, hintTitleFont()));
-  if (!payload.text.isEmpty()) inner = std::max(inner, naturalWidth(payload.text, hintTextFont()));
+  if (hintHasTitle(payload)) inner = std::max(inner, hintNaturalWidth(*payload.title, hintTitleFont()));
+  if (!payload.text.isEmpty()) inner = std::max(inner, hintNaturalWidth(payload.text, hintTextFont()));
   inner = std::min(inner, innerMax);
   qreal height = 0;
-  if (hasTitle(payload)) height += PlainTextPainter::height(*payload.title, hintTitleFont(), inner, 0);
+  if (hintHasTitle(payload)) height += PlainTextPainter::height(*payload.title, hintTitleFont(), inner, 0);
   if (!payload.text.isEmpty()) {
     if (height > 0) height += 1;
     height += PlainTextPainter::height(payload.text, hintTextFont(), inner, 0);
@@ -142,7 +142,7 @@ void NavigatorHintLayer::paintEvent(QPaintEvent*) {
   p.drawPath(shape);
   const qreal inner = bubble.width() - 2 * kBubbleMarginX;
   qreal y = bubble.top() + kBubbleMarginY;
-  if (hasTitle(*shown_))
+  if (hintHasTitle(*shown_))
     y += PlainTextPainter::draw(p, QRectF(bubble.left() + kBubbleMarginX, y, inner, 0), *shown_->title,
                                 hintTitleFont(), Theme::Colors::textPrimary(), 0) + 1;
   if (!shown_->text.isEmpty())

@@ -15,7 +15,7 @@ constexpr qreal kRowMenuGlyph = 11;
 
 NavigatorRowMenu::NavigatorRowMenu(QString id, NavigatorMenuBuilder menu, QWidget* parent)
     : QToolButton(parent), id_(std::move(id)), builder_(std::move(menu)), menu_(new QMenu(this)) {
-  setFixedSize(width, height);
+  setFixedSize(buttonWidth, buttonHeight);
   setFocusPolicy(Qt::NoFocus);
   setAutoRaise(true);
   setAttribute(Qt::WA_Hover);
@@ -51,7 +51,7 @@ bool NavigatorRowMenu::hitButton(const QPoint& pos) const {
 void NavigatorRowMenu::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QRectF frame(0, 0, height, height);
+  QRectF frame(0, 0, buttonHeight, buttonHeight);
   frame.moveCenter(QRectF(rect()).center());
   NavigatorControlLook::paintGround(p, frame, kRowMenuRadius, hovering_);
   QRectF glyph(0, 0, kRowMenuGlyph, kRowMenuGlyph);

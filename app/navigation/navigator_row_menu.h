@@ -13,15 +13,15 @@ using NavigatorMenuBuilder = std::function<void(QMenu&)>;
 class NavigatorRowMenu : public QToolButton {
   Q_OBJECT
  public:
-  static constexpr int width = 25;
-  static constexpr int height = 21;
+  static constexpr int buttonWidth = 25;
+  static constexpr int buttonHeight = 21;
 
   NavigatorRowMenu(QString id, NavigatorMenuBuilder menu, QWidget* parent = nullptr);
 
   void setRow(const QString& id, NavigatorMenuBuilder menu);
   const QString& rowId() const { return id_; }
   bool hovering() const { return hovering_; }
-  QSize sizeHint() const override { return {width, height}; }
+  QSize sizeHint() const override { return {buttonWidth, buttonHeight}; }
 
  protected:
   bool event(QEvent* event) override;

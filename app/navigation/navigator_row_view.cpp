@@ -17,23 +17,23 @@
 
 namespace {
 
-constexpr int kRowSpacing = 4;
+constexpr int kRowViewSpacing = 4;
 constexpr int kRailEdge = 3;
 constexpr int kRailSpacing = 1;
 constexpr int kGripX = 2;
 
-const QFont& metaFont() {
+const QFont& rowMetaFont() {
   static const QFont font = DisplayFonts::monospaced(10);
   return font;
 }
 
-void fillRounded(QPainter& p, const QRectF& rect, qreal radius, const QColor& color) {
+void fillRowShape(QPainter& p, const QRectF& rect, qreal radius, const QColor& color) {
   QPainterPath path;
   path.addRoundedRect(rect, radius, radius);
   p.fillPath(path, color);
 }
 
-QColor accentColor(NavigatorRowAccent accent) {
+QColor rowAccentColor(NavigatorRowAccent accent) {
   return accent == NavigatorRowAccent::cold ? Theme::Colors::tendrelColdSurface() : Theme::Colors::tendrelSurface();
 }
 
@@ -124,7 +124,7 @@ void NavigatorRowView::ensureRail() {
   if (menuButton_) {
     menuButton_->move(x, 0);
     menuButton_->show();
-    x += NavigatorRowMenu::width;
+    x += NavigatorRowMenu::buttonWidth;
   } else if (x > 0) {
     x -= kRailSpacing;
   }
@@ -153,13 +153,13 @@ bool NavigatorRowView::event(QEvent* event) {
 }
 
 qreal NavigatorRowView::metaWidth() const {
-  return chrome_.meta ? std::ceil(QFontMetricsF(metaFont()).horizontalAdvance(*chrome_.meta)) : 0;
+  return chrome_.meta ? std::ceil(QFontMetricsF(rowMetaFont()).horizontalAdvance(*chrome_.meta)) : 0;
 }
 
 int NavigatorRowView::clusterWidth() const {
   int width = 0;
   if (chrome_.showsSync() && badges_) width += badges_->sizeHint().width();
-  if (chrome_.meta) width += (width ? kRowSpacing : 0) + static_cast<int>(metaWidth());
+  if (chrome_.meta) width += (width ? kRowViewSpacing : 0) + static_cast<int>(metaWidth());
   return width;
 }
 
@@ -177,7 +177,7 @@ void NavigatorRowView::layoutChildren() {
   const int cluster = chrome_.showsCluster() ? clusterWidth() : 0;
   const int contentX = chrome_.contentInset();
   const int available =
-      std::max(0, w - contentX - chrome_.trailingPad() - (chrome_.showsCluster() ? cluster + kRowSpacing : 0));
+      std::max(0, w - contentX - chrome_.trailingPad() - (chrome_.showsCluster() ? cluster + kRowViewSpacing : 0));
   const QSize hint = content_->sizeHint();
   const bool grows = content_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
   const int contentW = grows || !hint.isValid() ? available : std::min(available, hint.width());
@@ -187,7 +187,7 @@ void NavigatorRowView::layoutChildren() {
     const QSize size = badges_->sizeHint();
     badges_->setGeometry(w - chrome_.trailingPad() - cluster, (h - size.height()) / 2, size.width(), size.height());
   }
-  if (handle_) handle_->move(kGripX, (h - NavigatorDragHandle::height) / 2);
+  if (handle_) handle_->move(kGripX, (h - NavigatorDragHandle::gripHeight) / 2);
   if (rail_) rail_->move(w - kRailEdge - rail_->width(), (h - rail_->height()) / 2);
 }
 
@@ -235,20 +235,20 @@ void NavigatorRowView::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
   const qreal h = bounds.height();
-  if (chrome_.isFavorite) fillRounded(p, bounds, radius, Theme::withOpacity(Theme::Colors::cancel(), 0.16));
+  if (chrome_.isFavorite) fillRowShape(p, bounds, radius, Theme::withOpacity(Theme::Colors::cancel(), 0.16));
   if (chrome_.isSelected)
-    fillRounded(p, bounds, radius, Theme::withOpacity(Theme::Colors::accent(), 0.12));
+    fillRowShape(p, bounds, radius, Theme::withOpacity(Theme::Colors::accent(), 0.12));
   else if (hovering_)
-    fillRounded(p, bounds, radius, Theme::Colors::rowFill());
+    fillRowShape(p, bounds, radius, Theme::Colors::rowFill());
   for (int level = 0; level < chrome_.depth; ++level)
     p.fillRect(QRectF(chrome_.guideX(level), 0, 1, h), Theme::Colors::hairline());
-  if (chrome_.isSelected) fillRounded(p, QRectF(0, 3, 2, h - 6), 1, Theme::Colors::accent());
+  if (chrome_.isSelected) fillRowShape(p, QRectF(0, 3, 2, h - 6), 1, Theme::Colors::accent());
   if (chrome_.accent != NavigatorRowAccent::none)
-    fillRounded(p, QRectF(chrome_.accentRailX(), 2, 3, h - 4), 1.5, accentColor(chrome_.accent));
+    fillRowShape(p, QRectF(chrome_.accentRailX(), 2, 3, h - 4), 1.5, rowAccentColor(chrome_.accent));
   if (chrome_.meta && !showsRail()) {
     const QRectF meta = metaRect();
-    const QFontMetricsF metrics(metaFont());
-    p.setFont(metaFont());
+    const QFontMetricsF metrics(rowMetaFont());
+    p.setFont(rowMetaFont());
     p.setPen(chrome_.metaTint ? (*chrome_.metaTint)() : Theme::Colors::textTertiary());
     p.drawText(QPointF(meta.left(), (h + metrics.ascent() - metrics.descent()) / 2), *chrome_.meta);
   }

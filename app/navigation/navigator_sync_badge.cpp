@@ -17,8 +17,8 @@ constexpr qreal kSyncSpacing = 3;
 constexpr qreal kSyncCountSpacing = 2;
 constexpr qreal kSyncBranchSide = 8;
 
-QFont countFont() { return DisplayFonts::monospaced(8, QFont::DemiBold); }
-QFont labelFont() { return DisplayFonts::system(7, QFont::DemiBold); }
+QFont syncCountFont() { return DisplayFonts::monospaced(8, QFont::DemiBold); }
+QFont syncLabelFont() { return DisplayFonts::system(7, QFont::DemiBold); }
 
 // The pieces from left to right, each with its width: what paint draws and sizeHint adds up.
 struct Piece {
@@ -31,13 +31,13 @@ std::vector<Piece> piecesOf(const NavigatorSyncBadge& badge) {
   std::vector<Piece> pieces;
   if (!badge.drawsSomething()) return pieces;
   if (badge.content().branchIcon) pieces.push_back({Piece::Kind::branch, {}, kSyncBranchSide});
-  const QFontMetricsF counts(countFont());
+  const QFontMetricsF counts(syncCountFont());
   if (auto ahead = badge.aheadText()) pieces.push_back({Piece::Kind::ahead, *ahead, counts.horizontalAdvance(*ahead)});
   if (auto behind = badge.behindText())
     pieces.push_back({Piece::Kind::behind, *behind, counts.horizontalAdvance(*behind)});
   if (badge.content().label)
     pieces.push_back({Piece::Kind::label, *badge.content().label,
-                      QFontMetricsF(labelFont()).horizontalAdvance(*badge.content().label)});
+                      QFontMetricsF(syncLabelFont()).horizontalAdvance(*badge.content().label)});
   return pieces;
 }
 
@@ -78,7 +78,7 @@ QSize NavigatorSyncBadge::sizeHint() const {
   if (pieces.empty()) return {0, 0};
   qreal width = 2 * kSyncPadX;
   for (size_t i = 0; i < pieces.size(); ++i) width += pieces[i].width + (i ? gapBefore(pieces[i - 1], pieces[i]) : 0);
-  const qreal height = std::max(QFontMetricsF(countFont()).height(), kSyncBranchSide) + 2 * kSyncPadY;
+  const qreal height = std::max(QFontMetricsF(syncCountFont()).height(), kSyncBranchSide) + 2 * kSyncPadY;
   return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
@@ -102,7 +102,7 @@ void NavigatorSyncBadge::paintEvent(QPaintEvent*) {
                      Theme::Colors::textTertiary());
     } else {
       const bool label = piece.kind == Piece::Kind::label;
-      const QFont font = label ? labelFont() : countFont();
+      const QFont font = label ? syncLabelFont() : syncCountFont();
       const QColor color = piece.kind == Piece::Kind::ahead ? aheadColor()
                            : label                          ? Theme::Colors::textTertiary()
                                                             : Theme::Colors::textSecondary();

@@ -31,7 +31,6 @@ class GalleryDropTarget : public QLabel {
 };
 
 class GalleryWindow : public QMainWindow {
-  Q_OBJECT
  public:
   GalleryWindow();
   // Prints the places of the rows and the drop target once the window is laid out.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -43,6 +44,12 @@ class NavigatorTest : public ::testing::Test {
     window->resize(width, height);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Qt gives a widget shown under QCursor::pos() an enter, and offscreen that position stays at
+    // the window's top left, over the first widget placed there: the pointer is parked in the
+    // far corner, which the tests keep free, both for Qt and for the window.
+    QCursor::setPos(window->mapToGlobal(QPoint(width - 1, height - 1)));
+    QTest::qWait(50);
+    moveAway(window.get());
     return window.get();
   }
 

@@ -17,21 +17,27 @@ using navtest::colorDistance;
 
 class NavigatorControlsTest : public navtest::NavigatorTest {
  protected:
-  // The most frequent non-ground colour in the widget's painted pixels (its glyph).
-  QColor glyphColour(QWidget* widget, const QColor& groundColour) {
+  // How far the glyph's strongest pixel is from being `expected` laid over the ground at some
+  // coverage: small glyphs are antialiased, so few of their pixels carry the colour whole.
+  int glyphMismatch(QWidget* widget, const QColor& groundColour, const QColor& expected) {
     const QImage image = shot();
-    std::map<QRgb, int> counts;
     const QRect r(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    QColor strongest = groundColour;
     for (int y = r.top(); y <= r.bottom(); ++y)
       for (int x = r.left(); x <= r.right(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        if (colorDistance(c, groundColour) > 30) ++counts[c.rgb()];
+        if (colorDistance(c, groundColour) > colorDistance(strongest, groundColour)) strongest = c;
       }
-    QRgb best = 0;
-    int most = 0;
-    for (auto [rgb, n] : counts)
-      if (n > most) best = rgb, most = n;
-    return QColor::fromRgb(best);
+    const double d[3] = {double(expected.red() - groundColour.red()), double(expected.green() - groundColour.green()),
+                         double(expected.blue() - groundColour.blue())};
+    const double p[3] = {double(strongest.red() - groundColour.red()), double(strongest.green() - groundColour.green()),
+                         double(strongest.blue() - groundColour.blue())};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double coverage = dd > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd : 0;
+    if (coverage < 0.5) return 999;
+    double residual = 0;
+    for (int i = 0; i < 3; ++i) residual += std::abs(p[i] - coverage * d[i]);
+    return int(residual);
   }
   QColor at(QWidget* widget, QPoint local) { return shot().pixelColor(widget->mapTo(window.get(), local)); }
   // A bubble on screen from some row, to see who closes it.
@@ -57,12 +63,11 @@ TEST_F(NavigatorControlsTest, IconButtonTintHoverHintAndClick) {
   plain->show();
   tinted->show();
 
-  EXPECT_LE(colorDistance(glyphColour(plain, groundColour), Theme::Colors::textTertiary()), 40);
+  EXPECT_LE(glyphMismatch(plain, groundColour, Theme::Colors::textTertiary()), 12);
   moveTo(plain, QPoint(10, 10));
   EXPECT_TRUE(plain->hovering());
-  EXPECT_LE(colorDistance(glyphColour(plain, navtest::blend(groundColour, Theme::Colors::rowFill())),
-                          Theme::Colors::textPrimary()),
-            40);
+  EXPECT_LE(glyphMismatch(plain, navtest::blend(groundColour, Theme::Colors::rowFill()), Theme::Colors::textPrimary()),
+            12);
   EXPECT_LE(colorDistance(at(plain, QPoint(1, 10)), navtest::blend(groundColour, Theme::Colors::rowFill())), 3);
   // An empty hint gives no hint at all.
   EXPECT_EQ(plain->hintId(), "act:stop");
@@ -70,9 +75,7 @@ TEST_F(NavigatorControlsTest, IconButtonTintHoverHintAndClick) {
 
   // A tint holds under the pointer, on the hover ground.
   moveTo(tinted, QPoint(10, 10));
-  EXPECT_LE(colorDistance(glyphColour(tinted, navtest::blend(groundColour, Theme::Colors::rowFill())),
-                          Theme::Colors::alarm()),
-            40);
+  EXPECT_LE(glyphMismatch(tinted, navtest::blend(groundColour, Theme::Colors::rowFill()), Theme::Colors::alarm()), 12);
   EXPECT_LE(colorDistance(at(tinted, QPoint(1, 10)), navtest::blend(groundColour, Theme::Colors::rowFill())), 3);
   EXPECT_EQ(center().armedId(), "act:pin");
   EXPECT_EQ(center().armedPriority(), 10);
@@ -173,13 +176,13 @@ TEST_F(NavigatorControlsTest, ToolbarButtonSizesColoursAndHint) {
   EXPECT_EQ(big->hintId(), "tb:plus:New");
   const QColor rest = Theme::Colors::background();
   const QColor hovered = navtest::blend(rest, Theme::Colors::rowFill());
-  EXPECT_LE(colorDistance(glyphColour(big, rest), Theme::Colors::textTertiary()), 40);
+  EXPECT_LE(glyphMismatch(big, rest, Theme::Colors::textTertiary()), 12);
   moveTo(big, QPoint(12, 12));
-  EXPECT_LE(colorDistance(glyphColour(big, hovered), Theme::Colors::textPrimary()), 40);
+  EXPECT_LE(glyphMismatch(big, hovered, Theme::Colors::textPrimary()), 12);
   EXPECT_EQ(center().armedId(), "tb:plus:New");
   moveTo(on, QPoint(12, 12));
   EXPECT_TRUE(on->hovering());
-  EXPECT_LE(colorDistance(glyphColour(on, hovered), Theme::Colors::accent()), 40);
+  EXPECT_LE(glyphMismatch(on, hovered, Theme::Colors::accent()), 12);
   showSomeHint();
   click(on, QPoint(12, 12));
   EXPECT_TRUE(active);

@@ -104,7 +104,9 @@ TEST_F(NavigatorHintCenterTest, MovingFromRowToRowAndTheWarmWindow) {
     clock.advanceSeconds(c.gap);
     hoverRow("B");
     EXPECT_EQ(shownText() == "hint B", c.atOnce);
-    if (!c.atOnce) EXPECT_FALSE(center().payload());
+    if (!c.atOnce) {
+      EXPECT_FALSE(center().payload());
+    }
     clock.advanceSeconds(1.99);
     EXPECT_EQ(shownText() == "hint B", c.atOnce);
     clock.advanceSeconds(0.02);

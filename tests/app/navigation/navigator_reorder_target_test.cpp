@@ -88,14 +88,16 @@ TEST_F(NavigatorReorderTargetTest, AnAcceptedPayloadIsProposedAndPerformed) {
   EXPECT_EQ(log.performed[0], kDragged);
   EXPECT_FALSE(*dragging);
 
-  // A row that cannot take it releases on every report and refuses the drop.
+  // A row that cannot take it releases and refuses the drag; a drop on it still clears the state.
   Recorded refused;
   *dragging = kDragged;
   QWidget* other = addRow(40);
-  new NavigatorReorderTarget(other, delegateFor("wt:/x", refused, dragging, false));
+  auto* refusing = new NavigatorReorderTarget(other, delegateFor("wt:/x", refused, dragging, false));
   EXPECT_FALSE(dragOver(other, kDragged.raw(), 5));
   EXPECT_TRUE(refused.proposed.empty());
   EXPECT_FALSE(refused.released.empty());
+  EXPECT_TRUE(refused.performed.empty());
+  EXPECT_FALSE(refusing->delegate().performDrop());
   EXPECT_TRUE(refused.performed.empty());
   EXPECT_FALSE(*dragging);
 }

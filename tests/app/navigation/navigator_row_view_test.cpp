@@ -4,7 +4,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 
+#include "navigation/navigator_drag_handle.h"
 #include "navigation/navigator_icon_button.h"
 #include "navigation/navigator_row_view.h"
 #include "navigation/navigator_sync_badges.h"
@@ -37,7 +39,7 @@ class SolidContent : public QWidget {
 class NavigatorRowViewTest : public navtest::NavigatorTest {
  protected:
   NavigatorRowView* makeRow(NavigatorRowChrome chrome, QWidget* content = nullptr, NavigatorMenuBuilder menu = {}) {
-    if (!window) host(300, 120);
+    if (!window) host(300, 400);
     auto* row = new NavigatorRowView(std::move(chrome), content ? content : new SolidContent(Qt::blue), std::move(menu),
                                      window.get());
     row->setGeometry(0, rowTop, 300, row->height());
@@ -139,7 +141,9 @@ TEST_F(NavigatorRowViewTest, RailWidthIsReservedSoNothingMovesWhenThePointerEnte
     }
     navtest::NavigatorTest::moveAway(window.get());
     EXPECT_FALSE(row->hovering());
-    if (row->actionRail()) EXPECT_FALSE(row->actionRail()->isVisible());
+    if (row->actionRail()) {
+      EXPECT_FALSE(row->actionRail()->isVisible());
+    }
     delete row;
   }
 }
@@ -267,7 +271,7 @@ TEST_F(NavigatorRowViewTest, NewChromeIsAppliedInPlaceKeepingHoverAndWidgets) {
   ASSERT_TRUE(row->hovering());
   QWidget* rail = row->actionRail();
   NavigatorIconButton* first = row->actionButtons().front();
-  QWidget* grip = reinterpret_cast<QWidget*>(row->dragHandle());
+  QWidget* grip = row->dragHandle();
   ASSERT_TRUE(grip && grip->isVisible());
 
   chrome.isSelected = true;
@@ -278,7 +282,7 @@ TEST_F(NavigatorRowViewTest, NewChromeIsAppliedInPlaceKeepingHoverAndWidgets) {
   EXPECT_EQ(row->actionRail(), rail);
   EXPECT_EQ(row->actionButtons().front(), first);
   EXPECT_EQ(first->action().icon, "xmark");
-  EXPECT_EQ(reinterpret_cast<QWidget*>(row->dragHandle()), grip);
+  EXPECT_EQ(row->dragHandle(), grip);
   EXPECT_EQ(row->content()->x(), 8 + 12 + 14);
 
   // One builder for the context menu and the ellipsis button.

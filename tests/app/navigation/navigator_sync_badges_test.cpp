@@ -5,6 +5,7 @@
 #include "navigation/navigator_sync_badge.h"
 #include "navigation/navigator_sync_badges.h"
 #include "navigation_test_support.h"
+#include "support/kit/localization_manager.h"
 
 namespace {
 
@@ -34,11 +35,13 @@ TEST(NavigatorSyncBadgesTest, WhichBadgesShowAndWhatTheySay) {
     EXPECT_EQ(!base->isHidden(), baseShown);
     EXPECT_EQ(!remote->isHidden(), remoteShown);
     EXPECT_EQ(badges.drawsSomething(), baseShown || remoteShown);
-    if (!baseShown && !remoteShown) EXPECT_EQ(badges.sizeHint(), QSize(0, 0));
+    if (!baseShown && !remoteShown) {
+      EXPECT_EQ(badges.sizeHint(), QSize(0, 0));
+    }
     if (baseShown) {
       EXPECT_EQ(base->aheadText(), c.baseAhead);
       EXPECT_EQ(base->behindText(), c.baseBehind);
-      EXPECT_EQ(base->content().label, QString("Navigator Sync Base Label"));
+      EXPECT_EQ(base->content().label, LocalizationManager::shared().localizedString("Navigator Sync Base Label", "Navigator Sync Base Label"));
       EXPECT_FALSE(base->content().branchIcon);
       EXPECT_EQ(base->aheadColor(), Theme::Colors::textSecondary());
     }
