@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
