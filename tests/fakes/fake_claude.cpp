@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fake_claude_print.h"
+
 extern char** environ;
 
 namespace {
@@ -241,6 +243,7 @@ int main(int argc, char** argv) {
   record += "}\n";
   writeFile(records + "/" + pid + ".json.tmp", record);
   ::rename((records + "/" + pid + ".json.tmp").c_str(), (records + "/" + pid + ".json").c_str());
+  if (hasFlag(argc, argv, "-p")) return fake_claude_print::run(records, pid);
 
   // The session file and the transcript, as the agent keeps them.
   const std::string resume = argument(argc, argv, "--resume");

@@ -1,7 +1,6 @@
 #include "support/kit/messages_client.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -14,6 +13,7 @@
 #include "support/kit/claude_credentials.h"
 #include "support/kit/debug_log.h"
 #include "support/kit/localization_manager.h"
+#include "support/kit/network_access.h"
 
 namespace MessagesClient {
 namespace {
@@ -64,12 +64,6 @@ void onMainThread(std::function<void()> work) {
   QCoreApplication* app = QCoreApplication::instance();
   if (QThread::currentThread() == app->thread()) work();
   else QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-QNetworkAccessManager& network() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-  return *manager;
 }
 
 // ---- request bodies ----
@@ -240,18 +234,11 @@ void post(const QJsonObject& body, std::chrono::milliseconds timeout, const std:
   request.setTransferTimeout(static_cast<int>(timeout.count()));
   // A redirect would carry the bearer token to wherever it points: not followed.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = network().post(request, payload);
+  QNetworkReply* reply = NetworkAccess::manager().post(request, payload);
   QObject::connect(reply, &QNetworkReply::finished, reply, [reply, deliver, probedModel] {
     reply->deleteLater();
     deliver(judge(*reply, probedModel));
   });
-}
-
-bool allowedBase(const QUrl& url) {
-  if (!url.isValid() || url.host().isEmpty()) return false;
-  if (url.scheme() == QLatin1String("https")) return true;
-  if (url.scheme() != QLatin1String("http")) return false;
-  return url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
 }
 
 }  // namespace
@@ -262,7 +249,7 @@ QUrl endpoint() {
   if (base.isEmpty()) base = defaultBaseURL;
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
   const QUrl url(base + QStringLiteral("/v1/messages"), QUrl::StrictMode);
-  return allowedBase(url) ? url : QUrl();
+  return NetworkAccess::allowsSecrets(url) ? url : QUrl();
 }
 
 void send(const QString& model, const QString& prompt, const std::optional<QString>& imageBase64PNG,

@@ -1,0 +1,10 @@
+#include "sessions/alerts/alert_channels.h"
+
+#include "support/kit/paths.h"
+
+QString AlertChannels::systemSessionsDir() {
+  const QString folder = Paths::stateFile(QStringLiteral("system-sessions"));
+  Paths::ensureStateDirectory();
+  Paths::makePrivateDirectory(folder);
+  return folder;
+}

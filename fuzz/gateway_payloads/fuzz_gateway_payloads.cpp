@@ -1,0 +1,53 @@
+// Bytes as every gateway payload and both cache files: nothing crashes, a decoded cache file
+// encodes to one that decodes equal, and a key record always gives a summary.
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "sessions/gateways/gateway_model_cache.h"
+#include "sessions/gateways/gateway_payloads.h"
+#include "sessions/gateways/gateway_probe_reading.h"
+#include "sessions/gateways/open_router_key_info.h"
+#include "sessions/gateways/open_router_listing.h"
+#include "sessions/gateways/open_router_model_cache.h"
+
+namespace {
+
+template <typename Cache>
+void roundTrip(const QByteArray& bytes) {
+  const auto decoded = Cache::decode(bytes);
+  if (!decoded) return;
+  // Dates are kept to the second, so a decoded file survives its own encoding unchanged.
+  if (Cache::decode(Cache::encode(*decoded)) != decoded) std::abort();
+}
+
+struct GatewayCache {
+  static auto decode(const QByteArray& b) { return GatewayModelCache::decode(b); }
+  static auto encode(const GatewayModelCache::Entries& e) { return GatewayModelCache::encode(e); }
+};
+struct RouterCache {
+  static auto decode(const QByteArray& b) { return OpenRouterModelCache::decode(b); }
+  static auto encode(const OpenRouterModelCache::Contents& c) { return OpenRouterModelCache::encode(c); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  if (const auto models = GatewayPayloads::decodeModels(bytes))
+    for (const auto& model : *models) (void)model.toJson();
+  (void)GatewayPayloads::decodeInfo(bytes);
+  (void)GatewayProbe::reading(200, bytes).describe();
+  if (const auto listing = OpenRouterListing::decode(bytes))
+    for (const auto& model : *listing) (void)model.priceTier();
+  if (const auto key = OpenRouterKeyInfo::decode(bytes)) (void)key->summary();
+  roundTrip<GatewayCache>(bytes);
+  roundTrip<RouterCache>(bytes);
+  return 0;
+}
