@@ -1,5 +1,6 @@
 #include "navigation/navigator_control_look.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,6 +22,15 @@ bool hits(const QRectF& rect, qreal radius, const QPointF& point) {
   QPainterPath shape;
   shape.addRoundedRect(rect, radius, radius);
   return shape.contains(point);
+}
+
+std::optional<bool> hoverChange(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::HoverEnter: return true;
+    case QEvent::HoverLeave:
+    case QEvent::Hide: return false;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace NavigatorControlLook

@@ -9,6 +9,7 @@
 
 #include "support/kit/theme.h"
 
+class QEvent;
 class QPainter;
 
 namespace NavigatorControlLook {
@@ -17,5 +18,8 @@ QColor glyphColor(bool hovering, const std::optional<Theme::DynamicColor>& tint 
 // The rowFill ground while hovering, nothing at rest.
 void paintGround(QPainter& painter, const QRectF& rect, qreal radius, bool hovering);
 bool hits(const QRectF& rect, qreal radius, const QPointF& point);
+// The hover flag an event sets (HoverEnter) or clears (HoverLeave, and Hide: Qt sends no leave to
+// a widget hidden under the pointer); none for any other event.
+std::optional<bool> hoverChange(const QEvent* event);
 
 }  // namespace NavigatorControlLook

@@ -1,5 +1,6 @@
 #include "navigation/navigator_drag_handle.h"
 
+
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "navigation/navigator_control_look.h"
 #include "navigation/navigator_cursor_stack.h"
 #include "navigation/navigator_hint_center.h"
 #include "overlay/kit/symbols.h"
@@ -40,12 +42,7 @@ void NavigatorDragHandle::setHovering(bool hovering) {
 }
 
 bool NavigatorDragHandle::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::HoverEnter: setHovering(true); break;
-    case QEvent::HoverLeave:
-    case QEvent::Hide: setHovering(false); break;
-    default: break;
-  }
+  if (const auto hovering = NavigatorControlLook::hoverChange(event)) setHovering(*hovering);
   return QWidget::event(event);
 }
 

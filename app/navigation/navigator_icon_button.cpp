@@ -36,11 +36,9 @@ void NavigatorIconButton::setAction(NavigatorRowAction action) {
 QString NavigatorIconButton::hintId() const { return QStringLiteral("act:") + action_.id; }
 
 bool NavigatorIconButton::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::HoverEnter: hovering_ = true; update(); break;
-    case QEvent::HoverLeave:
-    case QEvent::Hide: hovering_ = false; update(); break;
-    default: break;
+  if (const auto hovering = NavigatorControlLook::hoverChange(event)) {
+    hovering_ = *hovering;
+    update();
   }
   return QAbstractButton::event(event);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "navigation/navigator_control_look.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/navigator_hint_modifier.h"
 #include "navigation/navigator_pointer_modifier.h"
@@ -56,12 +57,7 @@ class NavigatorPaneHeader : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::HoverEnter: setHovering(true); break;
-      case QEvent::HoverLeave:
-      case QEvent::Hide: setHovering(false); break;
-      default: break;
-    }
+    if (const auto hovering = NavigatorControlLook::hoverChange(event)) setHovering(*hovering);
     return QWidget::event(event);
   }
   void resizeEvent(QResizeEvent*) override { placeActions(); }

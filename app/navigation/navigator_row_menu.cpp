@@ -34,11 +34,9 @@ void NavigatorRowMenu::setRow(const QString& id, NavigatorMenuBuilder menu) {
 }
 
 bool NavigatorRowMenu::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::HoverEnter: hovering_ = true; update(); break;
-    case QEvent::HoverLeave:
-    case QEvent::Hide: hovering_ = false; update(); break;
-    default: break;
+  if (const auto hovering = NavigatorControlLook::hoverChange(event)) {
+    hovering_ = *hovering;
+    update();
   }
   return QToolButton::event(event);
 }

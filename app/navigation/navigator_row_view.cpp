@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "navigation/navigator_control_look.h"
 #include "navigation/navigator_drag_handle.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/navigator_hint_modifier.h"
@@ -143,12 +144,7 @@ void NavigatorRowView::setHovering(bool hovering) {
 }
 
 bool NavigatorRowView::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::HoverEnter: setHovering(true); break;
-    case QEvent::HoverLeave:
-    case QEvent::Hide: setHovering(false); break;
-    default: break;
-  }
+  if (const auto hovering = NavigatorControlLook::hoverChange(event)) setHovering(*hovering);
   return QWidget::event(event);
 }
 

@@ -42,11 +42,9 @@ QColor NavigatorToolbarButton::glyphColor() const {
 }
 
 bool NavigatorToolbarButton::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::HoverEnter: hovering_ = true; update(); break;
-    case QEvent::HoverLeave:
-    case QEvent::Hide: hovering_ = false; update(); break;
-    default: break;
+  if (const auto hovering = NavigatorControlLook::hoverChange(event)) {
+    hovering_ = *hovering;
+    update();
   }
   return QAbstractButton::event(event);
 }
