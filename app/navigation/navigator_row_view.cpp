@@ -47,6 +47,7 @@ NavigatorRowView::NavigatorRowView(NavigatorRowChrome chrome, QWidget* content, 
   content_->setParent(this);
   hint_ = optionalNavigatorRowHint(this, chrome_.id, chrome_.hintTitle, chrome_.hint);
   setFixedHeight(qRound(chrome_.height));
+  measureMeta();
   applyExtras();
 }
 
@@ -56,6 +57,7 @@ void NavigatorRowView::setChrome(NavigatorRowChrome chrome) {
   chrome_ = std::move(chrome);
   hint_->setHint(chrome_.id, chrome_.hintTitle, chrome_.hint);
   if (height() != qRound(chrome_.height)) setFixedHeight(qRound(chrome_.height));
+  measureMeta();
   applyExtras();
   layoutChildren();
   update();
@@ -148,8 +150,12 @@ bool NavigatorRowView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-qreal NavigatorRowView::metaWidth() const {
-  return chrome_.meta ? std::ceil(QFontMetricsF(rowMetaFont()).horizontalAdvance(*chrome_.meta)) : 0;
+qreal NavigatorRowView::metaWidth() const { return metaWidth_; }
+
+// Measured once per chrome: layout and paint ask for it several times on every rebuild.
+void NavigatorRowView::measureMeta() {
+  static const QFontMetricsF metrics(rowMetaFont());
+  metaWidth_ = chrome_.meta ? std::ceil(metrics.horizontalAdvance(*chrome_.meta)) : 0;
 }
 
 int NavigatorRowView::clusterWidth() const {

@@ -63,6 +63,7 @@ class NavigatorRowView : public QWidget {
   void layoutChildren();
   int clusterWidth() const;
   qreal metaWidth() const;
+  void measureMeta();
   bool hitsShape(const QPointF& point) const;
 
   NavigatorRowChrome chrome_;
@@ -70,6 +71,7 @@ class NavigatorRowView : public QWidget {
   NavigatorMenuBuilder menu_;
   bool hovering_ = false;
   bool pressed_ = false;
+  qreal metaWidth_ = 0;
   NavigatorHintModifier* hint_;
   NavigatorDragHandle* handle_ = nullptr;
   NavigatorSyncBadges* badges_ = nullptr;
