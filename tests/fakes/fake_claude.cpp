@@ -7,11 +7,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <random>
 #include <signal.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -215,6 +218,59 @@ void flood(long long bytes) {
   say("fake-claude flood done\r\n");
 }
 
+bool envFlag(const char* name) {
+  const char* value = std::getenv(name);
+  return value && std::strcmp(value, "1") == 0;
+}
+
+// The session file as the agent keeps it; `socket` is its messaging socket, when it listens.
+struct SessionFile {
+  std::string path;
+  std::string pid;
+  std::string sessionId;
+  std::string cwd;
+  long long startedAt = 0;
+  std::string name;
+  std::string socket;
+
+  void write() const {
+    std::string text = "{\"pid\":" + pid + ",\"sessionId\":" + jsonString(sessionId) + ",\"cwd\":" + jsonString(cwd) +
+                       ",\"startedAt\":" + std::to_string(startedAt) + ",\"kind\":\"interactive\",\"name\":" +
+                       jsonString(name);
+    if (!socket.empty()) text += ",\"messagingSocketPath\":" + jsonString(socket);
+    writeFile(path + ".tmp", text + "}\n");
+    ::rename((path + ".tmp").c_str(), path.c_str());
+  }
+};
+
+int listenOn(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    ::close(fd);
+    return -1;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ::unlink(path.c_str());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One line from the messaging socket: a rename renames the session as the agent does.
+void socketLine(const std::string& line, SessionFile& session) {
+  const nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
+  if (!message.is_object() || message.value("type", "") != "control" || message.value("action", "") != "rename") return;
+  const auto name = message.find("name");
+  if (name == message.end() || !name->is_string()) return;
+  session.name = name->get<std::string>();
+  session.write();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,10 +306,15 @@ int main(int argc, char** argv) {
   const std::string sessionId = !resume.empty() && !hasFlag(argc, argv, "--fork-session") ? resume : newUuid();
   const std::string sessions = home() + "/.claude/sessions";
   makeFolders(sessions);
-  writeFile(sessions + "/" + pid + ".json",
-            "{\"pid\":" + pid + ",\"sessionId\":" + jsonString(sessionId) + ",\"cwd\":" + jsonString(cwd) +
-                ",\"startedAt\":" + std::to_string(nowMs()) + ",\"kind\":\"interactive\",\"name\":" +
-                jsonString(argument(argc, argv, "--name")) + "}\n");
+  SessionFile session{sessions + "/" + pid + ".json", pid, sessionId, cwd, nowMs(), argument(argc, argv, "--name"), {}};
+  int listener = -1;
+  if (envFlag("FAKE_CLAUDE_SOCKET")) {
+    listener = listenOn(records + "/" + pid + ".sock");
+    if (listener >= 0) session.socket = records + "/" + pid + ".sock";
+  }
+  session.write();
+  const std::string socketLog = records + "/" + pid + ".socket";
+  std::vector<std::pair<int, std::string>> peers;  // connected peers and their unfinished line
   std::string project = cwd;
   for (char& c : project)
     if (c == '/' || c == '.') c = '-';
@@ -272,11 +333,45 @@ int main(int argc, char** argv) {
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
   say("fake-claude ready\r\n");
+  if (envFlag("FAKE_CLAUDE_BRACKETED")) say("\x1b[?2004h");
 
   const std::string inputLog = records + "/" + pid + ".input";
   std::string line;
   char buffer[1024];
   for (;;) {
+    std::vector<pollfd> watched{{STDIN_FILENO, POLLIN, 0}};
+    if (listener >= 0) watched.push_back({listener, POLLIN, 0});
+    for (const auto& peer : peers) watched.push_back({peer.first, POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
+    if (gResized) {
+      gResized = 0;
+      sayWindowSize();
+    }
+    for (size_t i = watched.size(); i-- > 1;) {
+      if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (watched[i].fd == listener) {
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer >= 0) peers.emplace_back(peer, std::string());
+        continue;
+      }
+      auto peer = std::find_if(peers.begin(), peers.end(), [&](const auto& p) { return p.first == watched[i].fd; });
+      if (peer == peers.end()) continue;
+      const ssize_t got = ::read(peer->first, buffer, sizeof buffer);
+      if (got > 0) {
+        writeFile(socketLog, std::string(buffer, size_t(got)), true);  // raw, as received
+        peer->second.append(buffer, size_t(got));
+        for (size_t end; (end = peer->second.find('\n')) != std::string::npos;) {
+          const std::string received = peer->second.substr(0, end);
+          peer->second.erase(0, end + 1);
+          socketLine(received, session);
+        }
+        continue;
+      }
+      if (!peer->second.empty()) socketLine(peer->second, session);
+      ::close(peer->first);
+      peers.erase(peer);
+    }
+    if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (gResized) {
       gResized = 0;

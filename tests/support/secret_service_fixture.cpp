@@ -1,15 +1,8 @@
 #include "support/secret_service_fixture.h"
 
-#include <QFile>
 #include <QStandardPaths>
 
 #include "support/test_env.h"
-
-namespace {
-
-QString inHome(const QString& name) { return testenv::home() + u'/' + name; }
-
-}  // namespace
 
 PrivateSecretService::Run PrivateSecretService::run(const QString& program, const QStringList& arguments,
                                                     const QByteArray& input) {
@@ -36,22 +29,12 @@ bool PrivateSecretService::start(QString* why) {
       *why = QString::fromLatin1(tool) + QStringLiteral(" is not installed");
       return false;
     }
-  QFile config(inHome(QStringLiteral("bus.conf")));
-  if (!config.open(QIODevice::WriteOnly)) {
-    *why = QStringLiteral("cannot write the bus configuration");
+  bus_ = std::make_unique<PrivateBus>();
+  if (bus_->address().isEmpty()) {
+    *why = bus_->failure();
     return false;
   }
-  config.write("<busconfig><type>session</type><listen>unix:path=" + inHome(QStringLiteral(".run/test-bus")).toUtf8() +
-               "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-  config.close();
-  bus_.start(QStringLiteral("dbus-daemon"),
-             {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-  if (!testenv::waitUntil([&] { return bus_.canReadLine(); }, std::chrono::seconds(10))) {
-    *why = QStringLiteral("the private bus did not start");
-    return false;
-  }
-  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
   keyring_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
   keyring_.start(QStringLiteral("gnome-keyring-daemon"),
                  {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
@@ -91,9 +74,9 @@ void PrivateSecretService::killKeyring() {
 }
 
 void PrivateSecretService::stop() {
-  for (QProcess* process : {&keyring_, &bus_}) {
-    if (process->state() == QProcess::NotRunning) continue;
-    process->kill();
-    process->waitForFinished(5000);
+  if (keyring_.state() != QProcess::NotRunning) {
+    keyring_.kill();
+    keyring_.waitForFinished(5000);
   }
+  bus_.reset();
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "support/private_bus.h"
 
 class PrivateSecretService {
  public:
@@ -37,7 +40,7 @@ class PrivateSecretService {
  private:
   bool loginCollectionReady();
 
-  QProcess bus_;
+  std::unique_ptr<PrivateBus> bus_;
   QProcess keyring_;
 };
 

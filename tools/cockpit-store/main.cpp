@@ -5,6 +5,11 @@
 // Commands on standard input, one per line:
 //   new DIR      an agent card in DIR          shell DIR    a shell card in DIR
 //   wake N       starts the sleeping card N    layout NAME  one, two, four or dynamic
+//   drawer N     opens or closes card N's drawer (a shell opens in an empty one)
+//   close N      closes card N and its shells  sleep N      puts card N to sleep
+//   rename N NAME  renames card N (an agent through its socket, else as a nickname)
+//   link N M     card N feeds card M           broadcast TEXT  types TEXT into every top card
+//   targets      the cards the agent bridge sees
 //   quit         ends every card and exits (so does the end of input)
 // To try it in a scratch home: HOME=$(mktemp -d), with the fake agent copied to
 // $HOME/.local/bin/claude. Without a display, set QT_QPA_PLATFORM=offscreen.
@@ -14,6 +19,7 @@
 #include <utility>
 #include <unistd.h>
 
+#include "sessions/bridge/channel_client.h"
 #include "sessions/card/cockpit_session.h"
 #include "sessions/store/cockpit_store.h"
 
@@ -58,6 +64,56 @@ void quit(CockpitStore& store) {
   QCoreApplication::quit();
 }
 
+// Card N of the list, or null.
+CockpitSession* cardAt(const CockpitStore& store, const QString& text) {
+  bool ok = false;
+  const int index = text.toInt(&ok);
+  return ok && index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+}
+
+void say(const QString& text) {
+  out() << text << "\n";
+  out().flush();
+}
+
+bool renameCard(CockpitStore& store, const QString& argument) {
+  CockpitSession* card = cardAt(store, argument.section(QLatin1Char(' '), 0, 0));
+  const QString name = argument.section(QLatin1Char(' '), 1);
+  if (!card || name.trimmed().isEmpty()) return false;
+  if (card->program().isShell()) {
+    say(store.renameShell(*card, name) ? QStringLiteral("renamed") : QStringLiteral("not renamed"));
+    return true;
+  }
+  const auto live = store.resolved().constFind(card->id());
+  if (live == store.resolved().cend()) {
+    say(QStringLiteral("error: card has no live session yet"));
+    return true;
+  }
+  say(store.rename(live->sessionId, name) ? QStringLiteral("renamed") : QStringLiteral("nicknamed"));
+  return true;
+}
+
+bool linkCards(CockpitStore& store, const QString& argument) {
+  CockpitSession* from = cardAt(store, argument.section(QLatin1Char(' '), 0, 0));
+  CockpitSession* to = cardAt(store, argument.section(QLatin1Char(' '), 1).trimmed());
+  if (!from || !to) return false;
+  say(store.link(from->id(), to->id()) ? QStringLiteral("linked") : QStringLiteral("refused: self-link or cycle"));
+  return true;
+}
+
+void broadcastText(CockpitStore& store, const QString& text) {
+  QSet<QUuid> ids;
+  for (const CockpitSession* card : store.broadcastableSessions()) ids.insert(card->id());
+  const auto result = store.broadcast(text, ids);
+  say(QStringLiteral("sent %1, skipped [%2]").arg(result.sent).arg(result.skipped.join(QStringLiteral(", "))));
+}
+
+void printTargets() {
+  const QList<AgentTarget> targets = ChannelClient::cockpitTargets();
+  say(QStringLiteral("-- %1 target(s)").arg(targets.size()));
+  for (const AgentTarget& target : targets) say(target.id + QStringLiteral("  ") + target.name + QStringLiteral("  ") + target.cwd);
+}
+
 // One command line; false for one that is not understood.
 bool run(CockpitStore& store, const QString& line) {
   const QString command = line.section(QLatin1Char(' '), 0, 0);
@@ -80,6 +136,27 @@ bool run(CockpitStore& store, const QString& line) {
     const int index = argument.toInt(&ok);
     if (!ok || index < 0 || index >= store.sessions().size()) return false;
     store.wakeIfNeeded(store.sessions().at(index)->id());
+    return true;
+  }
+  if (command == QLatin1String("drawer") || command == QLatin1String("close") || command == QLatin1String("sleep")) {
+    CockpitSession* card = cardAt(store, argument);
+    if (!card) return false;
+    if (command == QLatin1String("drawer"))
+      store.toggleTerminalDrawer(card->id());
+    else if (command == QLatin1String("close"))
+      store.close(*card);
+    else
+      store.sleep(*card);
+    return true;
+  }
+  if (command == QLatin1String("rename")) return renameCard(store, argument);
+  if (command == QLatin1String("link")) return linkCards(store, argument);
+  if (command == QLatin1String("broadcast") && !argument.isEmpty()) {
+    broadcastText(store, argument);
+    return true;
+  }
+  if (command == QLatin1String("targets") && argument.isEmpty()) {
+    printTargets();
     return true;
   }
   if (command == QLatin1String("layout")) {

@@ -193,9 +193,7 @@ void CockpitPrefs::apply(const QJsonObject& object) {
   if (density.isDouble() && rawDensity == static_cast<double>(static_cast<qint64>(rawDensity)))
     density_ = CockpitGrid::densityFromRaw(static_cast<qint64>(rawDensity)).value_or(CockpitDensity::four);
   fleetMonitorVisible_ = object.value(QLatin1String("fleetMonitorVisible")).toBool(false);
-  fleetMonitorOrientation_ = object.value(QLatin1String("fleetMonitorOrientation")).toString() == QLatin1String("horizontal")
-                                 ? MonitorOrientation::horizontal
-                                 : MonitorOrientation::vertical;
+  fleetMonitorOrientation_ = MonitorOrientations::read(object.value(QLatin1String("fleetMonitorOrientation")));
   fleetMonitorFrame_ = readRect(object.value(QLatin1String("fleetMonitorFrame")));
   fleetMonitorScreen_ = readRect(object.value(QLatin1String("fleetMonitorScreen")));
   fleetMonitorRace_ = object.value(QLatin1String("fleetMonitorRace")).toBool(false);
@@ -226,9 +224,7 @@ QJsonObject CockpitPrefs::toJson() const {
       {QStringLiteral("layout"), CockpitGrid::rawValue(layout_)},
       {QStringLiteral("density"), CockpitGrid::rawValue(density_)},
       {QStringLiteral("fleetMonitorVisible"), fleetMonitorVisible_},
-      {QStringLiteral("fleetMonitorOrientation"), fleetMonitorOrientation_ == MonitorOrientation::horizontal
-                                                      ? QStringLiteral("horizontal")
-                                                      : QStringLiteral("vertical")},
+      {QStringLiteral("fleetMonitorOrientation"), MonitorOrientations::kRaw.rawString(fleetMonitorOrientation_)},
       {QStringLiteral("fleetMonitorRace"), fleetMonitorRace_},
       {QStringLiteral("fleetMonitorPinned"), fleetMonitorPinned_},
   };

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "sessions/store/cockpit_layout.h"
-#include "sessions/card/monitor_orientation.h"
+#include "sessions/fleet/monitor_orientation.h"
 
 class CockpitPrefs : public QObject {
   Q_OBJECT

@@ -89,6 +89,8 @@ class CockpitSession : public QObject {
   const QString& cwd() const { return cwd_; }
   const QString& requestedName() const { return requestedName_; }
   bool forkFromResume() const { return forkFromResume_; }
+  // The cockpit store's alone: a fork that slept on its own session id resumes that, not a new fork.
+  void endFork() { forkFromResume_ = false; }
   const AmbrelConfig& ambrel() const { return ambrel_; }
   const std::optional<QString>& launchGroupId() const { return launchGroupId_; }
   const Program& program() const { return program_; }
@@ -182,7 +184,7 @@ class CockpitSession : public QObject {
   const QString requestedName_;
   std::optional<QString> localName_;
   std::optional<QString> resumeSessionId_;
-  const bool forkFromResume_;
+  bool forkFromResume_;
   const AmbrelConfig ambrel_;
   QStringList vaultIds_;
   ModelChoice modelChoice_;

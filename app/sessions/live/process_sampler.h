@@ -14,6 +14,9 @@ class ProcessSampler {
   // Nothing when the process cannot be measured (its earlier reading is then forgotten).
   std::optional<ProcessSample> sample(qint32 pid, const QDateTime& now);
 
+  // Drops the pid's previous sample (its card closed or went to sleep).
+  void forget(qint32 pid) { previous_.remove(pid); }
+
   struct Reading {
     quint64 cpuNanos = 0;
     quint64 residentBytes = 0;

@@ -27,22 +27,30 @@
 #include <memory>
 #include <optional>
 
+#include "protocol/pending_decision.h"
 #include "report/live_totals.h"
+#include "sessions/bridge/agent_target.h"
+#include "sessions/bridge/send_destination.h"
 #include "sessions/card/cockpit_prefs.h"
+#include "sessions/catalog/cc_transcript_reader.h"
+#include "sessions/gateways/model_choice.h"
+#include "sessions/groups/work_group.h"
 #include "sessions/live/live_session.h"
 #include "sessions/live/process_sample.h"
 #include "sessions/live/process_sampler.h"
 #include "sessions/live/session_registry.h"
+#include "sessions/notes/scratchpad_indexer.h"
 #include "sessions/store/cockpit_layout.h"
 #include "sessions/tendrel/ambrel_config.h"
 #include "sessions/tendrel/tendrel_preflight_request.h"
+#include "sessions/worktrees/git_failure.h"
 
 class AppState;
-class CCTranscriptReader;
 class CockpitSession;
 class PollTicker;
 class PowerHoldCoordinator;
 class SessionActivityRecorder;
+class SessionPipeline;
 class SleepGuard;
 struct EnvVault;
 struct TickSnapshot;
@@ -89,6 +97,23 @@ class CockpitStore : public QObject {
     qint64 snapshotNs = 0;
   };
 
+  // What one broadcast did: the cards typed into, and the requested names of those skipped
+  // because they were not running, in the order met.
+  struct BroadcastResult {
+    int sent = 0;
+    QStringList skipped;
+    bool operator==(const BroadcastResult&) const = default;
+  };
+
+  // What the selection-grab command would paste from a drawer shell into its parent.
+  struct ChildSelection {
+    CockpitSession* parent = nullptr;
+    QString text;
+  };
+
+  using TitleReader = std::function<void(const QList<CCTranscriptReader::Alvo>& alvos,
+                                         std::function<void(QList<CCTranscriptReader::CardTitle>)> done)>;
+
   static inline const QString kTerminalFontSizeKey = QStringLiteral("cockpit.terminalFontSize");
   static constexpr double kMinFontSize = 8;
   static constexpr double kMaxFontSize = 24;
@@ -114,6 +139,9 @@ class CockpitStore : public QObject {
   std::function<void()> revealCockpit;
   std::function<void()> onResolved;
   std::function<void()> openMegaphoneConfig;
+  // Reads the titles of a title pass; the store's own transcript reader unless replaced. `done`
+  // runs on the main thread.
+  TitleReader readTitles;
 
   // ---- published state
   const QList<CockpitSession*>& sessions() const { return sessions_; }
@@ -168,6 +196,8 @@ class CockpitStore : public QObject {
   bool restoring() const { return restoring_; }
   const std::optional<TendrelPreflightRequest>& pendingPreflight() const { return pendingPreflight_; }
   const std::optional<QUuid>& applyPrompt() const { return applyPrompt_; }
+  // Set back to none by the card's view once its restart question closes.
+  void setApplyPrompt(const std::optional<QUuid>& id);
   const std::optional<QDateTime>& profilesLoadedAt() const { return profilesLoadedAt_; }
   const QHash<QUuid, QString>& bottleState() const { return bottleState_; }
   const QHash<QUuid, QString>& probeSkip() const { return probeSkip_; }
@@ -238,6 +268,71 @@ class CockpitStore : public QObject {
   // not empty and not starting with "-" (which the agent would read as an option).
   static bool isResumableId(const QString& sessionId);
 
+  // ---- vaults, model and notes of one card
+  // Persisted at once; vault and note choices are also remembered for the card's folder, gateway
+  // vaults left out. Raises `applyPrompt` when the change makes the card need a restart.
+  void setVaultIds(const QStringList& ids, CockpitSession& session);
+  void setModelChoice(const ModelChoice& choice, CockpitSession& session);
+  // The card's scratchpad note: its own, else the folder's remembered one when no other card holds
+  // it and it still exists, else a new one.
+  QString noteId(CockpitSession& session);
+  // The notes of the cards matched to a live agent session whose note still exists.
+  QList<ScratchpadIndexer::Binding> noteBindings() const;
+
+  // ---- close and sleep (each with the card's child terminals first)
+  // Ends the card for good; its folder remembers its vaults and note.
+  void close(CockpitSession& session);
+  // Back to the deferred state, with its resume id brought up to date.
+  void sleep(CockpitSession& session);
+
+  // ---- child terminals and the drawer
+  CockpitSession* openChildTerminal(CockpitSession& parent);
+  void closeChildTerminal(CockpitSession& child);
+  void selectChildTerminal(const QUuid& parentId, const QUuid& childId);
+  void toggleTerminalDrawer(const QUuid& id);
+  CockpitSession* activeChild(const QUuid& id) const;
+  static QString suggestChildTerminalName(const QString& base, const QSet<QString>& taken);
+  // The text moves are typed as a paste and never submitted.
+  bool pasteSelection(CockpitSession& child);
+  bool sendSelectionToChildTerminal(CockpitSession& card);
+  std::optional<ChildSelection> childTerminalSelectionForPaste() const;
+  bool pasteChildSelectionToParent();
+
+  // ---- rename and favourites
+  // True when the live agent took the name; false when it was only stored as a nickname, or blank.
+  bool rename(const QString& sessionId, const QString& name);
+  bool renameShell(CockpitSession& session, const QString& name);
+  void toggleFavorite(CockpitSession& session);
+  std::optional<QString> favoriteKey(const CockpitSession& session) const;
+  // The session's nickname when it has a non-empty one, else `fallback`.
+  static QString displayName(const std::optional<QString>& sessionId, const QString& fallback);
+
+  // ---- links: an upstream card's answers are relayed to its downstream cards
+  // False, changing nothing, for a self-link or one that would close a cycle.
+  bool link(const QUuid& from, const QUuid& to);
+  void unlink(const QUuid& from, const QUuid& to);
+  QList<CockpitSession*> downstream(const QUuid& of) const;
+  QList<CockpitSession*> upstream(const QUuid& of) const;
+  // Points the relay's view of the cards at this store (held weakly).
+  void connectPipeline(SessionPipeline& pipeline);
+
+  // ---- targets, routing and broadcast
+  std::optional<AgentTarget> target(const QUuid& id) const;
+  QList<AgentTarget> resolve(const SendDestination& destination) const;
+  QList<CockpitSession*> cockpitMembers(const WorkGroup& group) const;
+  QList<WorkGroup> sendableGroups() const;
+  QList<CockpitSession*> broadcastableSessions() const;
+  QList<CockpitSession*> shellTargets(const QSet<QUuid>& ids) const;
+  // Types the text, unchanged, into each card of the set: agents submit it 0.6 s later, shells at once.
+  BroadcastResult broadcast(const QString& text, const QSet<QUuid>& ids);
+  static void showBroadcastToast(const BroadcastResult& result);
+  std::optional<PendingDecision> pendingDecision(const CockpitSession& session) const;
+  // The user-facing text of a failed worktree operation.
+  static QString mensagem(const GitFailure& failure);
+  // The name a card goes by in targets and notices: its title, else its live session's name,
+  // else its requested name.
+  QString presentedName(const CockpitSession& session) const;
+
  Q_SIGNALS:
   void sessionsChanged();
   void sessionIndexChanged();
@@ -284,6 +379,9 @@ class CockpitStore : public QObject {
   void transcriptPathsChanged();
 
  private:
+  // The tests' access to the private state and duties.
+  friend struct CockpitStoreProbe;
+
   template <typename T>
   void publish(T& field, const T& value, void (CockpitStore::*signal)()) {
     if (field == value) return;
@@ -307,6 +405,8 @@ class CockpitStore : public QObject {
   CockpitPrefs::Slot slotOf(const CockpitSession& session) const;
 
   // new cards
+  // Lists the new card first, starts it, gives it the active terminal and persists.
+  CockpitSession* openFirst(CockpitSession* session);
   CockpitSession* openCard(const QString& folder, CockpitPrefs::Program program, const AmbrelConfig& config);
 
   // layout
@@ -332,6 +432,24 @@ class CockpitStore : public QObject {
   void noteCacheBarState(const QHash<QUuid, LiveSession>& resolved);
   void armRestoredCacheBars();
   void deliverPendingHandoffs();
+
+  // The key kind under which the card's folder remembers vaults and notes.
+  static CockpitPrefs::Program memoryProgram(const CockpitSession& session);
+  // close and sleep
+  void purgeSleepPollState(const QUuid& id);
+  void forgetSample(const CockpitSession& session);
+  void clearViewRoles(const QUuid& id);
+  // links
+  bool wouldCycle(const QUuid& from, const QUuid& to) const;
+  void setLinks(const QHash<QUuid, QSet<QUuid>>& links);
+  // drawer
+  CockpitSession* topMostAncestor(CockpitSession& session) const;
+  void openDrawer(const QUuid& id);
+  void setActiveChildTerminal(const QUuid& parentId, const std::optional<QUuid>& childId);
+  void giveKeyboardTo(CockpitSession& session);
+  // titles and claims
+  void applyTitles(int pass, const QList<CCTranscriptReader::CardTitle>& answers, const QSet<QUuid>& matched);
+  bool awaitingClaim(const LiveSession& live) const;
 
   // In the declared order of the design.
   QList<CockpitSession*> sessions_;
@@ -362,7 +480,7 @@ class CockpitStore : public QObject {
   SessionRegistry registry_;
   QHash<QUuid, QPointer<CockpitSession>> sessionIndex_;
   std::unique_ptr<CCTranscriptReader> transcriptReader_;
-  QPointer<QObject> titleRefreshTask_;  // the running title refresh, when one runs
+  int titlePass_ = 0;  // the latest title pass; an answer of an older one is dropped
   QHash<QUuid, LiveSession> resolved_;
   QList<LiveSession> liveSessions_;
   QHash<QUuid, QString> titles_;

@@ -62,7 +62,10 @@ CockpitSession* CockpitStore::openCard(const QString& folder, CockpitPrefs::Prog
   creation.vaultIds = semGateway(prefs_->vaults(folder, program), EnvVaultStore::shared().vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = shell ? AmbrelConfig::off() : config;
-  auto* session = new CockpitSession(creation, this);
+  return openFirst(new CockpitSession(creation, this));
+}
+
+CockpitSession* CockpitStore::openFirst(CockpitSession* session) {
   QList<CockpitSession*> cards = sessions_;
   cards.prepend(session);
   setSessions(cards);

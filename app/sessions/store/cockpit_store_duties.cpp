@@ -2,12 +2,6 @@
 // each is called where it belongs and does nothing yet.
 #include "sessions/store/cockpit_store.h"
 
-// The message targets the agent bridge and the updater read.
-void CockpitStore::publishTargets() {}
-// Session titles read from the transcripts.
-void CockpitStore::refreshTitles(const QHash<QUuid, LiveSession>&) {}
-// Claims of cards opened for a work group.
-void CockpitStore::claimGroups(const QHash<QUuid, LiveSession>&) {}
 // Worktree fork notices told to the agents.
 void CockpitStore::announceWorktreeForks(const QHash<QUuid, LiveSession>&) {}
 // Requests still waiting for the agent's answer.

@@ -7,6 +7,7 @@
 
 #include "report/session_activity_recorder.h"
 #include "sessions/card/cockpit_session.h"
+#include "sessions/groups/work_group_store.h"
 #include "sessions/store/cockpit_store.h"
 #include "sessions/store/poll_ticker.h"
 #include "sessions/store/tick_snapshot.h"
@@ -46,6 +47,10 @@ void CockpitStore::start() {
   if (terminated_) return;
   restoreIfNeeded();
   publishTargets();
+  // A card opened for a group keeps its fresh session for its own claim: no earlier group covering
+  // the folder may adopt it first, or the claim would then be refused for good.
+  QPointer<CockpitStore> self(this);
+  WorkGroupStore::shared().setAwaitingClaim([self](const LiveSession& live) { return self && self->awaitingClaim(live); });
   if (ticker_) return;
   ticker_ = new PollTicker(this);
   Q_EMIT tickerChanged();

@@ -28,18 +28,25 @@ bool hasShape(const QString& text) {
 
 QDateTime wholeSeconds(const QDateTime& date) {
   if (!date.isValid()) return date;
-  return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), QTimeZone::utc());
+  return QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), Qt::UTC);
 }
 
 QString format(const QDateTime& date) { return wholeSeconds(date).toString(pattern()); }
 
 std::optional<QDateTime> parse(const QString& text) {
   if (!hasShape(text)) return std::nullopt;
+  // Read digit by digit (the shape is checked): Qt's format parser costs microseconds per call,
+  // and feeds read thousands of dates at start-up.
+  const auto number = [&](qsizetype at, qsizetype digits) {
+    int value = 0;
+    for (qsizetype i = at; i < at + digits; ++i) value = value * 10 + (text.at(i).unicode() - u'0');
+    return value;
+  };
+  const QDate day(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!day.isValid() || !time.isValid()) return std::nullopt;  // a 13th month, a 61st second, year 0
   // Date and time apart, so that no local clock's gap can void a UTC time.
-  const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-  const QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
-  if (!day.isValid() || !time.isValid()) return std::nullopt;  // a 13th month, a 61st second
-  return QDateTime(day, time, QTimeZone::utc());
+  return QDateTime(day, time, Qt::UTC);  // the spec form allocates no time zone
 }
 
 }  // namespace IsoDate

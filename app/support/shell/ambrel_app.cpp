@@ -11,7 +11,9 @@
 AmbrelApp::AmbrelApp(QObject* parent)
     : QObject(parent),
       container_(std::make_unique<AppContainer>()),
-      menuBarExtra_(std::make_unique<MenuBarExtra>(container_.get())) {}
+      menuBarExtra_(std::make_unique<MenuBarExtra>(container_.get())) {
+  container_->comeForward = [this] { activate(false); };
+}
 
 AmbrelApp::~AmbrelApp() {
   // The menu reads the container: it goes first.

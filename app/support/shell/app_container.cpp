@@ -1,6 +1,7 @@
 #include "support/shell/app_container.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <limits>
 
 #include "actuation/decision_key_interceptor.h"
@@ -31,7 +32,9 @@
 #include "report/session_activity_recorder.h"
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics/analytics.h"
+#include "sessions/alerts/native_notifier.h"
 #include "sessions/alerts/window_watch.h"
+#include "sessions/live/session_pipeline.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/shell/activity_world.h"
 #include "support/shell/app_state.h"
@@ -78,6 +81,7 @@ AppContainer::~AppContainer() {
     appState_->onStop = nullptr;
   }
   if (updater_) updater_->showInfoToast = nullptr;
+  NativeNotifier::shared().activate = nullptr;
   delete updateOffer_;
   // The receipt socket goes with the run that bound it.
   DeliveryReceipts::shared().stop();
@@ -111,11 +115,13 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   picker_ = std::make_unique<CockpitPickerController>();
+  pipeline_ = std::make_unique<SessionPipeline>();
+  cockpitOverlay_->store().connectPipeline(*pipeline_);
   // dragSelect: not built yet.
   activity_ = std::make_unique<SessionActivityRecorder>();
   // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
-  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery, pipeline stay empty.
+  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
   policy_ = std::make_unique<Policy>();
@@ -179,9 +185,19 @@ void AppContainer::installCallbacks() {
     // learns of the stopped turn here.
     activity_->noteStopped(info.sessionId);
   };
+  installNotifier();
   // No phone-server state survives from an earlier run.
   settings_.remove(kMobileServerEnabled);
   installUpdaterCallbacks();
+}
+
+void AppContainer::installNotifier() {
+  // Notifications go through the session's notification server; a click brings the app forward.
+  NativeNotifier& notifier = NativeNotifier::shared();
+  notifier.useBus(QDBusConnection::sessionBus());
+  notifier.activate = [this] {
+    if (comeForward) comeForward();
+  };
 }
 
 void AppContainer::installUpdaterCallbacks() {

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "support/shell/appearance_mode.h"
@@ -138,6 +139,10 @@ class AppContainer : public QObject {
   void applyAppearance();
   void applyCaptureShortcut(bool announce);
 
+  // The app's come-forward action (what a second launch triggers), set by the application; a click
+  // on one of the app's desktop notifications runs it.
+  std::function<void()> comeForward;
+
   // The cockpit window: opened with the focus, toggled (closed when it is the visible focused
   // window), or brought to the front without taking the focus (a drag from another program).
   void openCockpit();
@@ -149,6 +154,7 @@ class AppContainer : public QObject {
   void toggleCamera();
   void hideGestureHUD();
   DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
+  KeyInputLayer* keyInput() const { return keyInput_.get(); }
 
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
@@ -180,6 +186,7 @@ class AppContainer : public QObject {
   void createLateObjects();
   void installCallbacks();
   void installUpdaterCallbacks();
+  void installNotifier();
   void installRuntimeCallbacks();
   // The decision key interceptor answers through the runtime; the cockpit shortcut toggles the
   // cockpit window.
@@ -232,7 +239,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
   [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
   std::unique_ptr<SessionActivityRecorder> activity_;
-  [[maybe_unused]] SessionPipeline* pipeline_ = nullptr;                 // lazy
+  std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
   [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
   [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;

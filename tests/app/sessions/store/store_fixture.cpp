@@ -60,6 +60,14 @@ CockpitSession* StoreFixture::openShell(CockpitStore& store, const QString& fold
   return store.sessions().size() > before ? store.sessions().first() : nullptr;
 }
 
+CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creation creation, bool start) {
+  if (creation.name.isEmpty()) creation.name = QStringLiteral("card");
+  auto* card = new CockpitSession(creation, &store);
+  CockpitStoreProbe::prepend(store, card);
+  if (start) card->start();
+  return card;
+}
+
 bool StoreFixture::waitForAgent(CockpitSession& card) {
   if (card.state().kind != CockpitSession::State::Kind::running) return false;
   const pid_t pid = card.terminal()->processId();
@@ -92,11 +100,31 @@ quint64 StoreFixture::cockpitInode() {
   return info.st_ino;
 }
 
-QString StoreFixture::writeTranscript(const QString& cwd, const QString& sessionId) {
+QString StoreFixture::transcriptPath(const QString& cwd, const QString& sessionId) {
   QString project = cwd;
   project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-  const QString path = testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') +
-                       sessionId + QStringLiteral(".jsonl");
+  return testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') + sessionId +
+         QStringLiteral(".jsonl");
+}
+
+CockpitSession::Creation StoreFixture::forkOf(const QString& cwd, const QString& source) {
+  CockpitSession::Creation fork;
+  fork.cwd = cwd;
+  fork.name = QStringLiteral("api-fork");
+  fork.resumeSessionId = source;
+  fork.fork = true;
+  fork.program = CockpitSession::Program::agent();
+  return fork;
+}
+
+void StoreFixture::amendSessionRecord(qint32 pid, const QJsonObject& fields) {
+  QJsonObject record = sessionRecord(pid);
+  for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
+  writeSessionRecord(pid, record);
+}
+
+QString StoreFixture::writeTranscript(const QString& cwd, const QString& sessionId) {
+  const QString path = transcriptPath(cwd, sessionId);
   EXPECT_TRUE(testenv::writeFile(path, "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() + "\"}\n"));
   return path;
 }

@@ -11,6 +11,7 @@
 #include "platform/dbus/desktop_color_scheme.h"
 #include "support/shell/appearance.h"
 #include "overlay/kit/card_chrome.h"
+#include "support/private_bus.h"
 #include "support/test_env.h"
 
 namespace {
@@ -84,25 +85,6 @@ class MockPortal : public QObject {
     // Older portals wrap the value in a second variant.
     return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
   }
-};
-
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (!daemon_.waitForStarted(5000)) return;
-    testenv::waitUntil([&] { return daemon_.canReadLine(); });
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.terminate();
-    daemon_.waitForFinished(3000);
-  }
-  QString address() const { return address_; }
-
- private:
-  QProcess daemon_;
-  QString address_;
 };
 
 TEST(DesktopColorSchemeTest, FollowsThePortalAndItsChanges) {

@@ -15,6 +15,7 @@
 #include "overlay/cockpit/cockpit_overlay_controller.h"
 #include "overlay/kit/toaster.h"
 #include "protocol/hook_connector.h"
+#include "sessions/alerts/native_notifier.h"
 #include "sessions/live/delivery_receipts.h"
 #include "support/kit/analytics/analytics.h"
 #include "support/shell/app_container.h"
@@ -25,6 +26,7 @@
 #include "support/runtime/runtime_coordinator.h"
 #include "support/shell/digit_release_rule.h"
 #include "support/shell/updater_controller.h"
+#include "support/notification_daemon_mock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -185,6 +187,25 @@ TEST_F(AppContainerTest, ReceiptListenerRunsWithTheContainer) {
   }
   EXPECT_FALSE(DeliveryReceipts::shared().socketPath().has_value());
   EXPECT_FALSE(QFileInfo(path).exists());
+}
+
+TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionBus) {
+  NotificationDaemonMock daemon;
+  ASSERT_TRUE(daemon.start()) << daemon.address().toStdString();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.address().toUtf8());
+  {
+    AppContainer container(noHelper_.path());
+    int forward = 0;
+    container.comeForward = [&] { ++forward; };
+    bool ran = false;
+    NativeNotifier::shared().send(QStringLiteral("Done"), QStringLiteral("api"), [&] { ran = true; });
+    ASSERT_TRUE(testenv::waitUntil([&] { return daemon.notifyCalls().size() == 1; }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return NativeNotifier::shared().serverId(NativeNotifier::shared().lastPostedId()).has_value(); }));
+    daemon.click(1);
+    ASSERT_TRUE(testenv::waitUntil([&] { return forward == 1; }));
+    EXPECT_TRUE(ran);
+  }
+  EXPECT_FALSE(NativeNotifier::shared().activate) << "the container's action goes with it";
 }
 
 TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
