@@ -1,14 +1,20 @@
 #include "navigation/navigator_pointer_modifier.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
+
+#include "navigation/navigator_cursor_stack.h"
 
 NavigatorPointerModifier::NavigatorPointerModifier(QWidget* target) : QObject(target) {
   target->installEventFilter(this);
 }
 
 NavigatorPointerModifier::~NavigatorPointerModifier() { pop(); }
+
+void NavigatorPointerModifier::setActive(bool active) {
+  active_ = active;
+  if (!active) pop();
+}
 
 bool NavigatorPointerModifier::eventFilter(QObject* watched, QEvent* event) {
   Q_UNUSED(watched);
@@ -23,14 +29,14 @@ bool NavigatorPointerModifier::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NavigatorPointerModifier::push() {
-  if (stacked_) return;
-  QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+  if (stacked_ || !active_) return;
+  NavigatorCursorStack::shared().push(this, Qt::PointingHandCursor);
   stacked_ = true;
 }
 
 void NavigatorPointerModifier::pop() {
   if (!stacked_) return;
-  QGuiApplication::restoreOverrideCursor();
+  NavigatorCursorStack::shared().pop(this);
   stacked_ = false;
 }
 

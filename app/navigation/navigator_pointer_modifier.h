@@ -1,6 +1,7 @@
-// Shows the pointing-hand cursor while the pointer is over a widget: the cursor is pushed once on
-// entering and popped on leaving, or when the widget hides or goes away while it is pushed. It never
-// pops a cursor it did not push. Install with `navigatorPointer(widget)`.
+// Shows the pointing-hand cursor while the pointer is over a widget: pushed once on entering the
+// shared cursor stack and popped on leaving, or when the widget hides or goes away while pushed.
+// It never pops an entry it did not push. Install with `navigatorPointer(widget)`; a disabled
+// modifier (a hidden disclosure chevron) pushes nothing and pops what it holds.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@ class NavigatorPointerModifier : public QObject {
   ~NavigatorPointerModifier() override;
 
   bool stacked() const { return stacked_; }
+  void setActive(bool active);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,6 +25,7 @@ class NavigatorPointerModifier : public QObject {
   void pop();
 
   bool stacked_ = false;
+  bool active_ = true;
 };
 
 // Installs the modifier on the widget (owned by it) and returns it.

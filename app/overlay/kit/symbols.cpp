@@ -257,6 +257,28 @@ const std::map<QString, Drawer>& drawers() {
          p.setBrush(Qt::NoBrush);
          p.drawRoundedRect(r.adjusted(2, 2, -2, -2), r.width() * 0.18, r.width() * 0.18);
        }},
+      // The navigator's row menu, disclosure and drag grip.
+      {"ellipsis",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         for (const qreal x : {0.18, 0.5, 0.82}) p.drawEllipse(QPointF(r.left() + r.width() * x, r.center().y()), r.width() * 0.09, r.width() * 0.09);
+       }},
+      {"chevron.right",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.14));
+         p.setBrush(Qt::NoBrush);
+         p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.36, r.top() + r.height() * 0.2),
+                                   QPointF(r.left() + r.width() * 0.66, r.center().y()),
+                                   QPointF(r.left() + r.width() * 0.36, r.top() + r.height() * 0.8)}));
+       }},
+      {"line.3.horizontal",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.12));
+         for (const qreal y : {0.25, 0.5, 0.75})
+           p.drawLine(QPointF(r.left() + r.width() * 0.12, r.top() + r.height() * y),
+                      QPointF(r.right() - r.width() * 0.12, r.top() + r.height() * y));
+       }},
   };
   return table;
 }

@@ -1,0 +1,14 @@
+// How a navigator row can be dragged: the payload, the preview's label, and the callback run just
+// before the drag starts.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "navigation/navigator_drag_payload.h"
+
+struct NavigatorRowDrag {
+  NavigatorDragPayload payload;
+  QString label;
+  std::function<void(const NavigatorDragPayload&)> onBegin;
+};

@@ -1,0 +1,110 @@
+// The pane: header, count capsule, lazily built and reused rows, and the header's click and hint.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include "navigation/navigator_pane.h"
+#include "navigation/navigator_row_view.h"
+#include "navigation_test_support.h"
+
+namespace {
+
+class NavigatorPaneTest : public navtest::NavigatorTest {
+ protected:
+  // A pane whose rows are row views for `ids`, counting every call of the builder.
+  NavigatorPane* makePane(bool open, std::optional<int> count = std::nullopt, QWidget* actions = nullptr) {
+    if (!window) host(300, 400);
+    auto* pane = new NavigatorPane("Repositories", count, "Your projects", open, actions, [this] {
+      ++builds;
+      std::vector<NavigatorPaneRow> rows;
+      for (const QString& id : ids) {
+        NavigatorRowChrome chrome;
+        chrome.id = id;
+        chrome.isSelected = id == selected;
+        rows.push_back({id, [chrome] { return new NavigatorRowView(chrome, new QLabel(chrome.id), {}); },
+                        [chrome](QWidget* w) { static_cast<NavigatorRowView*>(w)->setChrome(chrome); }});
+      }
+      return rows;
+    }, window.get());
+    pane->setGeometry(0, 0, 300, 400);
+    pane->show();
+    QApplication::processEvents();
+    return pane;
+  }
+  std::vector<QString> ids = {"proj:a", "proj:b", "proj:c"};
+  QString selected;
+  int builds = 0;
+};
+
+TEST_F(NavigatorPaneTest, AClosedPaneBuildsNoRowsAndOpeningBuildsThem) {
+  NavigatorPane* pane = makePane(false);
+  EXPECT_EQ(builds, 0);
+  pane->reload();
+  EXPECT_EQ(builds, 0);
+  EXPECT_FALSE(pane->scrollArea()->isVisible());
+  pane->setOpen(true);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(pane->rowCount(), 3);
+  // Rows 1 point apart inside 4-point side margins.
+  QWidget* a = pane->row("proj:a");
+  QWidget* b = pane->row("proj:b");
+  EXPECT_EQ(a->x(), 4);
+  EXPECT_EQ(b->y(), a->y() + a->height() + 1);
+  EXPECT_EQ(a->width(), pane->scrollArea()->viewport()->width() - 8);
+}
+
+TEST_F(NavigatorPaneTest, ARebuildWithTheSameIdsKeepsTheWidgets) {
+  NavigatorPane* pane = makePane(true);
+  auto* b = static_cast<NavigatorRowView*>(pane->row("proj:b"));
+  moveTo(b, QPoint(50, 10));
+  ASSERT_TRUE(b->hovering());
+  selected = "proj:b";
+  ids = {"proj:c", "proj:b", "proj:d"};
+  pane->reload();
+  EXPECT_EQ(pane->row("proj:b"), b);
+  EXPECT_TRUE(b->hovering());
+  EXPECT_TRUE(b->chrome().isSelected);
+  EXPECT_EQ(pane->row("proj:a"), nullptr);
+  EXPECT_EQ(pane->rowsMade(), 4);
+  EXPECT_EQ(pane->rowsDestroyed(), 1);
+  EXPECT_LT(pane->row("proj:c")->y(), b->y());  // the new order
+  moveAway(window.get());
+}
+
+TEST_F(NavigatorPaneTest, HeaderCountActionsAndClick) {
+  auto* actions = new QLabel("+");
+  NavigatorPane* pane = makePane(true, std::nullopt, actions);
+  EXPECT_EQ(pane->header()->height(), 28);
+  EXPECT_EQ(pane->displayedTitle(), "REPOSITORIES");
+  EXPECT_FALSE(pane->countText());
+  pane->setCount(0);
+  EXPECT_EQ(pane->countText(), QString("0"));
+  pane->setCount(12);
+  EXPECT_EQ(pane->countText(), QString("12"));
+
+  // Actions only under the pointer.
+  EXPECT_FALSE(actions->isVisible());
+  moveTo(pane->header(), QPoint(100, 10));
+  EXPECT_TRUE(pane->headerHovering());
+  EXPECT_TRUE(actions->isVisible());
+  EXPECT_EQ(actions->geometry().right() + 1, pane->header()->width() - 4);
+  EXPECT_EQ(center().armedId(), "pane:Repositories");
+  clock.advanceSeconds(2);
+  ASSERT_TRUE(center().payload());
+  EXPECT_EQ(center().payload()->title, QString("Repositories"));
+
+  // A click closes the bubble at once and toggles; the caller hears of it.
+  std::vector<bool> told;
+  pane->onOpenChanged = [&](bool open) { told.push_back(open); };
+  click(pane->header(), QPoint(100, 10));
+  EXPECT_FALSE(center().payload());
+  EXPECT_FALSE(pane->isOpen());
+  click(pane->header(), QPoint(100, 10));
+  EXPECT_TRUE(pane->isOpen());
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+  moveAway(window.get());
+  EXPECT_FALSE(actions->isVisible());
+}
+
+}  // namespace
