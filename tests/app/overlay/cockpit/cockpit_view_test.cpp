@@ -24,6 +24,7 @@
 #include "sessions/card/cockpit_session.h"
 #include "sessions/card/terminal_host.h"
 #include "sessions/groups/work_group_store.h"
+#include "sessions/worktrees/workspace_store.h"
 #include "support/test_env.h"
 
 namespace {
@@ -156,6 +157,9 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   EXPECT_EQ(opened->cwd(), tree);
   EXPECT_EQ(store->focused(), opened->id()) << "shown alone at once";
   EXPECT_EQ(store->activeTerminal(), opened->id());
+  const auto workspace = WorkspaceStore::shared().active();
+  ASSERT_TRUE(workspace.has_value());
+  EXPECT_EQ(workspace->focusedSessionId, opened->id()) << "the workspace focuses the new card";
   EXPECT_FALSE(embedded.header()->button(QStringLiteral("startTendrelHere"))->isEnabled());
 }
 

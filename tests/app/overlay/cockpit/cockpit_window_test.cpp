@@ -18,6 +18,7 @@
 #include "overlay/cockpit/cockpit_window_frame.h"
 #include "overlay/cockpit/cockpit_window_view.h"
 #include "report/session_activity_recorder.h"
+#include "sessions/alerts/alert_center.h"
 #include "sessions/alerts/window_watch.h"
 #include "sessions/card/cockpit_session.h"
 #include "support/test_env.h"
@@ -47,7 +48,10 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   controller.setActivity(&recorder);
   WindowWatch watch;
   using Holder = CockpitStore::PollHolder;
+  AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
+  ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
   controller.show(&watch, true);
+  EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
   controller.show(&watch, true);
   EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
   EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow));
