@@ -18,7 +18,7 @@
 
 #include "sessions/gateways/gateway_model.h"
 #include "sessions/gateways/gateway_payloads.h"
-#include "support/kit/bounded_request.h"
+#include "support/kit/network/bounded_request.h"
 
 struct GatewayCatalogOptions {
   BoundedRequest::Limits limits{std::chrono::seconds(60), 8 * 1024 * 1024};  // each request

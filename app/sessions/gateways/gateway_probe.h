@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "sessions/gateways/gateway_probe_reading.h"
-#include "support/kit/bounded_request.h"
+#include "support/kit/network/bounded_request.h"
 
 namespace GatewayProbe {
 

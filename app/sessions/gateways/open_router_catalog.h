@@ -14,7 +14,7 @@
 
 #include "sessions/gateways/open_router_listing.h"
 #include "sessions/gateways/open_router_model.h"
-#include "support/kit/bounded_request.h"
+#include "support/kit/network/bounded_request.h"
 
 struct OpenRouterCatalogOptions {
   // The whole listing request (the session's 60 s) and its body.

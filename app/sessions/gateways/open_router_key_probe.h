@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "sessions/gateways/open_router_key_info.h"
-#include "support/kit/bounded_request.h"
+#include "support/kit/network/bounded_request.h"
 
 namespace OpenRouterKeyProbe {
 

@@ -13,7 +13,7 @@
 #include "support/kit/claude_credentials.h"
 #include "support/kit/debug_log.h"
 #include "support/kit/localization_manager.h"
-#include "support/kit/network_access.h"
+#include "support/kit/network/network_access.h"
 
 namespace MessagesClient {
 namespace {

@@ -12,7 +12,7 @@
 #include "sessions/gateways/gateway_model_cache.h"
 #include "support/kit/debug_log.h"
 #include "support/kit/iso_date.h"
-#include "support/kit/network_access.h"
+#include "support/kit/network/network_access.h"
 
 namespace {
 

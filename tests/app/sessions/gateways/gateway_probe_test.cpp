@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 #include "gateway_http_fixture.h"
-#include "support/kit/network_access.h"
+#include "support/kit/network/network_access.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/kit/bounded_request.h"
+#include "support/kit/network/bounded_request.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "support/kit/network_access.h"
+#include "support/kit/network/network_access.h"
 
 namespace BoundedRequest {
 namespace {

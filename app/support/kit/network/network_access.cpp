@@ -1,4 +1,4 @@
-#include "support/kit/network_access.h"
+#include "support/kit/network/network_access.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
