@@ -120,9 +120,15 @@ void GestureController::clickQuestionOption(int option, const PendingDecision& d
     recordAnswer(QuestionAnswer::options({option}), questionIndex_, d, appState);
     return;
   }
+  toggleSelection(option);
+}
+
+bool GestureController::toggleSelection(int option) {
   QSet<int>& ticked = selections_[questionIndex_];
-  if (!ticked.remove(option)) ticked.insert(option);
+  const bool nowTicked = !ticked.remove(option);
+  if (nowTicked) ticked.insert(option);
   Q_EMIT changed();
+  return nowTicked;
 }
 
 void GestureController::clickQuestionConfirm(const PendingDecision& d, AppState& appState) {

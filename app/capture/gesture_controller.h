@@ -21,6 +21,7 @@
 
 class AppState;
 class HandEngine;
+class SpeechRecognizer;
 
 class GestureController : public QObject {
   Q_OBJECT
@@ -65,6 +66,13 @@ class GestureController : public QObject {
   void handleGesture(GestureKind gesture, AppState& appState, const DenylistCheck& denylist,
                      const std::function<void()>& onProactiveOpen);
 
+  // One tick while a question is in front: held finger counts pick (or tick) the options of the
+  // question shown, a thumbs-up confirms the ticks of a multi-select question or sends the reviewed
+  // answers, and a shaka starts dictation; while dictation listens, only a shaka counts, and it
+  // takes the dictated text as the answer.
+  void handleQuestionGesture(GestureKind gesture, const PendingDecision& decision, AppState& appState,
+                             SpeechRecognizer& speech);
+
   // The question session (used by the question card): each does nothing while the decision's hook
   // command is gone, during the review, or for a position that is not one of its questions.
   void clickQuestionOption(int option, const PendingDecision& decision, AppState& appState);
@@ -97,6 +105,12 @@ class GestureController : public QObject {
   void handleProactiveGesture(GestureKind gesture, double now, const std::function<void()>& onProactiveOpen);
   void showPermissionHold(GestureKind gesture);
   bool questionGuardsPass(const PendingDecision& decision, const AppState& appState) const;
+  void handleReviewGesture(GestureKind gesture, double now, const PendingDecision& decision, AppState& appState);
+  void handleDictationGesture(GestureKind gesture, double now, const PendingDecision& decision, AppState& appState,
+                              SpeechRecognizer& speech);
+  void showQuestionHold(const DecisionQuestion& question, int questionCount);
+  // Flips one tick of the shown question; true when it is ticked now.
+  bool toggleSelection(int option);
   void showQuestion(int position, int count);
 
   GestureHoldTracker holdTracker_{holdSeconds, cooldownSeconds};

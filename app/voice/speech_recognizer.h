@@ -1,45 +1,94 @@
-// On-device dictation. The recogniser itself comes with the voice work; until then starting it
-// reports `unavailable` and no transcript grows. Main thread only.
+// On-device dictation over the shared recogniser. A dictation spans the speaker's pauses and ends
+// at stop(), cancel() or when the recogniser ends it (a final result or an error); its text stays
+// in `transcript`. Before it opens the microphone it awaits `acquireMic`, through which the owner
+// takes the microphone from the wake-word listener. Main thread only.
 #pragma once
 
+#include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
+
+#include "voice/speech_permission_probe.h"
+#include "voice/speech_recognition_engine.h"
+
+class AudioInput;
 
 class SpeechRecognizer : public QObject {
   Q_OBJECT
  public:
   enum class State { idle, listening, micDenied, speechDenied, unavailable };
 
+  // Null parts take this desktop's: the shared decoder, the default microphone, the desktop probe.
   explicit SpeechRecognizer(QObject* parent = nullptr);
+  SpeechRecognizer(SpeechRecognitionEngine* engine, std::unique_ptr<AudioInput> input,
+                   std::shared_ptr<SpeechPermissionProbe> probe, QObject* parent = nullptr);
+  ~SpeechRecognizer() override;
 
   State state() const { return state_; }
   bool isListening() const { return state_ == State::listening; }
   // Listening, or a start still under way.
-  bool isBusy() const { return state_ == State::listening; }
+  bool isBusy() const { return state_ == State::listening || activating_; }
   // The whole text recognised so far in the current dictation.
   const QString& transcript() const { return transcript_; }
+  void setTranscript(const QString& text);
+  const QString& authDetail() const { return authDetail_; }
 
-  // Empties the transcript and starts dictation.
+  // The owner's hooks.
+  std::function<QLocale()> localeProvider = [] { return QLocale::system(); };
+  // Called before the microphone opens; the dictation goes on when `done` runs.
+  std::function<void(std::function<void()> done)> acquireMic = [](std::function<void()> done) { done(); };
+  std::function<void(bool listening)> onListeningChange;
+
+  // Empties the texts and starts dictation; does nothing while busy. The outcome shows in `state`.
   void start();
   // Ends dictation, keeping the transcript.
   void stop();
   // Empties the transcript.
-  void clearTranscript();
+  void clearTranscript() { setTranscript(QString()); }
   // Forgets the recognised text and ends dictation.
   void cancel();
   // Releases the microphone and the recognition under way; listening becomes idle.
   void cleanup();
 
+  // Opens the desktop's sound settings (this desktop keeps no privacy panes): the first settings
+  // program found is started. False when none is installed.
+  static bool openPrivacy(const QString& anchor);
+
+  // The result handling of the running task (the recogniser's reports, and tests' scripted ones).
+  void handleResult(SpeechRecognitionEngine::TaskId task, const QString& text, bool final, bool error);
+  SpeechRecognitionEngine::TaskId currentTask() const { return task_; }
+
  Q_SIGNALS:
   void stateChanged(SpeechRecognizer::State state);
   void transcriptChanged(const QString& transcript);
+  void authDetailChanged(const QString& detail);
 
  protected:
-  // The recognising backend reports its state here.
   void setState(State state);
 
  private:
+  void authorize(std::function<void(bool)> done);
+  void finishAuthorization(SpeechPermissionProbe::Status mic, SpeechPermissionProbe::Status speech,
+                           const std::function<void(bool)>& done);
+  void afterHandOver();
+  void openAudio(bool available);
+  void giveUp(State state);
+  void setAuthDetail(const QString& detail);
+  SpeechRecognitionEngine& engine();
+  AudioInput& input();
 
   State state_ = State::idle;
   QString transcript_;
+  QString committed_;
+  QString current_;
+  QString authDetail_;
+  SpeechRecognitionEngine* engine_ = nullptr;
+  std::unique_ptr<AudioInput> input_;
+  std::shared_ptr<SpeechPermissionProbe> probe_;
+  SpeechRecognitionEngine::TaskId task_ = 0;
+  bool tapInstalled_ = false;
+  bool activating_ = false;
 };

@@ -7,15 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
-#include "../common/waiting_request.h"
-#include "capture/gesture_controller.h"
-#include "capture/hand_engine.h"
-#include "overlay/prompt/prompt_overlay_controller.h"
-#include "support/runtime/standalone_runtime_parts.h"
-#include "support/shell/app_state.h"
-#include "voice/speech_recognizer.h"
+#include "../common/waiting_runtime.h"
 
 namespace {
 
@@ -37,15 +30,10 @@ double microsecondsPerTick(RuntimeCoordinator& runtime, int ticks, const std::fu
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 20000;
-  AppState appState;
-  const int client = awaitWaitingRequest(appState, "bench_decision_keys");
-  if (client < 0) return 1;
-  HandEngine engine;
-  GestureController gestures;
-  SpeechRecognizer speech;
-  PromptOverlayController prompt;
-  StandaloneRuntimeParts parts;
-  std::unique_ptr<RuntimeCoordinator> runtime = parts.make(&appState, &engine, &gestures, &speech, {}, nullptr, &prompt);
+  WaitingRuntime waiting;
+  if (!waiting.start("bench_decision_keys")) return 1;
+  RuntimeCoordinator* runtime = waiting.runtime.get();
+  HandEngine& engine = waiting.engine;
   runtime->tick();  // takes in the pending request and shows the prompt
   QCoreApplication::processEvents();
 
@@ -60,7 +48,6 @@ int main(int argc, char** argv) {
     result.stable = GestureKind::ok;
     engine.publishResult(result);
   });
-  if (client >= 0) ::close(client);
   std::printf("runtime tick, %d ticks each, a permission request waiting\n", ticks);
   std::printf("  no new frame                %8.2f us   (budget 20)\n", idle);
   std::printf("  two-hand frame              %8.2f us   (budget 200)\n", frame);

@@ -17,7 +17,7 @@
 #include "sessions/worktrees/repo_queries.h"
 #include "sessions/worktrees/worktree_ledger.h"
 #include "sessions/worktrees/worktree_store.h"
-#include "support/kit/child_process.h"
+#include "../common/bench_git.h"
 
 namespace {
 
@@ -26,26 +26,18 @@ QTextStream& out() {
   return stream;
 }
 
-bool git(const QString& folder, const QStringList& args) {
-  ChildProcess::Options options;
-  options.program = QStringLiteral("/usr/bin/git");
-  options.arguments = QStringList{"-C", folder, "-c", "user.name=bench", "-c", "user.email=bench@example.invalid"} + args;
-  options.timeout = std::chrono::seconds(120);
-  return ChildProcess::run(options).ok();
-}
-
 bool makeRepository(const QString& main, int worktrees, int files) {
   QDir().mkpath(main);
-  if (!git(main, {"init", "-q", "-b", "main"})) return false;
+  if (!benchGit(main, {"init", "-q", "-b", "main"})) return false;
   for (int i = 0; i < files; ++i) {
     QDir().mkpath(main + QStringLiteral("/src/d%1").arg(i % 10));
     QFile file(main + QStringLiteral("/src/d%1/f%2.txt").arg(i % 10).arg(i));
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(QByteArray(2000, static_cast<char>('a' + i % 26)));
   }
-  if (!git(main, {"add", "-A"}) || !git(main, {"commit", "-q", "-m", "files"})) return false;
+  if (!benchGit(main, {"add", "-A"}) || !benchGit(main, {"commit", "-q", "-m", "files"})) return false;
   for (int i = 0; i < worktrees; ++i)
-    if (!git(main, {"worktree", "add", "-q", "-b", QStringLiteral("topic-%1").arg(i), main + QStringLiteral("-worktrees/topic-%1").arg(i)}))
+    if (!benchGit(main, {"worktree", "add", "-q", "-b", QStringLiteral("topic-%1").arg(i), main + QStringLiteral("-worktrees/topic-%1").arg(i)}))
       return false;
   return true;
 }

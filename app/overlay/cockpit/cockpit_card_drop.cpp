@@ -1,9 +1,36 @@
 #include "overlay/cockpit/cockpit_card_drop.h"
 
+#include "overlay/kit/toaster.h"
+#include "sessions/card/cockpit_session.h"
 #include "sessions/store/cockpit_store.h"
 #include "support/kit/card_drag_payload.h"
+#include "support/kit/localization_manager.h"
 
 namespace CockpitCardDrop {
+
+namespace {
+
+CockpitSession* cardWithId(const CockpitStore& store, const QUuid& id) {
+  for (CockpitSession* session : store.sessions())
+    if (session->id() == id) return session;
+  return nullptr;
+}
+
+// The dragged card becomes the upstream of the card it is dropped on.
+bool linkCards(CockpitStore& store, const QUuid& upstream, const QUuid& target) {
+  const CockpitSession* from = cardWithId(store, upstream);
+  const CockpitSession* to = cardWithId(store, target);
+  if (!from || !to) return false;
+  if (!store.link(upstream, target)) {
+    Toaster::shared().show(localized(QStringLiteral("Cockpit Link Cycle")), Toaster::Style::error);
+    return false;
+  }
+  Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Linked"), {from->requestedName(), to->requestedName()}),
+                         Toaster::Style::success);
+  return true;
+}
+
+}  // namespace
 
 bool handle(CockpitStore& store, const QString& payload, const QUuid& target) {
   const auto parsed = CardDragPayload::parse(payload);
@@ -13,7 +40,7 @@ bool handle(CockpitStore& store, const QString& payload, const QUuid& target) {
     store.move(parsed->id, target);
     return true;
   }
-  // "link" waits for the store's links between cards; every other kind is unknown.
+  if (parsed->kind == CardDragPayload::kLink) return linkCards(store, parsed->id, target);
   return false;
 }
 

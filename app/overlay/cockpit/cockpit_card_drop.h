@@ -1,6 +1,7 @@
 // What a text dropped on a cockpit card does: "move:<id>" puts the dragged card in the target's
-// place. "link:<id>" is refused until the store can link cards. Anything else, a card dropped on
-// itself included, is refused and changes nothing.
+// place; "link:<id>" makes the dragged card feed the target (a toast says so, or that the link
+// would close a loop). Anything else, a card dropped on itself included, is refused and changes
+// nothing.
 #pragma once
 
 #include <QString>

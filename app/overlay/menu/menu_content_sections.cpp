@@ -15,6 +15,7 @@
 #include "capture/gesture_hold_tracker.h"
 #include "capture/hand_engine.h"
 #include "overlay/kit/plain_label.h"
+#include "overlay/kit/symbol_view.h"
 #include "overlay/menu/menu_content_view.h"
 #include "overlay/menu/menu_section.h"
 #include "overlay/prompt/prompt_overlay_controller.h"
@@ -23,6 +24,7 @@
 #include "support/kit/localization_manager.h"
 #include "support/kit/theme.h"
 #include "support/shell/updater_controller.h"
+#include "voice/wake_word_listener.h"
 
 namespace {
 
@@ -176,7 +178,12 @@ MenuSection* MenuContentView::buildVoiceSection() {
   rows->addWidget(languageRow);
 
   QWidget* heardRow = hRow(section, 4);
+  waveLit_ = new SymbolView(QStringLiteral("waveform"), 11, Theme::Colors::allow, heardRow);
+  waveDim_ = new SymbolView(QStringLiteral("waveform"), 11, Theme::Colors::textTertiary, heardRow);
+  heardRow->layout()->addWidget(waveLit_);
+  heardRow->layout()->addWidget(waveDim_);
   heard_ = PlainLabel::create(heardRow);
+  heard_->setObjectName(QStringLiteral("voiceHeard"));
   heard_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   heardRow->layout()->addWidget(heard_);
   static_cast<QHBoxLayout*>(heardRow->layout())->addStretch(1);
@@ -230,13 +237,35 @@ void MenuContentView::refreshCamera() {
   loupe_->setCurrentIndex(static_cast<int>(container_->loupeStyle()));
 }
 
+QString MenuContentView::voiceLine(const WakeWordListener& listener, bool wakeWordEnabled) {
+  if (!listener.lastHeard().isEmpty()) return listener.lastHeard();
+  switch (listener.state()) {
+    case WakeWordListener::State::listening:
+      return localized(QStringLiteral("Waiting to speak..."));
+    case WakeWordListener::State::armed:
+      return localized(QStringLiteral("Listening... (speak)"));
+    case WakeWordListener::State::micDenied:
+      return localized(QStringLiteral("Mic denied - see Settings"));
+    case WakeWordListener::State::speechDenied:
+      return localized(QStringLiteral("Speech not authorized - see Settings"));
+    case WakeWordListener::State::unavailable:
+      return localized(QStringLiteral("Speech unavailable"));
+    case WakeWordListener::State::off:
+      break;
+  }
+  return localized(wakeWordEnabled ? QStringLiteral("Initializing...") : QStringLiteral("Enable \"Listen for ambrel ...\""));
+}
+
 void MenuContentView::refreshVoice() {
   listen_->setChecked(container_->wakeWordEnabled());
   voiceLanguage_->setCurrentIndex(std::max<qsizetype>(0, voiceLanguageCodes().indexOf(container_->sttLanguageCode())));
-  // The wake-word listener is not part of this build: its state is always "off", nothing heard.
-  heard_->setText(localized(container_->wakeWordEnabled() ? QStringLiteral("Initializing...")
-                                                          : QStringLiteral("Enable \"Listen for ambrel ...\"")));
+  const WakeWordListener* listener = container_->wakeWord();
+  heard_->setText(voiceLine(*listener, container_->wakeWordEnabled()));
   PlainLabel::setTextColor(heard_, Theme::Colors::textTertiary());
+  const bool lit = listener->state() == WakeWordListener::State::listening ||
+                   listener->state() == WakeWordListener::State::armed;
+  waveLit_->setVisible(lit);
+  waveDim_->setVisible(!lit);
   UpdaterController* updater = container_->updater();
   updateHeldRow_->setVisible(updater->hasPendingInstall());
   updateHeldText_->setText(localizedFormat(QStringLiteral("Update Held Row"), {QString::number(updater->heldByAgents())}));

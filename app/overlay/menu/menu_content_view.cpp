@@ -16,6 +16,7 @@
 #include "overlay/kit/plain_label.h"
 #include "overlay/menu/menu_section.h"
 #include "support/shell/app_container.h"
+#include "voice/wake_word_listener.h"
 #include "support/shell/app_state.h"
 #include "support/shell/appearance.h"
 #include "support/kit/display_fonts.h"
@@ -44,6 +45,8 @@ MenuContentView::MenuContentView(AppContainer* container, std::function<void()> 
   connect(state, &AppState::pendingChanged, this, &MenuContentView::refresh);
   connect(state, &AppState::serverStatusChanged, this, &MenuContentView::refresh);
   connect(container_, &AppContainer::settingsChanged, this, &MenuContentView::refresh);
+  connect(container_->wakeWord(), &WakeWordListener::stateChanged, this, &MenuContentView::refresh);
+  connect(container_->wakeWord(), &WakeWordListener::textsChanged, this, &MenuContentView::refresh);
   connect(container_->updater(), &UpdaterController::heldByAgentsChanged, this, &MenuContentView::refresh);
   connect(&Appearance::shared(), &Appearance::schemeChanged, this, &MenuContentView::refresh);
   connect(&LocalizationManager::shared(), &LocalizationManager::currentLanguageChanged, this, [this] {

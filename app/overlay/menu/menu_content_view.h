@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class WakeWordListener;
 
 class MenuContentView : public QWidget {
   Q_OBJECT
@@ -35,6 +36,8 @@ class MenuContentView : public QWidget {
   static bool showsHookStatus(const QString& serverStatus);
   // Every %@ of `format` replaced with `value` (no printf-style formatting).
   static QString replacingPlaceholder(const QString& format, const QString& value);
+  // The voice line: what the listener heard last, else a line for its state.
+  static QString voiceLine(const WakeWordListener& listener, bool wakeWordEnabled);
 
   // Re-reads every value shown; runs by itself on every change it observes.
   void refresh();
@@ -42,6 +45,7 @@ class MenuContentView : public QWidget {
   // The shown texts and controls, for the diagnostics line and tests.
   QLabel* pendingLabel() const { return pendingLabel_; }
   QLabel* hookStatusLabel() const { return hookStatus_; }
+  QLabel* voiceHeardLabel() const { return heard_; }
   QWidget* updateHeldRow() const { return updateHeldRow_; }
   const QList<MenuSection*>& sections() const { return sections_; }
   // Window-relative centres of the interactive controls, by object name.
@@ -98,6 +102,9 @@ class MenuContentView : public QWidget {
   QCheckBox* listen_ = nullptr;
   QComboBox* voiceLanguage_ = nullptr;
   QLabel* heard_ = nullptr;
+  // The waveform beside the voice line: lit while the listener listens or is armed.
+  QWidget* waveLit_ = nullptr;
+  QWidget* waveDim_ = nullptr;
   QWidget* updateHeldRow_ = nullptr;
   QLabel* updateHeldText_ = nullptr;
   QLabel* pendingLabel_ = nullptr;

@@ -394,6 +394,7 @@ class X11KeyInputLayer::Worker {
 
   // The release of a key whose press was taken, told once whichever way it came.
   void releaseTaken(xcb_keycode_t code) {
+    swallowedDown_.erase(code);
     if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp), nullptr);
   }
 
@@ -403,6 +404,14 @@ class X11KeyInputLayer::Worker {
     event.isRepeat = !pressedTaken_.insert(press->detail).second;
     if (asynchronous) {
       post(event, nullptr);  // taken whole: nothing to release
+      return;
+    }
+    if (event.isRepeat && swallowedDown_.count(press->detail)) {
+      // A repeat of a digit whose press was swallowed and that is still down (a hold): swallowed
+      // here, so that a busy main thread cannot let a repeat leak into the focused application.
+      xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
+      xcb_ungrab_keyboard(c_, press->time);
+      xcb_flush(c_);
       return;
     }
     auto answer = std::make_shared<KeyAnswer>();
@@ -425,6 +434,7 @@ class X11KeyInputLayer::Worker {
     if (swallow) {
       xcb_allow_events(c_, XCB_ALLOW_ASYNC_KEYBOARD, press->time);
       xcb_ungrab_keyboard(c_, press->time);
+      if (!event.characters.isEmpty()) swallowedDown_.insert(press->detail);
       // A quick tap: its raw release came before the taken press, so it ends the hold now.
       if (!rawDown_.count(press->detail)) releaseTaken(press->detail);
     } else {
@@ -461,6 +471,7 @@ class X11KeyInputLayer::Worker {
   std::set<TakenKey> taken_;
   std::set<TakenKey> f4Taken_;
   std::set<xcb_keycode_t> pressedTaken_;
+  std::set<xcb_keycode_t> swallowedDown_;  // digits whose taken press was swallowed, until released
   std::set<xcb_keycode_t> rawDown_;  // non-modifier keys down, from the raw events
 };
 

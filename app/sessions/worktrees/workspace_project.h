@@ -1,5 +1,4 @@
-// One project of a workspace, as far as its neighbours read it: its id, its folder and the vaults
-// attached to it.
+// One project of a workspace: a git repository (its main checkout) or a plain folder.
 #pragma once
 
 #include <QString>
@@ -7,8 +6,11 @@
 #include <optional>
 
 struct WorkspaceProject {
-  QString id;
-  QString repoRoot;  // the project's folder
-  std::optional<QStringList> vaultIds;
+  QString id{};        // upper-case UUID text, made when the project is added
+  QString repoRoot{};  // the main checkout of a repository, or the folder itself
+  std::optional<QStringList> vaultIds{};  // the vaults attached; absent when never set
+  QString name{};      // shown in the navigator; the root's last component by default
+  bool isFolderOnly = false;  // git found no repository here when the project was made
+  std::optional<QString> icon{};  // never set by the store; kept as read
   bool operator==(const WorkspaceProject&) const = default;
 };

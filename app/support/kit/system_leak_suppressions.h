@@ -10,4 +10,6 @@ inline constexpr const char kSystemLeakSuppressions[] =
     "leak:libglib-2.0.so\n"
     "leak:libX11.so\n"
     // Qt Multimedia opens the sound server to list devices.
-    "leak:libpulse.so\n";
+    "leak:libpulse.so\n"
+    // The speech library's grammar parser leaks its tokens when a grammar does not parse.
+    "leak:libsphinxbase.so\n";

@@ -187,7 +187,9 @@ void RuntimeCoordinator::gestureDecisionBranch(bool waved, std::optional<QPointF
   // Read again: the wave may have answered the front decision.
   const PendingDecision* first = front();
   if (first && first->kind == PendingDecision::Kind::question) {
-    // Question answering by gesture comes with the question-gesture work; keys and clicks answer.
+    // A copy: an answer sent from here takes the decision off the pending list.
+    const PendingDecision question = *first;
+    gestures.handleQuestionGesture(hands.lastGesture(), question, app, *parts_.speechRecognizer);
   } else if (!parts_.radialMenu->isOpen()) {
     QPointer<RuntimeCoordinator> self(this);
     gestures.handleGesture(hands.lastGesture(), app, parts_.policy, [self] {

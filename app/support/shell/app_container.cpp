@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QTimer>
 #include <limits>
 
 #include "actuation/decision_key_interceptor.h"
@@ -45,6 +46,10 @@
 #include "support/runtime/runtime_coordinator.h"
 #include "support/kit/settings_values.h"
 #include "voice/speech_recognizer.h"
+#include "voice/speech_locale.h"
+#include "voice/microphone_hand_over.h"
+#include "sessions/bridge/channel_client.h"
+#include "sessions/vault/env_redactor.h"
 #include "support/kit/ui_language_setting.h"
 #include "support/shell/updater_controller.h"
 
@@ -168,6 +173,7 @@ void AppContainer::installCallbacks() {
   loupe_->style = loupeStyle_;
   speaker_->isEnabled = speechEnabled_;
   installRuntimeCallbacks();
+  installVoice();
   installDecisionKeys();
   applyCaptureShortcut(false);
   // The cockpit store reads the open decisions of the cards' sessions.
@@ -380,6 +386,7 @@ void AppContainer::setSpeechEnabled(bool value) {
   assign(speechEnabled_, value);
   settings_.setValue(kSpeechEnabled, value);
   speaker_->isEnabled = value;
+  if (!value) speaker_->stopSpeaking();
 }
 
 void AppContainer::setShortcutsEnabled(bool value) {
@@ -422,7 +429,117 @@ void AppContainer::setCaptureShortcut(CaptureShortcut value) {
 void AppContainer::setSttLanguageCode(const QString& value) {
   assign(sttLanguageCode_, value);
   settings_.setValue(kSttLanguageCode, value);
-  // The wake-word listener reloads its locale once voice exists.
+  if (wakeWord_->isActive()) wakeWord_->reloadLocale();
+}
+
+QLocale AppContainer::sttLocale() const { return SpeechLocale::fromCode(sttLanguageCode_); }
+
+QString AppContainer::spokenLanguageCode() const { return SpeechLocale::spokenCode(sttLocale()); }
+
+void AppContainer::installVoice() {
+  QPointer<AppContainer> self(this);
+  speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
+  speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  speechRecognizer_->acquireMic = [self](std::function<void()> done) {
+    if (!self) return done();
+    MicrophoneHandOver::acquire(self->wakeWord_.get(), self, std::move(done));
+  };
+  speechRecognizer_->onListeningChange = [self](bool listening) {
+    if (!self) return;
+    if (!listening) return self->wakeGlow_->hide();
+    self->wakeGlow_->show(600);
+    // A question answered during the hand-over leaves no dictation open: the runtime checks now.
+    self->runtime_->syncSpeechLifecycle();
+  };
+  wakeWord_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  wakeWord_->onUtterance = [self](const QString& text) {
+    if (self) self->commandRouter_->route(text, QStringLiteral("voz"));
+  };
+  wakeWord_->onWakeStateChange = [self](bool capturing) {
+    if (!self) return;
+    if (capturing)
+      self->wakeGlow_->show(6);
+    else
+      self->wakeGlow_->hide();
+  };
+  commandRouter_->currentLanguage = speaker_->languageProvider;
+  commandRouter_->sendToChannel = [self](const QString& text) {
+    if (self) self->sendToAgent(text);
+  };
+  commandRouter_->onResult = [self](const QString& confirmation) {
+    if (!self) return;
+    self->wakeWord_->setLastAction(confirmation);
+    self->wakeWord_->setLastError(QString());
+    if (self->speechEnabled_ && !confirmation.isEmpty()) self->speaker_->say(confirmation);
+    Toaster::shared().show(EnvRedactor::redact(confirmation), Toaster::Style::success);
+  };
+  installClosedCommands();
+}
+
+void AppContainer::installClosedCommands() {
+  QPointer<AppContainer> self(this);
+  const std::function<QString()> stopCamera = [self] { return self ? self->voiceStopCamera() : QString(); };
+  const std::function<QString()> enableGestures = [self] { return self ? self->voiceEnableGestures() : QString(); };
+  commandRouter_->closedCommands = {
+      {QStringLiteral("pt"),
+       {{{QStringLiteral("parar gestos"), QStringLiteral("pare a camera"), QStringLiteral("parar a camera"),
+          QStringLiteral("desligue a camera"), QStringLiteral("desligar a camera")},
+         stopCamera},
+        {{QStringLiteral("iniciar gestos")}, enableGestures}}},
+      {QStringLiteral("en"),
+       {{{QStringLiteral("stop gestures"), QStringLiteral("stop the camera"), QStringLiteral("turn off the camera")},
+         stopCamera},
+        {{QStringLiteral("start gestures")}, enableGestures}}},
+  };
+}
+
+QString AppContainer::voiceStopCamera() {
+  handEngine_->stop();
+  hideGestureHUD();
+  DebugLog::event(QStringLiteral("voice_camera_off"));
+  return localized(QStringLiteral("Voice Camera Off"));
+}
+
+QString AppContainer::voiceEnableGestures() {
+  if (!handEngine_->isRunning()) {
+    handEngine_->start(false);
+    if (showHUD_) runtime_->presentHUD();
+  }
+  setShowHUD(true);
+  runtime_->syncHUD();
+  return localized(QStringLiteral("Voice Camera On"));
+}
+
+void AppContainer::sendToAgent(const QString& text) {
+  const std::optional<AgentTarget> target = ChannelClient::target();
+  if (!target) return reportSend(false, text);
+  QPointer<AppContainer> self(this);
+  ChannelClient::push(text, *target, [self, text](bool ok) {
+    // A push answers on the main thread already; a typed card answers before push returns, so
+    // the report waits for the router's call to end.
+    QTimer::singleShot(0, self, [self, ok, text] {
+      if (self) self->reportSend(ok, text);
+    });
+  });
+}
+
+void AppContainer::reportSend(bool ok, const QString& text) {
+  if (ok) {
+    markAwaitingAgentReply();
+    wakeWord_->setLastError(QString());
+    wakeGlow_->confirmSend();
+  } else {
+    wakeWord_->setLastError(localized(QStringLiteral("Send Failed Channel")));
+  }
+  if (speechEnabled_) speaker_->say(localized(ok ? QStringLiteral("Sent") : QStringLiteral("Couldn't send")));
+  // Without a channel manager there is no session name: the destination is the agent itself.
+  if (ok)
+    Toaster::shared().show(
+        EnvRedactor::redact(localizedFormat(QStringLiteral("Sent To Destination"), {QStringLiteral("Claude"), text})),
+        Toaster::Style::success);
+  else
+    Toaster::shared().show(EnvRedactor::redact(localized(QStringLiteral("Cannot Send No Session"))),
+                           Toaster::Style::error);
 }
 
 void AppContainer::setUiLanguage(UILanguage value) {

@@ -6,6 +6,7 @@
 // member below, in creation order; the issue that builds it creates it there and wires it.
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -87,6 +88,9 @@ class AppContainer : public QObject {
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
   WakeGlowController* wakeGlow() const { return wakeGlow_.get(); }
+  WakeWordListener* wakeWord() const { return wakeWord_.get(); }
+  CommandRouter* commandRouter() const { return commandRouter_.get(); }
+  Speaker* speaker() const { return speaker_.get(); }
   SleepGuardLockOverlayController* sleepGuardLockOverlay() const { return sleepGuardLockOverlay_.get(); }
   SessionActivityRecorder* activity() const { return activity_.get(); }
   // The open offer of a verified update, if one is shown.
@@ -122,6 +126,10 @@ class AppContainer : public QObject {
   void setCaptureShortcut(CaptureShortcut value);
   QString sttLanguageCode() const { return sttLanguageCode_; }
   void setSttLanguageCode(const QString& value);
+  // The speech locale (the stored code, else the user's locale) and its language code ("pt" when
+  // it has none), which the spoken replies and the closed commands follow.
+  QLocale sttLocale() const;
+  QString spokenLanguageCode() const;
   UILanguage uiLanguage() const { return uiLanguage_; }
   void setUiLanguage(UILanguage value);
   // 0: no display chosen. A change forgets the saved panel anchors and re-lays the panels out.
@@ -153,7 +161,11 @@ class AppContainer : public QObject {
   // starts.
   void toggleCamera();
   void hideGestureHUD();
+  // The closed voice commands: each returns its confirmation.
+  QString voiceStopCamera();
+  QString voiceEnableGestures();
   DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
+  KeyInputLayer* keyInput() const { return keyInput_.get(); }
 
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
@@ -187,6 +199,14 @@ class AppContainer : public QObject {
   void installUpdaterCallbacks();
   void installNotifier();
   void installRuntimeCallbacks();
+  // Dictation, the wake word, the command router and the speaker, wired to each other and the glow.
+  void installVoice();
+  void installClosedCommands();
+  // The router's send hook: the text to the current agent target, then the outcome told.
+  void sendToAgent(const QString& text);
+  void reportSend(bool ok, const QString& text);
+  // The runtime's mark that an agent reply is awaited comes with talk mode and agent replies.
+  void markAwaitingAgentReply() {}
   // The decision key interceptor answers through the runtime; the cockpit shortcut toggles the
   // cockpit window.
   void installDecisionKeys();

@@ -15,12 +15,31 @@ QList<Candidate> screenRecordingCandidates() {
   };
 }
 
-std::optional<QString> openScreenRecordingSettings() {
-  for (const Candidate& candidate : screenRecordingCandidates()) {
+namespace {
+
+bool startFirstFound(const QList<Candidate>& candidates) {
+  for (const Candidate& candidate : candidates) {
     const QString path = QStandardPaths::findExecutable(candidate.program);
     if (path.isEmpty()) continue;
-    if (QProcess::startDetached(path, candidate.arguments)) return std::nullopt;
+    if (QProcess::startDetached(path, candidate.arguments)) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+QList<Candidate> soundCandidates() {
+  return {
+      {QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}},
+      {QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}},
+      {QStringLiteral("pavucontrol"), {}},
+  };
+}
+
+bool openSoundSettings() { return startFirstFound(soundCandidates()); }
+
+std::optional<QString> openScreenRecordingSettings() {
+  if (startFirstFound(screenRecordingCandidates())) return std::nullopt;
   return localized(QStringLiteral("Screen Recording Settings Unavailable"),
                    QStringLiteral("No settings program was found. On this desktop, screen capture "
                                   "needs no separate permission; if it fails, check your desktop's "

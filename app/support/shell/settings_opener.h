@@ -18,6 +18,10 @@ QList<Candidate> screenRecordingCandidates();
 // Starts the first candidate found in PATH (detached). Returns nothing when one started, else the
 // toast-ready hint.
 std::optional<QString> openScreenRecordingSettings();
+// The sound settings (GNOME, KDE, then the PulseAudio mixer), where the microphone is chosen.
+QList<Candidate> soundCandidates();
+// Starts the first sound-settings program found in PATH (detached); false when none started.
+bool openSoundSettings();
 
 }  // namespace SettingsOpener
 

@@ -16,6 +16,7 @@
 #include "support/hook_client.h"
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
+#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -275,6 +276,147 @@ TEST_F(PermissionGestureTest, SameKeyHoldTwiceNotifiesOnce) {
   gestures.setKeyHold(2, 0.5);
   gestures.setKeyHold(2, 0.5);
   EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Dictation that listens when told to, as the recogniser would once started.
+class ListeningRecognizer : public SpeechRecognizer {
+ public:
+  void listen() { setState(State::listening); }
+};
+
+// The question flow by gesture against the real hook server, on the controller's own clock.
+class QuestionGestureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+    app = std::make_unique<AppState>();
+    ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }));
+    gestures.setClock(clock);
+  }
+  std::unique_ptr<HookClient> ask(int count, bool multi) {
+    auto client = std::make_unique<HookClient>(questionRequest(count, multi));
+    EXPECT_TRUE(testenv::waitUntil([&] { return !app->pending().isEmpty(); }));
+    decision = app->pending().first();
+    return client;
+  }
+  // One tick an eighth of a second after the last, showing `gesture`.
+  void tick(GestureKind gesture) {
+    clock->advance(0.125);
+    gestures.handleQuestionGesture(gesture, decision, *app, speech);
+  }
+  // Ticks for `seconds` showing the pose (2 s completes a hold).
+  void hold(GestureKind gesture, double seconds = 2.0) {
+    for (int i = 0; i <= static_cast<int>(seconds * 8); ++i) tick(gesture);
+  }
+  // A fresh hold after the tracker's cooldown.
+  void holdAfterCooldown(GestureKind gesture) {
+    hold(GestureKind::none, 1.0);
+    hold(gesture);
+  }
+
+  std::unique_ptr<AppState> app;
+  GestureController gestures;
+  ListeningRecognizer speech;
+  PendingDecision decision;
+  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>(50);
+};
+
+TEST_F(QuestionGestureTest, FingerCountsAnswerASingleSelectQuestionAndOthersDoNot) {
+  auto client = ask(1, false);
+  // Four fingers name no option of three; a thumbs-up confirms only multi-select questions.
+  for (GestureKind ignored : {GestureKind::four, GestureKind::thumbsUp, GestureKind::fist}) {
+    hold(ignored, 2.5);
+    EXPECT_EQ(gestures.statusMessage(), "Question 1 of 1 · hold 1 to 3 fingers · 🤙 to speak");
+    EXPECT_TRUE(gestures.answers().isEmpty());
+  }
+  hold(GestureKind::two, 1.0);
+  EXPECT_EQ(gestures.statusMessage(), "Choosing 2 (Green)… 50%");
+  hold(GestureKind::two, 1.0);
+  ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+  EXPECT_EQ(client->reply()["decision"].toString(), "answer");
+  EXPECT_EQ(client->reply()["answers"].toObject()["Pick 0"].toString(), "Green");
+}
+
+TEST_F(QuestionGestureTest, TicksConfirmedByThumbsUpThenTheReviewIsSentByThumbsUp) {
+  auto client = ask(2, true);  // the first question is multi-select
+  hold(GestureKind::thumbsUp);
+  EXPECT_EQ(gestures.statusMessage(), "Tick at least one option first");
+  holdAfterCooldown(GestureKind::three);
+  EXPECT_EQ(gestures.statusMessage(), "Option 3 ✓ · 1 ticked");
+  holdAfterCooldown(GestureKind::one);
+  holdAfterCooldown(GestureKind::three);
+  EXPECT_EQ(gestures.statusMessage(), "Option 3 ✗ · 1 ticked");
+  holdAfterCooldown(GestureKind::two);
+  hold(GestureKind::none, 1.0);
+  hold(GestureKind::one, 1.0);
+  EXPECT_EQ(gestures.statusMessage(), "Unticking 1 (Red)… 50%");
+  hold(GestureKind::none, 1.0);
+  EXPECT_EQ(gestures.statusMessage(), "Fingers tick options · 👍 confirms · 2 ticked");
+  holdAfterCooldown(GestureKind::thumbsUp);
+  EXPECT_EQ(gestures.questionIndex(), 1);
+  holdAfterCooldown(GestureKind::three);
+  ASSERT_TRUE(gestures.isReviewing());
+  // In the review only a thumbs-up counts, and it sends everything at once.
+  holdAfterCooldown(GestureKind::two);
+  EXPECT_EQ(gestures.statusMessage(), "Review your 2 answers");
+  EXPECT_FALSE(client->closed());
+  hold(GestureKind::thumbsUp, 1.0);
+  EXPECT_EQ(gestures.statusMessage(), "Sending the 2 answers… 50%");
+  hold(GestureKind::thumbsUp, 1.0);
+  ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+  const QJsonObject answers = client->reply()["answers"].toObject();
+  EXPECT_EQ(answers["Pick 0"].toString(), "Red, Green");
+  EXPECT_EQ(answers["Pick 1"].toString(), "Blue");
+}
+
+TEST_F(QuestionGestureTest, ShakaStartsDictationAndWhileListeningOnlyAShakaCounts) {
+  auto client = ask(1, false);
+  QSignalSpy started(&speech, &SpeechRecognizer::stateChanged);
+  hold(GestureKind::shaka);
+  EXPECT_EQ(gestures.statusMessage(), "Microphone on: say your answer");
+  EXPECT_EQ(started.count(), 0);  // started after the tick, not inside it
+  QCoreApplication::processEvents();
+  EXPECT_EQ(started.count(), 1);
+  speech.listen();
+  holdAfterCooldown(GestureKind::one);
+  EXPECT_EQ(gestures.statusMessage(), "Listening… hold 🤙 again to send");
+  EXPECT_TRUE(gestures.answers().isEmpty());
+  hold(GestureKind::shaka, 1.0);
+  EXPECT_EQ(gestures.statusMessage(), "Hold 🤙 to send… 50%");
+  // Nothing was dictated: no answer, the microphone closes (the hold completes on the last tick).
+  hold(GestureKind::shaka, 0.875);
+  EXPECT_EQ(gestures.statusMessage(), "Nothing was heard");
+  EXPECT_FALSE(speech.isListening());
+  EXPECT_TRUE(gestures.answers().isEmpty());
+  QTest::qWait(100);
+  EXPECT_FALSE(client->closed());
+}
+
+TEST_F(QuestionGestureTest, AGoneHookTakesNoGesture) {
+  auto client = ask(1, false);
+  hold(GestureKind::one, 1.0);
+  EXPECT_GT(gestures.holdTracker().holdProgress(), 0);
+  client->hangUp();
+  ASSERT_TRUE(testenv::waitUntil([&] { return app->hookDisconnectedIDs().contains(decision.id); }));
+  hold(GestureKind::one);
+  EXPECT_EQ(gestures.statusMessage(), "The hook went away: answer in the agent's terminal");
+  EXPECT_EQ(gestures.holdTracker().holdProgress(), 0);
+  EXPECT_TRUE(gestures.answers().isEmpty());
+}
+
+TEST_F(QuestionGestureTest, ASessionPastTheQuestionsStartsOver) {
+  auto client = ask(3, false);
+  gestures.clickQuestionOption(0, decision, *app);
+  ASSERT_EQ(gestures.questionIndex(), 1);
+  PendingDecision shorter = decision;
+  shorter.questions.resize(1);
+  gestures.handleQuestionGesture(GestureKind::one, shorter, *app, speech);
+  EXPECT_EQ(gestures.questionIndex(), 0);
+  EXPECT_TRUE(gestures.answers().isEmpty());
 }
 
 }  // namespace

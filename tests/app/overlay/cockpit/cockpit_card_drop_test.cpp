@@ -4,7 +4,10 @@
 
 #include "cockpit_fixture.h"
 #include "overlay/cockpit/cockpit_card_drop.h"
+#include "overlay/kit/toaster.h"
 #include "sessions/card/cockpit_session.h"
+#include "support/kit/localization_manager.h"
+
 
 class CockpitCardDropTest : public CockpitFixture {
  protected:
@@ -55,7 +58,8 @@ TEST_F(CockpitCardDropTest, RefusesWhatIsNotAMoveOfAnotherCard) {
       {QStringLiteral("move:") + id.left(35), "35 characters"},
       {QStringLiteral("move:") + id.left(35) + QStringLiteral("G"), "not hexadecimal"},
       {QStringLiteral("copy:") + id, "an unknown kind"},
-      {QStringLiteral("link:") + id, "links wait for the store's links"},
+      {QStringLiteral("link:") + idText(b->id()), "a card linked to itself"},
+      {QStringLiteral("link:") + idText(QUuid::createUuid()), "a link from no card"},
       {QString(), "nothing"},
       {QStringLiteral("rm -rf /"), "plain text"},
   };
@@ -71,4 +75,27 @@ TEST_F(CockpitCardDropTest, AMoveNamingNoCardIsAcceptedAndChangesNothing) {
   EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("move:") + idText(QUuid::createUuid()),
                                       store->sessions()[1]->id()));
   EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(CockpitCardDropTest, ALinkMakesTheDraggedCardFeedTheTargetAndALoopIsRefused) {
+  auto store = makeStore();
+  openThree(*store);
+  CockpitSession* a = store->sessions()[0];
+  CockpitSession* b = store->sessions()[1];
+
+  EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(a->id()), b->id()));
+  ASSERT_EQ(store->downstream(a->id()), QList<CockpitSession*>{b});
+  ASSERT_TRUE(Toaster::shared().current().has_value());
+  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::success);
+  EXPECT_EQ(Toaster::shared().current()->message, localizedFormat(QStringLiteral("Cockpit Linked"), {"a", "b"}));
+  Toaster::shared().dismissCurrent();
+
+  EXPECT_FALSE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(b->id()), a->id()))
+      << "b feeding a would close a loop";
+  EXPECT_TRUE(store->downstream(b->id()).isEmpty());
+  ASSERT_TRUE(Toaster::shared().current().has_value());
+  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::error);
+  EXPECT_EQ(Toaster::shared().current()->message, localized(QStringLiteral("Cockpit Link Cycle")));
+  Toaster::shared().dismissCurrent();
+  EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"})) << "a link never reorders";
 }

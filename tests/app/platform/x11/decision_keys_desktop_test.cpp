@@ -138,6 +138,19 @@ TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
   EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
 }
 
+TEST_F(DecisionKeysDesktopTest, RepeatsOfAHeldDigitStaySwallowedWhileTheMainThreadIsBusy) {
+  QProcess xdotool;
+  xdotool.setProcessEnvironment(desktop.environment());
+  xdotool.start("xdotool", {"keydown", "2", "sleep", "1.6", "keyup", "2"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, std::chrono::seconds(5)));
+  // The key repeats from 0.66 s on while the main thread answers nothing for 1.5 s.
+  layer->blockMainThreadOnceForTests(1500);
+  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+  QTest::qWait(300);
+  EXPECT_EQ(received(), "");
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+}
+
 TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoilsIt) {
   type({"keydown", "Control_L", "sleep", "0.5", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Control_L"});
   EXPECT_EQ(cockpit, 1);
@@ -145,14 +158,49 @@ TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoils
   EXPECT_EQ(cockpit, 1);
 }
 
-TEST_F(DecisionKeysDesktopTest, F4IsTakenWholeWhileItIsTheShortcut) {
+TEST_F(DecisionKeysDesktopTest, OneCtrlTappedTwiceTogglesOnlyWithinItsTimings) {
+  keys->cockpitShortcut = CockpitShortcut::commandTwice;
+  struct Case {
+    const char* name;
+    QStringList keys;
+    int calls;
+  };
+  const Case cases[] = {
+      {"releases 0.41 s apart", {"key", "Control_L", "sleep", "0.41", "key", "Control_L"}, 0},
+      {"a third tap within 0.4 s of the second",
+       {"key", "Control_L", "sleep", "0.41", "key", "Control_L", "sleep", "0.2", "key", "Control_L"}, 1},
+      {"the second tap held 0.36 s",
+       {"key", "Control_L", "sleep", "0.1", "keydown", "Control_L", "sleep", "0.36", "keyup", "Control_L"}, 0},
+      {"a key typed between the taps", {"key", "Control_L", "key", "c", "key", "Control_L"}, 0},
+  };
+  for (const Case& c : cases) {
+    cockpit = 0;
+    type(c.keys);
+    EXPECT_EQ(cockpit, c.calls) << c.name;
+    QTest::qWait(500);  // the next case starts a pair of its own
+  }
+}
+
+TEST_F(DecisionKeysDesktopTest, F4IsTakenWholeWhileItIsTheShortcutAndTypedWhenOff) {
   keys->cockpitShortcut = CockpitShortcut::functionF4;
   keys->refreshGrabs();
   QTest::qWait(300);
-  type({"key", "F4", "shift+F4"});
+  // Held a second, F4 repeats: neither its press, its repeats nor its release reach the client.
+  type({"keydown", "F4", "sleep", "1", "keyup", "F4", "key", "shift+F4"});
   EXPECT_EQ(cockpit, 1);
-  const QByteArray lines = recorder->readAllStandardOutput();
+  QByteArray lines = recorder->readAllStandardOutput();
   EXPECT_EQ(lines.count("press -"), 2) << lines.toStdString();  // Shift and its F4 only
+  EXPECT_EQ(lines.count("release -"), 2) << lines.toStdString();
+
+  keys->cockpitShortcut = CockpitShortcut::off;
+  keys->refreshGrabs();
+  QTest::qWait(300);
+  type({"key", "F4"});
+  lines = recorder->readAllStandardOutput();
+  EXPECT_EQ(lines.count("press -"), 1) << lines.toStdString();
+  EXPECT_EQ(cockpit, 1);
+  type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
+  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreStillTaken) {

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QTest>
 
 #include "runtime_fixture.h"
@@ -109,4 +110,24 @@ TEST_F(RuntimeFixture, DictationStopsWhenAPermissionIsInFront) {
   auto client = request("ls");
   tick();
   EXPECT_FALSE(speech.isListening());
+}
+
+TEST_F(RuntimeFixture, HeldFingerCountAnswersTheQuestionInFrontAndNotAPermissionBehindIt) {
+  gestures.setClock(clock);
+  QJsonArray options;
+  for (const char* label : {"Red", "Green"}) options.append(QJsonObject{{"label", label}, {"description", ""}});
+  const QJsonObject question{{"question", "Which colour?"}, {"header", "Colour"}, {"options", options},
+                             {"multiSelect", false}};
+  auto asked = std::make_unique<HookClient>(QJsonObject{
+      {"hook_event_name", "PreToolUse"}, {"session_id", "abcdef123456"}, {"cwd", "/tmp/q"},
+      {"tool_name", "AskUserQuestion"}, {"tool_input", QJsonObject{{"questions", QJsonArray{question}}}}});
+  ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().size() == 1; }));
+  auto permission = request("ls");
+  tick();
+  // Two fingers held 2 s: the question's second option, never "allow always" for the permission.
+  for (int i = 0; i <= 20; ++i) frame(QPointF(0.5, 0.7), GestureKind::two);
+  ASSERT_TRUE(testenv::waitUntil([&] { return asked->closed(); }));
+  EXPECT_EQ(asked->reply()["answers"].toObject()["Which colour?"].toString(), "Green");
+  QTest::qWait(100);
+  EXPECT_FALSE(permission->closed());
 }

@@ -1,0 +1,18 @@
+#include "voice/speech_locale.h"
+
+namespace SpeechLocale {
+
+QLocale fromCode(const QString& code) {
+  if (code.isEmpty()) return QLocale::system();
+  return QLocale(code);
+}
+
+QString spokenCode(const QLocale& locale) {
+  const QLocale::Language language = locale.language();
+  if (language == QLocale::C || language == QLocale::AnyLanguage) return QStringLiteral("pt");
+  return QLocale::languageToCode(language);
+}
+
+bool recognizable(const QLocale& locale) { return locale.language() == QLocale::English; }
+
+}  // namespace SpeechLocale

@@ -1,0 +1,258 @@
+// The voice path end to end over a private sound server: espeak-ng speech written into the
+// server's microphone, the real recogniser (with a grammar of the spoken phrases), the composition
+// root's wiring, a loopback push endpoint, and the spoken replies recorded from the null sink.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "capture/hand_engine.h"
+#include "overlay/kit/toaster.h"
+#include "sessions/bridge/channel_client.h"
+#include "support/hook_client.h"
+#include "support/loopback_http_server.h"
+#include "support/pawlet_asker.h"
+#include "support/shell/app_container.h"
+#include "support/shell/app_state.h"
+#include "support/test_env.h"
+#include "pulse_server.h"
+#include "voice/espeak_speech_output.h"
+#include "voice/microphone_hand_over.h"
+#include "voice/speaker.h"
+#include "voice/speech_recognizer.h"
+#include "voice/sphinx_decoder.h"
+#include "voice/wake_word_listener.h"
+
+namespace {
+
+LoopbackHttpServer::Response stubAnswer(int status) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  return response;
+}
+
+using testenv::kSlowWait;
+
+class PulseEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
+    ASSERT_TRUE(pulse.start()) << pulse.error().toStdString();
+    QSettings().setValue(AppContainer::kSttLanguageCode, QStringLiteral("en-US"));
+    // espeak's voice defeats the general model; a grammar of the test's phrases decodes it.
+    ASSERT_TRUE(testenv::writeFile(grammar(), "#JSGF V1.0;\ngrammar voice;\n"
+                                              "public <phrase> = ambrel claude run the tests | ambrel code stop the camera"
+                                              " | go forward ten meters;\n"));
+    SphinxDecoder::Config config = SphinxDecoder::defaultConfig();
+    config.grammar = grammar();
+    SphinxDecoder::shared().setConfig(config);
+    container = std::make_unique<AppContainer>(noHelper.path());
+    QObject::connect(&Toaster::shared(), &Toaster::presented, [this](const QString& m) { toasts.append(m); });
+    server.setHandler([this](const LoopbackHttpServer::Request&) { return stubAnswer(status); });
+    ChannelSession session;
+    session.instance = QStringLiteral("stub");
+    session.port = server.port();
+    session.token = QStringLiteral("tok-e2e");
+    session.cwd = QStringLiteral("/tmp/projects/demo");
+    session.startedAt = QDateTime::currentDateTimeUtc();
+    ChannelClient::channelSessions = [this, session] { return withSession ? QList<ChannelSession>{session} : QList<ChannelSession>{}; };
+  }
+  void TearDown() override {
+    ChannelClient::channelSessions = [] { return QList<ChannelSession>{}; };
+    container.reset();
+  }
+  QString grammar() const { return noHelper.filePath(QStringLiteral("phrases.gram")); }
+  WakeWordListener& listener() { return *container->wakeWord(); }
+  void listen() {
+    container->setWakeWordEnabled(true);
+    ASSERT_TRUE(testenv::waitUntil([&] { return listener().state() == WakeWordListener::State::listening; }, kSlowWait));
+  }
+
+  QTemporaryDir noHelper;
+  PulseServer pulse;
+  LoopbackHttpServer server;
+  int status = 200;
+  bool withSession = true;
+  std::unique_ptr<AppContainer> container;
+  QStringList toasts;
+};
+
+TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
+  listen();
+  QList<bool> wakeStates;
+  QStringList utterances;
+  auto routed = listener().onUtterance;
+  QElapsedTimer sinceHeard;
+  QString heard;
+  QObject::connect(&listener(), &WakeWordListener::textsChanged, [&] {
+    if (listener().lastHeard() == heard) return;
+    heard = listener().lastHeard();
+    sinceHeard.start();
+  });
+  listener().onUtterance = [&, routed](const QString& text) {
+    utterances.append(text);
+    EXPECT_NEAR(sinceHeard.elapsed() / 1000.0, 3.0, 0.2);
+    routed(text);
+  };
+  auto glow = listener().onWakeStateChange;
+  listener().onWakeStateChange = [&, glow](bool on) {
+    wakeStates.append(on);
+    glow(on);
+  };
+  ASSERT_TRUE(pulse.startRecording());
+  pulse.say(PulseServer::speech(QStringLiteral("ambrel claude run the tests")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return listener().lastHeard() == QStringLiteral("ambrel claude run the tests"); }, kSlowWait));
+  EXPECT_EQ(wakeStates.value(0), true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !server.requests().isEmpty(); }, kSlowWait));
+  EXPECT_EQ(utterances, QStringList{QStringLiteral("claude run the tests")});
+  const LoopbackHttpServer::Request& push = server.requests().first();
+  EXPECT_EQ(push.body, "run the tests");
+  EXPECT_EQ(push.headers.value("x-zb-token"), "tok-e2e");
+  EXPECT_EQ(push.headers.value("content-type"), "text/plain; charset=utf-8");
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }));
+  EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude: run the tests"));
+  EXPECT_TRUE(listener().lastError().isEmpty());
+  QTest::qWait(2000);
+  const QList<SoundSpan> spans = soundSpans(pulse.stopRecording());
+  ASSERT_EQ(spans.size(), 1);  // "Sent", once
+  const EspeakSpeechOutput::Pcm sent = EspeakSpeechOutput::synthesize({{QStringLiteral("Sent"), 0}}, QStringLiteral("en-us"));
+  const double sentLength = static_cast<double>(sent.pauseStarts.last()) / sent.sampleRate;
+  EXPECT_NEAR(spans.first().end - spans.first().start, sentLength, 0.25 * sentLength + 0.05);
+}
+
+TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {
+  listen();
+  status = 401;
+  ASSERT_TRUE(pulse.startRecording());
+  pulse.say(PulseServer::speech(QStringLiteral("ambrel claude run the tests")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, kSlowWait));
+  EXPECT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(toasts.first(), QStringLiteral("Cannot send: no agent session to take it"));
+  EXPECT_EQ(listener().lastError(), QStringLiteral("Sending to the agent failed"));
+  QTest::qWait(2000);
+  EXPECT_EQ(soundSpans(pulse.stopRecording()).size(), 1);  // "Couldn't send"
+
+  // Without a target the same failure comes at once, with nothing on the wire.
+  withSession = false;
+  toasts.clear();
+  listener().setLastError(QString());
+  container->commandRouter()->route(QStringLiteral("claude run the tests"), QStringLiteral("voz"));
+  EXPECT_EQ(listener().lastError(), QStringLiteral("Sending to the agent failed"));  // at once
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, kSlowWait));  // after the toast before it
+  EXPECT_EQ(toasts.first(), QStringLiteral("Cannot send: no agent session to take it"));
+  EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(PulseEndToEnd, AClosedCommandStopsTheCameraAndPushesNothing) {
+  listen();
+  pulse.say(PulseServer::speech(QStringLiteral("ambrel code stop the camera")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !listener().lastAction().isEmpty(); }, kSlowWait));
+  EXPECT_EQ(listener().lastAction(), QStringLiteral("Camera off"));
+  EXPECT_FALSE(container->handEngine()->isRunning());
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }));
+  EXPECT_EQ(toasts.first(), QStringLiteral("Camera off"));
+  QTest::qWait(300);
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Dictation and the listener over the real microphone, handing it over as the composition root
+// does, with the runtime's part (switching the listener back on) done by the test.
+struct MicrophonePair {
+  SpeechRecognizer dictation;
+  WakeWordListener listener;
+  MicrophonePair() {
+    const QLocale english(QStringLiteral("en_US"));
+    dictation.localeProvider = [english] { return english; };
+    listener.localeProvider = [english] { return english; };
+    dictation.acquireMic = [this](std::function<void()> done) {
+      MicrophoneHandOver::acquire(&listener, &dictation, std::move(done));
+    };
+  }
+};
+
+TEST_F(PulseEndToEnd, DictationTakesTheMicrophoneFromTheListener) {
+  MicrophonePair pair;
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::listening; }, kSlowWait));
+  int most = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { most = std::max(most, pulse.recordingStreams()); });
+  poll.start(20);
+  QElapsedTimer since;
+  since.start();
+  pair.dictation.start();
+  pair.dictation.start();  // an overlapping start does nothing
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.dictation.isListening(); }, kSlowWait));
+  EXPECT_GE(since.elapsed(), MicrophoneHandOver::kSettleMs);
+  EXPECT_EQ(pair.listener.state(), WakeWordListener::State::off);
+  pulse.say(PulseServer::speech(QStringLiteral("go forward ten meters")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.dictation.transcript() == QStringLiteral("go forward ten meters"); }, kSlowWait));
+  pair.dictation.stop();
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::listening; }, kSlowWait));
+  QTest::qWait(300);
+  EXPECT_EQ(most, 1);
+}
+
+TEST_F(PulseEndToEnd, DictationWithNothingWaitingStopsOnceItListens) {
+  // A question answered during the hand-over leaves dictation with nothing to wait for: the
+  // runtime ends it as soon as it listens, and the wake word comes back.
+  listen();
+  SpeechRecognizer& dictation = *container->speechRecognizer();
+  QList<bool> listening;
+  auto glow = dictation.onListeningChange;
+  dictation.onListeningChange = [&, glow](bool on) {
+    listening.append(on);
+    glow(on);
+  };
+  int most = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { most = std::max(most, pulse.recordingStreams()); });
+  poll.start(20);
+  dictation.start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return listening == QList<bool>{true, false}; }, kSlowWait));
+  EXPECT_FALSE(dictation.isBusy());
+  ASSERT_TRUE(testenv::waitUntil([&] { return listener().state() == WakeWordListener::State::listening; }, kSlowWait));
+  QTest::qWait(300);
+  EXPECT_EQ(most, 1);
+}
+
+TEST_F(PulseEndToEnd, ALostSoundServerEndsDictationKeepingItsText) {
+  MicrophonePair pair;
+  SpeechRecognizer& dictation = pair.dictation;
+  dictation.start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.isListening(); }, kSlowWait));
+  pulse.say(PulseServer::speech(QStringLiteral("go forward ten meters")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !dictation.transcript().isEmpty(); }, kSlowWait));
+  pulse.kill();
+  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.state() != SpeechRecognizer::State::listening; }, kSlowWait));
+  EXPECT_EQ(dictation.state(), SpeechRecognizer::State::idle);
+  EXPECT_FALSE(dictation.transcript().isEmpty());
+  // The listener then finds no microphone: it stays unavailable and the main thread answers.
+  pair.listener.setActive(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pair.listener.state() == WakeWordListener::State::unavailable; }, kSlowWait));
+  QElapsedTimer tick;
+  tick.start();
+  QTest::qWait(100);
+  EXPECT_LT(tick.elapsed(), 1000);
+}
+
+TEST_F(PulseEndToEnd, APendingRequestIsAnnouncedOnce) {
+  ASSERT_TRUE(pulse.startRecording());
+  overlaytest::Pawlet pawlet(overlaytest::bashRequest(QStringLiteral("ls -la")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container->appState()->pending().size() == 1; }, kSlowWait));
+  QTest::qWait(6000);
+  const QList<SoundSpan> spans = soundSpans(pulse.stopRecording());
+  // The two sentences, once: the sound lasts as long as their synthesis, and the following ticks
+  // add nothing.
+  const EspeakSpeechOutput::Pcm said =
+      EspeakSpeechOutput::synthesize(Speaker::permissionSegments(QStringLiteral("en")), QStringLiteral("en-us"));
+  const double saidSeconds = static_cast<double>(said.pauseStarts.last()) / said.sampleRate;
+  ASSERT_FALSE(spans.isEmpty());
+  EXPECT_NEAR(spans.last().end - spans.first().start, saidSeconds, 0.15 * saidSeconds);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The decision keys as a user meets them: the real ambrel on a private X desktop with openbox, the
+// real pawlet holding a Bash permission request on the app's hook socket, a focused client that
+// records every key reaching it, and xdotool as the user's hand.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "key_grab_probe.h"
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+// The sanitizer build of the app starts slowly on a loaded machine.
+constexpr auto kAppStart = std::chrono::seconds(60);
+constexpr xcb_keysym_t kKeysymOne = '1';
+// The digit polled to see that the app holds the decision keys: one the tests never type, so that
+// a poll racing the app's own grab can cost nothing but that key.
+constexpr xcb_keysym_t kKeysymFour = '4';
+// Where the prompt's close button sits, from the panel's top right corner.
+constexpr int kCloseButtonRightInset = 23;
+constexpr int kCloseButtonTopInset = 20;
+
+class DecisionKeysWithApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop.start();
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    // A tray host, as a desktop has: without one the app opens its menu as a window.
+    desktop.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                              "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {});
+    recorderWindow = desktop.findWindow(QStringLiteral("key recorder"));
+    ASSERT_FALSE(recorderWindow.isEmpty());
+    probe = std::make_unique<keyprobe::KeyGrabProbe>(desktop.display());
+    ASSERT_TRUE(probe->connected());
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/projects/demo"));
+    app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment());
+    app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app->start(testenv::binary(QStringLiteral("ambrel")), {});
+    ASSERT_TRUE(app->waitForStarted(30000));
+    ASSERT_TRUE(testenv::waitUntil([] { return debugLog().contains(" key_input_started"); }, kAppStart))
+        << debugLog().toStdString();
+    ASSERT_TRUE(testenv::waitUntil([] { return debugLog().contains(" tray_shown"); }, kAppStart))
+        << debugLog().toStdString();
+    desktop.run("xdotool", {"windowactivate", "--sync", recorderWindow});
+  }
+
+  void TearDown() override {
+    for (auto& pawlet : pawlets) pawlet->kill(), pawlet->waitForFinished(5000);
+    if (app && app->state() != QProcess::NotRunning) {
+      app->terminate();
+      if (!app->waitForFinished(10000)) app->kill();
+      app->waitForFinished(5000);
+    }
+  }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = desktop.environment();
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    return env;
+  }
+  static QString debugLog() {
+    return QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log")));
+  }
+
+  // pawlet holding a Bash permission request for `command`, once the prompt shows it and the app
+  // holds the decision keys.
+  QProcess* askPermission(const QString& command) {
+    QJsonObject event = QJsonDocument::fromJson(testenv::readFile(
+        testenv::source(QStringLiteral("tests/helpers/pawlet/fixtures/permission_request_bash.json")))).object();
+    event[QStringLiteral("cwd")] = QDir::homePath() + QStringLiteral("/projects/demo");
+    QJsonObject input = event[QStringLiteral("tool_input")].toObject();
+    input[QStringLiteral("command")] = command;
+    event[QStringLiteral("tool_input")] = input;
+    auto pawlet = std::make_unique<QProcess>();
+    pawlet->setProcessEnvironment(environment());
+    pawlet->start(testenv::binary(QStringLiteral("pawlet")), {});
+    pawlet->write(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    pawlet->closeWriteChannel();
+    pawlets.push_back(std::move(pawlet));
+    // The prompt slides in without taking the focus; a second for it to settle. Only then is the
+    // app asked whether it holds the keys: a probe racing its grabs would take a key from it.
+    EXPECT_FALSE(desktop.findWindow(QStringLiteral("Ambrel Decision"), 60000).isEmpty()) << "no prompt";
+    QTest::qWait(1000);
+    EXPECT_FALSE(probe->canGrab(kKeysymFour)) << "the app does not hold the digits";
+    EXPECT_EQ(desktop.focusedWindow(), recorderWindow);
+    return pawlets.back().get();
+  }
+  // The JSON pawlet printed for the agent once it ended (null when it is still waiting).
+  static QJsonObject answerOf(QProcess* pawlet, int waitMs = 10000) {
+    if (pawlet->state() != QProcess::NotRunning && !pawlet->waitForFinished(waitMs)) return {};
+    return QJsonDocument::fromJson(pawlet->readAllStandardOutput()).object();
+  }
+  static QJsonObject decisionOf(const QJsonObject& output) {
+    return output[QStringLiteral("hookSpecificOutput")].toObject()[QStringLiteral("decision")].toObject();
+  }
+
+  // xdotool, to its end.
+  void type(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(desktop.environment());
+    xdotool.start("xdotool", arguments);
+    ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    QTest::qWait(400);
+  }
+  // What the recorder's presses typed since the last call ("-" for a key that types nothing).
+  QString received() {
+    QString text;
+    for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+      if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+    return text;
+  }
+
+  DesktopSession desktop;
+  QProcess* recorder = nullptr;
+  QString recorderWindow;
+  std::unique_ptr<keyprobe::KeyGrabProbe> probe;
+  std::unique_ptr<QProcess> app;
+  std::vector<std::unique_ptr<QProcess>> pawlets;
+};
+
+TEST_F(DecisionKeysWithApp, HoldingTwoAllowsAlwaysAndKeysTypedMeanwhileStillArrive) {
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  type({"keydown", "2", "sleep", "0.8", "key", "a", "sleep", "1.3", "keyup", "2"});
+  const QJsonObject decision = decisionOf(answerOf(pawlet));
+  EXPECT_EQ(decision[QStringLiteral("behavior")].toString(), QStringLiteral("allow"));
+  EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(received(), QStringLiteral("a"));
+}
+
+TEST_F(DecisionKeysWithApp, TapsTypeTheirDigitALongerPressNothingAndTheRequestStaysOpen) {
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  type({"key", "1"});
+  EXPECT_EQ(received(), QStringLiteral("1"));
+  QTest::qWait(3000);
+  EXPECT_EQ(pawlet->state(), QProcess::Running);
+  type({"keydown", "3", "sleep", "1", "keyup", "3"});
+  EXPECT_EQ(received(), QString());
+  type({"key", "5"});  // the permission menu has four rows: not taken at all
+  EXPECT_EQ(received(), QStringLiteral("5"));
+  QTest::qWait(500);
+  EXPECT_EQ(pawlet->state(), QProcess::Running);
+}
+
+TEST_F(DecisionKeysWithApp, ModifiedKeysPassAndAReleaseUnderShiftStillEndsTheHold) {
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  type({"key", "shift+2", "ctrl+1", "alt+Return"});
+  // Shift, @, Ctrl, its 1, Alt, its Return: all six presses reached the recorder.
+  const QString text = received();
+  EXPECT_TRUE(text.contains(QLatin1Char('@'))) << text.toStdString();
+  EXPECT_EQ(text.count(QLatin1Char('-')) + text.count(QLatin1Char('@')) + text.count(QLatin1Char('1')) +
+                text.count(QLatin1Char('\r')),
+            6)
+      << text.toStdString();
+  type({"keydown", "2", "sleep", "0.6", "keydown", "shift", "keyup", "2", "keyup", "shift"});
+  QTest::qWait(2500);
+  EXPECT_EQ(pawlet->state(), QProcess::Running) << "the hold answered after its key was let go";
+}
+
+TEST_F(DecisionKeysWithApp, AnAllowTheDenylistBlocksIsUsedUpWithoutAnAnswer) {
+  QProcess* pawlet = askPermission(QStringLiteral("sudo make install"));
+  type({"keydown", "1", "sleep", "2.1", "keyup", "1"});
+  QTest::qWait(1000);
+  EXPECT_EQ(pawlet->state(), QProcess::Running);
+  EXPECT_EQ(received(), QString());
+  EXPECT_FALSE(debugLog().contains(" hook_answer")) << debugLog().toStdString();
+}
+
+TEST_F(DecisionKeysWithApp, EscapePassesTheRequestAndWithThePromptClosedReachesTheApp) {
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  type({"key", "Escape"});
+  const QJsonObject decision = decisionOf(answerOf(pawlet));
+  EXPECT_EQ(decision[QStringLiteral("behavior")].toString(), QStringLiteral("deny"));
+  EXPECT_TRUE(decision[QStringLiteral("interrupt")].toBool());
+  EXPECT_EQ(received(), QString());
+
+  // The user closes the prompt with its close button (the top right corner of its header).
+  QProcess* second = askPermission(QStringLiteral("make test"));
+  const QString prompt = desktop.findWindow(QStringLiteral("Ambrel Decision"));
+  ASSERT_FALSE(prompt.isEmpty());
+  const std::optional<QRect> frame = desktop.geometry(prompt);
+  ASSERT_TRUE(frame.has_value());
+  desktop.click(frame->right() - kCloseButtonRightInset, frame->top() + kCloseButtonTopInset);
+  ASSERT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymFour); }, std::chrono::seconds(10)))
+      << "the prompt did not close";
+  desktop.run("xdotool", {"windowactivate", "--sync", recorderWindow});
+  type({"key", "Escape"});
+  EXPECT_EQ(received(), QStringLiteral("\x1b"));
+  EXPECT_EQ(second->state(), QProcess::Running);
+}
+
+TEST_F(DecisionKeysWithApp, AnotherClientCanTakeADigitOnlyWhileNoDecisionShows) {
+  EXPECT_TRUE(probe->canGrab(kKeysymOne));
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  EXPECT_FALSE(probe->canGrab(kKeysymOne));
+  type({"keydown", "3", "sleep", "2.1", "keyup", "3"});
+  EXPECT_EQ(decisionOf(answerOf(pawlet))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"))
+      << debugLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymOne); }, std::chrono::seconds(5)));
+}
+
+TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadDoes) {
+  QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  desktop.run("setxkbmap", {"fr"});
+  QTest::qWait(1000);
+  // The top row's second key types "é" here, a digit only with Shift.
+  type({"keydown", "eacute", "sleep", "2.1", "keyup", "eacute"});
+  QTest::qWait(500);
+  EXPECT_EQ(pawlet->state(), QProcess::Running);
+  const QString typed = received();  // the key and its repeats, all of them the application's
+  EXPECT_FALSE(typed.isEmpty());
+  EXPECT_EQ(typed, QString(typed.size(), QChar(0xe9))) << typed.toStdString();
+  type({"key", "Num_Lock"});
+  type({"keydown", "KP_2", "sleep", "2.1", "keyup", "KP_2"});
+  const QJsonObject decision = decisionOf(answerOf(pawlet));
+  EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty()) << debugLog().toStdString();
+}
+
+}  // namespace

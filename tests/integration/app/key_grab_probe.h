@@ -1,0 +1,44 @@
+// A second X client that tries to take a key the way any other program would (a passive grab of
+// the key without modifiers on the root window): while the app holds the key, the server refuses
+// it with BadAccess.
+#pragma once
+
+#include <QString>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+#include "platform/x11/core_keycode.h"
+
+namespace keyprobe {
+
+class KeyGrabProbe {
+ public:
+  explicit KeyGrabProbe(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
+  ~KeyGrabProbe() { xcb_disconnect(c_); }
+  KeyGrabProbe(const KeyGrabProbe&) = delete;
+  KeyGrabProbe& operator=(const KeyGrabProbe&) = delete;
+
+  bool connected() const { return !xcb_connection_has_error(c_); }
+
+  // Grabs and at once gives back the key that types `keysym` at the first level; false when
+  // another client holds it.
+  bool canGrab(xcb_keysym_t keysym) {
+    const xcb_keycode_t code = coreKeycodeOf(c_, keysym);
+    if (!code) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_generic_error_t* error = xcb_request_check(
+        c_, xcb_grab_key_checked(c_, 1, root, 0, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (error) {
+      free(error);
+      return false;
+    }
+    xcb_ungrab_key(c_, code, root, 0);
+    xcb_flush(c_);
+    return true;
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
+}  // namespace keyprobe

@@ -1,0 +1,88 @@
+// The workspace store and repository identity by hand, over ~/.ambrel/workspaces.json:
+//   workspaces show               the active workspace as JSON
+//   workspaces add <folder>       adds the folder's repository (or the folder) as a project
+//   workspaces identity <folder>  key, isRepo and isWorktree once git has answered
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTextStream>
+#include <QTimer>
+
+#include "sessions/worktrees/repo_identity.h"
+#include "sessions/worktrees/workspace_file.h"
+#include "sessions/worktrees/workspace_store.h"
+
+namespace {
+
+QTextStream& out() {
+  static QTextStream stream(stdout);
+  return stream;
+}
+
+int usage() {
+  out() << "usage: workspaces show\n"
+           "       workspaces add <folder>\n"
+           "       workspaces identity <folder>\n";
+  out().flush();
+  return 2;
+}
+
+int show() {
+  const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
+  if (!active) {
+    out() << "no workspace\n";
+    return 1;
+  }
+  out() << QJsonDocument(WorkspaceFile::encodeWorkspace(*active)).toJson(QJsonDocument::Indented);
+  return 0;
+}
+
+int add(const QString& folder) {
+  const std::optional<WorkspaceProject> project = WorkspaceStore::shared().addProject(folder);
+  if (!project) {
+    out() << "not added: the folder does not exist, or git gave no answer (see the debug log)\n";
+    return 1;
+  }
+  out() << project->name << "  " << project->repoRoot << (project->isFolderOnly ? "  [folder]" : "  [repository]")
+        << "  " << project->id << '\n';
+  return 0;
+}
+
+// The first query starts the probe; the answer is printed when it lands (or after 90 s, the
+// fallback, when git never answered).
+int identity(const QString& folder) {
+  RepoIdentity& identities = RepoIdentity::shared();
+  const auto print = [&identities, folder] {
+    out() << "key " << identities.key(folder) << "\nisRepo " << (identities.isRepo(folder) ? "true" : "false")
+          << "\nisWorktree " << (identities.isWorktree(folder) ? "true" : "false") << '\n';
+    out().flush();
+  };
+  identities.key(folder);
+  QObject::connect(&identities, &RepoIdentity::changed, qApp, [print] {
+    print();
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(90000, qApp, [print] {
+    out() << "git gave no answer; the fallback:\n";
+    print();
+    QCoreApplication::exit(1);
+  });
+  return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  int rc = 2;
+  if (args.size() == 1 && args[0] == QLatin1String("show"))
+    rc = show();
+  else if (args.size() == 2 && args[0] == QLatin1String("add"))
+    rc = add(args[1]);
+  else if (args.size() == 2 && args[0] == QLatin1String("identity"))
+    rc = identity(args[1]);
+  else
+    return usage();
+  out().flush();
+  return rc;
+}
