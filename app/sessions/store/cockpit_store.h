@@ -9,7 +9,8 @@
 //
 // The class spans several files by concern: cockpit_store.cpp (state and lookups),
 // cockpit_store_ticker.cpp, cockpit_store_persistence.cpp, cockpit_store_cards.cpp,
-// cockpit_store_layout.cpp, cockpit_store_restore.cpp and cockpit_store_duties.cpp.
+// cockpit_store_layout.cpp, cockpit_store_restore.cpp, cockpit_store_duties.cpp and
+// cockpit_store_fleet.cpp.
 #pragma once
 
 #include <QDateTime>
@@ -33,6 +34,8 @@
 #include "sessions/bridge/send_destination.h"
 #include "sessions/card/cockpit_prefs.h"
 #include "sessions/catalog/cc_transcript_reader.h"
+#include "sessions/fleet/fleet_input.h"
+#include "sessions/fleet/fleet_snapshot.h"
 #include "sessions/gateways/model_choice.h"
 #include "sessions/groups/work_group.h"
 #include "sessions/live/live_session.h"
@@ -44,6 +47,7 @@
 #include "sessions/tendrel/ambrel_config.h"
 #include "sessions/tendrel/tendrel_preflight_request.h"
 #include "sessions/worktrees/git_failure.h"
+#include "usage/session_token_tailer.h"
 
 class AppState;
 class CockpitSession;
@@ -333,6 +337,12 @@ class CockpitStore : public QObject {
   // else its requested name.
   QString presentedName(const CockpitSession& session) const;
 
+  // ---- the fleet
+  // The rolled-up fleet as seen at `now`: one row per top-level, launched card that has not exited.
+  FleetSnapshot fleetSnapshot(const QDateTime& now) const;
+  // The live agent sessions of the fleet's agent cards, in card order, exited cards included.
+  QList<SessionTokenTailer::Ref> tokenRaceRefs() const;
+
  Q_SIGNALS:
   void sessionsChanged();
   void sessionIndexChanged();
@@ -450,6 +460,9 @@ class CockpitStore : public QObject {
   // titles and claims
   void applyTitles(int pass, const QList<CCTranscriptReader::CardTitle>& answers, const QSet<QUuid>& matched);
   bool awaitingClaim(const LiveSession& live) const;
+  // fleet
+  QList<CockpitSession*> fleetSessions() const;
+  FleetInput fleetInput(const CockpitSession& card) const;
 
   // In the declared order of the design.
   QList<CockpitSession*> sessions_;

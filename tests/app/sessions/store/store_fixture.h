@@ -24,6 +24,7 @@ struct CockpitStoreProbe {
   static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) { store.resolved_ = resolved; }
   static void setLiveSessions(CockpitStore& store, const QList<LiveSession>& live) { store.liveSessions_ = live; }
   static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) { store.titles_ = titles; }
+  static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) { store.times_ = times; }
   static const QSet<QUuid>& groupClaimed(const CockpitStore& store) { return store.groupClaimed_; }
   static void claimGroups(CockpitStore& store) { store.claimGroups(store.resolved_); }
   static void refreshTitles(CockpitStore& store) { store.refreshTitles(store.resolved_); }
