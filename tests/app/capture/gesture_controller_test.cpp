@@ -17,6 +17,7 @@
 #include "support/shell/app_state.h"
 #include "support/test_env.h"
 #include "voice/speech_recognizer.h"
+#include "app/voice/voice_fakes.h"
 
 namespace {
 
@@ -283,9 +284,17 @@ TEST_F(PermissionGestureTest, SameKeyHoldTwiceNotifiesOnce) {
 namespace {
 
 // Dictation that listens when told to, as the recogniser would once started.
-class ListeningRecognizer : public SpeechRecognizer {
+// Dictation over a scripted recogniser and microphone, so that a start really listens. The
+// recogniser is a base of its own so that it outlives the dictation that uses it.
+struct ScriptedEngineHolder {
+  voicetest::ScriptedEngine scripted;
+};
+class ListeningRecognizer : private ScriptedEngineHolder, public SpeechRecognizer {
  public:
-  void listen() { setState(State::listening); }
+  ListeningRecognizer()
+      : SpeechRecognizer(&scripted,
+                         std::make_unique<voicetest::FakeAudioInput>(std::make_shared<voicetest::FakeAudioInput::Log>()),
+                         std::make_shared<voicetest::SettableProbe>()) {}
 };
 
 // The question flow by gesture against the real hook server, on the controller's own clock.
@@ -375,13 +384,10 @@ TEST_F(QuestionGestureTest, TicksConfirmedByThumbsUpThenTheReviewIsSentByThumbsU
 
 TEST_F(QuestionGestureTest, ShakaStartsDictationAndWhileListeningOnlyAShakaCounts) {
   auto client = ask(1, false);
-  QSignalSpy started(&speech, &SpeechRecognizer::stateChanged);
   hold(GestureKind::shaka);
   EXPECT_EQ(gestures.statusMessage(), "Microphone on: say your answer");
-  EXPECT_EQ(started.count(), 0);  // started after the tick, not inside it
-  QCoreApplication::processEvents();
-  EXPECT_EQ(started.count(), 1);
-  speech.listen();
+  EXPECT_FALSE(speech.isBusy());  // started after the tick, not inside it
+  ASSERT_TRUE(testenv::waitUntil([&] { return speech.isListening(); }));
   holdAfterCooldown(GestureKind::one);
   EXPECT_EQ(gestures.statusMessage(), "Listening… hold 🤙 again to send");
   EXPECT_TRUE(gestures.answers().isEmpty());

@@ -1,10 +1,12 @@
 // Drops on a card: what reorders the real store and its file, and the texts any program may drop
 // that must change nothing.
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "cockpit_fixture.h"
 #include "overlay/cockpit/cockpit_card_drop.h"
 #include "overlay/kit/toaster.h"
+#include "support/test_env.h"
 #include "sessions/card/cockpit_session.h"
 #include "support/kit/localization_manager.h"
 
@@ -82,20 +84,20 @@ TEST_F(CockpitCardDropTest, ALinkMakesTheDraggedCardFeedTheTargetAndALoopIsRefus
   openThree(*store);
   CockpitSession* a = store->sessions()[0];
   CockpitSession* b = store->sessions()[1];
+  QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
 
   EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(a->id()), b->id()));
   ASSERT_EQ(store->downstream(a->id()), QList<CockpitSession*>{b});
-  ASSERT_TRUE(Toaster::shared().current().has_value());
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }));
+  EXPECT_EQ(presented.last().first().toString(), localizedFormat(QStringLiteral("Cockpit Linked"), {"a", "b"}));
   EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::success);
-  EXPECT_EQ(Toaster::shared().current()->message, localizedFormat(QStringLiteral("Cockpit Linked"), {"a", "b"}));
   Toaster::shared().dismissCurrent();
 
   EXPECT_FALSE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(b->id()), a->id()))
       << "b feeding a would close a loop";
   EXPECT_TRUE(store->downstream(b->id()).isEmpty());
-  ASSERT_TRUE(Toaster::shared().current().has_value());
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 2; }));
+  EXPECT_EQ(presented.last().first().toString(), localized(QStringLiteral("Cockpit Link Cycle")));
   EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::error);
-  EXPECT_EQ(Toaster::shared().current()->message, localized(QStringLiteral("Cockpit Link Cycle")));
-  Toaster::shared().dismissCurrent();
   EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"})) << "a link never reorders";
 }

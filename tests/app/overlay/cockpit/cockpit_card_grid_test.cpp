@@ -55,7 +55,8 @@ TEST_F(CockpitCardGridTest, ADropOnACardReordersAndTheRestIsRefused) {
   EXPECT_TRUE(drop(grid, first, centreOf(grid, *store, 2)));
   EXPECT_EQ(names(*store), (QStringList{"c02", "c03", "c01"}));
   EXPECT_EQ(writtenNames(), (QStringList{"c02", "c03", "c01"}));
-  EXPECT_FALSE(drop(grid, QStringLiteral("link:") + idText(store->sessions()[0]->id()), centreOf(grid, *store, 1)));
+  EXPECT_FALSE(drop(grid, QStringLiteral("link:") + idText(QUuid::createUuid()), centreOf(grid, *store, 1)))
+      << "a link from no card";
   EXPECT_FALSE(drop(grid, QStringLiteral("move:") + idText(store->sessions()[0]->id()), QPoint(-50, -50)))
       << "a drop on no card";
   EXPECT_EQ(names(*store), (QStringList{"c02", "c03", "c01"}));
