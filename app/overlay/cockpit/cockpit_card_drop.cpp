@@ -10,16 +10,10 @@ namespace CockpitCardDrop {
 
 namespace {
 
-CockpitSession* cardWithId(const CockpitStore& store, const QUuid& id) {
-  for (CockpitSession* session : store.sessions())
-    if (session->id() == id) return session;
-  return nullptr;
-}
-
 // The dragged card becomes the upstream of the card it is dropped on.
 bool linkCards(CockpitStore& store, const QUuid& upstream, const QUuid& target) {
-  const CockpitSession* from = cardWithId(store, upstream);
-  const CockpitSession* to = cardWithId(store, target);
+  const CockpitSession* from = store.card(upstream);
+  const CockpitSession* to = store.card(target);
   if (!from || !to) return false;
   if (!store.link(upstream, target)) {
     Toaster::shared().show(localized(QStringLiteral("Cockpit Link Cycle")), Toaster::Style::error);

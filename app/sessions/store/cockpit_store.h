@@ -149,6 +149,8 @@ class CockpitStore : public QObject {
 
   // ---- published state
   const QList<CockpitSession*>& sessions() const { return sessions_; }
+  // The card with that id, drawer shells included; none when no card has it.
+  CockpitSession* card(const QUuid& id) const;
   const QHash<QUuid, QPointer<CockpitSession>>& sessionIndex() const { return sessionIndex_; }
   // The recorder whose live totals feed `times`; assigned by the composition root.
   SessionActivityRecorder* activity() const;
@@ -399,7 +401,6 @@ class CockpitStore : public QObject {
     Q_EMIT(this->*signal)();
   }
   QDateTime currentDate() const { return clock ? clock() : QDateTime::currentDateTime(); }
-  CockpitSession* card(const QUuid& id) const;
   void setSessions(const QList<CockpitSession*>& cards);
 
   // ticker
