@@ -81,14 +81,7 @@ QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, cons
   return f;
 }
 
-QString PromptOverlayController::anchorText(const QPointF& p) {
-  auto number = [](double v) {
-    QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-    return text;
-  };
-  return number(p.x()) + QLatin1Char(',') + number(p.y());
-}
+QString PromptOverlayController::anchorText(const QPointF& p) { return DesktopCoordinates::anchorText(p); }
 
 void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
                                    GestureController* gestureController, SpeechRecognizer* speechRecognizer,
