@@ -8,6 +8,7 @@
 
 #include "overlay/prompt/keyable_panel.h"
 #include "overlay/prompt/prompt_overlay_view.h"
+#include "support/kit/anchor_text.h"
 #include "support/kit/app_screen.h"
 #include "support/kit/desktop_coordinates.h"
 #include "platform/x11/floating_panel.h"
@@ -81,7 +82,7 @@ QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, cons
   return f;
 }
 
-QString PromptOverlayController::anchorText(const QPointF& p) { return DesktopCoordinates::anchorText(p); }
+QString PromptOverlayController::anchorText(const QPointF& p) { return AnchorText::format(p); }
 
 void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
                                    GestureController* gestureController, SpeechRecognizer* speechRecognizer,

@@ -15,6 +15,7 @@
 #include "overlay/screen/frame_decoration_view.h"
 #include "platform/x11/compositor_watch.h"
 #include "platform/x11/floating_panel.h"
+#include "support/kit/anchor_text.h"
 #include "support/kit/app_screen.h"
 #include "support/kit/desktop_coordinates.h"
 #include "support/kit/localization_manager.h"
@@ -374,7 +375,7 @@ void FrameSelectController::optionsPanelDidMove() {
   ownPlacements_.clear();
   const QPointF bottomCentre(g.x() + g.width() / 2.0, g.y() + g.height());
   QSettings settings;
-  settings.setValue(kOptionsAnchorKey, DesktopCoordinates::anchorText(DesktopCoordinates::toDesign(bottomCentre)));
+  settings.setValue(kOptionsAnchorKey, AnchorText::format(DesktopCoordinates::toDesign(bottomCentre)));
 }
 
 void FrameSelectController::installEscMonitors() {

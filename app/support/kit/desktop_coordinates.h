@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QPointF>
-#include <QString>
 
 class QScreen;
 
@@ -14,8 +13,5 @@ namespace DesktopCoordinates {
 qreal primaryBottom();
 QPointF toQt(const QPointF& designPoint);
 QPointF toDesign(const QPointF& qtPoint);
-// The stored text of a design point, "x,y": each number in its shortest round-trip decimal form,
-// with ".0" added when it has neither a fraction nor an exponent (812.5,64.0).
-QString anchorText(const QPointF& designPoint);
 
 }  // namespace DesktopCoordinates

@@ -13,6 +13,7 @@
 #include "overlay/prompt/keyable_panel.h"
 #include "overlay/screen/crop_options_view.h"
 #include "overlay/screen/frame_select_controller.h"
+#include "support/kit/anchor_text.h"
 #include "support/kit/app_screen.h"
 #include "support/kit/desktop_coordinates.h"
 #include "support/kit/localization_manager.h"
@@ -163,7 +164,7 @@ TEST(FrameSelectPlacement, SavedAnchorReadsExactlyTwoNumbers) {
     QSettings().setValue(QStringLiteral("frameSelect.optionsAnchor.v1"), QString::fromLatin1(c.text));
     EXPECT_EQ(FrameSelectController::savedOptionsAnchor(), c.anchor);
   }
-  EXPECT_EQ(DesktopCoordinates::anchorText(QPointF(812.5, 64)), QStringLiteral("812.5,64.0"));
+  EXPECT_EQ(AnchorText::format(QPointF(812.5, 64)), QStringLiteral("812.5,64.0"));
 }
 
 TEST_F(FrameSelectTest, OnlyTheUsersMoveIsRemembered) {
@@ -181,7 +182,7 @@ TEST_F(FrameSelectTest, OnlyTheUsersMoveIsRemembered) {
   ASSERT_TRUE(testenv::waitUntil([] { return QSettings().contains(QStringLiteral("frameSelect.optionsAnchor.v1")); }));
   const QString saved = QSettings().value(QStringLiteral("frameSelect.optionsAnchor.v1")).toString();
   const QPointF bottomCentre(before.x() - 100 + before.width() / 2.0, before.y() - 50 + before.height());
-  EXPECT_EQ(saved, DesktopCoordinates::anchorText(DesktopCoordinates::toDesign(bottomCentre)));
+  EXPECT_EQ(saved, AnchorText::format(DesktopCoordinates::toDesign(bottomCentre)));
   // Reopening uses it.
   controller.stop();
   controller.startConfirmed(QRectF(10, 10, 100, 100), std::nullopt);
