@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "capture/clock_seconds.h"
+#include "overlay/kit/panel_slide_in.h"
 #include "overlay/kit/toaster.h"
 #include "overlay/prompt/keyable_panel.h"
 #include "overlay/screen/crop_options_view.h"
@@ -24,18 +25,6 @@
 namespace {
 
 const QString kOptionsAnchorKey = QStringLiteral("frameSelect.optionsAnchor.v1");
-
-QList<FrameSelectController::ScreenFrames> optionScreens(std::optional<qsizetype>* current) {
-  QList<FrameSelectController::ScreenFrames> list;
-  QScreen* overlay = AppScreen::current();
-  *current = std::nullopt;
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  for (qsizetype i = 0; i < screens.size(); ++i) {
-    list.append({QRectF(screens[i]->geometry()), QRectF(screens[i]->availableGeometry())});
-    if (screens[i] == overlay) *current = i;
-  }
-  return list;
-}
 
 }  // namespace
 
@@ -301,7 +290,7 @@ void FrameSelectController::relayoutOptions() {
   std::optional<QPointF> anchor;
   if (const auto saved = savedOptionsAnchor()) anchor = DesktopCoordinates::toQt(*saved);
   std::optional<qsizetype> current;
-  const QList<ScreenFrames> screens = optionScreens(&current);
+  const QList<ScreenFrames> screens = AppScreen::allFrames(&current);
   const QRect frame = placedOptionsFrame(QSizeF(fitting), anchor, screens, current).toRect();
   lastOptionsAnchorSize_ = frame.size();
   if (optionsPanel_->geometry() == frame) return;
@@ -336,34 +325,18 @@ void FrameSelectController::slideInOptions() {
   if (!optionsPanel_) return;
   const QRect target = optionsPanel_->geometry();
   optionsProgrammaticMove_ = true;
-  const QRect from(target.x(), target.y() + target.height() + 40, target.width(), target.height());
-  ownPlacements_ = {target.topLeft(), from.topLeft()};
-  optionsPanel_->setGeometry(from);
-  optionsPanel_->setWindowOpacity(0);
-  FloatingPanel::orderFront(optionsPanel_);
-  auto* move = new QPropertyAnimation(optionsPanel_, "geometry", optionsPanel_);
-  move->setDuration(slideInMs);
-  move->setEasingCurve(QEasingCurve::OutCubic);
-  move->setStartValue(from);
-  move->setEndValue(target);
-  slideIn_ = move;
-  auto* fade = new QPropertyAnimation(optionsPanel_, "windowOpacity", optionsPanel_);
-  fade->setDuration(slideInMs);
-  fade->setEasingCurve(QEasingCurve::OutCubic);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
+  ownPlacements_ = {target.topLeft(), PanelSlideIn::startFrame(target).topLeft()};
   QPointer<FrameSelectController> self(this);
-  connect(move, &QPropertyAnimation::valueChanged, this, [self](const QVariant& value) {
-    if (self) self->ownPlacements_.append(value.toRect().topLeft());
-  });
-  connect(move, &QPropertyAnimation::finished, this, [self] {
+  QPropertyAnimation* move = PanelSlideIn::start(optionsPanel_, optionsView_, target, slideInMs, this, [self] {
     if (!self) return;
     self->optionsProgrammaticMove_ = false;
     if (self->optionsView_ && self->optionsPanel_)
       self->optionsView_->setGeometry(QRect(QPoint(0, 0), self->optionsPanel_->size()));
   });
-  move->start(QAbstractAnimation::DeleteWhenStopped);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  slideIn_ = move;
+  connect(move, &QPropertyAnimation::valueChanged, this, [self](const QVariant& value) {
+    if (self) self->ownPlacements_.append(value.toRect().topLeft());
+  });
 }
 
 void FrameSelectController::optionsPanelDidMove() {

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "capture/frame_hand.h"
+#include "support/kit/app_screen.h"
 #include "support/screen/frame_corners.h"
 #include "support/screen/frame_select_model.h"
 
@@ -34,11 +35,7 @@ class FrameSelectController : public QObject {
   static constexpr double confirmGrace = 0.18;
   static constexpr int slideInMs = 280;
 
-  // One screen as the card's placement sees it, in Qt coordinates.
-  struct ScreenFrames {
-    QRectF frame;
-    QRectF visible;
-  };
+  using ScreenFrames = AppScreen::ScreenFrames;
 
   explicit FrameSelectController(QObject* parent = nullptr);
   ~FrameSelectController() override;

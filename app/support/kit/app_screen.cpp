@@ -53,6 +53,18 @@ QScreen* current() {
   return QGuiApplication::primaryScreen();
 }
 
+QList<ScreenFrames> allFrames(std::optional<qsizetype>* overlayIndex) {
+  QList<ScreenFrames> list;
+  QScreen* overlay = current();
+  *overlayIndex = std::nullopt;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    list.append({QRectF(screens[i]->geometry()), QRectF(screens[i]->availableGeometry())});
+    if (screens[i] == overlay) *overlayIndex = i;
+  }
+  return list;
+}
+
 QString label(const QScreen* screen) {
   if (!screen) return {};
   const QRect g = screen->geometry();
