@@ -69,7 +69,7 @@ int showNew(const GitRepo& repo) {
     sheet.hide();
     QCoreApplication::exit(0);
   };
-  sheet.show();
+  sheet.open();
   return QApplication::exec();
 }
 
@@ -88,7 +88,7 @@ int showFork(const GitRepo& repo, const QString& sessionName) {
     sheet.hide();
     QCoreApplication::exit(0);
   };
-  sheet.show();
+  sheet.open();
   return QApplication::exec();
 }
 
@@ -102,7 +102,7 @@ int showHooks(const QString& mainRoot) {
                {QStringLiteral("waitForSetup"), stored.waitForSetup}});
     QCoreApplication::exit(result == QDialog::Accepted ? 0 : 1);
   });
-  sheet.show();
+  sheet.open();
   return QApplication::exec();
 }
 

@@ -10,6 +10,7 @@
 #include "overlay/kit/plain_label.h"
 #include "overlay/notes/sheet_layout.h"
 #include "overlay/worktrees/worktree_naming.h"
+#include "overlay/worktrees/worktree_sheet_parts.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 #include "support/kit/theme.h"
@@ -27,18 +28,16 @@ ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& 
   title->setText(localized(QStringLiteral("Fork Worktree Title")));
   PlainLabel::setTextColor(title, Theme::Colors::textPrimary());
   header->addWidget(title);
-  subtitle_ = PlainLabel::create(this, DisplayFonts::system(11));
-  subtitle_->setWordWrap(true);
-  subtitle_->setText(localizedFormat(QStringLiteral("Fork Worktree Subtitle"), {sessionName, baseBranch}));
-  PlainLabel::setTextColor(subtitle_, Theme::Colors::textSecondary());
+  subtitle_ = WorktreeSheetParts::label(this, DisplayFonts::system(11), Theme::Colors::textSecondary(),
+                                        localizedFormat(QStringLiteral("Fork Worktree Subtitle"), {sessionName, baseBranch}));
   header->addWidget(subtitle_);
   column->addLayout(header);
 
   auto* nameRow = new QHBoxLayout();
   nameRow->setSpacing(8);
-  QLabel* label = PlainLabel::create(this, DisplayFonts::system(11));
-  label->setText(localized(QStringLiteral("Fork Worktree Name")));
-  PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
+  QLabel* label = WorktreeSheetParts::label(this, DisplayFonts::system(11), Theme::Colors::textSecondary(),
+                                            localized(QStringLiteral("Fork Worktree Name")));
+  label->setWordWrap(false);
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("forkWorktreeName"));
   name_->setFont(DisplayFonts::system(12));
@@ -46,18 +45,15 @@ ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& 
   nameRow->addWidget(name_, 1);
   column->addLayout(nameRow);
 
-  message_ = PlainLabel::create(this, DisplayFonts::system(10.5));
-  message_->setWordWrap(true);
+  message_ = WorktreeSheetParts::label(this, DisplayFonts::system(10.5), Theme::Colors::textTertiary());
   column->addWidget(message_);
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  cancel_ = new QPushButton(localized(QStringLiteral("Session Drop Cancel")), this);
+  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
   cancel_->setFlat(true);
-  cancel_->setAutoDefault(false);
   PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  fork_ = new QPushButton(localized(QStringLiteral("Fork Worktree Action")), this);
-  fork_->setAutoDefault(false);
+  fork_ = WorktreeSheetParts::button(this, QStringLiteral("Fork Worktree Action"));
   buttons->addWidget(cancel_);
   buttons->addWidget(fork_);
   column->addLayout(buttons);

@@ -9,21 +9,11 @@
 
 #include "overlay/kit/plain_label.h"
 #include "overlay/notes/sheet_layout.h"
+#include "overlay/worktrees/worktree_sheet_parts.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 #include "support/kit/paths.h"
 #include "support/kit/theme.h"
-
-namespace {
-
-QPushButton* approvalButton(const QString& key, QWidget* parent) {
-  auto* button = new QPushButton(localized(key), parent);
-  button->setObjectName(key);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 WorktreeHookApprovalDialog::WorktreeHookApprovalDialog(const WorktreeHookPlan& plan, QWidget* parent) : QDialog(parent) {
   const QString repoName = Paths::lastPathComponent(plan.mainRoot);
@@ -52,11 +42,11 @@ WorktreeHookApprovalDialog::WorktreeHookApprovalDialog(const WorktreeHookPlan& p
   column->addWidget(script_);
 
   auto* buttons = new QHBoxLayout();
-  cancel_ = approvalButton(QStringLiteral("Session Drop Cancel"), this);
+  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
   cancel_->setFlat(true);
   PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  skip_ = approvalButton(QStringLiteral("Worktree Hooks Approve Skip"), this);
-  run_ = approvalButton(QStringLiteral("Worktree Hooks Approve Run"), this);
+  skip_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Approve Skip"));
+  run_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Approve Run"));
   buttons->addWidget(cancel_);
   buttons->addStretch(1);
   buttons->addWidget(skip_);

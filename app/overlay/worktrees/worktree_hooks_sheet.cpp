@@ -14,6 +14,7 @@
 #include "overlay/kit/plain_label.h"
 #include "overlay/kit/toaster.h"
 #include "overlay/worktrees/worktree_hook_variable_flow.h"
+#include "overlay/worktrees/worktree_sheet_parts.h"
 #include "sessions/worktrees/worktree_hook_settings.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
@@ -23,21 +24,6 @@ namespace {
 
 const char* const kVariableHelp[] = {"Worktree Hooks Var Root", "Worktree Hooks Var Worktree",
                                      "Worktree Hooks Var Workspace"};
-
-QLabel* hooksText(QWidget* parent, const QFont& font, const QColor& color, const QString& text) {
-  QLabel* label = PlainLabel::create(parent, font);
-  label->setText(text);
-  label->setWordWrap(true);
-  PlainLabel::setTextColor(label, color);
-  return label;
-}
-
-QPushButton* hooksButton(QWidget* parent, const QString& key) {
-  auto* button = new QPushButton(localized(key), parent);
-  button->setObjectName(key);
-  button->setAutoDefault(false);
-  return button;
-}
 
 void appendToScript(QPlainTextEdit* editor, const QString& text) {
   QTextCursor end(editor->document());
@@ -83,9 +69,9 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   auto* header = new QHBoxLayout();
   auto* titles = new QVBoxLayout();
   titles->setSpacing(2);
-  titles->addWidget(hooksText(content, DisplayFonts::system(14, QFont::DemiBold), Theme::Colors::textPrimary(),
+  titles->addWidget(WorktreeSheetParts::label(content, DisplayFonts::system(14, QFont::DemiBold), Theme::Colors::textPrimary(),
                               localized(QStringLiteral("Worktree Hooks Title"))));
-  titles->addWidget(hooksText(content, DisplayFonts::system(11), Theme::Colors::textSecondary(),
+  titles->addWidget(WorktreeSheetParts::label(content, DisplayFonts::system(11), Theme::Colors::textSecondary(),
                               localizedFormat(QStringLiteral("Worktree Hooks Subtitle"), {repoName_})));
   header->addLayout(titles, 1);
   close_ = new QPushButton(QString(QChar(0x2715)), content);
@@ -96,7 +82,7 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   header->addWidget(close_, 0, Qt::AlignTop);
   column->addLayout(header);
 
-  intro_ = hooksText(content, DisplayFonts::system(11), Theme::Colors::textSecondary(), QString());
+  intro_ = WorktreeSheetParts::label(content, DisplayFonts::system(11), Theme::Colors::textSecondary(), QString());
   column->addWidget(intro_);
   column->addWidget(scriptCard(QStringLiteral("Worktree Hooks Setup Title"), QStringLiteral("Worktree Hooks Setup Detail"),
                                QStringLiteral("# e.g. pnpm install\n# cp \"$AMBREL_ROOT_PATH/.env\" \"$AMBREL_WORKTREE_PATH/.env\""),
@@ -106,7 +92,7 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   wait_ = new QCheckBox(localized(QStringLiteral("Worktree Hooks Wait Title")), content);
   wait_->setFont(DisplayFonts::system(11, QFont::Medium));
   waitBlock->addWidget(wait_);
-  waitBlock->addWidget(hooksText(content, DisplayFonts::system(10), Theme::Colors::textTertiary(),
+  waitBlock->addWidget(WorktreeSheetParts::label(content, DisplayFonts::system(10), Theme::Colors::textTertiary(),
                                  localized(QStringLiteral("Worktree Hooks Wait Detail"))));
   column->addLayout(waitBlock);
   column->addWidget(scriptCard(QStringLiteral("Worktree Hooks Archive Title"), QStringLiteral("Worktree Hooks Archive Detail"),
@@ -114,11 +100,11 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
   column->addWidget(scopePicker());
 
   auto* footer = new QHBoxLayout();
-  saveButton_ = hooksButton(content, QStringLiteral("Worktree Hooks Save"));
-  cancel_ = hooksButton(content, QStringLiteral("Session Drop Cancel"));
+  saveButton_ = WorktreeSheetParts::button(content, QStringLiteral("Worktree Hooks Save"));
+  cancel_ = WorktreeSheetParts::button(content, QStringLiteral("Session Drop Cancel"));
   cancel_->setFlat(true);
   PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  done_ = hooksButton(content, QStringLiteral("Worktree Hooks Done"));
+  done_ = WorktreeSheetParts::button(content, QStringLiteral("Worktree Hooks Done"));
   footer->addWidget(saveButton_);
   footer->addStretch(1);
   footer->addWidget(cancel_);
@@ -147,11 +133,11 @@ QWidget* WorktreeHooksSheet::scriptCard(const QString& titleKey, const QString& 
   column->setSpacing(8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(2);
-  titles->addWidget(hooksText(box, DisplayFonts::system(12, QFont::DemiBold), Theme::Colors::textPrimary(), localized(titleKey)));
-  titles->addWidget(hooksText(box, DisplayFonts::system(10.5), Theme::Colors::textTertiary(), localized(detailKey)));
+  titles->addWidget(WorktreeSheetParts::label(box, DisplayFonts::system(12, QFont::DemiBold), Theme::Colors::textPrimary(), localized(titleKey)));
+  titles->addWidget(WorktreeSheetParts::label(box, DisplayFonts::system(10.5), Theme::Colors::textTertiary(), localized(detailKey)));
   column->addLayout(titles);
 
-  column->addWidget(hooksText(box, DisplayFonts::system(10, QFont::DemiBold), Theme::Colors::textSecondary(),
+  column->addWidget(WorktreeSheetParts::label(box, DisplayFonts::system(10, QFont::DemiBold), Theme::Colors::textSecondary(),
                               localized(QStringLiteral("Worktree Hooks Variables"))));
   auto* chipRow = new QWidget(box);
   flows_[card] = new WorktreeHookVariableFlow(chipRow, 4);
@@ -176,7 +162,7 @@ QWidget* WorktreeHooksSheet::scriptCard(const QString& titleKey, const QString& 
   target->setPlaceholderText(emptyHint);
   target->setTabChangesFocus(true);
   column->addWidget(target);
-  column->addWidget(hooksText(box, DisplayFonts::system(10), Theme::Colors::textTertiary(),
+  column->addWidget(WorktreeSheetParts::label(box, DisplayFonts::system(10), Theme::Colors::textTertiary(),
                               localized(QStringLiteral("Worktree Hooks Script Footer"))));
   return box;
 }
@@ -187,8 +173,8 @@ QWidget* WorktreeHooksSheet::scopePicker() {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(0);
-  scopeRepo_ = hooksButton(box, QStringLiteral("Worktree Hooks Save Repo"));
-  scopeGlobal_ = hooksButton(box, QStringLiteral("Worktree Hooks Save Global"));
+  scopeRepo_ = WorktreeSheetParts::button(box, QStringLiteral("Worktree Hooks Save Repo"));
+  scopeGlobal_ = WorktreeSheetParts::button(box, QStringLiteral("Worktree Hooks Save Global"));
   for (QPushButton* row : {scopeRepo_, scopeGlobal_}) {
     row->setFlat(true);
     row->setCheckable(true);

@@ -38,7 +38,8 @@ struct RemovalForecast {
 RemovalForecast forecastRemoval(const QString& path, const QString& mainRoot) {
   RemovalForecast forecast;
   const QString normal = Paths::canonical(path);
-  if (const GitRepo* repo = GitWorktrees::probe(mainRoot).repo()) {
+  const RepoProbe probed = GitWorktrees::probe(mainRoot);
+  if (const GitRepo* repo = probed.repo()) {
     for (const GitWorktree& tree : repo->worktrees)
       if (tree.path == normal) forecast.locked = tree.locked.has_value();
   }

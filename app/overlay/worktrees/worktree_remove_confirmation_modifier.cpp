@@ -25,6 +25,7 @@ void WorktreeRemoveConfirmationModifier::closeBox() {
   QMessageBox* box = box_;
   box_ = nullptr;
   box->disconnect(this);
+  buttons_.clear();
   box->close();
   box->deleteLater();
 }
@@ -40,6 +41,7 @@ void WorktreeRemoveConfirmationModifier::present() {
   box->setText(WorktreeRemovalSupport::title(request));
   box->setInformativeText(WorktreeRemovalSupport::message(request, cockpit_));
   goTo_.clear();
+  buttons_.clear();
   destructive_ = nullptr;
   if (!request.blocked.isEmpty()) {
     for (qsizetype i = 0; i < request.blocked.size() && i < WorktreeRemovalSupport::kGoToButtons; ++i) {
@@ -49,12 +51,14 @@ void WorktreeRemoveConfirmationModifier::present() {
           localizedFormat(QStringLiteral("Worktree Remove Go To Session"), {WorktreeRemovalSupport::cardName(*card, cockpit_)}),
           QMessageBox::ActionRole);
       goTo_.insert(button, card->id());
+      buttons_.append(button);
     }
-    box->setDefaultButton(box->addButton(localized(QStringLiteral("Worktree Remove Understood")), QMessageBox::RejectRole));
+    buttons_.append(box->addButton(localized(QStringLiteral("Worktree Remove Understood")), QMessageBox::RejectRole));
   } else {
     destructive_ = box->addButton(WorktreeRemovalSupport::actionLabel(request), QMessageBox::DestructiveRole);
-    box->setDefaultButton(box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole));
+    buttons_ << destructive_ << box->addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
   }
+  box->setDefaultButton(qobject_cast<QPushButton*>(buttons_.last()));
   connect(box, &QMessageBox::buttonClicked, this, &WorktreeRemoveConfirmationModifier::clicked);
   // Escape, the close button or the window going away: the request is dropped.
   connect(box, &QDialog::finished, this, [this, box] {

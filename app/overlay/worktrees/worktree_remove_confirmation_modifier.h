@@ -36,6 +36,8 @@ class WorktreeRemoveConfirmationModifier : public QObject {
 
   // The dialog on screen, while a request is held.
   QMessageBox* dialog() const { return box_; }
+  // Its buttons in the order they were added (the box lays them out by role).
+  const QList<QAbstractButton*>& buttons() const { return buttons_; }
 
  Q_SIGNALS:
   void requestChanged();
@@ -52,4 +54,5 @@ class WorktreeRemoveConfirmationModifier : public QObject {
   QPointer<QMessageBox> box_;
   QPointer<QAbstractButton> destructive_;
   QHash<QAbstractButton*, QUuid> goTo_;
+  QList<QAbstractButton*> buttons_;
 };

@@ -16,20 +16,13 @@
 #include "overlay/worktrees/worktree_branch_picker.h"
 #include "overlay/worktrees/worktree_hooks_sheet.h"
 #include "overlay/worktrees/worktree_naming.h"
+#include "overlay/worktrees/worktree_sheet_parts.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/localization_manager.h"
 #include "support/kit/paths.h"
 #include "support/kit/theme.h"
 
 namespace {
-
-QLabel* sheetText(QWidget* parent, const QFont& font, const QColor& color, const QString& text = {}) {
-  QLabel* label = PlainLabel::create(parent, font);
-  label->setText(text);
-  label->setWordWrap(true);
-  PlainLabel::setTextColor(label, color);
-  return label;
-}
 
 // A mode row: the radio with the mode's title, its detail below.
 QWidget* modeRow(QWidget* parent, QRadioButton* radio, const QString& detailKey) {
@@ -38,18 +31,10 @@ QWidget* modeRow(QWidget* parent, QRadioButton* radio, const QString& detailKey)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(1);
   column->addWidget(radio);
-  QLabel* detail = sheetText(row, DisplayFonts::system(10.5), Theme::Colors::textTertiary(), localized(detailKey));
+  QLabel* detail = WorktreeSheetParts::label(row, DisplayFonts::system(10.5), Theme::Colors::textTertiary(), localized(detailKey));
   detail->setContentsMargins(20, 0, 0, 0);
   column->addWidget(detail);
   return row;
-}
-
-QPushButton* footerButton(QWidget* parent, const QString& key) {
-  auto* button = new QPushButton(localized(key), parent);
-  button->setObjectName(key);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
 }
 
 }  // namespace
@@ -67,9 +52,9 @@ void WorktreeSheet::build() {
   QVBoxLayout* column = SheetLayout::column(this, kWidth);
   auto* header = new QVBoxLayout();
   header->setSpacing(2);
-  header->addWidget(sheetText(this, DisplayFonts::system(13, QFont::DemiBold), Theme::Colors::textPrimary(),
+  header->addWidget(WorktreeSheetParts::label(this, DisplayFonts::system(13, QFont::DemiBold), Theme::Colors::textPrimary(),
                               localized(QStringLiteral("Worktree Sheet Title"))));
-  subtitle_ = sheetText(this, DisplayFonts::system(11), Theme::Colors::textSecondary(),
+  subtitle_ = WorktreeSheetParts::label(this, DisplayFonts::system(11), Theme::Colors::textSecondary(),
                         localizedFormat(QStringLiteral("Worktree Sheet Subtitle"),
                                         {Paths::lastPathComponent(repo_.mainRoot), QString::number(repo_.branches.size())}));
   header->addWidget(subtitle_);
@@ -83,20 +68,20 @@ void WorktreeSheet::build() {
   remote_ = new QCheckBox(localized(QStringLiteral("Worktree Sheet Use Remote")), this);
   remote_->setFont(DisplayFonts::system(11));
   column->addWidget(remote_);
-  destination_ = sheetText(this, DisplayFonts::system(10.5), Theme::Colors::textSecondary());
+  destination_ = WorktreeSheetParts::label(this, DisplayFonts::system(10.5), Theme::Colors::textSecondary());
   destination_->setObjectName(QStringLiteral("worktreeSheetDestination"));
   column->addWidget(destination_);
   column->addStretch(1);
 
   auto* footer = new QHBoxLayout();
-  hooks_ = footerButton(this, QStringLiteral("Worktree Hooks Configure"));
+  hooks_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Configure"));
   hooks_->setFlat(true);
   hooks_->setFont(DisplayFonts::system(11));
   PlainLabel::setTextColor(hooks_, Theme::Colors::textSecondary());
-  cancel_ = footerButton(this, QStringLiteral("Session Drop Cancel"));
+  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
   cancel_->setFlat(true);
   PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  primary_ = footerButton(this, QStringLiteral("Worktree Sheet Create"));
+  primary_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Sheet Create"));
   footer->addWidget(hooks_);
   footer->addStretch(1);
   footer->addWidget(cancel_);
@@ -151,12 +136,12 @@ QWidget* WorktreeSheet::buildFields() {
 
   auto* picker = new QVBoxLayout();
   picker->setSpacing(4);
-  branchLabel_ = sheetText(box, DisplayFonts::system(11, QFont::Medium), Theme::Colors::textSecondary());
-  branchButton_ = footerButton(box, QString());
+  branchLabel_ = WorktreeSheetParts::label(box, DisplayFonts::system(11, QFont::Medium), Theme::Colors::textSecondary());
+  branchButton_ = WorktreeSheetParts::button(box, QString());
   branchButton_->setObjectName(QStringLiteral("worktreeSheetBranchButton"));
   branchButton_->setFont(DisplayFonts::system(12));
   branchButton_->setStyleSheet(QStringLiteral("text-align: left; padding: 5px 8px;"));
-  branchHint_ = sheetText(box, DisplayFonts::system(10), Theme::Colors::textTertiary());
+  branchHint_ = WorktreeSheetParts::label(box, DisplayFonts::system(10), Theme::Colors::textTertiary());
   picker->addWidget(branchLabel_);
   picker->addWidget(branchButton_);
   picker->addWidget(branchHint_);
@@ -166,13 +151,13 @@ QWidget* WorktreeSheet::buildFields() {
   auto* nameColumn = new QVBoxLayout(nameBlock_);
   nameColumn->setContentsMargins(0, 0, 0, 0);
   nameColumn->setSpacing(4);
-  nameColumn->addWidget(sheetText(nameBlock_, DisplayFonts::system(11, QFont::Medium), Theme::Colors::textSecondary(),
+  nameColumn->addWidget(WorktreeSheetParts::label(nameBlock_, DisplayFonts::system(11, QFont::Medium), Theme::Colors::textSecondary(),
                                   localized(QStringLiteral("Worktree Sheet Workspace"))));
   name_ = new QLineEdit(nameBlock_);
   name_->setObjectName(QStringLiteral("worktreeSheetName"));
   name_->setFont(DisplayFonts::system(12));
   nameColumn->addWidget(name_);
-  nameColumn->addWidget(sheetText(nameBlock_, DisplayFonts::system(10), Theme::Colors::textTertiary(),
+  nameColumn->addWidget(WorktreeSheetParts::label(nameBlock_, DisplayFonts::system(10), Theme::Colors::textTertiary(),
                                   localized(QStringLiteral("Worktree Sheet Workspace New Hint"))));
   column->addWidget(nameBlock_);
   return box;

@@ -93,7 +93,7 @@ void RemovalFixture::ask(const QString& path, bool withBranch) {
 
 QAbstractButton* RemovalFixture::button(const QString& text) const {
   if (!modifier->dialog()) return nullptr;
-  for (QAbstractButton* candidate : modifier->dialog()->buttons())
+  for (QAbstractButton* candidate : modifier->buttons())
     if (candidate->text() == text) return candidate;
   return nullptr;
 }
@@ -101,7 +101,8 @@ QAbstractButton* RemovalFixture::button(const QString& text) const {
 QStringList RemovalFixture::buttonTexts() const {
   QStringList texts;
   if (!modifier->dialog()) return texts;
-  for (QAbstractButton* candidate : modifier->dialog()->buttons()) texts << candidate->text();
+  for (QAbstractButton* candidate : modifier->buttons()) texts << candidate->text();
+  EXPECT_EQ(texts.size(), modifier->dialog()->buttons().size());
   return texts;
 }
 

@@ -15,6 +15,7 @@
 #include "sessions/vault/env_redactor.h"
 #include "sessions/worktrees/worktree_hook_settings.h"
 #include "sessions/worktrees/worktree_ledger.h"
+#include "support/kit/folder_access.h"
 #include "support/kit/localization_manager.h"
 
 namespace {

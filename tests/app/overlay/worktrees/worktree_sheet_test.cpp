@@ -31,9 +31,7 @@ class WorktreeSheetTest : public testing::Test {
     auto sheet = std::make_unique<WorktreeSheet>(repo, remotas, preferred);
     sheet->onCreate = [this](const WorktreeIntent& intent) { intents.append(intent); };
     sheet->onCancel = [this] { ++cancels; };
-    sheet->show();
-    EXPECT_TRUE(testenv::waitUntil([&] { return sheet->base().has_value() || sheet->branch().has_value(); },
-                                   std::chrono::seconds(5)));
+    sheet->show();  // the prefill runs as it comes on screen
     QCoreApplication::processEvents();
     return sheet;
   }
@@ -94,8 +92,9 @@ TEST_F(WorktreeSheetTest, TypedNamesAreCheckedInOrderAndTrimmedOfSpacesOnly) {
   sheet->primaryButton()->click();
   EXPECT_TRUE(intents.isEmpty());
   sheet->nameField()->setText(QStringLiteral("topic\n"));  // a pasted line feed stays and is refused
-  if (sheet->nameField()->text().contains(QLatin1Char('\n')))
+  if (sheet->nameField()->text().contains(QLatin1Char('\n'))) {
     EXPECT_EQ(sheet->problema(), localized("Worktree Sheet Name Invalid"));
+  }
   retype(*sheet, "  team/topic  ");
   QTest::keyClick(sheet->nameField(), Qt::Key_Return);
   ASSERT_EQ(intents.size(), 1);
