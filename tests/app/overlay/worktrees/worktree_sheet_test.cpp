@@ -13,9 +13,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 #include "overlay/worktrees/worktree_branch_filter_model.h"
 #include "overlay/worktrees/worktree_branch_picker.h"
+#include "overlay/worktrees/worktree_hooks_sheet.h"
 #include "overlay/worktrees/worktree_sheet.h"
 #include "sheet_repos.h"
 #include "support/kit/localization_manager.h"
@@ -146,6 +148,14 @@ TEST_F(WorktreeSheetTest, ASymlinkedMainRootShowsTheResolvedDestinationAndItsOwn
   auto sheet = open(repo);
   EXPECT_EQ(sheet->destinationLine()->text(), localizedFormat("Worktree Sheet Creates", {"~/src/app-worktrees/main-2"}));
   EXPECT_EQ(sheet->subtitle()->text(), localizedFormat("Worktree Sheet Subtitle", {"app-link", "1"}));
+  sheet->hooksButton()->click();
+  auto* hooks = sheet->findChild<WorktreeHooksSheet*>();
+  ASSERT_NE(hooks, nullptr);
+  EXPECT_TRUE(hooks->isVisible());
+  const QList<QLabel*> labels = hooks->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+    return label->text() == localizedFormat("Worktree Hooks Subtitle", {"app-link"});
+  }));
 }
 
 TEST_F(WorktreeSheetTest, AnExistingBranchCheckedOutSomewhereIsReopened) {
