@@ -24,7 +24,11 @@ class WorktreeBranchPicker;
 class WorktreeSheet : public QDialog {
   Q_OBJECT
  public:
-  enum class Mode { newBranch, existing };  // raw texts "new" and "existing"
+  enum class Mode { newBranch, existing };
+  // "new" and "existing".
+  static QString rawValue(Mode mode) {
+    return mode == Mode::newBranch ? QStringLiteral("new") : QStringLiteral("existing");
+  }
   static constexpr int kWidth = 480;
 
   WorktreeSheet(const GitRepo& repo, const QStringList& remotas, const std::optional<QString>& preferredBase,

@@ -280,3 +280,16 @@ TEST_F(WorktreeRemoval, ASecondRequestDuringARemovalIsDropped) {
   EXPECT_EQ(successes, 1);
   EXPECT_FALSE(listedWorktrees().contains(path));
 }
+
+TEST_F(WorktreeRemoval, ChangesMadeAfterTheDialogOpenedSkipTheScriptAndGitRefuses) {
+  const QString path = addWorktree(QStringLiteral("edited"));
+  setLocalArchive(markerScript(QStringLiteral("ran")));
+  ask(path, false);  // clean when measured: no force
+  GitFixture::write(path + QStringLiteral("/late.txt"), "x");
+  repos.git(path, {QStringLiteral("add"), QStringLiteral("late.txt")});
+  ASSERT_TRUE(press(text("Worktree Remove Action")));
+  EXPECT_TRUE(toastContaining(QStringLiteral("--force"))) << toasts.messages().join(" / ").toStdString();
+  EXPECT_TRUE(markerLines().isEmpty());
+  EXPECT_TRUE(listedWorktrees().contains(path));
+  EXPECT_EQ(removedCalls, 0);
+}
