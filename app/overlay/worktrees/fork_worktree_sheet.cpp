@@ -50,9 +50,7 @@ ForkWorktreeSheet::ForkWorktreeSheet(const QString& sessionName, const GitRepo& 
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
-  cancel_->setFlat(true);
-  PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
+  cancel_ = WorktreeSheetParts::cancelButton(this);
   fork_ = WorktreeSheetParts::button(this, QStringLiteral("Fork Worktree Action"));
   buttons->addWidget(cancel_);
   buttons->addWidget(fork_);

@@ -42,9 +42,7 @@ WorktreeHookApprovalDialog::WorktreeHookApprovalDialog(const WorktreeHookPlan& p
   column->addWidget(script_);
 
   auto* buttons = new QHBoxLayout();
-  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
-  cancel_->setFlat(true);
-  PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
+  cancel_ = WorktreeSheetParts::cancelButton(this);
   skip_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Approve Skip"));
   run_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Approve Run"));
   buttons->addWidget(cancel_);

@@ -101,9 +101,7 @@ WorktreeHooksSheet::WorktreeHooksSheet(const QString& mainRoot, const QString& r
 
   auto* footer = new QHBoxLayout();
   saveButton_ = WorktreeSheetParts::button(content, QStringLiteral("Worktree Hooks Save"));
-  cancel_ = WorktreeSheetParts::button(content, QStringLiteral("Session Drop Cancel"));
-  cancel_->setFlat(true);
-  PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
+  cancel_ = WorktreeSheetParts::cancelButton(content);
   done_ = WorktreeSheetParts::button(content, QStringLiteral("Worktree Hooks Done"));
   footer->addWidget(saveButton_);
   footer->addStretch(1);

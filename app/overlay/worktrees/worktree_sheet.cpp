@@ -78,9 +78,7 @@ void WorktreeSheet::build() {
   hooks_->setFlat(true);
   hooks_->setFont(DisplayFonts::system(11));
   PlainLabel::setTextColor(hooks_, Theme::Colors::textSecondary());
-  cancel_ = WorktreeSheetParts::button(this, QStringLiteral("Session Drop Cancel"));
-  cancel_->setFlat(true);
-  PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
+  cancel_ = WorktreeSheetParts::cancelButton(this);
   primary_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Sheet Create"));
   footer->addWidget(hooks_);
   footer->addStretch(1);

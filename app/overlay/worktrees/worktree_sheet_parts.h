@@ -1,6 +1,6 @@
 // The small pieces the worktree sheets and dialogs build from: a wrapping plain-text label in a
 // font and colour, and a button named after its text key that never acts as the dialog's default
-// (Return belongs to the sheets' text fields).
+// (Return belongs to the sheets' text fields), and the sheets' cancel button.
 #pragma once
 
 #include <QLabel>
@@ -8,6 +8,7 @@
 
 #include "overlay/kit/plain_label.h"
 #include "support/kit/localization_manager.h"
+#include "support/kit/theme.h"
 
 namespace WorktreeSheetParts {
 
@@ -24,6 +25,14 @@ inline QPushButton* button(QWidget* parent, const QString& key) {
   made->setObjectName(key);
   made->setAutoDefault(false);
   made->setDefault(false);
+  return made;
+}
+
+// The sheets' cancel button: "Session Drop Cancel", plain, in the tertiary text colour.
+inline QPushButton* cancelButton(QWidget* parent) {
+  QPushButton* made = button(parent, QStringLiteral("Session Drop Cancel"));
+  made->setFlat(true);
+  PlainLabel::setTextColor(made, Theme::Colors::textTertiary());
   return made;
 }
 
