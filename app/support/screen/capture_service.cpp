@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/x11/capture_window_hider.h"
 #include "support/kit/app_screen.h"
@@ -173,37 +175,52 @@ std::optional<QString> writePNG(const QByteArray& data, const QDateTime& at, con
 
 void pruneShots(const QString& folder, const std::optional<QString>& protecting, const QDateTime& now) {
   struct Shot {
-    QString path;
-    QDateTime date;  // invalid: unreadable, the oldest
+    QByteArray name;
+    qint64 modified = 0;  // ms since the epoch; unreadable: the oldest
+    bool dated = false;
     qint64 size = 0;
   };
-  const QDir dir(folder);
-  if (!dir.exists()) return;
+  // One stat per entry, straight from the folder: a full folder is pruned after every write.
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return;
+  const int fd = ::dirfd(dir);
   QList<Shot> shots;
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
-    if (!isShotName(entry.fileName())) continue;
-    shots.append({entry.absoluteFilePath(), entry.lastModified(), entry.exists() ? entry.size() : 0});
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (!isShotName(QFile::decodeName(name))) continue;
+    struct stat st{};
+    Shot shot{name};
+    if (::fstatat(fd, entry->d_name, &st, 0) == 0) {
+      if (!S_ISREG(st.st_mode)) continue;
+      shot.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+      shot.dated = true;
+      shot.size = st.st_size;
+    }
+    shots.append(shot);
   }
   std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) {
-    if (!a.date.isValid()) return false;
-    return !b.date.isValid() || a.date > b.date;
+    if (!a.dated) return false;
+    return !b.dated || a.modified > b.modified;
   });
   const QString kept = protecting ? canonicalOrClean(*protecting) : QString();
+  const QString prefix = canonicalOrClean(folder) + u'/';
+  const qint64 nowMs = now.toMSecsSinceEpoch();
   qint64 total = 0;
   int deleted = 0;
   for (const Shot& shot : shots) {
-    if (protecting && canonicalOrClean(shot.path) == kept) {
+    if (protecting && prefix + QFile::decodeName(shot.name) == kept) {
       total += shot.size;
       continue;
     }
-    const bool old = !shot.date.isValid() || shot.date.secsTo(now) > maxShotAgeSeconds;
+    const bool old = !shot.dated || nowMs - shot.modified > maxShotAgeSeconds * 1000;
     if (old || total + shot.size > maxShotBytes) {
-      QFile::remove(shot.path);  // a failure leaves it; the walk goes on
+      ::unlinkat(fd, shot.name.constData(), 0);  // a failure leaves it; the walk goes on
       ++deleted;
     } else {
       total += shot.size;
     }
   }
+  ::closedir(dir);
   if (deleted > 0)
     DebugLog::event(QStringLiteral("shots_pruned"), {{QStringLiteral("apagados"), QString::number(deleted)},
                                                      {QStringLiteral("restantes_kb"), QString::number(total / 1024)}});
