@@ -5,15 +5,13 @@ set -eu
 build="${1:?usage: run.sh BUILD_DIR}"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/bench-cockpit-window.XXXXXX")"
 display=":$(( 200 + $$ % 500 ))"
-# The display server and window manager run in sessions of their own, as a desktop's do: in the
-# bench's session the kernel would schedule them as one group with the app and its floods.
-setsid Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() { kill "$wm" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"; }
 wm=""
 trap cleanup EXIT
 sleep 1
-DISPLAY="$display" setsid openbox >/dev/null 2>&1 &
+DISPLAY="$display" openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 head -c 52428800 /dev/urandom | base64 > "$scratch/flood.txt"
