@@ -36,8 +36,9 @@ class PtyReader {
   static constexpr std::size_t kSpares = kQueueLimit / kChunk + 1;
   // After finish(), at most this much more is read (a grandchild may keep writing).
   static constexpr std::size_t kFinalBudget = 8 * 1024 * 1024;
-  // How much nicer than their maker the reader's threads run once the terminal floods.
-  static constexpr int kNicer = 10;
+  // How much nicer than their maker the reader's threads run once the terminal floods (at most
+  // nice 19): as nice as can be, since the floods outnumber the cores with or without it.
+  static constexpr int kNicer = 19;
   // Output queued behind earlier output not yet taken, without the queue once running dry, before
   // the terminal counts as flooding.
   static constexpr std::size_t kFloodBytes = 512 * 1024;
