@@ -1,32 +1,17 @@
 #include "overlay/prompt/prompt_overlay_controller.h"
 
 #include <QGuiApplication>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
+#include "overlay/kit/panel_slide_in.h"
 #include "overlay/prompt/keyable_panel.h"
 #include "overlay/prompt/prompt_overlay_view.h"
+#include "support/kit/anchor_text.h"
 #include "support/kit/app_screen.h"
 #include "support/kit/desktop_coordinates.h"
 #include "platform/x11/floating_panel.h"
-
-namespace {
-
-QList<PromptOverlayController::ScreenFrames> currentScreens(std::optional<qsizetype>* current) {
-  QList<PromptOverlayController::ScreenFrames> list;
-  QScreen* overlay = AppScreen::current();
-  *current = std::nullopt;
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  for (qsizetype i = 0; i < screens.size(); ++i) {
-    list.append({QRectF(screens[i]->geometry()), QRectF(screens[i]->availableGeometry())});
-    if (screens[i] == overlay) *current = i;
-  }
-  return list;
-}
-
-}  // namespace
 
 PromptOverlayController::PromptOverlayController(QObject* parent) : QObject(parent) {}
 
@@ -81,14 +66,7 @@ QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, cons
   return f;
 }
 
-QString PromptOverlayController::anchorText(const QPointF& p) {
-  auto number = [](double v) {
-    QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-    return text;
-  };
-  return number(p.x()) + QLatin1Char(',') + number(p.y());
-}
+QString PromptOverlayController::anchorText(const QPointF& p) { return AnchorText::format(p); }
 
 void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
                                    GestureController* gestureController, SpeechRecognizer* speechRecognizer,
@@ -146,7 +124,7 @@ void PromptOverlayController::relayout() {
   std::optional<QPointF> anchor;
   if (const auto stored = AppScreen::promptAnchor()) anchor = DesktopCoordinates::toQt(*stored);
   std::optional<qsizetype> current;
-  const QList<ScreenFrames> screens = currentScreens(&current);
+  const QList<ScreenFrames> screens = AppScreen::allFrames(&current);
   const QRect frame = placedFrame(QSizeF(fitting), anchor, screens, current).toRect();
   lastAnchorSize_ = frame.size();
   if (panel_->geometry() == frame) return;
@@ -177,29 +155,12 @@ void PromptOverlayController::slideInFromBottom() {
   if (!panel_) return;
   const QRect target = panel_->geometry();
   isProgrammaticMove_ = true;
-  const QRect start(target.x(), target.y() + target.height() + 40, target.width(), target.height());
-  panel_->setGeometry(start);
-  view_->setGeometry(QRect(QPoint(0, 0), target.size()));
-  panel_->setWindowOpacity(0);
-  FloatingPanel::orderFront(panel_);
-  auto* move = new QPropertyAnimation(panel_, "geometry", panel_);
-  move->setDuration(slideInMs);
-  move->setEasingCurve(QEasingCurve::OutCubic);
-  move->setStartValue(start);
-  move->setEndValue(target);
-  auto* fade = new QPropertyAnimation(panel_, "windowOpacity", panel_);
-  fade->setDuration(slideInMs);
-  fade->setEasingCurve(QEasingCurve::OutCubic);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
   QPointer<PromptOverlayController> self(this);
-  connect(move, &QPropertyAnimation::finished, this, [self, target] {
+  PanelSlideIn::start(panel_, view_, target, slideInMs, this, [self, target] {
     if (!self) return;
     self->lastPlacedPosition_ = target.topLeft();
     self->isProgrammaticMove_ = false;
   });
-  move->start(QAbstractAnimation::DeleteWhenStopped);
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PromptOverlayController::panelDidMove() {

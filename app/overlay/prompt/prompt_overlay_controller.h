@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "support/kit/app_screen.h"
 #include "support/runtime/denylist_check.h"
 
 class AppState;
@@ -25,11 +26,7 @@ class SpeechRecognizer;
 class PromptOverlayController : public QObject {
   Q_OBJECT
  public:
-  // One screen as placement sees it, in Qt coordinates.
-  struct ScreenFrames {
-    QRectF frame;
-    QRectF visible;
-  };
+  using ScreenFrames = AppScreen::ScreenFrames;
 
   static constexpr int slideInMs = 320;
 

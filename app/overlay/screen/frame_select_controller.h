@@ -1,23 +1,118 @@
-// Two-hand frame select. The overlay comes with the capture tools; until then it is never active.
+// Two-hand frame select. OK hands shape a rectangle on a full-screen, click-through overlay that
+// dims everything around it; when no OK hand has been seen for 0.18 s the rectangle is confirmed
+// and a numbered options card slides in at a remembered place ("frameSelect.optionsAnchor.v1",
+// the card's bottom centre in the design's y-up coordinates), from where the runtime sends the
+// region. It can also open already confirmed (a grabbed region or text) or in talk mode, straight
+// in the caption phase. Escape cancels: on our own windows it is consumed (while the caption is
+// being edited it only ends the editing); pressed in another application it is told by the key
+// layer's notices. The camera is never read here: the runtime hands over each frame's hands.
+// Main thread only.
 #pragma once
 
-#include <QString>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <functional>
+#include <optional>
 
-enum class FrameSelectPhase { framing, confirmed, transcribing };
+#include "capture/frame_hand.h"
+#include "support/kit/app_screen.h"
+#include "support/screen/frame_corners.h"
+#include "support/screen/frame_select_model.h"
 
-class FrameSelectController {
+class CropOptionsView;
+class FrameDecorationView;
+class KeyablePanel;
+class QPropertyAnimation;
+class QWidget;
+
+class FrameSelectController : public QObject {
+  Q_OBJECT
  public:
-  bool isActive() const { return active_; }
-  FrameSelectPhase phase() const { return phase_; }
-  // The user is typing in the caption field.
-  bool isTyping() const { return typing_; }
-  void close(const QString& reason) {
-    (void)reason;
-    active_ = false;
-  }
+  static constexpr double confirmGrace = 0.18;
+  static constexpr int slideInMs = 280;
+
+  using ScreenFrames = AppScreen::ScreenFrames;
+
+  explicit FrameSelectController(QObject* parent = nullptr);
+  ~FrameSelectController() override;
+
+  FrameSelectModel& model() { return model_; }
+  const FrameSelectModel& model() const { return model_; }
+  bool isActive() const { return model_.active(); }
+  FrameSelectPhase phase() const { return model_.phase(); }
+  bool isTyping() const { return model_.typing(); }
+
+  // Monotonic seconds (the runtime sets its own clock).
+  std::function<double()> now;
+  std::function<void()> onStop;
+  std::function<void(int)> onOption;
+  std::function<void()> onCancel;
+  std::function<void(bool)> onTypingChanged;
+
+  void start(bool talk);
+  void startConfirmed(std::optional<QRectF> rect, std::optional<QString> text);
+  void stop();
+  // One camera frame's hands; acts only while active and framing.
+  void updateFraming(const QList<FrameHand>& hands);
+  void setHold(double progress, const QString& label, int option);
+  void resumeFraming();
+  void beginTranscribing();
+  void scheduleRelayoutOptions();
+  void relayoutOptions();
+  // The key layer saw Escape go to another application.
+  void escapeNoticed();
+
+  // The card's frame for its fitting size: `anchor` (Qt coordinates; none: 44 above the bottom
+  // centre of the overlay screen's visible frame, or the design's 400,44 without screens) is the
+  // bottom centre; on a screen the card is at most its visible frame less 32 and stays 16 inside.
+  static QRectF placedOptionsFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
+                                   const QList<ScreenFrames>& screens, std::optional<qsizetype> currentScreen);
+  // The saved anchor, in the design's coordinates, when it reads as exactly two numbers.
+  static std::optional<QPointF> savedOptionsAnchor();
+
+  QWidget* panel() const;
+  FrameDecorationView* decoration() const;
+  KeyablePanel* optionsPanel() const;
+  CropOptionsView* optionsView() const;
+  bool optionsShown() const { return optionsShown_; }
+  QSize lastOptionsAnchorSize() const { return lastOptionsAnchorSize_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool active_ = false;
-  FrameSelectPhase phase_ = FrameSelectPhase::framing;
-  bool typing_ = false;
+  double currentTime() const;
+  void resetState();
+  void showPanel();
+  void syncOptionsPanel();
+  void makeOptionsPanel();
+  void slideInOptions();
+  void optionsPanelDidMove();
+  void setOptionsFrame(const QRect& frame);
+  void installEscMonitors();
+  void removeEscMonitors();
+  void cancelLater();
+  void applyRect(bool anyLive);
+  void applyMask();
+
+  FrameSelectModel model_;
+  FrameCorners corners_;
+  std::optional<double> noLiveSince_;
+  QPointer<QWidget> panel_;
+  QPointer<FrameDecorationView> decoration_;
+  QPointer<KeyablePanel> optionsPanel_;
+  QPointer<CropOptionsView> optionsView_;
+  bool optionsProgrammaticMove_ = false;
+  bool optionsShown_ = false;
+  QSize lastOptionsAnchorSize_;
+  // Every place the controller itself put the card since the last placement: the window system's
+  // notices of those moves arrive late and are no drag.
+  QList<QPoint> ownPlacements_;
+  QPointer<QPropertyAnimation> slideIn_;
+  bool optionsRelayoutScheduled_ = false;
+  bool escMonitorsInstalled_ = false;
 };

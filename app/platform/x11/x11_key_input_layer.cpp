@@ -552,6 +552,8 @@ void X11KeyInputLayer::deliver(const KeyEvent& event, std::shared_ptr<KeyAnswer>
     return;
   }
   const bool swallow = onEvent ? onEvent(event) : false;
+  if (event.type == KeyEvent::Type::keyDownNotice && event.keyCode == KeyEvent::escapeCode && onEscapeNotice)
+    onEscapeNotice();
   if (!answer) return;
   std::lock_guard lock(answer->mutex);
   answer->swallow = swallow;

@@ -32,6 +32,8 @@ class X11KeyInputLayer : public QObject, public KeyInputLayer {
   bool postSyntheticTap(int platformCode) override;
 
   bool isRunning() const;
+  // Escape went down, taken or not (frame select's monitor of keys going to other applications).
+  std::function<void()> onEscapeNotice;
   // Test hook: the next delivery first blocks the main thread this long (a busy app).
   void blockMainThreadOnceForTests(int milliseconds) { answerDelayMs_ = milliseconds; }
 

@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "capture/capture_service.h"
+#include "support/screen/capture_service.h"
 #include "support/kit/card_drag_payload.h"
 #include "support/kit/graphemes.h"
 

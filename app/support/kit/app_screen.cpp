@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "support/kit/anchor_text.h"
 #include "support/kit/desktop_coordinates.h"
 #include "support/kit/settings_values.h"
 
@@ -29,16 +30,7 @@ QScreen* preferredScreen() {
   return nullptr;
 }
 
-std::optional<QPointF> parseAnchor(const QString& text) {
-  QList<double> numbers;
-  for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const double value = piece.trimmed().toDouble(&ok);
-    if (ok) numbers.append(value);
-  }
-  if (numbers.size() != 2) return std::nullopt;
-  return QPointF(numbers[0], numbers[1]);
-}
+std::optional<QPointF> parseAnchor(const QString& text) { return AnchorText::parse(text); }
 
 std::optional<QPointF> promptAnchor() {
   QSettings settings;
@@ -59,6 +51,18 @@ QScreen* current() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (!screens.isEmpty()) return screens.first();
   return QGuiApplication::primaryScreen();
+}
+
+QList<ScreenFrames> allFrames(std::optional<qsizetype>* overlayIndex) {
+  QList<ScreenFrames> list;
+  QScreen* overlay = current();
+  *overlayIndex = std::nullopt;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    list.append({QRectF(screens[i]->geometry()), QRectF(screens[i]->availableGeometry())});
+    if (screens[i] == overlay) *overlayIndex = i;
+  }
+  return list;
 }
 
 QString label(const QScreen* screen) {

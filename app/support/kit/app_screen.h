@@ -3,7 +3,9 @@
 // Main thread only; reads the app's QSettings.
 #pragma once
 
+#include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,12 @@
 class QScreen;
 
 namespace AppScreen {
+
+// One screen as placement sees it, in Qt coordinates.
+struct ScreenFrames {
+  QRectF frame;
+  QRectF visible;
+};
 
 inline const QString kDisplayKey = QStringLiteral("overlayDisplayID");
 inline const QString kPromptAnchorKey = QStringLiteral("promptOverlay.anchor.v1");
@@ -27,6 +35,8 @@ std::optional<QPointF> promptAnchor();
 QScreen* screenContaining(const QPointF& qtPoint);
 // The screen for overlays; null only when there is no screen at all.
 QScreen* current();
+// Every screen's frames in the system's order, and which of them is the overlay screen.
+QList<ScreenFrames> allFrames(std::optional<qsizetype>* overlayIndex);
 // "<name> — <width>×<height>" of the screen's frame, each truncated.
 QString label(const QScreen* screen);
 

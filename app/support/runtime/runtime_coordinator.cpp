@@ -41,6 +41,7 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
   parts_.gestureController->onQuestionViewChanged = [self] {
     if (self) self->questionViewChanged();
   };
+  parts_.frameSelect->now = [self] { return self ? self->now() : 0.0; };
 }
 
 RuntimeCoordinator::~RuntimeCoordinator() {

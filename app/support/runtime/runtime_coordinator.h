@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "support/keepawake/power_suspend_monitor.h"
 #include "support/runtime/response_source.h"
 #include "support/runtime/runtime_collaborators.h"
+#include "support/screen/capture_service.h"
 
 struct PendingDecision;
 
@@ -106,6 +108,15 @@ class RuntimeCoordinator : public QObject {
   void tryActivateGlobalLoupe();
   void handleGlobalLoupeActive(bool waved);
 
+  // Screen tools: the windows of ours a capture keeps (the cockpit while it is visible), the
+  // magnifier's hand-to-screen mapping, and the capture it opens with (tests count it).
+  QSet<quint64> contentWindowNumbers() const;
+  static QPointF loupePoint(QPointF hand, QSizeF screen);
+  std::function<void(const QSet<quint64>&, CaptureService::ImageHandler)> loupeCapture = CaptureService::captureScreen;
+  bool globalLoupeOn() const { return globalLoupeOn_; }
+  bool cropRequestInFlight() const { return cropRequestInFlight_; }
+  bool globalLoupeCaptureInFlight() const { return globalLoupeCaptureInFlight_; }
+
   PowerSuspendMonitor& powerMonitor() { return powerMonitor_; }
   WaveDetector& waveDetector() { return waveDetector_; }
   std::optional<QUuid> dismissedPendingID() const { return dismissedPendingID_; }
@@ -119,6 +130,8 @@ class RuntimeCoordinator : public QObject {
   bool dictating() const;
   void stopDictation();
   void stopSpeechNow();
+  void activateGlobalLoupe();
+  void resetGlobalLoupeHold();
 
   // Parts of the tick.
   void frameSteps(double now);
@@ -147,6 +160,8 @@ class RuntimeCoordinator : public QObject {
   bool cropSttWasListening_ = false;
   bool globalLoupeOn_ = false;
   GestureHoldTracker globalLoupeHold_{2.0, 1.0};
+  std::optional<QPointF> globalLoupeEMA_;
+  bool globalLoupeCaptureInFlight_ = false;
   GestureHoldTracker frameHold_{2.0, 1.0};
 
   PowerSuspendMonitor powerMonitor_;

@@ -113,9 +113,14 @@ void RuntimeCoordinator::syncSpeechLifecycle() {
 }
 
 void RuntimeCoordinator::syncDictationPanel() {
-  // The caption follows dictation only while frame select transcribes; frame select itself comes
-  // with the capture tools.
+  // The caption follows dictation only while frame select transcribes.
   if (!frameSelectActive() || parts_.frameSelect->phase() != FrameSelectPhase::transcribing) return;
+  FrameSelectModel& model = parts_.frameSelect->model();
+  model.setListening(dictating());
+  if (dictating() && !model.typing() && model.caption() != parts_.speechRecognizer->transcript()) {
+    model.setCaption(parts_.speechRecognizer->transcript());
+    parts_.frameSelect->scheduleRelayoutOptions();
+  }
   cropSttWasListening_ = dictating();
 }
 
@@ -135,9 +140,7 @@ void RuntimeCoordinator::shortcutsChanged() {
 
 void RuntimeCoordinator::startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text) {
   if (responseShowing() || cropRequestInFlight_ || frameSelectActive() || parts_.picker->isOpen()) return;
-  // Frame select opens confirmed on the region or text once the capture tools exist.
-  (void)rect;
-  (void)text;
+  parts_.frameSelect->startConfirmed(rect, text);
 }
 
 void RuntimeCoordinator::startPowerMonitor() {
@@ -153,17 +156,12 @@ void RuntimeCoordinator::startPowerMonitor() {
   powerMonitor_.start();
 }
 
-// The two-hand triggers, the app-switch swipe, frame select, replies and the full-screen loupe
-// come with the hand tools, the capture tools and the reply panel.
+// The two-hand triggers, the app-switch swipe and replies come with the hand tools and the reply
+// panel; frame select and the loupe are in runtime_coordinator_screen.cpp.
 void RuntimeCoordinator::tryActivateCropByTwoOk() {}
 void RuntimeCoordinator::tryActivateCockpitByTwoFists() {}
 void RuntimeCoordinator::handleAppSwitchSwipe(std::optional<QPointF> inROI) { (void)inROI; }
-void RuntimeCoordinator::handleFrameSelect() {}
-void RuntimeCoordinator::closeFrameSelect(const QString& reason) { parts_.frameSelect->close(reason); }
-void RuntimeCoordinator::selectFrameOption(int option) { (void)option; }
 void RuntimeCoordinator::handleResponseOverlay() {}
 void RuntimeCoordinator::closeResponse() {}
 void RuntimeCoordinator::followUpFromResponsePanel() {}
 void RuntimeCoordinator::startTalk(ResponseSource target) { talkTarget_ = target; }
-void RuntimeCoordinator::tryActivateGlobalLoupe() {}
-void RuntimeCoordinator::handleGlobalLoupeActive(bool waved) { (void)waved; }

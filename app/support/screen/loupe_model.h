@@ -1,11 +1,8 @@
-// The magnifier state of the prompt and response panels. The composition root sets its style from
-// the "loupeStyle" setting; the decision prompt carries it unchanged, and the loupe itself comes
-// with the screen tools.
+// The user's magnifier style, one object shared by the runtime and the panels that offer the
+// magnifier. The composition root keeps it equal to its "loupeStyle" setting.
 #pragma once
 
 #include <QObject>
-#include <QPointF>
-#include <optional>
 
 #include "support/screen/loupe_style.h"
 
@@ -14,8 +11,16 @@ class LoupeModel : public QObject {
  public:
   explicit LoupeModel(QObject* parent = nullptr) : QObject(parent) {}
 
-  LoupeStyle style = LoupeStyle::off;
-  std::optional<QPointF> center;
-  bool active = false;
-  qreal size = 0;
+  LoupeStyle style() const { return style_; }
+  void setStyle(LoupeStyle style) {
+    if (style_ == style) return;
+    style_ = style;
+    Q_EMIT styleChanged(style);
+  }
+
+ Q_SIGNALS:
+  void styleChanged(LoupeStyle style);
+
+ private:
+  LoupeStyle style_ = LoupeStyle::off;
 };

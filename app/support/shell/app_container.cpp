@@ -170,9 +170,10 @@ void AppContainer::createLateObjects() {
 
 void AppContainer::installCallbacks() {
   applyAppearance();
-  loupe_->style = loupeStyle_;
+  loupe_->setStyle(loupeStyle_);
   speaker_->isEnabled = speechEnabled_;
   installRuntimeCallbacks();
+  installScreenTools();
   installVoice();
   installDecisionKeys();
   applyCaptureShortcut(false);
@@ -338,7 +339,7 @@ void AppContainer::installRuntimeCallbacks() {
   runtime_->shortcutsEnabled = [this] { return shortcutsEnabled_; };
   runtime_->wakeWordEnabled = [this] { return wakeWordEnabled_; };
   runtime_->onProactiveDictation = [this](const QString& text) { commandRouter_->route(text, QStringLiteral("gesto")); };
-  runtime_->startCropHandler = [] {};
+  runtime_->startCropHandler = [this] { startFrameSelect(); };
   runtime_->toggleCockpitHandler = [this] { toggleCockpit(); };
 }
 
@@ -410,7 +411,7 @@ void AppContainer::setRadialStyleSolid(bool value) {
 void AppContainer::setLoupeStyle(LoupeStyle value) {
   assign(loupeStyle_, value);
   settings_.setValue(kLoupeStyle, LoupeStyles::rawValue(value));
-  loupe_->style = value;
+  loupe_->setStyle(value);
 }
 
 void AppContainer::setCockpitShortcut(CockpitShortcut value) {
@@ -556,7 +557,8 @@ void AppContainer::setOverlayDisplayID(std::uint32_t value) {
   settings_.remove(kPromptAnchor);
   promptOverlayController_->relayout();
   settings_.remove(kFrameSelectAnchor);
-  // Frame select and the camera HUD re-lay out once they exist.
+  frameSelect_->relayoutOptions();
+  // The camera HUD re-lays out once it exists.
 }
 
 void AppContainer::setAppearanceMode(AppearanceMode value) {

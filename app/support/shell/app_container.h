@@ -167,6 +167,11 @@ class AppContainer : public QObject {
   DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
   KeyInputLayer* keyInput() const { return keyInput_.get(); }
 
+  // Two OK hands (or the menu) open frame select for framing, unless a reply or a send is under way.
+  void startFrameSelect();
+  FrameSelectController* frameSelect() const { return frameSelect_.get(); }
+  LoupeOverlayController* globalLoupe() const { return globalLoupe_.get(); }
+
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
 
@@ -199,6 +204,8 @@ class AppContainer : public QObject {
   void installUpdaterCallbacks();
   void installNotifier();
   void installRuntimeCallbacks();
+  // Frame select's callbacks, the key layer's Escape notices and the start-up prune of the shots.
+  void installScreenTools();
   // Dictation, the wake word, the command router and the speaker, wired to each other and the glow.
   void installVoice();
   void installClosedCommands();

@@ -8,7 +8,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "capture/capture_service.h"
+#include "support/screen/capture_service.h"
 #include "sessions/card/terminal_drop.h"
 #include "support/test_env.h"
 

@@ -23,6 +23,9 @@
 #include "support/shell/appearance.h"
 #include "support/kit/localization_manager.h"
 #include "support/screen/loupe_model.h"
+#include "overlay/screen/frame_select_controller.h"
+#include "capture/hand_engine.h"
+#include "support/kit/debug_log.h"
 #include "support/runtime/runtime_coordinator.h"
 #include "support/shell/digit_release_rule.h"
 #include "support/shell/updater_controller.h"
@@ -124,7 +127,7 @@ TEST_F(AppContainerTest, PortugueseAndCaptureOffAreRecognisedExactly) {
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
   EXPECT_EQ(container.captureShortcut(), CaptureShortcut::off);
   EXPECT_EQ(container.loupeStyle(), LoupeStyle::bulge);
-  EXPECT_EQ(container.loupe()->style, LoupeStyle::bulge);  // applied at start-up
+  EXPECT_EQ(container.loupe()->style(), LoupeStyle::bulge);  // applied at start-up
 }
 
 TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
@@ -138,7 +141,7 @@ TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
   EXPECT_EQ(QSettings().value(QStringLiteral("uiLanguage")).toString(), QStringLiteral("pt"));
   container.setLoupeStyle(LoupeStyle::lens);
-  EXPECT_EQ(container.loupe()->style, LoupeStyle::lens);
+  EXPECT_EQ(container.loupe()->style(), LoupeStyle::lens);
   container.setCaptureShortcut(CaptureShortcut::cmdOption);
   container.setCockpitShortcut(CockpitShortcut::off);
   container.setSpeechEnabled(false);
@@ -329,4 +332,30 @@ TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitS
   EXPECT_FALSE(keys.onKey(DecisionKey::escape()));
   EXPECT_EQ(keys.onDigitDown(2), DigitPressOutcome::ignored);
   EXPECT_FALSE(keys.onDigitUp(2));
+}
+
+TEST_F(AppContainerTest, FrameSelectStartsFromTheRuntimeAndItsCloseButtonCancelsAll) {
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.ambrel/shots"));
+  QFile old(QDir::homePath() + QStringLiteral("/.ambrel/shots/shot-2000-01-01T000000.png"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("x");
+  old.flush();
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+  old.close();
+  AppContainer container(noHelper_.path());
+  // The start-up prune runs in the background.
+  EXPECT_TRUE(testenv::waitUntil([&] { return !old.exists(); }));
+  container.runtime()->startCropHandler();
+  FrameSelectController* frameSelect = container.frameSelect();
+  ASSERT_TRUE(frameSelect->isActive());
+  EXPECT_EQ(frameSelect->phase(), FrameSelectPhase::framing);
+  // The card's close button: the recogniser forgets its words and frame select closes.
+  ASSERT_TRUE(frameSelect->onCancel);
+  frameSelect->onCancel();
+  EXPECT_FALSE(frameSelect->isActive());
+  const QString log = QString::fromUtf8(testenv::readFile(DebugLog::logFile()));
+  EXPECT_TRUE(log.contains(QStringLiteral("cancel-all"))) << log.toStdString();
+  // Closed: the button does nothing more.
+  frameSelect->onCancel();
+  EXPECT_FALSE(frameSelect->isActive());
 }

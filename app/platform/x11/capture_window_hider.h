@@ -1,0 +1,26 @@
+// Takes the app's own windows off the screen for the length of a screenshot. X11 cannot leave one
+// client out of a grab, so every visible top-level window of ours that is not kept is hidden and,
+// after the grab, shown again without taking the focus. Main thread only.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class CaptureWindowHider {
+ public:
+  // Hides every visible top-level window whose id (winId) is not in `keep`; waits until the server
+  // has processed the unmaps.
+  void hideAllBut(const QSet<quint64>& keep);
+  // Shows again, without activating, each window this hider hid that is still hidden.
+  void restore();
+  qsizetype hiddenCount() const { return hidden_.size(); }
+
+ private:
+  struct Hidden {
+    QPointer<QWidget> window;
+    bool showedWithoutActivating = false;
+  };
+  QList<Hidden> hidden_;
+};
