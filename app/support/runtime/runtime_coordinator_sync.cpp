@@ -153,11 +153,7 @@ void RuntimeCoordinator::startPowerMonitor() {
   powerMonitor_.start();
 }
 
-// The two-hand triggers, the app-switch swipe, frame select, replies and the full-screen loupe
-// come with the hand tools, the capture tools and the reply panel.
-void RuntimeCoordinator::tryActivateCropByTwoOk() {}
-void RuntimeCoordinator::tryActivateCockpitByTwoFists() {}
-void RuntimeCoordinator::handleAppSwitchSwipe(std::optional<QPointF> inROI) { (void)inROI; }
+// Frame select, replies and the full-screen loupe come with the capture tools and the reply panel.
 void RuntimeCoordinator::handleFrameSelect() {}
 void RuntimeCoordinator::closeFrameSelect(const QString& reason) { parts_.frameSelect->close(reason); }
 void RuntimeCoordinator::selectFrameOption(int option) { (void)option; }

@@ -27,7 +27,8 @@ class Recorder : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Recorder recorder;
-  recorder.setWindowTitle(QStringLiteral("key recorder"));
+  // An optional first argument names the window (tests that need two of them).
+  recorder.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("key recorder"));
   recorder.resize(300, 200);
   recorder.show();
   return app.exec();

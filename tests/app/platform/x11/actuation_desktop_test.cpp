@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include "actuation/accessibility_permission.h"
+#include "actuation/actuation.h"
+#include "actuation/global_hot_keys.h"
+#include "actuation/hot_key_modifiers.h"
+#include "actuation/selection_grabber.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+
+namespace {
+
+// The X11 layer's hot keys, synthetic input and PRIMARY read on a private desktop, with a focused
+// client that records the keys that reach it.
+class ActuationDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString why = desktop.start();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    layer = std::make_unique<X11KeyInputLayer>(desktop.display());
+    ASSERT_TRUE(layer->start());
+    keys.setLayer(layer.get());
+    Actuation::setLayer(layer.get());
+  }
+  void TearDown() override { Actuation::setLayer(nullptr); }
+
+  QProcess* openRecorder(const QString& title) {
+    QProcessEnvironment env;
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {title}, env);
+    const QString window = desktop.findWindow(title);
+    EXPECT_FALSE(window.isEmpty());
+    desktop.run("xdotool", {"windowactivate", "--sync", window});
+    return recorder;
+  }
+  void type(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(desktop.environment());
+    xdotool.start("xdotool", arguments);
+    ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+    QTest::qWait(300);
+  }
+  static QString pressed(QProcess* recorder) {
+    QString text;
+    for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+      if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+    return text;
+  }
+  // Makes xclip own `selection` with these bytes until the session ends.
+  void own(const QString& selection, const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING")) {
+    QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", selection, "-t", target, "-i"});
+    xclip->write(bytes);
+    xclip->closeWriteChannel();
+    QTest::qWait(300);
+  }
+  SelectionGrabber::Result grab() {
+    std::optional<SelectionGrabber::Result> result;
+    SelectionGrabber::grab([&](SelectionGrabber::Result r) { result = r; });
+    EXPECT_TRUE(testenv::waitUntil([&] { return result.has_value(); }, std::chrono::seconds(5)));
+    return result.value_or(SelectionGrabber::Failure::notTrusted);
+  }
+
+  overlaytest::DesktopSession desktop;
+  std::unique_ptr<X11KeyInputLayer> layer;
+  GlobalHotKeys keys;
+};
+
+}  // namespace
+
+TEST_F(ActuationDesktopTest, AltLRunsItsActionAndTheFocusedClientGetsNothing) {
+  QProcess* recorder = openRecorder(QStringLiteral("key recorder"));
+  int fired = 0;
+  ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::option, [&] { ++fired; }));
+  type({"key", "alt+l"});
+  EXPECT_EQ(fired, 1);
+  type({"keydown", "alt+l", "sleep", "1", "keyup", "alt+l"});
+  EXPECT_EQ(fired, 2) << "a held key fires once";
+  type({"key", "l"});
+  EXPECT_EQ(pressed(recorder).remove('-'), QStringLiteral("l"));
+
+  // Re-registered with Command (Ctrl+Shift) and Option: Alt+L is given back.
+  ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::command | HotKeyModifiers::option, [&] { fired += 10; }));
+  type({"key", "alt+l"});
+  EXPECT_EQ(fired, 2);
+  type({"key", "ctrl+shift+alt+l"});
+  EXPECT_EQ(fired, 12);
+}
+
+TEST_F(ActuationDesktopTest, AKeyAnotherClientHoldsIsRefused) {
+  X11KeyInputLayer other(desktop.display());
+  ASSERT_TRUE(other.start());
+  ASSERT_EQ(other.grabHotKey(1, 37, HotKeyModifiers::option), 0);
+  EXPECT_EQ(layer->grabHotKey(1, 37, HotKeyModifiers::option), 10) << "BadAccess";
+  EXPECT_FALSE(keys.registerKey(1, 37, HotKeyModifiers::option, [] {}));
+  EXPECT_TRUE(keys.registerKey(2, 40, HotKeyModifiers::option, [] {}));
+}
+
+TEST_F(ActuationDesktopTest, SelectionGrabReadsPrimaryAndLeavesTheClipboardAlone) {
+  own(QStringLiteral("clipboard"), "clipboard text");
+  own(QStringLiteral("primary"), "  hello world\n");
+  EXPECT_EQ(std::get<QString>(grab()), QStringLiteral("hello world"));
+  EXPECT_EQ(desktop.run("xclip", {"-o", "-selection", "clipboard"}), QStringLiteral("clipboard text"));
+
+  own(QStringLiteral("primary"), " \n\t ");
+  EXPECT_EQ(std::get<SelectionGrabber::Failure>(grab()), SelectionGrabber::Failure::nothingCopied);
+  own(QStringLiteral("primary"), QByteArray(5 << 20, 'x'));
+  EXPECT_EQ(std::get<SelectionGrabber::Failure>(grab()), SelectionGrabber::Failure::nothingCopied);
+  own(QStringLiteral("primary"), "caf\xe9", QStringLiteral("STRING"));
+  EXPECT_EQ(std::get<QString>(grab()), QStringLiteral("café")) << "Latin-1 when no UTF-8 form is offered";
+}
+
+TEST_F(ActuationDesktopTest, ClicksWarpAndPressWhereAsked) {
+  ASSERT_TRUE(Actuation::isTrusted());
+  Actuation::leftClick(QPointF(321, 123));
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop.run("xdotool", {"getmouselocation"}).startsWith(QStringLiteral("x:321 y:123"));
+  }));
+}
+
+TEST_F(ActuationDesktopTest, AppSwitchChordChangesTheActiveWindow) {
+  openRecorder(QStringLiteral("first window"));
+  openRecorder(QStringLiteral("second window"));
+  const QString before = desktop.run("xdotool", {"getactivewindow"});
+  Actuation::appSwitch(false);
+  EXPECT_TRUE(testenv::waitUntil([&] { return desktop.run("xdotool", {"getactivewindow"}) != before; }));
+}
+
+TEST_F(ActuationDesktopTest, PromptRecordsTheRequestAndAnswersTheTrustQuery) {
+  EXPECT_TRUE(AccessibilityPermission::prompt());
+  QSettings settings;
+  settings.sync();
+  EXPECT_TRUE(settings.value(AccessibilityPermission::kPromptShownKey).toBool());
+}
