@@ -18,6 +18,8 @@ class SelectionReplyReader {
 
   // A new transfer in `encoding`; forgets the previous one.
   void begin(Encoding encoding);
+  // The owner's reply names its own type (a STRING answer to a UTF8_STRING request).
+  void setEncoding(Encoding encoding) { encoding_ = encoding; }
   // The first reply. `incr`: the owner starts an incremental transfer (data is its size hint).
   // `format` is the property's element size in bits; text comes as 8. `truncated`: the reply left
   // bytes unread, so the whole is over the cap.

@@ -155,7 +155,9 @@ void RadialMenuController::hover(std::optional<QPointF> pointer, bool confirming
   }
   double theta = std::atan2(-d.x(), d.y());
   if (theta < 0) theta += 2 * std::numbers::pi;
-  const int k = static_cast<int>(std::lround(n * theta / (2 * std::numbers::pi))) % n;
+  // A direction on a boundary belongs to the next wedge clockwise; the nudge keeps a boundary
+  // that rounding put a hair short of it there too.
+  const int k = static_cast<int>(std::lround(n * theta / (2 * std::numbers::pi) + 1e-9)) % n;
   if (model_.hoveredIndex() == k) {
     hoverPending_.reset();
     return;

@@ -14,9 +14,9 @@
 
 namespace {
 
-using Type = PointerButtonEvent::Type;
+using ButtonType = PointerButtonEvent::Type;
 
-PointerButtonEvent pointerEvent(Type type, bool alt, int changes) {
+PointerButtonEvent pointerEvent(ButtonType type, bool alt, int changes) {
   PointerButtonEvent event;
   event.type = type;
   event.optionDown = alt;
@@ -76,31 +76,31 @@ TEST(DragWatchTest, FiresOncePerPressWhenNewContentIsDraggedWithAlt) {
   watch.onOptionDrag = [&] { ++fired; };
   watch.isOwnWindowAt = [](QPoint at) { return at.x() < 0; };
   // A plain drag that changes the drag selection, Alt pressed later: fires at the first Alt drag.
-  watch.handle(pointerEvent(Type::press, false, 3));
-  watch.handle(pointerEvent(Type::drag, false, 3));
-  watch.handle(pointerEvent(Type::drag, false, 4));
+  watch.handle(pointerEvent(ButtonType::press, false, 3));
+  watch.handle(pointerEvent(ButtonType::drag, false, 3));
+  watch.handle(pointerEvent(ButtonType::drag, false, 4));
   EXPECT_EQ(fired, 0);
-  watch.handle(pointerEvent(Type::drag, true, 4));
-  watch.handle(pointerEvent(Type::drag, true, 4));
+  watch.handle(pointerEvent(ButtonType::drag, true, 4));
+  watch.handle(pointerEvent(ButtonType::drag, true, 4));
   EXPECT_EQ(fired, 1);
-  watch.handle(pointerEvent(Type::release, false, 4));
+  watch.handle(pointerEvent(ButtonType::release, false, 4));
   // Alt held while dragging something that never changes the selection (a window move): never.
-  watch.handle(pointerEvent(Type::press, true, 4));
-  for (int i = 0; i < 5; ++i) watch.handle(pointerEvent(Type::drag, true, 4));
-  watch.handle(pointerEvent(Type::release, true, 4));
+  watch.handle(pointerEvent(ButtonType::press, true, 4));
+  for (int i = 0; i < 5; ++i) watch.handle(pointerEvent(ButtonType::drag, true, 4));
+  watch.handle(pointerEvent(ButtonType::release, true, 4));
   EXPECT_EQ(fired, 1);
   // A fresh press fires again; a press on one of our windows is not watched.
-  watch.handle(pointerEvent(Type::press, true, 4));
-  watch.handle(pointerEvent(Type::drag, true, 5));
+  watch.handle(pointerEvent(ButtonType::press, true, 4));
+  watch.handle(pointerEvent(ButtonType::drag, true, 5));
   EXPECT_EQ(fired, 2);
-  PointerButtonEvent own = pointerEvent(Type::press, true, 5);
+  PointerButtonEvent own = pointerEvent(ButtonType::press, true, 5);
   own.rootPixel = QPoint(-5, 0);
   watch.handle(own);
-  watch.handle(pointerEvent(Type::drag, true, 6));
+  watch.handle(pointerEvent(ButtonType::drag, true, 6));
   EXPECT_EQ(fired, 2);
   // Drags with no press seen do nothing.
-  watch.handle(pointerEvent(Type::release, false, 6));
-  watch.handle(pointerEvent(Type::drag, true, 7));
+  watch.handle(pointerEvent(ButtonType::release, false, 6));
+  watch.handle(pointerEvent(ButtonType::drag, true, 7));
   EXPECT_EQ(fired, 2);
 }
 

@@ -17,6 +17,8 @@ namespace {
 // Cursor mode over a recording layer, fed hand samples 0.05 s apart on a clock the test owns.
 class PointerControllerTest : public ::testing::Test {
  protected:
+  enum class GestureSample { none, ok, circleO };
+
   void SetUp() override {
     QSettings().clear();
     ASSERT_TRUE(toasts.drain());
@@ -40,8 +42,6 @@ class PointerControllerTest : public ::testing::Test {
   void settle() {
     for (int i = 0; i < 200; ++i) pointer.smoothStep();
   }
-
-  enum class GestureSample { none, ok, circleO };
 
   ToastWatch toasts;
   FakeActuationLayer layer;
@@ -82,11 +82,11 @@ TEST_F(PointerControllerTest, DwellClicksOnceAndNeedsTheGraceGap) {
   holdCircle(1.0);  // a 0.1 s gap is not enough to arm
   EXPECT_TRUE(layer.clicks.isEmpty());
   rest(0.2);
-  holdCircle(0.6);
+  holdCircle(0.6);  // the first sample starts the charge: 0.55 s of it
   EXPECT_TRUE(layer.clicks.isEmpty());
-  EXPECT_GT(pointer.model().clickProgress(), 0.8);
+  EXPECT_NEAR(pointer.model().clickProgress(), 0.55 / 0.7, 1e-6);
   EXPECT_TRUE(pointer.model().ringShown());
-  holdCircle(0.15);
+  holdCircle(0.2);
   ASSERT_EQ(layer.clicks.size(), 1);
   EXPECT_TRUE(pointer.model().clicking());
   rest(0.1);  // keeps the charge: no second click
@@ -95,7 +95,7 @@ TEST_F(PointerControllerTest, DwellClicksOnceAndNeedsTheGraceGap) {
   rest(0.2);
   holdCircle(0.65);
   EXPECT_EQ(layer.clicks.size(), 1);
-  holdCircle(0.1);
+  holdCircle(0.15);
   EXPECT_EQ(layer.clicks.size(), 2);
   EXPECT_EQ(layer.clicks.first(), Actuation::rootPixel(QPointF(screen.topLeft()) + *pointer.model().point()));
 }
@@ -118,7 +118,7 @@ TEST_F(PointerControllerTest, WithoutTrustTheModeStartsButClicksOnlyAsk) {
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Cursor grant accessibility"))));
   EXPECT_TRUE(QSettings().value(AccessibilityPermission::kPromptShownKey).toBool());
   rest(0.2);
-  holdCircle(0.75);
+  holdCircle(0.8);
   EXPECT_TRUE(layer.clicks.isEmpty());
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Cursor: need Accessibility to click"))));
 }

@@ -128,6 +128,10 @@ TEST_F(ActuationDesktopTest, AppSwitchChordChangesTheActiveWindow) {
   const QString before = desktop.run("xdotool", {"getactivewindow"});
   Actuation::appSwitch(false);
   EXPECT_TRUE(testenv::waitUntil([&] { return desktop.run("xdotool", {"getactivewindow"}) != before; }));
+  // The window manager is not left cycling: a second chord moves on again.
+  const QString after = desktop.run("xdotool", {"getactivewindow"});
+  Actuation::appSwitch(true);
+  EXPECT_TRUE(testenv::waitUntil([&] { return desktop.run("xdotool", {"getactivewindow"}) != after; }));
 }
 
 TEST_F(ActuationDesktopTest, PromptRecordsTheRequestAndAnswersTheTrustQuery) {

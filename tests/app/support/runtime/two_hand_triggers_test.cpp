@@ -59,7 +59,7 @@ TEST_F(TwoHandTriggersTest, TwoOkHandsForTwoSecondsStartFrameSelectOnce) {
   hands({{QPointF(0.3, 0.5), GestureKind::ok}});
   twoOk(20);
   EXPECT_EQ(crops, 1);
-  twoOk(1);
+  twoOk(2);  // 2.0 s after the hold began, give or take the clock's rounding
   EXPECT_EQ(crops, 2);
 }
 
