@@ -405,8 +405,10 @@ class X11KeyInputLayer::Worker {
       hotKeys_->releaseKey(code);
       rawDown_.erase(code);
       releaseTaken(code);
-    } else if (primary_->handle(event) || pointer_->selectionNotice(event)) {
+    } else if (primary_->handle(event)) {
       return;
+    } else if (pointer_->selectionNotice(event)) {
+      dragStep();
     } else if (type == XCB_GE_GENERIC) {
       handleRaw(reinterpret_cast<xcb_ge_generic_event_t*>(event));
     } else if (type == xkbEvent_) {
@@ -469,7 +471,9 @@ class X11KeyInputLayer::Worker {
         modifiersDown_.erase(code);
       const std::uint64_t flags = currentFlags();
       if (flags == flags_) return;
+      const bool optionChanged = (flags ^ flags_) & ModifierFlags::option;
       flags_ = flags;
+      if (optionChanged) dragStep();
       post(eventFor(code, KeyEvent::Type::flagsChanged), nullptr);
       return;
     }
@@ -533,6 +537,13 @@ class X11KeyInputLayer::Worker {
     }
     if (syncSuspended_) applyGrabs();
     xcb_flush(c_);
+  }
+
+  // New drag content or a change of Alt while the button is down counts as a drag step.
+  void dragStep() {
+    if (!pointerWatched_) return;
+    if (const std::optional<PointerButtonEvent> step = pointer_->dragNow(flags_ & ModifierFlags::option))
+      postPointer(*step);
   }
 
   void postHotKey(int id) {

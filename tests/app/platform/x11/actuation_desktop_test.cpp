@@ -9,6 +9,7 @@
 #include "actuation/global_hot_keys.h"
 #include "actuation/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
+#include "overlay/screen/pointer_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
@@ -139,4 +140,23 @@ TEST_F(ActuationDesktopTest, PromptRecordsTheRequestAndAnswersTheTrustQuery) {
   QSettings settings;
   settings.sync();
   EXPECT_TRUE(settings.value(AccessibilityPermission::kPromptShownKey).toBool());
+}
+
+TEST_F(ActuationDesktopTest, CursorModeMovesTheRealPointerWithTheHand) {
+  PointerController pointer;
+  double now = 10;
+  pointer.clock = [&] { return now; };
+  pointer.startCursor();
+  ASSERT_EQ(pointer.mode(), PointerMode::cursor);
+  const QPointF start = pointer.target();
+  for (const QPointF& hand : {QPointF(0.5, 0.5), QPointF(0.45, 0.55), QPointF(0.4, 0.6)}) {
+    now += 0.05;
+    pointer.update(hand, true, false, false);
+  }
+  EXPECT_NE(pointer.target(), start);
+  const QPoint expected = Actuation::rootPixel(pointer.target());
+  const QString location = QStringLiteral("x:%1 y:%2").arg(expected.x()).arg(expected.y());
+  EXPECT_TRUE(testenv::waitUntil([&] { return desktop.run("xdotool", {"getmouselocation"}).startsWith(location); }))
+      << desktop.run("xdotool", {"getmouselocation"}).toStdString() << " vs " << location.toStdString();
+  pointer.stop();
 }
