@@ -51,12 +51,17 @@ int main(int argc, char** argv) {
   RadialMenuView view(model, usage);
   view.settleAnimations();
   QImage backing(view.size(), QImage::Format_ARGB32_Premultiplied);
+  // As the backing store does: the repainted area (all of it, or what the rings touch) is cleared
+  // and clipped before the view paints.
   auto frame = [&](bool rebuild, int i) {
     model.setGesturePoint(QPointF(235 + (i % 100), 235 - (i % 50)));
     model.setDwellProgress((i % 100) / 100.0);
+    view.settleAnimations();
+    const QRect area = rebuild ? backing.rect() : view.ringsDirtyRect();
     QPainter onto(&backing);
+    onto.setClipRect(area);
     onto.setCompositionMode(QPainter::CompositionMode_Source);
-    onto.fillRect(backing.rect(), Qt::transparent);
+    onto.fillRect(area, Qt::transparent);
     onto.setCompositionMode(QPainter::CompositionMode_SourceOver);
     view.paintFrame(onto, rebuild);
   };

@@ -116,12 +116,28 @@ void RadialMenuView::ringsChanged() {
   } else {
     gestureShown_ = false;
   }
-  update(ringsRect());
+  update(ringsDirtyRect());
 }
 
-QRect RadialMenuView::ringsRect() const {
-  // The rings lie within the gesture point's reach and the dwell ring's place at the labels.
-  return QRect(0, 0, kRingSide, kRingSide);
+QRect RadialMenuView::ringsNow() const {
+  QRectF area;
+  if (model_.gesturePoint()) {
+    const QPointF at(gestureX_.value(), gestureY_.value());
+    area |= QRectF(at.x() - kGestureRingSide / 2, at.y() - kGestureRingSide / 2, kGestureRingSide, kGestureRingSide);
+  }
+  const int count = static_cast<int>(model_.items().size());
+  if (const std::optional<int> hovered = model_.hoveredIndex(); hovered && *hovered < count) {
+    const QPointF centre = kRingCentre + directionOf(RadialWedgeShape::middleDeg(*hovered, count), kLabelRadius + kPushOut);
+    area |= QRectF(centre.x() - kDwellRingSide / 2, centre.y() - kDwellRingSide / 2, kDwellRingSide, kDwellRingSide);
+  }
+  // Pen widths and antialiasing reach a little past the boxes.
+  return area.toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
+QRect RadialMenuView::ringsDirtyRect() const {
+  // While the ring grows or shrinks its picture is scaled: everything moves.
+  if (open_.value() != 1) return QRect(0, 0, kRingSide, kRingSide);
+  return ringsNow() | ringsPainted_;
 }
 
 void RadialMenuView::settleAnimations() {
@@ -147,7 +163,10 @@ void RadialMenuView::animate() {
   if (hovering) layersDirty_ = true;
   const bool gliding = gestureX_.step(dt) | gestureY_.step(dt);
   moving = moving || hovering || gliding;
-  update();
+  if (moving && !hovering && open_.settled() && open_.value() == 1)
+    update(ringsDirtyRect());
+  else
+    update();
   if (!moving) frames_.stop();
 }
 
@@ -164,16 +183,21 @@ void RadialMenuView::paintFrame(QPainter& painter, bool rebuild) {
   const double shown = std::clamp(open_.value(), 0.0, 1.0);
   if (shown <= 0) return;
   painter.save();
-  painter.setOpacity(shown);
-  const double scale = 0.86 + 0.14 * open_.value();
-  painter.translate(kRingCentre);
-  painter.scale(scale, scale);
-  painter.translate(-kRingCentre);
-  painter.drawImage(QRectF(0, 0, kRingSide, kRingSide), layers_);
+  // Once open and settled the cache is copied as it stands (no transform, no opacity): the cheap
+  // path every per-tick repaint takes.
+  if (shown < 1 || open_.value() != 1) {
+    painter.setOpacity(shown);
+    const double scale = 0.86 + 0.14 * open_.value();
+    painter.translate(kRingCentre);
+    painter.scale(scale, scale);
+    painter.translate(-kRingCentre);
+  }
+  painter.drawImage(QPointF(0, 0), layers_);
   painter.setRenderHint(QPainter::Antialiasing);
   paintDwellRing(painter);
   paintGestureRing(painter);
   painter.restore();
+  ringsPainted_ = ringsNow();
 }
 
 void RadialMenuView::rebuildLayers() {

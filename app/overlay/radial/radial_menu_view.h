@@ -46,6 +46,9 @@ class RadialMenuView : public QWidget {
   void paintFrame(QPainter& painter, bool rebuildLayers);
 
   static QColor paletteColor(int index);
+  // What a per-tick change repaints: the rings where they were last painted and where they are
+  // now (view coordinates).
+  QRect ringsDirtyRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -64,7 +67,7 @@ class RadialMenuView : public QWidget {
   void paintDwellRing(QPainter& p) const;
   void paintGestureRing(QPainter& p) const;
   void syncHoverSprings();
-  QRect ringsRect() const;
+  QRect ringsNow() const;
 
   RadialMenuModel& model_;
   UsageStore& usage_;
@@ -75,6 +78,7 @@ class RadialMenuView : public QWidget {
   SpringValue gestureX_{0.16, 1.0, kCentre};
   SpringValue gestureY_{0.16, 1.0, kCentre};
   bool gestureShown_ = false;
+  mutable QRect ringsPainted_;  // where the last frame drew the rings
   std::vector<SpringValue> hover_;
   QTimer frames_;
   QElapsedTimer sinceFrame_;
