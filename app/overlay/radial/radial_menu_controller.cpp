@@ -225,13 +225,7 @@ void RadialMenuController::recenter() {
 
 void RadialMenuController::close() {
   model_.setOpen(false);
-  model_.setHoveredIndex(std::nullopt);
-  model_.setDwellProgress(0);
-  model_.setConfirming(false);
-  model_.setGesturePoint(std::nullopt);
-  gestureEMA_.reset();
-  confirmTarget_.reset();
-  dwellStart_.reset();
+  clearSteering();
   if (panel_) FloatingPanel::orderOut(panel_.get());
   toggleCooldownUntil_ = lastNow_ + toggleCooldown;
 }

@@ -9,6 +9,7 @@
 #include "overlay/screen/pointer_controller.h"
 #include "overlay/screen/pointer_overlay_view.h"
 #include "support/fake_actuation_layer.h"
+#include "support/kit/app_screen.h"
 #include "support/kit/localization_manager.h"
 #include "support/toast_watch.h"
 
@@ -121,4 +122,27 @@ TEST_F(PointerControllerTest, WithoutTrustTheModeStartsButClicksOnlyAsk) {
   holdCircle(0.8);
   EXPECT_TRUE(layer.clicks.isEmpty());
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Cursor: need Accessibility to click"))));
+}
+
+TEST_F(PointerControllerTest, OnTheChosenSecondScreenWarpsAndClicksLandThere) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2) << "the offscreen configuration lists two screens";
+  QScreen* right = screens[1];
+  QSettings().setValue(AppScreen::kDisplayKey, static_cast<qint64>(AppScreen::displayID(right)));
+  ASSERT_EQ(AppScreen::current(), right);
+  pointer.startCursor();
+  EXPECT_EQ(pointer.panel()->geometry(), right->geometry()) << "the ring is drawn on that screen";
+  EXPECT_EQ(pointer.target(), QPointF(right->geometry().width() / 2.0, right->geometry().height() / 2.0))
+      << "the model stays display-local";
+  sample(QPointF(0.5, 0.5), GestureSample::ok);
+  sample(QPointF(0.55, 0.5), GestureSample::ok);
+  settle();
+  ASSERT_FALSE(layer.warps.isEmpty());
+  const QPointF global = QPointF(right->geometry().topLeft()) + pointer.target();
+  EXPECT_EQ(layer.warps.last(), Actuation::rootPixel(global));
+  EXPECT_GE(layer.warps.last().x(), right->geometry().left());
+  rest(0.2);
+  holdCircle(0.8);
+  ASSERT_EQ(layer.clicks.size(), 1);
+  EXPECT_EQ(layer.clicks.first(), Actuation::rootPixel(global));
 }
