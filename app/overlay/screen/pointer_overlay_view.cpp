@@ -9,6 +9,10 @@
 
 PointerOverlayView::PointerOverlayView(PointerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   FloatingPanel::configure(this);
+  // On the widget too: showing a widget copies its own flags onto its window. Unmanaged: a window
+  // manager's frame around it would take the clicks its empty input shape lets through.
+  setWindowFlag(Qt::WindowTransparentForInput);
+  setWindowFlag(Qt::X11BypassWindowManagerHint);
   FloatingPanel::setIgnoresMouseEvents(this, true);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setWindowTitle(QStringLiteral("ambrel pointer ring"));

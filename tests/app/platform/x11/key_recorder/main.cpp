@@ -1,8 +1,10 @@
 // A focused X client that records what reaches it: one line per key press, "press <text>
-// <milliseconds since the epoch>" ("-" for a key that types nothing), and "release <key>".
+// <milliseconds since the epoch>" ("-" for a key that types nothing), "release <key>", and
+// "click <x> <y>" for a mouse press.
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
 
@@ -12,6 +14,11 @@ class Recorder : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override { write("press", event); }
   void keyReleaseEvent(QKeyEvent* event) override { write("release", event); }
+  // Clicks that reach it: "click <x> <y>" in window coordinates.
+  void mousePressEvent(QMouseEvent* event) override {
+    std::printf("click %d %d\n", event->position().toPoint().x(), event->position().toPoint().y());
+    std::fflush(stdout);
+  }
 
  private:
   static void write(const char* what, QKeyEvent* event) {
