@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QTest>
 
@@ -159,4 +160,27 @@ TEST_F(ActuationDesktopTest, CursorModeMovesTheRealPointerWithTheHand) {
   EXPECT_TRUE(testenv::waitUntil([&] { return desktop.run("xdotool", {"getmouselocation"}).startsWith(location); }))
       << desktop.run("xdotool", {"getmouselocation"}).toStdString() << " vs " << location.toStdString();
   pointer.stop();
+}
+
+TEST(ActuationWithoutXTestTest, ADisplayWithoutSyntheticInputIsNotTrusted) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  QProcess xvfb;
+  xvfb.start("Xvfb", {"-displayfd", "1", "-extension", "XTEST", "-nolisten", "tcp", "-noreset"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return xvfb.canReadLine(); }, std::chrono::seconds(15)));
+  const QString display = QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed();
+  {
+    X11KeyInputLayer layer(display);
+    EXPECT_FALSE(layer.inputTrusted());
+    Actuation::setLayer(&layer);
+    EXPECT_FALSE(AccessibilityPermission::prompt());
+    EXPECT_TRUE(QSettings().value(AccessibilityPermission::kPromptShownKey).toBool()) << "asked all the same";
+    std::optional<SelectionGrabber::Result> result;
+    SelectionGrabber::grab([&](SelectionGrabber::Result r) { result = r; });
+    ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(std::get<SelectionGrabber::Failure>(*result), SelectionGrabber::Failure::notTrusted);
+    Actuation::setLayer(nullptr);
+  }
+  xvfb.terminate();
+  xvfb.waitForFinished(3000);
 }
