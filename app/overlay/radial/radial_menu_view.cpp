@@ -40,13 +40,7 @@ QColor RadialMenuView::paletteColor(int index) {
 
 RadialMenuView::RadialMenuView(RadialMenuModel& model, UsageStore& usage, QWidget* parent)
     : QWidget(parent), model_(model), usage_(usage) {
-  FloatingPanel::configure(this);
-  // On the widget too: showing a widget copies its own flags onto its window. Unmanaged: a window
-  // manager's frame around it would take the clicks its empty input shape lets through.
-  setWindowFlag(Qt::WindowTransparentForInput);
-  setWindowFlag(Qt::X11BypassWindowManagerHint);
-  FloatingPanel::setIgnoresMouseEvents(this, true);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+  FloatingPanel::configureClickThrough(this);
   setWindowTitle(QStringLiteral("ambrel radial menu"));
   frames_.setInterval(16);
   frames_.setTimerType(Qt::PreciseTimer);

@@ -8,13 +8,7 @@
 #include "support/screen/pointer_model.h"
 
 PointerOverlayView::PointerOverlayView(PointerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-  FloatingPanel::configure(this);
-  // On the widget too: showing a widget copies its own flags onto its window. Unmanaged: a window
-  // manager's frame around it would take the clicks its empty input shape lets through.
-  setWindowFlag(Qt::WindowTransparentForInput);
-  setWindowFlag(Qt::X11BypassWindowManagerHint);
-  FloatingPanel::setIgnoresMouseEvents(this, true);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+  FloatingPanel::configureClickThrough(this);
   setWindowTitle(QStringLiteral("ambrel pointer ring"));
   connect(&model_, &PointerModel::changed, this, &PointerOverlayView::modelChanged);
   modelChanged();

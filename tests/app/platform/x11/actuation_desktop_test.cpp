@@ -32,19 +32,15 @@ class ActuationDesktopTest : public ::testing::Test {
   void TearDown() override { Actuation::setLayer(nullptr); }
 
   QProcess* openRecorder(const QString& title) {
-    QProcessEnvironment env;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {title}, env);
+    QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {title});
     const QString window = desktop.findWindow(title);
     EXPECT_FALSE(window.isEmpty());
     desktop.run("xdotool", {"windowactivate", "--sync", window});
     return recorder;
   }
+  // The hot keys are taken asynchronously: nothing waits for the main thread while xdotool types.
   void type(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.setProcessEnvironment(desktop.environment());
-    xdotool.start("xdotool", arguments);
-    ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
+    desktop.run("xdotool", arguments, 15000);
     QTest::qWait(300);
   }
   static QString pressed(QProcess* recorder) {

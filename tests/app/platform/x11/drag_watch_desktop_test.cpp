@@ -15,9 +15,7 @@ class DragWatchDesktopTest : public ::testing::Test {
   void SetUp() override {
     const QString why = desktop.start();
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    QProcessEnvironment env;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    desktop.launch(QStringLiteral(DRAG_SOURCE_BIN), {}, env);
+    desktop.launch(QStringLiteral(DRAG_SOURCE_BIN), {});
     window = desktop.findWindow(QStringLiteral("drag source"));
     ASSERT_FALSE(window.isEmpty());
     area = desktop.geometry(window).value_or(QRect());

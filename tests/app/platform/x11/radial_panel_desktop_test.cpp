@@ -17,9 +17,7 @@ class RadialPanelDesktopTest : public ::testing::Test {
   }
   // Opens the menu for a hand position; the panel's frame as the tool reports it.
   QRect open(const QStringList& arguments) {
-    QProcessEnvironment env;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess* tool = desktop.launch(QStringLiteral(RADIAL_PREVIEW_BIN), arguments, env);
+    QProcess* tool = desktop.launch(QStringLiteral(RADIAL_PREVIEW_BIN), arguments);
     QRect frame;
     testenv::waitUntil([&] {
       const QList<QByteArray> words = tool->readLine().trimmed().split(' ');
@@ -59,9 +57,7 @@ TEST_F(RadialPanelDesktopTest, TheRingCentresOnTheHandWithinTheScreenInset) {
 }
 
 TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn) {
-  QProcessEnvironment env;
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  QProcess* below = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {QStringLiteral("below")}, env);
+  QProcess* below = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {QStringLiteral("below")});
   const QString belowWindow = desktop.findWindow(QStringLiteral("below"));
   ASSERT_FALSE(belowWindow.isEmpty());
   desktop.run("xdotool", {"windowsize", "--sync", belowWindow, "900", "700"});
