@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "actuation/drag_watch.h"
 #include "overlay/cockpit/cockpit_window.h"
 #include "overlay/cockpit/cockpit_window_view.h"
 #include "report/activity_event.h"
@@ -31,6 +32,9 @@ class CockpitOverlayController : public QObject {
   ~CockpitOverlayController() override;
 
   CockpitStore& store() { return store_; }
+  // The one watch of content dragged in other applications: made here with nothing to do and not
+  // started; the composition root wires and starts it.
+  DragWatch& dragWatch() { return dragWatch_; }
   SessionActivityRecorder* activity() const { return activity_; }
   void setActivity(SessionActivityRecorder* recorder) { activity_ = recorder; }
   CockpitState cockpitState() const { return cockpitState_; }
@@ -63,6 +67,7 @@ class CockpitOverlayController : public QObject {
   void focusChanged(QWidget* now);
 
   CockpitStore store_;
+  DragWatch dragWatch_;
   QPointer<SessionActivityRecorder> activity_;
   CockpitState cockpitState_ = CockpitState::closed;
   QPointer<CockpitWindow> window_;

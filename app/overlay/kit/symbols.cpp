@@ -1,6 +1,7 @@
 #include "overlay/kit/symbols.h"
 
 #include "overlay/kit/cockpit_symbols.h"
+#include "overlay/kit/radial_symbols.h"
 #include "overlay/kit/text_symbols.h"
 
 #include <QImage>
@@ -288,6 +289,7 @@ const Drawer* drawingOf(const QString& name) {
   if (const auto it = drawers().find(name); it != drawers().end()) return &it->second;
   if (const auto it = textSymbolDrawings().find(name); it != textSymbolDrawings().end()) return &it->second;
   if (const auto it = cockpitSymbolDrawings().find(name); it != cockpitSymbolDrawings().end()) return &it->second;
+  if (const auto it = radialSymbolDrawings().find(name); it != radialSymbolDrawings().end()) return &it->second;
   return nullptr;
 }
 

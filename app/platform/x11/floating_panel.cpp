@@ -42,6 +42,15 @@ void configure(QWidget* panel) {
   panel->setFocusPolicy(Qt::NoFocus);
 }
 
+void configureClickThrough(QWidget* panel) {
+  configure(panel);
+  // On the widget too: showing a widget copies its own flags onto its window.
+  panel->setWindowFlag(Qt::WindowTransparentForInput);
+  panel->setWindowFlag(Qt::X11BypassWindowManagerHint);
+  setIgnoresMouseEvents(panel, true);
+  panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void orderFront(QWidget* panel) {
   if (!panel->isVisible()) {
     panel->winId();

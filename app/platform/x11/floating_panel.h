@@ -15,6 +15,10 @@ void orderFront(QWidget* panel);
 void orderOut(QWidget* panel);
 // Clicks pass through to what lies under the panel.
 void setIgnoresMouseEvents(QWidget* panel, bool ignores);
+// `configure` for a panel that never takes a click, before it is first shown: its input shape is
+// empty for good and it is left unmanaged, since a window manager's frame around it would take the
+// clicks the shape lets through.
+void configureClickThrough(QWidget* panel);
 // Lets the panel take keyboard focus now (the user clicked one of its text fields).
 void takeFocus(QWidget* panel);
 // Back to not taking focus (the field lost focus, or the panel hides).

@@ -13,6 +13,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <QMetaObject>
+#include <future>
 #include <QThread>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,6 +24,10 @@
 #include <vector>
 
 #include "actuation/modifier_flags.h"
+#include "platform/x11/x11_hot_keys.h"
+#include "platform/x11/x11_pointer_watch.h"
+#include "platform/x11/x11_primary_reader.h"
+#include "platform/x11/x11_synthetic_input.h"
 #include "support/kit/debug_log.h"
 
 // One taken press waiting for the main thread. `claim` decides which side came first: the main
@@ -88,6 +93,9 @@ class X11KeyInputLayer::Worker {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (context_) xkb_context_unref(context_);
+    primary_.reset();
+    pointer_.reset();
+    hotKeys_.reset();
     xcb_disconnect(c_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
@@ -96,6 +104,7 @@ class X11KeyInputLayer::Worker {
   bool setUp() {
     if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    makeOwnWindow();
     context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!context_ ||
         !xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -112,6 +121,11 @@ class X11KeyInputLayer::Worker {
         xcb_xkb_per_client_flags(c_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
         nullptr));
+    hotKeys_ = std::make_unique<X11HotKeys>(c_, root_, [this](std::uint32_t keysym) { return keycodeOf(keysym); });
+    pointer_ = std::make_unique<X11PointerWatch>(c_, root_, own_);
+    pointer_->setUp();
+    primary_ = std::make_unique<X11PrimaryReader>(c_, own_);
+    primary_->setUp();
     selectRawEvents();
     seedModifiers();
     xcb_flush(c_);
@@ -139,9 +153,71 @@ class X11KeyInputLayer::Worker {
     wake();
   }
 
+  // Runs `work` on the layer's thread and waits for its answer (at most a second).
+  template <typename Result>
+  std::optional<Result> ask(std::function<Result()> work) {
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> answer = promise->get_future();
+    later([promise, work = std::move(work)] { promise->set_value(work()); });
+    if (answer.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return std::nullopt;
+    return answer.get();
+  }
+
+  void later(std::function<void()> work) {
+    {
+      std::lock_guard lock(commandsMutex_);
+      commands_.push_back(std::move(work));
+    }
+    wake();
+  }
+
+  int grabHotKey(int id, int keyCode, int modifiers) {
+    return ask<int>([this, id, keyCode, modifiers] { return hotKeys_->grab(id, keyCode, modifiers); }).value_or(-1);
+  }
+  void releaseHotKey(int id) {
+    later([this, id] { hotKeys_->release(id); });
+  }
+  void appSwitch(bool previous) {
+    later([this, previous] {
+      X11SyntheticInput::appSwitch(c_, {keycodeOf(XKB_KEY_Alt_L), keycodeOf(XKB_KEY_Shift_L), keycodeOf(XKB_KEY_Tab)},
+                                   previous);
+    });
+  }
+  void warp(QPoint at) {
+    later([this, at] { X11SyntheticInput::warp(c_, root_, at.x(), at.y()); });
+  }
+  void click(QPoint at) {
+    later([this, at] { X11SyntheticInput::leftClick(c_, root_, at.x(), at.y()); });
+  }
+  void watchPointer() {
+    later([this] { pointerWatched_ = true; });
+  }
+  void readPrimary(std::function<void(SelectionText)> done) {
+    later([this, done = std::move(done)] { primary_->request(done); });
+  }
+
   std::atomic<bool> running{true};
 
  private:
+  void makeOwnWindow() {
+    // Unmapped and input-only: it receives selection transfers and selection-owner notices.
+    own_ = xcb_generate_id(c_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, own_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+
+  xcb_keycode_t keycodeOf(std::uint32_t keysym) const {
+    if (!keymap_) return 0;
+    const xkb_layout_index_t layout = state_ ? xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= xkb_keymap_max_keycode(keymap_); ++code) {
+      const xkb_keysym_t* syms = nullptr;
+      if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) > 0 && syms[0] == keysym)
+        return static_cast<xcb_keycode_t>(code);
+    }
+    return 0;
+  }
+
   void wake() {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakePipe_[1], &byte, 1);
@@ -195,7 +271,8 @@ class X11KeyInputLayer::Worker {
     } mask{};
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
-    mask.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    mask.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                X11PointerWatch::rawMask();
     xcb_input_xi_select_events(c_, root_, 1, &mask.head);
   }
 
@@ -317,12 +394,21 @@ class X11KeyInputLayer::Worker {
   void handleEvent(xcb_generic_event_t* event) {
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == XCB_KEY_PRESS) {
-      handleTakenPress(reinterpret_cast<xcb_key_press_event_t*>(event));
+      auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+      if (const std::optional<int> id = hotKeys_->press(press->detail, press->state))
+        postHotKey(*id);
+      else if (!hotKeys_->isTaken(press->detail, press->state))
+        handleTakenPress(press);
     } else if (type == XCB_KEY_RELEASE) {
       // A release that came while the keyboard was still ours carries no raw event.
       const auto code = reinterpret_cast<xcb_key_release_event_t*>(event)->detail;
+      hotKeys_->releaseKey(code);
       rawDown_.erase(code);
       releaseTaken(code);
+    } else if (primary_->handle(event)) {
+      return;
+    } else if (pointer_->selectionNotice(event)) {
+      dragStep();
     } else if (type == XCB_GE_GENERIC) {
       handleRaw(reinterpret_cast<xcb_ge_generic_event_t*>(event));
     } else if (type == xkbEvent_) {
@@ -342,6 +428,7 @@ class X11KeyInputLayer::Worker {
     } else if (!loadKeymap()) {
       return;
     }
+    hotKeys_->regrab();
     // The keycodes changed meaning: take the keys again under the new layout.
     for (const TakenKey& key : taken_) ungrab(key);
     for (const TakenKey& key : f4Taken_) ungrab(key);
@@ -364,6 +451,12 @@ class X11KeyInputLayer::Worker {
   }
 
   void handleRaw(xcb_ge_generic_event_t* event) {
+    if (pointerWatched_) {
+      if (const std::optional<PointerButtonEvent> button = pointer_->raw(event, flags_ & ModifierFlags::option)) {
+        postPointer(*button);
+        return;
+      }
+    }
     if (event->event_type != XCB_INPUT_RAW_KEY_PRESS && event->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
     const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event);
     const auto code = static_cast<xcb_keycode_t>(raw->detail);
@@ -378,7 +471,9 @@ class X11KeyInputLayer::Worker {
         modifiersDown_.erase(code);
       const std::uint64_t flags = currentFlags();
       if (flags == flags_) return;
+      const bool optionChanged = (flags ^ flags_) & ModifierFlags::option;
       flags_ = flags;
+      if (optionChanged) dragStep();
       post(eventFor(code, KeyEvent::Type::flagsChanged), nullptr);
       return;
     }
@@ -444,6 +539,24 @@ class X11KeyInputLayer::Worker {
     xcb_flush(c_);
   }
 
+  // New drag content or a change of Alt while the button is down counts as a drag step.
+  void dragStep() {
+    if (!pointerWatched_) return;
+    if (const std::optional<PointerButtonEvent> step = pointer_->dragNow(flags_ & ModifierFlags::option))
+      postPointer(*step);
+  }
+
+  void postHotKey(int id) {
+    X11KeyInputLayer* owner = owner_;
+    QMetaObject::invokeMethod(owner, [owner, id] { if (owner->onHotKey) owner->onHotKey(id); }, Qt::QueuedConnection);
+  }
+
+  void postPointer(const PointerButtonEvent& button) {
+    X11KeyInputLayer* owner = owner_;
+    QMetaObject::invokeMethod(
+        owner, [owner, button] { if (owner->onPointerEvent) owner->onPointerEvent(button); }, Qt::QueuedConnection);
+  }
+
   void post(const KeyEvent& event, std::shared_ptr<KeyAnswer> answer) {
     X11KeyInputLayer* owner = owner_;
     QMetaObject::invokeMethod(owner, [owner, event, answer] { owner->deliver(event, answer); }, Qt::QueuedConnection);
@@ -452,6 +565,11 @@ class X11KeyInputLayer::Worker {
   X11KeyInputLayer* owner_;
   xcb_connection_t* c_;
   xcb_window_t root_ = 0;
+  xcb_window_t own_ = 0;
+  std::unique_ptr<X11HotKeys> hotKeys_;
+  std::unique_ptr<X11PointerWatch> pointer_;
+  std::unique_ptr<X11PrimaryReader> primary_;
+  bool pointerWatched_ = false;
   int wakePipe_[2] = {-1, -1};
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -541,6 +659,47 @@ bool X11KeyInputLayer::postSyntheticTap(int platformCode) {
   if (!worker_ || platformCode < 8 || platformCode > 255) return false;
   worker_->retype(static_cast<xcb_keycode_t>(platformCode));
   return true;
+}
+
+bool X11KeyInputLayer::inputTrusted() { return isTrusted(); }
+
+int X11KeyInputLayer::grabHotKey(int id, int keyCode, int modifiers) {
+  if (!isRunning() && !start()) return -1;
+  return worker_->grabHotKey(id, keyCode, modifiers);
+}
+
+void X11KeyInputLayer::releaseHotKey(int id) {
+  if (worker_) worker_->releaseHotKey(id);
+}
+
+bool X11KeyInputLayer::postAppSwitch(bool previous) {
+  if (!isRunning()) return false;
+  worker_->appSwitch(previous);
+  return true;
+}
+
+bool X11KeyInputLayer::warpPointer(QPoint rootPixel) {
+  if (!isRunning() && !start()) return false;
+  worker_->warp(rootPixel);
+  return true;
+}
+
+bool X11KeyInputLayer::leftClick(QPoint rootPixel) {
+  if (!isRunning() && !start()) return false;
+  worker_->click(rootPixel);
+  return true;
+}
+
+void X11KeyInputLayer::startPointerWatch() {
+  if (isRunning() || start()) worker_->watchPointer();
+}
+
+void X11KeyInputLayer::readPrimarySelection(std::function<void(SelectionText)> done) {
+  if (!isRunning() && !start()) return done(std::nullopt);
+  // The worker ends before the layer does, so the layer outlives every answer it posts.
+  worker_->readPrimary([this, done = std::move(done)](SelectionText text) {
+    QMetaObject::invokeMethod(this, [done, text = std::move(text)] { done(text); }, Qt::QueuedConnection);
+  });
 }
 
 void X11KeyInputLayer::deliver(const KeyEvent& event, std::shared_ptr<KeyAnswer> answer) {

@@ -15,9 +15,12 @@
 #include <functional>
 #include <memory>
 
+#include "actuation/actuation_layer.h"
 #include "actuation/key_input_layer.h"
 
-class X11KeyInputLayer : public QObject, public KeyInputLayer {
+// It is also the actuation layer: hot keys, the app-switch chord, pointer warps and clicks, the
+// left-button watch and the PRIMARY read share the same connection and thread.
+class X11KeyInputLayer : public QObject, public KeyInputLayer, public ActuationLayer {
   Q_OBJECT
  public:
   static constexpr int answerDeadlineMs = 200;
@@ -30,6 +33,15 @@ class X11KeyInputLayer : public QObject, public KeyInputLayer {
   bool start() override;
   void setGrabs(const KeyGrabSet& grabs) override;
   bool postSyntheticTap(int platformCode) override;
+
+  bool inputTrusted() override;
+  int grabHotKey(int id, int keyCode, int modifiers) override;
+  void releaseHotKey(int id) override;
+  bool postAppSwitch(bool previous) override;
+  bool warpPointer(QPoint rootPixel) override;
+  bool leftClick(QPoint rootPixel) override;
+  void startPointerWatch() override;
+  void readPrimarySelection(std::function<void(SelectionText)> done) override;
 
   bool isRunning() const;
   // Escape went down, taken or not (frame select's monitor of keys going to other applications).

@@ -98,6 +98,8 @@ class RuntimeCoordinator : public QObject {
   void tryActivateCropByTwoOk();
   void tryActivateCockpitByTwoFists();
   void handleAppSwitchSwipe(std::optional<QPointF> inROI);
+  // An earlier capture or reply is still under way (the capture keys then wait).
+  bool busyWithCapture() const;
   void handleFrameSelect();
   void closeFrameSelect(const QString& reason);
   void selectFrameOption(int option);

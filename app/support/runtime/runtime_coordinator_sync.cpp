@@ -156,11 +156,8 @@ void RuntimeCoordinator::startPowerMonitor() {
   powerMonitor_.start();
 }
 
-// The two-hand triggers, the app-switch swipe and replies come with the hand tools and the reply
-// panel; frame select and the loupe are in runtime_coordinator_screen.cpp.
-void RuntimeCoordinator::tryActivateCropByTwoOk() {}
-void RuntimeCoordinator::tryActivateCockpitByTwoFists() {}
-void RuntimeCoordinator::handleAppSwitchSwipe(std::optional<QPointF> inROI) { (void)inROI; }
+// Replies come with the reply panel; frame select and the loupe are in runtime_coordinator_screen.cpp,
+// the two-hand triggers and the app-switch swipe in runtime_coordinator_triggers.cpp.
 void RuntimeCoordinator::handleResponseOverlay() {}
 void RuntimeCoordinator::closeResponse() {}
 void RuntimeCoordinator::followUpFromResponsePanel() {}

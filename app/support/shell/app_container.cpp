@@ -19,6 +19,7 @@
 #include "overlay/screen/pointer_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/shell/digit_release_rule.h"
+#include "usage/usage_store.h"
 #include "voice/command_router.h"
 #include "voice/speaker.h"
 #include "voice/wake_word_listener.h"
@@ -74,6 +75,7 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
 AppContainer::~AppContainer() {
   // No key reaches the runtime once teardown begins; then the loop stops.
   if (runtime_) runtime_->onTicked = [] {};
+  teardownActuation();
   decisionKeys_.reset();
   keyInput_.reset();
   // The runtime and the prompt refer to the state and each other: stop the loop first.
@@ -101,16 +103,19 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   wakeGlow_ = std::make_unique<WakeGlowController>();
   sleepGuardLockOverlay_ = std::make_unique<SleepGuardLockOverlayController>();
   promptOverlayController_ = std::make_unique<PromptOverlayController>();
-  keyInput_ = std::make_unique<X11KeyInputLayer>();
+  auto input = std::make_unique<X11KeyInputLayer>();
+  actuation_ = input.get();
+  keyInput_ = std::move(input);
   decisionKeys_ = std::make_unique<DecisionKeyInterceptor>(
       keyInput_.get(), [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
   speaker_ = std::make_unique<Speaker>();
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   wakeWord_ = std::make_unique<WakeWordListener>();
   commandRouter_ = std::make_unique<CommandRouter>();
-  radialMenu_ = std::make_unique<RadialMenuController>();
+  usage_ = std::make_unique<UsageStore>();
+  radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
   pointer_ = std::make_unique<PointerController>();
-  // channel and the usage store: not built yet.
+  // channel: not built yet.
   loupe_ = std::make_unique<LoupeModel>();
   frameSelect_ = std::make_unique<FrameSelectController>();
   responseOverlay_ = std::make_unique<ResponseOverlayController>();
@@ -176,6 +181,7 @@ void AppContainer::installCallbacks() {
   installScreenTools();
   installVoice();
   installDecisionKeys();
+  installActuation();
   applyCaptureShortcut(false);
   // The cockpit store reads the open decisions of the cards' sessions.
   cockpitOverlay_->store().setAppState(appState_.get());
@@ -405,7 +411,7 @@ void AppContainer::setWakeWordEnabled(bool value) {
 void AppContainer::setRadialStyleSolid(bool value) {
   assign(radialStyleSolid_, value);
   settings_.setValue(kRadialStyleSolid, value);
-  // The radial menu takes it once it exists.
+  applyRadialStyle();
 }
 
 void AppContainer::setLoupeStyle(LoupeStyle value) {
@@ -578,11 +584,6 @@ void AppContainer::setMobileServerEnabled(bool value) {
 }
 
 void AppContainer::applyAppearance() { Appearance::shared().setMode(appearanceMode_); }
-
-void AppContainer::applyCaptureShortcut(bool /*announce*/) {
-  // The global capture hot keys (L and K) come with the capture shortcuts; nothing is registered
-  // in this build, so nothing can be taken and nothing is announced.
-}
 
 void AppContainer::quit() {
   DebugLog::event(QStringLiteral("quit_requested"));

@@ -21,6 +21,7 @@
 #include "support/screen/loupe_style.h"
 #include "support/kit/ui_language.h"
 
+class ActuationLayer;
 class AppState;
 class CockpitOverlayController;
 class GestureController;
@@ -33,6 +34,7 @@ class PromptOverlayController;
 class RuntimeCoordinator;
 class SpeechRecognizer;
 class UpdateOfferDialog;
+class UsageStore;
 class UpdaterController;
 
 // Subsystems not built yet: their controllers' places.
@@ -146,6 +148,20 @@ class AppContainer : public QObject {
 
   void applyAppearance();
   void applyCaptureShortcut(bool announce);
+  // The capture hot keys' actions: drag select (its panel comes with the cockpit panels) and the
+  // hand-over of the front application's selected text.
+  void startDragSelect();
+  void startSelectionGrab();
+  RadialMenuController* radialMenu() const { return radialMenu_.get(); }
+  PointerController* pointer() const { return pointer_.get(); }
+  UsageStore* usage() const { return usage_.get(); }
+  // The radial menu's actions that belong to the agent commands and talk: each is named here and
+  // logs one diagnostic event until those flows exist.
+  void injectCommand(const QString& command, const QString& labelKey, bool confirm);
+  void setMode(const QString& permissionMode);
+  void showClaudeTerminal();
+  void startTalkFromMenu(const QString& target);
+  void showUsagePanel();
 
   // The app's come-forward action (what a second launch triggers), set by the application; a click
   // on one of the app's desktop notifications runs it.
@@ -223,6 +239,11 @@ class AppContainer : public QObject {
   // Starts the activity recorder with the cockpit's pids and the open decisions, and takes the
   // fleet waiting count from each of its passes.
   void activityTracking();
+  // The radial menu's tree, its style, the hot keys' layer and the drag watch.
+  void buildRadialMenu();
+  void applyRadialStyle();
+  void installActuation();
+  void teardownActuation();
   // The store's decision state, then the window watch, before every cockpit show.
   void prepareCockpit();
   // Assigns a setting's member; true when it changed (and observers were told).
@@ -240,12 +261,14 @@ class AppContainer : public QObject {
   std::unique_ptr<SleepGuardLockOverlayController> sleepGuardLockOverlay_;
   std::unique_ptr<PromptOverlayController> promptOverlayController_;
   std::unique_ptr<KeyInputLayer> keyInput_;
+  ActuationLayer* actuation_ = nullptr;  // the same layer as keyInput_
   std::unique_ptr<DecisionKeyInterceptor> decisionKeys_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<SpeechRecognizer> speechRecognizer_;
   std::unique_ptr<WakeWordListener> wakeWord_;
   std::unique_ptr<CommandRouter> commandRouter_;
   [[maybe_unused]] ChannelManager* channel_ = nullptr;
+  std::unique_ptr<UsageStore> usage_;
   std::unique_ptr<RadialMenuController> radialMenu_;
   std::unique_ptr<PointerController> pointer_;
   std::unique_ptr<LoupeModel> loupe_;

@@ -5,3 +5,11 @@ add_executable(key_recorder "${CMAKE_CURRENT_LIST_DIR}/key_recorder/main.cpp")
 target_link_libraries(key_recorder PRIVATE Qt6::Widgets ambrel_options)
 add_dependencies(${exe} key_recorder)
 target_compile_definitions(${exe} PRIVATE KEY_RECORDER_BIN="$<TARGET_FILE:key_recorder>")
+# The drag-watch tests drag a text out of a small client.
+add_executable(drag_source "${CMAKE_CURRENT_LIST_DIR}/drag_source/main.cpp")
+target_link_libraries(drag_source PRIVATE Qt6::Widgets ambrel_options)
+add_dependencies(${exe} drag_source)
+target_compile_definitions(${exe} PRIVATE DRAG_SOURCE_BIN="$<TARGET_FILE:drag_source>")
+# The radial panel's placement, click-through and shape on the desktop.
+add_dependencies(${exe} radial-preview)
+target_compile_definitions(${exe} PRIVATE RADIAL_PREVIEW_BIN="$<TARGET_FILE:radial-preview>")

@@ -1,8 +1,10 @@
 // A focused X client that records what reaches it: one line per key press, "press <text>
-// <milliseconds since the epoch>" ("-" for a key that types nothing), and "release <key>".
+// <milliseconds since the epoch>" ("-" for a key that types nothing), "release <key>", and
+// "click <x> <y>" for a mouse press.
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
 
@@ -12,6 +14,11 @@ class Recorder : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override { write("press", event); }
   void keyReleaseEvent(QKeyEvent* event) override { write("release", event); }
+  // Clicks that reach it: "click <x> <y>" in window coordinates.
+  void mousePressEvent(QMouseEvent* event) override {
+    std::printf("click %d %d\n", event->position().toPoint().x(), event->position().toPoint().y());
+    std::fflush(stdout);
+  }
 
  private:
   static void write(const char* what, QKeyEvent* event) {
@@ -27,7 +34,8 @@ class Recorder : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Recorder recorder;
-  recorder.setWindowTitle(QStringLiteral("key recorder"));
+  // An optional first argument names the window (tests that need two of them).
+  recorder.setWindowTitle(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("key recorder"));
   recorder.resize(300, 200);
   recorder.show();
   return app.exec();

@@ -1,0 +1,4 @@
+// Whether the hand drives the mouse pointer.
+#pragma once
+
+enum class PointerMode { off, cursor };

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "actuation/drag_watch.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+
+namespace {
+
+// The drag watch on the real layer of a private desktop, with a client that drags a text.
+class DragWatchDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString why = desktop.start();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    desktop.launch(QStringLiteral(DRAG_SOURCE_BIN), {});
+    window = desktop.findWindow(QStringLiteral("drag source"));
+    ASSERT_FALSE(window.isEmpty());
+    area = desktop.geometry(window).value_or(QRect());
+    ASSERT_FALSE(area.isEmpty());
+    layer = std::make_unique<X11KeyInputLayer>(desktop.display());
+    ASSERT_TRUE(layer->start());
+    // The test's own windows are offscreen: the source's left half stands for one of ours.
+    watch.isOwnWindowAt = [this](QPoint at) { return ownHalf && at.x() < area.center().x(); };
+    watch.onOptionDrag = [this] { ++fired; };
+    watch.start(layer.get());
+    QTest::qWait(300);
+  }
+  void run(const QStringList& arguments) {
+    desktop.run("xdotool", arguments);
+    QTest::qWait(400);
+  }
+  QString x(int dx) const { return QString::number(area.center().x() + dx); }
+  QString y() const { return QString::number(area.center().y()); }
+
+  overlaytest::DesktopSession desktop;
+  QString window;
+  QRect area;
+  std::unique_ptr<X11KeyInputLayer> layer;
+  DragWatch watch;
+  bool ownHalf = false;
+  int fired = 0;
+};
+
+}  // namespace
+
+TEST_F(DragWatchDesktopTest, DraggedContentWithAltFiresOncePerPress) {
+  run({"mousemove", x(40), y(), "mousedown", "1"});
+  run({"mousemove", x(60), y(), "sleep", "0.3", "mousemove", x(80), y()});
+  EXPECT_EQ(fired, 0) << "no Alt yet";
+  run({"keydown", "alt", "mousemove", x(100), y(), "sleep", "0.2", "mousemove", x(110), y()});
+  EXPECT_EQ(fired, 1);
+  run({"mousemove", x(120), y(), "mouseup", "1", "keyup", "alt"});
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DragWatchDesktopTest, AltDraggingAWindowNeverFires) {
+  run({"mousemove", x(0), y(), "keydown", "alt", "mousedown", "1"});
+  run({"mousemove", x(60), y(), "sleep", "0.2", "mousemove", x(120), y(), "mouseup", "1", "keyup", "alt"});
+  EXPECT_EQ(fired, 0);
+  const std::optional<QRect> moved = desktop.geometry(window);
+  ASSERT_TRUE(moved);
+  EXPECT_NE(moved->topLeft(), area.topLeft()) << "the window manager moved the window";
+}
+
+TEST_F(DragWatchDesktopTest, ADragStartedInOurOwnWindowIsNotWatched) {
+  ownHalf = true;
+  run({"mousemove", x(-40), y(), "mousedown", "1"});
+  run({"keydown", "alt", "mousemove", x(-20), y(), "sleep", "0.3", "mousemove", x(20), y()});
+  run({"mousemove", x(40), y(), "mouseup", "1", "keyup", "alt"});
+  EXPECT_EQ(fired, 0);
+}
