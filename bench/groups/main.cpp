@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "sessions/groups/group_announcer.h"
+#include "sessions/groups/notes_index_cache.h"
 #include "sessions/groups/work_group_store.h"
 #include "support/kit/iso_date.h"
 #include "support/kit/paths.h"
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     built[g.id] = notesOf(g);
     store.writeNotesIndex(built[g.id], g.id);
   }
+  // In the app ticks run seconds apart, so an unchanged index was written at least a tick earlier;
+  // a file changed within the last moments is always read again.
+  QThread::msleep(2 * NotesIndexCache::racyWindowNs / 1'000'000);
 
   int writes = 0;
   QObject::connect(&store, &WorkGroupStore::saved, [&] { ++writes; });
