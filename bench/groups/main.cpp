@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     notesMs.push_back(tickMs.back() - synced);
     if (previous.size() != built.size()) std::fprintf(stderr, "notes indexes missing\n");
   }
-  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written\n",
+  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written (target < 5, none written)\n",
               median(tickMs), ticks, writes);
   std::printf("  adopt %.3f ms, announcer %.3f ms, notes indexes %.3f ms (medians)\n", median(adoptMs), median(syncMs),
               median(notesMs));
@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     store.recordEvent(QStringLiteral("bench event %1").arg(i), first);
     eventMs.push_back(timer.nsecsElapsed() / 1e6);
   }
-  std::printf("recordEvent into an 8000-character EVENTS.md: median %.3f ms over %d runs\n", median(eventMs), ticks);
+  std::printf("recordEvent into an 8000-character EVENTS.md: median %.3f ms over %d runs (target < 2)\n", median(eventMs),
+              ticks);
   return writes == 0 ? 0 : 1;
 }
