@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     notesMs.push_back(tickMs.back() - synced);
     if (previous.size() != built.size()) std::fprintf(stderr, "notes indexes missing\n");
   }
-  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written (target < 5, none written)\n",
+  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written "
+              "(target < 5, none written)\n",
               median(tickMs), ticks, writes);
   std::printf("  adopt %.3f ms, announcer %.3f ms, notes indexes %.3f ms (medians)\n", median(adoptMs), median(syncMs),
               median(notesMs));

@@ -174,7 +174,7 @@ bool GroupDocuments::recordEvent(const QString& text, const QString& groupId) co
                        QStringLiteral(" \u2014 ") + text;
   if (content.contains(line)) return false;
   const QString appended = content + u'\n' + line;
-  QStringList lines = appended.split(u'\n');
+  const QStringList lines = appended.split(u'\n');
   // A text is never more characters than UTF-16 units, so a short one needs no counting.
   const bool tooLong = appended.size() > kMaxCharacters && Graphemes::count(appended) > kMaxCharacters;
   if (lines.size() <= kMaxEventLines && !tooLong) return writeWhole(file, appended.toUtf8());

@@ -168,7 +168,8 @@ TEST_F(GroupDocumentsTest, TheEventTrimCountsCharactersNotCodeUnits) {
   ASSERT_LE(Graphemes::count(kept), 8000) << "the fixture's newest lines fit";
   ASSERT_GT(kept.size(), 8000) << "but not when counted in UTF-16 units";
   ASSERT_GT(Graphemes::count(kept) + 295, 8000) << "nor when a CR LF counts as two";
-  EXPECT_EQ(events(), (head + QStringList{QString(), QStringLiteral("\u2026(older entries removed)")} + newest).join(u'\n'));
+  const QStringList marker{QString(), QStringLiteral("\u2026(older entries removed)")};
+  EXPECT_EQ(events(), (head + marker + newest).join(u'\n'));
 }
 
 TEST_F(GroupDocumentsTest, PristineAcceptsCurrentAndEarlierTemplatesOnly) {

@@ -15,8 +15,8 @@ namespace {
 QByteArray indexText(qsizetype chars) {
   ScratchpadIndex index;
   index.updatedAt = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
-  index.notes.push_back({QStringLiteral("n-1"), QStringLiteral("s1"), QStringLiteral("api"), QStringLiteral("/w"), chars,
-                         QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC), {QStringLiteral("Plan")}, true});
+  index.notes.push_back({QStringLiteral("n-1"), QStringLiteral("s1"), QStringLiteral("api"), QStringLiteral("/w"),
+                         chars, QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC), {QStringLiteral("Plan")}, true});
   return index.encoded();
 }
 
