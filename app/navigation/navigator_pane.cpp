@@ -6,8 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
-#include <set>
+#include <QSet>
 
 #include "navigation/navigator_control_look.h"
 #include "navigation/navigator_hint_center.h"
@@ -170,6 +171,8 @@ NavigatorPane::NavigatorPane(QString title, std::optional<int> count, QString hi
   column_ = new NavigatorPaneColumn([this] { layoutRows(); });
   column_->setAutoFillBackground(false);
   scroll_->setWidget(column_);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInView(); });
+  scroll_->viewport()->installEventFilter(this);
   layout->addWidget(scroll_, 1);
   scroll_->setVisible(open_);
   if (open_) reload();
@@ -183,8 +186,7 @@ std::optional<QString> NavigatorPane::countText() const {
 bool NavigatorPane::headerHovering() const { return static_cast<NavigatorPaneHeader*>(header_)->hovering(); }
 
 QWidget* NavigatorPane::row(const QString& id) const {
-  const auto it = rows_.find(id);
-  return it == rows_.end() ? nullptr : it->second;
+  return rows_.value(id, nullptr);
 }
 
 void NavigatorPane::setCount(std::optional<int> count) {
@@ -209,26 +211,27 @@ void NavigatorPane::setOpen(bool open) {
 void NavigatorPane::reload() {
   if (!open_ || !content_) return;
   std::vector<QWidget*> order;
-  std::set<QString> seen;
+  QSet<QString> seen;
+  seen.reserve(static_cast<qsizetype>(rows_.size()));
   for (const NavigatorPaneRow& spec : content_()) {
-    if (!seen.insert(spec.id).second) continue;  // an id twice: the first one wins
+    if (seen.contains(spec.id)) continue;  // an id twice: the first one wins
+    seen.insert(spec.id);
     QWidget*& widget = rows_[spec.id];
     if (widget) {
       if (spec.refresh) spec.refresh(widget);
     } else {
       widget = spec.make();
-      widget->setParent(column_);
-      widget->show();
+      widget->setParent(column_);  // hidden until it scrolls into view
       ++made_;
     }
     order.push_back(widget);
   }
   for (auto it = rows_.begin(); it != rows_.end();) {
-    if (seen.count(it->first)) {
+    if (seen.contains(it.key())) {
       ++it;
       continue;
     }
-    delete it->second;
+    delete it.value();
     ++destroyed_;
     it = rows_.erase(it);
   }
@@ -252,4 +255,23 @@ void NavigatorPane::layoutRows() {
     column->contentHeight = total;
     column->updateGeometry();
   }
+  showRowsInView();
+}
+
+// Only the rows that meet the viewport are shown. A hidden row costs next to nothing when its
+// chrome changes, while every shown one is marked dirty by it, and Qt walks all shown siblings
+// of each dirty widget when it repaints: with hundreds of rows shown, a rebuild spent most of its
+// time there.
+void NavigatorPane::showRowsInView() {
+  const int top = scroll_->verticalScrollBar()->value();
+  const int bottom = top + scroll_->viewport()->height();
+  for (QWidget* row : order_) {
+    const bool inView = row->y() < bottom && row->y() + row->height() > top;
+    if (row->isHidden() == inView) row->setVisible(inView);
+  }
+}
+
+bool NavigatorPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) showRowsInView();
+  return QWidget::eventFilter(watched, event);
 }

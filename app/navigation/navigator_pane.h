@@ -2,13 +2,14 @@
 // count capsule, the caller's actions while the pointer is over it) and, while open, a scrolling
 // column of rows. Rows are keyed by id: a reload with ids it already has refreshes those widgets
 // in place (hover, cursors and hints survive the store's frequent changes) and makes widgets only
-// for new ids. A closed pane never calls its row builder; opening it builds the rows.
+// for new ids. A closed pane never calls its row builder; opening it builds the rows. Only rows
+// that meet the visible part of the column are shown; the others are hidden until scrolled to.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,13 @@ class NavigatorPane : public QWidget {
   int rowsMade() const { return made_; }
   int rowsDestroyed() const { return destroyed_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void toggle();
   void layoutRows();
+  void showRowsInView();
 
   QString title_;
   std::optional<int> count_;
@@ -63,7 +68,7 @@ class NavigatorPane : public QWidget {
   Content content_;
   QScrollArea* scroll_ = nullptr;
   QWidget* column_ = nullptr;
-  std::map<QString, QWidget*> rows_;
+  QHash<QString, QWidget*> rows_;
   std::vector<QWidget*> order_;
   int made_ = 0;
   int destroyed_ = 0;

@@ -14,6 +14,7 @@
 #include "navigation/navigator_hint_modifier.h"
 #include "navigation/navigator_icon_button.h"
 #include "navigation/navigator_sync_badges.h"
+#include "navigation/navigator_text_widths.h"
 #include "support/kit/display_fonts.h"
 
 namespace {
@@ -154,8 +155,8 @@ qreal NavigatorRowView::metaWidth() const { return metaWidth_; }
 
 // Measured once per chrome: layout and paint ask for it several times on every rebuild.
 void NavigatorRowView::measureMeta() {
-  static const QFontMetricsF metrics(rowMetaFont());
-  metaWidth_ = chrome_.meta ? std::ceil(metrics.horizontalAdvance(*chrome_.meta)) : 0;
+  static NavigatorTextWidths widths(rowMetaFont());
+  metaWidth_ = chrome_.meta ? std::ceil(widths.of(*chrome_.meta)) : 0;
 }
 
 int NavigatorRowView::clusterWidth() const {

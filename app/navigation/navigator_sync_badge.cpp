@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "navigation/navigator_text_widths.h"
 #include "overlay/kit/symbols.h"
 #include "support/kit/display_fonts.h"
 #include "support/kit/theme.h"
@@ -17,8 +18,15 @@ constexpr qreal kSyncSpacing = 3;
 constexpr qreal kSyncCountSpacing = 2;
 constexpr qreal kSyncBranchSide = 8;
 
-QFont syncCountFont() { return DisplayFonts::monospaced(8, QFont::DemiBold); }
-QFont syncLabelFont() { return DisplayFonts::system(7, QFont::DemiBold); }
+// Made once: resolving the desktop's fixed font is dear, and every rebuild measures each badge.
+const QFont& syncCountFont() {
+  static const QFont font = DisplayFonts::monospaced(8, QFont::DemiBold);
+  return font;
+}
+const QFont& syncLabelFont() {
+  static const QFont font = DisplayFonts::system(7, QFont::DemiBold);
+  return font;
+}
 
 // The pieces from left to right, each with its width: what paint draws and sizeHint adds up.
 struct Piece {
@@ -31,13 +39,12 @@ std::vector<Piece> piecesOf(const NavigatorSyncBadge& badge) {
   std::vector<Piece> pieces;
   if (!badge.drawsSomething()) return pieces;
   if (badge.content().branchIcon) pieces.push_back({Piece::Kind::branch, {}, kSyncBranchSide});
-  const QFontMetricsF counts(syncCountFont());
-  if (auto ahead = badge.aheadText()) pieces.push_back({Piece::Kind::ahead, *ahead, counts.horizontalAdvance(*ahead)});
-  if (auto behind = badge.behindText())
-    pieces.push_back({Piece::Kind::behind, *behind, counts.horizontalAdvance(*behind)});
+  static NavigatorTextWidths counts(syncCountFont());
+  static NavigatorTextWidths labels(syncLabelFont());
+  if (auto ahead = badge.aheadText()) pieces.push_back({Piece::Kind::ahead, *ahead, counts.of(*ahead)});
+  if (auto behind = badge.behindText()) pieces.push_back({Piece::Kind::behind, *behind, counts.of(*behind)});
   if (badge.content().label)
-    pieces.push_back({Piece::Kind::label, *badge.content().label,
-                      QFontMetricsF(syncLabelFont()).horizontalAdvance(*badge.content().label)});
+    pieces.push_back({Piece::Kind::label, *badge.content().label, labels.of(*badge.content().label)});
   return pieces;
 }
 
@@ -50,12 +57,17 @@ qreal gapBefore(const Piece& previous, const Piece& next) {
 
 NavigatorSyncBadge::NavigatorSyncBadge(Content content, QWidget* parent) : QWidget(parent), content_(content) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  sizeHint_ = measured();
 }
 
 void NavigatorSyncBadge::setContent(const Content& content) {
   if (content == content_) return;
   content_ = content;
-  updateGeometry();
+  const QSize size = measured();
+  if (size != sizeHint_) {
+    sizeHint_ = size;
+    updateGeometry();
+  }
   update();
 }
 
@@ -73,7 +85,7 @@ QColor NavigatorSyncBadge::aheadColor() const {
   return content_.alarmAhead ? Theme::Colors::alarm() : Theme::Colors::textSecondary();
 }
 
-QSize NavigatorSyncBadge::sizeHint() const {
+QSize NavigatorSyncBadge::measured() const {
   const auto pieces = piecesOf(*this);
   if (pieces.empty()) return {0, 0};
   qreal width = 2 * kSyncPadX;

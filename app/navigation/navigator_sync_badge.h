@@ -29,12 +29,16 @@ class NavigatorSyncBadge : public QWidget {
   std::optional<QString> aheadText() const;
   std::optional<QString> behindText() const;
   QColor aheadColor() const;
-  QSize sizeHint() const override;
+  // Measured once per content: the row asks for it several times on every rebuild.
+  QSize sizeHint() const override { return sizeHint_; }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QSize measured() const;
+
   Content content_;
+  QSize sizeHint_;
 };

@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "sessions/groups/group_announcer.h"
+#include "sessions/groups/notes_index_cache.h"
 #include "sessions/groups/work_group_store.h"
 #include "support/kit/iso_date.h"
 #include "support/kit/paths.h"
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     built[g.id] = notesOf(g);
     store.writeNotesIndex(built[g.id], g.id);
   }
+  // In the app ticks run seconds apart, so an unchanged index was written at least a tick earlier;
+  // a file changed within the last moments is always read again.
+  QThread::msleep(2 * NotesIndexCache::racyWindowNs / 1'000'000);
 
   int writes = 0;
   QObject::connect(&store, &WorkGroupStore::saved, [&] { ++writes; });
@@ -82,7 +87,8 @@ int main(int argc, char** argv) {
     notesMs.push_back(tickMs.back() - synced);
     if (previous.size() != built.size()) std::fprintf(stderr, "notes indexes missing\n");
   }
-  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written\n",
+  std::printf("quiet tick (50 groups x 8, 400 live): median %.3f ms over %d ticks, %d file(s) written "
+              "(target < 5, none written)\n",
               median(tickMs), ticks, writes);
   std::printf("  adopt %.3f ms, announcer %.3f ms, notes indexes %.3f ms (medians)\n", median(adoptMs), median(syncMs),
               median(notesMs));
@@ -102,6 +108,7 @@ int main(int argc, char** argv) {
     store.recordEvent(QStringLiteral("bench event %1").arg(i), first);
     eventMs.push_back(timer.nsecsElapsed() / 1e6);
   }
-  std::printf("recordEvent into an 8000-character EVENTS.md: median %.3f ms over %d runs\n", median(eventMs), ticks);
+  std::printf("recordEvent into an 8000-character EVENTS.md: median %.3f ms over %d runs (target < 2)\n", median(eventMs),
+              ticks);
   return writes == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "navigation/navigator_badge.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
 
   const int made = pane->rowsMade();
   std::vector<double> rebuilds;
-  for (int round = 0; round < 30; ++round) {
+  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+  for (int round = 0; round < rounds; ++round) {
     ++generation;
     selected = (selected + 37) % kRows;
     timer.restart();

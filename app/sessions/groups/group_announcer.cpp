@@ -58,6 +58,15 @@ std::optional<GroupAnnouncer::Known> knownFromJson(const QJsonValue& value) {
   return known;
 }
 
+// The first group that lists each session id.
+QHash<QString, const WorkGroup*> firstGroupOf(const QList<WorkGroup>& groups) {
+  QHash<QString, const WorkGroup*> out;
+  for (const WorkGroup& g : groups)
+    for (const QString& id : g.sessionIds)
+      if (!out.contains(id)) out.insert(id, &g);
+  return out;
+}
+
 const WorkGroup* groupById(const QList<WorkGroup>& groups, const QString& id) {
   for (const WorkGroup& g : groups)
     if (g.id == id) return &g;
@@ -159,22 +168,24 @@ void GroupAnnouncer::commit(const LiveSession& session, const Known& current, co
 }
 
 void GroupAnnouncer::sync(const QList<WorkGroup>& groups, const QList<LiveSession>& live, const QDateTime& now) {
-  const QHash<QString, LiveSession> byId = indexedBySessionId(live);
+  const QHash<QString, const LiveSession*> byId = entriesBySessionId(live);
+  const QHash<QString, const WorkGroup*> groupOf = firstGroupOf(groups);
   QSet<QString> handled;
+  handled.reserve(live.size());
   bool changed = false;
   pristineThisSync_.clear();
   for (const LiveSession& entry : live) {
     if (handled.contains(entry.sessionId)) continue;
     handled.insert(entry.sessionId);
-    const LiveSession& session = byId[entry.sessionId];
+    const LiveSession& session = **byId.constFind(entry.sessionId);
     Known current;
-    const auto group = std::find_if(groups.begin(), groups.end(),
-                                    [&](const WorkGroup& g) { return g.sessionIds.contains(session.sessionId); });
-    if (group != groups.end()) {
+    if (const WorkGroup* group = groupOf.value(session.sessionId)) {
       current.groupId = group->id;
       current.groupName = group->name;
-      for (const QString& id : group->sessionIds)
-        if (id != session.sessionId && byId.contains(id)) current.peers.append(sessionLabel(byId[id]));
+      for (const QString& id : group->sessionIds) {
+        if (id == session.sessionId) continue;
+        if (const LiveSession* peer = byId.value(id)) current.peers.append(sessionLabel(*peer));
+      }
       std::sort(current.peers.begin(), current.peers.end());
     }
     const auto settled = known_.constFind(session.sessionId);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "sessions/groups/work_group.h"
 #include "support/kit/atomic_file_writer.h"
@@ -32,6 +33,32 @@ bool writeWhole(const QString& path, const QByteArray& bytes) {
   return AtomicFileWriter::write(path, bytes, options);
 }
 
+struct EventLineSize {
+  qsizetype characters;
+  bool endsInCarriageReturn;
+};
+
+EventLineSize measuredEventLine(const QString& line) { return {Graphemes::count(line), line.endsWith(u'\r')}; }
+
+// The characters of lines joined by line feeds, summed from each line's own count: a character
+// never spans a line feed, and each line feed adds one, except after a carriage return, with
+// which it is one character.
+class EventsJoinedLength {
+ public:
+  void add(const EventLineSize& line) {
+    if (any_ && !previousCarriageReturn_) ++total_;
+    total_ += line.characters;
+    previousCarriageReturn_ = line.endsInCarriageReturn;
+    any_ = true;
+  }
+  qsizetype total() const { return total_; }
+
+ private:
+  qsizetype total_ = 0;
+  bool any_ = false;
+  bool previousCarriageReturn_ = false;
+};
+
 // Keeps the four template lines, one marker, and the newest lines within the bounds.
 QStringList trimmedEvents(const QStringList& lines) {
   const QStringList head = lines.mid(0, 4);
@@ -46,10 +73,19 @@ QStringList trimmedEvents(const QStringList& lines) {
     kept.append(rest[i]);
   }
   QStringList tail = kept.mid(qMax<qsizetype>(0, kept.size() - 295));
-  const auto joinedLength = [&] { return Graphemes::count((head + tail).join(u'\n')); };
-  while (tail.size() > 10 && joinedLength() > GroupDocuments::kMaxCharacters)
-    tail.remove(0, tail.size() / 10);
-  return head + QStringList{QString(), kEventsMarker} + tail;
+  // Each line is measured once, however many times the tail is cut.
+  std::vector<EventLineSize> headSizes, tailSizes;
+  for (const QString& line : head) headSizes.push_back(measuredEventLine(line));
+  for (const QString& line : tail) tailSizes.push_back(measuredEventLine(line));
+  qsizetype cut = 0;  // lines dropped from the front of the tail
+  const auto joinedLength = [&] {
+    EventsJoinedLength length;
+    for (const EventLineSize& line : headSizes) length.add(line);
+    for (size_t i = static_cast<size_t>(cut); i < tailSizes.size(); ++i) length.add(tailSizes[i]);
+    return length.total();
+  };
+  while (tail.size() - cut > 10 && joinedLength() > GroupDocuments::kMaxCharacters) cut += (tail.size() - cut) / 10;
+  return head + QStringList{QString(), kEventsMarker} + tail.mid(cut);
 }
 
 }  // namespace
@@ -137,8 +173,10 @@ bool GroupDocuments::recordEvent(const QString& text, const QString& groupId) co
   const QString line = QStringLiteral("- ") + clock_().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
                        QStringLiteral(" \u2014 ") + text;
   if (content.contains(line)) return false;
-  QStringList lines = (content + u'\n' + line).split(u'\n');
-  if (lines.size() > kMaxEventLines || Graphemes::count(lines.join(u'\n')) > kMaxCharacters)
-    lines = trimmedEvents(lines);
-  return writeWhole(file, lines.join(u'\n').toUtf8());
+  const QString appended = content + u'\n' + line;
+  const QStringList lines = appended.split(u'\n');
+  // A text is never more characters than UTF-16 units, so a short one needs no counting.
+  const bool tooLong = appended.size() > kMaxCharacters && Graphemes::count(appended) > kMaxCharacters;
+  if (lines.size() <= kMaxEventLines && !tooLong) return writeWhole(file, appended.toUtf8());
+  return writeWhole(file, trimmedEvents(lines).join(u'\n').toUtf8());
 }

@@ -10,11 +10,12 @@
 
 namespace {
 
-// The first live entry of each id (the order the caller gave).
-QHash<QString, LiveSession> firstLiveById(const QList<LiveSession>& live) {
-  QHash<QString, LiveSession> out;
+// The first live entry of each id (the order the caller gave), pointing into `live`.
+QHash<QString, const LiveSession*> firstLiveById(const QList<LiveSession>& live) {
+  QHash<QString, const LiveSession*> out;
+  out.reserve(live.size());
   for (const LiveSession& s : live)
-    if (!out.contains(s.sessionId)) out.insert(s.sessionId, s);
+    if (!out.contains(s.sessionId)) out.insert(s.sessionId, &s);
   return out;
 }
 
@@ -70,14 +71,14 @@ bool WorkGroupStore::claim(const QString& sessionId, const QString& cwd, const Q
 }
 
 bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
-                               const QHash<QString, LiveSession>& byId, QSet<QString>& claimed) {
+                               const QHash<QString, const LiveSession*>& byId, QSet<QString>& claimed) {
   QStringList liveMembers;
   for (const QString& id : group.sessionIds)
     if (byId.contains(id)) liveMembers.append(id);
   QStringList adopted;
   for (const QString& folder : group.workspaces) {
     const bool covered = std::any_of(liveMembers.begin(), liveMembers.end(),
-                                     [&](const QString& id) { return byId.value(id).cwd == folder; });
+                                     [&](const QString& id) { return byId.value(id)->cwd == folder; });
     if (covered) continue;
     QStringList candidates;
     for (const LiveSession& s : live)
@@ -93,7 +94,7 @@ bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
   std::map<QString, GroupMemberRecord> roster = group.roster.value_or(std::map<QString, GroupMemberRecord>{});
   const QDateTime now = IsoDate::wholeSeconds(clock_());
   for (const QString& id : adopted) {
-    const LiveSession session = byId.value(id);
+    const LiveSession& session = *byId.value(id);
     std::erase_if(roster, [&](const auto& entry) {
       return entry.second.cwd == session.cwd && !byId.contains(entry.first);
     });
@@ -103,13 +104,14 @@ bool WorkGroupStore::adoptInto(WorkGroup& group, const QList<LiveSession>& live,
   return true;
 }
 
-bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, LiveSession>& firstById) {
+bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, const LiveSession*>& firstById) {
   bool changed = false;
   const QDateTime now = clock_();
   for (const QString& id : group.sessionIds) {
     const auto session = firstById.constFind(id);
     if (session == firstById.constEnd()) continue;
-    const QString label = sessionLabel(*session);
+    const LiveSession& live = **session;
+    const QString label = sessionLabel(live);
     if (group.roster) {
       const auto it = group.roster->find(id);
       if (it != group.roster->end() && it->second.lastSeen.secsTo(now) <= kRecordRefreshSeconds &&
@@ -117,7 +119,7 @@ bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, LiveS
         continue;
     }
     if (!group.roster) group.roster.emplace();
-    (*group.roster)[id] = GroupMemberRecord{session->cwd, label, IsoDate::wholeSeconds(now)};
+    (*group.roster)[id] = GroupMemberRecord{live.cwd, label, IsoDate::wholeSeconds(now)};
     changed = true;
   }
   return changed;
@@ -125,7 +127,7 @@ bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, LiveS
 
 void WorkGroupStore::adopt(const QList<LiveSession>& live) {
   // The live ids, each with its first entry.
-  const QHash<QString, LiveSession> byId = firstLiveById(live);
+  const QHash<QString, const LiveSession*> byId = firstLiveById(live);
   QSet<QString> claimed;
   for (const WorkGroup& g : groups_)
     for (const QString& id : g.sessionIds)
@@ -139,13 +141,13 @@ void WorkGroupStore::adopt(const QList<LiveSession>& live) {
 }
 
 QList<GroupMemberInfo> WorkGroupStore::members(const WorkGroup& group, const QList<LiveSession>& live) {
-  const QHash<QString, LiveSession> byId = firstLiveById(live);
+  const QHash<QString, const LiveSession*> byId = firstLiveById(live);
   QList<GroupMemberInfo> running, absent;
   QSet<QString> runningIds;
   for (const QString& id : group.sessionIds) {
     const auto session = byId.constFind(id);
     if (session == byId.constEnd() || runningIds.contains(id)) continue;
-    running.append(GroupMemberInfo{id, sessionLabel(*session), session->cwd, true, std::nullopt});
+    running.append(GroupMemberInfo{id, sessionLabel(**session), (*session)->cwd, true, std::nullopt});
     runningIds.insert(id);
   }
   if (group.roster)

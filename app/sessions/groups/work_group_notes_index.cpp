@@ -1,6 +1,5 @@
 // WorkGroupStore's notes indexes: <root>/<group id>/notes-index.json, derived data rebuilt on each
 // tick and written only when its content changed.
-#include <QFile>
 #include <QFileInfo>
 
 #include "sessions/groups/work_group_store.h"
@@ -15,15 +14,21 @@ QString notesIndexPath(const QString& folder) { return folder + QStringLiteral("
 std::optional<ScratchpadIndex> WorkGroupStore::readNotesIndex(const QString& groupId) const {
   const QString folder = groupFolder(root_, groupId);
   if (folder.isEmpty()) return std::nullopt;
-  QFile file(notesIndexPath(folder));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return ScratchpadIndex::decode(file.readAll());
+  return notesIndexes_.read(notesIndexPath(folder));
 }
 
 std::map<QString, ScratchpadIndex> WorkGroupStore::allNotesIndexes() const {
   std::map<QString, ScratchpadIndex> out;
-  for (const WorkGroup& group : groups_)
-    if (auto index = readNotesIndex(group.id)) out.emplace(group.id, std::move(*index));
+  QSet<QString> paths;
+  for (const WorkGroup& group : groups_) {
+    const QString folder = groupFolder(root_, group.id);
+    if (folder.isEmpty()) continue;
+    const QString path = notesIndexPath(folder);
+    paths.insert(path);
+    if (auto index = notesIndexes_.read(path)) out.emplace(group.id, std::move(*index));
+  }
+  // Indexes of groups that are gone are not kept in memory.
+  notesIndexes_.keepOnly(paths);
   return out;
 }
 

@@ -14,6 +14,7 @@
 
 #include "sessions/groups/group_doc.h"
 #include "sessions/groups/group_documents.h"
+#include "sessions/groups/notes_index_cache.h"
 #include "sessions/groups/work_group.h"
 #include "sessions/live/live_session.h"
 #include "sessions/notes/scratchpad_index.h"
@@ -85,7 +86,7 @@ class WorkGroupStore : public QObject {
   }
   const GroupDocuments& documents() const { return documents_; }
 
-  // Notes indexes.
+  // Notes indexes. Reads of a file unchanged since its last read are answered from memory.
   std::map<QString, ScratchpadIndex> allNotesIndexes() const;
   std::optional<ScratchpadIndex> readNotesIndex(const QString& groupId) const;
   // True when the file was written.
@@ -105,15 +106,16 @@ class WorkGroupStore : public QObject {
   void save();
   void detach(const QString& sessionId, const QString& cwd);
   WorkGroup* find(const QString& id);
-  bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, LiveSession>& byId,
+  bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, const LiveSession*>& byId,
                  QSet<QString>& claimed);
-  bool refreshRecords(WorkGroup& group, const QHash<QString, LiveSession>& firstById);
+  bool refreshRecords(WorkGroup& group, const QHash<QString, const LiveSession*>& firstById);
 
   QString root_;
   Clock clock_;
   GroupDocuments documents_;
   QList<WorkGroup> groups_;
   std::function<bool(const LiveSession&)> awaitingClaim_;
+  mutable NotesIndexCache notesIndexes_;
 };
 
 // A session's label: its name, else the last component of its folder.

@@ -52,14 +52,23 @@ QString LiveSession::rawValue(Kind kind) { return toRaw(kKinds, kind); }
 QString LiveSession::rawValue(Status status) { return toRaw(kStatuses, status); }
 QString LiveSession::rawValue(Tempo tempo) { return toRaw(kTempos, tempo); }
 
-QHash<QString, LiveSession> indexedBySessionId(const QList<LiveSession>& sessions) {
-  QHash<QString, LiveSession> index;
+QHash<QString, const LiveSession*> entriesBySessionId(const QList<LiveSession>& sessions) {
+  QHash<QString, const LiveSession*> index;
+  index.reserve(sessions.size());
   for (const LiveSession& session : sessions) {
     auto it = index.find(session.sessionId);
     if (it == index.end())
-      index.insert(session.sessionId, session);
-    else if (session.startedAt > it->startedAt)
-      *it = session;
+      index.insert(session.sessionId, &session);
+    else if (session.startedAt > (*it)->startedAt)
+      *it = &session;
   }
+  return index;
+}
+
+QHash<QString, LiveSession> indexedBySessionId(const QList<LiveSession>& sessions) {
+  QHash<QString, LiveSession> index;
+  const QHash<QString, const LiveSession*> entries = entriesBySessionId(sessions);
+  index.reserve(entries.size());
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) index.insert(it.key(), **it);
   return index;
 }

@@ -54,3 +54,5 @@ struct PendingSession {
 
 // By session id; of two entries with one id the strictly later start wins, else the first met.
 QHash<QString, LiveSession> indexedBySessionId(const QList<LiveSession>& sessions);
+// The same choice without copies: each id points at its entry in `sessions`, which must outlive it.
+QHash<QString, const LiveSession*> entriesBySessionId(const QList<LiveSession>& sessions);

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "navigation/navigator_pane.h"
 #include "navigation/navigator_row_view.h"
@@ -70,6 +72,48 @@ TEST_F(NavigatorPaneTest, ARebuildWithTheSameIdsKeepsTheWidgets) {
   EXPECT_EQ(pane->rowsDestroyed(), 1);
   EXPECT_LT(pane->row("proj:c")->y(), b->y());  // the new order
   moveAway(window.get());
+}
+
+// Rows off the viewport are hidden (a rebuild then costs them next to nothing) and shown as they
+// come into view by scrolling, by a taller pane or by a rebuild.
+TEST_F(NavigatorPaneTest, OnlyRowsMeetingTheViewportAreShown) {
+  ids.clear();
+  for (int i = 0; i < 100; ++i) ids.push_back(QStringLiteral("proj:%1").arg(i));
+  NavigatorPane* pane = makePane(true);
+  QScrollBar* bar = pane->scrollArea()->verticalScrollBar();
+  const auto expectShownExactlyInView = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int top = bar->value();
+    const int bottom = top + pane->scrollArea()->viewport()->height();
+    int shown = 0;
+    for (const QString& id : ids) {
+      QWidget* row = pane->row(id);
+      const bool inView = row->y() < bottom && row->geometry().bottom() >= top;
+      EXPECT_EQ(!row->isHidden(), inView) << id.toStdString();
+      shown += inView;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 100);
+  };
+  expectShownExactlyInView("first shown");
+  EXPECT_FALSE(pane->row("proj:0")->isHidden());
+  EXPECT_TRUE(pane->row("proj:99")->isHidden());
+
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  expectShownExactlyInView("scrolled to the end");
+  EXPECT_TRUE(pane->row("proj:0")->isHidden());
+  EXPECT_TRUE(pane->row("proj:99")->isVisible());
+
+  bar->setValue(bar->maximum() / 2);
+  window->resize(300, 900);
+  pane->setGeometry(0, 0, 300, 900);
+  QApplication::processEvents();
+  expectShownExactlyInView("a taller pane");
+
+  std::reverse(ids.begin(), ids.end());
+  pane->reload();
+  expectShownExactlyInView("rebuilt in the other order");
 }
 
 TEST_F(NavigatorPaneTest, HeaderCountActionsAndClick) {

@@ -8,6 +8,7 @@
 
 #include "group_test_support.h"
 #include "sessions/groups/work_group_store.h"
+#include "support/kit/graphemes.h"
 
 using grouptest::live;
 
@@ -147,6 +148,28 @@ TEST_F(GroupDocumentsTest, TheEventLogStaysBoundedWithOneMarker) {
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("399 ") + QString(length, u'x')));
     EXPECT_EQ(lines.count(seedLines[0]), 1) << "the template is not repeated";
   }
+}
+
+// The trim counts user-perceived characters: letters with combining marks are one each, and a
+// CR LF line end is one, so a CR LF log whose 295 newest lines fit in 8,000 characters keeps them
+// all although it holds far more UTF-16 units.
+TEST_F(GroupDocumentsTest, TheEventTrimCountsCharactersNotCodeUnits) {
+  const QString accented = QStringLiteral("e\u0301").repeated(16);
+  QStringList old;
+  for (int i = 0; i < 310; ++i) old << QStringLiteral("- ev %1 ").arg(i, 3, 10, QChar(u'0')) + accented + u'\r';
+  const QString seed = GroupDocs::seedText(GroupDoc::events);
+  ASSERT_TRUE(testenv::writeFile(file(GroupDoc::events), (seed + old.join(u'\n')).toUtf8()));
+  ASSERT_TRUE(store_.recordEvent(QStringLiteral("x"), group_));
+
+  const QStringList all = (seed + old.join(u'\n') + QStringLiteral("\n- 2025-12-31 21:00 \u2014 x")).split(u'\n');
+  const QStringList head = all.mid(0, 4);
+  const QStringList newest = all.mid(all.size() - 295);
+  const QString kept = (head + newest).join(u'\n');
+  ASSERT_LE(Graphemes::count(kept), 8000) << "the fixture's newest lines fit";
+  ASSERT_GT(kept.size(), 8000) << "but not when counted in UTF-16 units";
+  ASSERT_GT(Graphemes::count(kept) + 295, 8000) << "nor when a CR LF counts as two";
+  const QStringList marker{QString(), QStringLiteral("\u2026(older entries removed)")};
+  EXPECT_EQ(events(), (head + marker + newest).join(u'\n'));
 }
 
 TEST_F(GroupDocumentsTest, PristineAcceptsCurrentAndEarlierTemplatesOnly) {
