@@ -25,7 +25,7 @@ struct PendingGrab {
   }
 };
 
-void answerLater(std::function<void(SelectionGrabber::Result)> done, SelectionGrabber::Result result) {
+void answerGrabLater(std::function<void(SelectionGrabber::Result)> done, SelectionGrabber::Result result) {
   QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), result = std::move(result)] {
     done(result);
   });
@@ -37,8 +37,8 @@ namespace SelectionGrabber {
 
 void grab(std::function<void(Result)> done) {
   ActuationLayer* layer = Actuation::layer();
-  if (!layer || !layer->inputTrusted()) return answerLater(std::move(done), Failure::notTrusted);
-  if (gGrabRunning) return answerLater(std::move(done), Failure::nothingCopied);
+  if (!layer || !layer->inputTrusted()) return answerGrabLater(std::move(done), Failure::notTrusted);
+  if (gGrabRunning) return answerGrabLater(std::move(done), Failure::nothingCopied);
   gGrabRunning = true;
   auto pending = std::make_shared<PendingGrab>();
   pending->done = std::move(done);

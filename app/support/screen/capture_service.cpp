@@ -55,7 +55,7 @@ void finishCapture() {
   runNextCapture();
 }
 
-void answerLater(ImageHandler done, std::optional<QImage> image) {
+void answerCaptureLater(ImageHandler done, std::optional<QImage> image) {
   QTimer::singleShot(0, qApp, [done = std::move(done), image = std::move(image)] { done(image); });
 }
 
@@ -87,7 +87,7 @@ void capture(std::optional<QRectF> region, const QSet<quint64>& keep, ImageHandl
     QScreen* screen = AppScreen::current();
     if (!screen) {
       captureError(QStringLiteral("no screen"));
-      answerLater(std::move(done), std::nullopt);
+      answerCaptureLater(std::move(done), std::nullopt);
       return finishCapture();
     }
     auto hider = std::make_shared<CaptureWindowHider>();
@@ -132,7 +132,7 @@ QSize pixelSize(const QSizeF& points, double scale) {
 }
 
 void captureRegion(const QRectF& rect, const QSet<quint64>& keep, ImageHandler done) {
-  if (rect.width() < 1 || rect.height() < 1) return answerLater(std::move(done), std::nullopt);
+  if (rect.width() < 1 || rect.height() < 1) return answerCaptureLater(std::move(done), std::nullopt);
   capture(rect, keep, std::move(done));
 }
 
