@@ -1,5 +1,6 @@
 #include "usage/usage_log_scanner.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -24,6 +26,17 @@ namespace {
 QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
 
 bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
+
+// The turn list is the largest block a first scan fills (tens of MB), and where the first touch of
+// each 4 KiB page is dear (a fault each, costly on virtual machines), huge pages cut the faults
+// 512-fold. Only the whole huge pages inside the block are advised; the kernel may decline.
+void adviseHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (start + bytes) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Sorts records by (time, serial) moving each record once: the keys are sorted apart from the
 // records (a record is a few hundred bytes, and a sort moves its elements many times over), then
@@ -163,6 +176,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   // Room for the new turns up front (address space only until written), so the list is not moved
   // as it grows: a response takes several kilobytes of transcript.
   fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
+  adviseHugePages(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord));
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
