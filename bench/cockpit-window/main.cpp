@@ -162,11 +162,16 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
   return round;
 }
 
-void print(const char* name, const Round& r) {
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+void print(const char* name, const Round& r, bool flooding) {
   std::printf("%-9s key->paint p50 %.2f ms  p99 %.2f ms (%zu of %zu keys seen)  flood card paints/s min %.1f"
               " median %.1f  max stall %.1f ms  flood %.1f MB/s\n",
               name, r.p50, r.p99, r.samples, r.keys, r.minFloodFps, r.medianFloodFps, r.maxStall,
               r.bytesPerSecond / 1e6);
+  if (flooding)
+    std::printf("          targets: p99 < 16 ms %s; every flooding card >= 10 paints/s %s; no stall > 100 ms %s\n",
+                verdict(r.p99 < 16), verdict(r.minFloodFps >= 10), verdict(r.maxStall <= 100));
   std::fflush(stdout);
 }
 
@@ -201,18 +206,19 @@ int main(int argc, char** argv) {
   std::printf("%d of %zu cards on screen\n", shown, size_t(cards.size()));
   std::printf("VmRSS empty view %ld KiB, with 17 idle shell cards %ld KiB (%.2f MiB a card)\n", emptyRss, cardsRss,
               double(cardsRss - emptyRss) / 1024.0 / 17.0);
-  std::printf("17 idle cards: %.2f %% of a core\n", idleCpu);
+  std::printf("17 idle cards: %.2f %% of a core (target < 2 %%: %s); RSS a card target < 4 MiB: %s\n", idleCpu,
+              verdict(idleCpu < 2), verdict(double(cardsRss - emptyRss) / 1024.0 / 17.0 < 4));
   std::fflush(stdout);
-  print("idle", typeInto(*idle, floods, 10));
+  print("idle", typeInto(*idle, floods, 10), false);
   for (CockpitSession* card : floods) card->terminal()->send("yes\r");
   runFor(1000);
-  print("yes", typeInto(*idle, floods, 15));
+  print("yes", typeInto(*idle, floods, 15), true);
   for (CockpitSession* card : floods) card->terminal()->send("\x03");
   runFor(1000);
   if (!flood.isEmpty()) {
     for (CockpitSession* card : floods) card->terminal()->send(QByteArray("cat ") + flood.toLocal8Bit() + "\r");
     runFor(500);
-    print("cat 50MB", typeInto(*idle, floods, 15));
+    print("cat 50MB", typeInto(*idle, floods, 15), true);
     for (CockpitSession* card : floods) card->terminal()->send("\x03");
   }
   store.terminateAll();

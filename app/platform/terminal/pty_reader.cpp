@@ -19,7 +19,9 @@ PtyReader::PtyReader(int fd, std::function<void()> ready, Sink sink)
 
 // On Linux a nice value belongs to one thread: this lowers only the calling one. Raising it needs
 // no privilege; a failure leaves the thread as it was.
-void PtyReader::runNicer() const {
+void PtyReader::runNicer(bool& done) const {
+  if (done) return;
+  done = true;
   const int wanted = std::min(makersNice_ + kNicer, 19);
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), wanted);
 }
@@ -80,6 +82,9 @@ void PtyReader::push(QByteArray chunk, bool last) {
     room_.wait(lock, [this] { return stop_ || queued_ < kQueueLimit; });
     if (stop_) return;
     if (!chunk.isEmpty()) {
+      // Output that arrives while earlier output still waits is coming faster than it is taken.
+      backlog_ = queue_.empty() ? 0 : backlog_ + static_cast<std::size_t>(chunk.size());
+      if (backlog_ >= kFloodBytes) flooding_.store(true, std::memory_order_relaxed);
       queued_ += static_cast<std::size_t>(chunk.size());
       queue_.push_back(std::move(chunk));
     }
@@ -105,9 +110,10 @@ bool PtyReader::popForSink(QByteArray& chunk) {
 }
 
 void PtyReader::runSink() {
-  runNicer();
+  bool nicer = false;
   QByteArray chunk;
   while (popForSink(chunk)) {
+    if (flooding_.load(std::memory_order_relaxed)) runNicer(nicer);
     sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     recycle(std::move(chunk));
   }
@@ -130,9 +136,10 @@ QByteArray PtyReader::freshChunk() {
 }
 
 void PtyReader::run() {
-  runNicer();
+  bool nicer = false;
   std::size_t finalTaken = 0;
   while (true) {
+    if (flooding_.load(std::memory_order_relaxed)) runNicer(nicer);
     bool finishing = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -8,12 +8,16 @@
 // the sink, so that reading the terminal and handling its output overlap; `ready` then tells
 // only of the end, once the sink has had everything.
 //
-// Both threads run at a lower priority than the thread that made the reader: many terminals
-// flooding at once outnumber the cores, and the main thread, which paints and takes keys, must
-// still get its turns.
+// Both threads start at the priority of the thread that made the reader, so that the output of a
+// terminal being typed into (its echo) is read and handled without waiting behind anything of
+// lower priority. Once the terminal floods (kFloodBytes queued while earlier output still waited
+// to be taken) both drop to a lower priority for good: many terminals flooding at once outnumber
+// the cores, and the main thread, which paints and takes keys, and the quiet terminals must
+// still get their turns.
 #pragma once
 
 #include <QByteArray>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -32,8 +36,12 @@ class PtyReader {
   static constexpr std::size_t kSpares = kQueueLimit / kChunk + 1;
   // After finish(), at most this much more is read (a grandchild may keep writing).
   static constexpr std::size_t kFinalBudget = 8 * 1024 * 1024;
-  // How much nicer than their maker the reader's threads run.
-  static constexpr int kNicer = 5;
+  // How much nicer than their maker the reader's threads run once the terminal floods (at most
+  // nice 19): as nice as can be, since the floods outnumber the cores with or without it.
+  static constexpr int kNicer = 19;
+  // Output queued behind earlier output not yet taken, without the queue once running dry, before
+  // the terminal counts as flooding.
+  static constexpr std::size_t kFloodBytes = 512 * 1024;
 
   using Sink = std::function<void(const char* data, std::size_t length)>;
 
@@ -59,7 +67,8 @@ class PtyReader {
  private:
   void run();
   void runSink();
-  void runNicer() const;
+  // Lowers the calling thread's priority (once per thread).
+  void runNicer(bool& done) const;
   QByteArray freshChunk();
   void push(QByteArray chunk, bool last);
   bool popForSink(QByteArray& chunk);
@@ -76,6 +85,8 @@ class PtyReader {
   std::deque<QByteArray> queue_;
   std::vector<QByteArray> spare_;
   std::size_t queued_ = 0;
+  std::size_t backlog_ = 0;  // bytes pushed since the queue was last found empty
+  std::atomic<bool> flooding_ = false;
   bool stop_ = false;
   bool finishing_ = false;
   bool ended_ = false;      // the terminal has nothing more

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/terminal/terminal_frame_clock.h"
 #include "platform/terminal/terminal_keystroke.h"
 
 namespace {
@@ -81,18 +82,40 @@ void TerminalSurface::changesReady() {
     QMetaObject::invokeMethod(this, &TerminalSurface::handOver, Qt::QueuedConnection);
 }
 
-void TerminalSurface::handOver() {
+void TerminalSurface::setHandOverMilliseconds(int milliseconds) {
+  const bool sooner = milliseconds < handOverMs_;
+  handOverMs_ = milliseconds;
+  // A hand-over in flight may wait for a tick of the slower cadence: one more at the new time
+  // brings its changes forward (a hand-over that finds nothing emits nothing).
+  if (sooner && handOverPosted_)
+    QTimer::singleShot(handOverWait(), Qt::PreciseTimer, this, &TerminalSurface::handOver);
+}
+
+int TerminalSurface::handOverWait() const {
   const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : handOverMs_;
-  if (since < handOverMs_) {
-    QTimer::singleShot(static_cast<int>(handOverMs_ - since), Qt::PreciseTimer, this, &TerminalSurface::handOver);
+  if (handOverMs_ > kHandOverMilliseconds) return TerminalFrameClock::waitForTick(handOverMs_, lastHandOverAt_);
+  return static_cast<int>(std::max<qint64>(0, handOverMs_ - since));
+}
+
+void TerminalSurface::handOver() {
+  if (const int wait = handOverWait(); wait > 0) {
+    QTimer::singleShot(wait, Qt::PreciseTimer, this, &TerminalSurface::handOver);
     return;
   }
+  // On the slower cadence a hand-over that found changes stays armed for the next tick: the
+  // feeding thread then posts nothing while the output keeps coming.
+  const bool keepArmed = handOverMs_ > kHandOverMilliseconds;
+  bool armed = false;
   // The feeding thread may hold the lock for a while: try again shortly rather than wait.
-  if (!flush(false)) {
+  if (!flush(false, keepArmed ? &armed : nullptr)) {
     QTimer::singleShot(kBusyRetryMilliseconds, Qt::PreciseTimer, this, &TerminalSurface::handOver);
     return;
   }
   sinceHandOver_.start();
+  lastHandOverAt_ = TerminalFrameClock::now();
+  if (armed)
+    QTimer::singleShot(TerminalFrameClock::millisecondsToNextTick(handOverMs_), Qt::PreciseTimer, this,
+                       &TerminalSurface::handOver);
 }
 
 void TerminalSurface::resize(int rows, int columns) {
@@ -165,7 +188,7 @@ void TerminalSurface::markDamage(int firstRow, int lastRow) {
   if (lastRow > changes_.damageLast) changes_.damageLast = lastRow;
 }
 
-bool TerminalSurface::flush(bool mayWait) {
+bool TerminalSurface::flush(bool mayWait, bool* keepArmed) {
   // Copy and clear under the lock, then emit without it: a slot may feed or resize again, and
   // the feeding thread goes on meanwhile.
   Changes changes;
@@ -176,7 +199,11 @@ bool TerminalSurface::flush(bool mayWait) {
   {
     std::unique_lock<HandOverMutex> hold = mayWait ? lock() : tryLockOrAsk();
     if (!hold.owns_lock()) return false;
-    handOverPosted_ = false;  // before taking the changes: a feed after this posts again
+    // Before taking the changes: a feed after this posts again, unless the hand-over stays armed
+    // (only while output keeps coming, so that the end of a flood disarms it).
+    const bool rearm = keepArmed && (changes_.any() || !outgoing_.isEmpty());
+    handOverPosted_ = rearm;
+    if (keepArmed) *keepArmed = rearm;
     changes = std::exchange(changes_, Changes{});
     outgoing.swap(outgoing_);
     const MouseTracking tracking = mouseTrackingLocked();

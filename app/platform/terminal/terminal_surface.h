@@ -51,8 +51,10 @@ class TerminalSurface : public QObject {
   // every read. Output after a pause is handed over at once.
   static constexpr int kHandOverMilliseconds = 16;
   // The view sets a longer one while nobody types into it (see TerminalView): its output is then
-  // painted less often, and handing it over more often would only cost the main thread.
-  void setHandOverMilliseconds(int milliseconds) { handOverMs_ = milliseconds; }
+  // painted less often, and handing it over more often would only cost the main thread. A longer
+  // interval keeps to the ticks of TerminalFrameClock, so busy terminals are handed over together.
+  // A shorter interval takes effect at once, also for a hand-over already waiting for a tick.
+  void setHandOverMilliseconds(int milliseconds);
 
   // Set on the surface's thread; called there only.
   void setWriter(Writer writer) { writer_ = std::move(writer); }
@@ -162,6 +164,10 @@ class TerminalSurface : public QObject {
     bool titleChanged = false;
     int altScreenSwitches = 0;
     bool sizeChanged = false;
+    bool any() const {
+      return damageFirst >= 0 || pushed != 0 || bells > 0 || cursorMoved || titleChanged || altScreenSwitches > 0 ||
+             sizeChanged;
+    }
   };
 
   // A copy of a member, read under the lock.
@@ -187,9 +193,13 @@ class TerminalSurface : public QObject {
   void changesReady();
   // Surface's thread, posted by changesReady(): flushes, or waits out the hand-over interval.
   void handOver();
+  // How long handOver() waits before it flushes: the rest of the interval; on the slower cadence,
+  // until the next tick of the clock every terminal shares (TerminalFrameClock).
+  int handOverWait() const;
   // Surface's thread: sends what libvterm wrote for the program, then emits the changes. Without
-  // `mayWait` it gives up (false) when the lock is busy.
-  bool flush(bool mayWait = true);
+  // `mayWait` it gives up (false) when the lock is busy. With `keepArmed`, a flush that found
+  // changes leaves the hand-over armed (feeds post none) and says so there.
+  bool flush(bool mayWait = true, bool* keepArmed = nullptr);
   void sendOutgoing();
   void markDamage(int firstRow, int lastRow);
   MouseTracking mouseTrackingLocked() const;
@@ -212,6 +222,7 @@ class TerminalSurface : public QObject {
   QByteArray outgoing_;  // what libvterm wrote for the program, not yet sent
   std::atomic<bool> handOverPosted_ = false;
   QElapsedTimer sinceHandOver_;
+  long long lastHandOverAt_ = -1;  // on TerminalFrameClock's time base
   int handOverMs_ = kHandOverMilliseconds;  // surface's thread
   MouseTracking trackingBefore_ = MouseTracking::none;
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/terminal/terminal_frame_clock.h"
+
 TerminalView::TerminalView(QWidget* parent)
     : QWidget(parent), surface_(std::make_unique<TerminalSurface>(24, 80)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -106,11 +108,23 @@ void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
   if (!isVisible()) return;
   const int interval = frameInterval();
   surface_->setHandOverMilliseconds(interval);
-  const int wait = static_cast<int>(std::max<qint64>(0, interval - sinceLastPaint_.elapsed()));
+  const int wait = frameWait(interval);
+  if (wait == 0) {
+    // Painted in the paint pass of this turn of the event loop, with every other view whose
+    // output came in the same hand-over tick.
+    frameTimer_.stop();
+    onFrame();
+    return;
+  }
   // A frame already due sooner stays; one waiting out the slower rate is brought forward when a
   // key makes the output follow it.
   if (frameTimer_.isActive() && frameTimer_.remainingTime() <= wait) return;
   frameTimer_.start(wait);
+}
+
+int TerminalView::frameWait(int interval) const {
+  if (interval > kFrameMilliseconds) return TerminalFrameClock::waitForTick(interval, lastPaintAt_);
+  return static_cast<int>(std::max<qint64>(0, interval - sinceLastPaint_.elapsed()));
 }
 
 int TerminalView::frameInterval() const {
@@ -187,6 +201,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
     }
     ++paintCount_;
     sinceLastPaint_.restart();
+    lastPaintAt_ = TerminalFrameClock::now();
     reverse = surface_->reverseVideo();
     frame.topLine = topLine();
     const QPoint cursor = surface_->cursorPosition();

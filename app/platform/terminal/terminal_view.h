@@ -3,7 +3,8 @@
 // position, selection, font and colours). Output that follows a key typed into the view is
 // repainted at most once per frame (about 60 per second); other output, such as a flood nobody
 // is typing into, at most about 16 times a second, so that many busy terminals in one window leave the
-// main thread free for the one being typed into. Nothing is painted while the view is hidden;
+// main thread free for the one being typed into; those slower frames keep to ticks every view
+// shares (TerminalFrameClock), so that all of a window's busy terminals paint in one pass. Nothing is painted while the view is hidden;
 // the surface keeps up regardless. A frame
 // copies its rows out of the surface under the surface's lock and draws without it, so that the
 // thread parsing the output waits only for the copy.
@@ -124,6 +125,9 @@ class TerminalView : public QWidget {
   // The user typed or pasted here: output paints at the full frame rate for a while.
   void noteTyped();
   int frameInterval() const;
+  // How long a frame at `interval` waits: out the interval since the last paint; at the slower
+  // interval, until the next tick of the clock all terminals share.
+  int frameWait(int interval) const;
   void onFrame();
   void onDamage(int firstRow, int lastRow);
   void onScrollback(int pushed);
@@ -148,6 +152,7 @@ class TerminalView : public QWidget {
 
   QTimer frameTimer_;
   QElapsedTimer sinceLastPaint_;
+  long long lastPaintAt_ = -1;  // on TerminalFrameClock's time base
   QElapsedTimer sinceTyped_;  // invalid until the first key
   QRegion dirty_;
   int paintCount_ = 0;

@@ -106,34 +106,67 @@ TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
   EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
-// The reader and sink threads run nicer than the thread that started the child, so that many
-// floods leave the main thread its turns.
-TEST_F(Pty, TheReaderThreadsRunNicerThanTheirMaker) {
-  const auto niceOf = [](const QString& statPath) {
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly)) return -100;
-    // Field 19 is the nice value; the fields after the name start with the third.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    return fields.value(16).toInt();
-  };
-  const int mine = niceOf(QStringLiteral("/proc/thread-self/stat"));
-  std::atomic<int> sinkNice = -100;
-  PtyProcess sinking;
-  sinking.setReaderSink([&](const char*, std::size_t) {
-    sinkNice = niceOf(QStringLiteral("/proc/thread-self/stat"));
-  });
-  PtyProcess::Options options;
-  options.program = QStringLiteral("/bin/sh");
-  options.arguments = {QStringLiteral("-c"), QStringLiteral("echo up; sleep 30")};
-  ASSERT_TRUE(sinking.start(options));
-  ASSERT_TRUE(testenv::waitUntil([&] { return sinkNice != -100; }, 20s));
-  EXPECT_EQ(sinkNice, std::min(mine + PtyReader::kNicer, 19));
-  int nicer = 0;
+namespace {
+
+int niceOf(const QString& statPath) {
+  QFile stat(statPath);
+  if (!stat.open(QIODevice::ReadOnly)) return -100;
+  // Field 19 is the nice value; the fields after the name start with the third.
+  const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+  return fields.value(16).toInt();
+}
+
+int threadsOfThisProcessAtNice(int nice) {
+  int count = 0;
   for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    nicer += niceOf(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/stat")) == sinkNice;
-  EXPECT_GE(nicer, 2) << "the reader and its sink";
-  EXPECT_EQ(niceOf(QStringLiteral("/proc/thread-self/stat")), mine) << "the maker keeps its own";
-  sinking.terminate();
+    count += niceOf(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/stat")) == nice;
+  return count;
+}
+
+}  // namespace
+
+// A terminal with a little output (an echo) keeps the priority of the thread that started it, so
+// that its output is not queued behind floods; a terminal whose output comes faster than it is
+// taken drops both its threads to a lower priority, so that many floods leave the main thread and
+// the quiet terminals their turns. The sink here is slow on purpose, as a parser behind a flood is.
+TEST_F(Pty, AFloodsThreadsRunNicerThanTheirMakerAndAQuietTerminalsDoNot) {
+  const int mine = niceOf(QStringLiteral("/proc/thread-self/stat"));
+  const int flooded = std::min(mine + PtyReader::kNicer, 19);
+  ASSERT_LT(mine, flooded) << "the test needs room below nice 19";
+  struct Case {
+    const char* script;
+    bool floods;
+  };
+  for (const Case& c : {Case{"echo up; sleep 30", false}, Case{"echo up; sleep 0.3; exec cat /dev/zero", true}}) {
+    SCOPED_TRACE(c.script);
+    std::atomic<int> firstNice = -100, lastNice = -100;
+    std::atomic<qint64> taken = 0;
+    PtyProcess sinking;
+    sinking.setReaderSink([&](const char*, std::size_t n) {
+      const int nice = niceOf(QStringLiteral("/proc/thread-self/stat"));
+      int unset = -100;
+      firstNice.compare_exchange_strong(unset, nice);
+      lastNice = nice;
+      taken += static_cast<qint64>(n);
+      std::this_thread::sleep_for(1ms);
+    });
+    PtyProcess::Options options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), QString::fromLatin1(c.script)};
+    ASSERT_TRUE(sinking.start(options));
+    ASSERT_TRUE(testenv::waitUntil([&] { return firstNice != -100; }, 20s));
+    EXPECT_EQ(firstNice, mine) << "the first output, before any flood";
+    if (c.floods) {
+      ASSERT_TRUE(testenv::waitUntil([&] { return lastNice == flooded; }, 20s)) << "after " << taken << " bytes";
+      EXPECT_GE(threadsOfThisProcessAtNice(flooded), 2) << "the reader and its sink";
+    } else {
+      std::this_thread::sleep_for(300ms);
+      EXPECT_EQ(lastNice, mine);
+      EXPECT_EQ(threadsOfThisProcessAtNice(flooded), 0);
+    }
+    EXPECT_EQ(niceOf(QStringLiteral("/proc/thread-self/stat")), mine) << "the maker keeps its own";
+    sinking.terminate();
+  }
 }
 
 // Ending the process stops the sink: nothing reaches it once terminate() has returned.
