@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "report/activity_range_reader.h"
 #include "report/activity_record_reader.h"
 #include "report/activity_record_writer.h"
 #include "support/kit/json_lines_writer.h"
@@ -22,11 +23,6 @@ constexpr qint64 kBackwardChunkBytes = 64 << 10;
 QString monthFileKey(const QString& path) {
   const QString name = QFileInfo(path).fileName();
   return name.left(name.size() - 6);  // without ".jsonl"
-}
-
-bool inRange(const ActivityEvent& e, double since, double until) {
-  if (e.from && e.to) return !(*e.to < since) && !(*e.from > until);
-  return e.at && *e.at >= since && *e.at <= until;
 }
 
 // Feeds every complete line of a file, read forwards in chunks, to `consume`. A line longer
@@ -138,15 +134,10 @@ QStringList ActivityLog::files(double a, double b) const {
   return kept;
 }
 
-QList<ActivityEvent> ActivityLog::events(double since, double until) const {
-  QList<ActivityEvent> kept;
-  ActivityRecordReader reader;
-  for (const QString& path : files(since, until))
-    forEachLine(path, [&](std::string_view line) {
-      std::optional<ActivityEvent> event = reader.read(line);
-      if (event && inRange(*event, since, until)) kept << std::move(*event);
-    });
-  return kept;
+ActivityEvents ActivityLog::events(double since, double until) const {
+  ActivityRangeReader reader(since, until);
+  for (const QString& path : files(since, until)) forEachLine(path, [&](std::string_view line) { reader.read(line); });
+  return reader.take();
 }
 
 std::optional<double> ActivityLog::lastAnchorOnDisk() const {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "report/activity_event.h"
+#include "report/activity_events.h"
 
 class ActivityLog {
  public:
@@ -36,8 +37,8 @@ class ActivityLog {
   void append(const QList<ActivityEvent>& records) const;
   // The records of the month files overlapping the range, in file and line order: a record with
   // `from` and `to` when that span overlaps the range, else one whose `at` lies in it (both ends
-  // included). Files are read in bounded chunks.
-  QList<ActivityEvent> events(double since, double until) const;
+  // included). Files are read in bounded chunks; the records are held compactly.
+  ActivityEvents events(double since, double until) const;
   // Every "*.jsonl" file of the folder, sorted by name.
   QStringList allFiles() const;
   // The month files whose key lies between the month keys of `a` and `b`, both included.

@@ -103,7 +103,7 @@ void SessionActivityRecorder::totals(double at, QObject* receiver, std::function
 }
 
 void SessionActivityRecorder::events(double since, double until, QObject* receiver,
-                                     std::function<void(const QList<ActivityEvent>&)> callback) {
+                                     std::function<void(const ActivityEvents&)> callback) {
   const quint64 request = nextRequest_++;
   awaitAnswer(&SessionActivityRecorder::eventsAnswered, request, receiver, std::move(callback));
   post([this, since, until, request] { Q_EMIT eventsAnswered(request, sampler_->log().events(since, until)); });

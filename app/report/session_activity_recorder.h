@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "report/activity_event.h"
+#include "report/activity_events.h"
 #include "report/activity_sampler.h"
 #include "report/live_totals.h"
 #include "sessions/live/live_session.h"
@@ -59,7 +60,7 @@ class SessionActivityRecorder : public QObject {
   void noteStopped(const QString& sessionId);
   // The answer reaches `callback` on `receiver`'s thread, and not at all once `receiver` is gone.
   void totals(double at, QObject* receiver, std::function<void(const TotalsMap&)> callback);
-  void events(double since, double until, QObject* receiver, std::function<void(const QList<ActivityEvent>&)> callback);
+  void events(double since, double until, QObject* receiver, std::function<void(const ActivityEvents&)> callback);
 
   // One tick run directly with chosen clocks, on a recorder that was not started (tests).
   void observe(const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending,
@@ -70,7 +71,7 @@ class SessionActivityRecorder : public QObject {
  Q_SIGNALS:
   // Emitted on the recorder's thread; each request's connection takes only its own answer.
   void totalsAnswered(quint64 request, const SessionActivityRecorder::TotalsMap& totals);
-  void eventsAnswered(quint64 request, const QList<ActivityEvent>& events);
+  void eventsAnswered(quint64 request, const ActivityEvents& events);
 
  private:
   // Runs `work` on the recorder's thread.

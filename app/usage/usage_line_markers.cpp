@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "usage/usage_line.h"
 
 namespace UsageLineMarkers {
@@ -28,45 +32,68 @@ std::string_view idAfterKey(std::string_view line, std::size_t at) {
   return line.substr(from, i - from);
 }
 
+// The marker, if any, whose key starts at `at` (just past a quote).
+void markAt(std::string_view line, std::size_t at, Found& found) {
+  switch (line[at]) {
+    case 'u':
+      if (keyAt(line, at, "usage")) found.markers |= UsageLine::UsageMarker;
+      break;
+    case 'a':
+      if (keyAt(line, at, "aiTitle")) found.markers |= UsageLine::TitleMarker;
+      break;
+    case 's':
+      if (keyAt(line, at, "slug")) found.markers |= UsageLine::SlugMarker;
+      break;
+    case 'i':
+      if (keyAt(line, at, "isApiErrorMessage")) found.markers |= UsageLine::ErrorMarker;
+      break;
+    case 't':
+      if (keyAt(line, at, "trackingPath")) {
+        found.markers |= UsageLine::TrackingMarker;
+      } else if (keyAt(line, at, "toolUseResult")) {
+        found.markers |= UsageLine::ToolResultMarker;
+      } else if (keyAt(line, at, "tool_use_id")) {
+        const std::string_view id = idAfterKey(line, at + 12);
+        if (!id.empty()) found.toolUseIds.push_back(id);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool startsMarker(char c) { return c == 'u' || c == 'a' || c == 's' || c == 'i' || c == 't'; }
+
 }  // namespace
 
 void scan(std::string_view line, Found& found) {
   found.markers = 0;
   found.toolUseIds.clear();
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* quote = begin;
-  while ((quote = static_cast<const char*>(std::memchr(quote, '"', std::size_t(end - quote))))) {
-    const std::size_t at = std::size_t(quote - begin) + 1;
-    ++quote;
-    if (at >= line.size()) break;
-    switch (line[at]) {
-      case 'u':
-        if (keyAt(line, at, "usage")) found.markers |= UsageLine::UsageMarker;
-        break;
-      case 'a':
-        if (keyAt(line, at, "aiTitle")) found.markers |= UsageLine::TitleMarker;
-        break;
-      case 's':
-        if (keyAt(line, at, "slug")) found.markers |= UsageLine::SlugMarker;
-        break;
-      case 'i':
-        if (keyAt(line, at, "isApiErrorMessage")) found.markers |= UsageLine::ErrorMarker;
-        break;
-      case 't':
-        if (keyAt(line, at, "trackingPath")) {
-          found.markers |= UsageLine::TrackingMarker;
-        } else if (keyAt(line, at, "toolUseResult")) {
-          found.markers |= UsageLine::ToolResultMarker;
-        } else if (keyAt(line, at, "tool_use_id")) {
-          const std::string_view id = idAfterKey(line, at + 12);
-          if (!id.empty()) found.toolUseIds.push_back(id);
-        }
-        break;
-      default:
-        break;
+  const char* const data = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen quotes at a time: only a quote followed by a marker's first letter is looked at, and
+  // text (thinking, tool output) holds few of those.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i u = _mm_set1_epi8('u'), a = _mm_set1_epi8('a'), s = _mm_set1_epi8('s'), in = _mm_set1_epi8('i'),
+                t = _mm_set1_epi8('t');
+  for (; i + 17 <= n; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+    const __m128i letter = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, u), _mm_cmpeq_epi8(next, a)),
+                     _mm_or_si128(_mm_cmpeq_epi8(next, s), _mm_cmpeq_epi8(next, in))),
+        _mm_cmpeq_epi8(next, t));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, quote), letter)));
+    while (mask) {
+      markAt(line, i + std::size_t(__builtin_ctz(mask)) + 1, found);
+      mask &= mask - 1;
     }
   }
+#endif
+  for (; i + 1 < n; ++i)
+    if (data[i] == '"' && startsMarker(data[i + 1])) markAt(line, i + 1, found);
 }
 
 }  // namespace UsageLineMarkers

@@ -1,5 +1,6 @@
 #include "usage/usage_log_scanner.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -24,6 +26,49 @@ namespace {
 QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
 
 bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
+
+// The turn list is the largest block a first scan fills (tens of MB), and where the first touch of
+// each 4 KiB page is dear (a fault each, costly on virtual machines), huge pages cut the faults
+// 512-fold. Only the whole huge pages inside the block are advised; the kernel may decline.
+void adviseHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (start + bytes) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Sorts records by (time, serial) moving each record once: the keys are sorted apart from the
+// records (a record is a few hundred bytes, and a sort moves its elements many times over), then
+// the records follow their keys cycle by cycle.
+void sortRecords(std::vector<UsageTurnRecord>& records) {
+  if (std::is_sorted(records.begin(), records.end(), recordBefore)) return;
+  struct Key {
+    qint64 atMs;
+    quint64 serial;
+    std::size_t from;
+  };
+  std::vector<Key> keys;
+  keys.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) keys.push_back({records[i].atMs, records[i].serial, i});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.atMs < b.atMs || (a.atMs == b.atMs && a.serial < b.serial);
+  });
+  // Position k takes the record now at keys[k].from; a placed position points at itself.
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].from == start) continue;
+    UsageTurnRecord held = std::move(records[start]);
+    std::size_t k = start;
+    while (keys[k].from != start) {
+      const std::size_t from = keys[k].from;
+      records[k] = std::move(records[from]);
+      keys[k].from = k;
+      k = from;
+    }
+    records[k] = std::move(held);
+    keys[k].from = k;
+  }
+}
 
 }  // namespace
 
@@ -131,6 +176,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   // Room for the new turns up front (address space only until written), so the list is not moved
   // as it grows: a response takes several kilobytes of transcript.
   fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
+  adviseHugePages(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord));
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
@@ -266,16 +312,11 @@ void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
       }
     }
   }
-  UsageTurnRecord record;
-  record.atMs = fresh.atMs;
-  record.serial = nextSerial_++;
-  record.input = fresh.input;
-  record.turn = std::move(fresh.turn);
-  record.mcpIds = std::move(fresh.mcpIds);
+  UsageTurnRecord& record = fresh_.emplace_back(fresh.atMs, nextSerial_++, fresh.input,
+                                                                 std::move(fresh.turn), std::move(fresh.mcpIds));
   for (const QString& id : std::as_const(record.mcpIds))
     if (!id.isEmpty()) pendingMcp_.insert(id, record.turn.sessionId);
   if (record.turn.identity) identities_.insert(*record.turn.identity, {record.atMs, record.serial});
-  fresh_.push_back(std::move(record));
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
@@ -312,11 +353,11 @@ void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result)
 void UsageLogScanner::finishTurns() {
   if (!fresh_.empty() && turns_.empty()) {
     // The first scan: the new turns become the list, sorted where they are.
-    std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    sortRecords(fresh_);
     turns_.swap(fresh_);
     if (turns_.capacity() < turns_.size() + 1024) turns_.reserve(turns_.size() + turns_.size() / 8 + 1024);
   } else if (!fresh_.empty()) {
-    std::sort(fresh_.begin(), fresh_.end(), recordBefore);
+    sortRecords(fresh_);
     // Headroom, so appending a few turns later does not move them all.
     if (turns_.capacity() < turns_.size() + fresh_.size())
       turns_.reserve((turns_.size() + fresh_.size()) * 9 / 8 + 1024);

@@ -152,7 +152,7 @@ void benchEvents(const ActivityLog& log, double now) {
   for (const char* which : {"first read", "second read"}) {
     const long before = maxRssKilobytes();
     const auto start = Clock::now();
-    const QList<ActivityEvent> events = log.events(now - 30 * kDay, now);
+    const ActivityEvents events = log.events(now - 30 * kDay, now);
     const double ms = millisecondsSince(start);
     const long after = maxRssKilobytes();
     std::printf("events for the last 30 days, %s: %.1f ms, %lld records (target < 300 ms); peak memory grew %.1f MB "

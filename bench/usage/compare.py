@@ -88,6 +88,11 @@ def ccusage_available():
         return True
     p = subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+    if p.returncode != 0:
+        # npm ci refuses a lock without the other platforms' native packages, which the registry
+        # here does not carry; install does the same pinned versions from the lock without them.
+        p = subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--no-save"], cwd=HERE,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return p.returncode == 0 and os.path.exists(os.path.join(HERE, "node_modules", ".bin", "ccusage"))
 
 

@@ -5,4 +5,5 @@
 set -eu
 build="${1:?usage: run.sh BUILD_DIR}"
 here="$(cd "$(dirname "$0")" && pwd)"
+cmake --build "$build" -j 2 --target bench_usage bench_usage_corpus >/dev/null
 exec python3 "$here/compare.py" "$build"

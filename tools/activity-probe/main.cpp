@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::printf("anchor %s (%s)\n", shown(*anchor).constData(), OrderedJsonWriter::shortestNumber(*anchor).constData());
   else
     std::printf("anchor none\n");
-  const QList<ActivityEvent> events = log.events(*from, *to);
+  const ActivityEvents events = log.events(*from, *to);
   std::printf("records from %s to %s: %lld\n", shown(*from).constData(), shown(*to).constData(),
               static_cast<long long>(events.size()));
   for (const ActivityEvent& event : events)
