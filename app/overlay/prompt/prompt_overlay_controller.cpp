@@ -23,19 +23,13 @@ PromptOverlayView* PromptOverlayController::view() const { return view_; }
 QRectF PromptOverlayController::placedFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
                                             const QList<ScreenFrames>& screens,
                                             std::optional<qsizetype> current) {
-  const ScreenFrames* overlay = current && *current < screens.size() ? &screens[*current] : nullptr;
+  const ScreenFrames* overlay = AppScreen::overlayFrames(screens, current);
   QPointF a;
   if (anchor) a = *anchor;
   else if (overlay) a = QPointF(overlay->visible.center().x(), overlay->visible.bottom() - 24);
   else a = DesktopCoordinates::toQt(QPointF(400, 40));
 
-  const ScreenFrames* holder = nullptr;
-  for (const ScreenFrames& s : screens)
-    if (s.frame.contains(a)) {
-      holder = &s;
-      break;
-    }
-  if (!holder) holder = overlay;
+  const ScreenFrames* holder = AppScreen::framesHolding(a, screens, overlay);
 
   QRectF f;
   if (holder) {

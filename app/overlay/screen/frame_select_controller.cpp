@@ -251,18 +251,12 @@ void FrameSelectController::makeOptionsPanel() {
 
 QRectF FrameSelectController::placedOptionsFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
                                                  const QList<ScreenFrames>& screens, std::optional<qsizetype> current) {
-  const ScreenFrames* overlay = current && *current < screens.size() ? &screens[*current] : nullptr;
+  const ScreenFrames* overlay = AppScreen::overlayFrames(screens, current);
   QPointF a;
   if (anchor) a = *anchor;
   else if (overlay) a = QPointF(overlay->visible.center().x(), overlay->visible.bottom() - 44);
   else a = DesktopCoordinates::toQt(QPointF(400, 44));
-  const ScreenFrames* holder = nullptr;
-  for (const ScreenFrames& s : screens)
-    if (s.frame.contains(a)) {
-      holder = &s;
-      break;
-    }
-  if (!holder) holder = overlay;
+  const ScreenFrames* holder = AppScreen::framesHolding(a, screens, overlay);
   if (!holder) return QRectF(a.x() - fitting.width() / 2, a.y() - fitting.height(), fitting.width(), fitting.height());
   const QRectF v = holder->visible;
   const QSizeF size(std::min(fitting.width(), v.width() - 32), std::min(fitting.height(), v.height() - 32));

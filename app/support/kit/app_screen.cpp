@@ -65,6 +65,17 @@ QList<ScreenFrames> allFrames(std::optional<qsizetype>* overlayIndex) {
   return list;
 }
 
+const ScreenFrames* overlayFrames(const QList<ScreenFrames>& screens, std::optional<qsizetype> overlayIndex) {
+  return overlayIndex && *overlayIndex >= 0 && *overlayIndex < screens.size() ? &screens[*overlayIndex] : nullptr;
+}
+
+const ScreenFrames* framesHolding(const QPointF& qtPoint, const QList<ScreenFrames>& screens,
+                                  const ScreenFrames* fallback) {
+  for (const ScreenFrames& s : screens)
+    if (s.frame.contains(qtPoint)) return &s;
+  return fallback;
+}
+
 QString label(const QScreen* screen) {
   if (!screen) return {};
   const QRect g = screen->geometry();

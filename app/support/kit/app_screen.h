@@ -37,6 +37,11 @@ QScreen* screenContaining(const QPointF& qtPoint);
 QScreen* current();
 // Every screen's frames in the system's order, and which of them is the overlay screen.
 QList<ScreenFrames> allFrames(std::optional<qsizetype>* overlayIndex);
+// The overlay screen's frames (null when the index is out of range), and the first screen whose
+// frame holds the point, else the overlay screen: how placements pick the screen an anchor sits on.
+const ScreenFrames* overlayFrames(const QList<ScreenFrames>& screens, std::optional<qsizetype> overlayIndex);
+const ScreenFrames* framesHolding(const QPointF& qtPoint, const QList<ScreenFrames>& screens,
+                                  const ScreenFrames* fallback);
 // "<name> — <width>×<height>" of the screen's frame, each truncated.
 QString label(const QScreen* screen);
 
