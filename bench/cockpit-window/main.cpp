@@ -61,6 +61,18 @@ qint64 floodBytes(const QList<CockpitSession*>& cards) {
   return total;
 }
 
+// How many of the flooding shells still have a child running: a flood that ended mid-round would
+// leave its card idle and flatter the figures.
+int floodsRunning(const QList<CockpitSession*>& cards) {
+  int running = 0;
+  for (CockpitSession* card : cards) {
+    const pid_t shell = card->terminal()->process().processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
+    running += children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
+  }
+  return running;
+}
+
 // Times the first paint of the typed-into terminal that shows the echo: the cursor has left the
 // column it was in when the key was sent. The filter sees the paint before it runs, so the time
 // is taken on the next turn of the loop, after the paint and the flush to the screen.
@@ -99,6 +111,7 @@ double percentile(std::vector<double> values, double p) {
 
 struct Round {
   double p50 = 0, p99 = 0, maxStall = 0, minFloodFps = 0, medianFloodFps = 0, bytesPerSecond = 0;
+  int floodsRunning = 0, floods = 0;
   size_t samples = 0, keys = 0;
 };
 
@@ -150,6 +163,8 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
   round.p50 = percentile(watch.latencies, 0.5);
   round.p99 = percentile(watch.latencies, 0.99);
   round.maxStall = maxStall;
+  round.floodsRunning = floodsRunning(floods);
+  round.floods = int(floods.size());
   round.bytesPerSecond = double(floodBytes(floods) - bytesBefore) / elapsed;
   std::vector<double> fps;
   for (int i = 0; i < floods.size(); ++i)
@@ -169,7 +184,10 @@ void print(const char* name, const Round& r, bool flooding) {
               " median %.1f  max stall %.1f ms  flood %.1f MB/s\n",
               name, r.p50, r.p99, r.samples, r.keys, r.minFloodFps, r.medianFloodFps, r.maxStall,
               r.bytesPerSecond / 1e6);
-  if (flooding)
+  if (flooding && r.floodsRunning < r.floods)
+    std::printf("          only %d of %d floods still ran at the end: the round does not count\n", r.floodsRunning,
+                r.floods);
+  else if (flooding)
     std::printf("          targets: p99 < 16 ms %s; every flooding card >= 10 paints/s %s; no stall > 100 ms %s\n",
                 verdict(r.p99 < 16), verdict(r.minFloodFps >= 10), verdict(r.maxStall <= 100));
   std::fflush(stdout);
@@ -216,7 +234,11 @@ int main(int argc, char** argv) {
   for (CockpitSession* card : floods) card->terminal()->send("\x03");
   runFor(1000);
   if (!flood.isEmpty()) {
-    for (CockpitSession* card : floods) card->terminal()->send(QByteArray("cat ") + flood.toLocal8Bit() + "\r");
+    for (CockpitSession* card : floods) {
+      // Four times over, so that no flood ends within the round even on a quiet machine.
+      const QByteArray file = flood.toLocal8Bit();
+      card->terminal()->send("cat " + file + " " + file + " " + file + " " + file + "\r");
+    }
     runFor(500);
     print("cat 50MB", typeInto(*idle, floods, 15), true);
     for (CockpitSession* card : floods) card->terminal()->send("\x03");
