@@ -6,6 +6,7 @@
 
 #include "actuation/actuation.h"
 #include "actuation/actuation_layer.h"
+#include "support/kit/answer_later.h"
 #include "support/kit/debug_log.h"
 
 namespace {
@@ -25,20 +26,14 @@ struct PendingGrab {
   }
 };
 
-void answerGrabLater(std::function<void(SelectionGrabber::Result)> done, SelectionGrabber::Result result) {
-  QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), result = std::move(result)] {
-    done(result);
-  });
-}
-
 }  // namespace
 
 namespace SelectionGrabber {
 
 void grab(std::function<void(Result)> done) {
   ActuationLayer* layer = Actuation::layer();
-  if (!layer || !layer->inputTrusted()) return answerGrabLater(std::move(done), Failure::notTrusted);
-  if (gGrabRunning) return answerGrabLater(std::move(done), Failure::nothingCopied);
+  if (!layer || !layer->inputTrusted()) return answerLater(std::move(done), Result(Failure::notTrusted));
+  if (gGrabRunning) return answerLater(std::move(done), Result(Failure::nothingCopied));
   gGrabRunning = true;
   auto pending = std::make_shared<PendingGrab>();
   pending->done = std::move(done);

@@ -44,20 +44,27 @@ double cpuSeconds() {
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Bytes written so far by the children of the shells (the floods).
+// The processes each flooding shell runs (the floods), as their /proc/PID folders.
+QStringList floodProcesses(CockpitSession* card) {
+  const pid_t shell = card->terminal()->process().processId();
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
+  if (!children.open(QIODevice::ReadOnly)) return {};
+  QStringList folders;
+  for (const QByteArray& pid : children.readAll().trimmed().split(' '))
+    if (!pid.isEmpty()) folders.append(QStringLiteral("/proc/") + QString::fromLatin1(pid));
+  return folders;
+}
+
+// Bytes written so far by the floods.
 qint64 floodBytes(const QList<CockpitSession*>& cards) {
   qint64 total = 0;
-  for (CockpitSession* card : cards) {
-    const pid_t shell = card->terminal()->process().processId();
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
-    if (!children.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& pid : children.readAll().trimmed().split(' ')) {
-      QFile io(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/io"));
+  for (CockpitSession* card : cards)
+    for (const QString& folder : floodProcesses(card)) {
+      QFile io(folder + QStringLiteral("/io"));
       if (!io.open(QIODevice::ReadOnly)) continue;
       for (const QByteArray& line : io.readAll().split('\n'))
         if (line.startsWith("wchar:")) total += line.mid(6).trimmed().toLongLong();
     }
-  }
   return total;
 }
 
@@ -65,11 +72,7 @@ qint64 floodBytes(const QList<CockpitSession*>& cards) {
 // leave its card idle and flatter the figures.
 int floodsRunning(const QList<CockpitSession*>& cards) {
   int running = 0;
-  for (CockpitSession* card : cards) {
-    const pid_t shell = card->terminal()->process().processId();
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
-    running += children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
-  }
+  for (CockpitSession* card : cards) running += !floodProcesses(card).isEmpty();
   return running;
 }
 

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/x11/capture_window_hider.h"
+#include "support/kit/answer_later.h"
 #include "support/kit/app_screen.h"
 #include "support/kit/atomic_file_writer.h"
 #include "support/kit/debug_log.h"
@@ -55,10 +56,6 @@ void finishCapture() {
   runNextCapture();
 }
 
-void answerCaptureLater(ImageHandler done, std::optional<QImage> image) {
-  QTimer::singleShot(0, qApp, [done = std::move(done), image = std::move(image)] { done(image); });
-}
-
 void captureError(const QString& why) {
   DebugLog::event(QStringLiteral("capture_failed"), {{QStringLiteral("err"), why}});
 }
@@ -87,7 +84,7 @@ void capture(std::optional<QRectF> region, const QSet<quint64>& keep, ImageHandl
     QScreen* screen = AppScreen::current();
     if (!screen) {
       captureError(QStringLiteral("no screen"));
-      answerCaptureLater(std::move(done), std::nullopt);
+      answerLater(std::move(done), std::optional<QImage>());
       return finishCapture();
     }
     auto hider = std::make_shared<CaptureWindowHider>();
@@ -132,7 +129,7 @@ QSize pixelSize(const QSizeF& points, double scale) {
 }
 
 void captureRegion(const QRectF& rect, const QSet<quint64>& keep, ImageHandler done) {
-  if (rect.width() < 1 || rect.height() < 1) return answerCaptureLater(std::move(done), std::nullopt);
+  if (rect.width() < 1 || rect.height() < 1) return answerLater(std::move(done), std::optional<QImage>());
   capture(rect, keep, std::move(done));
 }
 

@@ -16,11 +16,7 @@ class GlobalLoupeModel : public QObject {
   explicit GlobalLoupeModel(QObject* parent = nullptr) : QObject(parent) {}
 
   const std::optional<QImage>& image() const { return image_; }
-  void setImage(const std::optional<QImage>& image) {
-    if (image_ == image) return;
-    image_ = image;
-    Q_EMIT changed();
-  }
+  void setImage(const std::optional<QImage>& image) { assign(image_, image); }
   double scale() const { return scale_; }
   void setScale(double value) { assign(scale_, value); }
   QPointF center() const { return center_; }
