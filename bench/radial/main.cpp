@@ -1,9 +1,11 @@
 // bench_radial: paints the radial menu view as its panel does on the main thread, 470 × 630 with
 // the usage footer, eight wedges and one hovered: a full repaint (the cached layers drawn afresh)
-// and a per-tick repaint (a new gesture point and dwell progress: the rings over the cache).
+// and a per-tick repaint (a new gesture point and dwell progress: the rings, mascot and hub text
+// over the cache).
 // Prints the median and worst time of each; the per-tick median should stay under 1 ms and at most
 // a fifth of the full one.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
   model.setOpen(true);
   model.setHoveredIndex(2);
   RadialMenuView view(model, usage);
+  // The mascot's sheet decodes on a worker: its frames are part of what a repaint draws.
+  QElapsedTimer waited;
+  waited.start();
+  while (!view.mascot().isLoaded() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (!view.mascot().isLoaded()) std::printf("the mascot's sheet did not load: repaints leave it out\n");
   view.settleAnimations();
   QImage backing(view.size(), QImage::Format_ARGB32_Premultiplied);
   // As the backing store does: the repainted area (all of it, or what the rings touch) is cleared

@@ -1,72 +1,44 @@
-// Plays a mascot sprite sheet by wall-clock time in one of four modes, pauses and resumes without
-// losing its place, and reports the end of a finite run. Frames come decoded from the
-// SpriteLibrary; until the sheet arrives (or when it cannot be decoded) the view is transparent.
+// A widget that plays a mascot sprite sheet: its SpritePlayback decides the frame, the widget only
+// paints it fitted into itself. Until the sheet arrives (or when it cannot be decoded) the view is
+// transparent.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-#include "support/kit/sprites/sprite_animation_id.h"
-#include "support/kit/sprites/sprite_library.h"
+#include "overlay/kit/sprite_playback.h"
 
 class SpriteAnimationView : public QWidget {
   Q_OBJECT
  public:
-  enum class Playback { automatic, loop, once, pingPong };
-  // Milliseconds on a monotonic clock; the view's notion of "now".
-  using Clock = std::function<qint64()>;
+  using Playback = SpritePlayback::Playback;
+  using Clock = SpritePlayback::Clock;
 
   SpriteAnimationView(SpriteAnimationID animation, Playback playback, bool isPlaying, double speed,
                       std::optional<double> maxFrameHeight, std::function<void()> onFinish = {},
                       QWidget* parent = nullptr, SpriteLibrary* library = nullptr, Clock clock = {});
 
-  void setAnimation(SpriteAnimationID animation);
-  void setPlayback(Playback playback);
-  void setPlaying(bool playing);
-  void setSpeed(double speed);
-  void setMaxFrameHeight(std::optional<double> maxFrameHeight);
-  void setOnFinish(std::function<void()> onFinish);
+  void setAnimation(SpriteAnimationID animation) { playback_.setAnimation(animation); }
+  void setPlayback(Playback playback) { playback_.setPlayback(playback); }
+  void setPlaying(bool playing) { playback_.setPlaying(playing); }
+  void setSpeed(double speed) { playback_.setSpeed(speed); }
+  void setMaxFrameHeight(std::optional<double> maxFrameHeight) { playback_.setMaxFrameHeight(maxFrameHeight); }
+  void setOnFinish(std::function<void()> onFinish) { playback_.setOnFinish(std::move(onFinish)); }
 
-  bool isPlaying() const { return playing_; }
-  bool isLoaded() const { return asset_ != nullptr; }
-  const SpriteLibrary::Asset& asset() const { return asset_; }
-  // The frame shown now: for the current time while playing, else for the pause mark (or the
-  // run's origin when there is none).
-  int currentFrame() const;
-  // The refresh interval while playing: the effective frame rate, at least once a second.
-  int refreshIntervalMs() const;
+  bool isPlaying() const { return playback_.isPlaying(); }
+  bool isLoaded() const { return playback_.isLoaded(); }
+  const SpriteLibrary::Asset& asset() const { return playback_.asset(); }
+  int currentFrame() const { return playback_.currentFrame(); }
+  int refreshIntervalMs() const { return playback_.refreshIntervalMs(); }
 
-  // Frame index at `elapsedSeconds` after the run's origin (negative counts as 0).
-  static int frameIndex(int frames, double elapsedSeconds, double speed, double fps, Playback playback,
-                        bool loops);
+  static int frameIndex(int frames, double elapsedSeconds, double speed, double fps, Playback playback, bool loops) {
+    return SpritePlayback::frameIndex(frames, elapsedSeconds, speed, fps, playback, loops);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void load();
-  void restart();
-  void scheduleFinish();
-  void updateRefresh();
-  qint64 now() const { return clock_(); }
-  double effectiveSpeed() const { return std::max(speed_, 0.01); }
-  bool isFinite() const;
-
-  SpriteAnimationID animation_;
-  Playback playback_;
-  bool playing_;
-  double speed_;
-  std::optional<double> maxFrameHeight_;
-  std::function<void()> onFinish_;
-  SpriteLibrary* library_;
-  Clock clock_;
-
-  SpriteLibrary::Asset asset_;
-  qint64 origin_ = 0;
-  std::optional<qint64> pauseMark_;
-  int loadGeneration_ = 0;
-  QTimer refresh_;
-  QTimer finish_;
+  SpritePlayback playback_;
 };

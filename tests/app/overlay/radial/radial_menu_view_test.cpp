@@ -7,6 +7,8 @@
 
 #include "overlay/radial/radial_menu_view.h"
 #include "overlay/radial/radial_wedge_shape.h"
+#include "overlay/usage/usage_footer_view.h"
+#include "support/test_env.h"
 #include "usage/usage_store.h"
 
 namespace {
@@ -43,6 +45,16 @@ class RadialMenuViewTest : public ::testing::Test {
   static bool near(const QColor& a, const QColor& b, int tolerance = 4) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+  }
+  // Pixels of `area` darker than `than` by more than `by` in every channel.
+  static int darkerPixels(const QImage& image, const QRect& area, const QColor& than, int by) {
+    int found = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() < than.red() - by && c.green() < than.green() - by && c.blue() < than.blue() - by) ++found;
+      }
+    return found;
   }
   static QColor over(const QColor& top, double alpha, const QColor& under) {
     auto mix = [&](int t, int u) { return static_cast<int>(std::lround(t * alpha + u * (1 - alpha))); };
@@ -115,4 +127,64 @@ TEST_F(RadialMenuViewTest, WithoutACompositorThePanelIsShapedToTheDiscAndFooter)
   EXPECT_EQ(view->size(), QSize(470, 630));
   EXPECT_TRUE(view->mask().contains(QPoint(235, 550)));
   EXPECT_FALSE(view->mask().contains(QPoint(2, 550)));
+}
+
+TEST_F(RadialMenuViewTest, TheMascotPlaysInTheHubWhileTheMenuIsOpen) {
+  ASSERT_TRUE(testenv::waitUntil([&] { return view->mascot().isLoaded(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(view->mascot().isPlaying());
+  const QImage image = render();
+  // The mascot is orange; nothing else in the hub above its text is.
+  auto orange = [](const QColor& c) { return c.red() > 180 && c.green() > 60 && c.green() < 190 && c.blue() < 110; };
+  int mascotPixels = 0;
+  for (int y = 170; y < 255; ++y)
+    for (int x = 190; x < 280; ++x) mascotPixels += orange(image.pixelColor(x, y)) ? 1 : 0;
+  EXPECT_GT(mascotPixels, 500);
+  model.setOpen(false);
+  EXPECT_FALSE(view->mascot().isPlaying());
+  model.setOpen(true);
+  EXPECT_TRUE(view->mascot().isPlaying());
+}
+
+TEST_F(RadialMenuViewTest, LabelsAndTheHandsRingCastASoftShadow) {
+  // White text over a wedge only lightens it; its shadow darkens the wedge around the glyphs.
+  model.setGesturePoint(QPointF(235, 235 - 205));  // beyond the wedges, over the background
+  const QImage image = render();
+  const QColor wedge = over(Qt::black, 0.7, kBackground);
+  const QRect label0(235 - 31, 85 - 12, 62, 24);  // item 0's label, centred 150 above the centre
+  EXPECT_GT(darkerPixels(image, label0, wedge, 3), 10);
+  EXPECT_TRUE(near(at(image, -90, 115), wedge)) << "the wedge away from its label keeps its colour";
+  // Just outside the hand ring's stroke the background is shaded; further out it is not.
+  EXPECT_GT(darkerPixels(image, QRect(235 + 18, 30, 1, 1), kBackground, 4), 0);
+  EXPECT_TRUE(near(image.pixelColor(235 + 24, 30), kBackground));
+}
+
+TEST_F(RadialMenuViewTest, WithACompositorTheFooterFadesInAndRisesAsTheMenuOpens) {
+  usage->setClaudeEnabled(true);
+  model.setOpen(false);
+  RadialMenuView blended(model, *usage, nullptr, [] { return true; });
+  ASSERT_NE(blended.footer(), nullptr);
+  EXPECT_TRUE(blended.mask().isEmpty()) << "a compositor blends: the panel is not shaped";
+  const int rest = RadialMenuView::kRingSide + RadialMenuView::kFooterGap;
+  model.setOpen(true);
+  EXPECT_EQ(blended.footer()->y(), rest + 8);
+  EXPECT_DOUBLE_EQ(blended.footerOpacity(), 0);
+  blended.advanceAnimations(0.08);
+  EXPECT_GT(blended.footer()->y(), rest);
+  EXPECT_LT(blended.footer()->y(), rest + 8);
+  EXPECT_GT(blended.footerOpacity(), 0);
+  EXPECT_LT(blended.footerOpacity(), 1);
+  for (int i = 0; i < 100 && blended.advanceAnimations(0.05); ++i) {
+  }
+  EXPECT_EQ(blended.footer()->y(), rest);
+  EXPECT_DOUBLE_EQ(blended.footerOpacity(), 1);
+  // Closing hides it at once; the next opening starts low and clear again.
+  model.setOpen(false);
+  EXPECT_DOUBLE_EQ(blended.footerOpacity(), 0);
+  model.setOpen(true);
+  EXPECT_EQ(blended.footer()->y(), rest + 8);
+
+  // Without a compositor the footer is simply there.
+  RadialMenuView shaped(model, *usage);
+  EXPECT_EQ(shaped.footer()->y(), rest);
+  EXPECT_DOUBLE_EQ(shaped.footerOpacity(), 1);
 }
