@@ -13,3 +13,8 @@ target_compile_definitions(${exe} PRIVATE DRAG_SOURCE_BIN="$<TARGET_FILE:drag_so
 # The radial panel's placement, click-through and shape on the desktop.
 add_dependencies(${exe} radial-preview)
 target_compile_definitions(${exe} PRIVATE RADIAL_PREVIEW_BIN="$<TARGET_FILE:radial-preview>")
+# The selection-grab test leaves a clipboard alone that holds both text and a picture.
+add_executable(clipboard_owner "${CMAKE_CURRENT_LIST_DIR}/clipboard_owner/main.cpp")
+target_link_libraries(clipboard_owner PRIVATE Qt6::Widgets ambrel_options)
+add_dependencies(${exe} clipboard_owner)
+target_compile_definitions(${exe} PRIVATE CLIPBOARD_OWNER_BIN="$<TARGET_FILE:clipboard_owner>")
