@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <cmath>
 #include <ostream>
 
@@ -9,11 +10,13 @@
 
 namespace {
 
-// One screen of a desktop cut into two monitors side by side, as the pointer's client sees it.
+// One screen of a desktop cut into two monitors side by side, as the pointer's client sees it: in
+// Qt's logical points, `scale` root pixels to the point (its origin is the same in both).
 struct PointerScreen {
   const char* label;
   QString name;
   QRect geometry;
+  int scale = 1;
 };
 void PrintTo(const PointerScreen& screen, std::ostream* out) { *out << screen.label; }
 
@@ -66,15 +69,21 @@ class PointerDesktopTest : public ::testing::TestWithParam<PointerScreen> {
 TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChosenScreen) {
   const PointerScreen& screen = GetParam();
   const QRect& s = screen.geometry;
-  // Points are the screen's own; the cursor and the click land at its origin plus them.
+  // Points are the screen's own; the cursor and the click land at its origin plus them, in pixels.
+  const auto pixel = [&](const QPointF& local) {
+    const QPointF at = QPointF(s.topLeft()) + local * screen.scale;
+    return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+  };
   const QPointF centre(s.width() / 2.0, s.height() / 2.0);
   const QPointF moved = centre + QPointF(0.05 * 1.5 * s.width(), 0);
-  const QPoint landing(static_cast<int>(std::lround(s.x() + moved.x())), static_cast<int>(std::lround(s.y() + moved.y())));
+  const QPoint landing = pixel(moved);
 
   QProcess* button = desktop.launch(QStringLiteral(CLICK_BUTTON_BIN), {QStringLiteral("dwell target")});
   const QString window = desktop.findWindow(QStringLiteral("dwell target"));
   ASSERT_FALSE(window.isEmpty());
-  driver = desktop.launch(QStringLiteral(POINTER_DRIVER_BIN), {QStringLiteral("--screen"), screen.name});
+  QProcessEnvironment scaled;
+  scaled.insert("QT_SCREEN_SCALE_FACTORS", QStringLiteral("%1=%2").arg(screen.name).arg(screen.scale));
+  driver = desktop.launch(QStringLiteral(POINTER_DRIVER_BIN), {QStringLiteral("--screen"), screen.name}, scaled);
   driver->write("start\n");
   const QList<QByteArray> panel = nextLine("panel").split(' ');
   ASSERT_EQ(panel.size(), 5) << "the driver did not start: " << driver->readAllStandardError().toStdString();
@@ -83,11 +92,11 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
   ASSERT_EQ(nextLine("ready"), QByteArray("ready ") + QByteArray::number(centre.x()) + ' ' + QByteArray::number(centre.y()));
 
   // The button covers the screen's centre and the point the hand moves to: a click at either counts.
-  const QPoint middle = ((QPointF(s.topLeft()) + centre + QPointF(s.topLeft()) + moved) / 2).toPoint();
+  const QPoint middle = (pixel(centre) + landing) / 2;
   desktop.run("xdotool", {"windowmove", "--sync", window, QString::number(middle.x() - 200), QString::number(middle.y() - 150)});
   ASSERT_TRUE(testenv::waitUntil([&] {
     const std::optional<QRect> at = desktop.geometry(window);
-    return at && at->contains((QPointF(s.topLeft()) + centre).toPoint()) && at->contains(landing);
+    return at && at->contains(pixel(centre)) && at->contains(landing);
   })) << "the button is not under the pointer";
 
   ask("hold 1.0");  // shown from the start: no click
@@ -100,9 +109,8 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
   EXPECT_TRUE(testenv::waitUntil([&] { return (seen += button->readAllStandardOutput()).contains("clicked"); }));
   // Everything the driver posted has been handled once its next warp has; then a key typed now
   // reaches the button after every click it was going to get.
-  const QPoint mark(s.x() + 5, s.y() + 5);
-  ask("mark " + QByteArray::number(mark.x()) + ' ' + QByteArray::number(mark.y()));
-  ASSERT_TRUE(pointerAt(mark));
+  ask("mark " + QByteArray::number(s.x() + 5) + ' ' + QByteArray::number(s.y() + 5));
+  ASSERT_TRUE(pointerAt(pixel(QPointF(5, 5))));
   desktop.run("xdotool", {"windowactivate", "--sync", window});
   desktop.run("xdotool", {"key", "z"});
   ASSERT_TRUE(testenv::waitUntil([&] { return (seen += button->readAllStandardOutput()).contains("key z"); }));
@@ -114,5 +122,8 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
 
 INSTANTIATE_TEST_SUITE_P(Screens, PointerDesktopTest,
                          ::testing::Values(PointerScreen{"First", QStringLiteral("monitor-0"), kMonitors[0]},
-                                           PointerScreen{"Second", QStringLiteral("monitor-1"), kMonitors[1]}),
+                                           PointerScreen{"Second", QStringLiteral("monitor-1"), kMonitors[1]},
+                                           // Qt at twice the size there: 512 × 384 points from 1280, 0.
+                                           PointerScreen{"SecondAtTwice", QStringLiteral("monitor-1"),
+                                                         QRect(1280, 0, 512, 384), 2}),
                          [](const ::testing::TestParamInfo<PointerScreen>& info) { return std::string(info.param.label); });
