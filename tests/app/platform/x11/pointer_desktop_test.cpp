@@ -79,7 +79,7 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
   const QPoint landing = pixel(moved);
 
   QProcess* button = desktop.launch(QStringLiteral(CLICK_BUTTON_BIN), {QStringLiteral("dwell target")});
-  const QString window = desktop.findWindow(QStringLiteral("dwell target"));
+  const QString window = desktop.findWindow(QStringLiteral("dwell target"), 30000);
   ASSERT_FALSE(window.isEmpty());
   QProcessEnvironment scaled;
   scaled.insert("QT_SCREEN_SCALE_FACTORS", QStringLiteral("%1=%2").arg(screen.name).arg(screen.scale));

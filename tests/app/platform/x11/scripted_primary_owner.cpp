@@ -6,19 +6,15 @@
 
 namespace {
 
-int gScriptedOwnerBadWindows = 0;
-
-int countBadWindow(Display*, XErrorEvent* error) {
-  if (error->error_code == BadWindow) ++gScriptedOwnerBadWindows;
-  return 0;
-}
+// Writing to a requestor whose window is gone fails with BadWindow; the owner carries on.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
 ScriptedPrimaryOwner::ScriptedPrimaryOwner(const QString& display) {
   display_ = XOpenDisplay(display.toLatin1().constData());
   if (!display_) return;
-  XSetErrorHandler(countBadWindow);
+  previousHandler_ = XSetErrorHandler(ignoreErrors);
   window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display_, XA_PRIMARY, window_, CurrentTime);
   XSync(display_, False);
@@ -29,7 +25,7 @@ ScriptedPrimaryOwner::~ScriptedPrimaryOwner() {
   XDestroyWindow(display_, window_);
   XSync(display_, False);
   XCloseDisplay(display_);
-  XSetErrorHandler(nullptr);
+  XSetErrorHandler(previousHandler_);
 }
 
 bool ScriptedPrimaryOwner::ownsPrimary() { return display_ && XGetSelectionOwner(display_, XA_PRIMARY) == window_; }
@@ -89,9 +85,4 @@ void ScriptedPrimaryOwner::notify(const XSelectionRequestEvent& request) {
   reply.xselection.time = request.time;
   XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
   XSync(display_, False);
-}
-
-int ScriptedPrimaryOwner::badWindowErrors() {
-  if (display_) XSync(display_, False);
-  return gScriptedOwnerBadWindows;
 }

@@ -1,7 +1,7 @@
 // An owner of the PRIMARY selection played step by step by a test, on its own Xlib connection:
 // it hands out each conversion request it receives and writes into the requestor's property
 // exactly what and when the test says, including an incremental (INCR) transfer it may never end.
-// Errors from writing to a window that is gone are counted, not fatal.
+// Errors (writing to a window that is gone) are ignored, not fatal.
 #pragma once
 
 #include <QByteArray>
@@ -28,11 +28,10 @@ class ScriptedPrimaryOwner {
   void write(const XSelectionRequestEvent& request, const QByteArray& bytes);
   // Tells the requestor its property holds the answer.
   void notify(const XSelectionRequestEvent& request);
-  // Requests that failed because their window was gone.
-  int badWindowErrors();
 
  private:
   Display* display_ = nullptr;
   Window window_ = 0;
+  XErrorHandler previousHandler_ = nullptr;
   std::optional<XEvent> take(int type);
 };
