@@ -10,8 +10,9 @@
 
 namespace {
 
-// One screen of a desktop cut into two monitors side by side, as the pointer's client sees it: in
-// Qt's logical points, `scale` root pixels to the point (its origin is the same in both).
+// One screen of a desktop cut into two monitors side by side, as the pointer's client sees it: its
+// geometry in Qt's logical points, with `scale` root pixels to the point (the origin is the same
+// in both).
 struct PointerScreen {
   const char* label;
   QString name;
@@ -89,6 +90,10 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
   ASSERT_EQ(panel.size(), 5) << "the driver did not start: " << driver->readAllStandardError().toStdString();
   EXPECT_EQ(QRect(panel[1].toInt(), panel[2].toInt(), panel[3].toInt(), panel[4].toInt()), s)
       << "the ring's panel covers the chosen screen";
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop.geometry(desktop.findWindow(QStringLiteral("ambrel pointer ring"))) ==
+           QRect(s.topLeft(), s.size() * screen.scale);
+  })) << "in pixels on the server too";
   ASSERT_EQ(nextLine("ready"), QByteArray("ready ") + QByteArray::number(centre.x()) + ' ' + QByteArray::number(centre.y()));
 
   // The button covers the screen's centre and the point the hand moves to: a click at either counts.
