@@ -50,6 +50,10 @@ QProcessEnvironment DesktopSession::environment() const {
 }
 
 QString DesktopSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const {
+  return QString::fromUtf8(output(program, arguments, timeoutMs)).trimmed();
+}
+
+QByteArray DesktopSession::output(const QString& program, const QStringList& arguments, int timeoutMs) const {
   QProcess p;
   p.setProcessEnvironment(environment());
   p.start(program, arguments);
@@ -58,7 +62,28 @@ QString DesktopSession::run(const QString& program, const QStringList& arguments
     p.waitForFinished(1000);
     return {};
   }
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return p.readAllStandardOutput();
+}
+
+QString DesktopSession::splitIntoMonitors(const QList<QRect>& monitors) const {
+  if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty()) return QStringLiteral("xrandr is not installed");
+  const QString output = run("xrandr", {}).section('\n', 1, 1).section(' ', 0, 0);
+  for (qsizetype i = 0; i < monitors.size(); ++i) {
+    const QRect& m = monitors[i];
+    // Sizes in millimetres beside the pixels: about 96 dots per inch.
+    const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                 .arg(m.width())
+                                 .arg(m.width() * 254 / 960)
+                                 .arg(m.height())
+                                 .arg(m.height() * 254 / 960)
+                                 .arg(m.x())
+                                 .arg(m.y());
+    run("xrandr", {"--setmonitor", QStringLiteral("monitor-%1").arg(i), geometry, i == 0 ? output : QStringLiteral("none")});
+  }
+  const QString listed = run("xrandr", {"--listmonitors"});
+  return listed.startsWith(QStringLiteral("Monitors: %1").arg(monitors.size()))
+             ? QString()
+             : QStringLiteral("the monitors were not taken: ") + listed;
 }
 
 QProcess* DesktopSession::launch(const QString& program, const QStringList& arguments,

@@ -27,6 +27,11 @@ class DesktopSession {
 
   // Runs a program on the desktop and returns its standard output (trimmed).
   QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+  // The same, its output byte for byte (empty when it did not finish in time).
+  QByteArray output(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+  // Cuts the one screen into these monitors (RandR 1.5), so that clients see one screen per rect;
+  // the first takes the server's output. Empty on success, else why not.
+  QString splitIntoMonitors(const QList<QRect>& monitors) const;
   // Starts a long-running program on the desktop; it is stopped with the session.
   QProcess* launch(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& extra = QProcessEnvironment());

@@ -124,7 +124,7 @@ class X11KeyInputLayer::Worker {
     hotKeys_ = std::make_unique<X11HotKeys>(c_, root_, [this](std::uint32_t keysym) { return keycodeOf(keysym); });
     pointer_ = std::make_unique<X11PointerWatch>(c_, root_, own_);
     pointer_->setUp();
-    primary_ = std::make_unique<X11PrimaryReader>(c_, own_);
+    primary_ = std::make_unique<X11PrimaryReader>(c_, root_);
     primary_->setUp();
     selectRawEvents();
     seedModifiers();
@@ -200,7 +200,7 @@ class X11KeyInputLayer::Worker {
 
  private:
   void makeOwnWindow() {
-    // Unmapped and input-only: it receives selection transfers and selection-owner notices.
+    // Unmapped and input-only: it receives selection-owner notices.
     own_ = xcb_generate_id(c_);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, own_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,

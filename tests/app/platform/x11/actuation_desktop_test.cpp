@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "actuation/accessibility_permission.h"
@@ -10,10 +13,14 @@
 #include "actuation/global_hot_keys.h"
 #include "actuation/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
+#include "actuation/selection_reply_reader.h"
 #include "overlay/screen/pointer_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
+#include "scripted_primary_owner.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -29,7 +36,10 @@ class ActuationDesktopTest : public ::testing::Test {
     keys.setLayer(layer.get());
     Actuation::setLayer(layer.get());
   }
-  void TearDown() override { Actuation::setLayer(nullptr); }
+  void TearDown() override {
+    Actuation::setLayer(nullptr);
+    if (x) XCloseDisplay(x);
+  }
 
   QProcess* openRecorder(const QString& title) {
     QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {title});
@@ -49,12 +59,18 @@ class ActuationDesktopTest : public ::testing::Test {
       if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
     return text;
   }
-  // Makes xclip own `selection` with these bytes until the session ends.
+  // Makes xclip own `selection` with these bytes until the session ends, waiting until it does.
   void own(const QString& selection, const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING")) {
+    const unsigned long before = owner(selection);
     QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", selection, "-t", target, "-i"});
     xclip->write(bytes);
     xclip->closeWriteChannel();
-    QTest::qWait(300);
+    EXPECT_TRUE(testenv::waitUntil([&] { return owner(selection) != before && owner(selection) != None; }))
+        << "xclip did not take " << selection.toStdString();
+  }
+  unsigned long owner(const QString& selection) {
+    if (!x) x = XOpenDisplay(desktop.display().toLatin1().constData());
+    return x ? XGetSelectionOwner(x, XInternAtom(x, selection.toUpper().toLatin1().constData(), False)) : None;
   }
   SelectionGrabber::Result grab() {
     std::optional<SelectionGrabber::Result> result;
@@ -66,6 +82,7 @@ class ActuationDesktopTest : public ::testing::Test {
   overlaytest::DesktopSession desktop;
   std::unique_ptr<X11KeyInputLayer> layer;
   GlobalHotKeys keys;
+  Display* x = nullptr;  // for the selection owners
 };
 
 }  // namespace
@@ -99,17 +116,80 @@ TEST_F(ActuationDesktopTest, AKeyAnotherClientHoldsIsRefused) {
 }
 
 TEST_F(ActuationDesktopTest, SelectionGrabReadsPrimaryAndLeavesTheClipboardAlone) {
-  own(QStringLiteral("clipboard"), "clipboard text");
+  // The clipboard holds one item in two forms, text and a picture, served on request by its owner.
+  QImage picture(7, 5, QImage::Format_RGB32);
+  picture.fill(QColor(200, 30, 90));
+  picture.setPixelColor(3, 2, Qt::white);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  QTemporaryDir folder;
+  const QString pngPath = folder.filePath(QStringLiteral("picture.png"));
+  ASSERT_TRUE(testenv::writeFile(pngPath, png));
+  QProcess* owner = desktop.launch(QStringLiteral(CLIPBOARD_OWNER_BIN), {QStringLiteral("clipboard text"), pngPath});
+  QByteArray said;
+  ASSERT_TRUE(testenv::waitUntil([&] { return (said += owner->readAllStandardOutput()).contains("owned"); },
+                                 testenv::kSlowWait));
+  auto clipboard = [&](const QString& target) {
+    return desktop.output("xclip", {"-o", "-selection", "clipboard", "-t", target});
+  };
+  const QStringList forms = {QStringLiteral("TARGETS"), QStringLiteral("UTF8_STRING"), QStringLiteral("image/png")};
+  QList<QByteArray> before;
+  for (const QString& form : forms) before << clipboard(form);
+  ASSERT_TRUE(before[0].contains("image/png")) << before[0].toStdString();
+  ASSERT_EQ(before[1], QByteArray("clipboard text"));
+  ASSERT_EQ(before[2], png);
+
   own(QStringLiteral("primary"), "  hello world\n");
   EXPECT_EQ(std::get<QString>(grab()), QStringLiteral("hello world"));
-  EXPECT_EQ(desktop.run("xclip", {"-o", "-selection", "clipboard"}), QStringLiteral("clipboard text"));
-
   own(QStringLiteral("primary"), " \n\t ");
   EXPECT_EQ(std::get<SelectionGrabber::Failure>(grab()), SelectionGrabber::Failure::nothingCopied);
   own(QStringLiteral("primary"), QByteArray(5 << 20, 'x'));
   EXPECT_EQ(std::get<SelectionGrabber::Failure>(grab()), SelectionGrabber::Failure::nothingCopied);
   own(QStringLiteral("primary"), "caf\xe9", QStringLiteral("STRING"));
   EXPECT_EQ(std::get<QString>(grab()), QStringLiteral("café")) << "Latin-1 when no UTF-8 form is offered";
+
+  for (qsizetype i = 0; i < forms.size(); ++i)
+    EXPECT_EQ(clipboard(forms[i]), before[i]) << forms[i].toStdString() << " after the grabs";
+  said += owner->readAllStandardOutput();
+  EXPECT_FALSE(said.contains("lost")) << "the clipboard's owner kept it";
+}
+
+// A transfer the reader gave up on leaves its owner waiting to send more; whatever it still writes
+// must not become the next grab's text, even when it lands after the next owner's answer.
+TEST_F(ActuationDesktopTest, AnAbandonedTransferCannotWriteIntoTheNextGrab) {
+  struct Abandoned {
+    const char* why;
+    long sizeHint;
+    qsizetype firstChunk;  // 0: the owner sends nothing more in time
+  };
+  const qsizetype cap = SelectionReplyReader::cap;
+  for (const Abandoned& way : {Abandoned{"announced over the cap", 2 * cap, 0},
+                               Abandoned{"a chunk over the cap", 100, cap + 10}, Abandoned{"too slow", 100, 0}}) {
+    SCOPED_TRACE(way.why);
+    ScriptedPrimaryOwner owner(desktop.display());
+    ASSERT_TRUE(owner.ownsPrimary());
+    std::optional<SelectionGrabber::Result> first;
+    SelectionGrabber::grab([&](SelectionGrabber::Result r) { first = r; });
+    const std::optional<XSelectionRequestEvent> abandoned = owner.nextRequest();
+    ASSERT_TRUE(abandoned);
+    owner.startIncremental(*abandoned, way.sizeHint);
+    ASSERT_TRUE(owner.waitForDeletion(*abandoned)) << "the reader took the header";
+    if (way.firstChunk) owner.write(*abandoned, QByteArray(way.firstChunk, 'x'));
+    ASSERT_TRUE(testenv::waitUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(std::get<SelectionGrabber::Failure>(*first), SelectionGrabber::Failure::nothingCopied);
+
+    std::optional<SelectionGrabber::Result> second;
+    SelectionGrabber::grab([&](SelectionGrabber::Result r) { second = r; });
+    const std::optional<XSelectionRequestEvent> next = owner.nextRequest();
+    ASSERT_TRUE(next);
+    owner.write(*next, "fresh text");
+    owner.write(*abandoned, "stale chunk");
+    owner.notify(*next);
+    ASSERT_TRUE(testenv::waitUntil([&] { return second.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<QString>(*second)) << "nothing read";
+    EXPECT_EQ(std::get<QString>(*second).toStdString(), "fresh text");
+  }
 }
 
 TEST_F(ActuationDesktopTest, ClicksWarpAndPressWhereAsked) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "support/desktop_session.h"
@@ -8,7 +12,7 @@
 
 namespace {
 
-// The radial menu's panel on a 1440 × 900 desktop under openbox, without a compositor.
+// The radial menu's panel on a 1440 × 900 desktop under openbox, without a compositor and with one.
 class RadialPanelDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,6 +31,24 @@ class RadialPanelDesktopTest : public ::testing::Test {
     }, std::chrono::seconds(20));
     QTest::qWait(500);
     return frame;
+  }
+  // A client window under where the panel opens (the ring's centre at 720, 450) that records the
+  // clicks reaching it.
+  QProcess* windowBelow() {
+    QProcess* below = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {QStringLiteral("below")});
+    const QString window = desktop.findWindow(QStringLiteral("below"));
+    EXPECT_FALSE(window.isEmpty());
+    desktop.run("xdotool", {"windowsize", "--sync", window, "900", "700"});
+    desktop.run("xdotool", {"windowmove", "--sync", window, "270", "100"});
+    EXPECT_TRUE(testenv::waitUntil([&] { return desktop.geometry(window).value_or(QRect()).contains(QRect(485, 215, 470, 470)); }));
+    return below;
+  }
+  // Every visible window of that title, as the server has them.
+  QList<QRect> framesOf(const QString& title) const {
+    QList<QRect> frames;
+    for (const QString& id : desktop.run("xdotool", {"search", "--onlyvisible", "--name", title}).split('\n'))
+      if (const std::optional<QRect> frame = desktop.geometry(id)) frames << *frame;
+    return frames;
   }
   static int changed(const QImage& before, const QImage& after, const QRect& region, bool inside) {
     int count = 0;
@@ -53,15 +75,13 @@ TEST_F(RadialPanelDesktopTest, TheRingCentresOnTheHandWithinTheScreenInset) {
   EXPECT_EQ(desktop.geometry(window), QRect(485, 215, 470, 470));
   // (0, 1) is the top left of the camera picture, mirrored: the top right, 200 inside.
   EXPECT_EQ(open({"0.0", "1.0"}).center() + QPoint(1, 1), QPoint(1240, 200));
+  // The usage footer hangs under the ring: the frame grows downwards and the centre stays put.
   EXPECT_EQ(open({"--usage", "0.5", "0.5"}), QRect(485, 215, 470, 630));
+  EXPECT_TRUE(framesOf(QStringLiteral("ambrel radial menu")).contains(QRect(485, 215, 470, 630)));
 }
 
 TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn) {
-  QProcess* below = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {QStringLiteral("below")});
-  const QString belowWindow = desktop.findWindow(QStringLiteral("below"));
-  ASSERT_FALSE(belowWindow.isEmpty());
-  desktop.run("xdotool", {"windowsize", "--sync", belowWindow, "900", "700"});
-  desktop.run("xdotool", {"windowmove", "--sync", belowWindow, "270", "100"});
+  QProcess* below = windowBelow();
   QTest::qWait(500);
   const QImage before = desktop.screenshot();
   const QRect panel = open({"--hover", "2", "0.5", "0.5"});
@@ -71,6 +91,52 @@ TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn)
   EXPECT_GT(changed(before, after, panel, true), 1000) << "the ring is drawn";
   below->readAllStandardOutput();
   desktop.click(720, 300);  // on a wedge of the panel
+  EXPECT_TRUE(testenv::waitUntil([&] { return below->readAllStandardOutput().contains("click"); }))
+      << "the click reached the window under the panel";
+}
+
+TEST_F(RadialPanelDesktopTest, UnderACompositorThePanelIsUnshapedAndBlendsOverTheWindowBelow) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty()) GTEST_SKIP() << "xcompmgr is not installed";
+  QProcess* below = windowBelow();
+  desktop.launch(QStringLiteral("xcompmgr"), {});
+  // Eight wedges 45° apart around (720, 450); at radius 120 the middle of the gap between the
+  // first two wedges and the middle of the second wedge, clear of the labels further out.
+  const auto at = [](double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return QPoint(static_cast<int>(720 + 120 * std::cos(a)), static_cast<int>(450 + 120 * std::sin(a)));
+  };
+  const QPoint gap = at(-67.5), wedge = at(-45);
+  QImage before;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    before = desktop.screenshot();
+    return !before.isNull() && before.pixel(gap) == before.pixel(wedge);
+  }));
+  const QColor background = before.pixelColor(wedge);
+  ASSERT_GT(background.lightness(), 100) << "a light window below shows the blend";
+
+  const QRect panel = open({"0.5", "0.5"});
+  ASSERT_EQ(panel, QRect(485, 215, 470, 470));
+  const QString window = desktop.findWindow(QStringLiteral("ambrel radial menu"));
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop.run("xwininfo", {"-shape", "-id", window}).contains("No window shape defined");
+  })) << "the whole square is the window: " << desktop.run("xwininfo", {"-shape", "-id", window}).toStdString();
+
+  // The wedge's black at 0.7 over the window below; the gap shows that window as it was.
+  const auto blended = [&](const QColor& c) {
+    const auto close = [](int value, double expected) { return std::abs(value - expected) <= 4; };
+    const double keep = 1 - 179 / 255.0;
+    return close(c.red(), background.red() * keep) && close(c.green(), background.green() * keep) &&
+           close(c.blue(), background.blue() * keep);
+  };
+  QImage after;
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    after = desktop.screenshot();
+    return !after.isNull() && blended(after.pixelColor(wedge)) && after.pixel(gap) == before.pixel(gap);
+  })) << "wedge " << after.pixelColor(wedge).name().toStdString() << " gap " << after.pixelColor(gap).name().toStdString()
+      << " over " << background.name().toStdString();
+
+  below->readAllStandardOutput();
+  desktop.click(wedge.x(), wedge.y());
   EXPECT_TRUE(testenv::waitUntil([&] { return below->readAllStandardOutput().contains("click"); }))
       << "the click reached the window under the panel";
 }

@@ -13,3 +13,18 @@ target_compile_definitions(${exe} PRIVATE DRAG_SOURCE_BIN="$<TARGET_FILE:drag_so
 # The radial panel's placement, click-through and shape on the desktop.
 add_dependencies(${exe} radial-preview)
 target_compile_definitions(${exe} PRIVATE RADIAL_PREVIEW_BIN="$<TARGET_FILE:radial-preview>")
+# The selection-grab test leaves a clipboard alone that holds both text and a picture.
+add_executable(clipboard_owner "${CMAKE_CURRENT_LIST_DIR}/clipboard_owner/main.cpp")
+target_link_libraries(clipboard_owner PRIVATE Qt6::Widgets ambrel_options)
+add_dependencies(${exe} clipboard_owner)
+target_compile_definitions(${exe} PRIVATE CLIPBOARD_OWNER_BIN="$<TARGET_FILE:clipboard_owner>")
+# The pointer tests drive cursor mode in a client of the desktop (whose screens it sees) and
+# click a button in another.
+add_executable(pointer_driver "${CMAKE_CURRENT_LIST_DIR}/pointer_driver/main.cpp")
+target_link_libraries(pointer_driver PRIVATE ambrel_core ambrel_options)
+add_dependencies(${exe} pointer_driver)
+target_compile_definitions(${exe} PRIVATE POINTER_DRIVER_BIN="$<TARGET_FILE:pointer_driver>")
+add_executable(click_button "${CMAKE_CURRENT_LIST_DIR}/click_button/main.cpp")
+target_link_libraries(click_button PRIVATE Qt6::Widgets ambrel_options)
+add_dependencies(${exe} click_button)
+target_compile_definitions(${exe} PRIVATE CLICK_BUTTON_BIN="$<TARGET_FILE:click_button>")
