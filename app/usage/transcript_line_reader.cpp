@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,9 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
   std::size_t carry = 0;  // bytes of a partial line at the buffer's start
   bool skipping = false;  // inside a line longer than maxLine_
   while (base + qint64(carry) < to) {
+    // The carried bytes hold no newline: the search resumes after them, so a line spanning many
+    // chunks is searched once, not once per chunk.
+    const std::size_t searched = carry;
     const std::size_t want = std::size_t(std::min<qint64>(chunk_, to - base - qint64(carry)));
     reserve(carry + want);
     const ssize_t n = preadFully(fd, buffer_.data() + carry, want, base + qint64(carry));
@@ -71,13 +75,15 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       result.end = base + qint64(start);
       skipping = false;
     }
-    while (start < length) {
-      const void* nl = std::memchr(data + start, '\n', length - start);
+    std::size_t from = std::max(start, searched);
+    while (from < length) {
+      const void* nl = std::memchr(data + from, '\n', length - from);
       if (!nl) break;
       const std::size_t stop = std::size_t(static_cast<const char*>(nl) - data);
       if (stop > start)
         line(std::string_view(data + start, stop - start), buffer_.size() - start, base + qint64(start));
       start = stop + 1;
+      from = start;
       result.end = base + qint64(start);
     }
     const std::size_t rest = length - start;

@@ -10,7 +10,7 @@
 
 class TranscriptLineReader {
  public:
-  static constexpr qint64 kChunk = qint64(1) << 20;
+  static constexpr qint64 kChunk = qint64(128) << 10;
   static constexpr qint64 kMaxLine = qint64(64) << 20;
   static constexpr std::size_t kPadding = 64;
 

@@ -6,12 +6,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "sessions/catalog/session_accumulator.h"
@@ -19,6 +16,7 @@
 #include "usage/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
+#include "usage/usage_read_pipeline.h"
 #include "usage/usage_turn_merge.h"
 
 namespace {
@@ -190,54 +188,23 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
     return;
   }
   // Files are read on several threads but merged here strictly in path order, so the result is
-  // the serial one; readers stay at most `window` files ahead of the merge to bound memory.
-  const std::size_t n = toRead.size();
-  const std::size_t window = std::size_t(threads) * 4;
-  std::vector<std::optional<UsageFileScan>> slots(n);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t merged = 0;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    UsageFileParser parser;
-    for (;;) {
-      const std::size_t k = next.fetch_add(1);
-      if (k >= n) return;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return k < merged + window; });
-      }
-      UsageFileScan scan = parseJob(parser, jobs[toRead[k]]);
-      {
-        std::lock_guard lock(mutex);
-        slots[k] = std::move(scan);
-      }
-      changed.notify_all();
-    }
+  // the serial one.
+  std::vector<qint64> sizes;
+  sizes.reserve(toRead.size());
+  for (const std::size_t i : toRead) sizes.push_back(jobs[i].meta.size - jobs[i].from);
+  std::size_t applied = 0;  // jobs before this one are applied
+  auto applyUpTo = [&](std::size_t end) {
+    UsageFileScan none;
+    for (; applied < end; ++applied) applyJob(jobs[applied], none);
   };
-  std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
-  std::size_t k = 0;
-  for (Job& job : jobs) {
-    UsageFileScan scan;
-    if (job.read) {
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return slots[k].has_value(); });
-        scan = std::move(*slots[k]);
-        slots[k].reset();
-      }
-      applyJob(job, scan);
-      {
-        std::lock_guard lock(mutex);
-        merged = ++k;
-      }
-      changed.notify_all();
-    } else {
-      applyJob(job, scan);
-    }
-  }
-  for (std::thread& t : workers) t.join();
+  UsageReadPipeline pipeline(std::move(sizes), threads, options_.readAheadBytes);
+  pipeline.run([&](std::size_t k, UsageFileParser& parser) { return parseJob(parser, jobs[toRead[k]]); },
+               [&](std::size_t k, UsageFileScan& scan) {
+                 applyUpTo(toRead[k]);
+                 applyJob(jobs[toRead[k]], scan);
+                 applied = toRead[k] + 1;
+               });
+  applyUpTo(jobs.size());
 }
 
 void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
