@@ -80,7 +80,7 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       const void* nl = std::memchr(data + from, '\n', length - from);
       if (!nl) break;
       const std::size_t stop = std::size_t(static_cast<const char*>(nl) - data);
-      if (stop > start)
+      if (stop > start && qint64(stop - start) <= maxLine_)
         line(std::string_view(data + start, stop - start), buffer_.size() - start, base + qint64(start));
       start = stop + 1;
       from = start;
