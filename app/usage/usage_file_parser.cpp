@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "usage/usage_identity_index.h"
 #include "usage/usage_turn_merge.h"
 
 namespace {
@@ -122,6 +123,7 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
       return true;
     }
     localTurns_.insert(*turn.identity, quint32(into.turns.size()));
+    t.identityHash = UsageIdentityIndex::hashOf(*turn.identity);
   }
   into.events.push_back({UsageFileScan::Kind::Turn, false, quint32(into.turns.size())});
   into.turns.push_back(std::move(t));

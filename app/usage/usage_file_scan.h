@@ -21,6 +21,7 @@ struct UsageFileScan {
     UsageTurn turn;
     qint64 atMs = 0;
     qint64 input = 0;
+    quint64 identityHash = 0;  // UsageIdentityIndex::hashOf(*turn.identity), when it has one
     QStringList mcpIds;  // the tool-use id of each of turn.mcpTools ("" when it has none)
   };
 

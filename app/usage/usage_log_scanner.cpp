@@ -247,7 +247,7 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
 void UsageLogScanner::forget(const QString& path) {
   auto dropped = [&](const UsageTurnRecord& r) {
     if (r.turn.sourceFile != path) return false;
-    if (r.turn.identity) identities_.remove(*r.turn.identity);
+    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
     return true;
   };
   turns_.erase(std::remove_if(turns_.begin(), turns_.end(), dropped), turns_.end());
@@ -271,19 +271,22 @@ UsageTurnRecord* UsageLogScanner::findTurn(qint64 atMs, quint64 serial) {
 
 void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
   if (fresh.turn.identity) {
-    const auto known = identities_.constFind(*fresh.turn.identity);
-    if (known != identities_.constEnd()) {
-      if (UsageTurnRecord* kept = findTurn(known->atMs, known->serial)) {
-        absorb(*kept, fresh);
-        return;
-      }
+    UsageTurnRecord* kept = nullptr;
+    identities_.find(fresh.identityHash, [&](const UsageIdentityIndex::Entry& e) {
+      UsageTurnRecord* r = findTurn(e.atMs, e.serial);
+      if (r && r->turn.identity == fresh.turn.identity) kept = r;
+      return kept != nullptr;
+    });
+    if (kept) {
+      absorb(*kept, fresh);
+      return;
     }
   }
   UsageTurnRecord& record = fresh_.emplace_back(fresh.atMs, nextSerial_++, fresh.input,
                                                                  std::move(fresh.turn), std::move(fresh.mcpIds));
   for (const QString& id : std::as_const(record.mcpIds))
     if (!id.isEmpty()) pendingMcp_.insert(id, record.turn.sessionId);
-  if (record.turn.identity) identities_.insert(*record.turn.identity, {record.atMs, record.serial});
+  if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs, record.serial);
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
@@ -345,9 +348,7 @@ void UsageLogScanner::pruneTurnsIfNeeded() {
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) {
     const UsageTurnRecord& r = turns_[i];
-    if (!r.turn.identity) continue;
-    const auto it = identities_.find(*r.turn.identity);
-    if (it != identities_.end() && it->serial == r.serial) identities_.erase(it);
+    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
   }
   turns_.erase(turns_.begin(), turns_.begin() + std::ptrdiff_t(drop));
 }

@@ -20,6 +20,7 @@
 #include "usage/project_labels.h"
 #include "usage/usage_aggregates.h"
 #include "usage/usage_file_scan.h"
+#include "usage/usage_identity_index.h"
 #include "usage/usage_turn_record.h"
 
 class UsageFileParser;
@@ -109,11 +110,7 @@ class UsageLogScanner {
   std::vector<UsageTurnRecord> fresh_;    // turns of the scan in progress, in reading order
   quint64 firstFreshSerial_ = 0;
   quint64 nextSerial_ = 0;
-  struct TurnKey {
-    qint64 atMs = 0;
-    quint64 serial = 0;
-  };
-  QHash<QString, TurnKey> identities_;
+  UsageIdentityIndex identities_;  // message identity -> its turn
   QHash<QString, qint64> offsets_;
   QHash<QString, FileMeta> fileMeta_;
   QHash<QString, QString> titles_;
