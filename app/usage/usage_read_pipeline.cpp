@@ -46,9 +46,10 @@ void UsageReadPipeline::run(const Parse& parse, const Apply& apply) {
   for (std::size_t file = 0; file < sizes_.size(); ++file) {
     UsageFileScan scan = take(file);
     apply(file, scan);
-    merged(file);
+    merged(file, std::move(scan));
   }
   for (std::thread& t : workers) t.join();
+  spent_.clear();
 }
 
 // A file's start key is at most its place in file order, and the keys before it in start order
@@ -56,13 +57,16 @@ void UsageReadPipeline::run(const Parse& parse, const Apply& apply) {
 void UsageReadPipeline::work(const Parse& parse) {
   UsageFileParser parser;
   std::unique_lock lock(mutex_);
+  std::vector<UsageFileScan> spent;
   for (;;) {
     ++idle_;
     room_.wait(lock, [&] { return next_ == order_.size() || mayStart(order_[next_]); });
     --idle_;
     if (next_ == order_.size()) return;
     const std::size_t file = order_[next_++];
+    spent.swap(spent_);
     lock.unlock();
+    spent.clear();
     UsageFileScan scan = parse(file, parser);
     lock.lock();
     slots_[file] = std::move(scan);
@@ -81,8 +85,9 @@ UsageFileScan UsageReadPipeline::take(std::size_t file) {
   return scan;
 }
 
-void UsageReadPipeline::merged(std::size_t file) {
+void UsageReadPipeline::merged(std::size_t file, UsageFileScan&& scan) {
   std::lock_guard lock(mutex_);
+  spent_.push_back(std::move(scan));
   mergedBytes_ += sizes_[file];
   if (idle_ > 0 && next_ < order_.size() && mayStart(order_[next_])) room_.notify_all();
 }

@@ -37,7 +37,8 @@ class UsageReadPipeline {
  private:
   void work(const Parse& parse);
   UsageFileScan take(std::size_t file);
-  void merged(std::size_t file);
+  // Counts the file as merged and leaves what is left of its scan to a reader to free.
+  void merged(std::size_t file, UsageFileScan&& scan);
   bool mayStart(std::size_t file) const { return keys_[file] <= mergedBytes_ + aheadBytes_; }
 
   std::vector<qint64> sizes_;
@@ -50,6 +51,7 @@ class UsageReadPipeline {
   std::condition_variable ready_;  // a scan the merge waits for is in
   std::condition_variable room_;   // the merge moved on: more reads may start
   std::vector<std::optional<UsageFileScan>> slots_;
+  std::vector<UsageFileScan> spent_;  // applied scans, freed by the next reader to start a file
   std::size_t next_ = 0;      // into order_
   qint64 mergedBytes_ = 0;    // file-order bytes of the merged files
   std::size_t awaited_ = 0;   // the file the merge waits for
