@@ -176,7 +176,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
   adviseHugePages(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord));
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
+  const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 16);
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
     return parseFile(parser, job.path, job.session, job.from, job.meta.size);
   };

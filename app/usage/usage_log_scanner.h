@@ -34,7 +34,7 @@ class UsageLogScanner {
   struct Options {
     QString projectsRoot;  // empty: ~/.claude/projects
     QString home;          // empty: the user's home folder (the project labels' upper bound)
-    int readThreads = 0;   // 0: one per core, at most 8; 1: serial
+    int readThreads = 0;   // 0: one per core, at most 16; 1: serial
     qint64 parallelMinBytes = qint64(16) << 20;  // less to read than this is read serially
     qint64 readAheadBytes = qint64(128) << 20;   // how far reads may run ahead of the merge
     std::function<QDateTime()> now;  // empty: the clock
