@@ -170,6 +170,8 @@ void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qin
       for (std::string_view id : found_.toolUseIds) result.candidateIds.append(utf8(id));
     }
     if (!result.candidateIds.isEmpty()) {
+      for (const QString& id : std::as_const(result.candidateIds))
+        result.candidateHashes.append(UsageIdentityIndex::hashOf(id));
       into.events.push_back({UsageFileScan::Kind::Result, false, quint32(into.results.size())});
       into.results.push_back(std::move(result));
     }
@@ -187,7 +189,11 @@ bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result) {
     UsageLine fields;
     if (!decoder_.decode(line, readable, fields)) return;
     result.candidateIds.clear();
-    for (std::string_view id : fields.toolResultIds) result.candidateIds.append(utf8(id));
+    result.candidateHashes.clear();
+    for (std::string_view id : fields.toolResultIds) {
+      result.candidateIds.append(utf8(id));
+      result.candidateHashes.append(UsageIdentityIndex::hashOf(result.candidateIds.back()));
+    }
     result.size = fields.toolUseResultSize.value_or(-1);
     ok = true;
   });

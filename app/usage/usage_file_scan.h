@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 #include "usage/usage_turn.h"
@@ -29,6 +30,7 @@ struct UsageFileScan {
   struct Result {
     bool decoded = false;     // false: only the raw ids are known, the line is read again if needed
     QStringList candidateIds;  // decoded: the tool_result blocks' ids; else the raw ids
+    QVarLengthArray<quint64, 2> candidateHashes;  // UsageIdentityIndex::hashOf of each candidate id
     qint64 size = -1;          // decoded: the result's size, -1 when absent
     qint64 lineAt = 0;
     qint64 lineLength = 0;

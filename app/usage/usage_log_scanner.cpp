@@ -13,6 +13,7 @@
 
 #include "sessions/catalog/session_accumulator.h"
 #include "support/kit/paths.h"
+#include "usage/page_warmer.h"
 #include "usage/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
@@ -59,6 +60,8 @@ void sortRecords(std::vector<UsageTurnRecord>& records) {
     std::size_t k = start;
     while (keys[k].from != start) {
       const std::size_t from = keys[k].from;
+      // The next record of the cycle is somewhere else in tens of megabytes: ask for it now.
+      __builtin_prefetch(&records[keys[from].from]);
       records[k] = std::move(records[from]);
       keys[k].from = k;
       k = from;
@@ -84,6 +87,7 @@ UsageLogScanner::UsageLogScanner() : UsageLogScanner(Options{}) {}
 UsageLogScanner::UsageLogScanner(Options options)
     : options_(std::move(options)),
       parser_(std::make_unique<UsageFileParser>()),
+      everPending_(kEverPendingWords, 0),
       labels_(options_.home.isEmpty() ? Paths::home() : options_.home) {
   if (options_.projectsRoot.isEmpty()) options_.projectsRoot = defaultProjectsRoot();
 }
@@ -197,12 +201,16 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
     UsageFileScan none;
     for (; applied < end; ++applied) applyJob(jobs[applied], none);
   };
+  // The new turns fill tens of megabytes of fresh pages here, while every reader waits for this
+  // thread: another thread has them ready ahead.
+  PageWarmer warmer(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord), std::size_t(8) << 20);
   UsageReadPipeline pipeline(std::move(sizes), threads, options_.readAheadBytes);
   pipeline.run([&](std::size_t k, UsageFileParser& parser) { return parseJob(parser, jobs[toRead[k]]); },
                [&](std::size_t k, UsageFileScan& scan) {
                  applyUpTo(toRead[k]);
                  applyJob(jobs[toRead[k]], scan);
                  applied = toRead[k] + 1;
+                 warmer.filled(fresh_.size() * sizeof(UsageTurnRecord));
                });
   applyUpTo(jobs.size());
 }
@@ -285,18 +293,33 @@ void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
   UsageTurnRecord& record = fresh_.emplace_back(fresh.atMs, nextSerial_++, fresh.input,
                                                                  std::move(fresh.turn), std::move(fresh.mcpIds));
   for (const QString& id : std::as_const(record.mcpIds))
-    if (!id.isEmpty()) pendingMcp_.insert(id, record.turn.sessionId);
+    if (!id.isEmpty()) pend(id, record.turn.sessionId);
   if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs, record.serial);
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
   const QStringList added =
       UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, copy.turn, copy.input, copy.mcpIds);
-  for (const QString& id : added) pendingMcp_.insert(id, kept.turn.sessionId);
+  for (const QString& id : added) pend(id, kept.turn.sessionId);
+}
+
+void UsageLogScanner::pend(const QString& id, const QString& session) {
+  pendingMcp_.insert(id, session);
+  const quint64 h = UsageIdentityIndex::hashOf(id);
+  everPending_[(h >> 6) & (kEverPendingWords - 1)] |= quint64(1) << (h & 63);
+}
+
+bool UsageLogScanner::mayBePending(const UsageFileScan::Result& result) const {
+  return std::any_of(result.candidateHashes.cbegin(), result.candidateHashes.cend(), [&](quint64 h) {
+    return everPending_[(h >> 6) & (kEverPendingWords - 1)] & (quint64(1) << (h & 63));
+  });
 }
 
 void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result) {
   if (pendingMcp_.isEmpty()) return;
+  // Most results answer calls that are not MCP calls: their ids were never pending, which the
+  // hashes from the reading thread tell without hashing the ids here.
+  if (!mayBePending(result)) return;
   if (!result.decoded) {
     const bool wanted = std::any_of(result.candidateIds.cbegin(), result.candidateIds.cend(),
                                     [&](const QString& id) { return pendingMcp_.contains(id); });

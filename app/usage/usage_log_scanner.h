@@ -97,6 +97,9 @@ class UsageLogScanner {
   void mergeTurn(UsageFileScan::Turn& fresh);
   void absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy);
   void settle(const QString& path, UsageFileScan::Result& result);
+  void pend(const QString& id, const QString& session);
+  // False when no candidate id of the result was ever pending (true may be wrong).
+  bool mayBePending(const UsageFileScan::Result& result) const;
   UsageTurnRecord* findTurn(qint64 atMs, quint64 serial);
   void finishTurns();
   void pruneTurnsIfNeeded();
@@ -116,6 +119,9 @@ class UsageLogScanner {
   QHash<QString, QString> titles_;
   QHash<QString, QString> slugs_;
   QHash<QString, QString> pendingMcp_;  // tool-use id -> session id
+  // One bit per hash of every id that was ever pending: 128 KiB, so a look-up stays in the cache.
+  static constexpr std::size_t kEverPendingWords = std::size_t(1) << 14;
+  std::vector<quint64> everPending_;
   QHash<QString, qint64> mcpResultChars_;
   QHash<QString, QMap<QString, qint64>> filesTouched_;
   QMap<qint64, QString> ceilingHits_;  // moment (ms) -> the file that reported it first
