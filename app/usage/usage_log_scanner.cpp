@@ -1,14 +1,16 @@
 #include "usage/usage_log_scanner.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <thread>
 
 #include "sessions/catalog/session_accumulator.h"
@@ -107,29 +109,78 @@ QString UsageLogScanner::owningSession(const QString& path) {
   return name;
 }
 
+namespace {
+
+struct Listed {
+  std::string path;
+  struct stat st {};
+  bool regular = false;
+};
+
+// Appends every "*.jsonl" under the open folder `fd` (at `path`), at any depth, leaving out hidden
+// files and folders; folders are entered through their own descriptors, not followed when they are
+// links, and a folder that cannot be opened is left out.
+// `folders` gets the folders found instead of their contents when it is given.
+void listTranscripts(int fd, const std::string& path, std::vector<Listed>& out,
+                     std::vector<std::pair<int, std::string>>* folders = nullptr) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.starts_with('.')) continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat own {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISDIR(own.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type == DT_DIR) {
+      const int child = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+      if (child >= 0 && folders) folders->emplace_back(child, path + '/' + entry->d_name);
+      else if (child >= 0) listTranscripts(child, path + '/' + entry->d_name, out);
+    }
+    if (name.size() <= 6 || !name.ends_with(".jsonl")) continue;
+    Listed file;
+    file.path = path + '/' + entry->d_name;
+    file.regular = ::fstatat(::dirfd(dir), entry->d_name, &file.st, 0) == 0 && S_ISREG(file.st.st_mode);
+    out.push_back(std::move(file));
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool UsageLogScanner::enumerate(std::vector<Job>& jobs) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path root(QFile::encodeName(options_.projectsRoot).toStdString());
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  if (ec) return false;
-  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::path& path = it->path();
-    const std::string name = path.filename().string();
-    if (name.starts_with('.')) {
-      std::error_code dirError;
-      if (it->is_directory(dirError)) it.disable_recursion_pending();
-      continue;
-    }
-    if (path.extension() != ".jsonl") continue;
+  const QByteArray root = QFile::encodeName(options_.projectsRoot);
+  const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The project folders are listed on several threads: a first scan stats thousands of files.
+  std::vector<Listed> listed;
+  std::vector<std::pair<int, std::string>> folders;
+  listTranscripts(fd, root.toStdString(), listed, &folders);
+  std::vector<std::vector<Listed>> perFolder(folders.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < folders.size(); i = next++)
+      listTranscripts(folders[i].first, folders[i].second, perFolder[i]);
+  };
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> listers;
+  for (int i = 1; i < std::min({cores, 8, int(folders.size())}); ++i) listers.emplace_back(work);
+  work();
+  for (std::thread& t : listers) t.join();
+  for (std::vector<Listed>& part : perFolder)
+    listed.insert(listed.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+  jobs.reserve(listed.size());
+  for (const Listed& file : listed) {
     Job job;
-    job.path = QFile::decodeName(QByteArray::fromStdString(path.string()));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      job.meta = {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                  quint64(st.st_dev), quint64(st.st_ino)};
-    }
+    job.path = QFile::decodeName(QByteArray::fromStdString(file.path));
+    if (file.regular)
+      job.meta = {qint64(file.st.st_size), qint64(file.st.st_mtim.tv_sec) * 1'000'000'000 + file.st.st_mtim.tv_nsec,
+                  quint64(file.st.st_dev), quint64(file.st.st_ino)};
     jobs.push_back(std::move(job));
   }
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.path < b.path; });
