@@ -232,3 +232,41 @@ TEST(UsageLogScanner, PruningKeepsTheNewest200000TurnsOfTheLast90Days) {
   EXPECT_EQ(scanner.recentTurns(now.addDays(-2)).size(), UsageLogScanner::kMaxTurns);
   EXPECT_TRUE(scanner.recentTurns(now.addSecs(1)).isEmpty());
 }
+
+TEST(UsageLogScanner, ReadsEveryVisibleTranscriptAtAnyDepthAndNothingElse) {
+  // Each transcript holds one turn whose output tells where it lay.
+  auto write = [](const QString& path, int output) {
+    usagelines::Turn t;
+    t.requestId.reset();
+    t.messageId.reset();
+    t.output = output;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1));
+    testenv::writeFile(path, usagelines::assistant(t));
+  };
+  const QString root = usagelines::projects();
+  write(root + "/-p/a.jsonl", 1);
+  write(root + "/-p/s/subagents/agent.jsonl", 2);
+  write(root + "/-p/deep/er/still.jsonl", 3);
+  write(root + "/-p/x.y.jsonl", 4);
+  write(root + "/-p/.hidden.jsonl", 100);
+  write(root + "/-p/.git/inside.jsonl", 200);
+  write(root + "/.cache/inside.jsonl", 300);
+  write(root + "/-p/a.jsonl.bak", 400);
+  write(root + "/-p/.jsonl", 500);
+  write(QDir::homePath() + "/elsewhere/linked.jsonl", 6);
+  write(QDir::homePath() + "/elsewhere-folder/inside.jsonl", 700);
+  // A link to a transcript counts as that transcript; a link to a folder is not entered.
+  ASSERT_EQ(::symlink(QFile::encodeName(QDir::homePath() + "/elsewhere/linked.jsonl").constData(),
+                      QFile::encodeName(root + "/-p/linked.jsonl").constData()),
+            0);
+  ASSERT_EQ(::symlink(QFile::encodeName(QDir::homePath() + "/elsewhere-folder").constData(),
+                      QFile::encodeName(root + "/-p/folder-link").constData()),
+            0);
+  UsageLogScanner scanner(serialOptions());
+  scanner.scan(std::nullopt);
+  std::vector<qint64> outputs;
+  for (const UsageTurnRecord& r : scanner.turns()) outputs.push_back(r.turn.output);
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(outputs, (std::vector<qint64>{1, 2, 3, 4, 6}));
+  EXPECT_EQ(scanner.lastScan().filesSeen, 5);
+}
