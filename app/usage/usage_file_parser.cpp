@@ -48,9 +48,10 @@ UsageFileScan UsageFileParser::parse(int fd, const Source& source) {
   localMcpIds_.clear();
   localTurns_.clear();
   const TranscriptLineReader::Result read =
-      reader_.read(fd, source.from, source.to, [&](std::string_view line, std::size_t readable, qint64 at) {
-        parseLine(line, readable, at, source, scan);
-      });
+      reader_.read(
+          fd, source.from, source.to,
+          [&](std::string_view line, std::size_t readable, qint64 at) { parseLine(line, readable, at, source, scan); },
+          source.piece);
   scan.ok = read.ok;
   scan.end = read.end;
   scan.bytesRead = read.bytesRead;
@@ -183,9 +184,9 @@ void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qin
   }
 }
 
-bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result) {
+bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result, bool* lineRead) {
   bool ok = false;
-  reader_.readLine(fd, result.lineAt, result.lineLength, [&](std::string_view line, std::size_t readable, qint64) {
+  const bool got = reader_.readLine(fd, result.lineAt, result.lineLength, [&](std::string_view line, std::size_t readable, qint64) {
     UsageLine fields;
     if (!decoder_.decode(line, readable, fields)) return;
     result.candidateIds.clear();
@@ -197,6 +198,7 @@ bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result) {
     result.size = fields.toolUseResultSize.value_or(-1);
     ok = true;
   });
+  if (lineRead) *lineRead = got;
   result.decoded = ok;
   return ok;
 }

@@ -19,6 +19,7 @@
 #include "usage/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
+#include "usage/usage_file_scan_pieces.h"
 #include "usage/usage_read_pipeline.h"
 #include "usage/usage_turn_merge.h"
 
@@ -211,7 +212,7 @@ UsageFileScan parseFile(UsageFileParser& parser, const QString& path, const QStr
                         qint64 to) {
   const int fd = TranscriptLineReader::open(path);
   if (fd < 0) return {};
-  UsageFileScan scan = parser.parse(fd, {path, session, from, to});
+  UsageFileScan scan = parser.parse(fd, {path, session, from, to, {}});
   ::close(fd);
   return scan;
 }
@@ -243,27 +244,75 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
     return;
   }
   // Files are read on several threads but merged here strictly in path order, so the result is
-  // the serial one.
+  // the serial one. A large file is read in pieces, so no single reader holds the merge up.
+  struct Piece {
+    std::size_t job;
+    qint64 from;
+    qint64 until;
+    bool first;
+    bool last;
+  };
+  std::vector<Piece> pieces;
   std::vector<qint64> sizes;
-  sizes.reserve(toRead.size());
-  for (const std::size_t i : toRead) sizes.push_back(jobs[i].meta.size - jobs[i].from);
+  const qint64 pieceBytes = std::max<qint64>(options_.pieceBytes, 1);
+  for (const std::size_t i : toRead) {
+    const qint64 length = jobs[i].meta.size - jobs[i].from;
+    const qint64 n = std::max<qint64>(1, length / pieceBytes);
+    for (qint64 p = 0; p < n; ++p) {
+      const qint64 from = jobs[i].from + length * p / n;
+      const qint64 until = jobs[i].from + length * (p + 1) / n;
+      pieces.push_back({i, from, until, p == 0, p + 1 == n});
+      sizes.push_back(until - from);
+    }
+  }
+  auto parsePiece = [&](UsageFileParser& parser, const Piece& piece) {
+    const Job& job = jobs[piece.job];
+    const int fd = TranscriptLineReader::open(job.path);
+    if (fd < 0) return UsageFileScan{};
+    UsageFileParser::Source source{job.path, job.session, piece.from, job.meta.size, {}};
+    source.piece = {piece.last ? -1 : piece.until, !piece.first};
+    UsageFileScan scan = parser.parse(fd, source);
+    ::close(fd);
+    return scan;
+  };
   std::size_t applied = 0;  // jobs before this one are applied
   auto applyUpTo = [&](std::size_t end) {
     UsageFileScan none;
     for (; applied < end; ++applied) applyJob(jobs[applied], none);
   };
+  std::vector<UsageFileScan> held;  // the pieces read of the file being merged
   // The new turns fill tens of megabytes of fresh pages here, while every reader waits for this
   // thread: another thread has them ready ahead.
   PageWarmer warmer(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord), std::size_t(8) << 20);
   UsageReadPipeline pipeline(std::move(sizes), threads, options_.readAheadBytes);
-  pipeline.run([&](std::size_t k, UsageFileParser& parser) { return parseJob(parser, jobs[toRead[k]]); },
+  pipeline.run([&](std::size_t k, UsageFileParser& parser) { return parsePiece(parser, pieces[k]); },
                [&](std::size_t k, UsageFileScan& scan) {
-                 applyUpTo(toRead[k]);
-                 applyJob(jobs[toRead[k]], scan);
-                 applied = toRead[k] + 1;
+                 const Piece& piece = pieces[k];
+                 held.push_back(std::move(scan));
+                 if (!piece.last) return;
+                 Job& job = jobs[piece.job];
+                 UsageFileScan whole = joinPieces(job, held);
+                 for (UsageFileScan& rest : held) pipeline.dispose(std::move(rest));
+                 held.clear();
+                 applyUpTo(piece.job);
+                 applyJob(job, whole);
+                 pipeline.dispose(std::move(whole));
+                 applied = piece.job + 1;
                  warmer.filled(fresh_.size() * sizeof(UsageTurnRecord));
                });
   applyUpTo(jobs.size());
+}
+
+UsageFileScan UsageLogScanner::joinPieces(const Job& job, std::vector<UsageFileScan>& pieces) {
+  int fd = -1;
+  UsageFileScan whole = UsageFileScanPieces::join(pieces, [&](UsageFileScan::Result& result) {
+    if (fd < 0) fd = TranscriptLineReader::open(job.path);
+    bool read = false;
+    if (fd >= 0) parser_->decodeResultLine(fd, result, &read);
+    return read;
+  });
+  if (fd >= 0) ::close(fd);
+  return whole;
 }
 
 void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {

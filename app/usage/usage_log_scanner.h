@@ -37,6 +37,7 @@ class UsageLogScanner {
     int readThreads = 0;   // 0: one per core, at most 16; 1: serial
     qint64 parallelMinBytes = qint64(16) << 20;  // less to read than this is read serially
     qint64 readAheadBytes = qint64(128) << 20;   // how far reads may run ahead of the merge
+    qint64 pieceBytes = qint64(8) << 20;         // a file is read in pieces of about this size
     std::function<QDateTime()> now;  // empty: the clock
   };
 
@@ -93,6 +94,7 @@ class UsageLogScanner {
   bool enumerate(std::vector<Job>& jobs);
   void readJobs(std::vector<Job>& jobs);
   void applyJob(Job& job, UsageFileScan& scan);
+  UsageFileScan joinPieces(const Job& job, std::vector<UsageFileScan>& pieces);
   void forget(const QString& path);
   void mergeTurn(UsageFileScan::Turn& fresh);
   void absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy);

@@ -85,6 +85,11 @@ UsageFileScan UsageReadPipeline::take(std::size_t file) {
   return scan;
 }
 
+void UsageReadPipeline::dispose(UsageFileScan&& scan) {
+  std::lock_guard lock(mutex_);
+  spent_.push_back(std::move(scan));
+}
+
 void UsageReadPipeline::merged(std::size_t file, UsageFileScan&& scan) {
   std::lock_guard lock(mutex_);
   spent_.push_back(std::move(scan));

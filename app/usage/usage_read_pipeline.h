@@ -31,6 +31,9 @@ class UsageReadPipeline {
   // Parses every file on the reading threads (one parser each) and applies each scan here.
   void run(const Parse& parse, const Apply& apply);
 
+  // Leaves a scan the merge is done with to a reader to free (from `apply` only).
+  void dispose(UsageFileScan&& scan);
+
   // The files in the order their reads start.
   static std::vector<std::size_t> startOrder(const std::vector<qint64>& sizes, int threads);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,44 @@ TEST(TranscriptLineReader, ChunkSizesChangeNothing) {
     EXPECT_TRUE(r.ok) << chunk;
     EXPECT_EQ(r.end, afterLastNewline) << chunk;
     EXPECT_EQ(lines, expected) << chunk;
+  }
+}
+
+TEST(TranscriptLineReader, PiecesCutAnywhereHandEachLineOnce) {
+  const std::string tooLong(900, 'T');
+  const std::string bytes = "a\n\nbb\n" + std::string(300, 'L') + "\n" + tooLong + "\nccc\nd\n\n\npartial";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.jsonl");
+  testenv::writeFile(path, QByteArray::fromStdString(bytes));
+  const qint64 size = qint64(bytes.size());
+  const qint64 afterLastNewline = size - qint64(std::string("partial").size());
+  auto readAll = [&](TranscriptLineReader& reader, const std::vector<qint64>& cuts, qint64& end) {
+    std::vector<Line> lines;
+    const int fd = TranscriptLineReader::open(path);
+    end = -1;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      const TranscriptLineReader::Result r = reader.read(
+          fd, cuts[i], size, [&](std::string_view line, std::size_t, qint64 at) { lines.push_back({std::string(line), at}); },
+          {cuts[i + 1], i > 0});
+      EXPECT_TRUE(r.ok);
+      end = std::max(end, r.end);
+    }
+    ::close(fd);
+    return lines;
+  };
+  for (const qint64 chunk : {1, 7, 4096}) {
+    TranscriptLineReader reader(chunk, 500);
+    qint64 end = 0;
+    const std::vector<Line> whole = readAll(reader, {0, size}, end);
+    ASSERT_EQ(end, afterLastNewline);
+    for (qint64 cut = 1; cut < size; ++cut)
+      for (const qint64 second : {cut + 1, cut + 5, cut + 400, size}) {
+        if (second > size) continue;
+        std::vector<qint64> cuts = {0, cut};
+        if (second < size) cuts.push_back(second);
+        cuts.push_back(size);
+        EXPECT_EQ(readAll(reader, cuts, end), whole) << chunk << " " << cut << " " << second;
+        EXPECT_EQ(end, afterLastNewline) << chunk << " " << cut << " " << second;
+      }
   }
 }
