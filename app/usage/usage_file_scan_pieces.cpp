@@ -84,6 +84,15 @@ UsageFileScan join(std::vector<UsageFileScan>& pieces, const DecodeLate& decodeL
   joined.decodeLate = &decodeLate;
   joined.whole.ok = true;
   joined.whole.end = -1;
+  std::size_t events = 0, turns = 0, results = 0;
+  for (const UsageFileScan& piece : pieces) {
+    events += piece.events.size();
+    turns += piece.turns.size();
+    results += piece.results.size();
+  }
+  joined.whole.events.reserve(events);
+  joined.whole.turns.reserve(turns);
+  joined.whole.results.reserve(results);
   for (UsageFileScan& piece : pieces) joined.add(piece);
   return std::move(joined.whole);
 }

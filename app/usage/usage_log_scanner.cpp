@@ -323,7 +323,21 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
     // A failed read leaves the file's offset and date alone, so the next scan tries again.
     if (!scan.ok) return;
     lastScan_.usageLines += scan.usageLines;
-    for (const UsageFileScan::Event& e : scan.events) {
+    // The scan was written on another core: its turns and results are asked for a few events
+    // ahead, so merging does not wait on each one in turn.
+    auto prefetch = [&](const UsageFileScan::Event& e) {
+      if (e.kind == UsageFileScan::Kind::Turn) {
+        const char* at = reinterpret_cast<const char*>(&scan.turns[e.index]);
+        for (std::size_t line = 0; line < sizeof(UsageFileScan::Turn); line += 64) __builtin_prefetch(at + line);
+      } else if (e.kind == UsageFileScan::Kind::Result) {
+        __builtin_prefetch(&scan.results[e.index]);
+      }
+    };
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < std::min(kAhead, scan.events.size()); ++i) prefetch(scan.events[i]);
+    for (std::size_t i = 0; i < scan.events.size(); ++i) {
+      if (i + kAhead < scan.events.size()) prefetch(scan.events[i + kAhead]);
+      const UsageFileScan::Event& e = scan.events[i];
       switch (e.kind) {
         case UsageFileScan::Kind::Turn:
           mergeTurn(scan.turns[e.index]);
