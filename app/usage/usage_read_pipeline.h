@@ -1,5 +1,6 @@
-// Reads files on several threads and hands each file's scan to the calling thread strictly in
-// file order, so whatever the merge does comes out as a serial read would make it.
+// Reads files (or pieces of files: a "file" here is whatever one parse reads) on several threads
+// and hands each scan to the calling thread strictly in file order, so whatever the merge does
+// comes out as a serial read would make it.
 //
 // Reads start in the order of the latest moment each can start and still be done when the
 // in-order merge reaches it (its place in file order less its length times the other readers), so
