@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,12 +43,29 @@ void TranscriptLineReader::releaseIfLarge() {
 
 TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to,
                                                         const LineHandler& line) {
+  return read(fd, from, to, line, Piece{});
+}
+
+TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to,
+                                                        const LineHandler& line, const Piece& piece) {
   Result result;
   result.end = from;
   qint64 base = from;    // file offset of buffer_[0]
   std::size_t carry = 0;  // bytes of a partial line at the buffer's start
-  bool skipping = false;  // inside a line longer than maxLine_
-  while (base + qint64(carry) < to) {
+  bool skipping = false;  // inside a line longer than maxLine_, or before the piece's first line
+  if (piece.midLine && from > 0) {
+    // Whether a line starts at `from` is the byte before it: skip to after the first newline from
+    // that byte on.
+    base = from - 1;
+    skipping = true;
+    result.end = -1;
+  }
+  const qint64 until = piece.until >= 0 ? std::min(piece.until, to) : to;
+  bool done = false;  // the next line starts at or after `until`
+  while (!done && base + qint64(carry) < to) {
+    // The carried bytes hold no newline: the search resumes after them, so a line spanning many
+    // chunks is searched once, not once per chunk.
+    const std::size_t searched = carry;
     const std::size_t want = std::size_t(std::min<qint64>(chunk_, to - base - qint64(carry)));
     reserve(carry + want);
     const ssize_t n = preadFully(fd, buffer_.data() + carry, want, base + qint64(carry));
@@ -65,21 +83,25 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       if (!nl) {
         base += qint64(length);
         carry = 0;
+        done = base >= until;  // whatever starts later starts past the piece
         continue;
       }
       start = std::size_t(static_cast<const char*>(nl) - data) + 1;
       result.end = base + qint64(start);
       skipping = false;
     }
-    while (start < length) {
-      const void* nl = std::memchr(data + start, '\n', length - start);
+    std::size_t from = std::max(start, searched);
+    while (from < length && !(done = base + qint64(start) >= until)) {
+      const void* nl = std::memchr(data + from, '\n', length - from);
       if (!nl) break;
       const std::size_t stop = std::size_t(static_cast<const char*>(nl) - data);
-      if (stop > start)
+      if (stop > start && qint64(stop - start) <= maxLine_)
         line(std::string_view(data + start, stop - start), buffer_.size() - start, base + qint64(start));
       start = stop + 1;
+      from = start;
       result.end = base + qint64(start);
     }
+    done = done || base + qint64(start) >= until;
     const std::size_t rest = length - start;
     if (qint64(rest) > maxLine_) {
       skipping = true;

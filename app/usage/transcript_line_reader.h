@@ -10,7 +10,7 @@
 
 class TranscriptLineReader {
  public:
-  static constexpr qint64 kChunk = qint64(1) << 20;
+  static constexpr qint64 kChunk = qint64(128) << 10;
   static constexpr qint64 kMaxLine = qint64(64) << 20;
   static constexpr std::size_t kPadding = 64;
 
@@ -24,10 +24,20 @@ class TranscriptLineReader {
   // on, and its file offset.
   using LineHandler = std::function<void(std::string_view line, std::size_t readable, qint64 at)>;
 
+  // One of several pieces of a range read apart: only the lines that start in [from, until) are
+  // read (the last one to its end), and with midLine `from` may fall inside a line. The pieces of
+  // a range together hand each of its lines once; the range's end is the largest of their ends,
+  // and a piece that met no newline ends at -1.
+  struct Piece {
+    qint64 until = -1;  // -1: the range's end
+    bool midLine = false;
+  };
+
   explicit TranscriptLineReader(qint64 chunk = kChunk, qint64 maxLine = kMaxLine);
 
   // Reads [from, to) of the open descriptor `fd`; a file that ends sooner ends the range.
   Result read(int fd, qint64 from, qint64 to, const LineHandler& line);
+  Result read(int fd, qint64 from, qint64 to, const LineHandler& line, const Piece& piece);
   // One line of known place and length, read whole (for a late look at a line seen earlier).
   bool readLine(int fd, qint64 at, qint64 length, const LineHandler& line);
 

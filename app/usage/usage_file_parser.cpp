@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "usage/usage_identity_index.h"
 #include "usage/usage_turn_merge.h"
 
 namespace {
@@ -47,9 +48,10 @@ UsageFileScan UsageFileParser::parse(int fd, const Source& source) {
   localMcpIds_.clear();
   localTurns_.clear();
   const TranscriptLineReader::Result read =
-      reader_.read(fd, source.from, source.to, [&](std::string_view line, std::size_t readable, qint64 at) {
-        parseLine(line, readable, at, source, scan);
-      });
+      reader_.read(
+          fd, source.from, source.to,
+          [&](std::string_view line, std::size_t readable, qint64 at) { parseLine(line, readable, at, source, scan); },
+          source.piece);
   scan.ok = read.ok;
   scan.end = read.end;
   scan.bytesRead = read.bytesRead;
@@ -122,6 +124,7 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
       return true;
     }
     localTurns_.insert(*turn.identity, quint32(into.turns.size()));
+    t.identityHash = UsageIdentityIndex::hashOf(*turn.identity);
   }
   into.events.push_back({UsageFileScan::Kind::Turn, false, quint32(into.turns.size())});
   into.turns.push_back(std::move(t));
@@ -168,6 +171,8 @@ void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qin
       for (std::string_view id : found_.toolUseIds) result.candidateIds.append(utf8(id));
     }
     if (!result.candidateIds.isEmpty()) {
+      for (const QString& id : std::as_const(result.candidateIds))
+        result.candidateHashes.append(UsageIdentityIndex::hashOf(id));
       into.events.push_back({UsageFileScan::Kind::Result, false, quint32(into.results.size())});
       into.results.push_back(std::move(result));
     }
@@ -179,16 +184,21 @@ void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qin
   }
 }
 
-bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result) {
+bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result, bool* lineRead) {
   bool ok = false;
-  reader_.readLine(fd, result.lineAt, result.lineLength, [&](std::string_view line, std::size_t readable, qint64) {
+  const bool got = reader_.readLine(fd, result.lineAt, result.lineLength, [&](std::string_view line, std::size_t readable, qint64) {
     UsageLine fields;
     if (!decoder_.decode(line, readable, fields)) return;
     result.candidateIds.clear();
-    for (std::string_view id : fields.toolResultIds) result.candidateIds.append(utf8(id));
+    result.candidateHashes.clear();
+    for (std::string_view id : fields.toolResultIds) {
+      result.candidateIds.append(utf8(id));
+      result.candidateHashes.append(UsageIdentityIndex::hashOf(result.candidateIds.back()));
+    }
     result.size = fields.toolUseResultSize.value_or(-1);
     ok = true;
   });
+  if (lineRead) *lineRead = got;
   result.decoded = ok;
   return ok;
 }

@@ -29,6 +29,7 @@ class UsageFileParser {
     QString sessionId;  // the session that owns the file
     qint64 from = 0;
     qint64 to = 0;      // the size read at enumeration
+    TranscriptLineReader::Piece piece;  // a piece of [from, to) read apart from the rest
   };
 
   explicit UsageFileParser(qint64 chunk = TranscriptLineReader::kChunk,
@@ -36,8 +37,9 @@ class UsageFileParser {
 
   // Reads [from, to) of the open file; scan.ok is false on a read error.
   UsageFileScan parse(int fd, const Source& source);
-  // Decodes one line that was only skimmed (a Result that was not decoded) into `result`.
-  bool decodeResultLine(int fd, UsageFileScan::Result& result);
+  // Decodes one line that was only skimmed (a Result that was not decoded) into `result`;
+  // `lineRead` tells whether the line could be read at all.
+  bool decodeResultLine(int fd, UsageFileScan::Result& result, bool* lineRead = nullptr);
   // One line as parse() reads it, for tests and the fuzzer.
   void parseLine(std::string_view line, std::size_t readable, qint64 at, const Source& source,
                  UsageFileScan& into);

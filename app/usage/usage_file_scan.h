@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 #include "usage/usage_turn.h"
@@ -21,6 +22,7 @@ struct UsageFileScan {
     UsageTurn turn;
     qint64 atMs = 0;
     qint64 input = 0;
+    quint64 identityHash = 0;  // UsageIdentityIndex::hashOf(*turn.identity), when it has one
     QStringList mcpIds;  // the tool-use id of each of turn.mcpTools ("" when it has none)
   };
 
@@ -28,6 +30,7 @@ struct UsageFileScan {
   struct Result {
     bool decoded = false;     // false: only the raw ids are known, the line is read again if needed
     QStringList candidateIds;  // decoded: the tool_result blocks' ids; else the raw ids
+    QVarLengthArray<quint64, 2> candidateHashes;  // UsageIdentityIndex::hashOf of each candidate id
     qint64 size = -1;          // decoded: the result's size, -1 when absent
     qint64 lineAt = 0;
     qint64 lineLength = 0;

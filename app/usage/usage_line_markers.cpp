@@ -5,16 +5,24 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define USAGE_MARKERS_AVX2 1
+#endif
 
 #include "usage/usage_line.h"
 
 namespace UsageLineMarkers {
 namespace {
 
-// Whether `word` followed by a closing quote starts at `at`.
-bool keyAt(std::string_view line, std::size_t at, std::string_view word) {
-  return line.size() - at > word.size() && std::memcmp(line.data() + at, word.data(), word.size()) == 0 &&
-         line[at + word.size()] == '"';
+// Whether `word` followed by a closing quote starts at `at`. Inline and byte by byte: most calls
+// fail on the second byte, and a library call per quote costs more than the comparison.
+[[gnu::always_inline]] inline bool keyAt(std::string_view line, std::size_t at, std::string_view word) {
+  if (line.size() - at <= word.size()) return false;
+  const char* const p = line.data() + at;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (p[i] != word[i]) return false;
+  return p[word.size()] == '"';
 }
 
 // The id after `"tool_use_id"` at `at` (just past its closing quote): spaces, a colon, spaces and a
@@ -64,6 +72,40 @@ void markAt(std::string_view line, std::size_t at, Found& found) {
 
 bool startsMarker(char c) { return c == 'u' || c == 'a' || c == 's' || c == 'i' || c == 't'; }
 
+#ifdef USAGE_MARKERS_AVX2
+// The sixteen-byte loop below, thirty-two bytes at a time, where the processor has AVX2; returns
+// where it stopped.
+__attribute__((target("avx2"))) std::size_t scanWide(std::string_view line, Found& found) {
+  const char* const data = line.data();
+  const std::size_t n = line.size();
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i u = _mm256_set1_epi8('u'), a = _mm256_set1_epi8('a'), s = _mm256_set1_epi8('s'),
+                in = _mm256_set1_epi8('i'), t = _mm256_set1_epi8('t');
+  std::size_t i = 0;
+  for (; i + 33 <= n; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, quote)));
+    if (!mask) continue;
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+    const __m256i letter = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, u), _mm256_cmpeq_epi8(next, a)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(next, s), _mm256_cmpeq_epi8(next, in))),
+        _mm256_cmpeq_epi8(next, t));
+    mask &= unsigned(_mm256_movemask_epi8(letter));
+    while (mask) {
+      markAt(line, i + std::size_t(__builtin_ctz(mask)) + 1, found);
+      mask &= mask - 1;
+    }
+  }
+  return i;
+}
+
+bool hasWide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
 }  // namespace
 
 void scan(std::string_view line, Found& found) {
@@ -72,6 +114,9 @@ void scan(std::string_view line, Found& found) {
   const char* const data = line.data();
   const std::size_t n = line.size();
   std::size_t i = 0;
+#ifdef USAGE_MARKERS_AVX2
+  if (hasWide()) i = scanWide(line, found);
+#endif
 #ifdef __SSE2__
   // Sixteen quotes at a time: only a quote followed by a marker's first letter is looked at, and
   // text (thinking, tool output) holds few of those.

@@ -1,5 +1,7 @@
 #include "usage/usage_log_scanner.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,17 +10,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "sessions/catalog/session_accumulator.h"
 #include "support/kit/paths.h"
+#include "usage/page_warmer.h"
 #include "usage/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
+#include "usage/usage_file_scan_pieces.h"
+#include "usage/usage_read_pipeline.h"
 #include "usage/usage_turn_merge.h"
 
 namespace {
@@ -61,6 +63,8 @@ void sortRecords(std::vector<UsageTurnRecord>& records) {
     std::size_t k = start;
     while (keys[k].from != start) {
       const std::size_t from = keys[k].from;
+      // The next record of the cycle is somewhere else in tens of megabytes: ask for it now.
+      __builtin_prefetch(&records[keys[from].from]);
       records[k] = std::move(records[from]);
       keys[k].from = k;
       k = from;
@@ -86,6 +90,7 @@ UsageLogScanner::UsageLogScanner() : UsageLogScanner(Options{}) {}
 UsageLogScanner::UsageLogScanner(Options options)
     : options_(std::move(options)),
       parser_(std::make_unique<UsageFileParser>()),
+      everPending_(kEverPendingWords, 0),
       labels_(options_.home.isEmpty() ? Paths::home() : options_.home) {
   if (options_.projectsRoot.isEmpty()) options_.projectsRoot = defaultProjectsRoot();
 }
@@ -105,29 +110,78 @@ QString UsageLogScanner::owningSession(const QString& path) {
   return name;
 }
 
+namespace {
+
+struct Listed {
+  std::string path;
+  struct stat st {};
+  bool regular = false;
+};
+
+// Appends every "*.jsonl" under the open folder `fd` (at `path`), at any depth, leaving out hidden
+// files and folders; folders are entered through their own descriptors, not followed when they are
+// links, and a folder that cannot be opened is left out.
+// `folders` gets the folders found instead of their contents when it is given.
+void listTranscripts(int fd, const std::string& path, std::vector<Listed>& out,
+                     std::vector<std::pair<int, std::string>>* folders = nullptr) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.starts_with('.')) continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat own {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISDIR(own.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type == DT_DIR) {
+      const int child = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+      if (child >= 0 && folders) folders->emplace_back(child, path + '/' + entry->d_name);
+      else if (child >= 0) listTranscripts(child, path + '/' + entry->d_name, out);
+    }
+    if (name.size() <= 6 || !name.ends_with(".jsonl")) continue;
+    Listed file;
+    file.path = path + '/' + entry->d_name;
+    file.regular = ::fstatat(::dirfd(dir), entry->d_name, &file.st, 0) == 0 && S_ISREG(file.st.st_mode);
+    out.push_back(std::move(file));
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool UsageLogScanner::enumerate(std::vector<Job>& jobs) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path root(QFile::encodeName(options_.projectsRoot).toStdString());
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  if (ec) return false;
-  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::path& path = it->path();
-    const std::string name = path.filename().string();
-    if (name.starts_with('.')) {
-      std::error_code dirError;
-      if (it->is_directory(dirError)) it.disable_recursion_pending();
-      continue;
-    }
-    if (path.extension() != ".jsonl") continue;
+  const QByteArray root = QFile::encodeName(options_.projectsRoot);
+  const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The project folders are listed on several threads: a first scan stats thousands of files.
+  std::vector<Listed> listed;
+  std::vector<std::pair<int, std::string>> folders;
+  listTranscripts(fd, root.toStdString(), listed, &folders);
+  std::vector<std::vector<Listed>> perFolder(folders.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < folders.size(); i = next++)
+      listTranscripts(folders[i].first, folders[i].second, perFolder[i]);
+  };
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> listers;
+  for (int i = 1; i < std::min({cores, 8, int(folders.size())}); ++i) listers.emplace_back(work);
+  work();
+  for (std::thread& t : listers) t.join();
+  for (std::vector<Listed>& part : perFolder)
+    listed.insert(listed.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+  jobs.reserve(listed.size());
+  for (const Listed& file : listed) {
     Job job;
-    job.path = QFile::decodeName(QByteArray::fromStdString(path.string()));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      job.meta = {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                  quint64(st.st_dev), quint64(st.st_ino)};
-    }
+    job.path = QFile::decodeName(QByteArray::fromStdString(file.path));
+    if (file.regular)
+      job.meta = {qint64(file.st.st_size), qint64(file.st.st_mtim.tv_sec) * 1'000'000'000 + file.st.st_mtim.tv_nsec,
+                  quint64(file.st.st_dev), quint64(file.st.st_ino)};
     jobs.push_back(std::move(job));
   }
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.path < b.path; });
@@ -158,7 +212,7 @@ UsageFileScan parseFile(UsageFileParser& parser, const QString& path, const QStr
                         qint64 to) {
   const int fd = TranscriptLineReader::open(path);
   if (fd < 0) return {};
-  UsageFileScan scan = parser.parse(fd, {path, session, from, to});
+  UsageFileScan scan = parser.parse(fd, {path, session, from, to, {}});
   ::close(fd);
   return scan;
 }
@@ -178,7 +232,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
   adviseHugePages(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord));
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 8);
+  const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 16);
   auto parseJob = [](UsageFileParser& parser, const Job& job) {
     return parseFile(parser, job.path, job.session, job.from, job.meta.size);
   };
@@ -190,54 +244,75 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
     return;
   }
   // Files are read on several threads but merged here strictly in path order, so the result is
-  // the serial one; readers stay at most `window` files ahead of the merge to bound memory.
-  const std::size_t n = toRead.size();
-  const std::size_t window = std::size_t(threads) * 4;
-  std::vector<std::optional<UsageFileScan>> slots(n);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t merged = 0;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    UsageFileParser parser;
-    for (;;) {
-      const std::size_t k = next.fetch_add(1);
-      if (k >= n) return;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return k < merged + window; });
-      }
-      UsageFileScan scan = parseJob(parser, jobs[toRead[k]]);
-      {
-        std::lock_guard lock(mutex);
-        slots[k] = std::move(scan);
-      }
-      changed.notify_all();
-    }
+  // the serial one. A large file is read in pieces, so no single reader holds the merge up.
+  struct Piece {
+    std::size_t job;
+    qint64 from;
+    qint64 until;
+    bool first;
+    bool last;
   };
-  std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
-  std::size_t k = 0;
-  for (Job& job : jobs) {
-    UsageFileScan scan;
-    if (job.read) {
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return slots[k].has_value(); });
-        scan = std::move(*slots[k]);
-        slots[k].reset();
-      }
-      applyJob(job, scan);
-      {
-        std::lock_guard lock(mutex);
-        merged = ++k;
-      }
-      changed.notify_all();
-    } else {
-      applyJob(job, scan);
+  std::vector<Piece> pieces;
+  std::vector<qint64> sizes;
+  const qint64 pieceBytes = std::max<qint64>(options_.pieceBytes, 1);
+  for (const std::size_t i : toRead) {
+    const qint64 length = jobs[i].meta.size - jobs[i].from;
+    const qint64 n = std::max<qint64>(1, length / pieceBytes);
+    for (qint64 p = 0; p < n; ++p) {
+      const qint64 from = jobs[i].from + length * p / n;
+      const qint64 until = jobs[i].from + length * (p + 1) / n;
+      pieces.push_back({i, from, until, p == 0, p + 1 == n});
+      sizes.push_back(until - from);
     }
   }
-  for (std::thread& t : workers) t.join();
+  auto parsePiece = [&](UsageFileParser& parser, const Piece& piece) {
+    const Job& job = jobs[piece.job];
+    const int fd = TranscriptLineReader::open(job.path);
+    if (fd < 0) return UsageFileScan{};
+    UsageFileParser::Source source{job.path, job.session, piece.from, job.meta.size, {}};
+    source.piece = {piece.last ? -1 : piece.until, !piece.first};
+    UsageFileScan scan = parser.parse(fd, source);
+    ::close(fd);
+    return scan;
+  };
+  std::size_t applied = 0;  // jobs before this one are applied
+  auto applyUpTo = [&](std::size_t end) {
+    UsageFileScan none;
+    for (; applied < end; ++applied) applyJob(jobs[applied], none);
+  };
+  std::vector<UsageFileScan> held;  // the pieces read of the file being merged
+  // The new turns fill tens of megabytes of fresh pages here, while every reader waits for this
+  // thread: another thread has them ready ahead.
+  PageWarmer warmer(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord), std::size_t(8) << 20);
+  UsageReadPipeline pipeline(std::move(sizes), threads, options_.readAheadBytes);
+  pipeline.run([&](std::size_t k, UsageFileParser& parser) { return parsePiece(parser, pieces[k]); },
+               [&](std::size_t k, UsageFileScan& scan) {
+                 const Piece& piece = pieces[k];
+                 held.push_back(std::move(scan));
+                 if (!piece.last) return;
+                 Job& job = jobs[piece.job];
+                 UsageFileScan whole = joinPieces(job, held);
+                 for (UsageFileScan& rest : held) pipeline.dispose(std::move(rest));
+                 held.clear();
+                 applyUpTo(piece.job);
+                 applyJob(job, whole);
+                 pipeline.dispose(std::move(whole));
+                 applied = piece.job + 1;
+                 warmer.filled(fresh_.size() * sizeof(UsageTurnRecord));
+               });
+  applyUpTo(jobs.size());
+}
+
+UsageFileScan UsageLogScanner::joinPieces(const Job& job, std::vector<UsageFileScan>& pieces) {
+  int fd = -1;
+  UsageFileScan whole = UsageFileScanPieces::join(pieces, [&](UsageFileScan::Result& result) {
+    if (fd < 0) fd = TranscriptLineReader::open(job.path);
+    bool read = false;
+    if (fd >= 0) parser_->decodeResultLine(fd, result, &read);
+    return read;
+  });
+  if (fd >= 0) ::close(fd);
+  return whole;
 }
 
 void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
@@ -248,7 +323,21 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
     // A failed read leaves the file's offset and date alone, so the next scan tries again.
     if (!scan.ok) return;
     lastScan_.usageLines += scan.usageLines;
-    for (const UsageFileScan::Event& e : scan.events) {
+    // The scan was written on another core: its turns and results are asked for a few events
+    // ahead, so merging does not wait on each one in turn.
+    auto prefetch = [&](const UsageFileScan::Event& e) {
+      if (e.kind == UsageFileScan::Kind::Turn) {
+        const char* at = reinterpret_cast<const char*>(&scan.turns[e.index]);
+        for (std::size_t line = 0; line < sizeof(UsageFileScan::Turn); line += 64) __builtin_prefetch(at + line);
+      } else if (e.kind == UsageFileScan::Kind::Result) {
+        __builtin_prefetch(&scan.results[e.index]);
+      }
+    };
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < std::min(kAhead, scan.events.size()); ++i) prefetch(scan.events[i]);
+    for (std::size_t i = 0; i < scan.events.size(); ++i) {
+      if (i + kAhead < scan.events.size()) prefetch(scan.events[i + kAhead]);
+      const UsageFileScan::Event& e = scan.events[i];
       switch (e.kind) {
         case UsageFileScan::Kind::Turn:
           mergeTurn(scan.turns[e.index]);
@@ -280,7 +369,7 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
 void UsageLogScanner::forget(const QString& path) {
   auto dropped = [&](const UsageTurnRecord& r) {
     if (r.turn.sourceFile != path) return false;
-    if (r.turn.identity) identities_.remove(*r.turn.identity);
+    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
     return true;
   };
   turns_.erase(std::remove_if(turns_.begin(), turns_.end(), dropped), turns_.end());
@@ -304,29 +393,47 @@ UsageTurnRecord* UsageLogScanner::findTurn(qint64 atMs, quint64 serial) {
 
 void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
   if (fresh.turn.identity) {
-    const auto known = identities_.constFind(*fresh.turn.identity);
-    if (known != identities_.constEnd()) {
-      if (UsageTurnRecord* kept = findTurn(known->atMs, known->serial)) {
-        absorb(*kept, fresh);
-        return;
-      }
+    UsageTurnRecord* kept = nullptr;
+    identities_.find(fresh.identityHash, [&](const UsageIdentityIndex::Entry& e) {
+      UsageTurnRecord* r = findTurn(e.atMs, e.serial);
+      if (r && r->turn.identity == fresh.turn.identity) kept = r;
+      return kept != nullptr;
+    });
+    if (kept) {
+      absorb(*kept, fresh);
+      return;
     }
   }
   UsageTurnRecord& record = fresh_.emplace_back(fresh.atMs, nextSerial_++, fresh.input,
                                                                  std::move(fresh.turn), std::move(fresh.mcpIds));
   for (const QString& id : std::as_const(record.mcpIds))
-    if (!id.isEmpty()) pendingMcp_.insert(id, record.turn.sessionId);
-  if (record.turn.identity) identities_.insert(*record.turn.identity, {record.atMs, record.serial});
+    if (!id.isEmpty()) pend(id, record.turn.sessionId);
+  if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs, record.serial);
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
   const QStringList added =
       UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, copy.turn, copy.input, copy.mcpIds);
-  for (const QString& id : added) pendingMcp_.insert(id, kept.turn.sessionId);
+  for (const QString& id : added) pend(id, kept.turn.sessionId);
+}
+
+void UsageLogScanner::pend(const QString& id, const QString& session) {
+  pendingMcp_.insert(id, session);
+  const quint64 h = UsageIdentityIndex::hashOf(id);
+  everPending_[(h >> 6) & (kEverPendingWords - 1)] |= quint64(1) << (h & 63);
+}
+
+bool UsageLogScanner::mayBePending(const UsageFileScan::Result& result) const {
+  return std::any_of(result.candidateHashes.cbegin(), result.candidateHashes.cend(), [&](quint64 h) {
+    return everPending_[(h >> 6) & (kEverPendingWords - 1)] & (quint64(1) << (h & 63));
+  });
 }
 
 void UsageLogScanner::settle(const QString& path, UsageFileScan::Result& result) {
   if (pendingMcp_.isEmpty()) return;
+  // Most results answer calls that are not MCP calls: their ids were never pending, which the
+  // hashes from the reading thread tell without hashing the ids here.
+  if (!mayBePending(result)) return;
   if (!result.decoded) {
     const bool wanted = std::any_of(result.candidateIds.cbegin(), result.candidateIds.cend(),
                                     [&](const QString& id) { return pendingMcp_.contains(id); });
@@ -378,9 +485,7 @@ void UsageLogScanner::pruneTurnsIfNeeded() {
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) {
     const UsageTurnRecord& r = turns_[i];
-    if (!r.turn.identity) continue;
-    const auto it = identities_.find(*r.turn.identity);
-    if (it != identities_.end() && it->serial == r.serial) identities_.erase(it);
+    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
   }
   turns_.erase(turns_.begin(), turns_.begin() + std::ptrdiff_t(drop));
 }

@@ -20,6 +20,7 @@
 #include "usage/project_labels.h"
 #include "usage/usage_aggregates.h"
 #include "usage/usage_file_scan.h"
+#include "usage/usage_identity_index.h"
 #include "usage/usage_turn_record.h"
 
 class UsageFileParser;
@@ -33,8 +34,10 @@ class UsageLogScanner {
   struct Options {
     QString projectsRoot;  // empty: ~/.claude/projects
     QString home;          // empty: the user's home folder (the project labels' upper bound)
-    int readThreads = 0;   // 0: one per core, at most 8; 1: serial
+    int readThreads = 0;   // 0: one per core, at most 16; 1: serial
     qint64 parallelMinBytes = qint64(16) << 20;  // less to read than this is read serially
+    qint64 readAheadBytes = qint64(128) << 20;   // how far reads may run ahead of the merge
+    qint64 pieceBytes = qint64(8) << 20;         // a file is read in pieces of about this size
     std::function<QDateTime()> now;  // empty: the clock
   };
 
@@ -91,10 +94,14 @@ class UsageLogScanner {
   bool enumerate(std::vector<Job>& jobs);
   void readJobs(std::vector<Job>& jobs);
   void applyJob(Job& job, UsageFileScan& scan);
+  UsageFileScan joinPieces(const Job& job, std::vector<UsageFileScan>& pieces);
   void forget(const QString& path);
   void mergeTurn(UsageFileScan::Turn& fresh);
   void absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy);
   void settle(const QString& path, UsageFileScan::Result& result);
+  void pend(const QString& id, const QString& session);
+  // False when no candidate id of the result was ever pending (true may be wrong).
+  bool mayBePending(const UsageFileScan::Result& result) const;
   UsageTurnRecord* findTurn(qint64 atMs, quint64 serial);
   void finishTurns();
   void pruneTurnsIfNeeded();
@@ -108,16 +115,15 @@ class UsageLogScanner {
   std::vector<UsageTurnRecord> fresh_;    // turns of the scan in progress, in reading order
   quint64 firstFreshSerial_ = 0;
   quint64 nextSerial_ = 0;
-  struct TurnKey {
-    qint64 atMs = 0;
-    quint64 serial = 0;
-  };
-  QHash<QString, TurnKey> identities_;
+  UsageIdentityIndex identities_;  // message identity -> its turn
   QHash<QString, qint64> offsets_;
   QHash<QString, FileMeta> fileMeta_;
   QHash<QString, QString> titles_;
   QHash<QString, QString> slugs_;
   QHash<QString, QString> pendingMcp_;  // tool-use id -> session id
+  // One bit per hash of every id that was ever pending: 128 KiB, so a look-up stays in the cache.
+  static constexpr std::size_t kEverPendingWords = std::size_t(1) << 14;
+  std::vector<quint64> everPending_;
   QHash<QString, qint64> mcpResultChars_;
   QHash<QString, QMap<QString, qint64>> filesTouched_;
   QMap<qint64, QString> ceilingHits_;  // moment (ms) -> the file that reported it first

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
 
   UsageFileParser parser(chunk, maxLine);
-  const UsageFileScan scan = parser.parse(fd, {QStringLiteral("/f/s.jsonl"), QStringLiteral("s"), 0, qint64(bytes.size())});
+  const UsageFileScan scan = parser.parse(fd, {QStringLiteral("/f/s.jsonl"), QStringLiteral("s"), 0, qint64(bytes.size()), {}});
   ::close(fd);
   if (!scan.ok) std::abort();
   if (scan.end < 0 || scan.end > qint64(bytes.size())) std::abort();

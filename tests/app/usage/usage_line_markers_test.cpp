@@ -1,6 +1,6 @@
 // The one-pass marker scan of transcript lines: every marker key is found wherever it falls in the
-// line (the scan reads sixteen bytes at a time, then the tail byte by byte), and text that only
-// looks like a key is not.
+// line (the scan reads thirty-two or sixteen bytes at a time, then the tail byte by byte), and text
+// that only looks like a key is not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +26,8 @@ TEST(UsageLineMarkers, EachKeyIsFoundAtEveryOffsetAndTextIsNot) {
   };
   UsageLineMarkers::Found found;
   for (const Case& c : cases)
-    for (std::size_t before = 0; before < 40; ++before)
-      for (const std::size_t after : {0, 1, 15, 16, 17}) {
+    for (std::size_t before = 0; before < 72; ++before)
+      for (const std::size_t after : {0, 1, 15, 16, 17, 31, 32, 33}) {
         const std::string line = std::string(before, ' ') + c.key + std::string(after, ' ');
         UsageLineMarkers::scan(line, found);
         EXPECT_EQ(found.markers, c.marker) << line;
@@ -36,7 +36,7 @@ TEST(UsageLineMarkers, EachKeyIsFoundAtEveryOffsetAndTextIsNot) {
 
 TEST(UsageLineMarkers, ToolUseIdsAreTakenInLineOrderWherever) {
   UsageLineMarkers::Found found;
-  for (std::size_t before = 0; before < 40; ++before) {
+  for (std::size_t before = 0; before < 72; ++before) {
     const std::string line = std::string(before, 'x') + R"({"tool_use_id":"toolu_1","a":{"tool_use_id" : "toolu_2"},)" +
                              R"("tool_use_id":"esc\"aped","tool_use_id":7,"tool_use_id":"toolu_3"})";
     UsageLineMarkers::scan(line, found);

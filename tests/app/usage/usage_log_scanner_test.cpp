@@ -170,7 +170,8 @@ TEST(UsageLogScanner, AFileMadeReadableAgainGainsItsTurns) {
 }
 
 TEST(UsageLogScanner, ParallelReadingGivesTheSerialResult) {
-  // Forty sessions, forks copying their parent's lines, MCP calls settled in other files.
+  // Forty sessions, forks copying their parent's lines, responses written one line per block,
+  // MCP calls settled in the same file and in other files.
   for (int s = 0; s < 40; ++s) {
     QByteArray bytes;
     for (int i = 0; i < 60; ++i) {
@@ -180,28 +181,55 @@ TEST(UsageLogScanner, ParallelReadingGivesTheSerialResult) {
       t.messageId = QString("msg_%1_%2").arg(s % 30).arg(i);
       t.output = 10 + (s * i) % 50;
       t.cwd = QString("/p/%1").arg(s % 5);
+      if (i % 4 == 1) {
+        // The same response again, a text block first: a second line of one message.
+        usagelines::Turn block = t;
+        block.output -= 5;
+        bytes += usagelines::assistant(block);
+      }
+      if (i % 11 == 5) {
+        // A response whose call comes on a later line than a result naming it: one parse of the
+        // file registers the call with the response's first line, before the result.
+        usagelines::Turn first = t;
+        first.output -= 3;
+        bytes += usagelines::assistant(first);
+        bytes += usagelines::toolResult(t.timestamp, QString("late_%1_%2").arg(s).arg(i), "early result");
+        t.content = {usagelines::toolUse(QString("late_%1_%2").arg(s).arg(i), "mcp__gamma__get")};
+      }
       if (i % 9 == 0) t.content = {usagelines::toolUse(QString("tu_%1_%2").arg(s).arg(i), "mcp__alpha__read")};
+      if (i % 9 == 3) t.content = {usagelines::toolUse(QString("tu_%1_%2").arg(s).arg(i), "mcp__beta__list")};
       bytes += usagelines::assistant(t);
       if (i % 9 == 0) bytes += usagelines::toolResult(t.timestamp, QString("tu_%1_%2").arg((s + 1) % 40).arg(i), "xyz");
+      if (i % 9 == 3) bytes += usagelines::toolResult(t.timestamp, QString("tu_%1_%2").arg(s).arg(i), QString(i, 'r'));
       if (i % 17 == 0) bytes += usagelines::trackingLine(QString("/f/%1").arg(i));
+      if (i == 30) bytes += usagelines::slugLine(QString("slug-%1").arg(s));
     }
     bytes += usagelines::titleLine(QString("title %1").arg(s));
     testenv::writeFile(usagelines::transcript(QString("-p%1").arg(s % 6), QString("s%1.jsonl").arg(s)), bytes);
   }
   UsageLogScanner serial(serialOptions());
-  UsageLogScanner::Options parallelOptions;
-  parallelOptions.readThreads = 4;
-  parallelOptions.parallelMinBytes = 0;
-  UsageLogScanner parallel(parallelOptions);
-  EXPECT_EQ(serial.scan(std::nullopt), parallel.scan(std::nullopt));
-  ASSERT_EQ(serial.turns().size(), parallel.turns().size());
-  for (std::size_t i = 0; i < serial.turns().size(); ++i) ASSERT_EQ(serial.turns()[i].turn, parallel.turns()[i].turn) << i;
-  EXPECT_EQ(serial.titles(), parallel.titles());
-  EXPECT_EQ(serial.mcpResultChars(), parallel.mcpResultChars());
-  EXPECT_EQ(serial.pendingMcp(), parallel.pendingMcp());
-  EXPECT_EQ(serial.filesTouched(), parallel.filesTouched());
-  EXPECT_EQ(serial.ceilingHits(), parallel.ceilingHits());
+  const UsageAggregates expected = serial.scan(std::nullopt);
+  // Whole files, and files cut into pieces that split responses and calls from their results.
+  for (const qint64 pieceBytes : {qint64(8) << 20, qint64(700), qint64(2500)}) {
+    UsageLogScanner::Options parallelOptions;
+    parallelOptions.readThreads = 4;
+    parallelOptions.parallelMinBytes = 0;
+    parallelOptions.pieceBytes = pieceBytes;
+    UsageLogScanner parallel(parallelOptions);
+    EXPECT_EQ(expected, parallel.scan(std::nullopt)) << pieceBytes;
+    ASSERT_EQ(serial.turns().size(), parallel.turns().size()) << pieceBytes;
+    for (std::size_t i = 0; i < serial.turns().size(); ++i)
+      ASSERT_EQ(serial.turns()[i].turn, parallel.turns()[i].turn) << i << " " << pieceBytes;
+    EXPECT_EQ(serial.titles(), parallel.titles()) << pieceBytes;
+    EXPECT_EQ(serial.slugs(), parallel.slugs()) << pieceBytes;
+    EXPECT_EQ(serial.mcpResultChars(), parallel.mcpResultChars()) << pieceBytes;
+    EXPECT_EQ(serial.pendingMcp(), parallel.pendingMcp()) << pieceBytes;
+    EXPECT_EQ(serial.filesTouched(), parallel.filesTouched()) << pieceBytes;
+    EXPECT_EQ(serial.ceilingHits(), parallel.ceilingHits()) << pieceBytes;
+    EXPECT_EQ(serial.lastScan().usageLines, parallel.lastScan().usageLines) << pieceBytes;
+  }
   EXPECT_FALSE(serial.mcpResultChars().isEmpty());
+  EXPECT_FALSE(serial.pendingMcp().isEmpty());
 }
 
 TEST(UsageLogScanner, PruningKeepsTheNewest200000TurnsOfTheLast90Days) {
@@ -231,4 +259,42 @@ TEST(UsageLogScanner, PruningKeepsTheNewest200000TurnsOfTheLast90Days) {
   EXPECT_EQ(scanner.turns().back().turn.output, 200'000);
   EXPECT_EQ(scanner.recentTurns(now.addDays(-2)).size(), UsageLogScanner::kMaxTurns);
   EXPECT_TRUE(scanner.recentTurns(now.addSecs(1)).isEmpty());
+}
+
+TEST(UsageLogScanner, ReadsEveryVisibleTranscriptAtAnyDepthAndNothingElse) {
+  // Each transcript holds one turn whose output tells where it lay.
+  auto write = [](const QString& path, int output) {
+    usagelines::Turn t;
+    t.requestId.reset();
+    t.messageId.reset();
+    t.output = output;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1));
+    testenv::writeFile(path, usagelines::assistant(t));
+  };
+  const QString root = usagelines::projects();
+  write(root + "/-p/a.jsonl", 1);
+  write(root + "/-p/s/subagents/agent.jsonl", 2);
+  write(root + "/-p/deep/er/still.jsonl", 3);
+  write(root + "/-p/x.y.jsonl", 4);
+  write(root + "/-p/.hidden.jsonl", 100);
+  write(root + "/-p/.git/inside.jsonl", 200);
+  write(root + "/.cache/inside.jsonl", 300);
+  write(root + "/-p/a.jsonl.bak", 400);
+  write(root + "/-p/.jsonl", 500);
+  write(QDir::homePath() + "/elsewhere/linked.jsonl", 6);
+  write(QDir::homePath() + "/elsewhere-folder/inside.jsonl", 700);
+  // A link to a transcript counts as that transcript; a link to a folder is not entered.
+  ASSERT_EQ(::symlink(QFile::encodeName(QDir::homePath() + "/elsewhere/linked.jsonl").constData(),
+                      QFile::encodeName(root + "/-p/linked.jsonl").constData()),
+            0);
+  ASSERT_EQ(::symlink(QFile::encodeName(QDir::homePath() + "/elsewhere-folder").constData(),
+                      QFile::encodeName(root + "/-p/folder-link").constData()),
+            0);
+  UsageLogScanner scanner(serialOptions());
+  scanner.scan(std::nullopt);
+  std::vector<qint64> outputs;
+  for (const UsageTurnRecord& r : scanner.turns()) outputs.push_back(r.turn.output);
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(outputs, (std::vector<qint64>{1, 2, 3, 4, 6}));
+  EXPECT_EQ(scanner.lastScan().filesSeen, 5);
 }
