@@ -116,6 +116,8 @@ void PtyReader::push(QByteArray chunk, bool last) {
 bool PtyReader::popForSink(QByteArray& chunk) {
   std::unique_lock<std::mutex> lock(mutex_);
   sinking_ = false;  // the sink is done with the chunk taken before
+  // A flood that has been taken up to here counts no more among those being taken.
+  if (queue_.empty()) leavePacedFloods();
   chunkQueued_.wait(lock, [this] { return stop_ || !queue_.empty() || ended_; });
   if (stop_ || queue_.empty()) return false;
   chunk = std::move(queue_.front());
@@ -148,7 +150,7 @@ bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
   for (std::size_t offset = 0; offset < size; offset += kPacedPiece) {
     sink_(chunk.constData() + offset, std::min(kPacedPiece, size - offset));
     const auto rest = pace.after(std::chrono::steady_clock::now().time_since_epoch(), threadProcessorTime(),
-                                 floodShare(floodingSinks_.load(std::memory_order_relaxed)));
+                                 floodShare(floodsBeingTaken()));
     std::unique_lock<std::mutex> lock(mutex_);
     if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_; });
     if (stop_) return false;
@@ -156,24 +158,29 @@ bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
   return true;
 }
 
+void PtyReader::leavePacedFloods() {
+  if (!pacedFlood_) return;
+  pacedFlood_ = false;
+  floodsBeingTaken_.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void PtyReader::runSink() {
   bool nicer = false;
-  bool counted = false;  // among the flooding sinks
   FloodPace pace;
   QByteArray chunk;
   bool stopped = false;
   while (!stopped && popForSink(chunk)) {
     if (flooding_.load(std::memory_order_relaxed)) {
       runNicer(nicer);
-      if (!counted) floodingSinks_.fetch_add(1, std::memory_order_relaxed);
-      counted = true;
+      if (!pacedFlood_) floodsBeingTaken_.fetch_add(1, std::memory_order_relaxed);
+      pacedFlood_ = true;
       stopped = !sinkPaced(chunk, pace);
     } else {
       sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     }
     recycle(std::move(chunk));
   }
-  if (counted) floodingSinks_.fetch_sub(1, std::memory_order_relaxed);
+  leavePacedFloods();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return;

@@ -55,6 +55,9 @@ class PtyReader {
   static constexpr std::size_t kPacedPiece = 8 * 1024;
   // The share of a core each flood's sink thread may take while `floods` terminals flood.
   static double floodShare(int floods);
+  // Floods whose sink threads have output waiting, over every reader: a flood taken up to its
+  // end (the program has gone quiet) counts no more.
+  static int floodsBeingTaken() { return floodsBeingTaken_.load(std::memory_order_relaxed); }
   // The largest read the reading thread hands to the sink itself (see above); a flood's reads,
   // larger, are queued, so that the flood is seen and reading overlaps handling.
   static constexpr std::size_t kDirectBytes = 16 * 1024;
@@ -94,6 +97,8 @@ class PtyReader {
   // Sink thread: hands a flood's chunk over in pieces, resting as its pace says; false once
   // stopped.
   bool sinkPaced(const QByteArray& chunk, FloodPace& pace);
+  // Sink thread: leaves the count of floods being taken.
+  void leavePacedFloods();
   bool popForSink(QByteArray& chunk);
   void wake();
 
@@ -110,7 +115,9 @@ class PtyReader {
   std::size_t queued_ = 0;
   std::size_t backlog_ = 0;  // bytes pushed since the queue was last found empty
   std::atomic<bool> flooding_ = false;
-  static inline std::atomic<int> floodingSinks_ = 0;  // of every reader
+  // Sink thread: whether this reader counts among the floods being taken.
+  bool pacedFlood_ = false;
+  static inline std::atomic<int> floodsBeingTaken_ = 0;
   bool stop_ = false;
   bool finishing_ = false;
   bool ended_ = false;      // the terminal has nothing more

@@ -244,6 +244,37 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
   for (auto& process : processes) process->terminate();
 }
 
+// A flood counts among those sharing the pace while its output waits to be taken, and no more
+// once its program has gone quiet, so that a later flood is not paced for floods long over.
+TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
+  ASSERT_EQ(PtyReader::floodsBeingTaken(), 0);
+  constexpr int kFloods = 3;
+  constexpr qint64 kBytes = 4000000;
+  std::atomic<int> most = 0;
+  std::atomic<qint64> taken = 0;
+  std::vector<std::unique_ptr<PtyProcess>> processes;
+  for (int i = 0; i < kFloods; ++i) {
+    processes.push_back(std::make_unique<PtyProcess>());
+    processes.back()->setReaderSink([&](const char*, std::size_t n) {
+      const int seen = PtyReader::floodsBeingTaken();
+      int before = most;
+      while (seen > before && !most.compare_exchange_weak(before, seen)) {
+      }
+      taken += static_cast<qint64>(n);
+      std::this_thread::sleep_for(1ms);  // slower than the program writes
+    });
+    PtyProcess::Options options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 30").arg(kBytes)};
+    ASSERT_TRUE(processes.back()->start(options));
+  }
+  ASSERT_TRUE(testenv::waitUntil([&] { return taken >= kFloods * kBytes; }, 60s)) << taken << " bytes taken";
+  EXPECT_EQ(most, kFloods);
+  EXPECT_TRUE(testenv::waitUntil([] { return PtyReader::floodsBeingTaken() == 0; }, 5s))
+      << PtyReader::floodsBeingTaken() << " still counted while their programs sleep";
+  for (auto& process : processes) process->terminate();
+}
+
 // Ending the process stops the sink: nothing reaches it once terminate() has returned.
 TEST_F(Pty, NothingReachesTheSinkAfterTerminate) {
   PtyProcess sinking;
