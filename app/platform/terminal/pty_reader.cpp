@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -75,7 +76,22 @@ void PtyReader::recycle(QByteArray&& chunk) {
   if (spare_.size() < kSpares && chunk.isDetached()) spare_.push_back(std::move(chunk));
 }
 
+bool PtyReader::sinkHere(QByteArray& chunk) {
+  if (chunk.isEmpty() || static_cast<std::size_t>(chunk.size()) > kDirectBytes) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Nothing queued and the sink thread idle: no earlier output can still be on its way.
+    if (stop_ || sinking_ || !queue_.empty() || flooding_.load(std::memory_order_relaxed)) return false;
+  }
+  // Only this thread queues, so the queue stays empty meanwhile and the sink thread stays idle.
+  sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+  recycle(std::move(chunk));
+  return true;
+}
+
 void PtyReader::push(QByteArray chunk, bool last) {
+  // The last chunk goes through the queue, which tells the sink thread that the output ended.
+  if (sink_ && !last && sinkHere(chunk)) return;
   bool tell = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -99,24 +115,72 @@ void PtyReader::push(QByteArray chunk, bool last) {
 // Sink thread: false once stopped, or once the output has ended and all of it was taken.
 bool PtyReader::popForSink(QByteArray& chunk) {
   std::unique_lock<std::mutex> lock(mutex_);
+  sinking_ = false;  // the sink is done with the chunk taken before
+  // A flood that has been taken up to here counts no more among those being taken.
+  if (queue_.empty()) leavePacedFloods();
   chunkQueued_.wait(lock, [this] { return stop_ || !queue_.empty() || ended_; });
   if (stop_ || queue_.empty()) return false;
   chunk = std::move(queue_.front());
   queue_.pop_front();
+  sinking_ = true;
   const bool wasFull = queued_ >= kQueueLimit;
   queued_ -= static_cast<std::size_t>(chunk.size());
   if (wasFull && queued_ < kQueueLimit) room_.notify_one();
   return true;
 }
 
+double PtyReader::floodShare(int floods) {
+  // Asked once: the count is read from a file.
+  static const double cores = std::max(1.0, std::thread::hardware_concurrency() * kFloodCoreFraction);
+  return std::min(1.0, cores / std::max(1, floods));
+}
+
+namespace {
+
+std::chrono::nanoseconds threadProcessorTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+bool PtyReader::sinkPaced(const QByteArray& chunk, FloodPace& pace) {
+  const std::size_t size = static_cast<std::size_t>(chunk.size());
+  for (std::size_t offset = 0; offset < size; offset += kPacedPiece) {
+    sink_(chunk.constData() + offset, std::min(kPacedPiece, size - offset));
+    const auto rest = pace.after(std::chrono::steady_clock::now().time_since_epoch(), threadProcessorTime(),
+                                 floodShare(floodsBeingTaken()));
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (rest.count() > 0) chunkQueued_.wait_for(lock, rest, [this] { return stop_; });
+    if (stop_) return false;
+  }
+  return true;
+}
+
+void PtyReader::leavePacedFloods() {
+  if (!pacedFlood_) return;
+  pacedFlood_ = false;
+  floodsBeingTaken_.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void PtyReader::runSink() {
   bool nicer = false;
+  FloodPace pace;
   QByteArray chunk;
-  while (popForSink(chunk)) {
-    if (flooding_.load(std::memory_order_relaxed)) runNicer(nicer);
-    sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+  bool stopped = false;
+  while (!stopped && popForSink(chunk)) {
+    if (flooding_.load(std::memory_order_relaxed)) {
+      runNicer(nicer);
+      if (!pacedFlood_) floodsBeingTaken_.fetch_add(1, std::memory_order_relaxed);
+      pacedFlood_ = true;
+      stopped = !sinkPaced(chunk, pace);
+    } else {
+      sink_(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    }
     recycle(std::move(chunk));
   }
+  leavePacedFloods();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return;

@@ -6,14 +6,19 @@
 // Without a sink the main thread takes the chunks, told through `ready` only when the queue
 // goes from empty to not empty. With a sink, a second thread takes each chunk and hands it to
 // the sink, so that reading the terminal and handling its output overlap; `ready` then tells
-// only of the end, once the sink has had everything.
+// only of the end, once the sink has had everything. A quiet terminal's small reads (an echo, a
+// prompt) skip the second thread while it has nothing queued: the reading thread hands them to
+// the sink itself, so that the output waits for one thread to be woken, not two.
 //
 // Both threads start at the priority of the thread that made the reader, so that the output of a
 // terminal being typed into (its echo) is read and handled without waiting behind anything of
 // lower priority. Once the terminal floods (kFloodBytes queued while earlier output still waited
 // to be taken) both drop to a lower priority for good: many terminals flooding at once outnumber
 // the cores, and the main thread, which paints and takes keys, and the quiet terminals must
-// still get their turns.
+// still get their turns. A flood's sink thread is also paced (FloodPace): all floods together
+// take at most kFloodCoreFraction of the cores (at least one core, and a whole core at most for
+// one flood), since the programs writing them and the kernel moving their output keep up with
+// whatever is taken, at normal priority.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +30,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/terminal/flood_pace.h"
 
 class PtyReader {
  public:
@@ -42,11 +49,24 @@ class PtyReader {
   // Output queued behind earlier output not yet taken, without the queue once running dry, before
   // the terminal counts as flooding.
   static constexpr std::size_t kFloodBytes = 512 * 1024;
+  // The share of the cores all floods' sink threads may take together, and the piece of a chunk
+  // a paced sink thread hands over between two looks at its pace.
+  static constexpr double kFloodCoreFraction = 1.0 / 8;
+  static constexpr std::size_t kPacedPiece = 8 * 1024;
+  // The share of a core each flood's sink thread may take while `floods` terminals flood.
+  static double floodShare(int floods);
+  // Floods whose sink threads have output waiting, over every reader: a flood taken up to its
+  // end (the program has gone quiet) counts no more.
+  static int floodsBeingTaken() { return floodsBeingTaken_.load(std::memory_order_relaxed); }
+  // The largest read the reading thread hands to the sink itself (see above); a flood's reads,
+  // larger, are queued, so that the flood is seen and reading overlaps handling.
+  static constexpr std::size_t kDirectBytes = 16 * 1024;
 
   using Sink = std::function<void(const char* data, std::size_t length)>;
 
-  // `ready` runs on a reader thread; it must only post to the main thread. `sink` runs on the
-  // sink thread, in order, until the output ends or the reader is destroyed, never after.
+  // `ready` runs on a reader thread; it must only post to the main thread. `sink` runs on one of
+  // the reader's threads, one call at a time and in order, until the output ends or the reader is
+  // destroyed, never after.
   PtyReader(int fd, std::function<void()> ready, Sink sink = {});
   // Stops the threads and waits for them; queued output is dropped.
   ~PtyReader();
@@ -71,6 +91,14 @@ class PtyReader {
   void runNicer(bool& done) const;
   QByteArray freshChunk();
   void push(QByteArray chunk, bool last);
+  // Reading thread: hands a quiet terminal's small read to the sink while nothing is queued or
+  // being handled; false when the chunk must be queued instead.
+  bool sinkHere(QByteArray& chunk);
+  // Sink thread: hands a flood's chunk over in pieces, resting as its pace says; false once
+  // stopped.
+  bool sinkPaced(const QByteArray& chunk, FloodPace& pace);
+  // Sink thread: leaves the count of floods being taken.
+  void leavePacedFloods();
   bool popForSink(QByteArray& chunk);
   void wake();
 
@@ -87,11 +115,15 @@ class PtyReader {
   std::size_t queued_ = 0;
   std::size_t backlog_ = 0;  // bytes pushed since the queue was last found empty
   std::atomic<bool> flooding_ = false;
+  // Sink thread: whether this reader counts among the floods being taken.
+  bool pacedFlood_ = false;
+  static inline std::atomic<int> floodsBeingTaken_ = 0;
   bool stop_ = false;
   bool finishing_ = false;
   bool ended_ = false;      // the terminal has nothing more
   bool sinkEnded_ = false;  // and the sink has had all of it
   bool told_ = false;
+  bool sinking_ = false;  // a chunk taken from the queue is with the sink
   std::thread thread_;
   std::thread sinkThread_;
 };

@@ -16,6 +16,9 @@ TerminalView::TerminalView(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   frameTimer_.setSingleShot(true);
+  // A coarse timer may fire a little early: before the shared tick it waits for, which would
+  // paint twice in one tick.
+  frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, &TerminalView::onFrame);
   blinkTimer_.setInterval(500);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {

@@ -4,11 +4,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <memory>
 #include <atomic>
 #include <csignal>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,18 +80,27 @@ TEST_F(Pty, ReportsOutputAndExitStatusWithAllOutputDeliveredFirst) {
   EXPECT_FALSE(process.isRunning());
 }
 
-// With a sink, output is handed over on the reader's own thread, in order, all of it before
-// finished, and onOutput is left out.
+// With a sink, output is handed over on the reader's own threads, one call at a time, in order,
+// all of it before finished, and onOutput is left out. A small read with nothing queued (the
+// first line) is handed over by the reading thread itself; a burst that outruns the (slow) sink
+// is queued for the sink thread.
 TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
   PtyProcess sinking;
   std::mutex lock;
   QByteArray taken;
-  std::set<std::thread::id> threads;
+  std::vector<std::thread::id> threads;  // of each call
+  std::atomic<int> inSink = 0;
+  std::atomic<bool> overlapped = false;
   sinking.onOutput = [&](const char*, std::size_t) { ADD_FAILURE() << "onOutput runs beside a sink"; };
   sinking.setReaderSink([&](const char* data, std::size_t n) {
-    const std::lock_guard<std::mutex> hold(lock);
-    taken.append(data, static_cast<qsizetype>(n));
-    threads.insert(std::this_thread::get_id());
+    if (inSink.fetch_add(1) > 0) overlapped = true;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      taken.append(data, static_cast<qsizetype>(n));
+      threads.push_back(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(2ms);
+    inSink.fetch_sub(1);
   });
   QByteArray atTheEnd;
   QObject::connect(&sinking, &PtyProcess::finished, [&] {
@@ -96,14 +109,19 @@ TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
   });
   PtyProcess::Options options;
   options.program = QStringLiteral("/bin/sh");
-  options.arguments = {QStringLiteral("-c"), QStringLiteral("seq 1 50000")};
+  options.arguments = {QStringLiteral("-c"), QStringLiteral("echo start; sleep 0.1; seq 1 50000; sleep 0.1; echo end")};
   ASSERT_TRUE(sinking.start(options));
   ASSERT_TRUE(testenv::waitUntil([&] { return !atTheEnd.isEmpty(); }, 20s));
-  EXPECT_TRUE(atTheEnd.startsWith("1\r\n2\r\n"));
-  EXPECT_TRUE(atTheEnd.endsWith("49999\r\n50000\r\n"));
-  EXPECT_EQ(atTheEnd.count('\n'), 50000);
-  ASSERT_EQ(threads.size(), 1u);
-  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+  QByteArray expected = "start\r\n";
+  for (int n = 1; n <= 50000; ++n) expected += QByteArray::number(n) + "\r\n";
+  expected += "end\r\n";
+  EXPECT_EQ(atTheEnd.size(), expected.size());
+  EXPECT_TRUE(atTheEnd == expected) << "in order and complete";
+  EXPECT_FALSE(overlapped) << "two threads in the sink at once";
+  const std::lock_guard<std::mutex> hold(lock);
+  const std::set<std::thread::id> distinct(threads.begin(), threads.end());
+  EXPECT_EQ(distinct.size(), 2u) << "the reading thread and the sink thread";
+  EXPECT_EQ(distinct.count(std::this_thread::get_id()), 0u) << "never on the main thread";
 }
 
 namespace {
@@ -167,6 +185,94 @@ TEST_F(Pty, AFloodsThreadsRunNicerThanTheirMakerAndAQuietTerminalsDoNot) {
     EXPECT_EQ(niceOf(QStringLiteral("/proc/thread-self/stat")), mine) << "the maker keeps its own";
     sinking.terminate();
   }
+}
+
+// Floods whose handling would take a core each (the sink here spins) take together no more than
+// their share of the cores, and still make progress.
+TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
+  const double cores = std::max(1.0, std::thread::hardware_concurrency() * PtyReader::kFloodCoreFraction);
+  const int floods = static_cast<int>(std::ceil(cores)) * 4;
+  const double share = PtyReader::floodShare(floods);
+  ASSERT_LE(share, 0.25);
+  const int flooded = std::min(niceOf(QStringLiteral("/proc/thread-self/stat")) + PtyReader::kNicer, 19);
+  struct Sink {
+    std::atomic<qint64> bytes = 0;
+    std::atomic<bool> flooded = false;
+    std::atomic<long long> firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
+  };
+  const auto nanos = [](clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  std::vector<std::unique_ptr<Sink>> sinks;
+  std::vector<std::unique_ptr<PtyProcess>> processes;
+  for (int i = 0; i < floods; ++i) {
+    sinks.push_back(std::make_unique<Sink>());
+    Sink* sink = sinks.back().get();
+    processes.push_back(std::make_unique<PtyProcess>());
+    processes.back()->setReaderSink([sink, flooded, &nanos](const char* data, std::size_t n) {
+      volatile unsigned sum = 0;
+      for (std::size_t k = 0; k < n; ++k)
+        for (int spin = 0; spin < 20; ++spin) sum = sum + static_cast<unsigned char>(data[k]) + spin;
+      sink->bytes += static_cast<qint64>(n);
+      const long long wall = nanos(CLOCK_MONOTONIC), cpu = nanos(CLOCK_THREAD_CPUTIME_ID);
+      // Measured from the first piece handled at the flood's priority, when it is paced.
+      if (!sink->flooded && niceOf(QStringLiteral("/proc/thread-self/stat")) == flooded) {
+        sink->flooded = true;
+        sink->firstWall = wall;
+        sink->firstCpu = cpu;
+      }
+      sink->lastWall = wall;
+      sink->lastCpu = cpu;
+    });
+    PtyProcess::Options options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), QStringLiteral("exec cat /dev/zero")};
+    ASSERT_TRUE(processes.back()->start(options));
+  }
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->flooded.load(); }); }, 20s));
+  std::this_thread::sleep_for(3s);
+  for (int i = 0; i < floods; ++i) {
+    const Sink& sink = *sinks[static_cast<std::size_t>(i)];
+    const double wall = static_cast<double>(sink.lastWall - sink.firstWall);
+    ASSERT_GT(wall, 0.5e9) << "flood " << i << " kept coming";
+    const double taken = static_cast<double>(sink.lastCpu - sink.firstCpu) / wall;
+    EXPECT_LE(taken, share * 1.3 + 0.02) << "flood " << i << " took " << taken << " of a core, its share " << share;
+  }
+  for (auto& process : processes) process->terminate();
+}
+
+// A flood counts among those sharing the pace while its output waits to be taken, and no more
+// once its program has gone quiet, so that a later flood is not paced for floods long over.
+TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
+  ASSERT_EQ(PtyReader::floodsBeingTaken(), 0);
+  constexpr int kFloods = 3;
+  constexpr qint64 kBytes = 4000000;
+  std::atomic<int> most = 0;
+  std::atomic<qint64> taken = 0;
+  std::vector<std::unique_ptr<PtyProcess>> processes;
+  for (int i = 0; i < kFloods; ++i) {
+    processes.push_back(std::make_unique<PtyProcess>());
+    processes.back()->setReaderSink([&](const char*, std::size_t n) {
+      const int seen = PtyReader::floodsBeingTaken();
+      int before = most;
+      while (seen > before && !most.compare_exchange_weak(before, seen)) {
+      }
+      taken += static_cast<qint64>(n);
+      std::this_thread::sleep_for(1ms);  // slower than the program writes
+    });
+    PtyProcess::Options options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 30").arg(kBytes)};
+    ASSERT_TRUE(processes.back()->start(options));
+  }
+  ASSERT_TRUE(testenv::waitUntil([&] { return taken >= kFloods * kBytes; }, 60s)) << taken << " bytes taken";
+  EXPECT_EQ(most, kFloods);
+  EXPECT_TRUE(testenv::waitUntil([] { return PtyReader::floodsBeingTaken() == 0; }, 5s))
+      << PtyReader::floodsBeingTaken() << " still counted while their programs sleep";
+  for (auto& process : processes) process->terminate();
 }
 
 // Ending the process stops the sink: nothing reaches it once terminate() has returned.
