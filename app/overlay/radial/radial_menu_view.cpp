@@ -31,7 +31,7 @@ RadialMenuView::RadialMenuView(RadialMenuModel& model, UsageStore& usage, QWidge
       compositing_(compositing ? std::move(compositing) : CompositingQuery([] {
         return CompositorWatch::shared().isActive();
       })),
-      mascot_(SpriteAnimationID::idle, SpritePlayback::Playback::automatic, false, 1, kMascotFrameHeight, {}, this) {
+      mascot_(SpriteAnimationID::idle, SpritePlayback::Playback::automatic, false, 1, kMascotFrameHeight) {
   FloatingPanel::configureClickThrough(this);
   setWindowTitle(QStringLiteral("ambrel radial menu"));
   frames_.setInterval(16);
