@@ -60,6 +60,8 @@ QString LoopbackHttpServer::baseUrl() const {
 void LoopbackHttpServer::onConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     auto buffer = std::make_shared<QByteArray>();
+    ++openConnections_;
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --openConnections_; });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
       buffer->append(socket->readAll());

@@ -36,6 +36,8 @@ class LoopbackHttpServer : public QObject {
   QString baseUrl() const;  // "http://127.0.0.1:<port>"
   void setHandler(Handler handler) { handler_ = std::move(handler); }
   const QList<Request>& requests() const { return requests_; }
+  // Connections the clients have not closed yet.
+  int openConnections() const { return openConnections_; }
 
  private:
   void onConnection();
@@ -43,4 +45,5 @@ class LoopbackHttpServer : public QObject {
   QTcpServer* server_;
   Handler handler_;
   QList<Request> requests_;
+  int openConnections_ = 0;
 };

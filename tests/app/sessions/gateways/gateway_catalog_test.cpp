@@ -278,6 +278,8 @@ TEST_F(GatewayCatalogTest, AStalledServerFailsAtTheDeadlineWithoutFallingBack) {
   EXPECT_TRUE(ended.text.contains("timed out")) << ended.text.toStdString();
   EXPECT_TRUE(catalog.models(server.baseUrl()).isEmpty());
   EXPECT_TRUE(testenv::readFile(DebugLog::logFile()).contains("erro="));
+  // The request cut at its deadline hangs up on the server rather than leaving it waiting.
+  EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
 TEST_F(GatewayCatalogTest, ABodyOverTheCapIsATransportFailure) {
