@@ -128,7 +128,7 @@ void RadialMenuPainter::paintLabels(QPainter& p, const RadialMenuItems& items, c
   }
 }
 
-void RadialMenuPainter::paintHubText(QPainter& p, const QString& title, const QString& hint, qreal ratio) {
+void RadialMenuPainter::setHubText(const QString& title, const QString& hint, qreal ratio) {
   const QString key = title + QChar(0) + hint;
   if (key != hubKey_ || hub_.ratio() != ratio) {
     hubKey_ = key;
@@ -147,6 +147,9 @@ void RadialMenuPainter::paintHubText(QPainter& p, const QString& title, const QS
                      hintLine.text);
     });
   }
+}
+
+void RadialMenuPainter::paintHubText(QPainter& p) const {
   hub_.paint(p, QPointF(kCentre - kHubTextWidth / 2, kCentre + kHubTextDrop - hub_.size().height() / 2));
 }
 

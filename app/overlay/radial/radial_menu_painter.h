@@ -45,7 +45,10 @@ class RadialMenuPainter {
   void paintBase(QPainter& p, int count) const;
   void paintHighlight(QPainter& p, int count, const std::vector<double>& hover) const;
   void paintLabels(QPainter& p, const RadialMenuItems& items, const std::vector<double>& hover, qreal ratio);
-  void paintHubText(QPainter& p, const QString& title, const QString& hint, qreal ratio);
+  // The hub's title and hint are laid out (with their shadow) when they change; painting them
+  // is one image copy.
+  void setHubText(const QString& title, const QString& hint, qreal ratio);
+  void paintHubText(QPainter& p) const;
   void paintDwellRing(QPainter& p, int hovered, int count, double progress) const;
   // The hand's ring at `at`, orange when `outside` the wedges.
   void paintGestureRing(QPainter& p, QPointF at, bool outside, qreal ratio);

@@ -247,7 +247,7 @@ void RadialMenuView::paintFrame(QPainter& painter, bool rebuild) {
   painter.drawImage(QPointF(0, 0), layers_);
   const qreal ratio = layers_.devicePixelRatio();
   mascot_.paint(painter, Painter::mascotBox());
-  painter_.paintHubText(painter, hubTitle(), hubHint(), ratio);
+  painter_.paintHubText(painter);
   painter.setRenderHint(QPainter::Antialiasing);
   const int count = static_cast<int>(model_.items().size());
   if (const std::optional<int> hovered = model_.hoveredIndex(); hovered && *hovered < count)
@@ -277,5 +277,7 @@ void RadialMenuView::rebuildLayers() {
   painter_.paintBase(p, count);
   painter_.paintHighlight(p, count, hover);
   painter_.paintLabels(p, model_.items(), hover, ratio);
+  // Drawn over the mascot, so not into this picture; its texts change with these layers.
+  painter_.setHubText(hubTitle(), hubHint(), ratio);
   layersDirty_ = false;
 }

@@ -200,11 +200,11 @@ class X11KeyInputLayer::Worker {
 
  private:
   void makeOwnWindow() {
-    // Unmapped and input-only: it receives selection-owner notices.
+    // Unmapped and input-only: XFixes tells it of selection-owner changes; it needs no events of
+    // its own (selection reads use windows of their own).
     own_ = xcb_generate_id(c_);
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, own_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
   }
 
   xcb_keycode_t keycodeOf(std::uint32_t keysym) const {
