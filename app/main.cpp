@@ -5,15 +5,15 @@
 #include <csignal>
 #include <cstdio>
 
-#include "capture/hand_engine_backend.h"
-#include "capture/replay_hand_pose_detector.h"
-#include "support/shell/ambrel_app.h"
-#include "support/shell/app_delegate.h"
-#include "support/kit/debug_log.h"
-#include "support/kit/paths.h"
+#include "gestures/hand_engine_backend.h"
+#include "gestures/replay_hand_pose_detector.h"
+#include "shell/ambrel_app.h"
+#include "shell/app_delegate.h"
+#include "kit/debug_log.h"
+#include "kit/paths.h"
 
 #ifdef AMBREL_SANITIZE
-#include "support/kit/system_leak_suppressions.h"
+#include "kit/system_leak_suppressions.h"
 extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
 #endif
 

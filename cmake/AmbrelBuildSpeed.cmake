@@ -31,7 +31,7 @@ endif()
 # same batch: files under platform/x11/ are compiled on their own.
 function(ambrel_keep_x11_out_of_batches sources_var)
   foreach(f ${${sources_var}})
-    if(f MATCHES "/platform/x11/[^/]+\\.cpp$")
+    if(f MATCHES "/platform/x11/.+\\.cpp$")
       set_source_files_properties("${f}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "actuation/actuation_layer.h"
+#include "platform/input/actuation_layer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "actuation/capture_shortcut.h"
 
-#include "support/kit/localization_manager.h"
+#include "kit/localization_manager.h"
 
 QString CaptureShortcuts::localizedLabel(CaptureShortcut shortcut) {
   switch (shortcut) {

@@ -1,6 +1,6 @@
 #include "actuation/cockpit_shortcut.h"
 
-#include "support/kit/localization_manager.h"
+#include "kit/localization_manager.h"
 
 QString CockpitShortcuts::localizedLabel(CockpitShortcut shortcut) {
   switch (shortcut) {

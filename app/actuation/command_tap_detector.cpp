@@ -1,6 +1,6 @@
 #include "actuation/command_tap_detector.h"
 
-#include "actuation/modifier_flags.h"
+#include "platform/input/modifier_flags.h"
 
 CommandTapDetector::CommandTapDetector(double window, double longestTap, std::function<double()> clock)
     : janela(window), duracaoMaxima(longestTap), agora(std::move(clock)) {}

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "actuation/key_input_layer.h"
-#include "actuation/modifier_flags.h"
+#include "platform/input/key_input_layer.h"
+#include "platform/input/modifier_flags.h"
 
 DecisionKeyInterceptor::DecisionKeyInterceptor(KeyInputLayer* layer, std::function<double()> clock, QObject* parent)
     : QObject(parent), layer_(layer), doubleCommand_(0.8, clock), commandTap_(0.4, 0.35, clock) {

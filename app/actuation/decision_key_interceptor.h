@@ -15,8 +15,8 @@
 #include "actuation/decision_key.h"
 #include "actuation/digit_press_outcome.h"
 #include "actuation/double_command_detector.h"
-#include "actuation/key_event.h"
-#include "actuation/key_grab_set.h"
+#include "platform/input/key_event.h"
+#include "platform/input/key_grab_set.h"
 
 class KeyInputLayer;
 

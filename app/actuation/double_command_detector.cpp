@@ -1,6 +1,6 @@
 #include "actuation/double_command_detector.h"
 
-#include "actuation/modifier_flags.h"
+#include "platform/input/modifier_flags.h"
 
 DoubleCommandDetector::DoubleCommandDetector(double window, std::function<double()> clock)
     : janela(window), agora(std::move(clock)) {}

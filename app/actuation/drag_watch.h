@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <functional>
 
-#include "actuation/actuation_layer.h"
+#include "platform/input/actuation_layer.h"
 
 struct DragGestureState {
   bool pressing = false;

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "actuation/actuation_layer.h"
-#include "support/kit/debug_log.h"
+#include "platform/input/actuation_layer.h"
+#include "kit/debug_log.h"
 
 GlobalHotKeys& GlobalHotKeys::shared() {
   static GlobalHotKeys* instance = new GlobalHotKeys;

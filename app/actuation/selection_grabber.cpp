@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "actuation/actuation.h"
-#include "actuation/actuation_layer.h"
-#include "support/kit/answer_later.h"
-#include "support/kit/debug_log.h"
+#include "platform/input/actuation_layer.h"
+#include "kit/answer_later.h"
+#include "kit/debug_log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <optional>
 
-#include "support/kit/theme.h"
+#include "kit/theme.h"
 
 class QEvent;
 class QPainter;

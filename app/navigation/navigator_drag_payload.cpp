@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "support/kit/card_drag_payload.h"
-#include "support/kit/paths.h"
+#include "card/card_drag_payload.h"
+#include "kit/paths.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "support/keepawake/expiry_timer.h"
-#include "support/keepawake/monotonic_clock.h"
+#include "kit/expiry_timer.h"
+#include "kit/monotonic_clock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "navigation/navigator_reorder.h"
 
-#include "sessions/card/cockpit_session.h"
-#include "support/kit/paths.h"
+#include "card/cockpit_session.h"
+#include "kit/paths.h"
 
 namespace NavigatorReorder {
 

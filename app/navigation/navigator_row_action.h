@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "support/kit/theme.h"
+#include "kit/theme.h"
 
 struct NavigatorRowAction {
   QString id;    // unique within the row

@@ -12,7 +12,7 @@
 #include "navigation/navigator_row_action.h"
 #include "navigation/navigator_row_drag.h"
 #include "navigation/navigator_sync_meta.h"
-#include "support/kit/theme.h"
+#include "kit/theme.h"
 
 enum class NavigatorRowAccent { none, tendrel, cold };
 

@@ -12,7 +12,7 @@
 
 #include "report/activity_phase.h"
 #include "report/activity_source.h"
-#include "support/kit/raw_value_table.h"
+#include "kit/raw_value_table.h"
 
 struct ActivityEvent {
   enum class Kind : quint8 { phase, end, heartbeat, gap, cockpit, decision, seen };

@@ -12,8 +12,8 @@
 #include "report/activity_range_reader.h"
 #include "report/activity_record_reader.h"
 #include "report/activity_record_writer.h"
-#include "support/kit/json_lines_writer.h"
-#include "support/kit/paths.h"
+#include "kit/json_lines_writer.h"
+#include "kit/paths.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-#include "support/kit/raw_value_table.h"
+#include "kit/raw_value_table.h"
 
 enum class ActivityPhase : quint8 { working, handoff, unknown };
 

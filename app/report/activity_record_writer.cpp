@@ -1,6 +1,6 @@
 #include "report/activity_record_writer.h"
 
-#include "support/kit/ordered_json_writer.h"
+#include "kit/ordered_json_writer.h"
 
 namespace ActivityRecordWriter {
 

@@ -20,7 +20,7 @@
 #include "report/activity_phase.h"
 #include "report/activity_source.h"
 #include "report/live_totals.h"
-#include "sessions/live/live_session.h"
+#include "live/live_session.h"
 
 class ActivitySampler {
  public:

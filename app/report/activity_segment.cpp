@@ -1,6 +1,6 @@
 #include "report/activity_segment.h"
 
-#include "support/kit/ordered_json_writer.h"
+#include "kit/ordered_json_writer.h"
 
 QString ActivitySegment::id() const {
   return sessionId.value_or(QStringLiteral("-")) + QLatin1Char('|') + ReportBands::kRaw.rawString(band) +

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-#include "support/kit/raw_value_table.h"
+#include "kit/raw_value_table.h"
 
 enum class ActivitySource : quint8 { tempo, status, stop, decision, gone };
 

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "support/kit/raw_value_table.h"
+#include "kit/raw_value_table.h"
 
 enum class ReportBand : quint8 { working, awaitingHuman, idle, unobserved };
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <cmath>
 
-#include "support/kit/ui_language.h"
+#include "kit/ui_language.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "report/activity_segment.h"
 #include "report/report_band.h"
-#include "support/kit/date_interval.h"
+#include "kit/date_interval.h"
 #include "usage/window_dead_time.h"
 
 struct ReportDay {

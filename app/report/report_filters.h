@@ -7,8 +7,8 @@
 
 #include "report/report_calendar.h"
 #include "report/report_range_preset.h"
-#include "sessions/groups/group_filter.h"
-#include "support/kit/date_interval.h"
+#include "groups/group_filter.h"
+#include "kit/date_interval.h"
 
 struct ReportFilters {
   ReportRangePreset preset = ReportRangePreset::today;

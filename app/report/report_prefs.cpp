@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "report/report_prefs_file.h"
-#include "support/kit/atomic_file_writer.h"
-#include "support/kit/paths.h"
+#include "kit/atomic_file_writer.h"
+#include "kit/paths.h"
 
 ReportPrefs& ReportPrefs::shared() {
   static ReportPrefs* instance = new ReportPrefs;  // lives to the end of the process

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "support/kit/ordered_json_writer.h"
+#include "kit/ordered_json_writer.h"
 
 namespace ReportPrefsFile {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "report/report_calendar.h"
-#include "support/kit/date_interval.h"
-#include "support/kit/raw_value_table.h"
+#include "kit/date_interval.h"
+#include "kit/raw_value_table.h"
 
 enum class ReportRangePreset { today, yesterday, thisWeek, last7, thisMonth, custom };
 

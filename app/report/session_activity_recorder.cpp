@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "support/shell/test_host.h"
+#include "kit/test_host.h"
 
 namespace {
 

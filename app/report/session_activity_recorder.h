@@ -26,8 +26,8 @@
 #include "report/activity_events.h"
 #include "report/activity_sampler.h"
 #include "report/live_totals.h"
-#include "sessions/live/live_session.h"
-#include "sessions/live/session_registry.h"
+#include "live/live_session.h"
+#include "live/session_registry.h"
 
 class SessionActivityRecorder : public QObject {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "support/kit/ordered_json_writer.h"
+#include "kit/ordered_json_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "report/report_calendar.h"
-#include "support/kit/date_interval.h"
+#include "kit/date_interval.h"
 
 struct TimeboxSpec {
   int startMinute = 540;                // minutes after local midnight

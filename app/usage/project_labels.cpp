@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "sessions/worktrees/repo_queries.h"
+#include "worktrees/repo_queries.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QSet>
 
-#include "sessions/catalog/cc_transcript.h"
-#include "usage/turn_usage.h"
+#include "catalog/cc_transcript.h"
+#include "transcripts/turn_usage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "support/kit/serial_worker.h"
+#include "kit/serial_worker.h"
 #include "usage/session_token_tailer.h"
 
 class SessionTokenTailerWorker : public QObject {

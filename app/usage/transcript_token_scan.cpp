@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "usage/turn_usage.h"
+#include "transcripts/turn_usage.h"
 
 TranscriptTokenScan::Chunk TranscriptTokenScan::read(std::string_view bytes, SiblingWindow& seen) {
   Chunk chunk;

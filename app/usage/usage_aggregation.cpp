@@ -10,8 +10,8 @@
 
 #include "usage/local_zone_offsets.h"
 #include "usage/project_labels.h"
-#include "usage/turn_usage.h"
-#include "usage/usage_pricing.h"
+#include "transcripts/turn_usage.h"
+#include "transcripts/usage_pricing.h"
 #include "usage/usage_window_reconstruction.h"
 
 namespace UsageAggregation {

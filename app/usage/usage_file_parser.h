@@ -14,7 +14,7 @@
 #include "usage/usage_line.h"
 #include "usage/usage_line_decoder.h"
 #include "usage/usage_line_markers.h"
-#include "usage/usage_pricing.h"
+#include "transcripts/usage_pricing.h"
 
 // Hash for string keys looked up by view, without building a std::string per look-up.
 struct UsageViewHash {

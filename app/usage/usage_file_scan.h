@@ -7,7 +7,7 @@
 #include <QVarLengthArray>
 #include <vector>
 
-#include "usage/usage_turn.h"
+#include "transcripts/usage_turn.h"
 
 struct UsageFileScan {
   enum class Kind : quint8 { Turn, Ceiling, Title, Slug, Touch, Result };

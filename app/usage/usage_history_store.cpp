@@ -1,8 +1,8 @@
 #include "usage/usage_history_store.h"
 
-#include "sessions/tendrel/tendrel_recorder.h"
-#include "support/kit/localization_manager.h"
-#include "usage/turn_usage.h"
+#include "tendrel/tendrel_recorder.h"
+#include "kit/localization_manager.h"
+#include "transcripts/turn_usage.h"
 
 namespace {
 

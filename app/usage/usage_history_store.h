@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "sessions/catalog/session_summary.h"
-#include "sessions/tendrel/tendrel_context.h"
-#include "support/kit/serial_worker.h"
+#include "catalog/session_summary.h"
+#include "tendrel/tendrel_context.h"
+#include "kit/serial_worker.h"
 #include "usage/usage_aggregates.h"
 #include "usage/usage_log_scanner.h"
 

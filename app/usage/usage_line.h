@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "usage/turn_usage.h"
+#include "transcripts/turn_usage.h"
 
 struct UsageLine {
   // Byte markers of the line, found in one pass before any decoding.

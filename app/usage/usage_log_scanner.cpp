@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <thread>
 
-#include "sessions/catalog/session_accumulator.h"
-#include "support/kit/paths.h"
+#include "catalog/session_accumulator.h"
+#include "kit/paths.h"
 #include "usage/page_warmer.h"
-#include "usage/turn_usage.h"
+#include "transcripts/turn_usage.h"
 #include "usage/usage_aggregation.h"
 #include "usage/usage_file_parser.h"
 #include "usage/usage_file_scan_pieces.h"

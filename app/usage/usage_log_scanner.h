@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "sessions/catalog/session_summary.h"
-#include "sessions/tendrel/tendrel_context.h"
+#include "catalog/session_summary.h"
+#include "tendrel/tendrel_context.h"
 #include "usage/project_labels.h"
 #include "usage/usage_aggregates.h"
 #include "usage/usage_file_scan.h"

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "support/kit/settings_values.h"
+#include "kit/settings_values.h"
 
 UsageStore::UsageStore(QObject* parent) : QObject(parent) {
   QSettings settings;

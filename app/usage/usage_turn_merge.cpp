@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "usage/turn_usage.h"
-#include "usage/usage_pricing.h"
+#include "transcripts/turn_usage.h"
+#include "transcripts/usage_pricing.h"
 
 namespace UsageTurnMerge {
 

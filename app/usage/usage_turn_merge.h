@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "usage/usage_turn.h"
+#include "transcripts/usage_turn.h"
 
 namespace UsageTurnMerge {
 

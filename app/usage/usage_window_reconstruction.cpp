@@ -1,6 +1,6 @@
 #include "usage/usage_window_reconstruction.h"
 
-#include "usage/turn_usage.h"
+#include "transcripts/turn_usage.h"
 
 namespace UsageWindowReconstruction {
 namespace {

@@ -1,6 +1,6 @@
 #include "voice/speaker.h"
 
-#include "protocol/pending_decision.h"
+#include "decisions/pending_decision.h"
 #include "voice/espeak_speech_output.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "voice/speech_permission_probe.h"
 
-#include "support/kit/dock_presence.h"
+#include "kit/dock_presence.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "voice/speech_recognizer.h"
 
-#include "support/kit/debug_log.h"
-#include "support/kit/graphemes.h"
-#include "support/shell/settings_opener.h"
+#include "kit/debug_log.h"
+#include "kit/graphemes.h"
+#include "shell/settings_opener.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "support/kit/debug_log.h"
-#include "support/kit/graphemes.h"
+#include "kit/debug_log.h"
+#include "kit/graphemes.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "sessions/alerts/alert_center.h"
+#include "alerts/alert_center.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "overlay/cockpit/cockpit_view.h"
+#include "cockpit/view/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
-#include "sessions/card/cockpit_session.h"
-#include "sessions/card/focus_aware_terminal_view.h"
-#include "sessions/store/cockpit_store.h"
+#include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "cockpit/cockpit_store.h"
 
 namespace {
 

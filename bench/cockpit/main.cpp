@@ -18,9 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sessions/card/cockpit_session.h"
-#include "sessions/store/cockpit_store.h"
-#include "support/kit/paths.h"
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/paths.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "support/kit/paths.h"
-#include "support/shell/app_state.h"
+#include "kit/paths.h"
+#include "decisions/app_state.h"
 
 inline int waitingRequest() {
   const QByteArray path = Paths::stateFile(QStringLiteral("hook.sock")).toLocal8Bit();

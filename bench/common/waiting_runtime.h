@@ -5,11 +5,11 @@
 #include <memory>
 #include <unistd.h>
 
-#include "capture/gesture_controller.h"
-#include "capture/hand_engine.h"
-#include "overlay/prompt/prompt_overlay_controller.h"
-#include "support/runtime/standalone_runtime_parts.h"
-#include "support/shell/app_state.h"
+#include "decisions/gesture_controller.h"
+#include "gestures/hand_engine.h"
+#include "decisions/view/prompt_overlay_controller.h"
+#include "interaction/standalone_runtime_parts.h"
+#include "decisions/app_state.h"
 #include "voice/speech_recognizer.h"
 #include "waiting_request.h"
 

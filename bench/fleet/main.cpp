@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "sessions/fleet/fleet_json.h"
-#include "sessions/fleet/fleet_rollup.h"
+#include "fleet/fleet_json.h"
+#include "fleet/fleet_rollup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "sessions/gateways/open_router_catalog.h"
+#include "gateways/open_router_catalog.h"
 
 namespace {
 

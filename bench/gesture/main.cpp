@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "../common/waiting_request.h"
-#include "capture/generated_camera_source.h"
-#include "capture/gesture_controller.h"
-#include "capture/hand_engine.h"
-#include "capture/hand_pose_processor.h"
-#include "capture/replay_hand_pose_detector.h"
-#include "support/kit/paths.h"
-#include "overlay/prompt/prompt_overlay_controller.h"
-#include "support/runtime/standalone_runtime_parts.h"
+#include "gestures/generated_camera_source.h"
+#include "decisions/gesture_controller.h"
+#include "gestures/hand_engine.h"
+#include "gestures/hand_pose_processor.h"
+#include "gestures/replay_hand_pose_detector.h"
+#include "kit/paths.h"
+#include "decisions/view/prompt_overlay_controller.h"
+#include "interaction/standalone_runtime_parts.h"
 #include "voice/speech_recognizer.h"
-#include "support/shell/app_state.h"
+#include "decisions/app_state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "overlay/voice/wake_glow_model.h"
-#include "overlay/voice/wake_glow_painter.h"
+#include "voice/view/wake_glow_model.h"
+#include "voice/view/wake_glow_painter.h"
 
 namespace {
 

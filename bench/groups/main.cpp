@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "sessions/groups/group_announcer.h"
-#include "sessions/groups/notes_index_cache.h"
-#include "sessions/groups/work_group_store.h"
-#include "support/kit/iso_date.h"
-#include "support/kit/paths.h"
+#include "groups/group_announcer.h"
+#include "groups/notes_index_cache.h"
+#include "groups/work_group_store.h"
+#include "kit/iso_date.h"
+#include "kit/paths.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "protocol/hook_server.h"
-#include "support/shell/app_state.h"
+#include "decisions/hook_server.h"
+#include "decisions/app_state.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "overlay/notes/markdown_editor_view.h"
-#include "overlay/notes/markdown_text.h"
-#include "sessions/notes/markdown_inline.h"
+#include "markdown/view/markdown_editor_view.h"
+#include "markdown/view/markdown_text.h"
+#include "markdown/markdown_inline.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "navigation/navigator_badge.h"
-#include "navigation/navigator_hint_layer.h"
-#include "navigation/navigator_pane.h"
-#include "navigation/navigator_row_view.h"
+#include "navigation/view/navigator_badge.h"
+#include "navigation/view/navigator_hint_layer.h"
+#include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_row_view.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "overlay/radial/radial_menu_model.h"
-#include "overlay/radial/radial_menu_view.h"
+#include "interaction/view/radial_menu_model.h"
+#include "interaction/view/radial_menu_view.h"
 #include "usage/usage_store.h"
 
 namespace {

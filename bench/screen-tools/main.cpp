@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/screen/capture_service.h"
-#include "support/screen/loupe_glass.h"
-#include "support/screen/text_recognizer_engine.h"
+#include "screen/capture_service.h"
+#include "screen/loupe_glass.h"
+#include "screen/text_recognizer_engine.h"
 
 namespace {
 

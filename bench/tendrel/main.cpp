@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "sessions/tendrel/tendrel_context.h"
+#include "tendrel/tendrel_context.h"
 
 namespace {
 

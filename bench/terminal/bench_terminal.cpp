@@ -20,7 +20,7 @@
 
 #include <vterm.h>
 
-#include "platform/terminal/local_process_terminal_view.h"
+#include "platform/terminal/view/local_process_terminal_view.h"
 #include "platform/terminal/terminal_surface.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "support/kit/doc_search.h"
-#include "support/kit/markdown/markdown_highlighter.h"
-#include "support/kit/markdown/markdown_outline.h"
+#include "kit/doc_search.h"
+#include "markdown/markdown_highlighter.h"
+#include "markdown/markdown_outline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "sessions/catalog/cc_transcript.h"
+#include "catalog/cc_transcript.h"
 
 namespace {
 

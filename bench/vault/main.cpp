@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "sessions/vault/env_vault_crypto.h"
-#include "sessions/vault/env_vault_store.h"
+#include "vault/env_vault_crypto.h"
+#include "vault/env_vault_store.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "sessions/worktrees/repo_identity.h"
-#include "sessions/worktrees/repo_queries.h"
-#include "sessions/worktrees/workspace_store.h"
+#include "worktrees/repo_identity.h"
+#include "worktrees/repo_queries.h"
+#include "worktrees/workspace_store.h"
 #include "../common/bench_git.h"
 
 namespace {

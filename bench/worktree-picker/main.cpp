@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "overlay/worktrees/worktree_branch_filter_model.h"
-#include "overlay/worktrees/worktree_branch_picker.h"
-#include "overlay/worktrees/worktree_sheet.h"
+#include "worktrees/view/worktree_branch_filter_model.h"
+#include "worktrees/view/worktree_branch_picker.h"
+#include "worktrees/view/worktree_sheet.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sessions/worktrees/git_tool_runner.h"
-#include "sessions/worktrees/repo_queries.h"
-#include "sessions/worktrees/worktree_ledger.h"
-#include "sessions/worktrees/worktree_store.h"
+#include "worktrees/git_tool_runner.h"
+#include "worktrees/repo_queries.h"
+#include "worktrees/worktree_ledger.h"
+#include "worktrees/worktree_store.h"
 #include "../common/bench_git.h"
 
 namespace {

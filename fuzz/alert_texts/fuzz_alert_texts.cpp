@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "sessions/alerts/alert_event.h"
-#include "sessions/alerts/notification_text.h"
-#include "support/kit/graphemes.h"
+#include "alerts/alert_event.h"
+#include "alerts/notification_text.h"
+#include "kit/graphemes.h"
 
 namespace {
 

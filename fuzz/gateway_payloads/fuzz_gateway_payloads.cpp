@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sessions/gateways/gateway_model_cache.h"
-#include "sessions/gateways/gateway_payloads.h"
-#include "sessions/gateways/gateway_probe_reading.h"
-#include "sessions/gateways/open_router_key_info.h"
-#include "sessions/gateways/open_router_listing.h"
-#include "sessions/gateways/open_router_model_cache.h"
+#include "gateways/gateway_model_cache.h"
+#include "gateways/gateway_payloads.h"
+#include "gateways/gateway_probe_reading.h"
+#include "gateways/open_router_key_info.h"
+#include "gateways/open_router_listing.h"
+#include "gateways/open_router_model_cache.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sessions/worktrees/git_porcelain.h"
+#include "worktrees/git_porcelain.h"
 
 namespace {
 

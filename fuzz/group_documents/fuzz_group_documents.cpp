@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sessions/groups/group_documents.h"
-#include "sessions/groups/lease_store.h"
-#include "sessions/groups/work_group.h"
-#include "support/kit/graphemes.h"
-#include "support/kit/utf8.h"
+#include "groups/group_documents.h"
+#include "groups/lease_store.h"
+#include "groups/work_group.h"
+#include "kit/graphemes.h"
+#include "kit/utf8.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "capture/gesture_classifier.h"
-#include "capture/replay_hand_pose_detector.h"
+#include "gestures/gesture_classifier.h"
+#include "gestures/replay_hand_pose_detector.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "protocol/hook_message.h"
-#include "protocol/pending_decision.h"
+#include "decisions/hook_message.h"
+#include "decisions/pending_decision.h"
 
 namespace {
 

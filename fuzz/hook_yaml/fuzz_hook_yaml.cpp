@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sessions/worktrees/worktree_hook_yaml.h"
+#include "worktrees/worktree_hook_yaml.h"
 
 namespace {
 

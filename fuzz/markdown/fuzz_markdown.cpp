@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "overlay/notes/markdown_block_spans.h"
-#include "sessions/notes/markdown_inline.h"
-#include "sessions/notes/markdown_parser.h"
-#include "support/kit/markdown/markdown_highlighter.h"
+#include "markdown/view/markdown_block_spans.h"
+#include "markdown/markdown_inline.h"
+#include "markdown/markdown_parser.h"
+#include "markdown/markdown_highlighter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "support/kit/anchor_text.h"
+#include "kit/anchor_text.h"
 
 namespace {
 

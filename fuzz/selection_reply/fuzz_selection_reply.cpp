@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "actuation/selection_reply_reader.h"
+#include "platform/input/selection_reply_reader.h"
 
 namespace {
 

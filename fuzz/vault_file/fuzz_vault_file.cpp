@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sessions/vault/env_vault_crypto.h"
-#include "sessions/vault/env_vault_payload.h"
+#include "vault/env_vault_crypto.h"
+#include "vault/env_vault_payload.h"
 
 namespace {
 

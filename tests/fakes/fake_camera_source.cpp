@@ -1,6 +1,6 @@
 #include "fake_camera_source.h"
 
-#include "capture/generated_camera_source.h"
+#include "gestures/generated_camera_source.h"
 
 FakeCameraSource::FakeCameraSource(const Script& s, QObject* parent) : CameraSource(parent), script(s) {
   frames_.setTimerType(Qt::PreciseTimer);

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "capture/camera_source.h"
+#include "gestures/camera_source.h"
 
 class FakeCameraSource : public CameraSource {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "capture/hand_pose_detector.h"
+#include "gestures/hand_pose_detector.h"
 
 class PosedHandDetector : public HandPoseDetector {
  public:

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "support/keepawake/monotonic_clock.h"
+#include "kit/monotonic_clock.h"
 
 class SteppedClock : public MonotonicClock {
  public:

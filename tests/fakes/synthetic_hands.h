@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "capture/gesture_kind.h"
-#include "capture/hand_observation.h"
+#include "gestures/gesture_kind.h"
+#include "gestures/hand_observation.h"
 
 namespace SyntheticHands {
 

@@ -6,8 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "sessions/card/agent_launch.h"
-#include "support/kit/child_process_ledger.h"
+#include "bridge/agent_launch.h"
+#include "kit/child_process_ledger.h"
 #include "support/test_env.h"
 
 void CardFixture::SetUp() {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "sessions/card/cockpit_session.h"
+#include "card/cockpit_session.h"
 
 class CardFixture : public ::testing::Test {
  public:

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <map>
 
-#include "actuation/actuation_layer.h"
+#include "platform/input/actuation_layer.h"
 
 class FakeActuationLayer : public ActuationLayer {
  public:

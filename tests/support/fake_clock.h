@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/keepawake/expiry_timer.h"
-#include "support/keepawake/monotonic_clock.h"
+#include "kit/expiry_timer.h"
+#include "kit/monotonic_clock.h"
 
 namespace testclock {
 

@@ -19,7 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "protocol/hook_server.h"
+#include "decisions/hook_server.h"
 
 namespace hooktest {
 

@@ -11,7 +11,7 @@
 #include "support/test_env.h"
 
 #ifdef AMBREL_SANITIZE
-#include "support/kit/system_leak_suppressions.h"
+#include "kit/system_leak_suppressions.h"
 extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
 #endif
 

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "overlay/kit/toaster.h"
+#include "kit/widgets/toaster.h"
 #include "support/test_env.h"
 
 class ToastWatch {

@@ -24,7 +24,7 @@ QString freshPath(const QString& name) {
 
 QString copyFixture(const QString& name) {
   const QString path = freshPath(name);
-  EXPECT_TRUE(QFile::copy(testenv::source(QStringLiteral("tests/app/sessions/catalog/fixtures/") + name), path));
+  EXPECT_TRUE(QFile::copy(testenv::source(QStringLiteral("tests/app/catalog/fixtures/") + name), path));
   return path;
 }
 

@@ -8,7 +8,7 @@
 
 namespace transcripts {
 
-// A fixture of tests/app/sessions/catalog/fixtures copied to a fresh file; returns its path.
+// A fixture of tests/app/catalog/fixtures copied to a fresh file; returns its path.
 QString copyFixture(const QString& name);
 // A fresh empty file path under the test's HOME (not created).
 QString freshPath(const QString& name = QStringLiteral("t.jsonl"));

@@ -9,7 +9,7 @@
 
 #include "report/activity_log.h"
 #include "report/activity_record_writer.h"
-#include "support/kit/ordered_json_writer.h"
+#include "kit/ordered_json_writer.h"
 
 namespace {
 

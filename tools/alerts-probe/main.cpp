@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "platform/dbus/desktop_notifications.h"
-#include "sessions/alerts/alert_center.h"
-#include "sessions/alerts/native_notifier.h"
-#include "sessions/vault/env_redactor.h"
-#include "support/kit/iso_date.h"
+#include "alerts/alert_center.h"
+#include "alerts/native_notifier.h"
+#include "vault/env_redactor.h"
+#include "kit/iso_date.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "sessions/card/agent_launch.h"
-#include "sessions/card/cockpit_session.h"
-#include "sessions/vault/env_redactor.h"
-#include "sessions/vault/env_vault_store.h"
+#include "bridge/agent_launch.h"
+#include "card/cockpit_session.h"
+#include "vault/env_redactor.h"
+#include "vault/env_vault_store.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <utility>
 #include <unistd.h>
 
-#include "sessions/bridge/channel_client.h"
-#include "sessions/card/cockpit_session.h"
-#include "sessions/store/cockpit_store.h"
+#include "bridge/channel_client.h"
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "sessions/gateways/claude_headless_probe.h"
-#include "sessions/gateways/gateway_catalog.h"
-#include "sessions/gateways/gateway_probe.h"
-#include "sessions/gateways/open_router_catalog.h"
-#include "sessions/gateways/open_router_key_probe.h"
+#include "gateways/claude_headless_probe.h"
+#include "gateways/gateway_catalog.h"
+#include "gateways/gateway_probe.h"
+#include "gateways/open_router_catalog.h"
+#include "gateways/open_router_key_probe.h"
 
 namespace {
 

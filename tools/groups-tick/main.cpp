@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "sessions/groups/group_announcer.h"
-#include "sessions/groups/work_group_store.h"
-#include "sessions/live/session_registry.h"
+#include "groups/group_announcer.h"
+#include "groups/work_group_store.h"
+#include "live/session_registry.h"
 
 namespace {
 

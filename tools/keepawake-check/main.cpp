@@ -14,12 +14,12 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "overlay/keepawake/sleep_guard_lock_overlay_controller.h"
-#include "overlay/keepawake/sleep_guard_panel.h"
-#include "overlay/voice/wake_glow_controller.h"
-#include "sessions/store/cockpit_store.h"
-#include "support/keepawake/power_hold_coordinator.h"
-#include "support/keepawake/sleep_guard.h"
+#include "keepawake/view/sleep_guard_lock_overlay_controller.h"
+#include "keepawake/view/sleep_guard_panel.h"
+#include "voice/view/wake_glow_controller.h"
+#include "cockpit/cockpit_store.h"
+#include "keepawake/power_hold_coordinator.h"
+#include "keepawake/sleep_guard.h"
 
 namespace {
 

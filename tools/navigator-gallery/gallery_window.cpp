@@ -10,17 +10,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "navigation/navigator_badge.h"
-#include "navigation/navigator_cursor_stack.h"
-#include "navigation/navigator_disclosure.h"
+#include "navigation/view/navigator_badge.h"
+#include "kit/widgets/navigator_cursor_stack.h"
+#include "navigation/view/navigator_disclosure.h"
 #include "navigation/navigator_hint_center.h"
-#include "navigation/navigator_hint_layer.h"
-#include "navigation/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_hint_layer.h"
+#include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation/navigator_reorder.h"
-#include "navigation/navigator_reorder_target.h"
-#include "navigation/navigator_row_view.h"
-#include "navigation/navigator_toolbar_button.h"
-#include "overlay/kit/plain_label.h"
+#include "navigation/view/navigator_reorder_target.h"
+#include "navigation/view/navigator_row_view.h"
+#include "navigation/view/navigator_toolbar_button.h"
+#include "kit/widgets/plain_label.h"
 
 namespace {
 

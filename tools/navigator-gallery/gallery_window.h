@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "navigation/navigator_drop_slot.h"
-#include "navigation/navigator_pane.h"
+#include "navigation/view/navigator_pane.h"
 #include "navigation/navigator_reorder_drop_delegate.h"
 
 class NavigatorPane;

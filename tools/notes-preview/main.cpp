@@ -11,12 +11,12 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "overlay/kit/toaster.h"
-#include "overlay/notes/markdown_text.h"
-#include "overlay/notes/scratchpad_capture.h"
-#include "overlay/notes/scratchpad_capture_sheet.h"
-#include "overlay/notes/scratchpad_sheet.h"
-#include "sessions/notes/scratchpad_store.h"
+#include "kit/widgets/toaster.h"
+#include "markdown/view/markdown_text.h"
+#include "notes/view/scratchpad_capture.h"
+#include "notes/view/scratchpad_capture_sheet.h"
+#include "notes/view/scratchpad_sheet.h"
+#include "notes/scratchpad_store.h"
 
 namespace {
 

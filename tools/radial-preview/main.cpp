@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "overlay/radial/radial_menu_controller.h"
-#include "overlay/radial/radial_menu_view.h"
+#include "interaction/view/radial_menu_controller.h"
+#include "interaction/view/radial_menu_view.h"
 #include "usage/usage_store.h"
 
 int main(int argc, char** argv) {

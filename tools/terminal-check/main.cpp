@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "platform/terminal/local_process_terminal_view.h"
+#include "platform/terminal/view/local_process_terminal_view.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

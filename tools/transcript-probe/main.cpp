@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "sessions/catalog/cc_transcript.h"
-#include "sessions/catalog/cc_transcript_reader.h"
+#include "catalog/cc_transcript.h"
+#include "catalog/cc_transcript_reader.h"
 
 namespace {
 

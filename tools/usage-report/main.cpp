@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTextStream>
 
-#include "support/kit/paths.h"
+#include "kit/paths.h"
 #include "usage/session_token_tailer.h"
 #include "usage/usage_log_scanner.h"
 

@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "sessions/vault/env_redactor.h"
-#include "sessions/vault/env_vault_store.h"
+#include "vault/env_redactor.h"
+#include "vault/env_vault_store.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "sessions/worktrees/repo_identity.h"
-#include "sessions/worktrees/workspace_file.h"
-#include "sessions/worktrees/workspace_store.h"
+#include "worktrees/repo_identity.h"
+#include "worktrees/workspace_file.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 
 #include <cstdio>
 
-#include "overlay/kit/toaster.h"
-#include "overlay/worktrees/fork_worktree_sheet.h"
-#include "overlay/worktrees/worktree_hooks_sheet.h"
-#include "overlay/worktrees/worktree_remove_confirmation_modifier.h"
-#include "overlay/worktrees/worktree_removal_support.h"
-#include "overlay/worktrees/worktree_sheet.h"
-#include "sessions/store/cockpit_store.h"
-#include "sessions/worktrees/repo_queries.h"
-#include "sessions/worktrees/worktree_hook_settings.h"
-#include "sessions/worktrees/worktree_ledger.h"
-#include "support/kit/paths.h"
+#include "kit/widgets/toaster.h"
+#include "worktrees/view/fork_worktree_sheet.h"
+#include "worktrees/view/worktree_hooks_sheet.h"
+#include "worktrees/view/worktree_remove_confirmation_modifier.h"
+#include "worktrees/view/worktree_removal_support.h"
+#include "worktrees/view/worktree_sheet.h"
+#include "cockpit/cockpit_store.h"
+#include "worktrees/repo_queries.h"
+#include "worktrees/worktree_hook_settings.h"
+#include "worktrees/worktree_ledger.h"
+#include "kit/paths.h"
 
 namespace {
 

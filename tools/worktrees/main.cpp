@@ -9,10 +9,10 @@
 
 #include <cstdio>
 
-#include "sessions/worktrees/worktree_changes.h"
-#include "sessions/worktrees/worktree_hook_settings.h"
-#include "sessions/worktrees/worktree_ledger.h"
-#include "sessions/worktrees/worktree_store.h"
+#include "worktrees/worktree_changes.h"
+#include "worktrees/worktree_hook_settings.h"
+#include "worktrees/worktree_ledger.h"
+#include "worktrees/worktree_store.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "support/keepawake/sleep_assertion.h"
+#include "platform/dbus/sleep_assertion.h"
 
 class QDBusServiceWatcher;
 

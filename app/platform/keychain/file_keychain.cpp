@@ -7,8 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "support/kit/atomic_file_writer.h"
-#include "support/kit/settings_values.h"
+#include "kit/atomic_file_writer.h"
+#include "kit/settings_values.h"
 
 FileKeychain::FileKeychain(QString folder) : folder_(std::move(folder)) {}
 

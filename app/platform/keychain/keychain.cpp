@@ -10,8 +10,8 @@
 
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/secret_service_keychain.h"
-#include "support/kit/localization_manager.h"
-#include "support/shell/test_host.h"
+#include "kit/localization_manager.h"
+#include "kit/test_host.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/kit/close_on_exec.h"
-#include "support/kit/debug_log.h"
-#include "support/kit/file_descriptor_limit.h"
-#include "support/kit/localization_manager.h"
+#include "kit/close_on_exec.h"
+#include "kit/debug_log.h"
+#include "kit/file_descriptor_limit.h"
+#include "kit/localization_manager.h"
 
 namespace {
 

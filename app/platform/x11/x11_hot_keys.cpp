@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "actuation/hot_key_modifiers.h"
-#include "actuation/key_event.h"
+#include "platform/input/hot_key_modifiers.h"
+#include "platform/input/key_event.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "actuation/modifier_flags.h"
+#include "platform/input/modifier_flags.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_pointer_watch.h"
 #include "platform/x11/x11_primary_reader.h"
 #include "platform/x11/x11_synthetic_input.h"
-#include "support/kit/debug_log.h"
+#include "kit/debug_log.h"
 
 // One taken press waiting for the main thread. `claim` decides which side came first: the main
 // thread (1, it answers) or the worker's deadline (2, the press was let through).

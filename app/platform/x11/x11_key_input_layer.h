@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "actuation/actuation_layer.h"
-#include "actuation/key_input_layer.h"
+#include "platform/input/actuation_layer.h"
+#include "platform/input/key_input_layer.h"
 
 // It is also the actuation layer: hot keys, the app-switch chord, pointer warps and clicks, the
 // left-button watch and the PRIMARY read share the same connection and thread.

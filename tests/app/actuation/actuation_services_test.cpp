@@ -5,9 +5,9 @@
 
 #include "actuation/drag_watch.h"
 #include "actuation/global_hot_keys.h"
-#include "actuation/hot_key_modifiers.h"
+#include "platform/input/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
-#include "actuation/selection_reply_reader.h"
+#include "platform/input/selection_reply_reader.h"
 #include "actuation/actuation.h"
 #include "support/fake_actuation_layer.h"
 #include "support/test_env.h"

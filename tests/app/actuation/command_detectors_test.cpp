@@ -2,7 +2,7 @@
 
 #include "actuation/command_tap_detector.h"
 #include "actuation/double_command_detector.h"
-#include "actuation/modifier_flags.h"
+#include "platform/input/modifier_flags.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "actuation/decision_key_interceptor.h"
-#include "actuation/key_input_layer.h"
-#include "actuation/modifier_flags.h"
+#include "platform/input/key_input_layer.h"
+#include "platform/input/modifier_flags.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "actuation/capture_shortcut.h"
 #include "actuation/cockpit_shortcut.h"
-#include "support/kit/localization_manager.h"
+#include "kit/localization_manager.h"
 
 TEST(ShortcutChoices, StoredTextOtherThanARawValueReadsAsTheDefaults) {
   for (const char* text : {"", "DoubleCommand", "f4", "doubleCommand ", "none"})

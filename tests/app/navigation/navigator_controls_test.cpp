@@ -4,12 +4,12 @@
 
 #include <QMenu>
 
-#include "navigation/navigator_disclosure.h"
-#include "navigation/navigator_icon_button.h"
-#include "navigation/navigator_row_menu.h"
-#include "navigation/navigator_toolbar_button.h"
+#include "navigation/view/navigator_disclosure.h"
+#include "navigation/view/navigator_icon_button.h"
+#include "navigation/view/navigator_row_menu.h"
+#include "navigation/view/navigator_toolbar_button.h"
 #include "navigation_test_support.h"
-#include "overlay/kit/symbols.h"
+#include "kit/widgets/symbols.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "support/desktop_session.h"
-#include "support/kit/theme.h"
+#include "kit/theme.h"
 #include "support/test_env.h"
 
 namespace {

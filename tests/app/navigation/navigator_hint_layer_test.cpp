@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "navigation/navigator_hint_layer.h"
+#include "navigation/view/navigator_hint_layer.h"
 #include "navigation_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "navigation/navigator_icon_button.h"
-#include "navigation/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_icon_button.h"
+#include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation_test_support.h"
 
 namespace {

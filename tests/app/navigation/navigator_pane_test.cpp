@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "navigation/navigator_pane.h"
-#include "navigation/navigator_row_view.h"
+#include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_row_view.h"
 #include "navigation_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
-#include "navigation/navigator_reorder_target.h"
+#include "navigation/view/navigator_reorder_target.h"
 #include "navigation_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "navigation/navigator_reorder.h"
-#include "sessions/card/cockpit_session.h"
+#include "card/cockpit_session.h"
 #include "support/test_env.h"
 
 namespace {

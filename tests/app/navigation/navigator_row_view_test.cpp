@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "navigation/navigator_drag_handle.h"
-#include "navigation/navigator_icon_button.h"
-#include "navigation/navigator_row_view.h"
-#include "navigation/navigator_sync_badges.h"
+#include "navigation/view/navigator_drag_handle.h"
+#include "navigation/view/navigator_icon_button.h"
+#include "navigation/view/navigator_row_view.h"
+#include "navigation/view/navigator_sync_badges.h"
 #include "navigation_test_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Which sync badges a worktree row shows, their texts and colours, and the capsule badge.
 #include <gtest/gtest.h>
 
-#include "navigation/navigator_badge.h"
-#include "navigation/navigator_sync_badge.h"
-#include "navigation/navigator_sync_badges.h"
+#include "navigation/view/navigator_badge.h"
+#include "navigation/view/navigator_sync_badge.h"
+#include "navigation/view/navigator_sync_badges.h"
 #include "navigation_test_support.h"
-#include "support/kit/localization_manager.h"
+#include "kit/localization_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "sessions/live/live_session.h"
+#include "live/live_session.h"
 
 namespace reporttest {
 

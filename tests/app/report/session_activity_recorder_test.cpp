@@ -14,7 +14,7 @@
 #include "agent_sessions.h"
 #include "report/activity_record_reader.h"
 #include "report/session_activity_recorder.h"
-#include "sessions/live/session_registry.h"
+#include "live/session_registry.h"
 #include "support/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "usage/turn_usage.h"
+#include "transcripts/turn_usage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "sessions/tendrel/tendrel_recorder.h"
-#include "support/kit/localization_manager.h"
+#include "tendrel/tendrel_recorder.h"
+#include "kit/localization_manager.h"
 #include "support/test_env.h"
 #include "support/transcript_files.h"
 #include "usage/usage_history_store.h"

@@ -1,7 +1,7 @@
 // Model prices, context windows, short names and turn costs.
 #include <gtest/gtest.h>
 
-#include "usage/usage_pricing.h"
+#include "transcripts/usage_pricing.h"
 
 TEST(UsagePricing, CanonicalIdDropsOneDateStamp) {
   struct Case {

@@ -8,14 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "capture/hand_engine.h"
-#include "overlay/kit/toaster.h"
-#include "sessions/bridge/channel_client.h"
+#include "gestures/hand_engine.h"
+#include "kit/widgets/toaster.h"
+#include "bridge/channel_client.h"
 #include "support/hook_client.h"
 #include "support/loopback_http_server.h"
 #include "support/pawlet_asker.h"
-#include "support/shell/app_container.h"
-#include "support/shell/app_state.h"
+#include "shell/app_container.h"
+#include "decisions/app_state.h"
 #include "support/test_env.h"
 #include "pulse_server.h"
 #include "voice/espeak_speech_output.h"

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QUuid>
 
-#include "protocol/pending_decision.h"
+#include "decisions/pending_decision.h"
 #include "voice/espeak_speech_output.h"
 #include "voice/speaker.h"
 #include "voice_fakes.h"

@@ -19,8 +19,8 @@
 #include "key_grab_probe.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/desktop_session.h"
-#include "support/shell/app_container.h"
-#include "support/shell/app_state.h"
+#include "shell/app_container.h"
+#include "decisions/app_state.h"
 #include "support/test_env.h"
 
 namespace {

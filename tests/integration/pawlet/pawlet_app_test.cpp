@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "helpers/pawlet/pawlet_run.h"
-#include "protocol/hook_server.h"
-#include "support/shell/app_state.h"
+#include "decisions/hook_server.h"
+#include "decisions/app_state.h"
 #include "support/test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "sessions/catalog/cc_transcript.h"
+#include "catalog/cc_transcript.h"
 #include "support/test_env.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "messages_stand_in.h"
-#include "protocol/pending_decision.h"
-#include "support/shell/app_state.h"
+#include "decisions/pending_decision.h"
+#include "decisions/app_state.h"
 
 class RealAgent : public ::testing::Test {
  public:

@@ -13,12 +13,12 @@
 
 #include "agent_terminal.h"
 #include "real_agent.h"
-#include "sessions/card/agent_environment.h"
-#include "sessions/card/agent_launch.h"
-#include "sessions/card/mcp_config_file.h"
-#include "sessions/catalog/cc_transcript.h"
-#include "sessions/live/session_registry.h"
-#include "support/kit/debug_log.h"
+#include "card/agent_environment.h"
+#include "bridge/agent_launch.h"
+#include "card/mcp_config_file.h"
+#include "catalog/cc_transcript.h"
+#include "live/session_registry.h"
+#include "kit/debug_log.h"
 #include "support/test_env.h"
 
 namespace {

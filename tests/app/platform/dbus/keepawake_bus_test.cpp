@@ -13,17 +13,17 @@
 #include <csignal>
 
 #include "bus_mocks.h"
-#include "overlay/keepawake/sleep_guard_panel.h"
-#include "overlay/keepawake/sleep_guard_status_row.h"
-#include "overlay/cockpit/cockpit_overlay_controller.h"
+#include "keepawake/view/sleep_guard_panel.h"
+#include "keepawake/view/sleep_guard_status_row.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
 #include "platform/dbus/logind_inhibitor.h"
 #include "platform/dbus/screen_saver_inhibitor.h"
-#include "sessions/store/cockpit_store.h"
-#include "support/keepawake/power_hold_coordinator.h"
-#include "support/keepawake/sleep_guard.h"
-#include "support/kit/debug_log.h"
-#include "support/kit/localization_manager.h"
-#include "support/shell/app_container.h"
+#include "cockpit/cockpit_store.h"
+#include "keepawake/power_hold_coordinator.h"
+#include "keepawake/sleep_guard.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "shell/app_container.h"
 #include "support/test_env.h"
 
 using busmocks::BusMocks;

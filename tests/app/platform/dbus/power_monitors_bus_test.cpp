@@ -9,11 +9,11 @@
 
 #include "bus_mocks.h"
 #include "support/fake_clock.h"
-#include "support/keepawake/power_hold_coordinator.h"
-#include "support/keepawake/power_source_monitor.h"
-#include "support/keepawake/power_suspend_monitor.h"
-#include "support/keepawake/sleep_guard.h"
-#include "support/kit/debug_log.h"
+#include "keepawake/power_hold_coordinator.h"
+#include "keepawake/power_source_monitor.h"
+#include "keepawake/power_suspend_monitor.h"
+#include "keepawake/sleep_guard.h"
+#include "kit/debug_log.h"
 #include "support/test_env.h"
 
 using busmocks::BusMocks;

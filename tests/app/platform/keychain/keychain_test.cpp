@@ -14,7 +14,7 @@
 #include "platform/keychain/secret_service_keychain.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
-#include "support/shell/test_host.h"
+#include "kit/test_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "support/test_env.h"
 #include "platform/terminal/terminal_font.h"
-#include "platform/terminal/terminal_view.h"
+#include "platform/terminal/view/terminal_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "support/test_env.h"
-#include "platform/terminal/local_process_terminal_view.h"
+#include "platform/terminal/view/local_process_terminal_view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "actuation/decision_key_interceptor.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/desktop_session.h"
-#include "support/kit/debug_log.h"
+#include "kit/debug_log.h"
 #include "support/test_env.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "support/desktop_session.h"
 #include "platform/x11/x11_window_owners.h"
-#include "sessions/live/session_host_finder.h"
-#include "support/kit/child_process_ledger.h"
+#include "live/session_host_finder.h"
+#include "kit/child_process_ledger.h"
 #include "support/test_env.h"
 
 namespace {

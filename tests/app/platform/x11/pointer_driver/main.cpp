@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "actuation/actuation.h"
-#include "overlay/screen/pointer_controller.h"
-#include "overlay/screen/pointer_overlay_view.h"
+#include "screen/view/pointer_controller.h"
+#include "screen/view/pointer_overlay_view.h"
 #include "platform/x11/x11_key_input_layer.h"
-#include "support/kit/app_screen.h"
+#include "kit/app_screen.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+// Carries text from the app into one agent session: pushed to a channel session's loopback
+// endpoint, or typed into a cockpit card's terminal. It also answers which session is the current
+// target. The hooks are process-wide and read on the main thread; the cockpit store installs
+// `cockpitTargets` and `cockpitType` and writes `focusedCwd`.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "bridge/agent_target.h"
+#include "bridge/channel_session.h"
+
+class ChannelClient {
+ public:
+  using ResultCallback = std::function<void(bool ok)>;
+
+  // Written by the cockpit store on every assignment of its active terminal. Main thread only.
+  static inline std::optional<QString> focusedCwd;
+  // Set by the cockpit store when it starts: the cockpit's running agent cards, and raw typing
+  // into one card (true when typed). Until then: no cards, and nothing typed.
+  static inline std::function<QList<AgentTarget>()> cockpitTargets = [] { return QList<AgentTarget>{}; };
+  static inline std::function<bool(const QUuid& card, const QString& text)> cockpitType =
+      [](const QUuid&, const QString&) { return false; };
+  // The live channel sessions. Stays empty until the channel registry exists.
+  static inline std::function<QList<ChannelSession>()> channelSessions = [] { return QList<ChannelSession>{}; };
+
+  // The user default naming the folder the current target should be in.
+  static inline const QString kPinnedCwd = QStringLiteral("channel.pinnedCwd");
+  // Milliseconds after a typed text before the return that submits it.
+  static constexpr int kConfirmDelayMs = 600;
+  static constexpr int kPushTimeoutMs = 2500;
+
+  // The current target: picked from the cockpit targets and the channel sessions by the pinned
+  // folder and the focused card's folder.
+  static std::optional<AgentTarget> target();
+  // The token in ~/.ambrel/channel.token, trimmed; none when unreadable or empty.
+  static std::optional<QString> currentToken();
+
+  // A channel session: the HTTP push with its token (or the current one). A cockpit card: typed at
+  // once, `onResult` called before this returns, and on success a return 0.6 s later.
+  static void push(const QString& text, const AgentTarget& target, ResultCallback onResult);
+  // POST /push on 127.0.0.1:port with the token; success is a 2xx answer within 2.5 s. Without a
+  // token nothing is sent. The result comes on the main thread, never before this returns.
+  static void push(const QString& text, qint64 port, const std::optional<QString>& token, ResultCallback onResult);
+};

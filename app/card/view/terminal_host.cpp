@@ -1,0 +1,108 @@
+#include "card/view/terminal_host.h"
+
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "card/card_terminal_font.h"
+#include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+
+TerminalHost::TerminalHost(CockpitSession* session, Options options, QWidget* parent)
+    : QWidget(parent), session_(session), options_(std::move(options)) {
+  terminal_ = session ? session->terminal() : nullptr;
+  if (!terminal_) return;
+  startOrphanGuard();
+  terminal_->setParent(nullptr);
+  wireMenu();
+  style();
+  terminal_->setParent(this);
+  terminal_->setGeometry(rect());
+  terminal_->show();
+  DebugLog::event(QStringLiteral("terminal_mounted"), {{QStringLiteral("context"), options_.debugContext}});
+}
+
+TerminalHost::~TerminalHost() {
+  // The terminal belongs to its card: leave it parentless instead of deleting it with us.
+  if (terminal_ && terminal_->parentWidget() == this) {
+    terminal_->hide();
+    terminal_->setParent(nullptr);
+  }
+}
+
+QSize TerminalHost::sizeThatFits(std::optional<int> width, std::optional<int> height) {
+  return {width && *width >= 0 ? *width : 320, height && *height >= 0 ? *height : 200};
+}
+
+void TerminalHost::setFontSize(qreal points) {
+  options_.fontSize = points;
+  const QFont font = CardTerminalFont::monospaced(points);
+  if (terminal_ && terminal_->terminalFont() != font) terminal_->setTerminalFont(font);
+}
+
+void TerminalHost::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (terminal_ && terminal_->parentWidget() == this) terminal_->setGeometry(rect());
+}
+
+void TerminalHost::style() {
+  const QColor background = Theme::Colors::background();
+  const QColor text = Theme::Colors::textPrimary();
+  terminal_->setBackgroundColor(background);
+  terminal_->setForegroundColor(text);
+  terminal_->setSelectionColors(QColor::fromRgbF(1.0f, 0.714f, 0.757f, 1.0f), Qt::black);
+  terminal_->setTerminalFont(CardTerminalFont::monospaced(options_.fontSize));
+}
+
+void TerminalHost::wireMenu() {
+  QPointer<FocusAwareTerminalView> terminal(terminal_);
+  TerminalMenuTarget* target = terminal_->menuTarget();
+  if (options_.scratchpadEnabled) {
+    auto onAddNote = options_.onAddNote;
+    target->onAddNote = [terminal, onAddNote] {
+      if (!terminal || !onAddNote) return;
+      const QString selection = terminal->selectedText();
+      if (!selection.trimmed().isEmpty()) onAddNote(selection);
+    };
+    target->onOpenNotes = options_.onOpenNotes;
+  } else {
+    target->onAddNote = nullptr;
+    target->onOpenNotes = nullptr;
+  }
+  const bool enabled = options_.scratchpadEnabled;
+  terminal_->menuBuilder = [terminal, enabled]() -> QMenu* {
+    if (!terminal || !enabled) return nullptr;
+    auto* menu = new QMenu(terminal);
+    QAction* add = menu->addAction(localized(QStringLiteral("Scratchpad Add Note")));
+    add->setEnabled(terminal->hasSelection());
+    QObject::connect(add, &QAction::triggered, terminal->menuTarget(), &TerminalMenuTarget::addNote);
+    if (!terminal->hasSelection()) menu->addAction(localized(QStringLiteral("Scratchpad Select Hint")))->setEnabled(false);
+    menu->addSeparator();
+    QAction* open = menu->addAction(localized(QStringLiteral("Scratchpad Open")));
+    QObject::connect(open, &QAction::triggered, terminal->menuTarget(), &TerminalMenuTarget::openNotes);
+    return menu;
+  };
+}
+
+QMenu* TerminalHost::buildMenu() const {
+  return terminal_ && terminal_->menuBuilder ? terminal_->menuBuilder() : nullptr;
+}
+
+void TerminalHost::startOrphanGuard() {
+  QPointer<FocusAwareTerminalView> terminal(terminal_);
+  QTimer::singleShot(orphanCheckMs, [terminal] {
+    // "In a window": parented inside a shown top-level window.
+    if (!terminal || !terminal->parentWidget() || !terminal->window()->isVisible()) return;
+    QPointer<QWidget> parent(terminal->parentWidget());
+    const QRect frame = terminal->geometry();
+    QTimer::singleShot(orphanRestoreMs, [terminal, parent, frame] {
+      if (!terminal || terminal->parentWidget() || !parent || !parent->window()->isVisible()) return;
+      terminal->setParent(parent);
+      terminal->setGeometry(frame);
+      terminal->show();
+    });
+  });
+}

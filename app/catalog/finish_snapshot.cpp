@@ -1,0 +1,3 @@
+#include "catalog/finish_snapshot.h"
+
+bool FinishSnapshot::isFromThisTurn() const { return at && turnStart && *at > *turnStart; }

@@ -1,0 +1,14 @@
+#include "catalog/session_title.h"
+
+#include "catalog/cc_transcript.h"
+#include "live/session_registry.h"
+
+namespace SessionTitle {
+
+std::optional<QString> of(const QString& sessionId, const QString& transcriptPath, qint64 tailBytes) {
+  if (auto title = CCTranscript::sessionTitle(transcriptPath, tailBytes)) return title;
+  if (const auto live = SessionRegistry().find(sessionId)) return live->name;
+  return std::nullopt;
+}
+
+}  // namespace SessionTitle

@@ -1,0 +1,166 @@
+// Which cards can take a message: targets and destinations, the hooks the agent bridge and the
+// updater read, broadcast, the lists behind the send-to picker, and the open decision of a card.
+#include "bridge/channel_client.h"
+#include "card/cockpit_session.h"
+#include "groups/work_group_store.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/widgets/toaster.h"
+#include "kit/localization_manager.h"
+#include "decisions/app_state.h"
+#include "shell/updater_controller.h"
+
+namespace {
+
+constexpr double kAgentSubmitDelay = 0.6;
+
+bool targetRunning(const CockpitSession& session) {
+  return session.state().kind == CockpitSession::State::Kind::running;
+}
+
+}  // namespace
+
+QString CockpitStore::presentedName(const CockpitSession& session) const {
+  if (const auto title = titles_.constFind(session.id()); title != titles_.cend()) return *title;
+  if (const auto live = resolved_.constFind(session.id()); live != resolved_.cend() && live->name) return *live->name;
+  return session.requestedName();
+}
+
+std::optional<AgentTarget> CockpitStore::target(const QUuid& id) const {
+  for (const CockpitSession* session : sessions_) {
+    if (session->id() != id || !targetRunning(*session)) continue;
+    return AgentTarget{session->id().toString(QUuid::WithoutBraces).toUpper(), presentedName(*session), session->cwd(),
+                       AgentTarget::Route::cockpit(session->id()), session->startedAt()};
+  }
+  return std::nullopt;
+}
+
+QList<AgentTarget> CockpitStore::resolve(const SendDestination& destination) const {
+  QList<AgentTarget> targets;
+  if (const QUuid* card = destination.sessionCard()) {
+    if (auto found = target(*card)) targets.append(*found);
+  } else if (const QString* groupId = destination.groupId()) {
+    for (const WorkGroup& group : WorkGroupStore::shared().groups()) {
+      if (group.id != *groupId) continue;
+      for (const CockpitSession* member : cockpitMembers(group))
+        if (auto found = target(member->id())) targets.append(*found);
+      break;
+    }
+  }
+  return targets;
+}
+
+QList<CockpitSession*> CockpitStore::cockpitMembers(const WorkGroup& group) const {
+  const QSet<QString> members(group.sessionIds.cbegin(), group.sessionIds.cend());
+  QList<CockpitSession*> cards;
+  for (CockpitSession* session : sessions_) {
+    if (!targetRunning(*session)) continue;
+    const auto live = resolved_.constFind(session->id());
+    if (live != resolved_.cend() && members.contains(live->sessionId)) cards.append(session);
+  }
+  return cards;
+}
+
+QList<WorkGroup> CockpitStore::sendableGroups() const {
+  QList<WorkGroup> groups;
+  for (const WorkGroup& group : WorkGroupStore::shared().groups())
+    if (!cockpitMembers(group).isEmpty()) groups.append(group);
+  return groups;
+}
+
+QList<CockpitSession*> CockpitStore::broadcastableSessions() const {
+  QList<CockpitSession*> cards;
+  for (CockpitSession* session : sessions_)
+    if (targetRunning(*session) && !session->parentSessionId() && !session->isDeferred()) cards.append(session);
+  return cards;
+}
+
+QList<CockpitSession*> CockpitStore::shellTargets(const QSet<QUuid>& ids) const {
+  QList<CockpitSession*> cards;
+  for (CockpitSession* session : sessions_)
+    if (ids.contains(session->id()) && session->program().isShell()) cards.append(session);
+  return cards;
+}
+
+CockpitStore::BroadcastResult CockpitStore::broadcast(const QString& text, const QSet<QUuid>& ids) {
+  BroadcastResult result;
+  for (const QUuid& id : ids) {
+    CockpitSession* session = card(id);
+    if (!session) continue;
+    if (!targetRunning(*session) || !session->terminal()) {
+      result.skipped.append(session->requestedName());
+      continue;
+    }
+    if (session->program().isAgent()) {
+      session->terminal()->typeUserText(text, kAgentSubmitDelay);
+    } else {
+      session->terminal()->typeDropped(text);
+      session->terminal()->send(QByteArrayView("\r"));
+    }
+    ++result.sent;
+  }
+  return result;
+}
+
+void CockpitStore::showBroadcastToast(const BroadcastResult& result) {
+  // The toaster masks secrets before it queues the text.
+  if (!result.skipped.isEmpty())
+    Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Broadcast Partial"),
+                                           {QString::number(result.sent), result.skipped.join(QStringLiteral(", "))}),
+                           Toaster::Style::error);
+  else
+    Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Broadcast Sent"), {QString::number(result.sent)}),
+                           Toaster::Style::success);
+}
+
+std::optional<PendingDecision> CockpitStore::pendingDecision(const CockpitSession& session) const {
+  const auto live = resolved_.constFind(session.id());
+  if (live == resolved_.cend() || !appState_) return std::nullopt;
+  for (const PendingDecision& decision : appState_->pending())
+    if (decision.sessionId == live->sessionId) return decision;
+  return std::nullopt;
+}
+
+QString CockpitStore::mensagem(const GitFailure& failure) {
+  switch (failure.kind) {
+    case GitFailure::Kind::notARepository:
+      return localizedFormat(QStringLiteral("Worktrees Not Repo"), {failure.payload});
+    case GitFailure::Kind::destinationOccupied:
+      return localizedFormat(QStringLiteral("Worktree Destination Occupied"), {failure.payload});
+    case GitFailure::Kind::invalidBranchName: return localized(QStringLiteral("Picker Name Invalid"));
+    case GitFailure::Kind::branchExists: return localizedFormat(QStringLiteral("Picker Name Taken"), {failure.payload});
+    case GitFailure::Kind::git: return localizedFormat(QStringLiteral("Worktree Git Failed"), {failure.payload});
+    case GitFailure::Kind::unavailable: return localized(QStringLiteral("Picker No Git"));
+    case GitFailure::Kind::timedOut: return localized(QStringLiteral("Worktree Timed Out"));
+  }
+  return {};
+}
+
+void CockpitStore::publishTargets() {
+  QPointer<CockpitStore> self(this);
+  // Agent cards only: a shell in the focused folder must never receive a dictated text and its
+  // carriage return as a command.
+  ChannelClient::cockpitTargets = [self] {
+    QList<AgentTarget> targets;
+    if (!self) return targets;
+    for (const CockpitSession* session : self->sessions_)
+      if (session->program().isAgent() && !session->parentSessionId())
+        if (auto found = self->target(session->id())) targets.append(*found);
+    return targets;
+  };
+  // Raw keyboard input, unbracketed and unsubmitted: the bridge sends its own carriage return and
+  // control sequences through here.
+  ChannelClient::cockpitType = [self](const QUuid& id, const QString& text) {
+    if (!self) return false;
+    CockpitSession* session = self->card(id);
+    if (!session || !targetRunning(*session) || !session->terminal() || session->terminal()->processId() <= 0)
+      return false;
+    session->terminal()->send(text.toUtf8());
+    return true;
+  };
+  UpdaterController::workingAgents() = [self] {
+    int working = 0;
+    if (self)
+      for (const LiveSession& live : self->resolved_) working += isWorking(live) ? 1 : 0;
+    return working;
+  };
+}

@@ -1,0 +1,41 @@
+#include "cockpit/view/cockpit_card_drop.h"
+
+#include "kit/widgets/toaster.h"
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "card/card_drag_payload.h"
+#include "kit/localization_manager.h"
+
+namespace CockpitCardDrop {
+
+namespace {
+
+// The dragged card becomes the upstream of the card it is dropped on.
+bool linkCards(CockpitStore& store, const QUuid& upstream, const QUuid& target) {
+  const CockpitSession* from = store.card(upstream);
+  const CockpitSession* to = store.card(target);
+  if (!from || !to) return false;
+  if (!store.link(upstream, target)) {
+    Toaster::shared().show(localized(QStringLiteral("Cockpit Link Cycle")), Toaster::Style::error);
+    return false;
+  }
+  Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Linked"), {from->requestedName(), to->requestedName()}),
+                         Toaster::Style::success);
+  return true;
+}
+
+}  // namespace
+
+bool handle(CockpitStore& store, const QString& payload, const QUuid& target) {
+  const auto parsed = CardDragPayload::parse(payload);
+  if (!parsed || parsed->id == target) return false;
+  if (parsed->kind == CardDragPayload::kMove) {
+    // Accepted even when no card has the id: the store then changes nothing.
+    store.move(parsed->id, target);
+    return true;
+  }
+  if (parsed->kind == CardDragPayload::kLink) return linkCards(store, parsed->id, target);
+  return false;
+}
+
+}  // namespace CockpitCardDrop

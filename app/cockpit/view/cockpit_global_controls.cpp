@@ -1,0 +1,51 @@
+#include "cockpit/view/cockpit_global_controls.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+
+#include "kit/widgets/cockpit_header_icon_button.h"
+#include "keepawake/view/sleep_guard_panel.h"
+#include "alerts/window_watch.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+
+CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* windowWatch, QWidget* parent)
+    : QWidget(parent), windowWatch_(windowWatch) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  // The broadcast sheet, the alarm settings, the vault window and phone pairing come with their
+  // own subsystems; their buttons wait disabled until then.
+  broadcast_ = add(QStringLiteral("megaphone"), std::nullopt, false, QStringLiteral("Walkie Open Help"));
+  broadcast_->setObjectName(QStringLiteral("broadcastButton"));
+  bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
+  bell_->setObjectName(QStringLiteral("bellButton"));
+  vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));
+  vaults_->setObjectName(QStringLiteral("vaultsButton"));
+  pairing_ = add(QStringLiteral("qrcode"), std::nullopt, true, QStringLiteral("Mobile Server Pairing Help"));
+  pairing_->setObjectName(QStringLiteral("pairingButton"));
+  auto* separator = new QFrame(this);
+  separator->setFixedSize(1, 16);
+  separator->setAutoFillBackground(true);
+  QPalette palette = separator->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  separator->setPalette(palette);
+  row->addWidget(separator);
+  row->addWidget(new SleepGuardPanel(store->sleepGuard(), store->powerHold(), this));
+  if (windowWatch) connect(windowWatch, &WindowWatch::armedResetAtChanged, this, &CockpitGlobalControls::refresh);
+  refresh();
+}
+
+CockpitHeaderIconButton* CockpitGlobalControls::add(const QString& symbol, std::optional<QString> activeSymbol,
+                                                    bool toggle, const QString& helpKey) {
+  auto* button = new CockpitHeaderIconButton(symbol, std::move(activeSymbol), toggle, this);
+  button->setHelp(localized(helpKey));
+  button->setEnabled(false);
+  layout()->addWidget(button);
+  return button;
+}
+
+void CockpitGlobalControls::refresh() {
+  bell_->setActive(windowWatch_ && windowWatch_->armedResetAt().has_value());
+}

@@ -1,0 +1,158 @@
+#include "cockpit/view/cockpit_header.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "kit/widgets/plain_label.h"
+#include "kit/widgets/step_slider.h"
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "worktrees/workspace_store.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+
+CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktreePath, bool shellChrome, QWidget* parent)
+    : QWidget(parent), store_(store), worktreePath_(std::move(worktreePath)), shellChrome_(shellChrome) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  QLabel* title = PlainLabel::create(this, DisplayFonts::system(15, QFont::DemiBold));
+  title->setObjectName(QStringLiteral("cockpitTitle"));
+  title->setText(localized(QStringLiteral("Cockpit Title")));
+  row->addWidget(title);
+  if (!shellChrome_) {
+    // The Teams sidebar comes with the work groups; until then its toggle says what it will do.
+    auto* toggle = new QToolButton(this);
+    toggle->setObjectName(QStringLiteral("teamsToggle"));
+    toggle->setText(QStringLiteral("◧"));
+    toggle->setAutoRaise(true);
+    toggle->setToolTip(localized(QStringLiteral("Teams Show")));
+    toggle->setEnabled(false);
+    row->addWidget(toggle);
+  }
+  buildStartButtons(this);
+  buildLayoutPicker(this);
+  row->addStretch(1);
+  backToGrid_ = new QPushButton(localized(QStringLiteral("Cockpit Back To Grid")), this);
+  backToGrid_->setObjectName(QStringLiteral("backToGrid"));
+  backToGrid_->setFlat(true);
+  connect(backToGrid_, &QPushButton::clicked, this, [this] { if (store_) store_->setFocused(std::nullopt); });
+  row->addWidget(backToGrid_);
+  connect(store, &CockpitStore::focusedChanged, this, &CockpitHeader::refresh);
+  connect(store, &CockpitStore::layoutChanged, this, &CockpitHeader::refresh);
+  connect(store, &CockpitStore::densityChanged, this, &CockpitHeader::refresh);
+  refresh();
+}
+
+QString CockpitHeader::layoutSymbol(CockpitLayout layout) {
+  switch (layout) {
+    case CockpitLayout::one: return QStringLiteral("rectangle");
+    case CockpitLayout::two: return QStringLiteral("rectangle.split.2x1");
+    case CockpitLayout::four: return QStringLiteral("square.grid.2x2");
+    case CockpitLayout::dynamic: return QStringLiteral("square.grid.3x3");
+  }
+  return {};
+}
+
+CockpitDensity CockpitHeader::densityForIndex(int index) {
+  return CockpitGrid::densityFromRaw(index).value_or(CockpitDensity::four);
+}
+
+QAbstractButton* CockpitHeader::button(const QString& objectName) const {
+  return findChild<QAbstractButton*>(objectName);
+}
+
+QPushButton* CockpitHeader::addStartButton(QWidget* row, const QString& name, const QString& key,
+                                           const QString& helpKey, bool enabled) {
+  auto* button = new QPushButton(localized(key), row);
+  button->setObjectName(name);
+  if (!helpKey.isEmpty()) button->setToolTip(localized(helpKey));
+  // A start whose sheet or store operation is not part of this build yet is shown disabled.
+  button->setEnabled(enabled);
+  // In a narrow window the start buttons give way before the layout controls do.
+  button->setMinimumWidth(24);
+  row->layout()->addWidget(button);
+  return button;
+}
+
+void CockpitHeader::buildStartButtons(QWidget* row) {
+  if (shellChrome_ && worktreePath_) {
+    QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
+                                        QStringLiteral("Navigator New Session Agent"), true);
+    connect(agent, &QPushButton::clicked, this, [this] { openInWorktree(false); });
+    addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
+                   QStringLiteral("Ambrel Mode New Help"), false);
+    QPushButton* shell = addStartButton(row, QStringLiteral("startShellHere"), QStringLiteral("Navigator New Session Shell"),
+                                        QStringLiteral("Navigator New Session Shell"), true);
+    connect(shell, &QPushButton::clicked, this, [this] { openInWorktree(true); });
+    return;
+  }
+  QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true);
+  connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->newSession(AmbrelConfig::off()); });
+  addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false);
+  addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
+                 QStringLiteral("Cockpit New Worktree Help"), false);
+  QPushButton* shell = addStartButton(row, QStringLiteral("newShell"), QStringLiteral("Terminal"),
+                                      QStringLiteral("Cockpit New Shell Help"), true);
+  connect(shell, &QPushButton::clicked, this, [this] { if (store_) store_->newShell(); });
+}
+
+void CockpitHeader::openInWorktree(bool shell) {
+  if (!store_ || !worktreePath_) return;
+  CockpitSession* card = store_->openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
+  if (!card) return;
+  store_->enterFullView(card->id());
+  WorkspaceStore::shared().focusSession(card->id());
+}
+
+void CockpitHeader::buildLayoutPicker(QWidget* row) {
+  gridControls_ = new QWidget(row);
+  auto* controls = new QHBoxLayout(gridControls_);
+  controls->setContentsMargins(0, 0, 0, 0);
+  controls->setSpacing(12);
+  auto* picker = new QWidget(gridControls_);
+  picker->setObjectName(QStringLiteral("layoutPicker"));
+  picker->setFixedWidth(210);
+  picker->setToolTip(localized(QStringLiteral("Cockpit Layout")));
+  auto* segments = new QHBoxLayout(picker);
+  segments->setContentsMargins(0, 0, 0, 0);
+  segments->setSpacing(0);
+  layouts_ = new QButtonGroup(picker);
+  layouts_->setExclusive(true);
+  for (CockpitLayout layout : CockpitGrid::allLayouts) {
+    auto* segment = new QToolButton(picker);
+    segment->setObjectName(QStringLiteral("layout.") + CockpitGrid::rawValue(layout));
+    segment->setCheckable(true);
+    segment->setText(CockpitGrid::label(layout));
+    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layouts_->addButton(segment, int(layout));
+    segments->addWidget(segment);
+  }
+  connect(layouts_, &QButtonGroup::idClicked, this, [this](int id) {
+    if (store_) store_->setLayout(static_cast<CockpitLayout>(id));
+  });
+  controls->addWidget(picker);
+  density_ = new StepSlider(4, 18, 5, gridControls_);
+  density_->setObjectName(QStringLiteral("densityControl"));
+  density_->setFixedWidth(112);
+  density_->setToolTip(localized(QStringLiteral("Cockpit Density")));
+  connect(density_, &StepSlider::indexChanged, this, [this](int index) {
+    if (store_) store_->setDensity(densityForIndex(index));
+  });
+  controls->addWidget(density_);
+  gridControls_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  row->layout()->addWidget(gridControls_);
+}
+
+void CockpitHeader::refresh() {
+  if (!store_) return;
+  const bool focused = store_->focused().has_value();
+  gridControls_->setVisible(!focused);
+  backToGrid_->setVisible(focused);
+  if (QAbstractButton* current = layouts_->button(int(store_->layout()))) current->setChecked(true);
+  density_->setVisible(store_->layout() == CockpitLayout::dynamic);
+  density_->setIndex(CockpitGrid::rawValue(store_->density()));
+}

@@ -1,0 +1,50 @@
+// The cockpit view's top row: the title, the Teams sidebar toggle (standalone only), the start
+// buttons, the layout picker and, in the dynamic layout, the density slider while the grid shows,
+// and the way back to the grid while one card fills the view. It keeps no state: it follows the
+// store and writes one store value (or starts one card) per control.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "cockpit/cockpit_layout.h"
+
+class CockpitStore;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class StepSlider;
+
+class CockpitHeader : public QWidget {
+  Q_OBJECT
+ public:
+  CockpitHeader(CockpitStore* store, std::optional<QString> worktreePath, bool shellChrome, QWidget* parent = nullptr);
+
+  // The symbol of each layout choice.
+  static QString layoutSymbol(CockpitLayout layout);
+  // The density a slider index stands for: its raw value, else four.
+  static CockpitDensity densityForIndex(int index);
+
+  QAbstractButton* button(const QString& objectName) const;
+  QButtonGroup* layoutPicker() const { return layouts_; }
+  StepSlider* densityControl() const { return density_; }
+
+ private:
+  void buildStartButtons(QWidget* row);
+  QPushButton* addStartButton(QWidget* row, const QString& name, const QString& key, const QString& helpKey, bool enabled);
+  void buildLayoutPicker(QWidget* row);
+  void openInWorktree(bool shell);
+  void refresh();
+
+  QPointer<CockpitStore> store_;
+  std::optional<QString> worktreePath_;
+  bool shellChrome_;
+  QWidget* gridControls_ = nullptr;
+  QButtonGroup* layouts_ = nullptr;
+  StepSlider* density_ = nullptr;
+  QPushButton* backToGrid_ = nullptr;
+};

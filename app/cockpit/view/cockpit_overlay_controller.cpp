@@ -1,0 +1,146 @@
+#include "cockpit/view/cockpit_overlay_controller.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "cockpit/view/cockpit_window.h"
+#include "cockpit/view/cockpit_window_frame.h"
+#include "report/session_activity_recorder.h"
+#include "card/cockpit_session.h"
+#include "alerts/alert_center.h"
+#include "kit/dock_presence.h"
+#include "kit/localization_manager.h"
+
+CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(parent) {
+  settling_.setSingleShot(true);
+  settling_.setInterval(kActivationSettleMs);
+  connect(&settling_, &QTimer::timeout, this, &CockpitOverlayController::stateChanged);
+  store_.pickFolder = &CockpitOverlayController::chooseFolder;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      publish(CockpitState::closed);
+      store_.terminateAll();
+    });
+}
+
+CockpitOverlayController::~CockpitOverlayController() {
+  // Nothing may reach this controller while the window is being destroyed.
+  if (qApp) {
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+  }
+  CockpitWindow* window = window_.data();
+  window_ = nullptr;
+  delete window;
+}
+
+std::optional<QString> CockpitOverlayController::chooseFolder(const QString& prompt) {
+  QFileDialog dialog;
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setLabelText(QFileDialog::Accept, prompt);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList picked = dialog.selectedFiles();
+  if (picked.isEmpty()) return std::nullopt;
+  return picked.first();
+}
+
+void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
+  window_ = new CockpitWindow;
+  window_->setWindowTitle(localized(QStringLiteral("Cockpit Title")));
+  auto* layout = new QVBoxLayout(window_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new CockpitWindowView(&store_, windowWatch, slots, window_);
+  layout->addWidget(view_);
+  QSettings settings;
+  CockpitWindowFrame::restore(*window_, settings);
+  window_->onWillClose = [this] { willClose(); };
+  window_->onStateChange = [this] { stateChanged(); };
+  // The key, modifier and scroll handling of the cockpit comes with its own work; until then the
+  // one application filter passes every event on.
+  qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { stateChanged(); });
+}
+
+void CockpitOverlayController::show(WindowWatch* windowWatch, bool activate) {
+  if (!window_) makeWindow(windowWatch);
+  closing_ = false;
+  store_.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  AlertCenter::shared().markAllRead();
+  DockPresence::acquire(DockPresence::Holder::cockpitWindow);
+  if (activate) {
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    QPointer<CockpitWindow> window = window_;
+    QTimer::singleShot(0, this, [window] { if (window) window->activateWindow(); });
+    publish(CockpitState::focus);
+    // The window manager grants the focus a moment later: the states passed through on the way
+    // are not the user's, so they are read again once it has settled.
+    settling_.start();
+  } else {
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window_->show();
+    window_->raise();
+    publish(window_->isActiveWindow() ? CockpitState::focus : CockpitState::open);
+  }
+  if (QWindow* handle = window_->windowHandle())
+    connect(handle, &QWindow::visibilityChanged, this, &CockpitOverlayController::stateChanged, Qt::UniqueConnection);
+}
+
+bool CockpitOverlayController::isKeyWindowVisible() const {
+  return window_ && window_->isShownOnScreen() && window_->isActiveWindow();
+}
+
+void CockpitOverlayController::closeWindow() {
+  if (window_) window_->close();
+}
+
+void CockpitOverlayController::publish(CockpitState state) {
+  if (state == cockpitState_) return;
+  cockpitState_ = state;
+  if (activity_)
+    activity_->append({ActivityEvent::cockpit(state, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)});
+}
+
+void CockpitOverlayController::stateChanged() {
+  if (!window_ || !window_->isVisible() || settling_.isActive() || closing_) return;
+  // A covered window counts as visible here: X11 reports only hidden or minimised.
+  const QWindow* handle = window_->windowHandle();
+  const bool hidden = window_->isMinimized() || (handle && handle->visibility() == QWindow::Hidden);
+  if (hidden)
+    publish(CockpitState::closed);
+  else
+    publish(window_->isActiveWindow() ? CockpitState::focus : CockpitState::open);
+}
+
+void CockpitOverlayController::willClose() {
+  settling_.stop();
+  // The window is still mapped while it hides: what it reports on the way out is not recorded.
+  closing_ = true;
+  DockPresence::release(DockPresence::Holder::cockpitWindow);
+  publish(CockpitState::closed);
+  store_.releasePoll(CockpitStore::PollHolder::cockpitWindow);
+  store_.setSelectionMode(false);
+  store_.setOptionScrollOverlay(false);
+  if (onClose) onClose();
+}
+
+void CockpitOverlayController::focusChanged(QWidget* now) {
+  // A null focus (the app lost it) and focus in other windows leave the active terminal alone.
+  if (!now || !window_ || now->window() != window_) return;
+  const CockpitSession* owner = store_.sessionOwning(now);
+  store_.setActiveTerminal(owner ? std::optional<QUuid>(owner->id()) : std::nullopt);
+}
+
+bool CockpitOverlayController::eventFilter(QObject* watched, QEvent* event) {
+  return QObject::eventFilter(watched, event);
+}

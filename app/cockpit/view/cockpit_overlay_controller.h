@@ -1,0 +1,77 @@
+// Owner of the cockpit: the app's one cockpit store and the cockpit window, made at the first
+// show and kept for the life of the app. It records the cockpit's open, focus and closed states
+// in the activity log (changes only), holds the store's fast poll while the window is open, hands
+// the store the card that owns the keyboard focus, and ends every card when the app quits.
+// Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "actuation/drag_watch.h"
+#include "cockpit/view/cockpit_window.h"
+#include "cockpit/view/cockpit_window_view.h"
+#include "report/activity_event.h"
+#include "report/session_activity_recorder.h"
+#include "cockpit/cockpit_store.h"
+
+class WindowWatch;
+
+class CockpitOverlayController : public QObject {
+  Q_OBJECT
+ public:
+  using CockpitState = ActivityEvent::CockpitState;
+
+  static constexpr int kActivationSettleMs = 500;
+
+  explicit CockpitOverlayController(QObject* parent = nullptr);
+  ~CockpitOverlayController() override;
+
+  CockpitStore& store() { return store_; }
+  // The one watch of content dragged in other applications: made here with nothing to do and not
+  // started; the composition root wires and starts it.
+  DragWatch& dragWatch() { return dragWatch_; }
+  SessionActivityRecorder* activity() const { return activity_; }
+  void setActivity(SessionActivityRecorder* recorder) { activity_ = recorder; }
+  CockpitState cockpitState() const { return cockpitState_; }
+  CockpitWindow* window() const { return window_; }
+  CockpitWindowView* windowView() const { return view_; }
+
+  // Run last when the window closes.
+  std::function<void()> onClose;
+  // Pages and sheets of later subsystems, handed to the window when it is made.
+  CockpitWindowView::Slots slots;
+
+  // Shows the window, made with `windowWatch` the first time. With `activate` it takes the focus;
+  // without, it only comes to the front.
+  void show(WindowWatch* windowWatch, bool activate);
+  // Whether the window exists, is shown and has the focus.
+  bool isKeyWindowVisible() const;
+  void closeWindow();
+
+  // A modal chooser of one folder, `prompt` on its accept button; none when cancelled.
+  static std::optional<QString> chooseFolder(const QString& prompt);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void makeWindow(WindowWatch* windowWatch);
+  void publish(CockpitState state);
+  void stateChanged();
+  void willClose();
+  void focusChanged(QWidget* now);
+
+  CockpitStore store_;
+  DragWatch dragWatch_;
+  QPointer<SessionActivityRecorder> activity_;
+  CockpitState cockpitState_ = CockpitState::closed;
+  QPointer<CockpitWindow> window_;
+  QPointer<CockpitWindowView> view_;
+  QTimer settling_;  // runs while an activating show waits for the focus
+  bool closing_ = false;  // closed and not shown again yet
+};

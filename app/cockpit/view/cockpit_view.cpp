@@ -1,0 +1,279 @@
+#include "cockpit/view/cockpit_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "card/view/cockpit_card_view.h"
+#include "cockpit/view/cockpit_banner.h"
+#include "cockpit/view/cockpit_card_grid.h"
+#include "cockpit/view/cockpit_card_pool.h"
+#include "cockpit/view/cockpit_header.h"
+#include "cockpit/view/cockpit_option_scroll_overlay.h"
+#include "cockpit/view/cockpit_sleeping_list.h"
+#include "kit/widgets/plain_label.h"
+#include "card/cockpit_session.h"
+#include "groups/work_group_store.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/paths.h"
+#include "kit/theme.h"
+
+namespace {
+enum Page { hintPage, gridPage, fullPage };
+}
+
+CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePathFilter, bool shellChrome, QWidget* parent)
+    : QWidget(parent), store_(store), worktreePath_(std::move(worktreePathFilter)), shellChrome_(shellChrome) {
+  setObjectName(QStringLiteral("cockpitView"));
+  pool_ = new CockpitCardPool(store, this);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (!shellChrome_) {
+    sleeping_ = new CockpitSleepingList(store, this);
+    outer->addWidget(sleeping_);
+  }
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+  header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
+  column->addWidget(header_);
+  selectionBanner_ = new CockpitBanner(Theme::Colors::accent, Theme::Colors::accent, QFont::DemiBold, this);
+  selectionBanner_->setObjectName(QStringLiteral("selectionBanner"));
+  selectionBanner_->setContent(QStringLiteral("keyboard"), localized(QStringLiteral("Cockpit Selection Mode")),
+                               localized(QStringLiteral("Cockpit Selection Mode Hint")));
+  column->addWidget(selectionBanner_);
+  filterBanner_ = new CockpitBanner(Theme::Colors::textSecondary, Theme::Colors::always, QFont::Normal, this);
+  filterBanner_->setObjectName(QStringLiteral("filterBanner"));
+  connect(filterBanner_->setButton(localized(QStringLiteral("Teams Clear Filter")), Theme::Colors::accent),
+          &QPushButton::clicked, this, [this] { setGroupFilter(GroupFilter::all()); });
+  filterBanner_->hide();
+  column->addWidget(filterBanner_);
+  pages_ = new QStackedWidget(this);
+  auto* hint = new QWidget(pages_);
+  auto* hintColumn = new QVBoxLayout(hint);
+  hintColumn->setSpacing(8);
+  hintColumn->addStretch(1);
+  hintTitle_ = PlainLabel::create(hint, DisplayFonts::system(12));
+  hintTitle_->setObjectName(QStringLiteral("hintTitle"));
+  hintText_ = PlainLabel::create(hint, DisplayFonts::system(10));
+  hintText_->setObjectName(QStringLiteral("hintText"));
+  hintText_->setWordWrap(true);
+  for (QLabel* label : {hintTitle_, hintText_}) {
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
+    label->setPalette(palette);
+    hintColumn->addWidget(label);
+  }
+  hintColumn->addStretch(1);
+  pages_->addWidget(hint);
+  grid_ = new CockpitCardGrid(store, pool_, pages_);
+  pages_->addWidget(grid_);
+  full_ = new QWidget(pages_);
+  full_->setObjectName(QStringLiteral("fullView"));
+  auto* fullLayout = new QVBoxLayout(full_);
+  fullLayout->setContentsMargins(0, 0, 0, 0);
+  pages_->addWidget(full_);
+  column->addWidget(pages_, 1);
+  outer->addLayout(column, 1);
+  // The bar of agent sessions running outside the cockpit comes with the session browser, the
+  // Teams sidebar (which sets the group filter) with the work-group views.
+  optionScroll_ = new CockpitOptionScrollOverlay(this);
+  optionScroll_->onWheel = [this](QWheelEvent* wheel) {
+    QScrollBar* bar = grid_->verticalScrollBar();
+    bar->setValue(bar->value() - wheel->angleDelta().y() * bar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
+  };
+  connect(store, &CockpitStore::optionScrollOverlayChanged, this,
+          [this] { if (store_) optionScroll_->setWanted(store_->optionScrollOverlay()); });
+  optionScroll_->setWanted(store->optionScrollOverlay());
+  // The work-group filter reads which live session each card is and which group holds it.
+  connect(store, &CockpitStore::resolvedChanged, this, [this] {
+    if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
+  });
+  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] {
+    if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
+  });
+
+  connect(store, &CockpitStore::sessionsChanged, this, [this] {
+    watchCards();
+    refresh();
+  });
+  connect(store, &CockpitStore::focusedChanged, this, &CockpitView::refresh);
+  connect(store, &CockpitStore::selectionModeChanged, this, &CockpitView::refresh);
+  watchCards();
+  refresh();
+}
+
+QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, const std::optional<QString>& worktreePath) {
+  QList<CockpitSession*> visible;
+  const QString filter = worktreePath ? Paths::canonical(*worktreePath) : QString();
+  for (CockpitSession* session : store.sessions()) {
+    if (session->parentSessionId() || session->isDeferred()) continue;
+    if (worktreePath && Paths::canonical(session->cwd()) != filter) continue;
+    visible.append(session);
+  }
+  return visible;
+}
+
+QList<CockpitSession*> CockpitView::filteredByGroup(const QList<CockpitSession*>& cards,
+                                                   const QHash<QUuid, LiveSession>& resolved,
+                                                   const GroupFilter& filter, const WorkGroupStore& groups) {
+  switch (filter.kind()) {
+    case GroupFilter::Kind::all:
+      return cards;
+    case GroupFilter::Kind::ungrouped: {
+      QList<CockpitSession*> kept;
+      for (CockpitSession* card : cards) {
+        const auto live = resolved.constFind(card->id());
+        if (live == resolved.cend() || !groups.group(live->sessionId)) kept.append(card);
+      }
+      return kept;
+    }
+    case GroupFilter::Kind::group: {
+      const std::optional<WorkGroup> group = groups.groupWithId(filter.groupId());
+      if (!group) return cards;  // a group deleted meanwhile filters nothing
+      QList<CockpitSession*> kept;
+      for (CockpitSession* card : cards) {
+        const auto live = resolved.constFind(card->id());
+        if (live != resolved.cend() && group->sessionIds.contains(live->sessionId)) kept.append(card);
+      }
+      return kept;
+    }
+  }
+  return cards;
+}
+
+std::optional<CockpitView::FilterBannerContent> CockpitView::filterBannerContent(const GroupFilter& filter,
+                                                                                int visibleCount,
+                                                                                const WorkGroupStore& groups) {
+  switch (filter.kind()) {
+    case GroupFilter::Kind::all:
+      return std::nullopt;
+    case GroupFilter::Kind::ungrouped:
+      return FilterBannerContent{QStringLiteral("tray"), localizedFormat(QStringLiteral("Teams Filtered Ungrouped"),
+                                                                         {QString::number(visibleCount)})};
+    case GroupFilter::Kind::group: {
+      const std::optional<WorkGroup> group = groups.groupWithId(filter.groupId());
+      if (!group) return std::nullopt;
+      const bool across = groups.scope(*group) == WorkGroupStore::Scope::crossProject;
+      return FilterBannerContent{
+          across ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("folder"),
+          localizedFormat(QStringLiteral("Teams Filtered By"),
+                          {group->name, QString::number(visibleCount), QString::number(group->workspaces.size())})};
+    }
+  }
+  return std::nullopt;
+}
+
+void CockpitView::setGroupFilter(const GroupFilter& filter) {
+  if (filter == groupFilter_) return;
+  groupFilter_ = filter;
+  refresh();
+}
+
+CockpitSession* CockpitView::cardWithId(const CockpitStore& store, const QUuid& id) {
+  // The store's id index follows its ticks; the list is always current.
+  for (CockpitSession* session : store.sessions())
+    if (session->id() == id) return session;
+  return nullptr;
+}
+
+CockpitView::Content CockpitView::contentFor(const CockpitStore& store, const QList<CockpitSession*>& visible) {
+  if (store.sessions().isEmpty()) return Content::empty;
+  if (store.focused() && cardWithId(store, *store.focused())) return Content::focused;
+  if (!visible.isEmpty()) return Content::grid;
+  return Content::deferredOnly;
+}
+
+QString CockpitView::hintTitle() const { return hintTitle_->text(); }
+
+void CockpitView::watchCards() {
+  if (!store_) return;
+  // A card that wakes or falls asleep changes what is visible without changing the list.
+  for (CockpitSession* session : store_->sessions())
+    connect(session, &CockpitSession::changed, this, &CockpitView::cardChanged, Qt::UniqueConnection);
+}
+
+void CockpitView::cardChanged(const QString& property) {
+  if (property == QLatin1String("isDeferred")) refresh();
+}
+
+void CockpitView::refresh() {
+  if (!store_) return;
+  QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
+  if (!shellChrome_) visible = filteredByGroup(visible, store_->resolved(), groupFilter_, WorkGroupStore::shared());
+  visible_ = visible;
+  QList<QUuid> ids;
+  for (const CockpitSession* session : visible) ids.append(session->id());
+  store_->setVisibleOrder(ids);
+  if (sleeping_) sleeping_->refresh();
+  selectionBanner_->setVisible(store_->selectionMode());
+  refreshFilterBanner();
+  content_ = contentFor(*store_, visible);
+  QList<CockpitSession*> gridSessions = visible;
+  if (store_->focused())
+    gridSessions.removeIf([&](const CockpitSession* s) { return s->id() == *store_->focused(); });
+  switch (content_) {
+    case Content::empty:
+    case Content::deferredOnly: {
+      const bool empty = content_ == Content::empty;
+      hintTitle_->setText(localized(empty ? QStringLiteral("Cockpit Empty") : QStringLiteral("Cockpit Deferred Only")));
+      hintText_->setText(localized(empty ? QStringLiteral("Cockpit Empty Hint") : QStringLiteral("Cockpit Deferred Only Hint")));
+      grid_->setSessions({});
+      pages_->setCurrentIndex(hintPage);
+      break;
+    }
+    case Content::focused:
+      grid_->setSessions(gridSessions);
+      showFocused(cardWithId(*store_, *store_->focused()));
+      pages_->setCurrentIndex(fullPage);
+      break;
+    case Content::grid:
+      grid_->setSessions(gridSessions);
+      pages_->setCurrentIndex(gridPage);
+      break;
+  }
+}
+
+void CockpitView::refreshFilterBanner() {
+  const auto banner = shellChrome_ ? std::nullopt
+                                   : filterBannerContent(groupFilter_, int(visible_.size()), WorkGroupStore::shared());
+  if (banner) filterBanner_->setContent(banner->symbol, banner->text);
+  filterBanner_->setVisible(banner.has_value());
+}
+
+void CockpitView::showFocused(CockpitSession* session) {
+  CockpitCardView* card = pool_->card(session, full_);
+  if (card->parentWidget() != full_) {
+    card->setParent(full_);
+    full_->layout()->addWidget(card);
+  } else if (full_->layout()->indexOf(card) < 0) {
+    full_->layout()->addWidget(card);
+  }
+  card->setProposedSize(std::nullopt, std::nullopt);
+  card->show();
+  // Another card that filled the view before goes back to waiting for its grid place.
+  for (QObject* child : full_->children())
+    if (auto* other = qobject_cast<CockpitCardView*>(child); other && other != card) {
+      full_->layout()->removeWidget(other);
+      other->hide();
+    }
+}
+
+void CockpitView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  optionScroll_->setGeometry(rect());
+}
+
+void CockpitView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (store_) store_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  refresh();
+}

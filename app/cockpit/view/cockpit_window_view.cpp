@@ -1,0 +1,161 @@
+#include "cockpit/view/cockpit_window_view.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "cockpit/view/cockpit_global_controls.h"
+#include "cockpit/view/cockpit_view.h"
+#include "alerts/window_watch.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+
+QString CockpitWindowView::rawValue(Tab tab) {
+  switch (tab) {
+    case Tab::workbench: return QStringLiteral("workbench");
+    case Tab::sessions: return QStringLiteral("sessions");
+    case Tab::report: return QStringLiteral("report");
+  }
+  return {};
+}
+
+std::optional<CockpitWindowView::Tab> CockpitWindowView::tabFromRaw(const QString& raw) {
+  for (Tab tab : allTabs)
+    if (rawValue(tab) == raw) return tab;
+  return std::nullopt;
+}
+
+QString CockpitWindowView::titleKey(Tab tab) {
+  switch (tab) {
+    case Tab::workbench: return QStringLiteral("Workbench Title");
+    case Tab::sessions: return QStringLiteral("Sessions Title");
+    case Tab::report: return QStringLiteral("Report Title");
+  }
+  return {};
+}
+
+QString CockpitWindowView::symbol(Tab tab) {
+  switch (tab) {
+    case Tab::workbench: return QStringLiteral("steeringwheel");
+    case Tab::sessions: return QStringLiteral("clock.arrow.circlepath");
+    case Tab::report: return QStringLiteral("chart.bar.doc.horizontal");
+  }
+  return {};
+}
+
+CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, QWidget* parent)
+    : QWidget(parent), store_(store), windowWatch_(windowWatch), slots_(std::move(slots)) {
+  setObjectName(QStringLiteral("cockpitWindowView"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::background());
+  setPalette(palette);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildTabBar(windowWatch));
+  auto* divider = new QFrame(this);
+  divider->setFixedHeight(1);
+  divider->setAutoFillBackground(true);
+  QPalette hairline = divider->palette();
+  hairline.setColor(QPalette::Window, Theme::Colors::hairline());
+  divider->setPalette(hairline);
+  column->addWidget(divider);
+  stack_ = new QStackedWidget(this);
+  // Until the three-column workbench lands, the workbench page is the standalone cockpit view.
+  cockpit_ = new CockpitView(store, std::nullopt, false, stack_);
+  pages_.insert(int(Tab::workbench), cockpit_);
+  stack_->addWidget(cockpit_);
+  column->addWidget(stack_, 1);
+  if (windowWatch)
+    connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
+  paintTabs();
+  syncStore();
+}
+
+QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("tabBar"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(4);
+  for (Tab tab : allTabs) {
+    auto* button = new QPushButton(localized(titleKey(tab)), bar);
+    button->setObjectName(QStringLiteral("tab.") + rawValue(tab));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, tab] { choose(tab); });
+    buttons_.insert(int(tab), button);
+    row->addWidget(button);
+  }
+  row->addStretch(1);
+  row->addWidget(new CockpitGlobalControls(store_, windowWatch, bar));
+  return bar;
+}
+
+QWidget* CockpitWindowView::makePage(Tab tab) {
+  const auto& factory = tab == Tab::sessions ? slots_.makeSessionsPage : slots_.makeReportPage;
+  QWidget* page = factory ? factory(stack_) : nullptr;
+  // Without its subsystem a page is left empty.
+  if (!page) page = new QWidget(stack_);
+  page->setObjectName(QStringLiteral("page.") + rawValue(tab));
+  return page;
+}
+
+void CockpitWindowView::choose(Tab tab) {
+  if (!pages_.contains(int(tab))) {
+    QWidget* page = makePage(tab);
+    pages_.insert(int(tab), page);
+    stack_->addWidget(page);
+  }
+  tab_ = tab;
+  stack_->setCurrentWidget(pages_.value(int(tab)));
+  paintTabs();
+  syncStore();
+}
+
+void CockpitWindowView::syncStore() {
+  if (!store_) return;
+  store_->setCockpitTabVisible(tab_ == Tab::workbench);
+  if (tab_ != Tab::workbench) store_->setSelectionMode(false);
+}
+
+void CockpitWindowView::paintTabs() {
+  for (Tab tab : allTabs) {
+    QPushButton* button = buttons_.value(int(tab));
+    const bool chosen = tab == tab_;
+    button->setFont(DisplayFonts::system(12, chosen ? QFont::DemiBold : QFont::Normal));
+    const QColor text = chosen ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary();
+    const QColor fill = chosen ? Theme::Colors::rowFill() : QColor(Qt::transparent);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
+                                         " padding: 7px 12px; }")
+                              .arg(text.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+  }
+}
+
+void CockpitWindowView::presentBroadcastSheet() {
+  if (!windowWatch_) return;
+  if (!windowWatch_->walkieSheetRequested()) {
+    if (broadcastSheet_) broadcastSheet_->close();
+    return;
+  }
+  if (broadcastSheet_ || !slots_.makeBroadcastSheet) return;
+  broadcastSheet_ = slots_.makeBroadcastSheet(this);
+  if (!broadcastSheet_) return;
+  QPointer<WindowWatch> watch = windowWatch_;
+  connect(broadcastSheet_, &QDialog::finished, this, [watch] { if (watch) watch->setWalkieSheetRequested(false); });
+  broadcastSheet_->setAttribute(Qt::WA_DeleteOnClose);
+  broadcastSheet_->open();
+}
+
+void CockpitWindowView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  syncStore();
+  // The usage store comes with its subsystem: the reset time stays unknown until then.
+  if (windowWatch_) windowWatch_->armIfPending();
+}

@@ -1,0 +1,17 @@
+#include "decisions/answer_source.h"
+
+namespace AnswerSources {
+
+QString rawValue(AnswerSource source) {
+  switch (source) {
+    case AnswerSource::prompt: return QStringLiteral("prompt");
+    case AnswerSource::key: return QStringLiteral("key");
+    case AnswerSource::gesture: return QStringLiteral("gesture");
+    case AnswerSource::control: return QStringLiteral("control");
+    case AnswerSource::released: return QStringLiteral("released");
+    case AnswerSource::answeredElsewhere: return QStringLiteral("answered elsewhere");
+  }
+  return QStringLiteral("prompt");
+}
+
+}  // namespace AnswerSources

@@ -1,0 +1,92 @@
+// The content of the floating decision panel: one card for the front pending decision in the
+// common frame (glass surface, a border in the card's colour, scrolling when taller than the
+// screen allows), then the strip of decisions waiting behind it. It reads the observed stores and
+// redraws when they change; its own state is the typed feedback and the measured command height,
+// both reset when the front decision changes.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "decisions/pending_decision.h"
+#include "decisions/denylist_check.h"
+
+class AppState;
+class GestureController;
+class HandEngine;
+class HeaderBar;
+class LoupeModel;
+class PermissionCard;
+class QScrollArea;
+class QuestionCard;
+struct QuestionCardState;
+class QueueStrip;
+class SpeechRecognizer;
+
+class PromptOverlayView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int cardWidth = 760;
+
+  PromptOverlayView(AppState* appState, HandEngine* handEngine, GestureController* gestureController,
+                    SpeechRecognizer* speechRecognizer, DenylistCheck policy, LoupeModel* loupe,
+                    std::function<void()> onClose, std::function<void()> onStopAudio,
+                    std::function<void()> onShowCC, QWidget* parent = nullptr);
+
+  // The card's size: 760 wide, as tall as its content up to `maxHeight`; empty when nothing waits.
+  QSize fittingSize() const;
+  // The smaller of 1000 and the larger of 600 and H − 140 (H: the overlay screen's available
+  // height, 900 without a screen).
+  static int maxHeight(std::optional<int> screenHeight);
+
+  bool hookConnected() const;
+  QColor borderColor() const { return border_; }
+  const QString& permFeedback() const { return permFeedback_; }
+  qreal commandHeight() const { return commandHeight_; }
+  PermissionCard* permissionCard() const { return permissionCard_; }
+  QuestionCard* questionCard() const { return questionCard_; }
+  QueueStrip* queueStrip() const { return queue_; }
+
+  // The user pressed into a text field: the panel must take keyboard focus.
+  std::function<void()> onTextFieldPressed;
+  // A press on the frame's background: the panel starts a move.
+  std::function<void()> onBackgroundPressed;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void refresh();
+  void submitFeedback();
+  void showQuestion(const PendingDecision& front, bool connected, qsizetype pendingCount);
+  QuestionCardState questionState(const PendingDecision& front, bool connected, qsizetype pendingCount) const;
+  void wireQuestionCard();
+  // Runs a gesture-controller operation on the front question decision, if one is in front.
+  void withFrontQuestion(const std::function<void(const PendingDecision&, AppState&, GestureController&)>& action);
+  // Submits the typed draft of the shown question, trimmed, while the hook is there.
+  void submitTyped();
+
+  QPointer<AppState> appState_;
+  QPointer<HandEngine> handEngine_;
+  QPointer<GestureController> gestureController_;
+  QPointer<SpeechRecognizer> speechRecognizer_;
+  DenylistCheck policy_;
+  QPointer<LoupeModel> loupe_;
+
+  QString permFeedback_;
+  qreal commandHeight_ = 0;
+  std::optional<QUuid> frontId_;
+  QColor border_;
+
+  QScrollArea* scroll_;
+  QWidget* content_;
+  PermissionCard* permissionCard_;
+  QuestionCard* questionCard_;
+  QueueStrip* queue_;
+};

@@ -1,0 +1,62 @@
+// Tells live agent sessions, in one background message, when their work group or their live
+// peers in it change, once the change has held for 7 seconds. What each session was last told is
+// kept in ~/.ambrel/group-announced.json, so a restart tells nobody again. Main thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "groups/work_group.h"
+#include "live/live_session.h"
+
+class WorkGroupStore;
+
+class GroupAnnouncer {
+ public:
+  struct Known {
+    std::optional<QString> groupId;
+    QString groupName;
+    QStringList peers;  // sorted display names of the other live members
+    bool operator==(const Known&) const = default;
+  };
+  struct Pending {
+    Known estado;
+    QDateTime desde;
+  };
+
+  static constexpr qint64 kSettleMs = 7000;
+
+  // `store` gives the event logs and the untouched-template test.
+  GroupAnnouncer(WorkGroupStore& store, QString file);
+  static QString defaultFile();
+
+  void sync(const QList<WorkGroup>& groups, const QList<LiveSession>& live, const QDateTime& now);
+
+  const QMap<QString, Known>& known() const { return known_; }
+  const QMap<QString, Pending>& pendentes() const { return pendentes_; }
+
+  // What a session is told on its change from `antes` to `para`; none when nothing is to be told.
+  static std::optional<QString> mensagem(const Known& para, const std::optional<Known>& antes, bool espacoVazio);
+
+  // Each message as sent (tools print them); the send's outcome aside.
+  std::function<void(const LiveSession&, const QString&)> onMessage;
+  // After each write of the memory file.
+  std::function<void()> onSaved;
+
+ private:
+  void load();
+  void save();
+  void commit(const LiveSession& session, const Known& current, const QList<WorkGroup>& groups);
+
+  WorkGroupStore& store_;
+  QString file_;
+  QMap<QString, Known> known_;
+  QMap<QString, Pending> pendentes_;
+  QHash<QString, bool> pristineThisSync_;  // group id -> untouched before this sync's events
+};

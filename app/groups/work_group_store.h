@@ -1,0 +1,122 @@
+// All work groups and their index file ~/.ambrel/groups/index.json: creating, naming, colouring
+// and deleting groups, membership that follows the sessions' folders (move, claim, adopt), the
+// member rows, the group documents and each group's notes index. Main thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "groups/group_doc.h"
+#include "groups/group_documents.h"
+#include "groups/notes_index_cache.h"
+#include "groups/work_group.h"
+#include "live/live_session.h"
+#include "notes/scratchpad_index.h"
+
+struct GroupMemberInfo {
+  QString sessionId;
+  QString name;
+  QString cwd;
+  bool isLive = false;
+  std::optional<QDateTime> lastSeen;  // absent for running members
+  bool operator==(const GroupMemberInfo&) const = default;
+};
+
+class WorkGroupStore : public QObject {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<QDateTime()>;
+  enum class Scope { singleProject, crossProject };
+
+  // A running member's roster record is rewritten when older than this.
+  static constexpr qint64 kRecordRefreshSeconds = 300;
+
+  // Loads `root`/index.json (repairing duplicates and retired colours); an index that exists but
+  // does not decode is moved aside and the user told once.
+  explicit WorkGroupStore(QString root, Clock clock = {}, QObject* parent = nullptr);
+  // ~/.ambrel/groups with the system clock, made on first use.
+  static WorkGroupStore& shared();
+  static QString defaultRoot();
+
+  const QList<WorkGroup>& groups() const { return groups_; }
+  // Replaces the list in memory without saving (tests and tools that need given groups).
+  void setGroups(const QList<WorkGroup>& groups);
+  // Creates the root folder when missing (failure ignored).
+  QString root() const;
+  QString indexPath() const;
+
+  std::optional<WorkGroup> group(const QString& forSessionId) const;
+  std::optional<WorkGroup> groupWithId(const QString& id) const;
+
+  WorkGroup create(const QString& name, const QList<LiveSession>& sessions);
+  void remove(const QString& id);  // the design's `delete`; the folder stays on disk
+  void rename(const QString& id, const QString& name);
+  void setColor(const std::optional<QString>& hex, const QString& id);
+  void setVaultIds(const QStringList& ids, const QString& id);
+
+  // Membership.
+  std::optional<QString> move(const QString& sessionId, const QString& cwd,
+                              const std::optional<QString>& name, const std::optional<QString>& groupId);
+  bool claim(const QString& sessionId, const QString& cwd, const QString& name, const QString& groupId,
+             const QSet<QString>& liveIds);
+  void adopt(const QList<LiveSession>& live);
+  static QList<GroupMemberInfo> members(const WorkGroup& group, const QList<LiveSession>& live);
+  // Sessions for which this holds (a card opened for a group and not yet claimed) are left to
+  // `claim` instead of being adopted by another group.
+  void setAwaitingClaim(std::function<bool(const LiveSession&)> predicate) { awaitingClaim_ = std::move(predicate); }
+
+  // Documents.
+  static QString slug(const QString& name, const QSet<QString>& taken);
+  static QString nextColor(const QSet<QString>& taken);
+  bool isPristine(const WorkGroup& group) const { return documents_.isPristine(group.id); }
+  Scope scope(const WorkGroup& group) const;
+  bool write(GroupDoc doc, const WorkGroup& group, const QString& text, const QString& author) const {
+    return documents_.write(doc, group.id, text, author);
+  }
+  QString read(GroupDoc doc, const WorkGroup& group) const { return documents_.read(doc, group.id); }
+  bool recordEvent(const QString& text, const WorkGroup& group) const {
+    return documents_.recordEvent(text, group.id);
+  }
+  const GroupDocuments& documents() const { return documents_; }
+
+  // Notes indexes. Reads of a file unchanged since its last read are answered from memory.
+  std::map<QString, ScratchpadIndex> allNotesIndexes() const;
+  std::optional<ScratchpadIndex> readNotesIndex(const QString& groupId) const;
+  // True when the file was written.
+  bool writeNotesIndex(const ScratchpadIndex& index, const QString& groupId) const;
+
+  // Start-up repairs; true when they changed the list.
+  bool repairDuplicates();
+  bool migrateRetiredColors();
+
+ Q_SIGNALS:
+  void groupsChanged();
+  // After each write of the index (tools print it).
+  void saved();
+
+ private:
+  void load();
+  void save();
+  void detach(const QString& sessionId, const QString& cwd);
+  WorkGroup* find(const QString& id);
+  bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, const LiveSession*>& byId,
+                 QSet<QString>& claimed);
+  bool refreshRecords(WorkGroup& group, const QHash<QString, const LiveSession*>& firstById);
+
+  QString root_;
+  Clock clock_;
+  GroupDocuments documents_;
+  QList<WorkGroup> groups_;
+  std::function<bool(const LiveSession&)> awaitingClaim_;
+  mutable NotesIndexCache notesIndexes_;
+};
+
+// A session's label: its name, else the last component of its folder.
+QString sessionLabel(const LiveSession& session);

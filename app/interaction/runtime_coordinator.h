@@ -1,0 +1,196 @@
+// The per-frame hub of the interaction runtime. Every 33 ms it hands a new camera frame to exactly
+// one consumer (send-to picker, response panel, frame select, full-screen loupe, pointer, or the
+// decision gestures with the two-hand triggers, the swipe and the radial menu), and on every tick
+// it keeps the prompt, the HUD, dictation and the wake word in step with the pending decisions.
+// Keys reach it from the decision key interceptor: Escape and Return as decision keys, digits as
+// presses whose hold answers the front decision. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "actuation/decision_key.h"
+#include "actuation/digit_press_outcome.h"
+#include "platform/input/key_grab_set.h"
+#include "gestures/gesture_hold_tracker.h"
+#include "gestures/swipe_detector.h"
+#include "gestures/wave_detector.h"
+#include "bridge/send_destination.h"
+#include "kit/monotonic_clock.h"
+#include "keepawake/power_suspend_monitor.h"
+#include "screen/response_source.h"
+#include "interaction/runtime_collaborators.h"
+#include "screen/capture_service.h"
+
+struct PendingDecision;
+
+class RuntimeCoordinator : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int tickMs = 33;
+  static constexpr double holdShowsAfter = 0.45;
+  static constexpr double holdFillsOver = 1.5;
+  static constexpr double holdFiresAfter = 1.95;
+
+  explicit RuntimeCoordinator(const RuntimeCollaborators& parts, QObject* parent = nullptr);
+  ~RuntimeCoordinator() override;
+
+  // The one clock of the tick, the digit hold and the detectors (tests move it by hand).
+  void setClock(std::shared_ptr<const MonotonicClock> clock) { clock_ = std::move(clock); }
+  double now() const;
+
+  // Settings and handlers the composition root wires after creation.
+  std::function<bool()> showHUD = [] { return true; };
+  std::function<bool()> showPromptOverlay = [] { return true; };
+  std::function<bool()> shortcutsEnabled = [] { return false; };
+  std::function<bool()> wakeWordEnabled = [] { return false; };
+  std::function<void(const QString&)> onProactiveDictation = [](const QString&) {};
+  std::function<void()> showCCHandler = [] {};
+  std::function<void()> startCropHandler = [] {};
+  std::function<void()> toggleCockpitHandler = [] {};
+  // Hands a text to the destination's agents; the number reached.
+  std::function<int(const QString&, const SendDestination&)> ccSender;
+
+  // Starts the loop once; a second call does nothing.
+  void start();
+  // Stops the loop and any digit hold (the composition root's teardown).
+  void stop();
+  // One pass of the loop.
+  void tick();
+
+  // Keys.
+  bool handleDecisionKey(DecisionKey key);
+  DigitPressOutcome beginDigitPress(int digit);
+  void cancelKeyHold();
+  std::optional<int> keyHoldDigit() const { return keyHoldDigit_; }
+  std::optional<double> keyHoldStartedAt() const { return keyHoldStartedAt_; }
+  // The decision keys the surfaces on screen can use now, in the keys' routing order.
+  KeyGrabSet wantedDecisionKeys() const;
+  // Called at the end of every tick (the composition root recomputes the keys to take).
+  std::function<void()> onTicked = [] {};
+  // One pass of the running digit hold (its timer's step).
+  void keyHoldPass();
+
+  // Overlay, HUD, wake-word and dictation synchronisation.
+  void presentHUD();
+  void syncHUD();
+  void syncPromptOverlay();
+  void presentFrontPending();
+  void questionViewChanged();
+  void reconcileWakeWord();
+  void shortcutsChanged();
+  void typingChanged(bool typing);
+  void startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text);
+  void syncSpeechLifecycle();
+  void syncDictationPanel();
+  void dismissPromptOverlay();
+  void startPowerMonitor();
+
+  // Two-hand triggers and the app-switch swipe; frame select; talk and replies; the full-screen
+  // loupe. Their flows come with the hand tools, the capture tools and the reply panel.
+  void tryActivateCropByTwoOk();
+  void tryActivateCockpitByTwoFists();
+  void handleAppSwitchSwipe(std::optional<QPointF> inROI);
+  // An earlier capture or reply is still under way (the capture keys then wait).
+  bool busyWithCapture() const;
+  void handleFrameSelect();
+  void closeFrameSelect(const QString& reason);
+  void selectFrameOption(int option);
+  void handleResponseOverlay();
+  void closeResponse();
+  void followUpFromResponsePanel();
+  void startTalk(ResponseSource target);
+  void tryActivateGlobalLoupe();
+  void handleGlobalLoupeActive(bool waved);
+
+  // Screen tools: the windows of ours a capture keeps (the cockpit while it is visible), the
+  // magnifier's hand-to-screen mapping, and the capture it opens with (tests count it).
+  QSet<quint64> contentWindowNumbers() const;
+  static QPointF loupePoint(QPointF hand, QSizeF screen);
+  std::function<void(const QSet<quint64>&, CaptureService::ImageHandler)> loupeCapture = CaptureService::captureScreen;
+  bool globalLoupeOn() const { return globalLoupeOn_; }
+  bool cropRequestInFlight() const { return cropRequestInFlight_; }
+  bool globalLoupeCaptureInFlight() const { return globalLoupeCaptureInFlight_; }
+
+  PowerSuspendMonitor& powerMonitor() { return powerMonitor_; }
+  WaveDetector& waveDetector() { return waveDetector_; }
+  std::optional<QUuid> dismissedPendingID() const { return dismissedPendingID_; }
+  bool promptVisible() const;
+
+ private:
+  const PendingDecision* front() const;
+  bool frontHookConnected() const;
+  bool responseShowing() const;
+  bool frameSelectActive() const;
+  bool dictating() const;
+  void stopDictation();
+  void stopSpeechNow();
+  void activateGlobalLoupe();
+  void resetGlobalLoupeHold();
+
+  // Parts of the tick.
+  void frameSteps(double now);
+  std::optional<QPointF> inRegion(std::optional<QPointF> hand) const;
+  void pickerFrame(double now);
+  void gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double now);
+  void pendingChanged();
+  void cameraChanged();
+  void dictationRelayout(double now);
+  void hookDisconnectionsChanged();
+
+  // Digit decisions.
+  bool performDecisionDigit(int digit);
+  bool digitMapsToOption(int digit, const PendingDecision& item) const;
+  bool handleReturn(const PendingDecision& front);
+  void startDigitHold(int digit);
+  void fireDigitHold(int digit);
+
+  RuntimeCollaborators parts_;
+  std::shared_ptr<const MonotonicClock> clock_;
+
+  ResponseSource responseSource_ = ResponseSource::talk;
+  ResponseSource talkTarget_ = ResponseSource::talk;
+  SendDestination pendingDestination_ = SendDestination::chat();
+  bool cropRequestInFlight_ = false;
+  bool cropSttWasListening_ = false;
+  bool globalLoupeOn_ = false;
+  GestureHoldTracker globalLoupeHold_{2.0, 1.0};
+  std::optional<QPointF> globalLoupeEMA_;
+  bool globalLoupeCaptureInFlight_ = false;
+  GestureHoldTracker frameHold_{2.0, 1.0};
+
+  PowerSuspendMonitor powerMonitor_;
+  SwipeDetector swipeDetector_;
+  WaveDetector waveDetector_;
+  WaveDetector frameWave_;
+  WaveDetector pickerWave_;
+
+  std::optional<double> twoOkSince_;
+  std::optional<double> twoFistSince_;
+  double lastTwoFistAt_ = -1e9;
+  double lastWheelAt_ = -1e9;
+
+  bool started_ = false;
+  QTimer loop_;
+  std::uint64_t lastFrameTick_ = 0;
+  qsizetype lastPendingCount_ = 0;
+  std::optional<QUuid> lastFrontPendingID_;
+  qsizetype lastHookDisconnectedCount_ = 0;
+  bool lastCameraRunning_ = false;
+  std::optional<QUuid> announcedReviewFor_;
+  bool lastPanelDictationListening_ = false;
+  qsizetype lastDictationTranscriptCount_ = 0;
+  double lastDictationLayoutRefresh_ = -1e9;
+  std::optional<QUuid> dismissedPendingID_;
+
+  std::optional<int> keyHoldDigit_;
+  std::optional<double> keyHoldStartedAt_;
+  QTimer keyHoldTimer_;
+};

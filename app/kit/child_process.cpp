@@ -1,0 +1,216 @@
+#include "kit/child_process.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kit/close_on_exec.h"
+#include "kit/file_descriptor_limit.h"
+
+namespace ChildProcess {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool open() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+  static void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  void closeBoth() {
+    closeFd(read);
+    closeFd(write);
+  }
+};
+
+// Everything exec needs, prepared before fork: only async-signal-safe calls happen in the child.
+struct ChildExecPlan {
+  QByteArray program;
+  std::vector<QByteArray> argStore;
+  std::vector<QByteArray> envStore;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  QByteArray workingDirectory;
+  bool hasEnvironment = false;
+};
+
+QString programOnPath(const QString& program) {
+  if (program.contains(QLatin1Char('/'))) return program;
+  return QStandardPaths::findExecutable(program);
+}
+
+ChildExecPlan makePlan(const Options& options, const QString& program) {
+  ChildExecPlan plan;
+  plan.program = QFile::encodeName(program);
+  plan.argStore.push_back(plan.program);
+  for (const QString& a : options.arguments) plan.argStore.push_back(a.toLocal8Bit());
+  for (auto& a : plan.argStore) plan.argv.push_back(a.data());
+  plan.argv.push_back(nullptr);
+  if (options.environment) {
+    plan.hasEnvironment = true;
+    for (auto it = options.environment->begin(); it != options.environment->end(); ++it)
+      plan.envStore.push_back((it.key() + QLatin1Char('=') + it.value()).toLocal8Bit());
+    for (auto& e : plan.envStore) plan.envp.push_back(e.data());
+    plan.envp.push_back(nullptr);
+  }
+  if (!options.workingDirectory.isEmpty()) plan.workingDirectory = QFile::encodeName(options.workingDirectory);
+  return plan;
+}
+
+[[noreturn]] void execChild(const ChildExecPlan& plan, int in, int out, int err) {
+  ::setpgid(0, 0);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  CloseOnExec::fecharHerdadosNoFilho();
+  FileDescriptorLimit::restaurarNoFilho();
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!plan.workingDirectory.isEmpty() && ::chdir(plan.workingDirectory.constData()) != 0) ::_exit(127);
+  if (plan.hasEnvironment)
+    ::execve(plan.program.constData(), plan.argv.data(), plan.envp.data());
+  else
+    ::execv(plan.program.constData(), plan.argv.data());
+  ::_exit(127);
+}
+
+void drain(int& fd, QByteArray& into) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    Pipe::closeFd(fd);  // end of file or error
+    return;
+  }
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+Result run(const Options& options) {
+  Result result;
+  const QString program = programOnPath(options.program);
+  if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+    result.error = QStringLiteral("program not found: ") + options.program;
+    return result;
+  }
+  if (!options.workingDirectory.isEmpty() && !QFileInfo(options.workingDirectory).isDir()) {
+    result.error = QStringLiteral("working folder not found: ") + options.workingDirectory;
+    return result;
+  }
+  const ChildExecPlan plan = makePlan(options, program);
+  Pipe in, out, err;
+  if (!in.open() || !out.open() || !err.open()) {
+    result.error = QStringLiteral("cannot create pipes: ") + QString::fromLocal8Bit(std::strerror(errno));
+    in.closeBoth(); out.closeBoth(); err.closeBoth();
+    return result;
+  }
+  int devNull = -1;
+  if (!options.input) devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    result.error = QStringLiteral("cannot fork: ") + QString::fromLocal8Bit(std::strerror(errno));
+    in.closeBoth(); out.closeBoth(); err.closeBoth();
+    if (devNull >= 0) ::close(devNull);
+    return result;
+  }
+  if (pid == 0) execChild(plan, options.input ? in.read : devNull, out.write, err.write);
+  ::setpgid(pid, pid);  // also from the parent, so the group exists before any signal
+  if (devNull >= 0) ::close(devNull);
+  Pipe::closeFd(in.read);
+  Pipe::closeFd(out.write);
+  Pipe::closeFd(err.write);
+  if (!options.input) Pipe::closeFd(in.write);
+  for (int fd : {in.write, out.read, err.read})
+    if (fd >= 0) setNonBlocking(fd);
+
+  const QByteArray input = options.input.value_or(QByteArray());
+  qsizetype inputOffset = 0;
+  if (in.write >= 0 && input.isEmpty()) Pipe::closeFd(in.write);
+
+  const auto deadline = Clock::now() + options.timeout;
+  std::optional<Clock::time_point> killAt;
+  bool exited = false;
+  int status = 0;
+  std::optional<Clock::time_point> drainUntil;
+  while (true) {
+    if (!exited) {
+      const pid_t w = ::waitpid(pid, &status, WNOHANG);
+      if (w == pid) {
+        exited = true;
+        // Grandchildren may keep the pipes open: read what is there for a moment, then stop.
+        drainUntil = Clock::now() + std::chrono::milliseconds(200);
+      }
+    }
+    if (exited && ((out.read < 0 && err.read < 0) || Clock::now() >= *drainUntil)) break;
+    const auto now = Clock::now();
+    if (!exited && !killAt && now >= deadline) {
+      result.outcome = Outcome::timedOut;
+      ::kill(-pid, SIGTERM);
+      killAt = now + options.killGrace;
+    }
+    if (!exited && killAt && now >= *killAt) {
+      ::kill(-pid, SIGKILL);
+      killAt = now + std::chrono::hours(1);
+    }
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (out.read >= 0) fds[count++] = {out.read, POLLIN, 0};
+    if (err.read >= 0) fds[count++] = {err.read, POLLIN, 0};
+    if (in.write >= 0) fds[count++] = {in.write, POLLOUT, 0};
+    const int rc = ::poll(fds, count, 20);
+    if (rc < 0 && errno != EINTR) break;
+    if (out.read >= 0) drain(out.read, result.standardOutput);
+    if (err.read >= 0) drain(err.read, result.standardError);
+    if (in.write >= 0) {
+      const ssize_t n = ::write(in.write, input.constData() + inputOffset,
+                                static_cast<size_t>(input.size() - inputOffset));
+      if (n > 0) inputOffset += n;
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || inputOffset >= input.size())
+        Pipe::closeFd(in.write);
+    }
+  }
+  Pipe::closeFd(in.write);
+  Pipe::closeFd(out.read);
+  Pipe::closeFd(err.read);
+  if (!exited) ::waitpid(pid, &status, 0);
+  if (result.outcome == Outcome::timedOut) {
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (WIFSIGNALED(status)) {
+    result.outcome = Outcome::signaled;
+    result.signal = WTERMSIG(status);
+  } else {
+    result.outcome = Outcome::exited;
+    result.exitCode = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+}  // namespace ChildProcess

@@ -1,0 +1,19 @@
+#include "kit/desktop_coordinates.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace DesktopCoordinates {
+
+qreal primaryBottom() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return 0;
+  const QRect g = primary->geometry();
+  return g.y() + g.height();
+}
+
+QPointF toQt(const QPointF& designPoint) { return {designPoint.x(), primaryBottom() - designPoint.y()}; }
+
+QPointF toDesign(const QPointF& qtPoint) { return {qtPoint.x(), primaryBottom() - qtPoint.y()}; }
+
+}  // namespace DesktopCoordinates

@@ -1,0 +1,57 @@
+// Carries work along the links between cockpit cards: when the agent of an upstream card finishes
+// a turn, its latest answer is sent, under a short context header, as a queued message to the
+// agent of every linked downstream card. A hop count per session stops answers after three hops,
+// and the last relayed answer per session is never relayed twice. Main thread only.
+//
+// The cockpit store's side is reached through the std::function members, which the owner sets:
+// `cards` (the cards in display order), `resolved` (the live session matched to a card) and
+// `downstream` (the cards linked below a card, in card order).
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "live/live_session.h"
+#include "live/session_messenger.h"
+
+class SessionPipeline {
+ public:
+  struct Card {
+    QUuid id;
+    QString requestedName;
+    QString cwd;
+  };
+
+  // At most this much of the transcript's end is read for the answer.
+  static constexpr qint64 kAnswerTailBytes = 1'048'576;
+  // A session whose hop count is above this relays nothing.
+  static constexpr int kMaxDepth = 2;
+
+  SessionPipeline();
+
+  std::function<QList<Card>()> cards;
+  std::function<std::optional<LiveSession>(const QUuid& cardId)> resolved;
+  std::function<QList<Card>(const QUuid& cardId)> downstream;
+  // Transcript readers and the messenger; the real ones unless replaced.
+  std::function<std::optional<QString>(const std::optional<QString>& path, const QString& sessionId)> resolveTranscript;
+  std::function<std::optional<QString>(const QString& path)> latestAnswer;
+  std::function<SessionMessenger::Result(const QString& text, const LiveSession& to)> send;
+
+  void handleStop(const QString& sessionId, const std::optional<QString>& transcriptPath);
+
+  // The context header that precedes a relayed answer.
+  static QString header(const Card& upstream);
+
+  int depthOf(const QString& sessionId) const { return depthOf_.value(sessionId, 0); }
+  std::optional<QString> lastForwarded(const QString& sessionId) const;
+
+ private:
+  std::optional<Card> upstreamCard(const QString& sessionId) const;
+
+  QHash<QString, QString> lastForwarded_;
+  QHash<QString, int> depthOf_;
+};

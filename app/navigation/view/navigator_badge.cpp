@@ -1,0 +1,57 @@
+#include "navigation/view/navigator_badge.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "kit/widgets/symbols.h"
+#include "kit/display_fonts.h"
+
+namespace {
+constexpr qreal kBadgePadX = 5;
+constexpr qreal kBadgePadY = 2;
+constexpr qreal kBadgeSpacing = 3;
+constexpr qreal kBadgeIcon = 8;
+
+QFont badgeFont() { return DisplayFonts::system(8, QFont::DemiBold); }
+}  // namespace
+
+NavigatorBadge::NavigatorBadge(QString text, Theme::DynamicColor fill, Theme::DynamicColor ink,
+                               std::optional<QString> icon, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), fill_(fill), ink_(ink), icon_(std::move(icon)) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void NavigatorBadge::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+QSize NavigatorBadge::sizeHint() const {
+  const QFontMetricsF metrics(badgeFont());
+  qreal width = 2 * kBadgePadX + metrics.horizontalAdvance(text_);
+  if (icon_) width += kBadgeIcon + kBadgeSpacing;
+  const qreal height = std::max(metrics.height(), kBadgeIcon) + 2 * kBadgePadY;
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+void NavigatorBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF bounds(rect());
+  QPainterPath capsule;
+  capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+  p.fillPath(capsule, fill_());
+  qreal x = kBadgePadX;
+  if (icon_) {
+    Symbols::paint(p, *icon_, QRectF(x, bounds.center().y() - kBadgeIcon / 2, kBadgeIcon, kBadgeIcon), ink_());
+    x += kBadgeIcon + kBadgeSpacing;
+  }
+  const QFontMetricsF metrics(badgeFont());
+  p.setFont(badgeFont());
+  p.setPen(ink_());
+  p.drawText(QPointF(x, bounds.center().y() + (metrics.ascent() - metrics.descent()) / 2), text_);
+}

@@ -1,9 +1,0 @@
-#include "overlay/prompt/row_metrics.h"
-
-#include "support/kit/display_fonts.h"
-
-namespace RowMetrics {
-
-QFont hintFont() { return DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold); }
-
-}  // namespace RowMetrics

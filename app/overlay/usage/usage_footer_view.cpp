@@ -1,8 +1,0 @@
-#include "overlay/usage/usage_footer_view.h"
-
-UsageFooterView::UsageFooterView(UsageStore& usage, RadialStyle style, QWidget* parent)
-    : QWidget(parent), usage_(usage), style_(style) {
-  setFixedSize(kWidth, kHeight);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  (void)usage_;
-}

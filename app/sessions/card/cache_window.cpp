@@ -1,8 +1,0 @@
-#include "sessions/card/cache_window.h"
-
-CacheWindow CacheWindow::empty(const QDateTime& now, double ttl) {
-  CacheWindow window;
-  window.armedAt = now;
-  window.ttl = ttl;
-  return window;
-}

@@ -1,3 +1,0 @@
-#include "sessions/catalog/finish_snapshot.h"
-
-bool FinishSnapshot::isFromThisTurn() const { return at && turnStart && *at > *turnStart; }

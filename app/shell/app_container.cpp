@@ -1,0 +1,593 @@
+#include "shell/app_container.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+#include <limits>
+
+#include "actuation/decision_key_interceptor.h"
+#include "gestures/clock_seconds.h"
+#include "decisions/gesture_controller.h"
+#include "gestures/hand_engine.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_picker_controller.h"
+#include "gestures/view/gesture_hud_controller.h"
+#include "interaction/view/radial_menu_controller.h"
+#include "interaction/view/response_overlay_controller.h"
+#include "screen/view/frame_select_controller.h"
+#include "screen/view/loupe_overlay_controller.h"
+#include "screen/view/pointer_controller.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "shell/digit_release_rule.h"
+#include "usage/usage_store.h"
+#include "voice/command_router.h"
+#include "voice/speaker.h"
+#include "voice/wake_word_listener.h"
+#include "decisions/view/prompt_overlay_controller.h"
+#include "keepawake/view/sleep_guard_lock_overlay_controller.h"
+#include "kit/widgets/toaster.h"
+#include "voice/view/wake_glow_controller.h"
+#include "shell/view/update_offer_dialog.h"
+#include "shell/login_item.h"
+#include "decisions/hook_connector.h"
+#include "decisions/policy.h"
+#include "report/session_activity_recorder.h"
+#include "live/delivery_receipts.h"
+#include "kit/analytics/analytics.h"
+#include "alerts/native_notifier.h"
+#include "alerts/window_watch.h"
+#include "live/session_pipeline.h"
+#include "cockpit/cockpit_store.h"
+#include "shell/activity_world.h"
+#include "decisions/app_state.h"
+#include "kit/appearance.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "screen/loupe_model.h"
+#include "interaction/runtime_coordinator.h"
+#include "kit/settings_values.h"
+#include "voice/speech_recognizer.h"
+#include "voice/speech_locale.h"
+#include "voice/microphone_hand_over.h"
+#include "bridge/channel_client.h"
+#include "vault/env_redactor.h"
+#include "kit/ui_language_setting.h"
+#include "shell/updater_controller.h"
+
+namespace {
+
+std::uint32_t displayIDFrom(std::int64_t stored) {
+  // Negative, and anything past 32 bits, reads as "none chosen".
+  if (stored < 0 || stored > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(stored);
+}
+
+}  // namespace
+
+AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
+  createOwnedObjects(helperDirectory);
+  readSettings();
+  createLateObjects();
+  installCallbacks();
+  startServices();
+}
+
+AppContainer::~AppContainer() {
+  // No key reaches the runtime once teardown begins; then the loop stops.
+  if (runtime_) runtime_->onTicked = [] {};
+  teardownActuation();
+  decisionKeys_.reset();
+  keyInput_.reset();
+  // The runtime and the prompt refer to the state and each other: stop the loop first.
+  if (runtime_) runtime_->stop();
+  // The recorder's passes read the cockpit store and the open decisions.
+  activity_.reset();
+  if (appState_) {
+    appState_->shouldPresentPanel = nullptr;
+    appState_->onReleasedToClaudeCode = nullptr;
+    appState_->onStop = nullptr;
+  }
+  if (updater_) updater_->showInfoToast = nullptr;
+  NativeNotifier::shared().activate = nullptr;
+  delete updateOffer_;
+  // The receipt socket goes with the run that bound it.
+  DeliveryReceipts::shared().stop();
+}
+
+void AppContainer::createOwnedObjects(const QString& helperDirectory) {
+  // The hook server listens from here on; requests are handled once the event loop runs.
+  appState_ = std::make_unique<AppState>();
+  handEngine_ = std::make_unique<HandEngine>();
+  gestureController_ = std::make_unique<GestureController>();
+  hudController_ = std::make_unique<GestureHUDController>();
+  wakeGlow_ = std::make_unique<WakeGlowController>();
+  sleepGuardLockOverlay_ = std::make_unique<SleepGuardLockOverlayController>();
+  promptOverlayController_ = std::make_unique<PromptOverlayController>();
+  auto input = std::make_unique<X11KeyInputLayer>();
+  actuation_ = input.get();
+  keyInput_ = std::move(input);
+  decisionKeys_ = std::make_unique<DecisionKeyInterceptor>(
+      keyInput_.get(), [clock = systemMonotonicClock()] { return clockSeconds(*clock); });
+  speaker_ = std::make_unique<Speaker>();
+  speechRecognizer_ = std::make_unique<SpeechRecognizer>();
+  wakeWord_ = std::make_unique<WakeWordListener>();
+  commandRouter_ = std::make_unique<CommandRouter>();
+  usage_ = std::make_unique<UsageStore>();
+  radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
+  pointer_ = std::make_unique<PointerController>();
+  // channel: not built yet.
+  loupe_ = std::make_unique<LoupeModel>();
+  frameSelect_ = std::make_unique<FrameSelectController>();
+  responseOverlay_ = std::make_unique<ResponseOverlayController>();
+  globalLoupe_ = std::make_unique<LoupeOverlayController>();
+  // permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
+  cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  // After the store bound its sleep guard to the lock: the border chains onto that callback.
+  sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
+  picker_ = std::make_unique<CockpitPickerController>();
+  pipeline_ = std::make_unique<SessionPipeline>();
+  cockpitOverlay_->store().connectPipeline(*pipeline_);
+  // dragSelect: not built yet.
+  activity_ = std::make_unique<SessionActivityRecorder>();
+  // tutorialWindow, wizardWindow, mobilePairingWindow,
+  // mobileMonitorWebView: not built yet. The lazy members
+  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery stay empty.
+  hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
+                                             : std::make_unique<HookConnector>(helperDirectory);
+  policy_ = std::make_unique<Policy>();
+  updater_ = &UpdaterController::shared();
+}
+
+void AppContainer::readSettings() {
+  showHUD_ = true;
+  hideHUDOnScreenShare_ = SettingsValues::readBool(settings_, kHideHUDOnScreenShare, true);
+  launchAtLogin_ = LoginItem::isEnabled();
+  showPromptOverlay_ = SettingsValues::readBool(settings_, kShowPromptOverlay, true);
+  fleetWaitingCount_ = 0;
+  speechEnabled_ = SettingsValues::readBool(settings_, kSpeechEnabled, true);
+  shortcutsEnabled_ = SettingsValues::readBool(settings_, kShortcutsEnabled, false);
+  wakeWordEnabled_ = SettingsValues::readBool(settings_, kWakeWordEnabled, false);
+  radialStyleSolid_ = SettingsValues::readBool(settings_, kRadialStyleSolid, false);
+  loupeStyle_ = LoupeStyles::fromRaw(SettingsValues::readString(settings_, kLoupeStyle)).value_or(LoupeStyle::off);
+  cockpitShortcut_ = CockpitShortcuts::fromRaw(SettingsValues::readString(settings_, kCockpitShortcut))
+                         .value_or(CockpitShortcut::doubleCommand);
+  captureShortcut_ = CaptureShortcuts::fromRaw(SettingsValues::readString(settings_, kCaptureShortcut))
+                         .value_or(CaptureShortcut::option);
+  sttLanguageCode_ = SettingsValues::readString(settings_, kSttLanguageCode);
+  uiLanguage_ = UILanguageSetting::readStored(settings_);
+  overlayDisplayID_ = displayIDFrom(SettingsValues::readInt(settings_, kOverlayDisplayID, 0));
+  appearanceMode_ = AppearanceModes::fromRaw(SettingsValues::readString(settings_, AppearanceModes::kKey))
+                        .value_or(AppearanceMode::system);
+  analyticsEnabled_ = Analytics::shared().isEnabled();
+  mobileServerEnabled_ = false;
+}
+
+void AppContainer::createLateObjects() {
+  const DenylistCheck denylist = [policy = policy_.get()](const QString& summary) {
+    return policy->blockedPattern(summary);
+  };
+  runtime_ = std::make_unique<RuntimeCoordinator>(RuntimeCollaborators{
+      appState_.get(), handEngine_.get(), gestureController_.get(), hudController_.get(),
+      promptOverlayController_.get(), speaker_.get(), speechRecognizer_.get(), wakeWord_.get(), radialMenu_.get(),
+      pointer_.get(), frameSelect_.get(), responseOverlay_.get(), globalLoupe_.get(), cockpitOverlay_.get(),
+      picker_.get(), denylist, loupe_.get()});
+}
+
+void AppContainer::installCallbacks() {
+  applyAppearance();
+  loupe_->setStyle(loupeStyle_);
+  speaker_->isEnabled = speechEnabled_;
+  installRuntimeCallbacks();
+  installScreenTools();
+  installVoice();
+  installDecisionKeys();
+  installActuation();
+  applyCaptureShortcut(false);
+  // The cockpit store reads the open decisions of the cards' sessions.
+  cockpitOverlay_->store().setAppState(appState_.get());
+  cockpitOverlay_->store().revealCockpit = [this] { openCockpit(); };
+  // Installed before the event loop runs, so a request that arrived during start-up already
+  // follows the stored prompt setting.
+  appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
+  appState_->onReleasedToClaudeCode = [](const PendingDecision& decision) {
+    // The pending-click notice comes with the voice and delivery callbacks.
+    DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
+  };
+  appState_->onStop = [this](const StopInfo& info) {
+    // The card's finish notice, cache bar and spoken reply come with the cockpit; the recorder
+    // learns of the stopped turn here.
+    activity_->noteStopped(info.sessionId);
+  };
+  installNotifier();
+  // No phone-server state survives from an earlier run.
+  settings_.remove(kMobileServerEnabled);
+  installUpdaterCallbacks();
+}
+
+void AppContainer::installNotifier() {
+  // Notifications go through the session's notification server; a click brings the app forward.
+  NativeNotifier& notifier = NativeNotifier::shared();
+  notifier.useBus(QDBusConnection::sessionBus());
+  notifier.activate = [this] {
+    if (comeForward) comeForward();
+  };
+}
+
+void AppContainer::installUpdaterCallbacks() {
+  updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
+  UpdateChecker& checker = updater_->controller();
+  connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
+  connect(&checker, &UpdateChecker::checkFinished, this, &AppContainer::reportUpdateCheck);
+}
+
+UpdateOfferDialog* AppContainer::updateOffer() const { return updateOffer_.data(); }
+
+void AppContainer::offerUpdate(const QString& version, const QString& notes) {
+  // A newer offer replaces one still open.
+  if (updateOffer_) updateOffer_->close();
+  UpdaterController* updater = updater_;
+  updateOffer_ = new UpdateOfferDialog(version, updater->controller().currentVersion(), notes,
+                                       [updater] { updater->controller().installAvailable(); });
+  updateOffer_->show();
+  updateOffer_->raise();
+}
+
+void AppContainer::reportUpdateCheck(bool userInitiated) {
+  // The automatic checks stay silent; only the user's own check tells how it went.
+  if (!userInitiated) return;
+  switch (updater_->controller().state()) {
+    case UpdateChecker::State::upToDate:
+      Toaster::shared().show(localized(QStringLiteral("Update Up To Date")), Toaster::Style::info);
+      break;
+    case UpdateChecker::State::failed:
+      Toaster::shared().show(localized(updater_->feedAddress() ? QStringLiteral("Update Check Failed")
+                                                               : QStringLiteral("Update No Feed")),
+                             Toaster::Style::error);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppContainer::startServices() {
+  // fleetMonitor.apply and the session-query server come with their subsystems. The receipt
+  // listener is up before the runtime loop starts.
+  activityTracking();
+  DeliveryReceipts::shared().start();
+  // After the capture shortcut was applied without notice.
+  decisionKeys_->start();
+  runtime_->start();
+  if (hookConnector_->helperExists())
+    hookConnector_->connect(HookConnector::Assistant::claudeCode);
+  else
+    hookConnector_->refresh();
+  // Silent unless the build carries an analytics key and host; launch counted after accepted terms.
+  Analytics::shared().activate();
+  Analytics::shared().recordLaunch();
+  LocalizationManager::shared().setCurrentLanguage(uiLanguage_);
+  updater_->startAutomaticChecks();
+  // The first-run wizard ("onboardingCompleted") is not part of this build yet.
+  DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
+}
+
+void AppContainer::activityTracking() {
+  // The cockpit store's ticks read the live totals of its cards' sessions from here on.
+  cockpitOverlay_->store().setActivity(activity_.get());
+  cockpitOverlay_->setActivity(activity_.get());
+  QPointer<AppContainer> self(this);
+  activity_->start(
+      SessionRegistry(),
+      [self] {
+        if (!self) return SessionActivityRecorder::World{};
+        return SessionActivityRecorder::World{self->cockpitOverlay_->store().ourPids(),
+                                              ActivityWorld::pendingTools(self->appState_->pending())};
+      },
+      [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
+        if (self) self->setFleetWaitingCount(ActivityWorld::waitingCount(live, ourPids, pending));
+      });
+}
+
+WindowWatch* AppContainer::windowWatch() {
+  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>();
+  return windowWatch_.get();
+}
+
+void AppContainer::prepareCockpit() {
+  cockpitOverlay_->store().setAppState(appState_.get());
+  windowWatch();
+}
+
+void AppContainer::openCockpit() {
+  prepareCockpit();
+  cockpitOverlay_->show(windowWatch_.get(), true);
+}
+
+void AppContainer::toggleCockpit() {
+  prepareCockpit();
+  if (cockpitOverlay_->isKeyWindowVisible()) {
+    cockpitOverlay_->closeWindow();
+    return;
+  }
+  cockpitOverlay_->show(windowWatch_.get(), true);
+}
+
+void AppContainer::revealCockpitForDrag() {
+  prepareCockpit();
+  cockpitOverlay_->show(windowWatch_.get(), false);
+}
+
+template <typename T>
+bool AppContainer::assign(T& member, const T& value) {
+  if (member == value) return false;
+  member = value;
+  Q_EMIT settingsChanged();
+  return true;
+}
+
+void AppContainer::setShowHUD(bool value) { assign(showHUD_, value); }
+
+void AppContainer::toggleCamera() {
+  if (handEngine_->isRunning()) {
+    handEngine_->stop();
+    hideGestureHUD();
+  } else {
+    handEngine_->start(false);
+    if (showHUD_) runtime_->presentHUD();
+  }
+  runtime_->syncHUD();
+}
+
+void AppContainer::hideGestureHUD() { hudController_->hide(); }
+
+void AppContainer::installRuntimeCallbacks() {
+  runtime_->showHUD = [this] { return showHUD_; };
+  runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
+  runtime_->shortcutsEnabled = [this] { return shortcutsEnabled_; };
+  runtime_->wakeWordEnabled = [this] { return wakeWordEnabled_; };
+  runtime_->onProactiveDictation = [this](const QString& text) { commandRouter_->route(text, QStringLiteral("gesto")); };
+  runtime_->startCropHandler = [this] { startFrameSelect(); };
+  runtime_->toggleCockpitHandler = [this] { toggleCockpit(); };
+}
+
+void AppContainer::installDecisionKeys() {
+  RuntimeCoordinator* runtime = runtime_.get();
+  decisionKeys_->onKey = [runtime](DecisionKey key) { return runtime->handleDecisionKey(key); };
+  decisionKeys_->onDigitDown = [runtime](int digit) { return runtime->beginDigitPress(digit); };
+  decisionKeys_->onDigitUp = [runtime](int digit) { return digitReleaseRule(*runtime, digit); };
+  decisionKeys_->onCockpitShortcut = [this] { toggleCockpit(); };
+  decisionKeys_->cockpitShortcut = cockpitShortcut_;
+  // The keys taken follow the surfaces: recomputed after every tick and every handled key.
+  decisionKeys_->wantedKeys = [runtime] { return runtime->wantedDecisionKeys(); };
+  DecisionKeyInterceptor* keys = decisionKeys_.get();
+  runtime->onTicked = [keys] { keys->refreshGrabs(); };
+}
+
+void AppContainer::setHideHUDOnScreenShare(bool value) {
+  assign(hideHUDOnScreenShare_, value);
+  settings_.setValue(kHideHUDOnScreenShare, value);
+  // The camera HUD takes it once it exists.
+}
+
+void AppContainer::setLaunchAtLogin(bool value) {
+  const bool old = launchAtLogin_;
+  assign(launchAtLogin_, value);
+  if (old == value) return;
+  if (!LoginItem::setEnabled(value)) {
+    const bool actual = LoginItem::isEnabled();
+    if (actual != launchAtLogin_) setLaunchAtLogin(actual);
+  }
+}
+
+void AppContainer::setShowPromptOverlay(bool value) {
+  assign(showPromptOverlay_, value);
+  settings_.setValue(kShowPromptOverlay, value);
+  if (!value) appState_->releaseAllToClaudeCode();
+  runtime_->syncPromptOverlay();
+}
+
+void AppContainer::setFleetWaitingCount(int value) {
+  if (assign(fleetWaitingCount_, value)) Q_EMIT fleetWaitingCountChanged(value);
+}
+
+void AppContainer::setSpeechEnabled(bool value) {
+  assign(speechEnabled_, value);
+  settings_.setValue(kSpeechEnabled, value);
+  speaker_->isEnabled = value;
+  if (!value) speaker_->stopSpeaking();
+}
+
+void AppContainer::setShortcutsEnabled(bool value) {
+  assign(shortcutsEnabled_, value);
+  settings_.setValue(kShortcutsEnabled, value);
+  runtime_->shortcutsChanged();
+}
+
+void AppContainer::setWakeWordEnabled(bool value) {
+  assign(wakeWordEnabled_, value);
+  settings_.setValue(kWakeWordEnabled, value);
+  runtime_->reconcileWakeWord();
+}
+
+void AppContainer::setRadialStyleSolid(bool value) {
+  assign(radialStyleSolid_, value);
+  settings_.setValue(kRadialStyleSolid, value);
+  applyRadialStyle();
+}
+
+void AppContainer::setLoupeStyle(LoupeStyle value) {
+  assign(loupeStyle_, value);
+  settings_.setValue(kLoupeStyle, LoupeStyles::rawValue(value));
+  loupe_->setStyle(value);
+}
+
+void AppContainer::setCockpitShortcut(CockpitShortcut value) {
+  assign(cockpitShortcut_, value);
+  settings_.setValue(kCockpitShortcut, CockpitShortcuts::rawValue(value));
+  decisionKeys_->cockpitShortcut = value;
+  decisionKeys_->refreshGrabs();
+}
+
+void AppContainer::setCaptureShortcut(CaptureShortcut value) {
+  assign(captureShortcut_, value);
+  settings_.setValue(kCaptureShortcut, CaptureShortcuts::rawValue(value));
+  applyCaptureShortcut(true);
+}
+
+void AppContainer::setSttLanguageCode(const QString& value) {
+  assign(sttLanguageCode_, value);
+  settings_.setValue(kSttLanguageCode, value);
+  if (wakeWord_->isActive()) wakeWord_->reloadLocale();
+}
+
+QLocale AppContainer::sttLocale() const { return SpeechLocale::fromCode(sttLanguageCode_); }
+
+QString AppContainer::spokenLanguageCode() const { return SpeechLocale::spokenCode(sttLocale()); }
+
+void AppContainer::installVoice() {
+  QPointer<AppContainer> self(this);
+  speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
+  speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  speechRecognizer_->acquireMic = [self](std::function<void()> done) {
+    if (!self) return done();
+    MicrophoneHandOver::acquire(self->wakeWord_.get(), self, std::move(done));
+  };
+  speechRecognizer_->onListeningChange = [self](bool listening) {
+    if (!self) return;
+    if (!listening) return self->wakeGlow_->hide();
+    self->wakeGlow_->show(600);
+    // A question answered during the hand-over leaves no dictation open: the runtime checks now.
+    self->runtime_->syncSpeechLifecycle();
+  };
+  wakeWord_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  wakeWord_->onUtterance = [self](const QString& text) {
+    if (self) self->commandRouter_->route(text, QStringLiteral("voz"));
+  };
+  wakeWord_->onWakeStateChange = [self](bool capturing) {
+    if (!self) return;
+    if (capturing)
+      self->wakeGlow_->show(6);
+    else
+      self->wakeGlow_->hide();
+  };
+  commandRouter_->currentLanguage = speaker_->languageProvider;
+  commandRouter_->sendToChannel = [self](const QString& text) {
+    if (self) self->sendToAgent(text);
+  };
+  commandRouter_->onResult = [self](const QString& confirmation) {
+    if (!self) return;
+    self->wakeWord_->setLastAction(confirmation);
+    self->wakeWord_->setLastError(QString());
+    if (self->speechEnabled_ && !confirmation.isEmpty()) self->speaker_->say(confirmation);
+    Toaster::shared().show(EnvRedactor::redact(confirmation), Toaster::Style::success);
+  };
+  installClosedCommands();
+}
+
+void AppContainer::installClosedCommands() {
+  QPointer<AppContainer> self(this);
+  const std::function<QString()> stopCamera = [self] { return self ? self->voiceStopCamera() : QString(); };
+  const std::function<QString()> enableGestures = [self] { return self ? self->voiceEnableGestures() : QString(); };
+  commandRouter_->closedCommands = {
+      {QStringLiteral("pt"),
+       {{{QStringLiteral("parar gestos"), QStringLiteral("pare a camera"), QStringLiteral("parar a camera"),
+          QStringLiteral("desligue a camera"), QStringLiteral("desligar a camera")},
+         stopCamera},
+        {{QStringLiteral("iniciar gestos")}, enableGestures}}},
+      {QStringLiteral("en"),
+       {{{QStringLiteral("stop gestures"), QStringLiteral("stop the camera"), QStringLiteral("turn off the camera")},
+         stopCamera},
+        {{QStringLiteral("start gestures")}, enableGestures}}},
+  };
+}
+
+QString AppContainer::voiceStopCamera() {
+  handEngine_->stop();
+  hideGestureHUD();
+  DebugLog::event(QStringLiteral("voice_camera_off"));
+  return localized(QStringLiteral("Voice Camera Off"));
+}
+
+QString AppContainer::voiceEnableGestures() {
+  if (!handEngine_->isRunning()) {
+    handEngine_->start(false);
+    if (showHUD_) runtime_->presentHUD();
+  }
+  setShowHUD(true);
+  runtime_->syncHUD();
+  return localized(QStringLiteral("Voice Camera On"));
+}
+
+void AppContainer::sendToAgent(const QString& text) {
+  const std::optional<AgentTarget> target = ChannelClient::target();
+  if (!target) return reportSend(false, text);
+  QPointer<AppContainer> self(this);
+  ChannelClient::push(text, *target, [self, text](bool ok) {
+    // A push answers on the main thread already; a typed card answers before push returns, so
+    // the report waits for the router's call to end.
+    QTimer::singleShot(0, self, [self, ok, text] {
+      if (self) self->reportSend(ok, text);
+    });
+  });
+}
+
+void AppContainer::reportSend(bool ok, const QString& text) {
+  if (ok) {
+    markAwaitingAgentReply();
+    wakeWord_->setLastError(QString());
+    wakeGlow_->confirmSend();
+  } else {
+    wakeWord_->setLastError(localized(QStringLiteral("Send Failed Channel")));
+  }
+  if (speechEnabled_) speaker_->say(localized(ok ? QStringLiteral("Sent") : QStringLiteral("Couldn't send")));
+  // Without a channel manager there is no session name: the destination is the agent itself.
+  if (ok)
+    Toaster::shared().show(
+        EnvRedactor::redact(localizedFormat(QStringLiteral("Sent To Destination"), {QStringLiteral("Claude"), text})),
+        Toaster::Style::success);
+  else
+    Toaster::shared().show(EnvRedactor::redact(localized(QStringLiteral("Cannot Send No Session"))),
+                           Toaster::Style::error);
+}
+
+void AppContainer::setUiLanguage(UILanguage value) {
+  const UILanguage old = uiLanguage_;
+  assign(uiLanguage_, value);
+  UILanguageSetting::assign(settings_, LocalizationManager::shared(), old, value);
+  // The manager may still hold another language (it is shared): the setting is what counts.
+  LocalizationManager::shared().setCurrentLanguage(value);
+}
+
+void AppContainer::setOverlayDisplayID(std::uint32_t value) {
+  if (!assign(overlayDisplayID_, value)) return;
+  settings_.setValue(kOverlayDisplayID, static_cast<qint64>(value));
+  settings_.remove(kPromptAnchor);
+  promptOverlayController_->relayout();
+  settings_.remove(kFrameSelectAnchor);
+  frameSelect_->relayoutOptions();
+  // The camera HUD re-lays out once it exists.
+}
+
+void AppContainer::setAppearanceMode(AppearanceMode value) {
+  assign(appearanceMode_, value);
+  settings_.setValue(AppearanceModes::kKey, AppearanceModes::rawValue(value));
+  applyAppearance();
+}
+
+void AppContainer::setAnalyticsEnabled(bool value) {
+  assign(analyticsEnabled_, value);
+  Analytics::shared().setEnabled(value);
+}
+
+void AppContainer::setMobileServerEnabled(bool value) {
+  assign(mobileServerEnabled_, value);
+  // The phone server starts and stops here once it exists.
+}
+
+void AppContainer::applyAppearance() { Appearance::shared().setMode(appearanceMode_); }
+
+void AppContainer::quit() {
+  DebugLog::event(QStringLiteral("quit_requested"));
+  // Ends every card and writes the cockpit file before the application is asked to end.
+  cockpitOverlay_->store().terminateAll();
+  QCoreApplication::quit();
+}

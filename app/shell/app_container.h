@@ -1,0 +1,321 @@
+// The composition root: the one object that owns every long-lived controller of the app and the
+// small user settings that the menu and the settings window bind to. Built once, before the first
+// window, and kept for the life of the process.
+//
+// A controller of a subsystem that is not part of this build yet has its place kept as a null
+// member below, in creation order; the issue that builds it creates it there and wires it.
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "kit/appearance_mode.h"
+#include "actuation/capture_shortcut.h"
+#include "actuation/cockpit_shortcut.h"
+#include "screen/loupe_style.h"
+#include "kit/ui_language.h"
+
+class ActuationLayer;
+class AppState;
+class CockpitOverlayController;
+class GestureController;
+class HandEngine;
+class HookConnector;
+class KeyInputLayer;
+class LoupeModel;
+class Policy;
+class PromptOverlayController;
+class RuntimeCoordinator;
+class SpeechRecognizer;
+class UpdateOfferDialog;
+class UsageStore;
+class UpdaterController;
+
+// Subsystems not built yet: their controllers' places.
+class ChannelManager;
+class CockpitPickerController;
+class CommandRouter;
+class DecisionKeyInterceptor;
+class DragSelectController;
+class FleetMonitorController;
+class FrameSelectController;
+class GestureHUDController;
+class LoupeOverlayController;
+class MobileMonitorWebViewController;
+class MobilePairingWindowController;
+class MobileServer;
+class PermissionsCenter;
+class PermissionsWindowController;
+class PointerController;
+class RadialMenuController;
+class ResponseOverlayController;
+class SessionActivityRecorder;
+class SessionFloatController;
+class SessionPipeline;
+class SessionQueryServer;
+class SessionsOverlayController;
+class SleepGuardLockOverlayController;
+class Speaker;
+class TutorialWindowController;
+class UsageOverlayController;
+class WakeGlowController;
+class WakeWordListener;
+class WindowWatch;
+class WizardWindowController;
+
+class AppContainer : public QObject {
+  Q_OBJECT
+ public:
+  // Builds and wires everything. `helperDirectory` is where `pawlet` is looked for (empty: the
+  // folder of the running executable).
+  explicit AppContainer(const QString& helperDirectory = {}, QObject* parent = nullptr);
+  ~AppContainer() override;
+
+  // Owned objects.
+  AppState* appState() const { return appState_.get(); }
+  HandEngine* handEngine() const { return handEngine_.get(); }
+  GestureController* gestureController() const { return gestureController_.get(); }
+  PromptOverlayController* promptOverlayController() const { return promptOverlayController_.get(); }
+  SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
+  LoupeModel* loupe() const { return loupe_.get(); }
+  HookConnector* hookConnector() const { return hookConnector_.get(); }
+  Policy* policy() const { return policy_.get(); }
+  UpdaterController* updater() const { return updater_; }
+  CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
+  RuntimeCoordinator* runtime() const { return runtime_.get(); }
+  WakeGlowController* wakeGlow() const { return wakeGlow_.get(); }
+  WakeWordListener* wakeWord() const { return wakeWord_.get(); }
+  CommandRouter* commandRouter() const { return commandRouter_.get(); }
+  Speaker* speaker() const { return speaker_.get(); }
+  SleepGuardLockOverlayController* sleepGuardLockOverlay() const { return sleepGuardLockOverlay_.get(); }
+  SessionActivityRecorder* activity() const { return activity_.get(); }
+  // The open offer of a verified update, if one is shown.
+  UpdateOfferDialog* updateOffer() const;
+
+  // Settings. Each setter notifies (settingsChanged) only on a real change, writes QSettings and
+  // applies its effect; the effect runs on every assignment except where noted.
+  bool showHUD() const { return showHUD_; }
+  void setShowHUD(bool value);
+  bool hideHUDOnScreenShare() const { return hideHUDOnScreenShare_; }
+  void setHideHUDOnScreenShare(bool value);
+  // Mirrors the autostart entry; a refused change flips back to the entry's real state.
+  bool launchAtLogin() const { return launchAtLogin_; }
+  void setLaunchAtLogin(bool value);
+  // Off releases every open request to the agent.
+  bool showPromptOverlay() const { return showPromptOverlay_; }
+  void setShowPromptOverlay(bool value);
+  int fleetWaitingCount() const { return fleetWaitingCount_; }
+  void setFleetWaitingCount(int value);
+  bool speechEnabled() const { return speechEnabled_; }
+  void setSpeechEnabled(bool value);
+  bool shortcutsEnabled() const { return shortcutsEnabled_; }
+  void setShortcutsEnabled(bool value);
+  bool wakeWordEnabled() const { return wakeWordEnabled_; }
+  void setWakeWordEnabled(bool value);
+  bool radialStyleSolid() const { return radialStyleSolid_; }
+  void setRadialStyleSolid(bool value);
+  LoupeStyle loupeStyle() const { return loupeStyle_; }
+  void setLoupeStyle(LoupeStyle value);
+  CockpitShortcut cockpitShortcut() const { return cockpitShortcut_; }
+  void setCockpitShortcut(CockpitShortcut value);
+  CaptureShortcut captureShortcut() const { return captureShortcut_; }
+  void setCaptureShortcut(CaptureShortcut value);
+  QString sttLanguageCode() const { return sttLanguageCode_; }
+  void setSttLanguageCode(const QString& value);
+  // The speech locale (the stored code, else the user's locale) and its language code ("pt" when
+  // it has none), which the spoken replies and the closed commands follow.
+  QLocale sttLocale() const;
+  QString spokenLanguageCode() const;
+  UILanguage uiLanguage() const { return uiLanguage_; }
+  void setUiLanguage(UILanguage value);
+  // 0: no display chosen. A change forgets the saved panel anchors and re-lays the panels out.
+  std::uint32_t overlayDisplayID() const { return overlayDisplayID_; }
+  void setOverlayDisplayID(std::uint32_t value);
+  AppearanceMode appearanceMode() const { return appearanceMode_; }
+  void setAppearanceMode(AppearanceMode value);
+  // The analytics facade keeps its own key; a change sends the opt-in or opt-out event.
+  bool analyticsEnabled() const { return analyticsEnabled_; }
+  void setAnalyticsEnabled(bool value);
+  // In memory only, off at every launch.
+  bool mobileServerEnabled() const { return mobileServerEnabled_; }
+  void setMobileServerEnabled(bool value);
+
+  void applyAppearance();
+  void applyCaptureShortcut(bool announce);
+  // The capture hot keys' actions: drag select (its panel comes with the cockpit panels) and the
+  // hand-over of the front application's selected text.
+  void startDragSelect();
+  void startSelectionGrab();
+  RadialMenuController* radialMenu() const { return radialMenu_.get(); }
+  PointerController* pointer() const { return pointer_.get(); }
+  UsageStore* usage() const { return usage_.get(); }
+  // The radial menu's actions that belong to the agent commands and talk: each is named here and
+  // logs one diagnostic event until those flows exist.
+  void injectCommand(const QString& command, const QString& labelKey, bool confirm);
+  void setMode(const QString& permissionMode);
+  void showClaudeTerminal();
+  void startTalkFromMenu(const QString& target);
+  void showUsagePanel();
+
+  // The app's come-forward action (what a second launch triggers), set by the application; a click
+  // on one of the app's desktop notifications runs it.
+  std::function<void()> comeForward;
+
+  // The cockpit window: opened with the focus, toggled (closed when it is the visible focused
+  // window), or brought to the front without taking the focus (a drag from another program).
+  void openCockpit();
+  void toggleCockpit();
+  void revealCockpitForDrag();
+  WindowWatch* windowWatch();
+  // The menu's camera button: a running camera stops (and the HUD hides), else a manual capture
+  // starts.
+  void toggleCamera();
+  void hideGestureHUD();
+  // The closed voice commands: each returns its confirmation.
+  QString voiceStopCamera();
+  QString voiceEnableGestures();
+  DecisionKeyInterceptor* decisionKeys() const { return decisionKeys_.get(); }
+  KeyInputLayer* keyInput() const { return keyInput_.get(); }
+
+  // Two OK hands (or the menu) open frame select for framing, unless a reply or a send is under way.
+  void startFrameSelect();
+  FrameSelectController* frameSelect() const { return frameSelect_.get(); }
+  LoupeOverlayController* globalLoupe() const { return globalLoupe_.get(); }
+
+  // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
+  void quit();
+
+  // Settings keys.
+  static inline const QString kHideHUDOnScreenShare = QStringLiteral("hideHUDOnScreenShare");
+  static inline const QString kShowPromptOverlay = QStringLiteral("showPromptOverlay");
+  static inline const QString kSpeechEnabled = QStringLiteral("speechEnabled");
+  static inline const QString kShortcutsEnabled = QStringLiteral("shortcutsEnabled");
+  static inline const QString kWakeWordEnabled = QStringLiteral("wakeWordEnabled");
+  static inline const QString kRadialStyleSolid = QStringLiteral("radialStyleSolid");
+  static inline const QString kLoupeStyle = QStringLiteral("loupeStyle");
+  static inline const QString kCockpitShortcut = QStringLiteral("cockpitShortcut");
+  static inline const QString kCaptureShortcut = QStringLiteral("captureShortcut");
+  static inline const QString kSttLanguageCode = QStringLiteral("sttLanguageCode");
+  static inline const QString kOverlayDisplayID = QStringLiteral("overlayDisplayID");
+  static inline const QString kMobileServerEnabled = QStringLiteral("mobileServerEnabled");
+  static inline const QString kPromptAnchor = QStringLiteral("promptOverlay.anchor.v1");
+  static inline const QString kFrameSelectAnchor = QStringLiteral("frameSelect.optionsAnchor.v1");
+  static inline const QString kOnboardingCompleted = QStringLiteral("onboardingCompleted");
+
+ Q_SIGNALS:
+  void settingsChanged();
+  void fleetWaitingCountChanged(int count);
+
+ private:
+  void createOwnedObjects(const QString& helperDirectory);
+  void readSettings();
+  void createLateObjects();
+  void installCallbacks();
+  void installUpdaterCallbacks();
+  void installNotifier();
+  void installRuntimeCallbacks();
+  // Frame select's callbacks, the key layer's Escape notices and the start-up prune of the shots.
+  void installScreenTools();
+  // Dictation, the wake word, the command router and the speaker, wired to each other and the glow.
+  void installVoice();
+  void installClosedCommands();
+  // The router's send hook: the text to the current agent target, then the outcome told.
+  void sendToAgent(const QString& text);
+  void reportSend(bool ok, const QString& text);
+  // The runtime's mark that an agent reply is awaited comes with talk mode and agent replies.
+  void markAwaitingAgentReply() {}
+  // The decision key interceptor answers through the runtime; the cockpit shortcut toggles the
+  // cockpit window.
+  void installDecisionKeys();
+  void offerUpdate(const QString& version, const QString& notes);
+  void reportUpdateCheck(bool userInitiated);
+  void startServices();
+  // Starts the activity recorder with the cockpit's pids and the open decisions, and takes the
+  // fleet waiting count from each of its passes.
+  void activityTracking();
+  // The radial menu's tree, its style, the hot keys' layer and the drag watch.
+  void buildRadialMenu();
+  void applyRadialStyle();
+  void installActuation();
+  void teardownActuation();
+  // The store's decision state, then the window watch, before every cockpit show.
+  void prepareCockpit();
+  // Assigns a setting's member; true when it changed (and observers were told).
+  template <typename T>
+  bool assign(T& member, const T& value);
+
+  QSettings settings_;
+
+  // Owned objects, in creation order. Null members are subsystems not built yet.
+  std::unique_ptr<AppState> appState_;
+  std::unique_ptr<HandEngine> handEngine_;
+  std::unique_ptr<GestureController> gestureController_;
+  std::unique_ptr<GestureHUDController> hudController_;
+  std::unique_ptr<WakeGlowController> wakeGlow_;
+  std::unique_ptr<SleepGuardLockOverlayController> sleepGuardLockOverlay_;
+  std::unique_ptr<PromptOverlayController> promptOverlayController_;
+  std::unique_ptr<KeyInputLayer> keyInput_;
+  ActuationLayer* actuation_ = nullptr;  // the same layer as keyInput_
+  std::unique_ptr<DecisionKeyInterceptor> decisionKeys_;
+  std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<SpeechRecognizer> speechRecognizer_;
+  std::unique_ptr<WakeWordListener> wakeWord_;
+  std::unique_ptr<CommandRouter> commandRouter_;
+  [[maybe_unused]] ChannelManager* channel_ = nullptr;
+  std::unique_ptr<UsageStore> usage_;
+  std::unique_ptr<RadialMenuController> radialMenu_;
+  std::unique_ptr<PointerController> pointer_;
+  std::unique_ptr<LoupeModel> loupe_;
+  std::unique_ptr<FrameSelectController> frameSelect_;
+  std::unique_ptr<ResponseOverlayController> responseOverlay_;
+  std::unique_ptr<LoupeOverlayController> globalLoupe_;
+  [[maybe_unused]] PermissionsCenter* permissionsCenter_ = nullptr;
+  [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
+  [[maybe_unused]] UsageOverlayController* usageOverlay_ = nullptr;
+  [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
+  std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
+  [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
+  [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
+  std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
+  [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
+  std::unique_ptr<CockpitPickerController> picker_;
+  [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
+  [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
+  std::unique_ptr<SessionActivityRecorder> activity_;
+  std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
+  [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
+  [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
+  [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;
+  [[maybe_unused]] MobileMonitorWebViewController* mobileMonitorWebView_ = nullptr;
+  std::unique_ptr<HookConnector> hookConnector_;
+  std::unique_ptr<Policy> policy_;
+  UpdaterController* updater_ = nullptr;  // the shared instance, not owned
+  std::unique_ptr<RuntimeCoordinator> runtime_;
+  QPointer<UpdateOfferDialog> updateOffer_;
+
+  // Settings.
+  bool showHUD_ = true;
+  bool hideHUDOnScreenShare_ = true;
+  bool launchAtLogin_ = false;
+  bool showPromptOverlay_ = true;
+  int fleetWaitingCount_ = 0;
+  bool speechEnabled_ = true;
+  bool shortcutsEnabled_ = false;
+  bool wakeWordEnabled_ = false;
+  bool radialStyleSolid_ = false;
+  LoupeStyle loupeStyle_ = LoupeStyle::off;
+  CockpitShortcut cockpitShortcut_ = CockpitShortcut::doubleCommand;
+  CaptureShortcut captureShortcut_ = CaptureShortcut::option;
+  QString sttLanguageCode_;
+  UILanguage uiLanguage_ = UILanguage::english;
+  std::uint32_t overlayDisplayID_ = 0;
+  AppearanceMode appearanceMode_ = AppearanceMode::system;
+  bool analyticsEnabled_ = false;
+  bool mobileServerEnabled_ = false;
+};

@@ -1,0 +1,49 @@
+// The composition root's wiring of the screen tools: frame select's callbacks, the key layer's
+// Escape notices for it, its start from two OK hands, and the start-up prune of the shots folder.
+#include <QDateTime>
+#include <QThread>
+
+#include "gestures/hand_engine.h"
+#include "kit/widgets/toaster.h"
+#include "interaction/view/response_overlay_controller.h"
+#include "screen/view/frame_select_controller.h"
+#include "platform/x11/x11_key_input_layer.h"
+#include "kit/localization_manager.h"
+#include "interaction/runtime_coordinator.h"
+#include "screen/capture_service.h"
+#include "shell/app_container.h"
+#include "voice/speech_recognizer.h"
+
+void AppContainer::installScreenTools() {
+  FrameSelectController* frameSelect = frameSelect_.get();
+  RuntimeCoordinator* runtime = runtime_.get();
+  SpeechRecognizer* speech = speechRecognizer_.get();
+  frameSelect->onStop = [] {};
+  frameSelect->onOption = [runtime](int n) { runtime->selectFrameOption(n); };
+  frameSelect->onCancel = [frameSelect, runtime, speech] {
+    if (!frameSelect->model().active()) return;
+    // The cancelled words must not reach the next caption.
+    speech->cancel();
+    runtime->closeFrameSelect(QStringLiteral("cancel-all"));
+  };
+  frameSelect->onTypingChanged = [runtime](bool typing) { runtime->typingChanged(typing); };
+  if (auto* x11 = dynamic_cast<X11KeyInputLayer*>(keyInput_.get()))
+    x11->onEscapeNotice = [frameSelect] { frameSelect->escapeNoticed(); };
+  // Shots older than a day or beyond 50 MiB go, off the main thread.
+  const QString folder = CaptureService::shotsFolder();
+  const QDateTime launchedAt = QDateTime::currentDateTime();
+  QThread* prune = QThread::create([folder, launchedAt] { CaptureService::pruneShots(folder, std::nullopt, launchedAt); });
+  QObject::connect(prune, &QThread::finished, prune, &QObject::deleteLater);
+  prune->start(QThread::LowPriority);
+}
+
+void AppContainer::startFrameSelect() {
+  if (responseOverlay_->isShowing() || runtime_->cropRequestInFlight()) {
+    Toaster::shared().show(localized(QStringLiteral("Wait Send Response")), Toaster::Style::info);
+    return;
+  }
+  // X11 has no screen-capture permission to check.
+  if (!handEngine_->isRunning()) handEngine_->start(false);
+  if (showHUD_) runtime_->presentHUD();
+  frameSelect_->start(false);
+}

@@ -1,0 +1,27 @@
+// The plain text sealed in the vault file: {"vaults":[…]} with every vault in the store's order,
+// as compact JSON. Reading is all or nothing: one bad member anywhere refuses the whole payload.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "vault/env_vault.h"
+
+namespace EnvVaultPayload {
+
+QByteArray encode(const QList<EnvVault>& vaults);
+// `now` stands in for dates a vault does not carry.
+std::optional<QList<EnvVault>> decode(const QByteArray& json, const QDateTime& now);
+
+// Dates exactly as "yyyy-MM-ddTHH:mm:ssZ", in UTC, without fractions.
+QString dateText(const QDateTime& time);
+std::optional<QDateTime> dateFromText(const QString& text);
+// Variable ids: written upper-case, 36 characters with hyphens; read in either case.
+QString idText(const QUuid& id);
+std::optional<QUuid> idFromText(const QString& text);
+
+}  // namespace EnvVaultPayload

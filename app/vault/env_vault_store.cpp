@@ -1,0 +1,276 @@
+#include "vault/env_vault_store.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "groups/work_group_store.h"
+#include "vault/env_redactor.h"
+#include "vault/env_vault_payload.h"
+#include "vault/vault_text.h"
+#include "kit/atomic_file_writer.h"
+#include "kit/debug_log.h"
+#include "kit/paths.h"
+
+namespace {
+
+std::optional<QString>& fileOverrideSlot() {
+  static std::optional<QString> path;
+  return path;
+}
+
+QDateTime now() { return QDateTime::currentDateTimeUtc(); }
+
+QSet<QString> idsOf(const QList<EnvVault>& vaults) {
+  QSet<QString> ids;
+  for (const EnvVault& vault : vaults) ids.insert(VaultText::canonical(vault.id));
+  return ids;
+}
+
+EnvVar* firstVar(EnvVault& vault, const std::function<bool(const EnvVar&)>& matches) {
+  for (EnvVar& var : vault.vars)
+    if (matches(var)) return &var;
+  return nullptr;
+}
+
+EnvVar* varWithId(EnvVault& vault, const QUuid& varId) {
+  return firstVar(vault, [&](const EnvVar& var) { return var.id == varId; });
+}
+
+EnvVar* varWithKey(EnvVault& vault, const QString& key) {
+  return firstVar(vault, [&](const EnvVar& var) { return VaultText::same(var.key, key); });
+}
+
+EnvVar newVar(const QString& key, const QString& value) { return EnvVar{QUuid::createUuid(), key, value, true}; }
+
+}  // namespace
+
+EnvVaultStore& EnvVaultStore::shared() {
+  static EnvVaultStore* store = new EnvVaultStore;  // lives as long as the process
+  return *store;
+}
+
+EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent) { load(); }
+
+void EnvVaultStore::setFileOverride(const std::optional<QString>& path) { fileOverrideSlot() = path; }
+
+QString EnvVaultStore::file() {
+  if (fileOverrideSlot()) return *fileOverrideSlot();
+  Paths::ensureStateDirectory();  // a failure shows in the read or write that follows
+  return Paths::stateFile(QStringLiteral("vaults.enc.json"));
+}
+
+std::optional<EnvVault> EnvVaultStore::vault(const QString& id) const {
+  for (const EnvVault& candidate : vaults_)
+    if (VaultText::same(candidate.id, id)) return candidate;
+  return std::nullopt;
+}
+
+QList<EnvVault> EnvVaultStore::vaults(const QStringList& ids) const {
+  QList<EnvVault> found;
+  for (const QString& id : ids)
+    if (const auto match = vault(id)) found.append(*match);
+  return found;
+}
+
+QList<EnvVault> EnvVaultStore::globalVaults() const {
+  QList<EnvVault> global;
+  for (const EnvVault& candidate : vaults_)
+    if (candidate.isGlobal) global.append(candidate);
+  return global;
+}
+
+void EnvVaultStore::setState(const State& state) {
+  if (state == state_) return;
+  state_ = state;
+  Q_EMIT stateChanged();
+}
+
+void EnvVaultStore::lock(const EnvVaultCrypto::Failure& failure, bool withEvent) {
+  if (withEvent)
+    DebugLog::event(QStringLiteral("vault_locked"),
+                    {{QStringLiteral("motivo"), failure.textForm()},
+                     {QStringLiteral("status"), failure.carriesStatus() ? QString::number(failure.status) : QStringLiteral("-")}});
+  setState(State::locked(failure));
+}
+
+void EnvVaultStore::publishSecrets() const {
+  QStringList values;
+  for (const EnvVault& stored : vaults_)
+    for (const EnvVar& var : stored.vars) values.append(var.value);
+  EnvRedactor::updateSecrets(values);
+}
+
+void EnvVaultStore::load() {
+  using Failure = EnvVaultCrypto::Failure;
+  const QString path = file();
+  if (!QFileInfo::exists(path)) {
+    setState(State::ready());
+    return;
+  }
+  QFile source(path);
+  if (!source.open(QIODevice::ReadOnly)) {
+    lock(Failure::unreadableEnvelope(), false);
+    return;
+  }
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError) {
+    lock(Failure::unreadableEnvelope(), false);
+    return;
+  }
+  const EnvVaultCrypto::Opened opened = EnvVaultCrypto::openFile(bytes);
+  if (opened.failure) {
+    lock(*opened.failure, !opened.keyMissing);
+    return;
+  }
+  const auto decoded = EnvVaultPayload::decode(opened.plaintext, now());
+  if (!decoded) {
+    lock(Failure::unreadableEnvelope(), false);
+    return;
+  }
+  const bool same = *decoded == vaults_;
+  vaults_ = *decoded;
+  setState(State::ready());
+  publishSecrets();
+  if (!same) Q_EMIT changed();
+}
+
+void EnvVaultStore::save() {
+  if (!state_.isReady()) {
+    DebugLog::event(QStringLiteral("vault_save_refused"));
+    return;
+  }
+  const EnvVaultCrypto::Sealed sealed = EnvVaultCrypto::sealFile(EnvVaultPayload::encode(vaults_));
+  if (sealed.failure) {
+    lock(*sealed.failure, true);
+    return;
+  }
+  const QString path = file();
+  publishSecrets();
+  // The mode is set before the first byte: the sealed file is never readable by others, even briefly.
+  AtomicFileWriter::Options options;
+  options.mode = 0600;
+  options.createFolder = false;
+  if (!AtomicFileWriter::write(path, sealed.file, options)) {
+    lock(EnvVaultCrypto::Failure::unreadableEnvelope(), false);
+    return;
+  }
+  if (onChange) onChange();
+}
+
+void EnvVaultStore::appendAndSave(const EnvVault& stored) {
+  vaults_.append(stored);
+  Q_EMIT changed();
+  save();
+}
+
+EnvVault EnvVaultStore::create(const QString& name, VaultKind kind) {
+  QSet<QString> colours;
+  for (const EnvVault& stored : vaults_)
+    if (stored.colorHex) colours.insert(*stored.colorHex);
+  EnvVault made;
+  made.id = WorkGroupStore::slug(name, idsOf(vaults_));
+  made.name = name;
+  made.colorHex = WorkGroupStore::nextColor(colours);
+  made.kind = kind;
+  made.createdAt = made.updatedAt = now();
+  appendAndSave(made);
+  return made;
+}
+
+void EnvVaultStore::deleteVault(const QString& id) {
+  vaults_.removeIf([&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
+  Q_EMIT changed();
+  save();
+  DebugLog::event(QStringLiteral("vault_deleted"), {{QStringLiteral("id"), id}});
+}
+
+EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {
+  EnvVault stored = incoming;
+  if (vault(incoming.id)) {
+    stored.id = WorkGroupStore::slug(incoming.name, idsOf(vaults_));
+    stored.isGlobal = false;
+    stored.updatedAt = now();
+  }
+  appendAndSave(stored);
+  DebugLog::event(QStringLiteral("vault_imported"),
+                  {{QStringLiteral("id"), stored.id}, {QStringLiteral("chaves"), QString::number(stored.vars.size())}});
+  return stored;
+}
+
+void EnvVaultStore::applySynced(const EnvVault& incoming) {
+  const auto found = std::find_if(vaults_.begin(), vaults_.end(),
+                                  [&](const EnvVault& stored) { return VaultText::same(stored.id, incoming.id); });
+  if (found != vaults_.end()) *found = incoming;
+  else vaults_.append(incoming);
+  Q_EMIT changed();
+  save();
+}
+
+void EnvVaultStore::mutate(const QString& id, const std::function<void(EnvVault&)>& change) {
+  const auto found = std::find_if(vaults_.begin(), vaults_.end(),
+                                  [&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
+  if (found == vaults_.end()) return;
+  change(*found);
+  found->updatedAt = now();
+  Q_EMIT changed();
+  save();
+}
+
+void EnvVaultStore::setGlobal(bool flag, const QString& id) {
+  mutate(id, [&](EnvVault& target) { target.isGlobal = flag; });
+}
+
+void EnvVaultStore::setColor(const std::optional<QString>& hex, const QString& id) {
+  mutate(id, [&](EnvVault& target) { target.colorHex = hex; });
+}
+
+void EnvVaultStore::rename(const QString& id, const QString& name) {
+  mutate(id, [&](EnvVault& target) { target.name = name; });
+}
+
+void EnvVaultStore::setValue(const QString& value, const QUuid& varId, const QString& id) {
+  mutate(id, [&](EnvVault& target) {
+    if (EnvVar* var = varWithId(target, varId)) var->value = value;
+  });
+}
+
+void EnvVaultStore::setEnabled(bool flag, const QUuid& varId, const QString& id) {
+  mutate(id, [&](EnvVault& target) {
+    if (EnvVar* var = varWithId(target, varId)) var->isEnabled = flag;
+  });
+}
+
+void EnvVaultStore::removeVar(const QUuid& varId, const QString& id) {
+  mutate(id, [&](EnvVault& target) { target.vars.removeIf([&](const EnvVar& var) { return var.id == varId; }); });
+}
+
+void EnvVaultStore::rename(const QUuid& varId, const QString& key, const QString& id) {
+  mutate(id, [&](EnvVault& target) {
+    if (EnvVar* var = varWithId(target, varId)) var->key = key;
+  });
+}
+
+void EnvVaultStore::merge(const EnvPairList& pairs, const QString& id, bool replaceExisting) {
+  mutate(id, [&](EnvVault& target) {
+    for (const auto& [key, value] : pairs) {
+      EnvVar* held = varWithKey(target, key);
+      if (!held) target.vars.append(newVar(key, value));
+      else if (replaceExisting) held->value = value;
+    }
+  });
+}
+
+void EnvVaultStore::upsert(const QString& key, const QString& value, const QString& id) {
+  mutate(id, [&](EnvVault& target) {
+    if (EnvVar* held = varWithKey(target, key)) held->value = value;
+    else target.vars.append(newVar(key, value));
+  });
+}
+
+void EnvVaultStore::setVaults(const QList<EnvVault>& vaults) {
+  if (vaults == vaults_) return;
+  vaults_ = vaults;
+  Q_EMIT changed();
+}

@@ -1,0 +1,109 @@
+// Every environment vault of the user, sealed in ~/.ambrel/vaults.enc.json under the master key.
+//
+// The store loads the file when it is made and rewrites it whole, sealed, after every edit; there
+// is no pending state. A file that cannot be read, opened or decoded, or whose key is missing,
+// stays as it is: the store becomes locked, keeps later edits in memory only and writes nothing
+// until a `load()` succeeds (the vault window's Retry). After every load and save every value
+// goes to the secret redactor. Main thread only; keychain, cipher and write run synchronously.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "gateways/model_choice.h"
+#include "vault/env_resolver.h"
+#include "vault/env_vault.h"
+#include "vault/env_vault_crypto.h"
+
+class EnvVaultStore : public QObject {
+  Q_OBJECT
+ public:
+  // Ready, or locked by the failure that stopped the last load or save.
+  struct State {
+    std::optional<EnvVaultCrypto::Failure> lockedBy;
+    static State ready() { return {}; }
+    static State locked(const EnvVaultCrypto::Failure& failure) { return {failure}; }
+    bool isReady() const { return !lockedBy; }
+    bool operator==(const State&) const = default;
+  };
+
+  // Everything a card's environment depends on.
+  struct Resolution {
+    EnvResolver::Outcome outcome;  // the final merged environment
+    EnvResolver::GroupMatch projectMatch;
+    QStringList projectVaultIds;
+    EnvResolver::GroupMatch groupMatch;
+    QStringList groupVaultIds;
+    QList<EnvVault> gatewayVaults;  // every gateway-kind vault of the four levels, in level order
+    std::optional<QString> effectiveBaseURL;  // ANTHROPIC_BASE_URL in force, as stored
+    std::optional<EnvVault> effectiveGateway;  // the winner, when its own base URL is in force
+    QList<EnvVault> gatewayLosers;
+  };
+
+  static EnvVaultStore& shared();
+  // Loads at once.
+  explicit EnvVaultStore(QObject* parent = nullptr);
+
+  // Test hook: the vault file's location instead of ~/.ambrel/vaults.enc.json.
+  static void setFileOverride(const std::optional<QString>& path);
+  // The vault file's location; creates ~/.ambrel when it is the default.
+  static QString file();
+
+  const State& state() const { return state_; }
+  const QList<EnvVault>& vaults() const { return vaults_; }
+  // Called after every successful save, after the write; vault sync sets it.
+  std::function<void()> onChange;
+
+  std::optional<EnvVault> vault(const QString& id) const;
+  // In the order of `ids`, ids without a vault skipped, a repeated id repeated.
+  QList<EnvVault> vaults(const QStringList& ids) const;
+  QList<EnvVault> globalVaults() const;
+
+  void load();
+  // Seals and writes every vault; refused while locked. Every edit ends with it.
+  void save();
+
+  EnvVault create(const QString& name, VaultKind kind);
+  void deleteVault(const QString& id);
+  // Keeps the vault as it is when its id is free; else a copy with a new id, not global.
+  EnvVault importVault(const EnvVault& vault);
+  // Replaces the vault of the same id whole, or adds it.
+  void applySynced(const EnvVault& vault);
+
+  // Edits of one vault: an id that names no vault changes nothing and saves nothing.
+  void setGlobal(bool flag, const QString& id);
+  void setColor(const std::optional<QString>& hex, const QString& id);
+  void rename(const QString& id, const QString& name);
+  void setValue(const QString& value, const QUuid& varId, const QString& id);
+  void setEnabled(bool flag, const QUuid& varId, const QString& id);
+  void removeVar(const QUuid& varId, const QString& id);
+  void rename(const QUuid& varId, const QString& key, const QString& id);
+  void merge(const EnvPairList& pairs, const QString& id, bool replaceExisting);
+  void upsert(const QString& key, const QString& value, const QString& id);
+
+  // Replaces the vaults in memory without a save (tests and by-hand tools).
+  void setVaults(const QList<EnvVault>& vaults);
+
+  // The vaults that apply to a card merged into its environment; never fails.
+  Resolution resolve(const QString& cwd, const std::optional<QString>& groupId, const QStringList& sessionVaultIds,
+                     const ModelChoice& modelChoice, const std::optional<QString>& modelChoiceBaseURL) const;
+
+ Q_SIGNALS:
+  void changed();  // the vaults
+  void stateChanged();
+
+ private:
+  void setState(const State& state);
+  void lock(const EnvVaultCrypto::Failure& failure, bool withEvent);
+  void publishSecrets() const;
+  void mutate(const QString& id, const std::function<void(EnvVault&)>& change);
+  void appendAndSave(const EnvVault& vault);
+
+  State state_;
+  QList<EnvVault> vaults_;
+};

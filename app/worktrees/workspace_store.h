@@ -1,0 +1,122 @@
+// The user's workspaces, each a named list of projects with the navigator's state, kept in
+// ~/.ambrel/workspaces.json and rewritten whole on every change. Made on first use: it loads the
+// file, or builds the first workspace from the cockpit's saved cards. Every change to the active
+// workspace goes through `mutateActive`, which always notifies and writes. Paths are stored and
+// compared in their normalised form (symbolic links resolved). Main thread only.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "worktrees/app_workspace.h"
+#include "worktrees/right_panel_route.h"
+
+class WorkspaceStore : public QObject {
+  Q_OBJECT
+ public:
+  static WorkspaceStore& shared();
+  // A file that replaces the usual location while set (tests, tools).
+  static void setFileOverride(const std::optional<QString>& path);
+  static std::optional<QString> fileOverride();
+  // The override; else a scratch file under a test host; else ~/.ambrel/workspaces.json (the
+  // state folder is created).
+  static QString file();
+
+  // A store over `file()` as it is at each write, loaded at once.
+  explicit WorkspaceStore(QObject* parent = nullptr);
+  // A store over a given file, loaded at once.
+  explicit WorkspaceStore(const QString& file, QObject* parent = nullptr);
+
+  // --- the model ---
+  const QList<AppWorkspace>& workspaces() const { return workspaces_; }
+  const std::optional<QString>& activeId() const { return activeId_; }
+  // Assignments notify only on a change and never write the file.
+  void setWorkspaces(const QList<AppWorkspace>& workspaces);
+  void setActiveId(const std::optional<QString>& id);
+  // The workspace named by `activeId`, else the first, else none.
+  std::optional<AppWorkspace> active() const;
+  // Writes the whole state; only the first-run migration marks the file as migrated.
+  void persist(bool migrated = false);
+
+  // The focused cockpit card of the active workspace.
+  void focusSession(const std::optional<QUuid>& id);
+  // Selects a worktree just made and the session opened in it.
+  void activateNewWorktree(const QString& path, const QString& projectId, const QUuid& sessionId);
+  // The first project of the active workspace whose root is the folder or one of its parents.
+  std::optional<WorkspaceProject> projectContaining(const QString& cwd) const;
+
+  // --- workspaces and projects ---
+  AppWorkspace createWorkspace(const QString& name);
+  QString suggestWorkspaceName() const;
+  void renameWorkspace(const QString& id, const QString& name);
+  void removeWorkspace(const QString& id);
+  void switchToWorkspace(const QString& id);
+  // Probes the folder with git (blocking) and adds its repository's main checkout, or the folder
+  // itself when it is no repository; an existing project with that root comes back unchanged.
+  std::optional<WorkspaceProject> addProject(const QString& repoRoot, const std::optional<QString>& name = std::nullopt);
+  void removeProject(const QString& id);
+  bool moveProject(const QString& id, const QString& target, bool after);
+  void pinRepoRoot(const QString& root);
+  void unpinRepoRoot(const QString& root);
+  void setVaultIds(const QStringList& vaultIds, const QString& projectId);
+  // Folder-only projects whose roots git has since found to be repositories become repositories.
+  void reconcileFolderOnly(const QStringList& repoRoots);
+  // Makes every existing folder a project of the active workspace and pins its root.
+  void ensureProjects(const QStringList& forSessionCwds);
+  // The roots the worktree store should scan: project roots and pins that exist, in no set order.
+  QStringList discoverySeeds() const;
+
+  // --- navigator and panel state of the active workspace ---
+  bool isWorktreeExpanded(const QString& projectId, const QString& path) const;
+  QStringList expandedWorktreePaths(const QString& projectId) const;
+  bool isDirectoryExpanded(const QString& path) const;
+  bool areNavigatorSessionsCollapsed(const QString& projectId, const QString& worktreePath) const;
+  std::optional<QString> worktreeAlias(const QString& projectId, const QString& path) const;
+  std::optional<QStringList> navigatorWorktreeOrder(const QString& projectId) const;
+  RightPanelRoute rightPanelRoute() const;
+  std::optional<QString> explorerProjectId(const std::optional<QString>& fallback) const;
+
+  void selectProject(const std::optional<QString>& id);
+  void selectWorktree(const std::optional<QString>& path, const std::optional<QString>& projectId);
+  void toggleProjectCollapsed(const QString& projectId);
+  void toggleWorktreeExpanded(const QString& projectId, const QString& path);
+  void toggleNavigatorSessionsCollapsed(const QString& projectId, const QString& worktreePath);
+  void toggleMergedSectionExpanded(const QString& projectId);
+  void toggleDirectoryExpanded(const QString& path);
+  void setWorktreeAlias(const std::optional<QString>& alias, const QString& projectId, const QString& path);
+  void setNavigatorWorktreeOrder(const QStringList& paths, const QString& projectId);
+  void clearNavigatorWorktreeOrder(const QString& projectId);
+  void setRightPanelRoute(RightPanelRoute route);
+  void setExplorerProject(const std::optional<QString>& id);
+  void setShowDotfiles(bool show);
+  // After the cockpit restored its cards (card id, working folder), in card order: keeps or
+  // points the selection at a restored card.
+  void alignNavigatorAfterRestore(const QList<QPair<QUuid, QString>>& sessions);
+
+  // "<project id>|<normalised path>".
+  static QString worktreeKey(const QString& projectId, const QString& path);
+
+ Q_SIGNALS:
+  void workspacesChanged();
+  void activeIdChanged();
+
+ private:
+  QString storeFile() const;
+  void load();
+  void migrateFromLegacy();
+  static AppWorkspace pruneProjects(AppWorkspace workspace);
+  std::optional<qsizetype> indexOfActive() const;
+  void mutateActive(const std::function<void(AppWorkspace&)>& change);
+  void alignSelection(const QString& cwd, const QUuid& sessionId);
+
+  std::optional<QString> file_;  // fixed at construction; else `file()` at each write
+  QList<AppWorkspace> workspaces_;
+  std::optional<QString> activeId_;
+  bool writable_ = true;  // false when an unreadable file could not be set aside
+};

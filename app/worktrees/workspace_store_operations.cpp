@@ -1,0 +1,194 @@
+// Creating, renaming, switching and removing workspaces; adding, moving, pinning and configuring
+// the projects of the active workspace.
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+#include "worktrees/repo_queries.h"
+#include "worktrees/workspace_file.h"
+#include "worktrees/workspace_store.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "kit/paths.h"
+
+AppWorkspace WorkspaceStore::createWorkspace(const QString& name) {
+  const QString trimmed = name.trimmed();
+  AppWorkspace workspace;
+  workspace.id = WorkspaceFile::newId();
+  workspace.name = trimmed.isEmpty() ? suggestWorkspaceName() : trimmed;
+  setWorkspaces(workspaces_ + QList<AppWorkspace>{workspace});
+  setActiveId(workspace.id);
+  persist();
+  return workspace;
+}
+
+QString WorkspaceStore::suggestWorkspaceName() const {
+  const QString base = localized(QStringLiteral("Workspace Untitled"));
+  QSet<QString> taken;
+  for (const AppWorkspace& workspace : workspaces_) taken.insert(workspace.name);
+  if (!taken.contains(base)) return base;
+  for (int n = 2; n <= 99; ++n) {
+    const QString numbered = localizedFormat(QStringLiteral("Workspace Untitled Numbered"), {QString::number(n)});
+    if (!taken.contains(numbered)) return numbered;
+  }
+  return base + QLatin1Char(' ') + WorkspaceFile::newId().left(4);
+}
+
+void WorkspaceStore::renameWorkspace(const QString& id, const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return;
+  for (qsizetype i = 0; i < workspaces_.size(); ++i) {
+    if (workspaces_[i].id != id) continue;
+    QList<AppWorkspace> next = workspaces_;
+    next[i].name = trimmed;
+    setWorkspaces(next);
+    persist();
+    return;
+  }
+}
+
+void WorkspaceStore::removeWorkspace(const QString& id) {
+  if (workspaces_.size() < 2) return;
+  QList<AppWorkspace> kept;
+  for (const AppWorkspace& workspace : workspaces_)
+    if (workspace.id != id) kept.append(workspace);
+  // Every workspace had the id: the last one is kept, since the list is never emptied.
+  if (kept.isEmpty()) kept.append(workspaces_.last());
+  setWorkspaces(kept);
+  if (activeId_ == id) setActiveId(kept.first().id);
+  persist();
+}
+
+void WorkspaceStore::switchToWorkspace(const QString& id) {
+  for (const AppWorkspace& workspace : workspaces_)
+    if (workspace.id == id) {
+      setActiveId(id);
+      persist();
+      return;
+    }
+}
+
+std::optional<WorkspaceProject> WorkspaceStore::addProject(const QString& repoRoot, const std::optional<QString>& name) {
+  const QString folder = Paths::canonical(repoRoot);
+  if (!QFileInfo(folder).isDir()) return std::nullopt;
+  const RepoProbe probe = GitWorktrees::probe(folder);
+  if (const RepoProbe::Unavailable* unavailable = probe.unavailable()) {
+    DebugLog::event(QStringLiteral("workspace_probe_unavailable"),
+                    {{QStringLiteral("caminho"), folder}, {QStringLiteral("motivo"), unavailable->reason}});
+    return std::nullopt;
+  }
+  const GitRepo* repo = probe.repo();
+  const QString root = repo ? Paths::canonical(repo->mainRoot) : folder;
+  if (const std::optional<AppWorkspace> workspace = active())
+    for (const WorkspaceProject& existing : workspace->projects)
+      if (Paths::canonical(existing.repoRoot) == root) return existing;
+  WorkspaceProject project;
+  project.id = WorkspaceFile::newId();
+  project.name = name ? *name : Paths::lastPathComponent(root);
+  project.repoRoot = root;
+  project.isFolderOnly = repo == nullptr;
+  mutateActive([&project](AppWorkspace& w) { w.projects.append(project); });
+  return project;
+}
+
+void WorkspaceStore::removeProject(const QString& id) {
+  std::optional<QString> root;
+  if (const std::optional<AppWorkspace> workspace = active())
+    for (const WorkspaceProject& project : workspace->projects)
+      if (project.id == id) {
+        root = Paths::canonical(project.repoRoot);
+        break;
+      }
+  mutateActive([&](AppWorkspace& w) {
+    w.projects.removeIf([&id](const WorkspaceProject& project) { return project.id == id; });
+    if (root) w.pinnedRepoRoots.removeIf([&root](const QString& pin) { return Paths::canonical(pin) == *root; });
+    if (w.selectedProjectId == id) {
+      w.selectedProjectId = w.projects.isEmpty() ? std::nullopt : std::optional<QString>(w.projects.first().id);
+      w.selectedWorktreePath.reset();
+    }
+  });
+}
+
+bool WorkspaceStore::moveProject(const QString& id, const QString& target, bool after) {
+  if (id == target) return false;
+  bool moved = false;
+  mutateActive([&](AppWorkspace& w) {
+    QList<WorkspaceProject> projects = w.projects;
+    const auto isMoved = [&id](const WorkspaceProject& p) { return p.id == id; };
+    const auto from = std::find_if(projects.begin(), projects.end(), isMoved);
+    if (from == projects.end()) return;
+    const WorkspaceProject project = *from;
+    projects.erase(from);
+    const auto to = std::find_if(projects.begin(), projects.end(), [&target](const WorkspaceProject& p) { return p.id == target; });
+    if (to == projects.end()) return;
+    projects.insert(std::distance(projects.begin(), to) + (after ? 1 : 0), project);
+    w.projects = projects;
+    moved = true;
+  });
+  return moved;
+}
+
+void WorkspaceStore::pinRepoRoot(const QString& root) {
+  const QString normalised = Paths::canonical(root);
+  mutateActive([&normalised](AppWorkspace& w) {
+    if (!w.pinnedRepoRoots.contains(normalised)) w.pinnedRepoRoots.append(normalised);
+  });
+}
+
+void WorkspaceStore::unpinRepoRoot(const QString& root) {
+  const QString normalised = Paths::canonical(root);
+  mutateActive([&normalised](AppWorkspace& w) {
+    w.pinnedRepoRoots.removeIf([&normalised](const QString& pin) { return Paths::canonical(pin) == normalised; });
+  });
+}
+
+void WorkspaceStore::setVaultIds(const QStringList& vaultIds, const QString& projectId) {
+  for (qsizetype i = 0; i < workspaces_.size(); ++i)
+    for (qsizetype j = 0; j < workspaces_[i].projects.size(); ++j) {
+      if (workspaces_[i].projects[j].id != projectId) continue;
+      QList<AppWorkspace> next = workspaces_;
+      next[i].projects[j].vaultIds = vaultIds.isEmpty() ? std::nullopt : std::optional<QStringList>(vaultIds);
+      setWorkspaces(next);
+      persist();
+      return;
+    }
+}
+
+void WorkspaceStore::reconcileFolderOnly(const QStringList& repoRoots) {
+  QSet<QString> roots;
+  for (const QString& root : repoRoots) roots.insert(Paths::canonical(root));
+  const auto becomesRepo = [&roots](const WorkspaceProject& p) {
+    return p.isFolderOnly && roots.contains(Paths::canonical(p.repoRoot));
+  };
+  const std::optional<AppWorkspace> workspace = active();
+  if (!workspace || std::none_of(workspace->projects.cbegin(), workspace->projects.cend(), becomesRepo)) return;
+  mutateActive([&becomesRepo](AppWorkspace& w) {
+    for (WorkspaceProject& project : w.projects)
+      if (becomesRepo(project)) project.isFolderOnly = false;
+  });
+}
+
+void WorkspaceStore::ensureProjects(const QStringList& forSessionCwds) {
+  for (const QString& cwd : forSessionCwds) {
+    const QString folder = Paths::canonical(cwd);
+    if (!QFileInfo(folder).isDir()) continue;
+    if (const std::optional<WorkspaceProject> project = addProject(folder)) pinRepoRoot(project->repoRoot);
+  }
+}
+
+QStringList WorkspaceStore::discoverySeeds() const {
+  const std::optional<AppWorkspace> workspace = active();
+  if (!workspace) return {};
+  QStringList seeds;
+  QSet<QString> seen;
+  QStringList candidates;
+  for (const WorkspaceProject& project : workspace->projects) candidates.append(project.repoRoot);
+  candidates += workspace->pinnedRepoRoots;
+  for (const QString& path : candidates) {
+    if (seen.contains(path)) continue;
+    seen.insert(path);
+    if (QFileInfo(path).isDir()) seeds.append(path);
+  }
+  return seeds;
+}

@@ -1,0 +1,279 @@
+#include "worktrees/worktree_store.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+#include "worktrees/git_tool_runner.h"
+#include "worktrees/repo_queries.h"
+#include "worktrees/worktree_ledger.h"
+#include "kit/paths.h"
+
+namespace {
+
+constexpr qint64 kUnforcedPauseSeconds = 20;
+
+// The order of a file manager: letters without regard to case, runs of digits by their value.
+// The C locale collates by code point, so it stands aside for English there. Made once per
+// thread: opening a collator costs more than a listing's sort.
+const QCollator& finderCollator() {
+  thread_local const QCollator collator = [] {
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+    QCollator made{locale};
+    made.setCaseSensitivity(Qt::CaseInsensitive);
+    made.setNumericMode(true);
+    return made;
+  }();
+  return collator;
+}
+
+std::optional<QString> lastCommitOf(const QString& worktree) {
+  const GitWorktrees::Output log =
+      GitWorktrees::runGit(worktree, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%h %s")});
+  const QString line = log.out.trimmed();
+  if (line.isEmpty()) return std::nullopt;
+  return line;
+}
+
+RepoGroup groupFromRepo(const GitRepo& repo) {
+  RepoGroup group;
+  group.identity = repo.identity;
+  group.mainRoot = repo.mainRoot;
+  group.worktreesListed = repo.worktreesListed;
+  for (const GitWorktree& tree : repo.worktrees) {
+    RepoGroup::Row row;
+    row.tree = tree;
+    row.byTool = tree.path.contains(QLatin1String("/.claude/worktrees/"));
+    row.lastCommit = lastCommitOf(tree.path);
+    group.worktrees.append(row);
+  }
+  return group;
+}
+
+// What pass 2 needs of one row.
+struct StatusTarget {
+  QString path;
+  std::optional<QString> originBase;
+  std::optional<QString> branch;
+  bool isMain = false;
+};
+
+struct StatusResults {
+  QHash<QString, std::optional<GitStatus>> statuses;
+  QHash<QString, bool> merges;
+};
+
+StatusResults measureStatuses(const QList<StatusTarget>& targets, const std::optional<QString>& mainBranch,
+                              const QString& mainRoot) {
+  StatusResults results;
+  for (const StatusTarget& target : targets) {
+    const std::optional<QString> base = target.originBase ? target.originBase : mainBranch;
+    const GitStatus status = GitWorktrees::status(target.path, base);
+    results.statuses.insert(target.path, status);
+    if (target.isMain || !target.branch) continue;
+    std::optional<QString> reference = target.originBase;
+    if (!reference) reference = status.upstream;
+    if (!reference) reference = mainBranch;
+    const bool merged = reference && !reference->isEmpty() &&
+                        GitWorktrees::isMerged(*target.branch, *reference, mainRoot);
+    results.merges.insert(target.path, merged);
+  }
+  return results;
+}
+
+QHash<QString, std::int64_t> measureSizes(const QStringList& paths) {
+  QHash<QString, std::int64_t> sizes;
+  for (const QString& path : paths)
+    if (const auto bytes = GitWorktrees::diskUsage(path)) sizes.insert(path, *bytes);
+  return sizes;
+}
+
+}  // namespace
+
+WorktreeStore::WorktreeStore(WorktreeLedger* ledger, QObject* parent)
+    : QObject(parent), ledger_(ledger), clock_([] { return QDateTime::currentDateTimeUtc(); }) {}
+
+WorktreeLedger& WorktreeStore::ledger() const { return ledger_ ? *ledger_ : WorktreeLedger::shared(); }
+
+void WorktreeStore::refresh(const QStringList& seeds, bool forcado) {
+  if (!forcado) {
+    if (loading_) return;
+    if (ultimaCarga_ && ultimaCarga_->secsTo(clock_()) < kUnforcedPauseSeconds) return;
+  }
+  const bool missing = !GitWorktrees::isAvailable();
+  if (missing != gitMissing_) {
+    gitMissing_ = missing;
+    Q_EMIT progressChanged();
+  }
+  if (gitMissing_) {
+    repos_.clear();
+    Q_EMIT reposChanged();
+    return;
+  }
+  const int token = ++geracao_;
+  loading_ = true;
+  Q_EMIT progressChanged();
+  QStringList paths;
+  for (const QString& path : seeds + pinned_)
+    if (!paths.contains(path)) paths.append(path);
+  GitWorktrees::offload(this, [paths] { return primeiroPasse(paths); },
+                        [this, token](QList<RepoGroup> groups) { aplicar(std::move(groups), token); });
+}
+
+void WorktreeStore::pin(const QString& path) {
+  if (pinned_.contains(path)) return;
+  pinned_.append(path);
+  Q_EMIT pinnedChanged();
+}
+
+void WorktreeStore::unpin(const QString& path) {
+  if (pinned_.removeAll(path) > 0) Q_EMIT pinnedChanged();
+  const qsizetype removed =
+      repos_.removeIf([&path](const RepoGroup& group) { return group.mainRoot == path; });
+  if (removed > 0) Q_EMIT reposChanged();
+}
+
+void WorktreeStore::setPinned(const QStringList& paths) {
+  if (paths == pinned_) return;
+  pinned_ = paths;
+  Q_EMIT pinnedChanged();
+}
+
+QList<RepoGroup> WorktreeStore::primeiroPasse(const QStringList& paths) {
+  QList<RepoGroup> groups;
+  QSet<QString> seen;
+  for (const QString& path : paths) {
+    const RepoProbe probed = GitWorktrees::probe(path);
+    const GitRepo* repo = probed.repo();
+    if (!repo || seen.contains(repo->identity)) continue;
+    seen.insert(repo->identity);
+    groups.append(groupFromRepo(*repo));
+  }
+  const QCollator& collator = finderCollator();
+  std::stable_sort(groups.begin(), groups.end(), [&collator](const RepoGroup& a, const RepoGroup& b) {
+    return collator.compare(QFileInfo(a.mainRoot).fileName(), QFileInfo(b.mainRoot).fileName()) < 0;
+  });
+  return groups;
+}
+
+void WorktreeStore::ordenar(QList<RepoGroup::Row>& rows) {
+  const QCollator& collator = finderCollator();
+  const auto name = [](const RepoGroup::Row& row) { return row.tree.branch.value_or(row.tree.path); };
+  std::stable_sort(rows.begin(), rows.end(), [&](const RepoGroup::Row& a, const RepoGroup::Row& b) {
+    if (a.tree.isMain != b.tree.isMain) return a.tree.isMain;
+    const bool aPrunable = a.tree.prunable.has_value();
+    const bool bPrunable = b.tree.prunable.has_value();
+    if (aPrunable != bPrunable) return !aPrunable;
+    return collator.compare(name(a), name(b)) < 0;
+  });
+}
+
+void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
+  if (token != geracao_) return;
+  loading_ = false;
+  checkedAt_ = clock_();
+  ultimaCarga_ = checkedAt_;
+  QStringList livePaths;
+  QStringList listedRoots;
+  for (RepoGroup& group : groups) {
+    for (RepoGroup::Row& row : group.worktrees) {
+      row.origin = ledger().origin(row.tree.path);
+      row.status.reset();
+      row.statusFailed = false;
+      row.diskBytes.reset();
+      row.mergedIntoBase.reset();
+      livePaths.append(row.tree.path);
+    }
+    ordenar(group.worktrees);
+    if (group.worktreesListed) listedRoots.append(group.mainRoot);
+  }
+  repos_ = std::move(groups);
+  for (const RepoGroup& group : repos_) {
+    measuring_.insert(group.identity);
+    sizing_.insert(group.identity);
+  }
+  Q_EMIT reposChanged();
+  Q_EMIT progressChanged();
+  ledger().prune(livePaths, listedRoots);
+  segundoPasse(token);
+  terceiroPasse(token);
+}
+
+void WorktreeStore::segundoPasse(int token) {
+  for (const RepoGroup& group : repos_) {
+    std::optional<QString> mainBranch;
+    QList<StatusTarget> targets;
+    bool mainSeen = false;
+    for (const RepoGroup::Row& row : group.worktrees) {
+      if (row.tree.isMain && !mainSeen) {
+        mainSeen = true;
+        mainBranch = row.tree.branch;
+      }
+      if (row.tree.prunable) continue;
+      targets.append({row.tree.path, row.origin ? std::optional<QString>(row.origin->base) : std::nullopt,
+                      row.tree.branch, row.tree.isMain});
+    }
+    const QString identity = group.identity;
+    const QString mainRoot = group.mainRoot;
+    GitWorktrees::offload(
+        this, [targets, mainBranch, mainRoot] { return measureStatuses(targets, mainBranch, mainRoot); },
+        [this, identity, token](StatusResults results) {
+          aplicarStatus(results.statuses, results.merges, identity, token);
+        });
+  }
+}
+
+void WorktreeStore::terceiroPasse(int token) {
+  for (const RepoGroup& group : repos_) {
+    QStringList paths;
+    for (const RepoGroup::Row& row : group.worktrees)
+      if (!row.tree.prunable) paths.append(row.tree.path);
+    const QString identity = group.identity;
+    GitWorktrees::offload(this, [paths] { return measureSizes(paths); },
+                          [this, identity, token](SizeTable sizes) { aplicarTamanho(sizes, identity, token); });
+  }
+}
+
+RepoGroup* WorktreeStore::groupOf(const QString& identity) {
+  for (RepoGroup& group : repos_)
+    if (group.identity == identity) return &group;
+  return nullptr;
+}
+
+void WorktreeStore::aplicarStatus(const StatusTable& statuses, const MergeTable& merges, const QString& em, int token) {
+  if (token != geracao_) return;
+  measuring_.remove(em);
+  if (RepoGroup* group = groupOf(em)) {
+    for (RepoGroup::Row& row : group->worktrees) {
+      const auto status = statuses.constFind(row.tree.path);
+      if (status != statuses.constEnd()) {
+        row.status = *status;
+        row.statusFailed = !status->has_value();
+      }
+      const auto merge = merges.constFind(row.tree.path);
+      if (merge != merges.constEnd()) {
+        row.mergedIntoBase = *merge;
+      } else if (!row.tree.isMain && row.tree.branch && status != statuses.constEnd()) {
+        row.mergedIntoBase = false;
+      }
+    }
+    Q_EMIT reposChanged();
+  }
+  Q_EMIT progressChanged();
+}
+
+void WorktreeStore::aplicarTamanho(const SizeTable& sizes, const QString& em, int token) {
+  if (token != geracao_) return;
+  sizing_.remove(em);
+  if (RepoGroup* group = groupOf(em)) {
+    for (RepoGroup::Row& row : group->worktrees) {
+      const auto bytes = sizes.constFind(row.tree.path);
+      if (bytes != sizes.constEnd()) row.diskBytes = *bytes;
+    }
+    Q_EMIT reposChanged();
+  }
+  Q_EMIT progressChanged();
+}

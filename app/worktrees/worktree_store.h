@@ -1,0 +1,82 @@
+// The observable worktrees of the repositories the user works in. A refresh probes its seeds
+// and the pinned paths into repositories (pass 1), then fills in, repository by repository and
+// in the background, each worktree's status and merge state (pass 2) and size (pass 3). Every
+// field lives on the main thread; a newer refresh drops every result of an older one.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "worktrees/git_values.h"
+#include "worktrees/repo_group.h"
+
+class WorktreeLedger;
+
+class WorktreeStore : public QObject {
+  Q_OBJECT
+ public:
+  // A store over `ledger` (the shared one when none is given).
+  explicit WorktreeStore(WorktreeLedger* ledger = nullptr, QObject* parent = nullptr);
+
+  // Starts a refresh and returns at once. Unforced, it does nothing while a listing runs or
+  // within 20 s of the last applied listing.
+  void refresh(const QStringList& seeds, bool forcado);
+  // Adds a path probed by every later refresh; removing one drops its group at once.
+  void pin(const QString& path);
+  void unpin(const QString& path);
+  void setPinned(const QStringList& paths);
+
+  const QList<RepoGroup>& repos() const { return repos_; }
+  bool loading() const { return loading_; }
+  bool gitMissing() const { return gitMissing_; }
+  std::optional<QDateTime> checkedAt() const { return checkedAt_; }
+  const QSet<QString>& measuring() const { return measuring_; }
+  const QSet<QString>& sizing() const { return sizing_; }
+  const QStringList& pinned() const { return pinned_; }
+
+  // The clock of the 20 s rule and of `checkedAt` (tests set their own).
+  void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+  // Pass 1, blocking: the groups of the repositories behind `paths`, sorted by folder name.
+  static QList<RepoGroup> primeiroPasse(const QStringList& paths);
+  // Row order: the main worktree first, prunable ones last, the rest by name.
+  static void ordenar(QList<RepoGroup::Row>& rows);
+
+ Q_SIGNALS:
+  void reposChanged();
+  void progressChanged();  // loading, gitMissing, checkedAt, measuring or sizing
+  void pinnedChanged();
+
+ private:
+  using StatusTable = QHash<QString, std::optional<GitStatus>>;
+  using MergeTable = QHash<QString, bool>;
+  using SizeTable = QHash<QString, std::int64_t>;
+
+  void aplicar(QList<RepoGroup> groups, int token);
+  void segundoPasse(int token);
+  void terceiroPasse(int token);
+  void aplicarStatus(const StatusTable& statuses, const MergeTable& merges, const QString& em, int token);
+  void aplicarTamanho(const SizeTable& sizes, const QString& em, int token);
+  RepoGroup* groupOf(const QString& identity);
+  WorktreeLedger& ledger() const;
+
+  QList<RepoGroup> repos_;
+  bool loading_ = false;
+  bool gitMissing_ = false;
+  std::optional<QDateTime> checkedAt_;
+  QSet<QString> measuring_;
+  QSet<QString> sizing_;
+  QStringList pinned_;
+  int geracao_ = 0;
+  std::optional<QDateTime> ultimaCarga_;
+  WorktreeLedger* ledger_ = nullptr;
+  std::function<QDateTime()> clock_;
+};

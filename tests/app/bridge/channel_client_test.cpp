@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTest>
+
+#include "bridge/channel_client.h"
+#include "kit/paths.h"
+#include "support/loopback_http_server.h"
+#include "support/test_env.h"
+
+namespace {
+
+LoopbackHttpServer::Response answerWith(int status) {
+  LoopbackHttpServer::Response response;
+  response.status = status;
+  return response;
+}
+
+class ChannelClientTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ChannelClient::cockpitTargets = [] { return QList<AgentTarget>{}; };
+    ChannelClient::cockpitType = [](const QUuid&, const QString&) { return false; };
+    ChannelClient::channelSessions = [] { return QList<ChannelSession>{}; };
+    ChannelClient::focusedCwd.reset();
+  }
+  // Pushes and waits for the outcome.
+  std::optional<bool> push(const QString& text, qint64 port, const std::optional<QString>& token) {
+    std::optional<bool> outcome;
+    ChannelClient::push(text, port, token, [&](bool ok) { outcome = ok; });
+    EXPECT_FALSE(outcome.has_value());  // never before push returns
+    EXPECT_TRUE(testenv::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+    return outcome;
+  }
+  ChannelSession session(quint16 port, std::optional<QString> token) {
+    ChannelSession s;
+    s.instance = QStringLiteral("inst-1");
+    s.port = port;
+    s.token = std::move(token);
+    s.cwd = QStringLiteral("/work");
+    return s;
+  }
+};
+
+TEST_F(ChannelClientTest, PushPostsTheTextWithTheToken) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answerWith(200); });
+  EXPECT_EQ(push(QStringLiteral("run the tests ✓"), server.port(), QStringLiteral("tok-1")), true);
+  ASSERT_EQ(server.requests().size(), 1);
+  const LoopbackHttpServer::Request& request = server.requests().first();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/push");
+  EXPECT_EQ(request.headers.value("x-zb-token"), "tok-1");
+  EXPECT_EQ(request.headers.value("content-type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(request.body, QStringLiteral("run the tests ✓").toUtf8());
+}
+
+TEST_F(ChannelClientTest, PushFailures) {
+  LoopbackHttpServer server;
+  struct Case {
+    int status;
+    bool ok;
+  };
+  for (const Case& c : {Case{401, false}, Case{503, false}, Case{204, true}, Case{302, false}}) {
+    server.setHandler([c](const LoopbackHttpServer::Request&) { return answerWith(c.status); });
+    EXPECT_EQ(push(QStringLiteral("x"), server.port(), QStringLiteral("t")), c.ok) << c.status;
+  }
+  // An empty text is still sent, with an empty body; the endpoint refuses it.
+  server.setHandler([](const LoopbackHttpServer::Request& r) { return answerWith(r.body.isEmpty() ? 400 : 200); });
+  const qsizetype before = server.requests().size();
+  EXPECT_EQ(push(QString(), server.port(), QStringLiteral("t")), false);
+  EXPECT_EQ(server.requests().size(), before + 1);
+  // No token: nothing goes on the wire.
+  EXPECT_EQ(push(QStringLiteral("x"), server.port(), std::nullopt), false);
+  EXPECT_EQ(push(QStringLiteral("x"), 0, QStringLiteral("t")), false);
+  EXPECT_EQ(server.requests().size(), before + 1);
+  // A closed port fails at once; a silent one within the time-out.
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const quint16 closedPort = closed.serverPort();
+  closed.close();
+  EXPECT_EQ(push(QStringLiteral("x"), closedPort, QStringLiteral("t")), false);
+  server.setHandler([](const LoopbackHttpServer::Request&) {
+    LoopbackHttpServer::Response slow = answerWith(200);
+    slow.delayMs = 4000;
+    return slow;
+  });
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(push(QStringLiteral("x"), server.port(), QStringLiteral("t")), false);
+  EXPECT_NEAR(timer.elapsed(), ChannelClient::kPushTimeoutMs, 500);
+}
+
+TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answerWith(200); });
+  auto pushTo = [&](const ChannelSession& s) {
+    std::optional<bool> outcome;
+    ChannelClient::push(QStringLiteral("hi"), AgentTarget{s.instance, {}, s.cwd, AgentTarget::Route::channel(s), {}},
+                        [&](bool ok) { outcome = ok; });
+    EXPECT_TRUE(testenv::waitUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(false);
+  };
+  EXPECT_TRUE(pushTo(session(server.port(), QStringLiteral("own"))));
+  EXPECT_EQ(server.requests().last().headers.value("x-zb-token"), "own");
+  EXPECT_FALSE(pushTo(session(server.port(), std::nullopt)));  // no token anywhere
+  EXPECT_EQ(server.requests().size(), 1);
+  QDir().mkpath(Paths::stateDirectory());
+  ASSERT_TRUE(testenv::writeFile(Paths::stateFile(QStringLiteral("channel.token")), "file-token\n"));
+  EXPECT_TRUE(pushTo(session(server.port(), std::nullopt)));
+  EXPECT_EQ(server.requests().last().headers.value("x-zb-token"), "file-token");
+}
+
+TEST_F(ChannelClientTest, CurrentToken) {
+  QDir().mkpath(Paths::stateDirectory());
+  const QString path = Paths::stateFile(QStringLiteral("channel.token"));
+  EXPECT_EQ(ChannelClient::currentToken(), std::nullopt);
+  const QList<std::pair<QByteArray, std::optional<QString>>> cases = {
+      {"abc\n", QStringLiteral("abc")},
+      {"  abc \r\n", QStringLiteral("abc")},
+      {"", std::nullopt},
+      {" \n\t ", std::nullopt},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    ASSERT_TRUE(testenv::writeFile(path, bytes));
+    EXPECT_EQ(ChannelClient::currentToken(), expected) << bytes.toStdString();
+  }
+}
+
+TEST_F(ChannelClientTest, CockpitTargetsAreTypedAndConfirmed) {
+  const QUuid running = QUuid::createUuid();
+  QList<std::pair<QUuid, QString>> typed;
+  QElapsedTimer since;
+  qint64 confirmAt = -1;
+  ChannelClient::cockpitType = [&](const QUuid& id, const QString& text) {
+    typed.append({id, text});
+    if (text == QStringLiteral("\r")) confirmAt = since.elapsed();
+    return id == running;
+  };
+  auto target = [](const QUuid& id) {
+    return AgentTarget{id.toString(QUuid::WithoutBraces).toUpper(), {}, {}, AgentTarget::Route::cockpit(id), {}};
+  };
+  std::optional<bool> outcome;
+  since.start();
+  ChannelClient::push(QStringLiteral("run"), target(running), [&](bool ok) { outcome = ok; });
+  EXPECT_EQ(outcome, true);  // at once
+  ASSERT_TRUE(testenv::waitUntil([&] { return typed.size() == 2; }));
+  EXPECT_EQ(typed.at(0).second, QStringLiteral("run"));
+  EXPECT_EQ(typed.at(1), (std::pair<QUuid, QString>{running, QStringLiteral("\r")}));
+  EXPECT_NEAR(confirmAt, ChannelClient::kConfirmDelayMs, 150);
+
+  const QUuid stopped = QUuid::createUuid();
+  ChannelClient::push(QStringLiteral("run"), target(stopped), [&](bool ok) { outcome = ok; });
+  EXPECT_EQ(outcome, false);
+  QTest::qWait(800);
+  EXPECT_EQ(typed.size(), 3);  // no confirming return for a stopped card
+}
+
+TEST_F(ChannelClientTest, TargetPicksOverCardsAndChannels) {
+  EXPECT_EQ(ChannelClient::target(), std::nullopt);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QUuid id = QUuid::createUuid();
+  const AgentTarget cardTarget{id.toString(QUuid::WithoutBraces).toUpper(), {}, QStringLiteral("/card"),
+                               AgentTarget::Route::cockpit(id), now.addSecs(-60)};
+  ChannelClient::cockpitTargets = [&] { return QList<AgentTarget>{cardTarget}; };
+  ChannelSession live = session(4100, QStringLiteral("t"));
+  live.startedAt = now;
+  ChannelClient::channelSessions = [&] { return QList<ChannelSession>{live}; };
+  EXPECT_EQ(ChannelClient::target()->id, live.instance);  // the newest
+  ChannelClient::focusedCwd = QStringLiteral("/card");
+  EXPECT_EQ(ChannelClient::target(), cardTarget);
+  QSettings().setValue(ChannelClient::kPinnedCwd, QStringLiteral("/work"));
+  EXPECT_EQ(ChannelClient::target()->id, live.instance);
+  QSettings().remove(ChannelClient::kPinnedCwd);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The placeholder card over a real shell card: its name, its ended-process label, its terminal
+// and the drag it offers.
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "card/view/cockpit_card_view.h"
+#include "card/cockpit_session.h"
+#include "card/view/terminal_host.h"
+#include "cockpit/cockpit_store.h"
+#include "support/card_fixture.h"
+#include "support/test_env.h"
+
+class CockpitCardViewTest : public CardFixture {};
+
+TEST_F(CockpitCardViewTest, ShowsTheNameItsTerminalAndWhatEndedIt) {
+  CockpitStore store;
+  const QString folder = testenv::home() + QStringLiteral("/w/named");
+  QDir().mkpath(folder);
+  store.pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
+  store.newShell();
+  ASSERT_EQ(store.sessions().size(), 1);
+  CockpitSession* shell = store.sessions().first();
+  CockpitCardView card(shell, &store);
+  EXPECT_EQ(card.shownName(), QStringLiteral("named"));
+  shell->setLocalName(QStringLiteral("renamed"));
+  EXPECT_EQ(card.shownName(), QStringLiteral("renamed")) << "localName over requestedName";
+  EXPECT_EQ(card.host()->terminal(), shell->terminal());
+  EXPECT_TRUE(card.shownState().isEmpty()) << "a running card shows no state";
+
+  shell->terminal()->send("exit 3\r");
+  ASSERT_TRUE(eventually([&] { return shell->state().kind == CockpitSession::State::Kind::exited; }));
+  EXPECT_EQ(card.shownState(), QStringLiteral("Exited (code 3)"));
+  shell->setBlockedReason(QStringLiteral("no access to /x"));
+  EXPECT_TRUE(card.shownState().startsWith(QStringLiteral("Folder access denied"))) << card.shownState().toStdString();
+  EXPECT_TRUE(card.shownState().contains(QStringLiteral("no access to /x")));
+
+  card.setDragStates(true, false, false);
+  EXPECT_TRUE(card.isDropTarget());
+  card.setDragStates(false, true, false);
+  EXPECT_TRUE(card.isCandidate());
+}
+
+TEST_F(CockpitCardViewTest, StateLabelsOfAnEndedProcess) {
+  CockpitSession::Creation creation;
+  creation.cwd = testenv::home();
+  creation.name = QStringLiteral("n");
+  creation.program = CockpitProgram::shell();
+  CockpitSession session(creation);
+  EXPECT_TRUE(CockpitCardView::stateLabel(session).isEmpty());
+  session.setState(CockpitSession::State::exited(0));
+  EXPECT_EQ(CockpitCardView::stateLabel(session), QStringLiteral("Exited (code 0)"));
+  session.setState(CockpitSession::State::exited());
+  EXPECT_EQ(CockpitCardView::stateLabel(session), QStringLiteral("Exited"));
+}

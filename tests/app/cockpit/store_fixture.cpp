@@ -1,0 +1,148 @@
+#include "store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSettings>
+#include <sys/stat.h>
+
+#include "cockpit/cockpit_prefs.h"
+#include "kit/paths.h"
+#include "support/test_env.h"
+
+void StoreFixture::SetUp() {
+  // The tests of one process share its HOME: each starts without the cockpit file, the ledger, the
+  // debug log, the agent's records, the folders and the font size an earlier test left.
+  for (const char* left : {"/.ambrel", "/.claude", "/.fake-claude", "/w"})
+    QDir(testenv::home() + QLatin1String(left)).removeRecursively();
+  QSettings().remove(CockpitStore::kTerminalFontSizeKey);
+  CardFixture::SetUp();
+}
+
+void StoreFixture::TearDown() {
+  // Cards of a destroyed store are deleted later: let that happen inside the test.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CardFixture::TearDown();
+}
+
+std::unique_ptr<CockpitStore> StoreFixture::makeStore() {
+  auto store = std::make_unique<CockpitStore>();
+  store->pickFolder = [this](const QString& prompt) -> std::optional<QString> {
+    prompts.append(prompt);
+    if (pickedFolders.isEmpty()) return std::nullopt;
+    return pickedFolders.takeFirst();
+  };
+  return store;
+}
+
+void StoreFixture::restore(CockpitStore& store) {
+  store.acquirePoll(CockpitStore::PollHolder::mobileClients);
+  store.releasePoll(CockpitStore::PollHolder::mobileClients);
+}
+
+bool StoreFixture::tick(CockpitStore& store) {
+  bool finished = false;
+  store.resolve([&finished] { finished = true; });
+  return eventually([&] { return finished; });
+}
+
+CockpitSession* StoreFixture::openAgent(CockpitStore& store, const QString& folder) {
+  const qsizetype before = store.sessions().size();
+  pickedFolders.append(folder);
+  store.newSession(AmbrelConfig::off());
+  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+}
+
+CockpitSession* StoreFixture::openShell(CockpitStore& store, const QString& folder) {
+  const qsizetype before = store.sessions().size();
+  pickedFolders.append(folder);
+  store.newShell();
+  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+}
+
+CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creation creation, bool start) {
+  if (creation.name.isEmpty()) creation.name = QStringLiteral("card");
+  auto* card = new CockpitSession(creation, &store);
+  CockpitStoreProbe::prepend(store, card);
+  if (start) card->start();
+  return card;
+}
+
+bool StoreFixture::waitForAgent(CockpitSession& card) {
+  if (card.state().kind != CockpitSession::State::Kind::running) return false;
+  const pid_t pid = card.terminal()->processId();
+  return eventually([&] { return !record(pid).isEmpty() && screenText(card).contains("fake-claude ready"); });
+}
+
+QString StoreFixture::folder(const QString& name) {
+  const QString path = testenv::home() + QStringLiteral("/w/") + name;
+  QDir().mkpath(path);
+  return path;
+}
+
+QString StoreFixture::cockpitPath() { return testenv::home() + QStringLiteral("/.ambrel/cockpit.json"); }
+
+void StoreFixture::writeCockpit(const QJsonObject& document) {
+  writeCockpitBytes(QJsonDocument(document).toJson(QJsonDocument::Compact));
+}
+
+void StoreFixture::writeCockpitBytes(const QByteArray& bytes) { ASSERT_TRUE(testenv::writeFile(cockpitPath(), bytes)); }
+
+QByteArray StoreFixture::cockpitBytes() { return testenv::readFile(cockpitPath()); }
+
+QJsonArray StoreFixture::writtenSlots() {
+  return QJsonDocument::fromJson(cockpitBytes()).object().value(QStringLiteral("slots")).toArray();
+}
+
+quint64 StoreFixture::cockpitInode() {
+  struct stat info{};
+  if (::stat(QFile::encodeName(cockpitPath()).constData(), &info) != 0) return 0;
+  return info.st_ino;
+}
+
+QString StoreFixture::transcriptPath(const QString& cwd, const QString& sessionId) {
+  QString project = cwd;
+  project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+  return testenv::home() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') + sessionId +
+         QStringLiteral(".jsonl");
+}
+
+CockpitSession::Creation StoreFixture::forkOf(const QString& cwd, const QString& source) {
+  CockpitSession::Creation fork;
+  fork.cwd = cwd;
+  fork.name = QStringLiteral("api-fork");
+  fork.resumeSessionId = source;
+  fork.fork = true;
+  fork.program = CockpitSession::Program::agent();
+  return fork;
+}
+
+void StoreFixture::amendSessionRecord(qint32 pid, const QJsonObject& fields) {
+  QJsonObject record = sessionRecord(pid);
+  for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
+  writeSessionRecord(pid, record);
+}
+
+QString StoreFixture::writeTranscript(const QString& cwd, const QString& sessionId) {
+  const QString path = transcriptPath(cwd, sessionId);
+  EXPECT_TRUE(testenv::writeFile(path, "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() + "\"}\n"));
+  return path;
+}
+
+QString StoreFixture::sessionFile(qint32 pid) {
+  return testenv::home() + QStringLiteral("/.claude/sessions/%1.json").arg(pid);
+}
+
+QJsonObject StoreFixture::sessionRecord(qint32 pid) {
+  return QJsonDocument::fromJson(testenv::readFile(sessionFile(pid))).object();
+}
+
+void StoreFixture::writeSessionRecord(qint32 pid, const QJsonObject& record) {
+  ASSERT_TRUE(testenv::writeFile(sessionFile(pid), QJsonDocument(record).toJson(QJsonDocument::Compact)));
+}
+
+QStringList StoreFixture::argv(qint32 pid) {
+  QStringList words;
+  for (const QJsonValue& word : record(pid).value(QStringLiteral("argv")).toArray()) words.append(word.toString());
+  return words;
+}

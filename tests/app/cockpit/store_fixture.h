@@ -1,0 +1,82 @@
+// A temporary HOME with the fake agent (CardFixture), plus what the cockpit store's tests share:
+// a store whose folder chooser answers from a queue, one tick run and waited for, real folders,
+// the cockpit file and the agent's own session files and transcripts.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <memory>
+
+#include "cockpit/cockpit_store.h"
+#include "support/card_fixture.h"
+#include "support/test_env.h"
+
+// The tests' way into the store's private state and duties.
+struct CockpitStoreProbe {
+  // Lists `card` first, as opening one does, without starting it.
+  static void prepend(CockpitStore& store, CockpitSession* card) {
+    QList<CockpitSession*> cards = store.sessions();
+    cards.prepend(card);
+    store.setSessions(cards);
+  }
+  static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) { store.resolved_ = resolved; }
+  static void setLiveSessions(CockpitStore& store, const QList<LiveSession>& live) { store.liveSessions_ = live; }
+  static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) { store.titles_ = titles; }
+  static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) { store.times_ = times; }
+  static const QSet<QUuid>& groupClaimed(const CockpitStore& store) { return store.groupClaimed_; }
+  static void claimGroups(CockpitStore& store) { store.claimGroups(store.resolved_); }
+  static void refreshTitles(CockpitStore& store) { store.refreshTitles(store.resolved_); }
+  static void recordActiveChild(CockpitStore& store, const QUuid& parent, const QUuid& child) {
+    store.setActiveChildTerminal(parent, child);
+  }
+};
+
+class StoreFixture : public CardFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A store whose folder chooser hands out `pickedFolders` in order (none once empty).
+  std::unique_ptr<CockpitStore> makeStore();
+  // Restores the store from the cockpit file, leaving no ticker running: the test ticks itself.
+  static void restore(CockpitStore& store);
+  // Runs one tick and waits until it has finished.
+  static bool tick(CockpitStore& store);
+  // The card opened by newSession / newShell in `folder`, started; nullptr when none opened.
+  CockpitSession* openAgent(CockpitStore& store, const QString& folder);
+  CockpitSession* openShell(CockpitStore& store, const QString& folder);
+  // Waits until the card's fake agent has written its records and greeted.
+  static bool waitForAgent(CockpitSession& card);
+
+  // $HOME/w/<name>, created.
+  static QString folder(const QString& name);
+  static QString cockpitPath();
+  static void writeCockpit(const QJsonObject& document);
+  static void writeCockpitBytes(const QByteArray& bytes);
+  static QByteArray cockpitBytes();
+  static QJsonArray writtenSlots();
+  // The inode of the cockpit file: every write replaces the file, so a new inode is a new write.
+  static quint64 cockpitInode();
+  // A transcript <sessionId>.jsonl in the agent's projects folder for `cwd`.
+  static QString writeTranscript(const QString& cwd, const QString& sessionId);
+  static QString transcriptPath(const QString& cwd, const QString& sessionId);
+  // An agent card forking `source` in `cwd`.
+  static CockpitSession::Creation forkOf(const QString& cwd, const QString& source);
+  // Sets these fields of the agent's session file.
+  static void amendSessionRecord(qint32 pid, const QJsonObject& fields);
+  static QString sessionFile(qint32 pid);
+  static QJsonObject sessionRecord(qint32 pid);
+  static void writeSessionRecord(qint32 pid, const QJsonObject& record);
+  static QStringList argv(qint32 pid);
+  static QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+  // A card made by hand (a group, a parent, a fork...), listed first and started unless `deferred`.
+  CockpitSession* addCard(CockpitStore& store, CockpitSession::Creation creation, bool start = true);
+  // The text written into a card's terminal so far, as the fake agent logged it.
+  static QByteArray agentInput(CockpitSession& card) { return input(card.terminal()->processId()); }
+
+  QStringList pickedFolders;
+  QStringList prompts;  // what the folder chooser was asked with
+};

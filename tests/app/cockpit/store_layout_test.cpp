@@ -1,0 +1,317 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "card/cockpit_session.h"
+#include "kit/debug_log.h"
+#include "store_fixture.h"
+
+namespace {
+
+using Holder = CockpitStore::PollHolder;
+using Move = CockpitStore::Move;
+using Layout = CockpitLayout;
+using Density = CockpitDensity;
+
+class StoreLayoutTest : public StoreFixture {
+ protected:
+  // Cards restored asleep, one per name, all in `cwd` (or $HOME/w/api).
+  std::unique_ptr<CockpitStore> storeWithCards(const QStringList& cardNames, const QStringList& folders = {}) {
+    QJsonArray slots;
+    for (qsizetype i = 0; i < cardNames.size(); ++i)
+      slots.append(QJsonObject{{"cwd", folders.value(i, folder("api"))}, {"name", cardNames[i]}});
+    writeCockpit({{"slots", slots}});
+    auto store = makeStore();
+    restore(*store);
+    EXPECT_TRUE(tick(*store));  // the card index
+    return store;
+  }
+
+  static QStringList order(const CockpitStore& store) {
+    QStringList result;
+    for (const CockpitSession* session : store.sessions()) result.append(session->requestedName());
+    return result;
+  }
+
+  static QString debugLog() { return QString::fromUtf8(testenv::readFile(DebugLog::logFile())); }
+};
+
+TEST(StoreGridPlan, PlansFollowTheLayoutDensityAndContainer) {
+  struct Case {
+    Layout layout;
+    Density density;
+    QSizeF size;
+    CockpitStore::GridPlan plan;
+  };
+  const Case cases[] = {
+      {Layout::dynamic, Density::four, {1200, 800}, {4, 191, 291}},
+      {Layout::dynamic, Density::three, {1200, 800}, {3, 258, 392}},
+      {Layout::dynamic, Density::six, {1200, 800}, {6, 160, 190}},
+      {Layout::dynamic, Density::three, {3000, 900}, {6, 292, 490}},
+      {Layout::dynamic, Density::six, {300, 800}, {1, 191, 300}},
+      {Layout::dynamic, Density::three, {300, 800}, {1, 191, 300}},
+      {Layout::four, Density::four, {1000, 300}, {2, 160, 494}},
+      {Layout::four, Density::four, {1000, 812}, {2, 400, 494}},
+      {Layout::two, Density::four, {1000, 700.5}, {2, 700, 494}},
+      {Layout::one, Density::four, {0, 0}, {1, 160, 1}},
+      {Layout::one, Density::four, {qQNaN(), 900}, {1, 900, 1}},
+  };
+  for (const Case& c : cases) {
+    const auto plan = CockpitStore::plan(c.layout, c.density, c.size, 12);
+    EXPECT_EQ(plan.columns, c.plan.columns) << c.size.width() << "x" << c.size.height();
+    EXPECT_DOUBLE_EQ(plan.cardWidth, c.plan.cardWidth) << c.size.width() << "x" << c.size.height();
+    EXPECT_DOUBLE_EQ(plan.cardHeight, c.plan.cardHeight) << c.size.width() << "x" << c.size.height();
+  }
+}
+
+TEST_F(StoreLayoutTest, CycleAndNeighborWalkTheGridOrder) {
+  CockpitStore store;
+  QList<QUuid> ids;
+  for (int i = 0; i < 7; ++i) ids.append(QUuid::createUuid());
+  store.setVisibleOrder(ids);
+  store.setGridColumns(3);
+  EXPECT_EQ(store.cycle(1), ids.first()) << "no active terminal";
+  EXPECT_EQ(store.cycle(-1), ids.last());
+  EXPECT_EQ(store.neighbor(Move::down), ids.first());
+  EXPECT_EQ(store.cycle(0), std::nullopt);
+
+  struct Step {
+    int from;
+    std::optional<int> cycle1, cycleMinus1, cycle5, left, right, up, down;
+  };
+  const Step steps[] = {
+      {0, 1, 6, 5, std::nullopt, 1, std::nullopt, 3},
+      {4, 5, 3, 2, 3, 5, 1, 6},  // card 5 reaches card 7 of the short last row
+      {5, 6, 4, 3, 4, 6, 2, 6},
+      {6, 0, 5, 4, 5, std::nullopt, 3, std::nullopt},
+  };
+  const auto id = [&](std::optional<int> index) { return index ? std::optional<QUuid>(ids[*index]) : std::nullopt; };
+  for (const Step& s : steps) {
+    store.setActiveTerminal(ids[s.from]);
+    EXPECT_EQ(store.cycle(1), id(s.cycle1)) << s.from;
+    EXPECT_EQ(store.cycle(-1), id(s.cycleMinus1)) << s.from;
+    EXPECT_EQ(store.cycle(5), id(s.cycle5)) << s.from;
+    EXPECT_EQ(store.neighbor(Move::left), id(s.left)) << s.from;
+    EXPECT_EQ(store.neighbor(Move::right), id(s.right)) << s.from;
+    EXPECT_EQ(store.neighbor(Move::up), id(s.up)) << s.from;
+    EXPECT_EQ(store.neighbor(Move::down), id(s.down)) << s.from;
+  }
+  // Among three, five steps from the first land on the third.
+  store.setVisibleOrder(ids.mid(0, 3));
+  store.setActiveTerminal(ids[0]);
+  EXPECT_EQ(store.cycle(5), ids[2]);
+  store.setVisibleOrder({});
+  EXPECT_EQ(store.cycle(1), std::nullopt);
+  EXPECT_EQ(store.neighbor(Move::right), std::nullopt);
+}
+
+TEST_F(StoreLayoutTest, MoveTakesTheTargetsPlace) {
+  struct Case {
+    int from, to;
+    QStringList order;
+  };
+  const Case cases[] = {
+      {0, 2, {"B", "C", "A"}},
+      {2, 0, {"C", "A", "B"}},
+      {1, 1, {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    auto store = storeWithCards({"A", "B", "C"});
+    const QUuid id = store->sessions().at(c.from)->id();
+    const QUuid to = store->sessions().at(c.to)->id();
+    store->move(id, to);
+    EXPECT_EQ(order(*store), c.order) << c.from << "->" << c.to;
+    store->move(id, QUuid::createUuid());
+    EXPECT_EQ(order(*store), c.order);
+  }
+}
+
+TEST_F(StoreLayoutTest, ReorderStaysWithinOneFolderAndOneParent) {
+  const QString api = folder("api");
+  const QString link = testenv::home() + QStringLiteral("/w/api-link");
+  ASSERT_TRUE(QFile::link(api, link));
+  const QString web = folder("web");
+  struct Case {
+    QStringList folders;
+    int id, target;
+    bool after, moved;
+    QStringList order;
+  };
+  const Case cases[] = {
+      {{api, api, api}, 0, 2, false, true, {"B", "A", "C"}},
+      {{api, api, api}, 0, 2, true, true, {"B", "C", "A"}},
+      {{api, link, api}, 1, 0, false, true, {"B", "A", "C"}},
+      {{api, web, api}, 1, 0, false, false, {"A", "B", "C"}},
+      {{api, api, api}, 1, 1, false, false, {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    auto store = storeWithCards({"A", "B", "C"}, c.folders);
+    const QUuid id = store->sessions().at(c.id)->id();
+    const QUuid target = store->sessions().at(c.target)->id();
+    QSignalSpy persisted(&store->prefs(), &CockpitPrefs::slotsChanged);
+    EXPECT_EQ(store->reorderSession(id, target, c.after), c.moved) << c.id << "->" << c.target;
+    EXPECT_EQ(order(*store), c.order);
+    EXPECT_EQ(persisted.count(), c.moved ? 1 : 0);
+  }
+  auto store = storeWithCards({"A"});
+  EXPECT_FALSE(store->reorderSession(store->sessions().at(0)->id(), QUuid::createUuid(), false));
+}
+
+TEST_F(StoreLayoutTest, ChildTerminalsReorderOnlyAmongTheirSiblings) {
+  const QString api = folder("api");
+  const QString web = folder("web");
+  writeCockpit({{"slots", QJsonArray{
+                              QJsonObject{{"cwd", api}, {"name", "P"}, {"localId", "P"}},
+                              QJsonObject{{"cwd", api}, {"name", "Q"}},
+                              QJsonObject{{"cwd", api}, {"name", "c1"}, {"program", "shell"}, {"parentLocalId", "P"}},
+                              QJsonObject{{"cwd", web}, {"name", "c2"}, {"program", "shell"}, {"parentLocalId", "P"}},
+                          }}});
+  auto store = makeStore();
+  restore(*store);
+  ASSERT_TRUE(tick(*store));
+  ASSERT_EQ(order(*store), (QStringList{"P", "Q", "c1", "c2"}));
+  const auto idOf = [&](int i) { return store->sessions().at(i)->id(); };
+  EXPECT_FALSE(store->reorderSession(idOf(2), idOf(1), false)) << "a child among the top-level cards";
+  EXPECT_TRUE(store->reorderSession(idOf(3), idOf(2), false)) << "siblings in different folders";
+  EXPECT_EQ(order(*store), (QStringList{"P", "Q", "c2", "c1"}));
+}
+
+TEST_F(StoreLayoutTest, RevealBumpsItsTokenEveryTime) {
+  CockpitStore store;
+  const QUuid id = QUuid::createUuid();
+  QSignalSpy target(&store, &CockpitStore::revealTargetChanged);
+  store.reveal(id);
+  store.reveal(id);
+  store.reveal(std::nullopt);
+  EXPECT_EQ(store.revealToken(), 2);
+  EXPECT_EQ(store.revealTarget(), id);
+  EXPECT_EQ(target.count(), 1);
+}
+
+TEST_F(StoreLayoutTest, TheFontSizeIsClampedStoredAndGivenToEveryTerminal) {
+  auto store = storeWithCards({"A", "B"});
+  QSignalSpy changed(store.get(), &CockpitStore::terminalFontSizeChanged);
+  store->setTerminalFontSize(30);
+  EXPECT_EQ(store->terminalFontSize(), 24);
+  EXPECT_EQ(QSettings().value(CockpitStore::kTerminalFontSizeKey).toDouble(), 24);
+  for (const CockpitSession* session : store->sessions())
+    EXPECT_EQ(session->terminal()->terminalFont().pointSizeF(), 24);
+  store->setTerminalFontSize(25);
+  EXPECT_EQ(changed.count(), 1);
+  store->setTerminalFontSize(2);
+  EXPECT_EQ(store->terminalFontSize(), 8);
+  EXPECT_EQ(CockpitStore().terminalFontSize(), 8) << "the next store starts from the stored size";
+}
+
+TEST_F(StoreLayoutTest, TheLayoutAndDensityPersistOnlyOnChange) {
+  auto store = storeWithCards({"A"});
+  QSignalSpy written(&store->prefs(), &CockpitPrefs::slotsChanged);
+  const quint64 before = cockpitInode();
+  store->setLayout(store->layout());
+  store->setDensity(store->density());
+  EXPECT_EQ(cockpitInode(), before);
+  store->setDensity(Density::six);
+  EXPECT_NE(cockpitInode(), before);
+  EXPECT_EQ(QJsonDocument::fromJson(cockpitBytes()).object().value("density").toInt(), 3);
+}
+
+TEST_F(StoreLayoutTest, FullViewAndTheFloatLoanMoveFocusAndTheActiveTerminal) {
+  auto store = storeWithCards({"A", "B"});
+  const QUuid a = store->sessions().at(0)->id();
+  const QUuid b = store->sessions().at(1)->id();
+  store->setSelectionMode(true);
+  store->loanTerminalToFloat(a);
+  EXPECT_TRUE(store->isTerminalFloated(a));
+  EXPECT_EQ(store->activeTerminal(), a);
+  EXPECT_FALSE(store->selectionMode());
+  EXPECT_EQ(store->focused(), std::nullopt);
+  store->loanTerminalToFloat(QUuid::createUuid());
+  EXPECT_TRUE(store->isTerminalFloated(a));
+
+  store->setSelectionMode(true);
+  store->enterFullView(b);
+  EXPECT_EQ(store->focused(), b);
+  EXPECT_EQ(store->activeTerminal(), b);
+  EXPECT_FALSE(store->isTerminalFloated(a));
+  EXPECT_FALSE(store->selectionMode());
+  store->enterFullView(a);
+  store->enterFullView(QUuid::createUuid());
+  EXPECT_EQ(store->focused(), a);
+  const QString log = debugLog();
+  const qsizetype grade = log.indexOf(QStringLiteral("session=\"B\" origem=\"grade\""));
+  const qsizetype other = log.indexOf(QStringLiteral("session=\"A\" origem=\"outra sessao em tela cheia\""));
+  EXPECT_GE(grade, 0) << log.toStdString();
+  EXPECT_GT(other, grade) << log.toStdString();
+}
+
+// The keyboard hand-off, on a shown and activated window.
+class StoreKeyboardTest : public StoreLayoutTest {
+ protected:
+  void mount(CockpitSession& card) {
+    window_ = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window_.get());
+    field_ = new QLineEdit(window_.get());
+    column->addWidget(field_);
+    column->addWidget(card.terminal());
+    card.terminal()->show();
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void TearDown() override {
+    window_.reset();
+    StoreLayoutTest::TearDown();
+  }
+  std::unique_ptr<QWidget> window_;
+  QLineEdit* field_ = nullptr;
+};
+
+TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHasIt) {
+  auto store = storeWithCards({"A", "B"});
+  CockpitSession* a = store->sessions().at(0);
+  mount(*a);
+  field_->setFocus();
+  ASSERT_EQ(window_->focusWidget(), field_);
+  store->enterFullView(a->id());
+  QTest::qWait(50);
+  EXPECT_EQ(window_->focusWidget(), field_) << "an editable text field keeps the keyboard";
+
+  field_->setReadOnly(true);
+  store->enterFullView(a->id());
+  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == a->terminal(); }));
+  EXPECT_EQ(store->activeTerminal(), a->id());
+  a->terminal()->setParent(nullptr);
+}
+
+TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
+  auto store = storeWithCards({"A"});
+  CockpitSession* a = store->sessions().at(0);
+  store->enterFullView(a->id());
+  const QString giveUp = QStringLiteral("cockpit_teclado_desistiu session=\"A\" motivo=\"sem janela\"");
+  EXPECT_TRUE(eventually([&] { return debugLog().contains(giveUp); }));
+  // No try is left: mounting it now hands it nothing.
+  mount(*a);
+  QTest::qWait(50);
+  EXPECT_NE(window_->focusWidget(), a->terminal());
+  EXPECT_EQ(debugLog().count(giveUp), 1);
+  a->terminal()->setParent(nullptr);
+}
+
+TEST_F(StoreKeyboardTest, ACardGoneBetweenTwoTriesIsSkipped) {
+  auto store = storeWithCards({"A"});
+  CockpitSession* a = store->sessions().at(0);
+  QPointer<CockpitSession> watched(a);
+  store->enterFullView(a->id());
+  QCoreApplication::processEvents();  // the first try: no window yet
+  store->terminateAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(watched.isNull());
+  QTest::qWait(50);  // the remaining tries find no card
+  EXPECT_FALSE(debugLog().contains(QStringLiteral("cockpit_teclado_desistiu")));
+}
+
+}  // namespace

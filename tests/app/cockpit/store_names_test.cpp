@@ -1,0 +1,209 @@
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "card/cockpit_session.h"
+#include "catalog/session_prefs.h"
+#include "store_fixture.h"
+
+namespace {
+
+class StoreNamesTest : public StoreFixture {
+ protected:
+  static QString prefsPath() { return testenv::home() + QStringLiteral("/.ambrel/session-prefs.json"); }
+  static QJsonObject prefsFile() { return QJsonDocument::fromJson(testenv::readFile(prefsPath())).object(); }
+  static QByteArray socketLog(pid_t pid) {
+    return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid));
+  }
+  // An agent card listening on its messaging socket, paired by one tick; its live session id.
+  QString openReachableAgent(CockpitStore& store, CockpitSession** card) {
+    setEnv("FAKE_CLAUDE_SOCKET", QByteArray("1"));
+    *card = openAgent(store, folder("api"));
+    EXPECT_TRUE(*card && waitForAgent(**card));
+    EXPECT_TRUE(tick(store));
+    return store.resolved().value((*card)->id()).sessionId;
+  }
+  // Points the session file's messaging socket at `path`, and ticks so the store sees it.
+  static void pointSocketAt(CockpitStore& store, CockpitSession& card, const QString& path) {
+    amendSessionRecord(card.terminal()->processId(), {{"messagingSocketPath", path}});
+    ASSERT_TRUE(tick(store));
+  }
+};
+
+TEST_F(StoreNamesTest, ARenameReachesTheAgentAndDropsTheNickname) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* card = nullptr;
+  const QString sessionId = openReachableAgent(*store, &card);
+  ASSERT_FALSE(sessionId.isEmpty());
+  ASSERT_TRUE(store->liveSessions().value(0).messagingSocketPath.has_value());
+  SessionPrefs::shared().setAlias(QStringLiteral("nick"), sessionId);
+  ASSERT_TRUE(prefsFile().value(QStringLiteral("aliases")).toObject().contains(sessionId));
+
+  QSignalSpy ticks(store.get(), &CockpitStore::sessionIndexChanged);
+  QElapsedTimer sinceRename;
+  sinceRename.start();
+  EXPECT_TRUE(store->rename(sessionId, QStringLiteral("  x \n")));
+  EXPECT_EQ(ticks.size(), 0);
+  const pid_t pid = card->terminal()->processId();
+  ASSERT_TRUE(eventually([&] { return socketLog(pid).endsWith('\n'); }));
+  const QByteArray logged = socketLog(pid);
+  EXPECT_EQ(logged.count('\n'), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(logged).object(),
+            (QJsonObject{{"type", "control"}, {"action", "rename"}, {"name", "x"}}));
+  EXPECT_FALSE(prefsFile().value(QStringLiteral("aliases")).toObject().contains(sessionId));
+  EXPECT_EQ(CockpitStore::displayName(sessionId, QStringLiteral("fallback")), QStringLiteral("fallback"));
+
+  ASSERT_TRUE(eventually([&] { return ticks.size() >= 1; }));
+  EXPECT_GE(sinceRename.elapsed(), 350);
+  EXPECT_TRUE(eventually([&] { return store->resolved().value(card->id()).name == QStringLiteral("x"); }));
+  waitFor([] { return false; }, std::chrono::milliseconds(600));
+  EXPECT_EQ(ticks.size(), 1) << "one tick follows the rename";
+}
+
+TEST_F(StoreNamesTest, ANameWithQuotesAndALineFeedGoesOutAsOneJsonLine) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* card = nullptr;
+  const QString sessionId = openReachableAgent(*store, &card);
+  const QString name = QStringLiteral("say \"hi\"\nthen {go}");
+  EXPECT_TRUE(store->rename(sessionId, name));
+  const pid_t pid = card->terminal()->processId();
+  ASSERT_TRUE(eventually([&] { return socketLog(pid).endsWith('\n'); }));
+  const QByteArray logged = socketLog(pid);
+  EXPECT_EQ(logged.count('\n'), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(logged).object().value(QStringLiteral("name")).toString(), name);
+}
+
+TEST_F(StoreNamesTest, AnUnreachableAgentIsOnlyNicknamed) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* card = nullptr;
+  const QString sessionId = openReachableAgent(*store, &card);
+  // An existing file whose path is too long for a socket address.
+  const QString deep = testenv::home() + QLatin1Char('/') + QString(110, QLatin1Char('d'));
+  ASSERT_TRUE(testenv::writeFile(deep, "not a socket"));
+  ASSERT_GT(QFile::encodeName(deep).size(), 103);
+  // A socket whose listener has closed without reading.
+  const QString closed = testenv::home() + QStringLiteral("/closed.sock");
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, QFile::encodeName(closed).constData(), size_t(QFile::encodeName(closed).size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::close(fd);
+  }
+  struct Case {
+    QString socket;
+    const char* why;
+  };
+  const Case cases[] = {{deep, "path over 103 bytes"},
+                        {closed, "peer gone"},
+                        {testenv::home() + QStringLiteral("/missing.sock"), "no file"},
+                        {QString(), "no socket"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    pointSocketAt(*store, *card, c.socket);
+    const QString nick = QStringLiteral("nick-%1").arg(++n);
+    EXPECT_FALSE(store->rename(sessionId, nick)) << c.why;
+    EXPECT_EQ(prefsFile().value(QStringLiteral("aliases")).toObject().value(sessionId).toString(), nick) << c.why;
+    EXPECT_EQ(CockpitStore::displayName(sessionId, QStringLiteral("fallback")), nick);
+  }
+  EXPECT_TRUE(socketLog(card->terminal()->processId()).isEmpty());
+  EXPECT_FALSE(store->rename(QStringLiteral("no-such-session"), QStringLiteral("ghost")));
+  EXPECT_EQ(CockpitStore::displayName(QStringLiteral("no-such-session"), QString()), QStringLiteral("ghost"));
+}
+
+TEST_F(StoreNamesTest, ABlankNameChangesNothing) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* shell = openShell(*store, folder("sh"));
+  EXPECT_FALSE(store->rename(QStringLiteral("any"), QStringLiteral("  \n")));
+  EXPECT_FALSE(store->renameShell(*shell, QStringLiteral(" \n ")));
+  EXPECT_FALSE(QFile::exists(prefsPath()));
+  EXPECT_EQ(shell->localName(), std::nullopt);
+  EXPECT_EQ(CockpitStore::displayName(std::nullopt, QStringLiteral("fb")), QStringLiteral("fb"));
+  SessionPrefs::shared().setAliases({{QStringLiteral("s"), QString()}});
+  EXPECT_EQ(CockpitStore::displayName(QStringLiteral("s"), QStringLiteral("fb")), QStringLiteral("fb"));
+}
+
+TEST_F(StoreNamesTest, AShellIsRenamedInItsSlotAndAnAgentCardIsNot) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* shell = openShell(*store, folder("sh"));
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  EXPECT_TRUE(store->renameShell(*shell, QStringLiteral(" build box ")));
+  EXPECT_EQ(shell->localName(), QStringLiteral("build box"));
+  EXPECT_EQ(shell->requestedName(), QStringLiteral("sh"));
+  EXPECT_EQ(writtenSlots().last().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("build box"));
+  EXPECT_FALSE(store->renameShell(*agent, QStringLiteral("nope")));
+  EXPECT_EQ(agent->localName(), std::nullopt);
+}
+
+TEST_F(StoreNamesTest, FavouritesAreKeptUnderTheSessionOrTheShellsFolder) {
+  auto store = makeStore();
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-17T10:00:00.5Z"), Qt::ISODateWithMs);
+  store->clock = [now] { return now; };
+  restore(*store);
+  CockpitSession* shell = openShell(*store, folder("sh"));
+  CockpitSession* twin = openShell(*store, folder("sh"));
+  CockpitSession* other = openShell(*store, folder("other"));
+  const QString key = QStringLiteral("shell:") + shell->cwd();
+  EXPECT_EQ(store->favoriteKey(*shell), key);
+  EXPECT_EQ(store->favoriteKey(*twin), key);
+  EXPECT_EQ(store->favoriteKey(*other), QStringLiteral("shell:") + other->cwd());
+
+  store->toggleFavorite(*shell);
+  QJsonObject file = prefsFile();
+  EXPECT_EQ(file.value(QStringLiteral("favorites")).toArray(), QJsonArray{key});
+  const QJsonObject info = file.value(QStringLiteral("favoriteInfo")).toObject().value(key).toObject();
+  EXPECT_EQ(info.value(QStringLiteral("sessionId")).toString(), key);
+  EXPECT_EQ(info.value(QStringLiteral("name")).toString(), shell->requestedName());
+  EXPECT_EQ(info.value(QStringLiteral("cwd")).toString(), shell->cwd());
+  EXPECT_EQ(info.value(QStringLiteral("program")).toString(), QStringLiteral("shell"));
+  EXPECT_DOUBLE_EQ(info.value(QStringLiteral("savedAt")).toDouble(), double(now.toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
+  store->toggleFavorite(*twin);  // the same key: off again
+  file = prefsFile();
+  EXPECT_TRUE(file.value(QStringLiteral("favorites")).toArray().isEmpty());
+  EXPECT_FALSE(file.value(QStringLiteral("favoriteInfo")).toObject().contains(key));
+}
+
+TEST_F(StoreNamesTest, AnAgentsFavouriteIsItsOwnSessionAndAnUnpairedForkHasNone) {
+  auto store = makeStore();
+  restore(*store);
+  const QString api = folder("api");
+  writeTranscript(api, QStringLiteral("source-session"));
+  const CockpitSession::Creation fork = forkOf(api, QStringLiteral("source-session"));
+  CockpitSession* forked = addCard(*store, fork, false);
+  CockpitSession::Creation resumed = fork;
+  resumed.name = QStringLiteral("api-old");
+  resumed.fork = false;
+  CockpitSession* plain = addCard(*store, resumed, false);
+  EXPECT_EQ(store->favoriteKey(*forked), std::nullopt);
+  EXPECT_EQ(store->favoriteKey(*plain), QStringLiteral("source-session"));
+  store->toggleFavorite(*forked);
+  EXPECT_FALSE(QFile::exists(prefsPath())) << "no key, no favourite";
+
+  forked->start();
+  ASSERT_TRUE(waitForAgent(*forked));
+  amendSessionRecord(forked->terminal()->processId(), {{"name", "the fork"}});
+  ASSERT_TRUE(tick(*store));
+  const QString own = store->resolved().value(forked->id()).sessionId;
+  ASSERT_FALSE(own.isEmpty());
+  EXPECT_EQ(store->favoriteKey(*forked), own);
+  store->toggleFavorite(*forked);
+  const QJsonObject info = prefsFile().value(QStringLiteral("favoriteInfo")).toObject().value(own).toObject();
+  EXPECT_EQ(info.value(QStringLiteral("name")).toString(), QStringLiteral("the fork"));
+  EXPECT_FALSE(info.contains(QStringLiteral("program")));
+
+  // A rename the agent cannot take still renames the favourite.
+  EXPECT_FALSE(store->rename(own, QStringLiteral("renamed")));
+  EXPECT_EQ(prefsFile().value(QStringLiteral("favoriteInfo")).toObject().value(own).toObject().value("name").toString(),
+            QStringLiteral("renamed"));
+}
+
+}  // namespace

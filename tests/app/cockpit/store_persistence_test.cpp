@@ -1,0 +1,190 @@
+#include <QFile>
+#include <QJsonDocument>
+
+#include "app/keepawake/keepawake_fakes.h"
+#include "card/cockpit_session.h"
+#include "store_fixture.h"
+
+namespace {
+
+using Holder = CockpitStore::PollHolder;
+
+class StorePersistenceTest : public StoreFixture {};
+
+TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWhenRestored) {
+  const QString gateway = folder("gateway");
+  writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", gateway}, {"name", "gw"}, {"vaultIds", QJsonArray{}},
+                                                 {"modelChoiceBaseURL", "https://gateway.example"}}}}});
+  auto store = makeStore();
+  store->acquirePoll(Holder::cockpitWindow);
+  CockpitSession* agent = openAgent(*store, folder_);
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  const pid_t pid = agent->terminal()->processId();
+  EXPECT_EQ(store->ourPids(), QSet<qint32>{pid}) << "the restored card sleeps: no process";
+  ASSERT_TRUE(ledgerPids().contains(QString::number(pid)));
+  const quint64 before = cockpitInode();
+
+  store->terminateAll();
+  EXPECT_TRUE(store->terminated());
+  EXPECT_FALSE(store->tickerRunning());
+  EXPECT_TRUE(store->sessions().isEmpty());
+  EXPECT_TRUE(store->resolved().isEmpty());
+  EXPECT_FALSE(ledgerPids().contains(QString::number(pid))) << "the pid leaves the ledger first";
+  EXPECT_TRUE(eventually([&] { return reaped(pid); }));
+  const quint64 written = cockpitInode();
+  EXPECT_NE(written, before);
+
+  const QJsonArray slots = writtenSlots();
+  ASSERT_EQ(slots.size(), 2);
+  const QJsonObject first = slots.at(0).toObject(), second = slots.at(1).toObject();
+  EXPECT_EQ(first.value("cwd").toString(), folder_);
+  EXPECT_EQ(first.value("localId").toString(), uuidText(agent->id()));
+  EXPECT_FALSE(first.contains("program"));
+  // An empty vault list and the automatic model with a base URL write none of those keys.
+  for (const char* key : {"vaultIds", "modelChoice", "modelChoiceBaseURL", "ambrel", "parentLocalId", "forkFromResume"})
+    EXPECT_FALSE(second.contains(QLatin1String(key))) << key;
+
+  // A second quit (the application's own will-terminate) ends nothing and writes nothing again, and
+  // neither does a tick that still runs.
+  const QByteArray bytes = cockpitBytes();
+  store->terminateAll();
+  EXPECT_TRUE(tick(*store));
+  store->setLayout(CockpitLayout::one);
+  EXPECT_EQ(cockpitInode(), written);
+  EXPECT_EQ(cockpitBytes(), bytes);
+}
+
+TEST_F(StorePersistenceTest, QuitReleasesTheLockTheCreditAndTheirAssertions) {
+  keepawaketest::KeepAwakeRig rig;  // outlives the store, which holds its coordinator and guard
+  CockpitStore store(std::move(rig.guard), std::move(rig.coordinator));
+  store.powerHold().setLocked(true);
+  EXPECT_TRUE(store.sleepGuard().isPausedByLock()) << "the store binds the lock to the guard";
+  store.sleepGuard().setCredit(600);
+  store.terminateAll();
+  EXPECT_FALSE(store.powerHold().isLocked());
+  EXPECT_FALSE(store.powerHold().isKeepingAwake());
+  EXPECT_FALSE(store.sleepGuard().isPausedByLock());
+  EXPECT_TRUE(rig.log.contains(QStringLiteral("system release"))) << rig.log.join(", ").toStdString();
+}
+
+TEST_F(StorePersistenceTest, AStoreThatNeverRestoredEndsTheProcessesButWritesNothing) {
+  auto store = makeStore();
+  CockpitSession* agent = openAgent(*store, folder_);
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  const pid_t pid = agent->terminal()->processId();
+  store->terminateAll();
+  EXPECT_TRUE(eventually([&] { return reaped(pid); }));
+  EXPECT_FALSE(QFile::exists(cockpitPath())) << "cards that were never restored would replace the stored ones";
+}
+
+TEST_F(StorePersistenceTest, AChildTerminalNamesItsParentAndANamedCardItsOwnName) {
+  const QString api = folder("api");
+  writeCockpit({{"slots", QJsonArray{
+                              QJsonObject{{"cwd", api}, {"name", "api"}, {"localId", "P1"}, {"vaultIds", QJsonArray{"vault-1"}}},
+                              QJsonObject{{"cwd", api}, {"name", "requested"}, {"program", "shell"}, {"parentLocalId", "P1"}},
+                          }}});
+  auto store = makeStore();
+  store->acquirePoll(Holder::cockpitWindow);
+  ASSERT_EQ(store->sessions().size(), 2);
+  CockpitSession* parent = store->sessions().at(0);
+  parent->setLocalName(QStringLiteral("billing api"));
+  store->setLayout(CockpitLayout::four);  // any change that persists
+  const QJsonArray slots = writtenSlots();
+  ASSERT_EQ(slots.size(), 2);
+  EXPECT_EQ(slots.at(0).toObject().value("name").toString(), QStringLiteral("billing api"));
+  EXPECT_EQ(slots.at(0).toObject().value("vaultIds").toArray(), QJsonArray{QStringLiteral("vault-1")});
+  EXPECT_EQ(slots.at(1).toObject().value("name").toString(), QStringLiteral("requested"));
+  EXPECT_EQ(slots.at(1).toObject().value("parentLocalId").toString(), uuidText(parent->id()));
+  EXPECT_EQ(slots.at(1).toObject().value("program").toString(), QStringLiteral("shell"));
+}
+
+TEST_F(StorePersistenceTest, APairedCardIsWrittenWithItsLiveSessionAndFolder) {
+  const QString api = folder("api");
+  const QString moved = folder("api/sub");
+  writeTranscript(api, QStringLiteral("stored-id"));
+  writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api"}, {"resume", "stored-id"}}}}});
+  auto store = makeStore();
+  restore(*store);
+  ASSERT_EQ(store->sessions().size(), 1);
+  CockpitSession* card = store->sessions().first();
+  store->wakeIfNeeded(card->id());
+  ASSERT_TRUE(waitForAgent(*card));
+  // The agent moved to another folder and now runs a session of another id.
+  const qint32 pid = card->terminal()->processId();
+  QJsonObject record = sessionRecord(pid);
+  record.insert("sessionId", "live-id");
+  record.insert("cwd", moved);
+  writeSessionRecord(pid, record);
+  ASSERT_TRUE(tick(*store));
+  const QJsonObject slot = writtenSlots().at(0).toObject();
+  EXPECT_EQ(slot.value("resume").toString(), QStringLiteral("live-id"));
+  EXPECT_EQ(slot.value("cwd").toString(), moved);
+}
+
+// A file with layout "four", density 2 and one slot is not written until something changes after
+// the restore: not by the store's creation, a card opened before any holder, the restore itself or
+// an assignment of the current layout.
+TEST_F(StorePersistenceTest, NothingIsWrittenBeforeTheRestoreDuringItOrForAnUnchangedLayout) {
+  const QString old = folder("old");
+  const QString fresh = folder("fresh");
+  writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", old}, {"name", "old"}}}}, {"layout", "four"}, {"density", 2}});
+  const QByteArray original = cockpitBytes();
+  auto store = makeStore();
+  EXPECT_EQ(cockpitBytes(), original);
+  CockpitSession* early = openAgent(*store, fresh);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(cockpitBytes(), original);
+  store->acquirePoll(Holder::cockpitWindow);  // restores; the first tick comes later
+  EXPECT_TRUE(store->restored());
+  EXPECT_EQ(store->layout(), CockpitLayout::four);
+  EXPECT_EQ(store->density(), CockpitDensity::five);
+  EXPECT_EQ(cockpitBytes(), original);
+  store->setLayout(CockpitLayout::four);
+  EXPECT_EQ(cockpitBytes(), original);
+
+  store->setLayout(CockpitLayout::one);
+  const QJsonObject written = QJsonDocument::fromJson(cockpitBytes()).object();
+  EXPECT_EQ(written.value("layout").toString(), QStringLiteral("one"));
+  EXPECT_EQ(written.value("density").toInt(), 2);
+  const QJsonArray slots = written.value("slots").toArray();
+  ASSERT_EQ(slots.size(), 2);
+  EXPECT_EQ(slots.at(0).toObject().value("cwd").toString(), fresh) << "the card opened first keeps its place";
+  EXPECT_EQ(slots.at(1).toObject().value("cwd").toString(), old);
+}
+
+// A fork that has not paired yet is written with its flag, so that it comes back as a fork and not
+// as a second agent on its source's conversation; once paired it is written with its own session.
+TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
+  const QString api = folder("api");
+  writeTranscript(api, QStringLiteral("source-id"));
+  writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api-fork"}, {"resume", "source-id"},
+                                                 {"forkFromResume", true}}}}});
+  auto store = makeStore();
+  restore(*store);
+  ASSERT_EQ(store->sessions().size(), 1);
+  CockpitSession* fork = store->sessions().first();
+  EXPECT_TRUE(fork->forkFromResume());
+  store->setLayout(CockpitLayout::one);
+  QJsonObject slot = writtenSlots().at(0).toObject();
+  EXPECT_EQ(slot.value("resume").toString(), QStringLiteral("source-id"));
+  EXPECT_EQ(slot.value("forkFromResume"), QJsonValue(true));
+
+  store->wakeIfNeeded(fork->id());
+  ASSERT_TRUE(waitForAgent(*fork));
+  const qint32 pid = fork->terminal()->processId();
+  const QStringList words = argv(pid);
+  const qsizetype resume = words.indexOf(QStringLiteral("--resume"));
+  ASSERT_GE(resume, 0);
+  EXPECT_EQ(words.value(resume + 1), QStringLiteral("source-id"));
+  EXPECT_TRUE(words.contains(QStringLiteral("--fork-session")));
+
+  ASSERT_TRUE(tick(*store));
+  const QString own = store->resolved().value(fork->id()).sessionId;
+  ASSERT_FALSE(own.isEmpty());
+  EXPECT_NE(own, QStringLiteral("source-id"));
+  slot = writtenSlots().at(0).toObject();
+  EXPECT_EQ(slot.value("resume").toString(), own);
+  EXPECT_FALSE(slot.contains("forkFromResume"));
+}
+
+}  // namespace

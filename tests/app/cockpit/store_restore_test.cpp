@@ -1,0 +1,209 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QSignalSpy>
+
+#include "kit/widgets/toaster.h"
+#include "card/cockpit_session.h"
+#include "kit/corrupt_store.h"
+#include "store_fixture.h"
+
+namespace {
+
+using Holder = CockpitStore::PollHolder;
+using Program = CockpitPrefs::Program;
+
+class StoreRestoreTest : public StoreFixture {
+ protected:
+  static CockpitSession* named(const CockpitStore& store, const QString& name) {
+    for (CockpitSession* session : store.sessions())
+      if (session->requestedName() == name) return session;
+    return nullptr;
+  }
+};
+
+// The edge cases of a restore, over one file: every slot below is either restored asleep with the
+// values of the table, or dropped.
+TEST_F(StoreRestoreTest, SlotsComeBackAsleepInFileOrderWithTheirChildrenAfter) {
+  const QString api = folder("api");
+  const QString web = folder("web");
+  const QString gone = testenv::home() + QStringLiteral("/w/gone");
+  const QString file = testenv::home() + QStringLiteral("/w/a-file");
+  ASSERT_TRUE(testenv::writeFile(file, "x"));
+  writeTranscript(api, QStringLiteral("kept-1"));
+  writeTranscript(api, QStringLiteral("-x"));  // exists, yet no id may start with "-"
+  const QString model = ModelChoice::openRouter(QStringLiteral("vendor/model")).storageKey();
+  const QJsonObject supervised{{"forceFiveMinute", true}};
+  writeCockpit({{"slots",
+                 QJsonArray{
+                     QJsonObject{{"cwd", api}, {"name", "early-child"}, {"program", "shell"}, {"localId", "EC"}, {"parentLocalId", "P"}},
+                     QJsonObject{{"cwd", api}, {"name", "P"}, {"localId", "P"}, {"resume", "kept-1"}},
+                     QJsonObject{{"cwd", web}, {"name", "dup-1"}, {"localId", "DUP"}},
+                     QJsonObject{{"cwd", web}, {"name", "dup-2"}, {"localId", "DUP"}},
+                     QJsonObject{{"cwd", web}, {"name", "dup-child"}, {"program", "shell"}, {"parentLocalId", "DUP"}},
+                     QJsonObject{{"cwd", api}, {"name", "grandchild"}, {"program", "shell"}, {"parentLocalId", "EC"}},
+                     QJsonObject{{"cwd", api}, {"name", "orphan"}, {"program", "shell"}, {"parentLocalId", "NOBODY"}},
+                     QJsonObject{{"cwd", api}, {"name", "second-child"}, {"program", "shell"}, {"parentLocalId", "P"}},
+                     QJsonObject{{"cwd", api}, {"name", "shell-resume"}, {"program", "shell"}, {"resume", "kept-1"}, {"ambrel", supervised},
+                                 {"modelChoice", model}},
+                     QJsonObject{{"cwd", api}, {"name", "empty-vaults"}, {"vaultIds", QJsonArray{}}, {"noteId", "own-note"}},
+                     QJsonObject{{"cwd", gone}, {"name", "gone"}, {"localId", "GONE"}},
+                     QJsonObject{{"cwd", api}, {"name", "gone-child"}, {"program", "shell"}, {"parentLocalId", "GONE"}},
+                     QJsonObject{{"cwd", file}, {"name", "a-file"}},
+                     QJsonObject{{"cwd", api}, {"name", "lost"}, {"resume", "lost-id"}},
+                     QJsonObject{{"cwd", api}, {"name", "dash"}, {"resume", "-x"}},
+                     QJsonObject{{"cwd", api}, {"name", "dots"}, {"resume", "../x"}},
+                     QJsonObject{{"cwd", web}, {"name", "model"}, {"modelChoice", model}, {"modelChoiceBaseURL", "https://gw.example"},
+                                 {"ambrel", supervised}, {"vaultIds", QJsonArray{"own-vault"}}},
+                 }},
+                {"vaultMemory", QJsonObject{{api, QJsonArray{"api-vault"}}, {api + QChar(1) + "shell", QJsonArray{"api-shell-vault"}}}},
+                {"noteMemory", QJsonObject{{api, "api-note"}}}});
+  auto store = makeStore();
+  restore(*store);
+
+  struct Expected {
+    const char* name;
+    const char* parent;  // "" for a top-level card
+    std::optional<QString> resume;
+    QStringList vaults;
+    std::optional<QString> note;
+    bool shell;
+    bool supervised;
+    bool automaticModel;
+  };
+  const QString apiNote = QStringLiteral("api-note");
+  const Expected expected[] = {
+      {"P", "", QStringLiteral("kept-1"), {"api-vault"}, apiNote, false, false, true},
+      {"dup-1", "", std::nullopt, {}, std::nullopt, false, false, true},
+      {"dup-2", "", std::nullopt, {}, std::nullopt, false, false, true},
+      {"shell-resume", "", std::nullopt, {"api-shell-vault"}, std::nullopt, true, false, true},
+      {"empty-vaults", "", std::nullopt, {}, QStringLiteral("own-note"), false, false, true},
+      {"lost", "", std::nullopt, {"api-vault"}, apiNote, false, false, true},
+      {"dash", "", std::nullopt, {"api-vault"}, apiNote, false, false, true},
+      {"dots", "", std::nullopt, {"api-vault"}, apiNote, false, false, true},
+      {"model", "", std::nullopt, {"own-vault"}, std::nullopt, false, true, false},
+      {"early-child", "P", std::nullopt, {"api-shell-vault"}, std::nullopt, true, false, true},
+      {"dup-child", "dup-2", std::nullopt, {}, std::nullopt, true, false, true},
+      {"second-child", "P", std::nullopt, {"api-shell-vault"}, std::nullopt, true, false, true},
+  };
+  ASSERT_EQ(store->sessions().size(), qsizetype(std::size(expected)));
+  for (qsizetype i = 0; i < store->sessions().size(); ++i) {
+    const CockpitSession* card = store->sessions().at(i);
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(card->requestedName(), e.name);
+    const CockpitSession* parent = store->parent(*card);
+    EXPECT_EQ(parent ? parent->requestedName() : QString(), e.parent);
+    EXPECT_EQ(card->resumeSessionId(), e.resume);
+    EXPECT_EQ(card->vaultIds(), e.vaults);
+    EXPECT_EQ(card->noteId(), e.note);
+    EXPECT_EQ(card->program().isShell(), e.shell);
+    EXPECT_EQ(card->ambrel().isExperiment(), e.supervised);
+    EXPECT_EQ(card->modelChoice() == ModelChoice::automatic(), e.automaticModel);
+    EXPECT_TRUE(card->isDeferred());
+    EXPECT_EQ(card->state().kind, CockpitSession::State::Kind::starting);
+    EXPECT_EQ(card->terminal()->processId(), 0);
+    EXPECT_FALSE(card->forkFromResume());
+    EXPECT_EQ(card->launchGroupId(), std::nullopt);
+  }
+  EXPECT_EQ(named(*store, "model")->modelChoiceBaseURL(), QStringLiteral("https://gw.example"));
+  const QUuid p = named(*store, "P")->id();
+  const QUuid dup2 = named(*store, "dup-2")->id();
+  EXPECT_EQ(store->terminalDrawerOpen(), (QSet<QUuid>{p, dup2}));
+  EXPECT_EQ(store->activeChildTerminal(), (QHash<QUuid, QUuid>{{p, named(*store, "early-child")->id()},
+                                                              {dup2, named(*store, "dup-child")->id()}}));
+  EXPECT_EQ(store->focused(), std::nullopt);
+  EXPECT_EQ(store->activeTerminal(), std::nullopt);
+
+  // Nothing was written during the restore, and a second one changes nothing.
+  const QByteArray before = cockpitBytes();
+  restore(*store);
+  EXPECT_EQ(store->sessions().size(), qsizetype(std::size(expected)));
+  EXPECT_EQ(cockpitBytes(), before);
+  // The next write holds exactly the restored cards: the dropped slots are gone from the file.
+  store->setLayout(CockpitLayout::one);
+  EXPECT_EQ(writtenSlots().size(), qsizetype(std::size(expected)));
+}
+
+TEST_F(StoreRestoreTest, ResumableIdsAreCheckedAndOnlyTrueAnswersAreKept) {
+  const QString api = folder("api");
+  CockpitStore store;
+  EXPECT_FALSE(store.canResume(QStringLiteral("later")));
+  const QString transcript = writeTranscript(api, QStringLiteral("later"));
+  EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a false answer is asked again";
+  ASSERT_TRUE(QFile::remove(transcript));
+  EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a true answer is final";
+  // A transcript kept in a project folder of another name is found too.
+  ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/projects/-moved/moved-id.jsonl", "{}\n"));
+  EXPECT_TRUE(store.canResume(QStringLiteral("moved-id")));
+
+  const std::pair<const char*, bool> ids[] = {
+      {"3f2c1e0a-7b9d-4c2e-9a1b-0d3e5f7a9c1b", true}, {"session_1", true}, {"", false}, {"-x", false},
+      {"--fork-session", false}, {"../x", false}, {"a/b", false}, {"a b", false}, {"a;b", false}, {"é", false},
+  };
+  for (const auto& [id, ok] : ids) EXPECT_EQ(CockpitStore::isResumableId(QString::fromUtf8(id)), ok) << id;
+}
+
+TEST_F(StoreRestoreTest, WakingAChildStartsItsParentFirstAndAllItsSleepingChildren) {
+  const QString api = folder("api");
+  writeTranscript(api, QStringLiteral("kept-1"));
+  writeCockpit({{"slots", QJsonArray{
+                              QJsonObject{{"cwd", api}, {"name", "P"}, {"localId", "P"}, {"resume", "kept-1"}},
+                              QJsonObject{{"cwd", api}, {"name", "Q"}, {"localId", "Q"}},
+                              QJsonObject{{"cwd", api}, {"name", "c1"}, {"program", "shell"}, {"parentLocalId", "P"}},
+                              QJsonObject{{"cwd", api}, {"name", "c2"}, {"program", "shell"}, {"parentLocalId", "P"}},
+                              QJsonObject{{"cwd", api}, {"name", "q1"}, {"program", "shell"}, {"parentLocalId", "Q"}},
+                          }}});
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* parent = named(*store, "P");
+  CockpitSession* c1 = named(*store, "c1");
+  CockpitSession* c2 = named(*store, "c2");
+  CockpitSession* q = named(*store, "Q");
+  CockpitSession* q1 = named(*store, "q1");
+  store->wakeIfNeeded(QUuid::createUuid());
+  store->wakeIfNeeded(c2->id());
+  for (CockpitSession* card : {parent, c1, c2}) {
+    EXPECT_FALSE(card->isDeferred()) << card->requestedName().toStdString();
+    EXPECT_EQ(card->state().kind, CockpitSession::State::Kind::running) << card->requestedName().toStdString();
+  }
+  ASSERT_TRUE(waitForAgent(*parent));
+  const QStringList words = argv(parent->terminal()->processId());
+  EXPECT_EQ(words.mid(words.indexOf("--resume"), 2), (QStringList{"--resume", "kept-1"}));
+  EXPECT_FALSE(words.contains("--fork-session"));
+  EXPECT_TRUE(q->isDeferred());
+
+  // An awake card's sleeping children stay asleep.
+  store->wakeIfNeeded(q->id());
+  EXPECT_FALSE(q1->isDeferred());
+  q1->deferToSleep();
+  store->wakeIfNeeded(q->id());
+  EXPECT_TRUE(q1->isDeferred());
+}
+
+TEST_F(StoreRestoreTest, AnUnreadableFileRestoresNothingIsToldOnceAndIsReplacedByTheFirstSave) {
+  QStringList toasts;
+  QObject context;
+  QObject::connect(&Toaster::shared(), &Toaster::presented, &context, [&](const QString& text) { toasts << text; });
+  writeCockpitBytes("{\"slots\": [ not json");
+  auto store = makeStore();
+  restore(*store);
+  EXPECT_TRUE(store->sessions().isEmpty());
+  ASSERT_TRUE(eventually([&] { return !toasts.isEmpty(); }));
+  const QStringList copies =
+      QDir(testenv::home() + "/.ambrel").entryList({QStringLiteral("cockpit.*.corrupt.json")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(toasts, QStringList{CockpitPrefs::unreadableText(copies.first())});
+  EXPECT_EQ(cockpitBytes(), QByteArray("{\"slots\": [ not json"));
+
+  CockpitSession* card = openShell(*store, folder("api"));
+  ASSERT_NE(card, nullptr);
+  const QJsonArray slots = writtenSlots();
+  ASSERT_EQ(slots.size(), 1);
+  EXPECT_EQ(slots.at(0).toObject().value("name").toString(), QStringLiteral("api"));
+  QTest::qWait(50);
+  EXPECT_EQ(toasts.size(), 1);
+  Toaster::shared().dismissCurrent();
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include "kit/widgets/toaster.h"
+#include "bridge/channel_client.h"
+#include "card/cockpit_session.h"
+#include "groups/work_group_store.h"
+#include "store_fixture.h"
+#include "support/hook_test_client.h"
+#include "decisions/app_state.h"
+#include "shell/updater_controller.h"
+
+namespace {
+
+class StoreTargetsTest : public StoreFixture {
+ protected:
+  // Ends a running fake with "/exit 0" and waits until its card has seen it exit.
+  static bool exitAgent(CockpitSession& card) {
+    card.terminal()->send(QByteArrayView("/exit 0\r"));
+    return eventually([&] { return card.state().kind == CockpitSession::State::Kind::exited; });
+  }
+  static bool screenHasLine(CockpitSession& card, const QString& line) {
+    for (const QString& shown : screenText(card).split(QLatin1Char('\n')))
+      if (shown.trimmed() == line) return true;
+    return false;
+  }
+};
+
+TEST_F(StoreTargetsTest, BroadcastTypesIntoRunningCardsAndNamesTheOthers) {
+  auto store = makeStore();
+  restore(*store);
+  setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
+  CockpitSession* bracketed = openAgent(*store, folder("one"));
+  ASSERT_TRUE(bracketed && waitForAgent(*bracketed));
+  setEnv("FAKE_CLAUDE_BRACKETED", std::nullopt);
+  CockpitSession* bare = openAgent(*store, folder("two"));
+  ASSERT_TRUE(bare && waitForAgent(*bare));
+  CockpitSession* exited = openAgent(*store, folder("three"));
+  ASSERT_TRUE(exited && waitForAgent(*exited));
+  ASSERT_TRUE(exitAgent(*exited));
+  CockpitSession* shell = openShell(*store, folder("four"));
+  ASSERT_TRUE(shell && shell->state().kind == CockpitSession::State::Kind::running);
+  // The shell's prompt is up before anything is typed into it.
+  ASSERT_TRUE(eventually([&] { return !screenText(*shell).trimmed().isEmpty(); }));
+  // The first fake has asked for bracketed paste by the time it has greeted.
+  ASSERT_TRUE(eventually([&] { return bracketed->terminal()->surface().bracketedPasteMode(); }));
+
+  QElapsedTimer sinceTyped;
+  sinceTyped.start();
+  const auto result = store->broadcast(QStringLiteral("echo hi"), {bracketed->id(), bare->id(), exited->id(), shell->id()});
+  EXPECT_EQ(result.sent, 3);
+  EXPECT_EQ(result.skipped, QStringList{exited->requestedName()});
+
+  const QByteArray pasted = "\x1b[200~echo hi\x1b[201~";
+  ASSERT_TRUE(eventually([&] { return agentInput(*bracketed).contains(pasted); }));
+  EXPECT_FALSE(agentInput(*bracketed).contains(pasted + "\r")) << "submitted at once";
+  ASSERT_TRUE(eventually([&] { return agentInput(*bracketed).contains(pasted + "\r"); }));
+  EXPECT_GE(sinceTyped.elapsed(), 550);
+  ASSERT_TRUE(eventually([&] { return agentInput(*bare).contains("echo hi\r"); }));
+  EXPECT_FALSE(agentInput(*bare).contains("\x1b[200~"));
+  EXPECT_TRUE(eventually([&] { return screenHasLine(*shell, QStringLiteral("hi")); })) << screenText(*shell).toStdString();
+
+  QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
+  CockpitStore::showBroadcastToast(result);
+  const auto none = store->broadcast(QStringLiteral("echo hi"), {});
+  EXPECT_EQ(none, (CockpitStore::BroadcastResult{0, {}}));
+  CockpitStore::showBroadcastToast(none);
+  ASSERT_TRUE(eventually([&] { return presented.size() >= 1; }));
+  EXPECT_EQ(presented.at(0).at(0).toString(),
+            QStringLiteral("Sent to 3; skipped (not running): ") + exited->requestedName());
+  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::error);
+  Toaster::shared().dismissCurrent();
+  ASSERT_TRUE(eventually([&] { return presented.size() >= 2; }));
+  EXPECT_EQ(presented.at(1).at(0).toString(), QStringLiteral("Sent to 0"));
+  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::success);
+}
+
+TEST_F(StoreTargetsTest, OnlyRunningAgentCardsAreTargetsOfTheBridge) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  CockpitSession* exited = openAgent(*store, folder("old"));
+  ASSERT_TRUE(exited && waitForAgent(*exited));
+  ASSERT_TRUE(exitAgent(*exited));
+  CockpitSession* shell = openShell(*store, folder("sh"));
+  CockpitSession* drawer = store->openChildTerminal(*agent);
+  CockpitSession::Creation asleep;
+  asleep.cwd = folder("later");
+  asleep.deferred = true;
+  CockpitSession* deferred = addCard(*store, asleep, false);
+  ASSERT_EQ(shell->state().kind, CockpitSession::State::Kind::running);
+  ASSERT_EQ(drawer->state().kind, CockpitSession::State::Kind::running);
+
+  const QList<AgentTarget> targets = ChannelClient::cockpitTargets();
+  ASSERT_EQ(targets.size(), 1);
+  EXPECT_EQ(targets.first().id, uuidText(agent->id()));
+  EXPECT_EQ(targets.first().id.size(), 36);
+  EXPECT_EQ(targets.first().name, agent->requestedName());
+  EXPECT_EQ(targets.first().cwd, agent->cwd());
+  EXPECT_EQ(targets.first().route, AgentTarget::Route::cockpit(agent->id()));
+  // The send-to picker still offers the shell by name.
+  ASSERT_TRUE(store->target(shell->id()).has_value());
+  EXPECT_EQ(store->target(shell->id())->name, shell->requestedName());
+  EXPECT_FALSE(store->target(deferred->id()).has_value());
+  EXPECT_FALSE(store->target(exited->id()).has_value());
+
+  // The live session's name, then the transcript's title, win over the requested name.
+  amendSessionRecord(agent->terminal()->processId(), {{"name", "live-name"}});
+  QSignalSpy titled(store.get(), &CockpitStore::titlesChanged);
+  ASSERT_TRUE(tick(*store));
+  EXPECT_EQ(ChannelClient::cockpitTargets().value(0).name, QStringLiteral("live-name"));
+  ASSERT_TRUE(eventually([&] { return titled.size() >= 1; }));
+  const QString sessionId = store->resolved().value(agent->id()).sessionId;
+  ASSERT_TRUE(testenv::writeFile(transcriptPath(agent->cwd(), sessionId),
+                                 "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() +
+                                     "\"}\n{\"type\":\"summary\",\"summary\":\"Fix the login\",\"leafUuid\":\"u1\"}\n"));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(tick(*store));
+  ASSERT_TRUE(eventually([&] { return ChannelClient::cockpitTargets().value(0).name == QStringLiteral("Fix the login"); }));
+  EXPECT_EQ(store->target(agent->id())->name, QStringLiteral("Fix the login"));
+  EXPECT_EQ(store->presentedName(*agent), QStringLiteral("Fix the login"));
+}
+
+TEST_F(StoreTargetsTest, TheTypingHookTypesRawIntoRunningCardsOnly) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  CockpitSession* exited = openAgent(*store, folder("old"));
+  ASSERT_TRUE(exited && waitForAgent(*exited));
+  const pid_t exitedPid = exited->terminal()->processId();
+  ASSERT_TRUE(exitAgent(*exited));
+  const QByteArray exitedInput = input(exitedPid);
+  CockpitSession::Creation asleep;
+  asleep.cwd = folder("later");
+  asleep.deferred = true;
+  CockpitSession* deferred = addCard(*store, asleep, false);
+
+  EXPECT_TRUE(ChannelClient::cockpitType(agent->id(), QStringLiteral("\x1b[Z")));
+  EXPECT_TRUE(ChannelClient::cockpitType(agent->id(), QStringLiteral("\r")));
+  const auto typed = inputBeforeMarker(*agent);
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_TRUE(typed->endsWith("\x1b[Z\r")) << typed->toStdString();
+  EXPECT_FALSE(typed->contains("\x1b[200~"));
+
+  EXPECT_FALSE(ChannelClient::cockpitType(exited->id(), QStringLiteral("x")));
+  EXPECT_FALSE(ChannelClient::cockpitType(deferred->id(), QStringLiteral("x")));
+  EXPECT_FALSE(ChannelClient::cockpitType(QUuid::createUuid(), QStringLiteral("x")));
+  EXPECT_EQ(input(exitedPid), exitedInput);
+  EXPECT_EQ(deferred->state().kind, CockpitSession::State::Kind::starting);
+
+  // Once the store is gone the hooks answer as if no cockpit ran.
+  store.reset();
+  EXPECT_FALSE(ChannelClient::cockpitType(QUuid::createUuid(), QStringLiteral("x")));
+  EXPECT_TRUE(ChannelClient::cockpitTargets().isEmpty());
+  EXPECT_EQ(UpdaterController::workingAgents()(), 0);
+}
+
+TEST_F(StoreTargetsTest, TheUpdaterCountsAgentsThatAreBusyWhateverTheirTempo) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* busy = openAgent(*store, folder("a"));
+  CockpitSession* idle = openAgent(*store, folder("b"));
+  ASSERT_TRUE(busy && waitForAgent(*busy) && idle && waitForAgent(*idle));
+  ASSERT_TRUE(tick(*store));
+  EXPECT_EQ(UpdaterController::workingAgents()(), 0);  // neither tempo nor status: not working
+  amendSessionRecord(busy->terminal()->processId(), {{"tempo", "blocked"}, {"status", "busy"}});
+  amendSessionRecord(idle->terminal()->processId(), {{"tempo", "idle"}, {"status", "waiting"}});
+  ASSERT_TRUE(tick(*store));
+  EXPECT_EQ(UpdaterController::workingAgents()(), 1);
+}
+
+TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* member = openAgent(*store, folder("api"));
+  CockpitSession* loner = openAgent(*store, folder("web"));
+  ASSERT_TRUE(member && waitForAgent(*member) && loner && waitForAgent(*loner));
+  ASSERT_TRUE(tick(*store));
+  const LiveSession live = store->resolved().value(member->id());
+  ASSERT_FALSE(live.sessionId.isEmpty());
+  LiveSession outside = live;
+  outside.sessionId = QStringLiteral("runs-in-a-terminal");
+  outside.pid = 999999;
+  LiveSession elsewhere = outside;
+  elsewhere.sessionId = QStringLiteral("runs-elsewhere");
+  WorkGroupStore& groups = WorkGroupStore::shared();
+  const WorkGroup team = groups.create(QStringLiteral("team"), {live, outside});
+  const WorkGroup apart = groups.create(QStringLiteral("apart"), {elsewhere});
+
+  const QList<AgentTarget> resolved = store->resolve(SendDestination::group(team.id));
+  ASSERT_EQ(resolved.size(), 1);
+  EXPECT_EQ(resolved.first().route, AgentTarget::Route::cockpit(member->id()));
+  EXPECT_TRUE(store->resolve(SendDestination::group(apart.id)).isEmpty());
+  EXPECT_TRUE(store->resolve(SendDestination::group(QStringLiteral("no-such-group"))).isEmpty());
+  EXPECT_TRUE(store->resolve(SendDestination::chat()).isEmpty());
+  EXPECT_EQ(store->resolve(SendDestination::session(loner->id())).size(), 1);
+  EXPECT_TRUE(store->resolve(SendDestination::session(QUuid::createUuid())).isEmpty());
+  QStringList sendable;
+  for (const WorkGroup& group : store->sendableGroups()) sendable.append(group.id);
+  EXPECT_EQ(sendable, QStringList{team.id});
+}
+
+TEST_F(StoreTargetsTest, BroadcastListsLeaveOutDrawerShellsAndShellTargetsPickShells) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  CockpitSession* shell = openShell(*store, folder("sh"));
+  CockpitSession* drawer = store->openChildTerminal(*agent);
+  ASSERT_EQ(drawer->state().kind, CockpitSession::State::Kind::running);
+  QList<QUuid> broadcastable;
+  for (const CockpitSession* card : store->broadcastableSessions()) broadcastable.append(card->id());
+  EXPECT_EQ(broadcastable, (QList<QUuid>{shell->id(), agent->id()}));
+  EXPECT_TRUE(store->shellTargets({agent->id()}).isEmpty());
+  EXPECT_EQ(store->shellTargets({agent->id(), shell->id()}), QList<CockpitSession*>{shell});
+}
+
+TEST_F(StoreTargetsTest, ThePendingDecisionOfACardIsTheOneOfItsLiveSession) {
+  auto store = makeStore();
+  restore(*store);
+  AppState state;
+  CockpitSession* agent = openAgent(*store, folder("api"));
+  ASSERT_TRUE(agent && waitForAgent(*agent));
+  ASSERT_TRUE(tick(*store));
+  EXPECT_FALSE(store->pendingDecision(*agent).has_value());  // no decisions model yet
+  store->setAppState(&state);
+  const QString sessionId = store->resolved().value(agent->id()).sessionId;
+  hooktest::Client other, mine;
+  ASSERT_TRUE(other.send(hooktest::line(hooktest::bashRequest(QStringLiteral("someone-else")))));
+  ASSERT_TRUE(eventually([&] { return state.pending().size() == 1; }));
+  EXPECT_FALSE(store->pendingDecision(*agent).has_value());
+  ASSERT_TRUE(mine.send(hooktest::line(hooktest::bashRequest(sessionId, QStringLiteral("make test")))));
+  ASSERT_TRUE(eventually([&] { return state.pending().size() == 2; }));
+  const auto decision = store->pendingDecision(*agent);
+  ASSERT_TRUE(decision.has_value());
+  EXPECT_EQ(decision->sessionId, sessionId);
+  EXPECT_EQ(decision->id, state.pending().at(1).id);
+  store->setAppState(nullptr);
+}
+
+TEST(StoreWorktreeMessages, EachFailureHasItsText) {
+  struct Case {
+    GitFailure failure;
+    QString text;
+  };
+  const Case cases[] = {
+      {{GitFailure::Kind::notARepository, QStringLiteral("/w/x")}, QStringLiteral("Not a git repository: /w/x")},
+      {{GitFailure::Kind::destinationOccupied, QStringLiteral("/w/y")}, QStringLiteral("Something is already at /w/y")},
+      {{GitFailure::Kind::invalidBranchName, QStringLiteral("a..b")}, QStringLiteral("That is not a valid branch name")},
+      {{GitFailure::Kind::branchExists, QStringLiteral("main")}, QStringLiteral("A branch named main already exists")},
+      {{GitFailure::Kind::git, QStringLiteral("fatal: bad")}, QStringLiteral("git failed: fatal: bad")},
+      {{GitFailure::Kind::unavailable, {}}, QStringLiteral("git is not available on this machine")},
+      {{GitFailure::Kind::timedOut, {}}, QStringLiteral("git took too long and was stopped")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CockpitStore::mensagem(c.failure), c.text) << c.text.toStdString();
+  // The rejected name is never shown.
+  EXPECT_EQ(CockpitStore::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("x y")}),
+            CockpitStore::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("~weird^")}));
+}
+
+}  // namespace

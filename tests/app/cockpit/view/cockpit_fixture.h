@@ -1,0 +1,27 @@
+// A temporary HOME with the fake agent (CardFixture) and a real cockpit store whose folder
+// chooser answers from a queue; shell cards run the real login shell.
+#pragma once
+
+#include <QJsonArray>
+#include <QStringList>
+#include <memory>
+
+#include "cockpit/cockpit_store.h"
+#include "support/card_fixture.h"
+
+class CockpitFixture : public CardFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<CockpitStore> makeStore();
+  CockpitSession* openShell(CockpitStore& store, const QString& folder);
+  // $HOME/w/<name>, created.
+  static QString folder(const QString& name);
+  // The "slots" of ~/.ambrel/cockpit.json.
+  static QJsonArray writtenSlots();
+  static QStringList writtenNames();
+  static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+  QStringList pickedFolders;
+};

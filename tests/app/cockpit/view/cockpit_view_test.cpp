@@ -1,0 +1,296 @@
+// The cockpit view over a real store with real shell cards: what the content area shows, the
+// worktree and team filters, the banners, the scroll veil, the header's controls and the one
+// widget each card keeps.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "cockpit_fixture.h"
+#include "card/view/cockpit_card_view.h"
+#include "cockpit/view/cockpit_card_grid.h"
+#include "cockpit/view/cockpit_card_pool.h"
+#include "cockpit/view/cockpit_banner.h"
+#include "cockpit/view/cockpit_header.h"
+#include "cockpit/view/cockpit_option_scroll_overlay.h"
+#include "cockpit/view/cockpit_sleeping_list.h"
+#include "cockpit/view/cockpit_view.h"
+#include "kit/widgets/step_slider.h"
+#include "platform/terminal/pty_process.h"
+#include "card/cockpit_session.h"
+#include "card/view/terminal_host.h"
+#include "groups/work_group_store.h"
+#include "worktrees/workspace_store.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Mouse presses a widget receives.
+class PressCounter : public QObject {
+ public:
+  explicit PressCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) ++count;
+    return false;
+  }
+};
+
+}  // namespace
+
+class CockpitViewTest : public CockpitFixture {
+ protected:
+  static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+};
+
+TEST_F(CockpitViewTest, ContentShowsHintsTheFocusedCardOrTheGrid) {
+  auto store = makeStore();
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::empty);
+  EXPECT_EQ(view.hintTitle(), QStringLiteral("No sessions yet"));
+
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("one")));
+  ASSERT_NE(shell, nullptr);
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::grid);
+  EXPECT_EQ(store->visibleOrder(), QList<QUuid>{shell->id()});
+
+  store->setFocused(QUuid::createUuid());
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::grid) << "a focus naming no card shows the grid";
+  EXPECT_EQ(view.grid()->sessions().size(), 1);
+
+  store->setFocused(shell->id());
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::focused);
+
+  store->setFocused(std::nullopt);
+  shell->deferToSleep();
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly);
+  EXPECT_EQ(view.hintTitle(), QStringLiteral("Every session is asleep"));
+  ASSERT_EQ(view.sleepingList()->count(), 1);
+  store->wakeIfNeeded(shell->id());
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::grid) << "waking from the list shows the card again";
+}
+
+TEST_F(CockpitViewTest, TheWorktreeFilterFollowsLinksButNotSubfolders) {
+  auto store = makeStore();
+  const QString tree = folder(QStringLiteral("tree"));
+  const QString link = testenv::home() + QStringLiteral("/w/link");
+  ASSERT_TRUE(QFile::link(tree, link));
+  CockpitSession* inside = openShell(*store, folder(QStringLiteral("tree/sub")));
+  CockpitSession* linked = openShell(*store, link);
+  CockpitSession* same = openShell(*store, tree);
+  ASSERT_TRUE(inside && linked && same);
+  const QList<CockpitSession*> visible = CockpitView::visibleSessions(*store, tree);
+  EXPECT_EQ(visible, (QList<CockpitSession*>{same, linked}));
+  EXPECT_EQ(CockpitView::visibleSessions(*store, std::nullopt).size(), 3);
+}
+
+TEST_F(CockpitViewTest, HeaderFollowsFocusLayoutAndDensity) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("h")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  settle();
+  CockpitHeader* header = view.header();
+  QWidget* picker = header->findChild<QWidget*>(QStringLiteral("layoutPicker"));
+  ASSERT_TRUE(picker && picker->isVisible());
+  EXPECT_FALSE(header->button(QStringLiteral("backToGrid"))->isVisible());
+
+  store->setFocused(shell->id());
+  settle();
+  EXPECT_FALSE(picker->isVisible());
+  ASSERT_TRUE(header->button(QStringLiteral("backToGrid"))->isVisible());
+  header->button(QStringLiteral("backToGrid"))->click();
+  EXPECT_FALSE(store->focused());
+  EXPECT_TRUE(picker->isVisible());
+
+  EXPECT_FALSE(header->densityControl()->isVisible());
+  header->button(QStringLiteral("layout.dynamic"))->click();
+  EXPECT_EQ(store->layout(), CockpitLayout::dynamic);
+  EXPECT_TRUE(header->densityControl()->isVisible());
+  EXPECT_EQ(header->densityControl()->index(), CockpitGrid::rawValue(store->density()));
+  Q_EMIT header->densityControl()->indexChanged(2);
+  EXPECT_EQ(store->density(), CockpitDensity::five);
+  EXPECT_EQ(CockpitHeader::densityForIndex(7), CockpitDensity::four);
+  EXPECT_EQ(CockpitHeader::densityForIndex(-1), CockpitDensity::four);
+  header->button(QStringLiteral("layout.one"))->click();
+  EXPECT_FALSE(header->densityControl()->isVisible());
+}
+
+TEST_F(CockpitViewTest, StartButtonsByMode) {
+  auto store = makeStore();
+  CockpitView standalone(store.get());
+  EXPECT_NE(standalone.header()->button(QStringLiteral("teamsToggle")), nullptr);
+  for (const char* name : {"newSession", "newAmbrel", "newWorktree", "newShell"})
+    EXPECT_NE(standalone.header()->button(QString::fromLatin1(name)), nullptr) << name;
+  EXPECT_FALSE(standalone.header()->button(QStringLiteral("newAmbrel"))->isEnabled()) << "no preflight sheet yet";
+  EXPECT_FALSE(standalone.header()->button(QStringLiteral("newWorktree"))->isEnabled());
+
+  CockpitView embeddedWithoutPath(store.get(), std::nullopt, true);
+  EXPECT_EQ(embeddedWithoutPath.header()->button(QStringLiteral("teamsToggle")), nullptr);
+  EXPECT_NE(embeddedWithoutPath.header()->button(QStringLiteral("newShell")), nullptr);
+
+  const QString tree = folder(QStringLiteral("wt"));
+  CockpitView embedded(store.get(), tree, true);
+  embedded.resize(900, 600);
+  embedded.show();
+  ASSERT_EQ(embedded.header()->button(QStringLiteral("newShell")), nullptr);
+  CockpitSession* earlier = openShell(*store, tree);
+  ASSERT_NE(earlier, nullptr);
+  embedded.header()->button(QStringLiteral("startShellHere"))->click();
+  ASSERT_EQ(store->sessions().size(), 2);
+  CockpitSession* opened = store->sessions().first();
+  EXPECT_NE(opened, earlier) << "listed first";
+  EXPECT_EQ(opened->cwd(), tree);
+  EXPECT_EQ(store->focused(), opened->id()) << "shown alone at once";
+  EXPECT_EQ(store->activeTerminal(), opened->id());
+  const auto workspace = WorkspaceStore::shared().active();
+  ASSERT_TRUE(workspace.has_value());
+  EXPECT_EQ(workspace->focusedSessionId, opened->id()) << "the workspace focuses the new card";
+  EXPECT_FALSE(embedded.header()->button(QStringLiteral("startTendrelHere"))->isEnabled());
+}
+
+TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("keep")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  settle();
+  CockpitCardView* card = view.pool()->existing(shell->id());
+  ASSERT_NE(card, nullptr);
+  const auto pid = shell->terminal()->process().processId();
+  shell->terminal()->send("echo kept-$((6*7))\r");
+  ASSERT_TRUE(eventually([&] { return screenText(*shell).contains(QStringLiteral("kept-42")); }));
+  store->enterFullView(shell->id());
+  settle();
+  EXPECT_EQ(view.pool()->existing(shell->id()), card);
+  EXPECT_EQ(card->parentWidget(), view.fullView());
+  EXPECT_EQ(card->host()->terminal(), shell->terminal());
+  store->setFocused(std::nullopt);
+  settle();
+  EXPECT_EQ(view.pool()->existing(shell->id()), card);
+  EXPECT_EQ(card->parentWidget(), view.grid()->content());
+  EXPECT_TRUE(card->isVisible());
+  EXPECT_EQ(shell->terminal()->process().processId(), pid);
+  EXPECT_TRUE(screenText(*shell).contains(QStringLiteral("kept-42"))) << "the screen survived";
+  EXPECT_EQ(shell->terminal()->parentWidget(), card->host());
+}
+
+
+// The work-group filter over real cards with given matches: one card matched to a session of
+// team A, one to a session in no team, one not matched yet.
+TEST_F(CockpitViewTest, TheGroupFilterKeepsTheCardsOfItsTeamOrOfNone) {
+  auto store = makeStore();
+  CockpitSession* inTeam = openShell(*store, folder(QStringLiteral("a")));
+  CockpitSession* loose = openShell(*store, folder(QStringLiteral("b")));
+  CockpitSession* unmatched = openShell(*store, folder(QStringLiteral("c")));
+  ASSERT_TRUE(inTeam && loose && unmatched);
+  QHash<QUuid, LiveSession> resolved;
+  resolved[inTeam->id()].sessionId = QStringLiteral("session-in-team");
+  resolved[loose->id()].sessionId = QStringLiteral("session-loose");
+  WorkGroupStore groups(testenv::home() + QStringLiteral("/groups-for-filter"));
+  WorkGroup team;
+  team.id = QStringLiteral("team-a");
+  team.name = QStringLiteral("Alpha");
+  team.sessionIds = {QStringLiteral("session-in-team")};
+  groups.setGroups({team});
+  const QList<CockpitSession*> cards = store->sessions();
+  struct Case {
+    const char* what;
+    GroupFilter filter;
+    QList<CockpitSession*> kept;
+  };
+  const Case cases[] = {
+      {"all", GroupFilter::all(), cards},
+      {"ungrouped: no team or not matched yet", GroupFilter::ungrouped(), {unmatched, loose}},
+      {"the team's matched cards only", GroupFilter::group(QStringLiteral("team-a")), {inTeam}},
+      {"a team deleted meanwhile filters nothing", GroupFilter::group(QStringLiteral("gone")), cards},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CockpitView::filteredByGroup(cards, resolved, c.filter, groups), c.kept) << c.what;
+}
+
+TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
+  WorkGroup one;
+  one.id = QStringLiteral("one");
+  one.name = QStringLiteral("Solo");
+  one.workspaces = {folder(QStringLiteral("repo"))};
+  WorkGroupStore::shared().setGroups({one});
+  const auto ungrouped = CockpitView::filterBannerContent(GroupFilter::ungrouped(), 3, WorkGroupStore::shared());
+  ASSERT_TRUE(ungrouped);
+  EXPECT_EQ(ungrouped->symbol, QStringLiteral("tray"));
+  EXPECT_EQ(ungrouped->text, QStringLiteral("Showing 3 sessions without a team"));
+  const auto team = CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("one")), 0, WorkGroupStore::shared());
+  ASSERT_TRUE(team);
+  EXPECT_EQ(team->symbol, QStringLiteral("folder")) << "one repository";
+  EXPECT_EQ(team->text, QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::all(), 3, WorkGroupStore::shared()));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("gone")), 3, WorkGroupStore::shared()));
+
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("f")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  settle();
+  EXPECT_FALSE(view.filterBanner()->isVisible());
+  view.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
+  settle();
+  EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly) << "a card not matched yet is in no team";
+  EXPECT_TRUE(store->visibleOrder().isEmpty());
+  ASSERT_TRUE(view.filterBanner()->isVisible());
+  EXPECT_EQ(view.filterBanner()->text(), QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
+  view.filterBanner()->button()->click();
+  settle();
+  EXPECT_EQ(view.groupFilter(), GroupFilter::all());
+  EXPECT_FALSE(view.filterBanner()->isVisible());
+  EXPECT_EQ(view.content(), CockpitView::Content::grid);
+  EXPECT_EQ(store->visibleOrder(), QList<QUuid>{shell->id()});
+
+  CockpitView embedded(store.get(), std::nullopt, true);
+  embedded.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
+  EXPECT_EQ(embedded.shownSessions().size(), 1) << "an embedded view has no team filter";
+  EXPECT_TRUE(embedded.filterBanner()->isHidden());
+}
+
+TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder(QStringLiteral("veil")));
+  ASSERT_NE(shell, nullptr);
+  CockpitView view(store.get());
+  view.resize(1000, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  settle();
+  PressCounter presses(shell->terminal());
+  const QPoint onTerminal = shell->terminal()->mapTo(&view, shell->terminal()->rect().center());
+  // Through the window, as a real click: the widget under the point gets it.
+  const auto click = [&] { QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, onTerminal); };
+  CockpitOptionScrollOverlay* veil = view.optionScrollOverlay();
+  EXPECT_FALSE(veil->isVisible());
+  store->setOptionScrollOverlay(true);
+  ASSERT_TRUE(eventually([&] { return veil->isVisible() && veil->opacity() == 1.0; })) << "faded in";
+  EXPECT_EQ(veil->geometry(), view.rect());
+  click();
+  EXPECT_EQ(presses.count, 0) << "the card under the veil got the click";
+  store->setOptionScrollOverlay(false);
+  ASSERT_TRUE(eventually([&] { return !veil->isVisible(); })) << "faded out";
+  click();
+  EXPECT_EQ(presses.count, 1);
+}

@@ -1,0 +1,176 @@
+// The cockpit window offscreen: the activity records of open, focus and close, the poll holder,
+// the tabs with stub pages and a stub broadcast sheet, the saved frame and the active terminal.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "cockpit_fixture.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_view.h"
+#include "cockpit/view/cockpit_window.h"
+#include "cockpit/view/cockpit_window_frame.h"
+#include "cockpit/view/cockpit_window_view.h"
+#include "report/session_activity_recorder.h"
+#include "alerts/alert_center.h"
+#include "alerts/window_watch.h"
+#include "card/cockpit_session.h"
+#include "support/test_env.h"
+
+class CockpitWindowTest : public CockpitFixture {
+ protected:
+  // The "st" values of the cockpit records of this month's activity file.
+  static QStringList recordedStates() {
+    QStringList states;
+    const QString path = testenv::home() + QStringLiteral("/.ambrel/activity/") +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".jsonl");
+    for (const QByteArray& line : testenv::readFile(path).split('\n')) {
+      const QJsonObject record = QJsonDocument::fromJson(line).object();
+      if (record.value(QStringLiteral("k")).toString() == QLatin1String("ck"))
+        states.append(record.value(QStringLiteral("st")).toString());
+    }
+    return states;
+  }
+  static bool recorded(const QStringList& states) {
+    return testenv::waitUntil([&] { return recordedStates() == states; }, std::chrono::seconds(10));
+  }
+};
+
+TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
+  SessionActivityRecorder recorder;
+  CockpitOverlayController controller;
+  controller.setActivity(&recorder);
+  WindowWatch watch;
+  using Holder = CockpitStore::PollHolder;
+  AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
+  ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
+  controller.show(&watch, true);
+  EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
+  controller.show(&watch, true);
+  EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
+  EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Cockpit"));
+
+  controller.window()->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorded({"focus", "closed"})) << recordedStates().join(',').toStdString();
+  EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
+
+  controller.show(&watch, true);
+  EXPECT_TRUE(recorded({"focus", "closed", "focus"})) << recordedStates().join(',').toStdString();
+  controller.store().setSelectionMode(true);
+  controller.closeWindow();
+  EXPECT_TRUE(recorded({"focus", "closed", "focus", "closed"})) << recordedStates().join(',').toStdString();
+  EXPECT_FALSE(controller.store().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_FALSE(controller.store().selectionMode());
+  EXPECT_FALSE(controller.window()->isVisible());
+  QTest::qWait(CockpitOverlayController::kActivationSettleMs + 200);
+  EXPECT_EQ(recordedStates(), (QStringList{"focus", "closed", "focus", "closed"})) << "nothing trails the close";
+  const CockpitWindow* first = controller.window();
+  controller.show(&watch, true);
+  EXPECT_EQ(controller.window(), first) << "closing only hides the window";
+}
+
+TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
+  CockpitStore store;
+  WindowWatch watch;
+  int reportPages = 0;
+  int sheets = 0;
+  CockpitWindowView::Slots slots;
+  slots.makeReportPage = [&](QWidget* parent) {
+    ++reportPages;
+    return new QWidget(parent);
+  };
+  slots.makeBroadcastSheet = [&](QWidget* parent) {
+    ++sheets;
+    return new QDialog(parent);
+  };
+  CockpitWindowView view(&store, &watch, slots);
+  view.show();
+  EXPECT_EQ(view.tab(), CockpitWindowView::Tab::workbench);
+  EXPECT_TRUE(store.cockpitTabVisible());
+  store.setSelectionMode(true);
+  view.tabButton(CockpitWindowView::Tab::report)->click();
+  EXPECT_FALSE(store.cockpitTabVisible());
+  EXPECT_FALSE(store.selectionMode());
+  view.tabButton(CockpitWindowView::Tab::sessions)->click();
+  ASSERT_NE(view.page(CockpitWindowView::Tab::sessions), nullptr) << "an empty page without its subsystem";
+  view.tabButton(CockpitWindowView::Tab::report)->click();
+  EXPECT_EQ(reportPages, 1);
+  view.tabButton(CockpitWindowView::Tab::workbench)->click();
+  EXPECT_TRUE(store.cockpitTabVisible());
+  EXPECT_FALSE(store.selectionMode()) << "coming back does not restore the mode";
+
+  watch.setWalkieSheetRequested(true);
+  ASSERT_NE(view.broadcastSheet(), nullptr);
+  watch.setWalkieSheetRequested(true);
+  EXPECT_EQ(sheets, 1);
+  view.broadcastSheet()->reject();
+  EXPECT_FALSE(watch.walkieSheetRequested()) << "closing the sheet clears the request";
+
+  for (CockpitWindowView::Tab tab : CockpitWindowView::allTabs)
+    EXPECT_EQ(CockpitWindowView::tabFromRaw(CockpitWindowView::rawValue(tab)), tab);
+  EXPECT_FALSE(CockpitWindowView::tabFromRaw(QStringLiteral("Workbench")));
+}
+
+TEST_F(CockpitWindowTest, ASavedFrameIsUsedOnlyWhenItIsAGeometryOnAScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect centred = CockpitWindowFrame::centred(available);
+  EXPECT_EQ(centred.center(), available.center());
+  QSettings settings;
+  {
+    CockpitWindow window;
+    EXPECT_FALSE(CockpitWindowFrame::restore(window, settings));
+    EXPECT_EQ(window.geometry(), centred);
+  }
+  settings.setValue(QLatin1String(CockpitWindowFrame::kSettingsKey), QByteArray("not a geometry"));
+  {
+    CockpitWindow window;
+    EXPECT_FALSE(CockpitWindowFrame::restore(window, settings));
+    EXPECT_EQ(window.geometry(), centred);
+  }
+  {
+    CockpitWindow window;
+    window.setGeometry(available.right() + 5000, available.bottom() + 5000, 600, 400);
+    CockpitWindowFrame::save(window, settings);
+  }
+  {
+    CockpitWindow window;
+    EXPECT_FALSE(CockpitWindowFrame::restore(window, settings)) << "off every screen";
+    EXPECT_EQ(window.geometry(), centred);
+  }
+  EXPECT_TRUE(CockpitWindowFrame::onSomeScreen(QRect(available.right() - 50, 10, 600, 400), {available}));
+  EXPECT_FALSE(CockpitWindowFrame::onSomeScreen(QRect(available.right() - 10, 10, 600, 400), {available}));
+}
+
+TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
+  CockpitOverlayController controller;
+  WindowWatch watch;
+  CockpitStore& store = controller.store();
+  store.pickFolder = [this](const QString&) -> std::optional<QString> { return folder(QStringLiteral("focus")); };
+  store.newShell();
+  ASSERT_EQ(store.sessions().size(), 1);
+  CockpitSession* shell = store.sessions().first();
+  controller.show(&watch, true);
+  QCoreApplication::processEvents();
+  store.setActiveTerminal(std::nullopt);
+  QWidget* terminal = shell->terminal();
+  ASSERT_TRUE(terminal->window() == controller.window());
+  QApplication::setActiveWindow(controller.window());
+  terminal->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == shell->id(); }, std::chrono::seconds(5)));
+
+  QWidget other;
+  auto* field = new QLineEdit(&other);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  field->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store.activeTerminal(), shell->id()) << "focus in another window changes nothing";
+}

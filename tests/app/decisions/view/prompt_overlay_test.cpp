@@ -1,0 +1,369 @@
+#include "decisions/view/prompt_overlay_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTextEdit>
+
+#include "decisions/gesture_controller.h"
+#include "gestures/hand_engine.h"
+#include "support/hook_client.h"
+#include "decisions/view/command_block.h"
+#include "decisions/view/header_bar.h"
+#include "kit/widgets/keyable_panel.h"
+#include "decisions/view/option_row.h"
+#include "decisions/view/perm_option.h"
+#include "decisions/view/permission_card.h"
+#include "decisions/view/permission_feedback_row.h"
+#include "decisions/view/prompt_overlay_controller.h"
+#include "decisions/view/queue_strip.h"
+#include "kit/app_screen.h"
+#include "decisions/app_state.h"
+#include "kit/desktop_coordinates.h"
+#include "kit/localization_manager.h"
+#include "screen/loupe_model.h"
+#include "interaction/runtime_coordinator.h"
+#include "support/runtime_rig.h"
+#include "voice/speech_recognizer.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using overlaytest::bashRequest;
+using overlaytest::HookClient;
+
+PermissionCard::State permissionState() {
+  PermissionCard::State s;
+  s.decision.id = QUuid::createUuid();
+  s.decision.toolName = "Bash";
+  s.decision.summary = "ls -la";
+  s.decision.cwd = "/tmp/projects/demo";
+  s.decision.receivedAt = QDateTime::currentDateTimeUtc();
+  return s;
+}
+
+TEST(PermissionCardTest, GestureTable) {
+  const std::vector<std::pair<GestureKind, std::optional<Decision>>> table = {
+      {GestureKind::thumbsUp, Decision::allow},  {GestureKind::one, Decision::allow},
+      {GestureKind::two, Decision::allowAlways}, {GestureKind::thumbsDown, Decision::deny},
+      {GestureKind::three, Decision::deny},      {GestureKind::four, Decision::pass},
+      {GestureKind::palm, std::nullopt},         {GestureKind::five, std::nullopt},
+      {GestureKind::none, std::nullopt},         {GestureKind::shaka, std::nullopt}};
+  for (const auto& [gesture, decision] : table)
+    EXPECT_EQ(PermissionCard::decisionFor(gesture), decision) << int(gesture);
+  ASSERT_EQ(permOptions().size(), 4);
+  EXPECT_EQ(permOptions()[1].decision, Decision::allowAlways);
+  EXPECT_EQ(permOptions()[3].tint, Theme::Colors::cancel);
+  for (const auto& [cwd, shown] : std::vector<std::pair<QString, QString>>{
+           {"/tmp/projects/demo/", "demo"}, {"/", "/"}, {"", ""}, {"/a/b", "b"}})
+    EXPECT_EQ(PermissionCard::folderName(cwd), shown) << cwd.toStdString();
+}
+
+TEST(PermissionCardTest, RowSpecs) {
+  PermissionCard::State s = permissionState();
+  s.decision.standingPermissionRule = "Bash(ls:*)";
+  QList<RowSpec> rows = PermissionCard::rowSpecs(s);
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_TRUE(rows[1].subtitle.contains("Bash(ls:*)"));
+  for (const RowSpec& r : rows) {
+    EXPECT_TRUE(r.reachable);
+    EXPECT_FALSE(r.highlighted);
+    EXPECT_EQ(r.progress, 0);
+    EXPECT_FALSE(r.selected);
+  }
+  // A denylist match blocks only the rows that let the command run.
+  s.blockedPattern = "\\bsudo\\b";
+  rows = PermissionCard::rowSpecs(s);
+  EXPECT_FALSE(rows[0].reachable);
+  EXPECT_FALSE(rows[1].reachable);
+  EXPECT_EQ(rows[0].subtitle, localized("Blocked By Denylist"));
+  EXPECT_TRUE(rows[2].reachable);
+  EXPECT_TRUE(rows[3].reachable);
+  EXPECT_FALSE(PermissionCard::rowAnswers(s, 1));
+  EXPECT_TRUE(PermissionCard::rowAnswers(s, 3));
+  s.blockedPattern.reset();
+
+  // A held digit 2 at half: row 2 filled and highlighted; the border takes its tint.
+  s.keyHoldOptionIndex = 1;
+  s.keyHoldProgress = 0.5;
+  rows = PermissionCard::rowSpecs(s);
+  EXPECT_EQ(rows[1].progress, 0.5);
+  EXPECT_TRUE(rows[1].highlighted);
+  EXPECT_EQ(PermissionCard::permissionBorder(s), Theme::Colors::always());
+  // A gesture hold on another row at the same time: both show; the border follows the gesture.
+  s.holdingGesture = GestureKind::thumbsDown;
+  s.holdProgress = 0.3;
+  rows = PermissionCard::rowSpecs(s);
+  EXPECT_EQ(rows[2].progress, 0.3);
+  EXPECT_TRUE(rows[2].highlighted && rows[1].highlighted);
+  EXPECT_EQ(PermissionCard::permissionBorder(s), Theme::Colors::deny());
+  // Same row: the gesture's progress wins.
+  s.holdingGesture = GestureKind::two;
+  EXPECT_EQ(PermissionCard::rowSpecs(s)[1].progress, 0.3);
+
+  // A recognised pose without a hold highlights its row and borders the card in cancel.
+  s = permissionState();
+  s.lastGesture = GestureKind::thumbsUp;
+  rows = PermissionCard::rowSpecs(s);
+  EXPECT_TRUE(rows[0].highlighted);
+  EXPECT_EQ(PermissionCard::permissionBorder(s), Theme::Colors::cancel());
+  s.lastGesture = GestureKind::palm;
+  EXPECT_EQ(PermissionCard::permissionBorder(s), Theme::withOpacity(Theme::Colors::accent(), 0.7));
+  // Hook gone: nothing reachable, deny border.
+  s.hookConnected = false;
+  for (const RowSpec& r : PermissionCard::rowSpecs(s)) EXPECT_FALSE(r.reachable);
+  EXPECT_EQ(PermissionCard::permissionBorder(s), Theme::Colors::deny());
+}
+
+TEST(PermissionCardTest, PlainTextAndCommandHeight) {
+  PermissionCard card;
+  card.resize(728, 600);
+  PermissionCard::State s = permissionState();
+  s.decision.summary = "<b>rm</b> <i>x</i>";
+  s.decision.toolName = "<font color=red>Bash</font>";
+  s.decision.detail = "";
+  card.setState(s);
+  card.show();
+  EXPECT_EQ(card.commandBlock()->textView()->toPlainText(), "<b>rm</b> <i>x</i>");
+  EXPECT_TRUE(card.commandBlock()->textView()->isReadOnly());
+  EXPECT_EQ(card.toolLabel()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(card.toolLabel()->text(), "<font color=red>Bash</font>");
+  EXPECT_TRUE(card.detailLabel()->isHidden());
+  EXPECT_TRUE(card.denylistWarning()->isHidden());
+
+  s.decision.summary = "one\ntwo\nthree";
+  card.setState(s);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(card.commandBlock()->scrolls());
+  const int threeLines = card.commandBlock()->heightForWidth(728);
+  s.decision.summary = "1\n2\n3\n4\n5";
+  card.setState(s);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(card.commandBlock()->scrolls());
+  EXPECT_EQ(card.commandBlock()->heightForWidth(728), CommandBlock::commandMaxHeight() + 16);
+  EXPECT_GT(card.commandBlock()->heightForWidth(728), threeLines);
+  EXPECT_EQ(card.commandBlock()->textView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST(PromptPlacementTest, FramesOnKnownScreens) {
+  using Frames = PromptOverlayController::ScreenFrames;
+  // A 1440 × 900 screen whose top 24 points are a panel strip.
+  const QList<Frames> one = {{QRectF(0, 0, 1440, 900), QRectF(0, 24, 1440, 876)}};
+  // Default: 24 above the bottom centre of the visible frame.
+  QRectF f = PromptOverlayController::placedFrame({760, 300}, std::nullopt, one, 0);
+  EXPECT_EQ(f, QRectF(720 - 380, 900 - 24 - 300, 760, 300));
+  // Growing keeps the bottom edge on the anchor.
+  EXPECT_EQ(PromptOverlayController::placedFrame({760, 420}, std::nullopt, one, 0).bottom(), f.bottom());
+  // Wider than the visible frame minus 32: narrowed; near the right edge: 16 from it.
+  f = PromptOverlayController::placedFrame({2000, 300}, std::nullopt, one, 0);
+  EXPECT_EQ(f.width(), 1440 - 32);
+  EXPECT_EQ(f.left(), 16);
+  f = PromptOverlayController::placedFrame({760, 300}, QPointF(1430, 500), one, 0);
+  EXPECT_EQ(f.right(), 1440 - 16);
+  // Taller than the room: the bottom margin wins.
+  f = PromptOverlayController::placedFrame({760, 2000}, std::nullopt, one, 0);
+  EXPECT_EQ(f.bottom(), 900 - 16);
+  // Above the top margin: moved down.
+  f = PromptOverlayController::placedFrame({760, 300}, QPointF(720, 100), one, 0);
+  EXPECT_EQ(f.top(), 24 + 16);
+  // An anchor on a display that is gone: the overlay screen's margins bring the panel back.
+  f = PromptOverlayController::placedFrame({760, 300}, QPointF(5000, 5000), one, 0);
+  EXPECT_EQ(f, QRectF(1440 - 16 - 760, 900 - 16 - 300, 760, 300));
+  // A frame off every visible frame is centred at the bottom of the overlay screen.
+  EXPECT_EQ(PromptOverlayController::clampedToVisibleScreen(QRectF(5000, 5000, 760, 300), one, 0),
+            QRectF(720 - 380, 900 - 24 - 300, 760, 300));
+  EXPECT_EQ(PromptOverlayController::clampedToVisibleScreen(QRectF(100, 100, 760, 300), one, 0),
+            QRectF(100, 100, 760, 300));
+  // No screens at all: on the anchor, unclamped.
+  f = PromptOverlayController::placedFrame({760, 300}, QPointF(-100, 50), {}, std::nullopt);
+  EXPECT_EQ(f, QRectF(-480, -250, 760, 300));
+  // Two screens: the anchor's own screen decides the clamps.
+  const QList<Frames> two = {one[0], {QRectF(1440, 0, 1000, 800), QRectF(1440, 0, 1000, 800)}};
+  f = PromptOverlayController::placedFrame({760, 300}, QPointF(2400, 700), two, 0);
+  EXPECT_EQ(f.right(), 2440 - 16);
+
+  EXPECT_EQ(PromptOverlayController::anchorText({612, 47.5}), "612.0,47.5");
+  EXPECT_EQ(PromptOverlayController::anchorText({0.1, -3}), "0.1,-3.0");
+  EXPECT_EQ(AppScreen::parseAnchor(PromptOverlayController::anchorText({612.25, 47.125})), QPointF(612.25, 47.125));
+
+  EXPECT_EQ(PromptOverlayView::maxHeight(1200), 1000);
+  EXPECT_EQ(PromptOverlayView::maxHeight(700), 600);
+  EXPECT_EQ(PromptOverlayView::maxHeight(std::nullopt), 760);
+}
+
+// The app's state, the prompt and the runtime, with the real hook server in the test's HOME.
+class PromptFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings().clear();
+    app = std::make_unique<AppState>();
+    ASSERT_TRUE(testenv::waitUntil([&] { return app->serverStatus().startsWith("ouvindo"); }))
+        << app->serverStatus().toStdString();
+    runtime = rig.make(app.get(), &hands, &gestures, &speech, denylist, &loupe, &prompt);
+    runtime->start();
+  }
+  void TearDown() override {
+    runtime.reset();
+    prompt.hide();
+  }
+
+  std::unique_ptr<HookClient> request(const QString& command) {
+    const qsizetype before = app->pending().size();
+    auto client = std::make_unique<HookClient>(bashRequest(command));
+    EXPECT_TRUE(client->connected());
+    EXPECT_TRUE(testenv::waitUntil([&] { return app->pending().size() == before + 1; }));
+    return client;
+  }
+  bool visible() { return prompt.panel() && prompt.panel()->isVisible(); }
+  PermissionCard* card() { return prompt.view()->permissionCard(); }
+  void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+
+  HandEngine hands;
+  GestureController gestures;
+  SpeechRecognizer speech;
+  LoupeModel loupe;
+  DenylistCheck denylist = [](const QString& s) -> std::optional<QString> {
+    if (s.contains("sudo")) return QString("\\bsudo\\b");
+    return std::nullopt;
+  };
+  PromptOverlayController prompt;
+  std::unique_ptr<AppState> app;
+  runtimetest::RuntimeRig rig;
+  std::unique_ptr<RuntimeCoordinator> runtime;
+};
+
+TEST_F(PromptFixture, RowsAnswerThroughTheSocket) {
+  struct Case {
+    int row;
+    QString decision;
+  };
+  for (const Case& c : {Case{1, "allow"}, Case{2, "allow_always"}, Case{3, "deny"}, Case{4, "pass"}}) {
+    auto client = request("ls -la");
+    ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+    const QString rule = app->pending().first().standingPermissionRule.value_or("");
+    click(card()->rows()[c.row - 1]);
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); })) << c.row;
+    const QJsonObject reply = client->reply();
+    EXPECT_EQ(reply["decision"].toString(), c.decision);
+    if (c.row == 2) {
+      EXPECT_FALSE(rule.isEmpty());
+      EXPECT_EQ(reply["permission_rule"].toString(), rule);
+    } else {
+      EXPECT_FALSE(reply.contains("permission_rule"));
+    }
+    ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+  }
+}
+
+TEST_F(PromptFixture, DenylistDimsAllowRowsAndFeedbackDenies) {
+  auto client = request("sudo ls");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  EXPECT_FALSE(card()->denylistWarning()->isHidden());
+  EXPECT_EQ(prompt.view()->borderColor(), Theme::Colors::deny());
+  click(card()->rows()[0]);
+  click(card()->rows()[1]);
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::digitKey(7)));
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::digitKey(1)));  // used, nothing sent
+  QTest::qWait(200);
+  EXPECT_TRUE(client->received().isEmpty());
+  EXPECT_EQ(app->pending().size(), 1);
+
+  PermissionFeedbackRow* feedback = card()->feedbackRow();
+  feedback->field()->setText("   ");
+  EXPECT_FALSE(feedback->submitButton()->isEnabled());
+  QTest::keyClick(feedback->field(), Qt::Key_Return);
+  EXPECT_EQ(app->pending().size(), 1);
+  feedback->field()->setText("  fix it \n");
+  EXPECT_TRUE(feedback->submitButton()->isEnabled());
+  click(feedback->submitButton());
+  ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+  EXPECT_EQ(client->reply()["decision"].toString(), "deny");
+  EXPECT_EQ(client->reply()["message"].toString(), "fix it");
+  EXPECT_TRUE(feedback->field()->text().isEmpty());
+  EXPECT_TRUE(prompt.view()->permFeedback().isEmpty());
+}
+
+TEST_F(PromptFixture, GoneHookShowsBannerAndLeavesAfterGrace) {
+  auto client = request("make test");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  client->hangUp();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }));
+  EXPECT_FALSE(prompt.view()->hookConnected());
+  EXPECT_TRUE(card()->header()->shownTexts().contains(localized("Hook Disconnected Banner")));
+  for (OptionRow* row : card()->rows()) EXPECT_FALSE(row->spec().reachable);
+  EXPECT_FALSE(card()->feedbackRow()->submitButton()->isEnabled());
+  const QString before = app->lastResolved();
+  click(card()->rows()[0]);  // a late click writes nothing
+  EXPECT_EQ(app->lastResolved(), before);
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::escape()));
+  ASSERT_TRUE(testenv::waitUntil([&] { return app->pending().isEmpty(); }, 6s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+}
+
+TEST_F(PromptFixture, QueueHeaderAndBottomEdge) {
+  std::vector<std::unique_ptr<HookClient>> clients;
+  clients.push_back(request("echo one"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  EXPECT_TRUE(prompt.view()->queueStrip()->isHidden());
+  EXPECT_EQ(card()->header()->shownTexts().filter("+").size(), 0);
+  clients.push_back(request("printf 'a\\nb\\nc\\nd\\ne\\nf'"));
+  for (const char* c : {"echo three", "echo four", "echo five"}) clients.push_back(request(c));
+  ASSERT_TRUE(testenv::waitUntil([&] { return prompt.view()->queueStrip()->rowCount() == 3; }));
+  EXPECT_TRUE(card()->header()->shownTexts().contains("+4"));
+  EXPECT_TRUE(prompt.view()->queueStrip()->titleText().endsWith("(4)"));
+  EXPECT_EQ(prompt.view()->queueStrip()->moreText(), localizedFormat("More Queued", {"1"}));
+  QTest::qWait(1000);  // the slide-in and the settle checks
+  const QRect first = prompt.panel()->geometry();
+
+  // The next card has another height (a six-line command) and keeps the bottom edge.
+  click(card()->rows()[0]);
+  ASSERT_TRUE(testenv::waitUntil([&] { return clients[0]->closed(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return prompt.panel()->geometry().height() != first.height(); }));
+  EXPECT_EQ(prompt.panel()->geometry().bottom(), first.bottom());
+  EXPECT_TRUE(prompt.view()->queueStrip()->moreText().isEmpty());
+  EXPECT_FALSE(QSettings().contains(AppScreen::kPromptAnchorKey));  // layout stores nothing
+
+  // A move of the same size is a drag: its bottom centre is stored.
+  QTest::qWait(1000);
+  const QRect now = prompt.panel()->geometry();
+  prompt.panel()->move(now.topLeft() - QPoint(100, 50));
+  const QPointF stored = *AppScreen::promptAnchor();
+  EXPECT_EQ(DesktopCoordinates::toQt(stored), QPointF(now.x() - 100 + now.width() / 2.0, now.y() - 50 + now.height()));
+  // An anchor off every screen is brought back inside the overlay screen's margins.
+  QSettings().setValue(AppScreen::kPromptAnchorKey, "-9000.0,-9000.0");
+  prompt.relayout();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect back = prompt.panel()->geometry();
+  EXPECT_EQ(back.left(), screen.left() + 16);
+  EXPECT_EQ(back.bottom() + 1, screen.bottom() + 1 - 16);
+  EXPECT_EQ(QSettings().value(AppScreen::kPromptAnchorKey).toString(), "-9000.0,-9000.0");
+}
+
+TEST_F(PromptFixture, DismissHidesUntilTheFrontChanges) {
+  auto first = request("echo a");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  card()->header()->onClose();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+  EXPECT_EQ(app->pending().size(), 1);  // still pending for the other surfaces
+  QTest::qWait(300);
+  EXPECT_FALSE(visible());  // the same decision does not bring it back
+  // A second decision brings the prompt back, with the first still in front.
+  auto second = request("echo b");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible(); }));
+  EXPECT_EQ(app->pending().first().summary, "echo a");
+  app->resolve(app->pending().first(), Decision::deny);
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible() && app->pending().size() == 1; }));
+  // Return is the focused application's; Escape answers pass.
+  EXPECT_FALSE(runtime->handleDecisionKey(DecisionKey::returnKey()));
+  EXPECT_EQ(app->pending().size(), 1);
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::escape()));
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->closed(); }));
+  EXPECT_EQ(second->reply()["decision"].toString(), "pass");
+}
+
+}  // namespace

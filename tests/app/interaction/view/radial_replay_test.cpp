@@ -1,0 +1,60 @@
+// The recording that `make run ARGS="--hand-replay tests/app/interaction/view/fixtures/
+// mouse_from_the_menu.jsonl"` plays (30 frames a second): it opens the menu, points at "Mouse" and
+// holds ⭕, then moves the pointer with 👌 and clicks with ⭕. Its frames are fed here as the tick
+// feeds them: the menu first, the pointer once cursor mode is on.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include "actuation/actuation.h"
+#include "gestures/gesture_classifier.h"
+#include "gestures/replay_hand_pose_detector.h"
+#include "interaction/view/radial_menu_controller.h"
+#include "screen/view/pointer_controller.h"
+#include "support/fake_actuation_layer.h"
+#include "support/test_env.h"
+#include "usage/usage_store.h"
+
+TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
+  QSettings().clear();
+  const auto recording = ReplayHandPoseDetector::readRecording(
+      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/mouse_from_the_menu.jsonl")));
+  ASSERT_TRUE(recording);
+  ReplayHandPoseDetector detector(*recording);
+  FakeActuationLayer layer;
+  Actuation::setLayer(&layer);
+  UsageStore usage;
+  RadialMenuController menu(&usage);
+  PointerController pointer;
+  double now = 0;
+  pointer.clock = [&] { return now; };
+  for (int i = 0; i < 8; ++i) {
+    if (i == 5)
+      menu.root.push_back(RadialMenuItem::run(QStringLiteral("Mouse"), std::nullopt, [&] { pointer.startCursor(); }));
+    else
+      menu.root.push_back(RadialMenuItem::plain(QString::number(i), std::nullopt, RadialMenuItem::Kind::close));
+  }
+  int opened = 0;
+  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
+    now += 1.0 / 30;
+    const auto hands = detector.detect({}, 5);
+    ASSERT_TRUE(hands && hands->size() == 1) << "line " << frame + 1;
+    const GestureKind pose = GestureClassifier::classify(hands->front());
+    const std::optional<QPointF> palm = GestureClassifier::palmCenter(hands->front());
+    if (pointer.mode() == PointerMode::cursor) {
+      pointer.update(palm, pose == GestureKind::ok, pose == GestureKind::circleO, false);
+      for (int step = 0; step < 3; ++step) pointer.smoothStep();
+      continue;
+    }
+    const bool wasOpen = menu.isOpen();
+    menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
+                pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()), palm, false, now);
+    if (!wasOpen && menu.isOpen()) ++opened;
+  }
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(pointer.mode(), PointerMode::cursor) << "\"Mouse\" was chosen";
+  EXPECT_FALSE(layer.warps.isEmpty()) << "the hand moved the pointer";
+  EXPECT_EQ(layer.clicks.size(), 1);
+  pointer.stop();
+  Actuation::setLayer(nullptr);
+}

@@ -1,0 +1,86 @@
+#include "kit/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <csignal>
+
+#include "support/test_env.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ChildProcess::Options shell(const QString& script) {
+  ChildProcess::Options options;
+  options.program = QStringLiteral("/bin/sh");
+  options.arguments = {QStringLiteral("-c"), script};
+  options.timeout = 10s;
+  return options;
+}
+
+TEST(ChildProcessTest, CapturesBothStreamsAndExitCode) {
+  const auto result = ChildProcess::run(shell("echo out; echo err >&2; exit 3"));
+  EXPECT_EQ(result.outcome, ChildProcess::Outcome::exited);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.standardOutput, "out\n");
+  EXPECT_EQ(result.standardError, "err\n");
+}
+
+TEST(ChildProcessTest, StandardInputIsDevNullUnlessGiven) {
+  EXPECT_EQ(ChildProcess::run(shell("cat | wc -c")).standardOutput.trimmed(), "0");
+  auto options = shell("cat");
+  // Larger than a pipe buffer: the input is written while the output is drained.
+  options.input = QByteArray(1 << 20, 'x');
+  const auto result = ChildProcess::run(options);
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(result.standardOutput.size(), 1 << 20);
+}
+
+TEST(ChildProcessTest, TimedOutIsToldApartFromKilledBySignal) {
+  auto options = shell("sleep 30");
+  options.timeout = 200ms;
+  options.killGrace = 200ms;
+  const auto timedOut = ChildProcess::run(options);
+  EXPECT_EQ(timedOut.outcome, ChildProcess::Outcome::timedOut);
+  EXPECT_EQ(timedOut.signal, SIGTERM);
+
+  const auto signaled = ChildProcess::run(shell("kill -9 $$"));
+  EXPECT_EQ(signaled.outcome, ChildProcess::Outcome::signaled);
+  EXPECT_EQ(signaled.signal, SIGKILL);
+}
+
+TEST(ChildProcessTest, ChildIgnoringTermIsKilledWithItsGroup) {
+  const QString marker = testenv::home() + "/grandchild-alive";
+  // The deadline leaves the shell ample time to set its traps even on a loaded machine.
+  auto options = shell(QString("trap '' TERM; (trap '' TERM; sleep 3; touch %1) & sleep 30").arg(marker));
+  options.timeout = 1500ms;
+  options.killGrace = 300ms;
+  const auto result = ChildProcess::run(options);
+  EXPECT_EQ(result.outcome, ChildProcess::Outcome::timedOut);
+  EXPECT_EQ(result.signal, SIGKILL);
+  QTest::qWait(3000);
+  EXPECT_FALSE(QFile::exists(marker)) << "the grandchild in the same group survived";
+}
+
+TEST(ChildProcessTest, EnvironmentWorkingFolderAndMissingProgram) {
+  auto options = shell("echo \"$ONLY\"; pwd");
+  options.environment = QMap<QString, QString>{{"ONLY", "value"}, {"PATH", "/usr/bin:/bin"}};
+  options.workingDirectory = testenv::home();
+  const auto result = ChildProcess::run(options);
+  EXPECT_EQ(result.standardOutput, "value\n" + testenv::home().toUtf8() + "\n");
+
+  ChildProcess::Options missing;
+  missing.program = "/no/such/program";
+  EXPECT_EQ(ChildProcess::run(missing).outcome, ChildProcess::Outcome::failedToStart);
+}
+
+TEST(ChildProcessTest, GrandchildHoldingThePipeDoesNotHangTheRun) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = ChildProcess::run(shell("(sleep 5 >/dev/null 2>&1 &) ; sleep 5 & echo done"));
+  EXPECT_TRUE(result.ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "kit/doc_search.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DocSearch::Empty;
+using DocSearch::NotFound;
+using DocSearch::Window;
+
+QString repeat(const QString& unit, int times) {
+  QString out;
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+Window windowOf(const DocSearch::Outcome& outcome) {
+  EXPECT_TRUE(std::holds_alternative<Window>(outcome));
+  return std::holds_alternative<Window>(outcome) ? std::get<Window>(outcome) : Window{};
+}
+
+TEST(DocSearchTest, EmptyDocumentWhateverTheArguments) {
+  EXPECT_EQ(DocSearch::slice("", 10, 50, QString("x"), 8000), DocSearch::Outcome(Empty{0}));
+  const QJsonObject payload = DocSearch::payload(DocSearch::slice("", std::nullopt, std::nullopt, std::nullopt, 8000));
+  EXPECT_EQ(payload.value("text").toString(), "");
+  EXPECT_EQ(payload.value("total_chars").toInt(-1), 0);
+  EXPECT_EQ(payload.value("eof").toBool(false), true);
+  EXPECT_FALSE(payload.contains("found"));
+  EXPECT_FALSE(payload.contains("offset"));
+}
+
+TEST(DocSearchTest, WindowLengthAndStartLimits) {
+  const QString doc = repeat("a", 10000);
+  struct Case {
+    std::optional<qsizetype> offset, limit;
+    qsizetype maxChars;
+    qsizetype wantOffset, wantLength;
+    bool wantEof;
+  };
+  const Case cases[] = {
+      {std::nullopt, 50, 8000, 0, 200, false},       // small limit: the floor of 200
+      {std::nullopt, -5, 8000, 0, 200, false},       // negative limit too
+      {std::nullopt, 100000, 8000, 0, 8000, false},  // capped at maxChars
+      {std::nullopt, std::nullopt, 120, 0, 120, false},  // maxChars below the floor wins
+      {-40, 300, 8000, 0, 300, false},               // negative offset starts at 0
+      {9800, 200, 8000, 9800, 200, true},            // ends exactly at the last character
+      {9900, 200, 8000, 9900, 100, true},            // runs past the end
+      {20000, 200, 8000, 10000, 0, true},            // past the end: empty text at total
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset.value_or(-999) << " limit "
+                                    << c.limit.value_or(-999) << " max " << c.maxChars);
+    const Window w = windowOf(DocSearch::slice(doc, c.offset, c.limit, std::nullopt, c.maxChars));
+    EXPECT_EQ(w.total, 10000);
+    EXPECT_EQ(w.offset, c.wantOffset);
+    EXPECT_EQ(w.text.size(), c.wantLength);
+    EXPECT_EQ(w.nextOffset, c.wantOffset + c.wantLength);
+    EXPECT_EQ(w.eof, c.wantEof);
+    EXPECT_FALSE(w.matchOffset);
+  }
+  const QJsonObject paging = DocSearch::payload(DocSearch::slice(doc, 9800, 200, std::nullopt, 8000));
+  EXPECT_EQ(paging.value("next_offset").toInt(), paging.value("total_chars").toInt());
+  EXPECT_TRUE(paging.value("eof").toBool());
+  EXPECT_FALSE(paging.contains("found"));  // a plain paging window carries no "found"
+}
+
+TEST(DocSearchTest, SearchPlacesTheWindowAroundTheMatch) {
+  QString doc = repeat("x", 10) + "needle" + repeat("y", 20000);
+  Window w = windowOf(DocSearch::slice(doc, std::nullopt, 200, QString("NEEDLE"), 8000));
+  EXPECT_EQ(w.matchOffset, 10);
+  EXPECT_EQ(w.offset, 0);  // 10 - 66 is below 0
+  EXPECT_TRUE(w.text.startsWith("xxxxxxxxxxneedle"));
+
+  doc = repeat("x", 5000) + "Needle" + repeat("y", 20000);
+  w = windowOf(DocSearch::slice(doc, 100, std::nullopt, QString("needle"), 8000));
+  EXPECT_EQ(w.matchOffset, 5000);
+  EXPECT_EQ(w.offset, 2334);  // 5000 - 8000 / 3: may begin before the requested offset
+  EXPECT_EQ(w.nextOffset, 2334 + 8000);
+  const QJsonObject payload = DocSearch::payload(w);
+  EXPECT_TRUE(payload.value("found").toBool());
+  EXPECT_EQ(payload.value("match_offset").toInt(), 5000);
+
+  // An empty term counts as none: a paging window.
+  w = windowOf(DocSearch::slice(doc, 100, 300, QString(""), 8000));
+  EXPECT_EQ(w.offset, 100);
+  EXPECT_FALSE(w.matchOffset);
+}
+
+TEST(DocSearchTest, TermNotFoundCases) {
+  const QString doc = "alpha beta gamma alpha";
+  struct Case {
+    const char* term;
+    std::optional<qsizetype> offset;
+    qsizetype from;
+  };
+  const Case cases[] = {
+      {"delta", std::nullopt, 0},
+      {"beta", 7, 7},       // occurs only before the offset
+      {"alphabet", 17, 17},  // longer than what is left
+      {"a", 5000, 22},       // offset clamped to the total
+      {"álpha", std::nullopt, 0},  // accented and plain letters differ
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    const DocSearch::Outcome outcome = DocSearch::slice(doc, c.offset, std::nullopt, QString::fromUtf8(c.term), 8000);
+    ASSERT_EQ(outcome, DocSearch::Outcome(NotFound{22, c.from}));
+    const QJsonObject payload = DocSearch::payload(outcome);
+    EXPECT_EQ(payload.value("found").toBool(true), false);
+    EXPECT_EQ(payload.value("note").toString(), "term not found from offset " + QString::number(c.from));
+    EXPECT_EQ(payload.value("text").toString("-"), "");
+    EXPECT_FALSE(payload.contains("eof"));
+  }
+}
+
+TEST(DocSearchTest, PositionsCountUserPerceivedCharacters) {
+  // Each of these is one character: a family joined by ZWJ, a thumb with a skin-tone modifier,
+  // e with a combining acute, a flag, and CR LF.
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+  const QString eAcute = QString::fromUtf8("e\xCC\x81");
+  const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7");
+  const QString doc = family + thumb + eAcute + flag + "\r\n" + "Target" + repeat("z", 300);
+  Window w = windowOf(DocSearch::slice(doc, std::nullopt, std::nullopt, QString("target"), 8000));
+  EXPECT_EQ(w.total, 5 + 6 + 300);
+  EXPECT_EQ(w.matchOffset, 5);
+  EXPECT_EQ(w.offset, 0);
+
+  // Paging by characters never cuts one apart.
+  w = windowOf(DocSearch::slice(doc, 1, 200, std::nullopt, 8000));
+  EXPECT_TRUE(w.text.startsWith(thumb + eAcute + flag + "\r\nTarget"));
+  w = windowOf(DocSearch::slice(doc, 3, 200, std::nullopt, 8000));
+  EXPECT_TRUE(w.text.startsWith(flag));
+
+  // A term made of a combining sequence matches the character, not the bare letter.
+  w = windowOf(DocSearch::slice(doc, std::nullopt, std::nullopt, eAcute, 8000));
+  EXPECT_EQ(w.matchOffset, 2);
+  // The bare letter does not match a letter with a combining mark.
+  EXPECT_EQ(DocSearch::slice("caf" + eAcute, std::nullopt, std::nullopt, QString("e"), 8000),
+            DocSearch::Outcome(NotFound{4, 0}));
+}
+
+}  // namespace

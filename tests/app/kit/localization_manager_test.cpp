@@ -1,0 +1,116 @@
+#include "kit/localization_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include "support/test_env.h"
+#include "kit/ui_language_setting.h"
+
+namespace {
+
+void writeTable(const QString& root, const QString& code, const QByteArray& json) {
+  QDir().mkpath(root + "/" + code);
+  QFile file(root + "/" + code + "/table.json");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(json);
+}
+
+class LocalizationManagerTest : public ::testing::Test {
+ protected:
+  QString root = testenv::home() + "/i18n";
+};
+
+TEST_F(LocalizationManagerTest, ResolvesInCurrentLanguageWithoutCrossLanguageFallback) {
+  writeTable(root, "pt", R"({"Hello": "Olá", "Same": "Same"})");
+  writeTable(root, "en", R"({"Hello": "Hello there", "Only English": "English text"})");
+  LocalizationManager manager(root);
+  EXPECT_EQ(manager.localizedString("Hello", "default"), "Hello there");
+  manager.setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_EQ(manager.localizedString("Hello", "default"), "Olá");
+  // Missing from Portuguese: the caller's default, even though English has it.
+  EXPECT_EQ(manager.localizedString("Only English", "fallback"), "fallback");
+  // A translation equal to the key cannot be told from a missing key.
+  EXPECT_EQ(manager.localizedString("Same", "given default"), "given default");
+}
+
+TEST_F(LocalizationManagerTest, NoTablesGiveDefaultsNeverEmpty) {
+  LocalizationManager manager(root + "/missing");
+  EXPECT_FALSE(manager.hasTable(UILanguage::english));
+  EXPECT_EQ(manager.localizedString("Any Key", "Any Key"), "Any Key");
+  manager.setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_EQ(manager.localizedString("Any Key", "shown"), "shown");
+}
+
+TEST_F(LocalizationManagerTest, EmbeddedTablesExistForBothLanguages) {
+  auto& shared = LocalizationManager::shared();
+  EXPECT_TRUE(shared.hasTable(UILanguage::english));
+  EXPECT_TRUE(shared.hasTable(UILanguage::portuguese));
+  EXPECT_EQ(shared.currentLanguage(), UILanguage::english);
+  EXPECT_EQ(shared.localizedString("Quit", "Quit"), "Quit");
+  shared.setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_EQ(shared.localizedString("Quit", "Quit"), "Sair");
+  shared.setCurrentLanguage(UILanguage::english);
+}
+
+TEST(UILanguageTest, CodesAndNames) {
+  EXPECT_EQ(UILanguages::fromCode("pt"), UILanguage::portuguese);
+  EXPECT_EQ(UILanguages::fromCode("en"), UILanguage::english);
+  for (const char* bad : {"PT", "pt-BR", "", "de"}) EXPECT_FALSE(UILanguages::fromCode(bad)) << bad;
+  EXPECT_EQ(UILanguages::displayName(UILanguage::portuguese), "Português");
+  EXPECT_EQ(UILanguages::displayName(UILanguage::english), "English");
+}
+
+TEST(UILanguageTest, LocaleKeepsRegionOfUserLocale) {
+  const QLocale us(QLocale::English, QLocale::UnitedStates);
+  const auto calendar = UILanguages::calendar(UILanguage::portuguese, us);
+  EXPECT_EQ(calendar.names.language(), QLocale::Portuguese);
+  EXPECT_EQ(calendar.names.dayName(1), QStringLiteral("segunda-feira"));
+  // Portugal's week starts on Monday; the United States' on Sunday, which is kept.
+  EXPECT_EQ(calendar.firstDayOfWeek, Qt::Sunday);
+  const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+  EXPECT_EQ(UILanguages::locale(UILanguage::english, brazil).language(), QLocale::English);
+}
+
+TEST(UILanguageSettingTest, StoredValues) {
+  QSettings settings(testenv::home() + "/settings.ini", QSettings::IniFormat);
+  const std::vector<std::pair<QVariant, UILanguage>> cases = {
+      {QVariant("pt"), UILanguage::portuguese}, {QVariant("en"), UILanguage::english},
+      {QVariant(""), UILanguage::english},      {QVariant("pt-BR"), UILanguage::english},
+      {QVariant(), UILanguage::english}};
+  for (const auto& [stored, expected] : cases) {
+    if (stored.isValid()) settings.setValue("uiLanguage", stored); else settings.remove("uiLanguage");
+    EXPECT_EQ(UILanguageSetting::readStored(settings), expected) << stored.toString().toStdString();
+  }
+}
+
+TEST(UILanguageSettingTest, AssigningSameLanguageWritesNothing) {
+  QSettings settings(testenv::home() + "/settings.ini", QSettings::IniFormat);
+  LocalizationManager manager(testenv::home() + "/none");
+  EXPECT_FALSE(UILanguageSetting::assign(settings, manager, UILanguage::english, UILanguage::english));
+  EXPECT_FALSE(settings.contains("uiLanguage"));
+  EXPECT_TRUE(UILanguageSetting::assign(settings, manager, UILanguage::english, UILanguage::portuguese));
+  EXPECT_EQ(settings.value("uiLanguage").toString(), "pt");
+  EXPECT_EQ(manager.currentLanguage(), UILanguage::portuguese);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintfFormatTest, FillsArgumentsInOrderAndPositionally) {
+  const std::vector<std::tuple<QString, QStringList, QString>> cases = {
+      {"%d agents", {"3"}, "3 agents"},
+      {"%@ of %lld", {"a", "12"}, "a of 12"},
+      {"%2$s then %1$s", {"first", "second"}, "second then first"},
+      {"100%% done, %.1f s", {"2.5"}, "100% done, 2.5 s"},
+      {"no arguments", {}, "no arguments"},
+      {"missing %d", {}, "missing "},
+  };
+  for (const auto& [format, args, expected] : cases)
+    EXPECT_EQ(printfFormat(format, args), expected) << format.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Captures on a real X desktop (Xvfb, openbox, xcompmgr): a window of another program showing a
+// known pattern, with a toast and a panel of ours over it, comes out pixel for pixel, with our
+// windows left out unless kept; the scale sets the pixel size. This test program runs itself on the desktop twice over: once as that
+// other program ("pattern") and once as the app taking the captures ("capture").
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <iostream>
+
+#include "kit/widgets/toaster.h"
+#include "platform/x11/view/capture_window_hider.h"
+#include "platform/x11/view/floating_panel.h"
+#include "support/desktop_session.h"
+#include "kit/app_screen.h"
+#include "screen/capture_service.h"
+#include "support/test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+const QColor kPanelColour(200, 30, 160);
+
+// A panel of ours in one flat colour.
+class ColourPanel : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kPanelColour); }
+};
+
+QImage pattern(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, ((x / 8 + y / 8) % 2) ? 230 : 20, (x ^ y) & 255));
+  return image;
+}
+
+QRect rectFrom(const QString& text) {
+  const QStringList n = text.split(u',');
+  return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+std::optional<QImage> captured(const QRectF& rect, const QSet<quint64>& keep) {
+  std::optional<std::optional<QImage>> result;
+  CaptureService::captureRegion(rect, keep, [&](std::optional<QImage> image) { result = image; });
+  testenv::waitUntil([&] { return result.has_value(); });
+  return result ? *result : std::nullopt;
+}
+
+// The other program: the pattern in a frameless window at a place of its own choosing.
+TEST(CaptureDesktopChild, Pattern) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "pattern") GTEST_SKIP() << "run by CaptureDesktop";
+  const QRect where = rectFrom(qEnvironmentVariable("CAPTURE_WINDOW"));
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("capture-pattern"));
+  window.setWindowFlags(Qt::FramelessWindowHint);
+  const QImage image = pattern(where.size());
+  QPalette palette;
+  palette.setBrush(QPalette::Window, QPixmap::fromImage(image));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+  window.setGeometry(where);
+  window.show();
+  testenv::waitUntil([] { return false; }, std::chrono::seconds(120));
+}
+
+// The app: a toast and a panel over the pattern, then the captures.
+TEST(CaptureDesktopChild, Capture) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "capture") GTEST_SKIP() << "run by CaptureDesktop";
+  const QString out = qEnvironmentVariable("CAPTURE_OUT");
+  const QRectF region = QRectF(rectFrom(qEnvironmentVariable("CAPTURE_REGION")));
+  const int screenX = qEnvironmentVariableIntValue("CAPTURE_SCREEN_X");
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().x() == screenX)
+      QSettings().setValue(AppScreen::kDisplayKey, static_cast<qint64>(AppScreen::displayID(screen)));
+  ASSERT_EQ(AppScreen::current()->geometry().x(), screenX);
+  const QPoint origin = AppScreen::current()->geometry().topLeft();
+  if (qEnvironmentVariableIsSet("CAPTURE_SIZE_ONLY")) {
+    const std::optional<QImage> image = captured(QRectF(10, 10, 100.7, 50), {});
+    ASSERT_TRUE(image);
+    std::cout << "size " << image->width() << "x" << image->height() << std::endl;
+    return;
+  }
+  Toaster::shared().show(QStringLiteral("A toast over the pattern"), Toaster::Style::info, 60);
+  ColourPanel panel;
+  panel.setWindowTitle(QStringLiteral("capture-panel"));
+  FloatingPanel::configure(&panel);
+  panel.setGeometry(QRect(origin + region.toRect().center() - QPoint(100, 60), QSize(200, 120)));
+  FloatingPanel::orderFront(&panel);
+  // Shown and painted, toast slid in.
+  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+  const std::optional<QImage> plain = captured(region, {});
+  ASSERT_TRUE(plain);
+  plain->save(out + QStringLiteral("/plain.png"));
+  EXPECT_TRUE(panel.isVisible());  // shown again afterwards
+  const std::optional<QImage> kept = captured(region, {static_cast<quint64>(panel.winId())});
+  ASSERT_TRUE(kept);
+  kept->save(out + QStringLiteral("/kept.png"));
+  // How long the server takes to show what lies beneath a hidden window.
+  CaptureWindowHider hider;
+  QScreen* screen = AppScreen::current();
+  const QPoint probe = panel.geometry().center();
+  QElapsedTimer clock;
+  clock.start();
+  hider.hideAllBut({});
+  qint64 settled = -1;
+  while (clock.elapsed() < 2000) {
+    QCoreApplication::processEvents();
+    const QImage pixel = screen->grabWindow(0, probe.x(), probe.y(), 1, 1).toImage();
+    if (!pixel.isNull() && pixel.pixelColor(0, 0) != kPanelColour) {
+      settled = clock.elapsed();
+      break;
+    }
+  }
+  hider.restore();
+  std::cout << "settle " << settled << " ms" << std::endl;
+}
+
+class CaptureDesktop : public ::testing::Test {
+ protected:
+  // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
+  void run(const QRect& window, const QRect& region, int screenX, QString* output = nullptr,
+           const QProcessEnvironment& extra = {}) {
+    const QString why = desktop.start(1280, 800);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    desktop.launch(QStringLiteral("xcompmgr"), {});
+    QProcessEnvironment pattern;
+    pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
+    pattern.insert("CAPTURE_WINDOW", QStringLiteral("%1,%2,%3,%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()));
+    desktop.launch(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Pattern"}, pattern);
+    const QString id = desktop.findWindow(QStringLiteral("capture-pattern"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }))
+        << "the pattern is at " << desktop.geometry(id).value_or(QRect()).x() << "," << desktop.geometry(id).value_or(QRect()).y();
+    QProcess child;
+    QProcessEnvironment env = desktop.environment();
+    env.insert("AMBREL_CAPTURE_CHILD", "capture");
+    env.insert("CAPTURE_OUT", out.path());
+    env.insert("CAPTURE_SCREEN_X", QString::number(screenX));
+    env.insert("CAPTURE_REGION", QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
+    for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Capture"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString text = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+    if (output) *output = text;
+  }
+  // ImageMagick's count of differing pixels.
+  QString differing(const QString& a, const QString& b) {
+    QProcess compare;
+    compare.start(QStringLiteral("compare"), {"-metric", "AE", a, b, "null:"});
+    compare.waitForFinished(30000);
+    return QString::fromUtf8(compare.readAllStandardError()).trimmed();
+  }
+
+  DesktopSession desktop;
+  QTemporaryDir out;
+};
+
+TEST_F(CaptureDesktop, OurWindowsAreLeftOutUnlessKept) {
+  const QRect window(200, 0, 1080, 700);  // under the toast's corner too
+  const QRect region(260, 40, 1000, 600);
+  QString output;
+  run(window, region, 0, &output);
+  if (HasFatalFailure() || IsSkipped()) return;
+  const QString expected = out.path() + QStringLiteral("/expected.png");
+  pattern(window.size()).copy(region.translated(-window.topLeft())).save(expected);
+  EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/plain.png")), QStringLiteral("0"));
+  const QImage kept(out.path() + QStringLiteral("/kept.png"));
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(kept.pixelColor(kept.width() / 2, kept.height() / 2), kPanelColour);
+  std::cout << output.section(QStringLiteral("settle "), 1).section(u'\n', 0, 0).prepend("settle: ").toStdString()
+            << std::endl;
+}
+
+TEST_F(CaptureDesktop, ScaleTwoTruncatesThePixelSize) {
+  QProcessEnvironment extra;
+  extra.insert("QT_SCALE_FACTOR", "2");
+  extra.insert("CAPTURE_SIZE_ONLY", "1");
+  QString output;
+  run(QRect(0, 0, 400, 300), QRect(10, 10, 100, 50), 0, &output, extra);
+  if (HasFatalFailure() || IsSkipped()) return;
+  EXPECT_TRUE(output.contains(QStringLiteral("size 201x100"))) << output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The composition root's settings table (defaults, text forms read back from the INI backend,
+// effects of a change) and its start-up wiring, over the real hook socket.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "actuation/decision_key_interceptor.h"
+#include "support/hook_client.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "kit/widgets/toaster.h"
+#include "decisions/hook_connector.h"
+#include "alerts/native_notifier.h"
+#include "live/delivery_receipts.h"
+#include "kit/analytics/analytics.h"
+#include "shell/app_container.h"
+#include "decisions/app_state.h"
+#include "kit/appearance.h"
+#include "kit/localization_manager.h"
+#include "screen/loupe_model.h"
+#include "screen/view/frame_select_controller.h"
+#include "gestures/hand_engine.h"
+#include "kit/debug_log.h"
+#include "interaction/runtime_coordinator.h"
+#include "shell/digit_release_rule.h"
+#include "shell/updater_controller.h"
+#include "support/notification_daemon_mock.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Generous: a loaded CI machine may take long to schedule a socket thread or a child process.
+using testenv::kSlowWait;
+
+class AppContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
+  }
+  // Settings as a previous run left them, written as text the way the INI file holds them.
+  static void store(const QList<QPair<QString, QString>>& values) {
+    QSettings settings;
+    for (const auto& [key, value] : values) settings.setValue(key, value);
+    settings.sync();
+  }
+  // A helper folder without pawlet, so no test installs anything unless it means to.
+  QTemporaryDir noHelper_;
+};
+
+TEST_F(AppContainerTest, FreshProfileGetsTheDefaultsTable) {
+  AppContainer container(noHelper_.path());
+  EXPECT_TRUE(container.showHUD());
+  EXPECT_TRUE(container.hideHUDOnScreenShare());
+  EXPECT_FALSE(container.launchAtLogin());
+  EXPECT_TRUE(container.showPromptOverlay());
+  EXPECT_EQ(container.fleetWaitingCount(), 0);
+  EXPECT_TRUE(container.speechEnabled());
+  EXPECT_FALSE(container.shortcutsEnabled());
+  EXPECT_FALSE(container.wakeWordEnabled());
+  EXPECT_FALSE(container.radialStyleSolid());
+  EXPECT_EQ(container.loupeStyle(), LoupeStyle::off);
+  EXPECT_EQ(container.cockpitShortcut(), CockpitShortcut::doubleCommand);
+  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::option);
+  EXPECT_EQ(container.sttLanguageCode(), QString());
+  EXPECT_EQ(container.uiLanguage(), UILanguage::english);
+  EXPECT_EQ(container.overlayDisplayID(), 0u);
+  EXPECT_EQ(container.appearanceMode(), AppearanceMode::system);
+  EXPECT_FALSE(container.analyticsEnabled());
+  EXPECT_FALSE(container.mobileServerEnabled());
+  // Reading the defaults writes nothing back.
+  EXPECT_TRUE(QSettings().allKeys().isEmpty()) << QSettings().allKeys().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(AppContainerTest, StoredTextFormsAreParsedByEachSettingsRule) {
+  store({{"hideHUDOnScreenShare", "false"},
+         {"showPromptOverlay", "not a flag"},
+         {"speechEnabled", "false"},
+         {"shortcutsEnabled", "true"},
+         {"wakeWordEnabled", "1"},
+         {"radialStyleSolid", "true"},
+         {"loupeStyle", "Lens"},
+         {"cockpitShortcut", "functionF4"},
+         {"captureShortcut", "CmdOption"},
+         {"sttLanguageCode", "pt-BR"},
+         {"uiLanguage", "pt-BR"},
+         {"overlayDisplayID", "-5"},
+         {"appearanceMode", "dark"},
+         {"mobileServerEnabled", "true"}});
+  AppContainer container(noHelper_.path());
+  EXPECT_FALSE(container.hideHUDOnScreenShare());
+  EXPECT_TRUE(container.showPromptOverlay());  // not a flag: the default
+  EXPECT_FALSE(container.speechEnabled());
+  EXPECT_TRUE(container.shortcutsEnabled());
+  EXPECT_TRUE(container.wakeWordEnabled());
+  EXPECT_TRUE(container.radialStyleSolid());
+  EXPECT_EQ(container.loupeStyle(), LoupeStyle::off);  // raw values are case-sensitive
+  EXPECT_EQ(container.cockpitShortcut(), CockpitShortcut::functionF4);
+  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::option);
+  EXPECT_EQ(container.sttLanguageCode(), QStringLiteral("pt-BR"));
+  EXPECT_EQ(container.uiLanguage(), UILanguage::english);  // only "pt" is Portuguese
+  EXPECT_EQ(container.overlayDisplayID(), 0u);
+  EXPECT_EQ(container.appearanceMode(), AppearanceMode::dark);
+  EXPECT_FALSE(container.mobileServerEnabled());
+  EXPECT_FALSE(QSettings().contains(AppContainer::kMobileServerEnabled));
+}
+
+TEST_F(AppContainerTest, DisplayNumbersOutsideThirtyTwoBitsReadAsNone) {
+  const QList<QPair<QString, std::uint32_t>> cases{
+      {"7", 7u}, {"4294967295", 4294967295u}, {"4294967296", 0u}, {"-1", 0u}, {"abc", 0u}};
+  for (const auto& [text, expected] : cases) {
+    store({{"overlayDisplayID", text}});
+    AppContainer container(noHelper_.path());
+    EXPECT_EQ(container.overlayDisplayID(), expected) << text.toStdString();
+  }
+}
+
+TEST_F(AppContainerTest, PortugueseAndCaptureOffAreRecognisedExactly) {
+  store({{"uiLanguage", "pt"}, {"captureShortcut", "off"}, {"loupeStyle", "bulge"}});
+  AppContainer container(noHelper_.path());
+  EXPECT_EQ(container.uiLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::off);
+  EXPECT_EQ(container.loupeStyle(), LoupeStyle::bulge);
+  EXPECT_EQ(container.loupe()->style(), LoupeStyle::bulge);  // applied at start-up
+}
+
+TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
+  AppContainer container(noHelper_.path());
+  QSignalSpy changed(&container, &AppContainer::settingsChanged);
+
+  container.setAppearanceMode(AppearanceMode::dark);
+  EXPECT_EQ(Appearance::shared().mode(), AppearanceMode::dark);
+  EXPECT_EQ(QSettings().value(QStringLiteral("appearanceMode")).toString(), QStringLiteral("dark"));
+  container.setUiLanguage(UILanguage::portuguese);
+  EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(QSettings().value(QStringLiteral("uiLanguage")).toString(), QStringLiteral("pt"));
+  container.setLoupeStyle(LoupeStyle::lens);
+  EXPECT_EQ(container.loupe()->style(), LoupeStyle::lens);
+  container.setCaptureShortcut(CaptureShortcut::cmdOption);
+  container.setCockpitShortcut(CockpitShortcut::off);
+  container.setSpeechEnabled(false);
+  container.setSttLanguageCode(QStringLiteral("de-DE"));
+  EXPECT_EQ(changed.count(), 7);
+
+  // The same values again: nothing to tell.
+  container.setAppearanceMode(AppearanceMode::dark);
+  container.setSpeechEnabled(false);
+  EXPECT_EQ(changed.count(), 7);
+
+  // A new run reads back what was written.
+  AppContainer again(noHelper_.path());
+  EXPECT_EQ(again.loupeStyle(), LoupeStyle::lens);
+  EXPECT_EQ(again.captureShortcut(), CaptureShortcut::cmdOption);
+  EXPECT_EQ(again.cockpitShortcut(), CockpitShortcut::off);
+  EXPECT_FALSE(again.speechEnabled());
+  EXPECT_EQ(again.sttLanguageCode(), QStringLiteral("de-DE"));
+  EXPECT_EQ(again.uiLanguage(), UILanguage::portuguese);
+}
+
+TEST_F(AppContainerTest, AnalyticsSwitchIsTheFacadesOwn) {
+  AppContainer container(noHelper_.path());
+  QSignalSpy changed(&container, &AppContainer::settingsChanged);
+  container.setAnalyticsEnabled(true);
+  EXPECT_TRUE(container.analyticsEnabled());
+  EXPECT_TRUE(Analytics::shared().isEnabled());
+  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("true"));
+  container.setAnalyticsEnabled(true);
+  EXPECT_EQ(changed.count(), 1);
+  AppContainer again(noHelper_.path());
+  EXPECT_TRUE(again.analyticsEnabled());
+  again.setAnalyticsEnabled(false);
+  EXPECT_FALSE(Analytics::shared().isEnabled());
+  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("false"));
+}
+
+TEST_F(AppContainerTest, ReceiptListenerRunsWithTheContainer) {
+  QString path;
+  {
+    AppContainer container(noHelper_.path());
+    ASSERT_TRUE(DeliveryReceipts::shared().socketPath().has_value()) << DeliveryReceipts::shared().lastError().toStdString();
+    path = *DeliveryReceipts::shared().socketPath();
+    EXPECT_TRUE(QFileInfo(path).exists());
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/ambrel-%1.sock").arg(QCoreApplication::applicationPid())));
+  }
+  EXPECT_FALSE(DeliveryReceipts::shared().socketPath().has_value());
+  EXPECT_FALSE(QFileInfo(path).exists());
+}
+
+TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionBus) {
+  NotificationDaemonMock daemon;
+  ASSERT_TRUE(daemon.start()) << daemon.address().toStdString();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.address().toUtf8());
+  {
+    AppContainer container(noHelper_.path());
+    int forward = 0;
+    container.comeForward = [&] { ++forward; };
+    bool ran = false;
+    NativeNotifier::shared().send(QStringLiteral("Done"), QStringLiteral("api"), [&] { ran = true; });
+    ASSERT_TRUE(testenv::waitUntil([&] { return daemon.notifyCalls().size() == 1; }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return NativeNotifier::shared().serverId(NativeNotifier::shared().lastPostedId()).has_value(); }));
+    daemon.click(1);
+    ASSERT_TRUE(testenv::waitUntil([&] { return forward == 1; }));
+    EXPECT_TRUE(ran);
+  }
+  EXPECT_FALSE(NativeNotifier::shared().activate) << "the container's action goes with it";
+}
+
+TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
+  store({{"overlayDisplayID", "3"}, {AppContainer::kPromptAnchor, "400.0,40.0"}, {AppContainer::kFrameSelectAnchor, "1.0,2.0"}});
+  AppContainer container(noHelper_.path());
+  container.setOverlayDisplayID(3);
+  EXPECT_TRUE(QSettings().contains(AppContainer::kPromptAnchor));
+  EXPECT_TRUE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  container.setOverlayDisplayID(5);
+  EXPECT_FALSE(QSettings().contains(AppContainer::kPromptAnchor));
+  EXPECT_FALSE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  EXPECT_EQ(QSettings().value(AppContainer::kOverlayDisplayID).toLongLong(), 5);
+}
+
+TEST_F(AppContainerTest, LaunchAtLoginWritesTheAutostartEntry) {
+  AppContainer container(noHelper_.path());
+  container.setLaunchAtLogin(true);
+  EXPECT_TRUE(container.launchAtLogin());
+  const QString entry = QDir::homePath() + QStringLiteral("/.config/autostart/ambrel.desktop");
+  EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
+  AppContainer again(noHelper_.path());
+  EXPECT_TRUE(again.launchAtLogin());
+  again.setLaunchAtLogin(false);
+  EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
+  AppContainer container(noHelper_.path());
+  ASSERT_TRUE(container.appState()->server().isListening()) << container.appState()->serverStatus().toStdString();
+  std::vector<std::unique_ptr<overlaytest::HookClient>> clients;
+  for (const char* command : {"ls", "make", "git status"}) {
+    clients.push_back(std::make_unique<overlaytest::HookClient>(overlaytest::bashRequest(QString::fromLatin1(command))));
+    ASSERT_TRUE(clients.back()->connected());
+  }
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }, kSlowWait));
+
+  container.setShowPromptOverlay(false);
+  EXPECT_TRUE(container.appState()->pending().isEmpty());
+  for (const auto& client : clients) {
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }, kSlowWait));
+    EXPECT_TRUE(client->received().isEmpty()) << client->received().toStdString();
+  }
+  EXPECT_EQ(QSettings().value(AppContainer::kShowPromptOverlay).toString(), QStringLiteral("false"));
+}
+
+TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
+  for (const bool shown : {false, true}) {
+    store({{"showPromptOverlay", shown ? "true" : "false"}});
+    AppContainer container(noHelper_.path());
+    // Sent before the event loop turns once after the container was built.
+    overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("npm test")));
+    ASSERT_TRUE(client.connected());
+    if (shown) {
+      ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
+      EXPECT_FALSE(client.closed());
+    } else {
+      ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kSlowWait));
+      EXPECT_TRUE(client.received().isEmpty());
+      EXPECT_TRUE(container.appState()->pending().isEmpty());
+    }
+  }
+}
+
+TEST_F(AppContainerTest, HookHelperIsInstalledOnlyWhenItExistsBesideTheApp) {
+  {
+    AppContainer container(noHelper_.path());
+    ASSERT_TRUE(testenv::waitUntil([&] { return !container.hookConnector()->connected().isEmpty(); }, kSlowWait));
+    EXPECT_FALSE(container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode));
+    EXPECT_FALSE(QFile::exists(HookConnector::settingsPath()));
+  }
+  const QString helperDir = QFileInfo(testenv::binary(QStringLiteral("pawlet"))).absolutePath();
+  AppContainer container(helperDir);
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.hookConnector()->connected().value(HookConnector::Assistant::claudeCode); },
+                                 kSlowWait));
+  QFile settings(HookConnector::settingsPath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("pawlet"));
+}
+
+TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
+  AppContainer container(noHelper_.path());
+  QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
+  UpdaterController::workingAgents() = [] { return 2; };
+  bool installed = false;
+  EXPECT_TRUE(container.updater()->postponeIfBusy([&] { installed = true; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kSlowWait));
+  EXPECT_TRUE(presented.first().first().toString().contains(QLatin1Char('2')));
+  container.updater()->installNow();
+  EXPECT_TRUE(installed);
+  UpdaterController::workingAgents() = [] { return 0; };
+}
+
+}  // namespace
+
+TEST_F(AppContainerTest, TheCockpitStoreGetsTheOpenDecisionsAndTheActivityRecorder) {
+  AppContainer container(noHelper_.path());
+  const CockpitStore& store = container.cockpitOverlay()->store();
+  ASSERT_NE(container.activity(), nullptr);
+  EXPECT_EQ(store.activity(), container.activity());
+  EXPECT_EQ(store.appState(), container.appState());
+}
+
+TEST_F(AppContainerTest, QuitEndsTheCardsBeforeTheApplication) {
+  AppContainer container(noHelper_.path());
+  ASSERT_NE(container.cockpitOverlay(), nullptr);
+  EXPECT_FALSE(container.cockpitOverlay()->store().terminated());
+  container.quit();
+  EXPECT_TRUE(container.cockpitOverlay()->store().terminated());
+}
+
+TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitShortcut) {
+  store({{"cockpitShortcut", "commandTwice"}});
+  AppContainer container(noHelper_.path());
+  DecisionKeyInterceptor& keys = *container.decisionKeys();
+  EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::commandTwice);
+  container.setCockpitShortcut(CockpitShortcut::functionF4);
+  EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::functionF4);
+  EXPECT_TRUE(keys.grabs().f4);  // taken while it is the shortcut
+  // With nothing pending no key is wanted, and the keys reach the runtime, which lets them go.
+  EXPECT_TRUE(container.runtime()->wantedDecisionKeys().isEmpty());
+  EXPECT_FALSE(keys.onKey(DecisionKey::escape()));
+  EXPECT_EQ(keys.onDigitDown(2), DigitPressOutcome::ignored);
+  EXPECT_FALSE(keys.onDigitUp(2));
+}
+
+TEST_F(AppContainerTest, FrameSelectStartsFromTheRuntimeAndItsCloseButtonCancelsAll) {
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.ambrel/shots"));
+  QFile old(QDir::homePath() + QStringLiteral("/.ambrel/shots/shot-2000-01-01T000000.png"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("x");
+  old.flush();
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+  old.close();
+  AppContainer container(noHelper_.path());
+  // The start-up prune runs in the background.
+  EXPECT_TRUE(testenv::waitUntil([&] { return !old.exists(); }));
+  container.runtime()->startCropHandler();
+  FrameSelectController* frameSelect = container.frameSelect();
+  ASSERT_TRUE(frameSelect->isActive());
+  EXPECT_EQ(frameSelect->phase(), FrameSelectPhase::framing);
+  // The card's close button: the recogniser forgets its words and frame select closes.
+  ASSERT_TRUE(frameSelect->onCancel);
+  frameSelect->onCancel();
+  EXPECT_FALSE(frameSelect->isActive());
+  const QString log = QString::fromUtf8(testenv::readFile(DebugLog::logFile()));
+  EXPECT_TRUE(log.contains(QStringLiteral("cancel-all"))) << log.toStdString();
+  // Closed: the button does nothing more.
+  frameSelect->onCancel();
+  EXPECT_FALSE(frameSelect->isActive());
+}
