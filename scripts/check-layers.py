@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Fails when an include under app/ breaks the floors of the layout.
+
+The app is a stack of floors: kit < platform < transcripts, markdown < features < interaction <
+shell. A file includes only headers of its own floor or lower ones; the feature folders include
+each other without a circle; QtWidgets headers (and the headers of folders that hold widgets) are
+included only by files in a view/ folder, kit/widgets/, interaction/ and shell/.
+
+Usage: check-layers.py [--app DIR] [--exceptions FILE] [--stamp FILE] [--order]
+  --app         the app folder (default: app/ beside this script's folder)
+  --exceptions  allowed includes, one "SOURCE INCLUDE  # reason" a line (default: layer-exceptions.txt
+                beside this script)
+  --stamp       a file to touch when the check passes (for the build)
+  --order       print the floors and the features in a dependency order, lowest first
+"""
+import argparse
+import glob
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+# Floors, lowest first. A folder not named here is a feature (floor 3).
+FLOORS = {"kit": 0, "platform": 1, "transcripts": 2, "markdown": 2, "interaction": 4, "shell": 5}
+FEATURE_FLOOR = 3
+TOP_FLOOR = 6  # files directly in app/: main.cpp and the precompiled header
+FLOOR_NAMES = {0: "kit", 1: "platform", 2: "transcripts, markdown", 3: "features",
+               4: "interaction", 5: "shell", 6: "app"}
+WIDGET_FOLDERS = ("interaction", "shell")
+
+# Class headers of QtWidgets that appear without the module prefix, beside any QtWidgets/... path;
+# the installed module's own header list is added when it can be found.
+BUILTIN_WIDGET_HEADERS = {
+    "QtWidgets", "QWidget", "QApplication", "QMainWindow", "QDialog", "QMessageBox", "QPushButton",
+    "QLabel", "QLineEdit", "QTextEdit", "QPlainTextEdit", "QCheckBox", "QComboBox", "QMenu",
+    "QAction", "QScrollArea", "QScrollBar", "QBoxLayout", "QVBoxLayout", "QHBoxLayout",
+    "QGridLayout", "QFormLayout", "QStackedLayout", "QStackedWidget", "QFileDialog", "QFrame",
+    "QAbstractButton", "QToolButton", "QRadioButton", "QSlider", "QSpinBox", "QSystemTrayIcon",
+    "QListView", "QListWidget", "QTreeView", "QTreeWidget", "QTableView", "QHeaderView",
+    "QStyledItemDelegate", "QStyle", "QStyleOption", "QSplitter", "QTabBar", "QTabWidget",
+    "QGraphicsEffect", "QGraphicsOpacityEffect", "QGraphicsDropShadowEffect", "QLayout",
+    "QSizePolicy", "QSpacerItem", "QShortcut", "QCompleter", "QGroupBox", "QProgressBar",
+    "QToolTip", "QWidgetAction", "QInputDialog", "QColorDialog", "QFontDialog", "QDialogButtonBox",
+    "QAbstractScrollArea", "QAbstractItemView", "QRubberBand", "QSizeGrip", "QDesktopWidget",
+    "QGraphicsView", "QGraphicsScene", "QTextBrowser", "QKeySequenceEdit", "QDockWidget",
+    "QToolBar", "QStatusBar", "QMenuBar", "QUndoView", "QWizard", "QCalendarWidget", "QDial",
+    "QLCDNumber", "QSplashScreen", "QButtonGroup", "QErrorMessage", "QProgressDialog",
+    "QAbstractSlider", "QAbstractSpinBox", "QDoubleSpinBox", "QDateTimeEdit", "QCommandLinkButton",
+    "QStyleFactory", "QStylePainter", "QProxyStyle", "QCommonStyle", "QGesture", "QScroller",
+}
+
+
+def widget_headers():
+    names = set(BUILTIN_WIDGET_HEADERS)
+    for folder in glob.glob("/usr/include/*/qt6/QtWidgets") + glob.glob("/usr/include/qt6/QtWidgets"):
+        for name in os.listdir(folder):
+            names.add(name)
+    return names
+
+
+def unit_of(rel):
+    """The folder an app file lies in ("" for files directly in app/): a node of the folder graph.
+    A view/ folder is a node of its own, above its feature's models; in the floors that may use
+    widgets throughout, it is one node with its feature."""
+    folder = os.path.dirname(rel)
+    parts = folder.split("/")
+    if parts[0] in WIDGET_FOLDERS and len(parts) > 1 and parts[1] == "view":
+        return parts[0]
+    return folder
+
+
+def floor_of(unit):
+    if unit == "":
+        return TOP_FLOOR
+    return FLOORS.get(unit.split("/")[0], FEATURE_FLOOR)
+
+
+def may_use_widgets(rel):
+    parts = rel.split("/")
+    return (len(parts) == 1 or "view" in parts[:-1] or parts[0] in WIDGET_FOLDERS
+            or parts[:2] == ["kit", "widgets"])
+
+
+def read_exceptions(path):
+    allowed = {}
+    if not os.path.exists(path):
+        return allowed
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            text = line.split("#", 1)[0].strip()
+            if not text:
+                continue
+            fields = text.split()
+            if len(fields) != 2 or "#" not in line:
+                sys.exit(f"{path}:{number}: want 'SOURCE INCLUDE  # reason'")
+            allowed[(fields[0], fields[1])] = False
+    return allowed
+
+
+def app_files(app):
+    files = []
+    for root, dirs, names in os.walk(app):
+        dirs[:] = sorted(d for d in dirs if d != "resources" and not d.startswith("."))
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                files.append(os.path.relpath(os.path.join(root, name), app).replace(os.sep, "/"))
+    return files
+
+
+def includes_of(app, rel, known):
+    """(line, kind, target) for each include: kind is "app" for a header of the app (target its
+    path under app/), "system" for an angle-bracket header."""
+    text = open(os.path.join(app, rel), encoding="utf-8", errors="replace").read()
+    here = os.path.dirname(rel)
+    for match in INCLUDE.finditer(text):
+        line = text.count("\n", 0, match.start()) + 1
+        bracket, target = match.group(1), match.group(2)
+        if bracket == "<":
+            yield line, "system", target
+            continue
+        for candidate in (target, os.path.normpath(os.path.join(here, target)).replace(os.sep, "/")):
+            if candidate in known:
+                yield line, "app", candidate
+                break
+
+
+def strongly_connected(graph):
+    """Tarjan's components, iteratively; each component a sorted list."""
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = [0]
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            advanced = False
+            for child in children:
+                if child not in index:
+                    index[child] = low[child] = counter[0]
+                    counter[0] += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(graph[child]))))
+                    advanced = True
+                    break
+                if child in on_stack:
+                    low[node] = min(low[node], index[child])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                result.append(sorted(component))
+    return result
+
+
+def cycle_in(component, graph):
+    """One circle through the component's first folder, as a list that ends where it starts."""
+    members = set(component)
+    start = component[0]
+    previous = {start: None}
+    queue = [start]
+    while queue:
+        node = queue.pop(0)
+        for child in sorted(graph[node]):
+            if child not in members:
+                continue
+            if child == start:
+                path = [node]
+                while previous[path[-1]] is not None:
+                    path.append(previous[path[-1]])
+                return list(reversed(path)) + [start]
+            if child not in previous:
+                previous[child] = node
+                queue.append(child)
+    return component
+
+
+def dependency_order(units, graph):
+    """Units lowest floor first, and within a floor each after the ones it includes."""
+    done, order = set(), []
+
+    def visit(unit, trail):
+        if unit in done or unit in trail:
+            return
+        trail.add(unit)
+        for child in sorted(graph[unit], key=lambda u: (floor_of(u), u)):
+            visit(child, trail)
+        done.add(unit)
+        order.append(unit)
+
+    for unit in sorted(units, key=lambda u: (floor_of(u), u)):
+        visit(unit, set())
+    return sorted(order, key=lambda u: (floor_of(u), order.index(u)))
+
+
+def check(app, exceptions_path):
+    files = app_files(app)
+    known = set(files)
+    allowed = read_exceptions(exceptions_path)
+    widgets = widget_headers()
+    errors = []
+    graph = {}
+    edges = {}
+    for rel in files:
+        source_unit = unit_of(rel)
+        graph.setdefault(source_unit, set())
+        for line, kind, target in includes_of(app, rel, known):
+            where = f"app/{rel}:{line}"
+            if kind == "system":
+                name = target.split("/")[0] if target.startswith("QtWidgets/") else target
+                if (name == "QtWidgets" or target in widgets) and not may_use_widgets(rel):
+                    if (rel, f"<{target}>") in allowed:
+                        allowed[(rel, f"<{target}>")] = True
+                    else:
+                        errors.append(f"{where}: includes the widget header <{target}> outside a "
+                                      "view/ folder, kit/widgets/, interaction/ or shell/")
+                continue
+            target_unit = unit_of(target)
+            if (rel, target) in allowed:
+                allowed[(rel, target)] = True
+                continue
+            if floor_of(target_unit) > floor_of(source_unit):
+                errors.append(f"{where}: includes {target}, which is on a higher floor "
+                              f"({FLOOR_NAMES[floor_of(target_unit)]} above "
+                              f"{FLOOR_NAMES[floor_of(source_unit)]})")
+            elif may_use_widgets(target) and not may_use_widgets(rel):
+                errors.append(f"{where}: includes {target}, a widget-folder header, from a file "
+                              "that may not use widgets")
+            if target_unit != source_unit:
+                graph[source_unit].add(target_unit)
+                graph.setdefault(target_unit, set())
+                edges.setdefault((source_unit, target_unit), f"{where} includes {target}")
+    for component in strongly_connected(graph):
+        if len(component) > 1:
+            circle = cycle_in(component, graph)
+            steps = [edges[(a, b)] for a, b in zip(circle, circle[1:])]
+            errors.append("folders include each other in a circle: " + " -> ".join(circle) +
+                          "".join(f"\n    {step}" for step in steps))
+    for (source, target), used in allowed.items():
+        if not used:
+            errors.append(f"{exceptions_path}: the exception '{source} {target}' is not used any more")
+    return errors, graph
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", default=os.path.join(here, "..", "app"))
+    parser.add_argument("--exceptions", default=os.path.join(here, "layer-exceptions.txt"))
+    parser.add_argument("--stamp")
+    parser.add_argument("--order", action="store_true")
+    args = parser.parse_args()
+    errors, graph = check(os.path.normpath(args.app), args.exceptions)
+    for error in errors:
+        print(error, file=sys.stderr)
+    if errors:
+        print(f"check-layers: {len(errors)} include(s) against the floors", file=sys.stderr)
+        return 1
+    if args.order:
+        floor = None
+        for unit in dependency_order([u for u in graph if u], graph):
+            if floor_of(unit) != floor:
+                floor = floor_of(unit)
+                print(f"floor {floor} ({FLOOR_NAMES[floor]}):")
+            print(f"  {unit}")
+    if args.stamp:
+        with open(args.stamp, "w", encoding="utf-8"):
+            pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
