@@ -7,7 +7,7 @@ CommandTapDetector::CommandTapDetector(double window, double longestTap, std::fu
 
 bool CommandTapDetector::flagsChanged(std::uint64_t flags) {
   const bool spoiled = flags & ModifierFlags::spoiling;
-  if (flags & ModifierFlags::command) {
+  if (flags & ModifierFlags::ctrl) {
     if (!descidaEm) {
       descidaEm = agora();
       envenenado = spoiled;

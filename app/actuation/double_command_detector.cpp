@@ -7,8 +7,8 @@ DoubleCommandDetector::DoubleCommandDetector(double window, std::function<double
 
 bool DoubleCommandDetector::flagsChanged(std::uint64_t flags) {
   if (flags & ModifierFlags::spoiling) envenenado = true;
-  const bool left = flags & ModifierFlags::leftCommand;
-  const bool right = flags & ModifierFlags::rightCommand;
+  const bool left = flags & ModifierFlags::leftCtrl;
+  const bool right = flags & ModifierFlags::rightCtrl;
   if (!left && !right) {
     const bool fired = armado && !envenenado;
     primeiroAperto.reset();

@@ -465,7 +465,6 @@ class CockpitStore : public QObject {
   QList<CockpitSession*> fleetSessions() const;
   FleetInput fleetInput(const CockpitSession& card) const;
 
-  // In the declared order of the design.
   QList<CockpitSession*> sessions_;
   QPointer<SessionActivityRecorder> activity_;
   QHash<QUuid, LiveTotals> times_;

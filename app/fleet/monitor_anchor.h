@@ -1,5 +1,5 @@
 // Geometry of edge-docked panels: the screen a frame is on, and keeping a frame inside an area.
-// Rectangles are in the design's global coordinates (origin at the primary screen's lower left, y
+// Rectangles are in bottom-left global coordinates (origin at the primary screen's lower left, y
 // upward) and read standardised; the windows that use them convert (DesktopCoordinates).
 #pragma once
 

@@ -1,4 +1,4 @@
-// The placement rules of an edge-docked panel, on plain rectangles (design coordinates, y upward;
+// The placement rules of an edge-docked panel, on plain rectangles (bottom-left coordinates, y upward;
 // see MonitorAnchor): a box docked against a reference frame, the open direction and cross anchor
 // a spine gets from where it sits in its area, and a frame that lost its screen brought back.
 #pragma once

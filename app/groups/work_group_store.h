@@ -56,7 +56,7 @@ class WorkGroupStore : public QObject {
   std::optional<WorkGroup> groupWithId(const QString& id) const;
 
   WorkGroup create(const QString& name, const QList<LiveSession>& sessions);
-  void remove(const QString& id);  // the design's `delete`; the folder stays on disk
+  void remove(const QString& id);  // deletes the group from the list; the folder stays on disk
   void rename(const QString& id, const QString& name);
   void setColor(const std::optional<QString>& hex, const QString& id);
   void setVaultIds(const QStringList& ids, const QString& id);

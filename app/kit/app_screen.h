@@ -29,7 +29,7 @@ std::uint32_t displayID(const QScreen* screen);
 QScreen* preferredScreen();
 // "x,y" with empty pieces dropped and unparsable ones skipped: exactly two numbers give the point.
 std::optional<QPointF> parseAnchor(const QString& text);
-// The saved anchor of the decision prompt (bottom centre), in the design's coordinates.
+// The saved anchor of the decision prompt (bottom centre), in bottom-left coordinates.
 std::optional<QPointF> promptAnchor();
 // The first screen whose full frame holds the point (Qt coordinates), if any.
 QScreen* screenContaining(const QPointF& qtPoint);

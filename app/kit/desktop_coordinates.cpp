@@ -12,8 +12,8 @@ qreal primaryBottom() {
   return g.y() + g.height();
 }
 
-QPointF toQt(const QPointF& designPoint) { return {designPoint.x(), primaryBottom() - designPoint.y()}; }
+QPointF toQt(const QPointF& bottomLeftPoint) { return {bottomLeftPoint.x(), primaryBottom() - bottomLeftPoint.y()}; }
 
-QPointF toDesign(const QPointF& qtPoint) { return {qtPoint.x(), primaryBottom() - qtPoint.y()}; }
+QPointF toBottomLeft(const QPointF& qtPoint) { return {qtPoint.x(), primaryBottom() - qtPoint.y()}; }
 
 }  // namespace DesktopCoordinates

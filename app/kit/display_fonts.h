@@ -1,7 +1,7 @@
 // The interface's faces: the serif display faces (Source Serif 4 Semibold and Bold, embedded from
 // the npm package `source-serif`, DejaVu Serif standing in when they were not built in), the system
-// face and a monospaced face. Sizes are the design's points, laid out as logical pixels so that the
-// fixed panel sizes hold; `TextStyle` names the design's text styles.
+// face and a monospaced face. Sizes are points, laid out as logical pixels so that the
+// fixed panel sizes hold; `TextStyle` names the app's text styles.
 #pragma once
 
 #include <QFont>

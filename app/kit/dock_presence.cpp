@@ -10,7 +10,7 @@ namespace DockPresence {
 namespace {
 
 std::set<Holder> g_holders;
-// The policy last reported, so that only a change is logged (the design's "already wanted").
+// The policy last reported, so that only a change is logged (a policy already wanted is not logged again).
 std::optional<bool> g_lastRegular;
 
 constexpr std::array<std::pair<Holder, const char*>, 8> kRaw{{

@@ -12,7 +12,7 @@ enum class ColorScheme { light, dark };
 
 namespace Theme {
 
-// A colour with a light and a dark variant; `Color(light:dark:)` of the design. Call it to get the
+// A colour with a light and a dark variant; the palette pair. Call it to get the
 // variant for the appearance in force.
 // The variants are plain ARGB values so that the palette is constant-initialised: colours defined
 // elsewhere from these never see them unset.
@@ -73,7 +73,7 @@ const std::array<DynamicColor, 5>& optionTints();
 
 }  // namespace Colors
 
-// `color` with its alpha multiplied by `opacity` (the design's "X at opacity N").
+// `color` with its alpha multiplied by `opacity` (a palette colour "at opacity N").
 QColor withOpacity(const QColor& color, double opacity);
 
 }  // namespace Theme

@@ -66,7 +66,7 @@ void AppContainer::applyCaptureShortcut(bool announce) {
   keys.unregisterKey(kSelectionGrabKey);
   if (captureShortcut_ == CaptureShortcut::off) return;
   const int modifiers = captureShortcut_ == CaptureShortcut::cmdOption
-                            ? HotKeyModifiers::command | HotKeyModifiers::option
+                            ? HotKeyModifiers::ctrlShift | HotKeyModifiers::option
                             : HotKeyModifiers::option;
   const bool dragTaken = keys.registerKey(kDragSelectKey, kKeyL, modifiers, [this] { startDragSelect(); });
   const bool grabTaken = keys.registerKey(kSelectionGrabKey, kKeyK, modifiers, [this] { startSelectionGrab(); });

@@ -166,5 +166,5 @@ void PromptOverlayController::panelDidMove() {
   lastPlacedPosition_ = g.topLeft();
   const QPointF bottomCentre(g.x() + g.width() / 2.0, g.y() + g.height());
   QSettings settings;
-  settings.setValue(AppScreen::kPromptAnchorKey, anchorText(DesktopCoordinates::toDesign(bottomCentre)));
+  settings.setValue(AppScreen::kPromptAnchorKey, anchorText(DesktopCoordinates::toBottomLeft(bottomCentre)));
 }

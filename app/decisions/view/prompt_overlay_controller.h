@@ -1,6 +1,6 @@
 // Owns the floating decision panel: one frameless, always-on-top panel on every desktop that shows
 // the front pending decision without taking focus. Its place is one anchor point, the bottom centre
-// of the panel, set by dragging and kept in "promptOverlay.anchor.v1" as "x,y" in the design's
+// of the panel, set by dragging and kept in "promptOverlay.anchor.v1" as "x,y" in bottom-left
 // coordinates (origin bottom left, y up); the panel grows upward from it and stays inside the
 // visible frame of its screen. The interaction runtime decides when it shows.
 #pragma once
@@ -43,7 +43,7 @@ class PromptOverlayController : public QObject {
   std::function<void()> onShowCC;
 
   // The panel's frame for a fitting size: the anchor (Qt coordinates; none: 24 above the bottom
-  // centre of the overlay screen's visible frame, or the design's 400,40 without screens) is the
+  // centre of the overlay screen's visible frame, or 400,40 without screens) is the
   // bottom centre; the frame stays 16 inside the visible frame, the left and bottom margins winning.
   static QRectF placedFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
                             const QList<ScreenFrames>& screens, std::optional<qsizetype> currentScreen);
@@ -51,7 +51,7 @@ class PromptOverlayController : public QObject {
   static QRectF clampedToVisibleScreen(const QRectF& frame, const QList<ScreenFrames>& screens,
                                        std::optional<qsizetype> currentScreen);
   // The stored text of an anchor: shortest round-trip decimals, always with a fraction part.
-  static QString anchorText(const QPointF& designPoint);
+  static QString anchorText(const QPointF& bottomLeftPoint);
 
   KeyablePanel* panel() const;
   PromptOverlayView* view() const;

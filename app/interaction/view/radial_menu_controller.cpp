@@ -74,8 +74,8 @@ QPointF RadialMenuController::screenPoint(std::optional<QPointF> hand) {
   if (!screen) return {0, 0};
   const QRectF frame = screen->geometry();
   if (!hand) return frame.center();
-  // The hand's place in the design's y-up space of the screen, limited to 200 inside each edge.
-  const QPointF bottomLeft = DesktopCoordinates::toDesign(frame.bottomLeft());
+  // The hand's place in the y-up space of the screen, limited to 200 inside each edge.
+  const QPointF bottomLeft = DesktopCoordinates::toBottomLeft(frame.bottomLeft());
   const double minX = bottomLeft.x(), minY = bottomLeft.y();
   const double maxX = minX + frame.width(), maxY = minY + frame.height();
   const double handX = mirrorX ? 1 - hand->x() : hand->x();

@@ -51,7 +51,7 @@ std::uint16_t X11HotKeys::altMask() const {
 
 std::uint16_t X11HotKeys::modifierStateOf(int modifiers) const {
   std::uint16_t state = 0;
-  if (modifiers & HotKeyModifiers::command) state |= XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+  if (modifiers & HotKeyModifiers::ctrlShift) state |= XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
   if (modifiers & HotKeyModifiers::shift) state |= XCB_MOD_MASK_SHIFT;
   if (modifiers & HotKeyModifiers::control) state |= XCB_MOD_MASK_CONTROL;
   if (modifiers & HotKeyModifiers::option) state |= altMask();

@@ -54,7 +54,7 @@ struct TakenKey {
 
 // What a keycode means to the interceptor, read at the active layout's first level.
 struct KeyMeaning {
-  int designCode = -1;  // Return, keypad Enter, Escape, F4
+  int keyCode = -1;  // Return, keypad Enter, Escape, F4
   QString characters;   // the digit a top-row or keypad key types
   bool keypad = false;  // a keypad digit (taken with NumLock on only)
   std::uint64_t modifier = 0;
@@ -63,8 +63,8 @@ struct KeyMeaning {
 std::uint64_t modifierFlagsOf(xkb_keysym_t sym) {
   using namespace ModifierFlags;
   switch (sym) {
-    case XKB_KEY_Control_L: return command | leftCommand;
-    case XKB_KEY_Control_R: return command | rightCommand;
+    case XKB_KEY_Control_L: return ctrl | leftCtrl;
+    case XKB_KEY_Control_R: return ctrl | rightCtrl;
     case XKB_KEY_Shift_L:
     case XKB_KEY_Shift_R: return shift;
     case XKB_KEY_Alt_L:
@@ -248,10 +248,10 @@ class X11KeyInputLayer::Worker {
       if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) > 0) {
         const xkb_keysym_t sym = syms[0];
         meaning.modifier = modifierFlagsOf(sym);
-        if (sym == XKB_KEY_Return) meaning.designCode = KeyEvent::returnCode;
-        if (sym == XKB_KEY_KP_Enter) meaning.designCode = KeyEvent::keypadEnterCode;
-        if (sym == XKB_KEY_Escape) meaning.designCode = KeyEvent::escapeCode;
-        if (sym == XKB_KEY_F4) meaning.designCode = KeyEvent::f4Code;
+        if (sym == XKB_KEY_Return) meaning.keyCode = KeyEvent::returnCode;
+        if (sym == XKB_KEY_KP_Enter) meaning.keyCode = KeyEvent::keypadEnterCode;
+        if (sym == XKB_KEY_Escape) meaning.keyCode = KeyEvent::escapeCode;
+        if (sym == XKB_KEY_F4) meaning.keyCode = KeyEvent::f4Code;
         if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) meaning.characters = QString(QChar(u'0' + (sym - XKB_KEY_0)));
       }
       // Keypad digits sit on the second level, reached with NumLock on.
@@ -260,7 +260,7 @@ class X11KeyInputLayer::Worker {
         meaning.characters = QString(QChar(u'0' + (syms[0] - XKB_KEY_KP_0)));
         meaning.keypad = true;
       }
-      if (meaning.designCode >= 0 || !meaning.characters.isEmpty() || meaning.modifier) meanings_[code] = meaning;
+      if (meaning.keyCode >= 0 || !meaning.characters.isEmpty() || meaning.modifier) meanings_[code] = meaning;
     }
   }
 
@@ -300,9 +300,9 @@ class X11KeyInputLayer::Worker {
     for (const auto& [code, meaning] : meanings_) {
       bool take = false;
       if (synchronous) {
-        take = (grabs.escape && meaning.designCode == KeyEvent::escapeCode) ||
+        take = (grabs.escape && meaning.keyCode == KeyEvent::escapeCode) ||
                (grabs.returnKeys &&
-                (meaning.designCode == KeyEvent::returnCode || meaning.designCode == KeyEvent::keypadEnterCode)) ||
+                (meaning.keyCode == KeyEvent::returnCode || meaning.keyCode == KeyEvent::keypadEnterCode)) ||
                (!meaning.characters.isEmpty() && grabs.digits.contains(meaning.characters.toInt()));
       }
       if (take) keys.insert({code, meaning.keypad ? numLockOn : plain});
@@ -325,7 +325,7 @@ class X11KeyInputLayer::Worker {
     std::set<TakenKey> keys;
     if (wanted_.f4)
       for (const auto& [code, meaning] : meanings_)
-        if (meaning.designCode == KeyEvent::f4Code) keys.insert({code, {0, kLockMask, kNumLockMask, kLockMask | kNumLockMask}});
+        if (meaning.keyCode == KeyEvent::f4Code) keys.insert({code, {0, kLockMask, kNumLockMask, kLockMask | kNumLockMask}});
     for (const TakenKey& key : f4Taken_)
       if (!keys.count(key)) ungrab(key);
     for (const TakenKey& key : keys)
@@ -444,7 +444,7 @@ class X11KeyInputLayer::Worker {
     event.flags = flags_;
     const auto found = meanings_.find(code);
     if (found != meanings_.end()) {
-      event.keyCode = found->second.designCode;
+      event.keyCode = found->second.keyCode;
       event.characters = found->second.characters;
     }
     return event;

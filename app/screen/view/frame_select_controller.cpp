@@ -342,7 +342,7 @@ void FrameSelectController::optionsPanelDidMove() {
   ownPlacements_.clear();
   const QPointF bottomCentre(g.x() + g.width() / 2.0, g.y() + g.height());
   QSettings settings;
-  settings.setValue(kOptionsAnchorKey, AnchorText::format(DesktopCoordinates::toDesign(bottomCentre)));
+  settings.setValue(kOptionsAnchorKey, AnchorText::format(DesktopCoordinates::toBottomLeft(bottomCentre)));
 }
 
 void FrameSelectController::installEscMonitors() {

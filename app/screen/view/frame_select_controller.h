@@ -1,7 +1,7 @@
 // Two-hand frame select. OK hands shape a rectangle on a full-screen, click-through overlay that
 // dims everything around it; when no OK hand has been seen for 0.18 s the rectangle is confirmed
 // and a numbered options card slides in at a remembered place ("frameSelect.optionsAnchor.v1",
-// the card's bottom centre in the design's y-up coordinates), from where the runtime sends the
+// the card's bottom centre in y-up coordinates), from where the runtime sends the
 // region. It can also open already confirmed (a grabbed region or text) or in talk mode, straight
 // in the caption phase. Escape cancels: on our own windows it is consumed (while the caption is
 // being edited it only ends the editing); pressed in another application it is told by the key
@@ -67,11 +67,11 @@ class FrameSelectController : public QObject {
   void escapeNoticed();
 
   // The card's frame for its fitting size: `anchor` (Qt coordinates; none: 44 above the bottom
-  // centre of the overlay screen's visible frame, or the design's 400,44 without screens) is the
+  // centre of the overlay screen's visible frame, or 400,44 without screens) is the
   // bottom centre; on a screen the card is at most its visible frame less 32 and stays 16 inside.
   static QRectF placedOptionsFrame(const QSizeF& fitting, std::optional<QPointF> anchor,
                                    const QList<ScreenFrames>& screens, std::optional<qsizetype> currentScreen);
-  // The saved anchor, in the design's coordinates, when it reads as exactly two numbers.
+  // The saved anchor, in bottom-left coordinates, when it reads as exactly two numbers.
   static std::optional<QPointF> savedOptionsAnchor();
 
   QWidget* panel() const;

@@ -110,9 +110,9 @@ TEST(GlobalHotKeysTest, RegistrationReplacesRefusesAndQueuedPressesFindTheirId) 
   keys.setLayer(&layer);
   int first = 0, second = 0;
   EXPECT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::option, [&] { ++first; }));
-  EXPECT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::command | HotKeyModifiers::option, [&] { ++second; }));
+  EXPECT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::ctrlShift | HotKeyModifiers::option, [&] { ++second; }));
   ASSERT_EQ(layer.grabbed.size(), 1u);
-  EXPECT_EQ(layer.grabbed[1].second, HotKeyModifiers::command | HotKeyModifiers::option);
+  EXPECT_EQ(layer.grabbed[1].second, HotKeyModifiers::ctrlShift | HotKeyModifiers::option);
   layer.onHotKey(1);
   QTest::qWait(20);
   EXPECT_EQ(first, 0);

@@ -89,7 +89,7 @@ TEST(DecisionKeyInterceptor, DecisionKeysAreOfferedOnKeyDownAndSwallowedOnlyWhen
       {"escape key-up", special(Type::keyUp, KeyEvent::escapeCode), true, Verdict::pass, {}},
       {"option-return", special(Type::keyDown, KeyEvent::returnCode, ModifierFlags::option), true, Verdict::pass, {}},
       {"shift-2", key(Type::keyDown, "2", 19, ModifierFlags::shift), true, Verdict::pass, {}},
-      {"command-1", key(Type::keyDown, "1", 18, ModifierFlags::command), true, Verdict::pass, {}},
+      {"command-1", key(Type::keyDown, "1", 18, ModifierFlags::ctrl), true, Verdict::pass, {}},
       {"control-1", key(Type::keyDown, "1", 18, ModifierFlags::control), true, Verdict::pass, {}},
       {"caps lock does not block", key(Type::keyDown, "1", 18, 0x10000), true, Verdict::swallow, {"down 1"}},
       {"fn does not block", key(Type::keyDown, "1", 18, ModifierFlags::function), true, Verdict::swallow, {"down 1"}},

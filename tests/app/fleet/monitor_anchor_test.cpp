@@ -1,4 +1,4 @@
-// The geometry of edge-docked panels, on plain rectangles in y-up design coordinates.
+// The geometry of edge-docked panels, on plain rectangles in y-up bottom-left coordinates.
 #include <gtest/gtest.h>
 
 #include "fleet/monitor_anchor.h"

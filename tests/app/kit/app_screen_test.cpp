@@ -51,11 +51,11 @@ TEST(AppScreenTest, CurrentScreenChoice) {
   }
   EXPECT_TRUE(settings.contains(AppScreen::kDisplayKey));
 
-  // An anchor in the design's coordinates (bottom left origin) is found on its screen, including a
+  // An anchor in bottom-left coordinates (bottom left origin) is found on its screen, including a
   // point in the top strip outside the available area.
   settings.remove(AppScreen::kDisplayKey);
   const QRect g = only->geometry();
-  const QPointF topStrip = DesktopCoordinates::toDesign(QPointF(g.center().x(), g.top() + 2));
+  const QPointF topStrip = DesktopCoordinates::toBottomLeft(QPointF(g.center().x(), g.top() + 2));
   settings.setValue(AppScreen::kPromptAnchorKey,
                     QString("%1,%2").arg(topStrip.x()).arg(topStrip.y()));
   EXPECT_EQ(AppScreen::promptAnchor(), topStrip);
@@ -70,9 +70,9 @@ TEST(AppScreenTest, CurrentScreenChoice) {
 TEST(AppScreenTest, CoordinatesFlipAtThePrimaryBottom) {
   const QRect g = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(DesktopCoordinates::toQt(QPointF(10, 0)), QPointF(10, g.bottom() + 1));
-  EXPECT_EQ(DesktopCoordinates::toDesign(QPointF(10, g.top())), QPointF(10, g.height()));
+  EXPECT_EQ(DesktopCoordinates::toBottomLeft(QPointF(10, g.top())), QPointF(10, g.height()));
   const QPointF p(123.5, 456.25);
-  EXPECT_EQ(DesktopCoordinates::toDesign(DesktopCoordinates::toQt(p)), p);
+  EXPECT_EQ(DesktopCoordinates::toBottomLeft(DesktopCoordinates::toQt(p)), p);
 }
 
 TEST(AppScreenTest, LabelNamesSizeInPoints) {

@@ -99,7 +99,7 @@ TEST_F(ActuationDesktopTest, AltLRunsItsActionAndTheFocusedClientGetsNothing) {
   EXPECT_EQ(pressed(recorder).remove('-'), QStringLiteral("l"));
 
   // Re-registered with Command (Ctrl+Shift) and Option: Alt+L is given back.
-  ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::command | HotKeyModifiers::option, [&] { fired += 10; }));
+  ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::ctrlShift | HotKeyModifiers::option, [&] { fired += 10; }));
   type({"key", "alt+l"});
   EXPECT_EQ(fired, 2);
   type({"key", "ctrl+shift+alt+l"});

@@ -182,7 +182,7 @@ TEST_F(FrameSelectTest, OnlyTheUsersMoveIsRemembered) {
   ASSERT_TRUE(testenv::waitUntil([] { return QSettings().contains(QStringLiteral("frameSelect.optionsAnchor.v1")); }));
   const QString saved = QSettings().value(QStringLiteral("frameSelect.optionsAnchor.v1")).toString();
   const QPointF bottomCentre(before.x() - 100 + before.width() / 2.0, before.y() - 50 + before.height());
-  EXPECT_EQ(saved, AnchorText::format(DesktopCoordinates::toDesign(bottomCentre)));
+  EXPECT_EQ(saved, AnchorText::format(DesktopCoordinates::toBottomLeft(bottomCentre)));
   // Reopening uses it.
   controller.stop();
   controller.startConfirmed(QRectF(10, 10, 100, 100), std::nullopt);
