@@ -7,9 +7,9 @@
 namespace {
 
 using namespace ModifierFlags;
-constexpr std::uint64_t leftDown = command | leftCommand;
-constexpr std::uint64_t rightDown = command | rightCommand;
-constexpr std::uint64_t bothDown = command | leftCommand | rightCommand;
+constexpr std::uint64_t leftDown = ctrl | leftCtrl;
+constexpr std::uint64_t rightDown = ctrl | rightCtrl;
+constexpr std::uint64_t bothDown = ctrl | leftCtrl | rightCtrl;
 
 struct ManualClock {
   double now = 100.0;

@@ -147,14 +147,14 @@ TEST(DecisionKeyInterceptor, HeldDigitReleasedWithAModifierStillEndsTheHold) {
 TEST(DecisionKeyInterceptor, CockpitShortcutFollowsTheChoice) {
   using namespace ModifierFlags;
   auto bothCommands = [](Fixture& f) {
-    f.interceptor.handle(flags(command | leftCommand));
-    f.interceptor.handle(flags(command | leftCommand | rightCommand));
-    f.interceptor.handle(flags(command | leftCommand));
+    f.interceptor.handle(flags(ctrl | leftCtrl));
+    f.interceptor.handle(flags(ctrl | leftCtrl | rightCtrl));
+    f.interceptor.handle(flags(ctrl | leftCtrl));
     f.interceptor.handle(flags(0));
   };
   auto tapTwice = [](Fixture& f) {
     for (int i = 0; i < 2; ++i) {
-      f.interceptor.handle(flags(command | leftCommand));
+      f.interceptor.handle(flags(ctrl | leftCtrl));
       f.now += 0.1;
       f.interceptor.handle(flags(0));
       f.now += 0.1;
@@ -199,10 +199,10 @@ TEST(DecisionKeyInterceptor, CockpitShortcutFollowsTheChoice) {
 TEST(DecisionKeyInterceptor, AKeyTypedBetweenTheCommandPressesSpoilsTheShortcut) {
   using namespace ModifierFlags;
   Fixture f;
-  f.interceptor.handle(flags(command | leftCommand));
-  f.interceptor.handle(key(Type::keyDown, "c", 8, command));
-  f.interceptor.handle(flags(command | leftCommand | rightCommand));
-  f.interceptor.handle(flags(command | leftCommand));
+  f.interceptor.handle(flags(ctrl | leftCtrl));
+  f.interceptor.handle(key(Type::keyDown, "c", 8, ctrl));
+  f.interceptor.handle(flags(ctrl | leftCtrl | rightCtrl));
+  f.interceptor.handle(flags(ctrl | leftCtrl));
   f.interceptor.handle(flags(0));
   EXPECT_EQ(f.cockpit, 0);
 }
