@@ -238,7 +238,6 @@ class CockpitStore : public QObject {
   void resolve(std::function<void()> done = {});
   double pollSleepInterval() const;
   static bool samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from, const QHash<QUuid, ProcessSample>& to);
-  static bool isWorking(const LiveSession& session);
 
   // ---- quit
   void terminateAll();

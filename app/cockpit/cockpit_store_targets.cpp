@@ -160,7 +160,7 @@ void CockpitStore::publishTargets() {
   UpdaterController::workingAgents() = [self] {
     int working = 0;
     if (self)
-      for (const LiveSession& live : self->resolved_) working += isWorking(live) ? 1 : 0;
+      for (const LiveSession& live : self->resolved_) working += live.isWorking() ? 1 : 0;
     return working;
   };
 }
