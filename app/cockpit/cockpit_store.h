@@ -332,6 +332,9 @@ class CockpitStore : public QObject {
   BroadcastResult broadcast(const QString& text, const QSet<QUuid>& ids);
   static void showBroadcastToast(const BroadcastResult& result);
   std::optional<PendingDecision> pendingDecision(const CockpitSession& session) const;
+  // How many of the cards' live agent sessions work on a turn right now (the updater holds an
+  // install while any does).
+  int workingAgents() const;
   // The user-facing text of a failed worktree operation.
   static QString mensagem(const GitFailure& failure);
   // The name a card goes by in targets and notices: its title, else its live session's name,

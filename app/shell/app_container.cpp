@@ -215,6 +215,10 @@ void AppContainer::installNotifier() {
 
 void AppContainer::installUpdaterCallbacks() {
   updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
+  // The updater outlives the container: once the store is gone no agent counts as working.
+  UpdaterController::workingAgents() = [store = QPointer<CockpitStore>(&cockpitOverlay_->store())] {
+    return store ? store->workingAgents() : 0;
+  };
   UpdateChecker& checker = updater_->controller();
   connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
   connect(&checker, &UpdateChecker::checkFinished, this, &AppContainer::reportUpdateCheck);

@@ -301,6 +301,18 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   UpdaterController::workingAgents() = [] { return 0; };
 }
 
+TEST_F(AppContainerTest, TheUpdaterCountsTheCockpitStoresWorkingAgentsWhileTheStoreLives) {
+  UpdaterController::workingAgents() = [] { return 7; };
+  {
+    AppContainer container(noHelper_.path());
+    // No card runs an agent yet: the store's count, not the one set before.
+    EXPECT_EQ(UpdaterController::workingAgents()(), container.cockpitOverlay()->store().workingAgents());
+    EXPECT_EQ(UpdaterController::workingAgents()(), 0);
+  }
+  // The store went with the container; the updater, which outlives it, counts none.
+  EXPECT_EQ(UpdaterController::workingAgents()(), 0);
+}
+
 }  // namespace
 
 TEST_F(AppContainerTest, TheCockpitStoreGetsTheOpenDecisionsAndTheActivityRecorder) {
