@@ -29,6 +29,7 @@
 #include "voice/view/wake_glow_controller.h"
 #include "shell/view/update_offer_dialog.h"
 #include "shell/login_item.h"
+#include "shell/settings_opener.h"
 #include "decisions/hook_connector.h"
 #include "decisions/policy.h"
 #include "report/session_activity_recorder.h"
@@ -448,6 +449,7 @@ QLocale AppContainer::sttLocale() const { return SpeechLocale::fromCode(sttLangu
 QString AppContainer::spokenLanguageCode() const { return SpeechLocale::spokenCode(sttLocale()); }
 
 void AppContainer::installVoice() {
+  SpeechRecognizer::soundSettingsOpener() = &SettingsOpener::openSoundSettings;
   QPointer<AppContainer> self(this);
   speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
   speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };

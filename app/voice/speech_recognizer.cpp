@@ -2,7 +2,6 @@
 
 #include "kit/debug_log.h"
 #include "kit/graphemes.h"
-#include "shell/settings_opener.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 
@@ -192,5 +191,10 @@ void SpeechRecognizer::cleanup() {
 
 bool SpeechRecognizer::openPrivacy(const QString& anchor) {
   (void)anchor;  // both panes are the sound settings here
-  return SettingsOpener::openSoundSettings();
+  return soundSettingsOpener()();
+}
+
+std::function<bool()>& SpeechRecognizer::soundSettingsOpener() {
+  static std::function<bool()> opener = [] { return false; };
+  return opener;
 }

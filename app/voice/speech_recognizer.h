@@ -53,9 +53,12 @@ class SpeechRecognizer : public QObject {
   // Releases the microphone and the recognition under way; listening becomes idle.
   void cleanup();
 
-  // Opens the desktop's sound settings (this desktop keeps no privacy panes): the first settings
-  // program found is started. False when none is installed.
+  // Opens the desktop's sound settings (this desktop keeps no privacy panes) through
+  // `soundSettingsOpener`. False when no settings program started.
   static bool openPrivacy(const QString& anchor);
+  // Starts the desktop's sound-settings program; true when one started. Answers false until the
+  // composition root installs the desktop's opener.
+  static std::function<bool()>& soundSettingsOpener();
 
   // The result handling of the running task (the recogniser's reports, and tests' scripted ones).
   void handleResult(SpeechRecognitionEngine::TaskId task, const QString& text, bool final, bool error);
