@@ -318,7 +318,8 @@ class CockpitStore : public QObject {
   void unlink(const QUuid& from, const QUuid& to);
   QList<CockpitSession*> downstream(const QUuid& of) const;
   QList<CockpitSession*> upstream(const QUuid& of) const;
-  // Points the relay's view of the cards at this store (held weakly).
+  // Points the relay's view of the cards at this store (held weakly) and gives it the transcript
+  // readers.
   void connectPipeline(SessionPipeline& pipeline);
 
   // ---- targets, routing and broadcast
