@@ -9,7 +9,7 @@ SpeechRecognizer::SpeechRecognizer(QObject* parent) : SpeechRecognizer(nullptr, 
 
 SpeechRecognizer::SpeechRecognizer(SpeechRecognitionEngine* engine, std::unique_ptr<AudioInput> input,
                                    std::shared_ptr<SpeechPermissionProbe> probe, QObject* parent)
-    : QObject(parent),
+    : Dictation(parent),
       engine_(engine),
       input_(std::move(input)),
       probe_(probe ? std::move(probe) : SpeechPermissionProbe::desktop()) {}
@@ -33,12 +33,14 @@ void SpeechRecognizer::setTranscript(const QString& text) {
   if (text == transcript_) return;
   transcript_ = text;
   Q_EMIT transcriptChanged(transcript_);
+  Q_EMIT dictationChanged();
 }
 
 void SpeechRecognizer::setState(State state) {
   if (state == state_) return;
   state_ = state;
   Q_EMIT stateChanged(state);
+  Q_EMIT dictationChanged();
 }
 
 void SpeechRecognizer::setAuthDetail(const QString& detail) {
