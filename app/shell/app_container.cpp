@@ -39,6 +39,7 @@
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
 #include "cockpit/cockpit_store.h"
+#include "catalog/session_title.h"
 #include "shell/activity_world.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
@@ -97,7 +98,7 @@ AppContainer::~AppContainer() {
 
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // The hook server listens from here on; requests are handled once the event loop runs.
-  appState_ = std::make_unique<AppState>();
+  appState_ = std::make_unique<AppState>(&SessionTitle::ofRequest);
   handEngine_ = std::make_unique<HandEngine>();
   gestureController_ = std::make_unique<GestureController>();
   hudController_ = std::make_unique<GestureHUDController>();
