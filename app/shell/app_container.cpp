@@ -39,6 +39,8 @@
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_prefs.h"
+#include "worktrees/workspace_store.h"
 #include "catalog/session_title.h"
 #include "shell/activity_world.h"
 #include "decisions/app_state.h"
@@ -97,6 +99,12 @@ AppContainer::~AppContainer() {
 }
 
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
+  // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
+  WorkspaceStore::setLegacyFolders([] {
+    QStringList folders;
+    for (const CockpitPrefs::Slot& slot : CockpitPrefs().slots()) folders.append(slot.cwd);
+    return folders;
+  });
   // The hook server listens from here on; requests are handled once the event loop runs.
   appState_ = std::make_unique<AppState>(&SessionTitle::ofRequest);
   handEngine_ = std::make_unique<HandEngine>();
