@@ -100,11 +100,7 @@ AppContainer::~AppContainer() {
 
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
-  WorkspaceStore::setLegacyFolders([] {
-    QStringList folders;
-    for (const CockpitPrefs::Slot& slot : CockpitPrefs().slots()) folders.append(slot.cwd);
-    return folders;
-  });
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   // The hook server listens from here on; requests are handled once the event loop runs.
   appState_ = std::make_unique<AppState>(&SessionTitle::ofRequest);
   handEngine_ = std::make_unique<HandEngine>();

@@ -37,11 +37,7 @@ void writeCockpitCards(const QStringList& folders, const QStringList& shellFolde
 }
 
 void migrateFromCockpitCards() {
-  WorkspaceStore::setLegacyFolders([] {
-    QStringList folders;
-    for (const CockpitPrefs::Slot& slot : CockpitPrefs().slots()) folders.append(slot.cwd);
-    return folders;
-  });
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
 }
 
 RepoWithWorktrees::RepoWithWorktrees(const GitFixture& git)
