@@ -5,6 +5,7 @@
 
 #include "card/agent_environment.h"
 #include "bridge/agent_launch.h"
+#include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_guard.h"
 #include "kit/child_process_ledger.h"
@@ -103,8 +104,8 @@ void CockpitSession::start() {
     setState(State::exited());
     return;
   }
-  const auto resolution = EnvVaultStore::shared().resolve(cwd_, launchGroupId_, vaultIds_, modelChoice_,
-                                                          modelChoiceBaseURL_);
+  const auto resolution = CardVaultResolution::resolve(EnvVaultStore::shared(), cwd_, launchGroupId_, vaultIds_,
+                                                       modelChoice_, modelChoiceBaseURL_);
   assign(appliedFingerprint_, std::optional<QString>(resolution.outcome.fingerprint()), "appliedFingerprint");
   CloseOnExec::aplicar();
 
@@ -273,7 +274,8 @@ std::optional<CockpitSession::ContextUsage> CockpitSession::contextUsage() const
 
 bool CockpitSession::needsRestart() const {
   if (state_.kind != State::Kind::running || !appliedFingerprint_) return false;
-  const auto now = EnvVaultStore::shared().resolve(cwd_, launchGroupId_, vaultIds_, modelChoice_, modelChoiceBaseURL_);
+  const auto now = CardVaultResolution::resolve(EnvVaultStore::shared(), cwd_, launchGroupId_, vaultIds_, modelChoice_,
+                                                modelChoiceBaseURL_);
   return now.outcome.fingerprint() != *appliedFingerprint_;
 }
 

@@ -11,4 +11,9 @@ std::optional<QString> of(const QString& sessionId, const QString& transcriptPat
   return std::nullopt;
 }
 
+std::optional<QString> ofRequest(const QString& sessionId, const std::optional<QString>& transcriptPath) {
+  const auto transcript = CCTranscript::resolvePath(transcriptPath, sessionId);
+  return of(sessionId, transcript.value_or(QString()), kRequestTailBytes);
+}
+
 }  // namespace SessionTitle

@@ -59,6 +59,12 @@ class CockpitPrefs : public QObject {
   static QString unreadableText(const QString& asidePath);
 
   const QList<Slot>& slots() const { return slots_; }
+  // The saved cards' working folders, in card order (what the first workspace is built from).
+  QStringList slotFolders() const {
+    QStringList folders;
+    for (const Slot& slot : slots_) folders.append(slot.cwd);
+    return folders;
+  }
   CockpitLayout layout() const { return layout_; }
   CockpitDensity density() const { return density_; }
   bool fleetMonitorVisible() const { return fleetMonitorVisible_; }

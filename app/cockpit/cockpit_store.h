@@ -238,7 +238,6 @@ class CockpitStore : public QObject {
   void resolve(std::function<void()> done = {});
   double pollSleepInterval() const;
   static bool samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from, const QHash<QUuid, ProcessSample>& to);
-  static bool isWorking(const LiveSession& session);
 
   // ---- quit
   void terminateAll();
@@ -319,7 +318,8 @@ class CockpitStore : public QObject {
   void unlink(const QUuid& from, const QUuid& to);
   QList<CockpitSession*> downstream(const QUuid& of) const;
   QList<CockpitSession*> upstream(const QUuid& of) const;
-  // Points the relay's view of the cards at this store (held weakly).
+  // Points the relay's view of the cards at this store (held weakly) and gives it the transcript
+  // readers.
   void connectPipeline(SessionPipeline& pipeline);
 
   // ---- targets, routing and broadcast
@@ -333,6 +333,9 @@ class CockpitStore : public QObject {
   BroadcastResult broadcast(const QString& text, const QSet<QUuid>& ids);
   static void showBroadcastToast(const BroadcastResult& result);
   std::optional<PendingDecision> pendingDecision(const CockpitSession& session) const;
+  // How many of the cards' live agent sessions work on a turn right now (the updater holds an
+  // install while any does).
+  int workingAgents() const;
   // The user-facing text of a failed worktree operation.
   static QString mensagem(const GitFailure& failure);
   // The name a card goes by in targets and notices: its title, else its live session's name,

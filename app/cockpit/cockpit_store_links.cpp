@@ -1,6 +1,7 @@
 // Links between cards: an upstream card's answers are relayed to its downstream cards. The graph
 // lives in memory only and never holds a self-link, a cycle or an empty set.
 #include "card/cockpit_session.h"
+#include "catalog/cc_transcript.h"
 #include "live/session_pipeline.h"
 #include "cockpit/cockpit_store.h"
 
@@ -81,5 +82,9 @@ void CockpitStore::connectPipeline(SessionPipeline& pipeline) {
     if (self)
       for (const CockpitSession* session : self->downstream(cardId)) cards.append(pipelineCard(*session));
     return cards;
+  };
+  pipeline.resolveTranscript = &CCTranscript::resolvePath;
+  pipeline.latestAnswer = [](const QString& path) {
+    return CCTranscript::latestAssistantText(path, std::nullopt, SessionPipeline::kAnswerTailBytes);
   };
 }

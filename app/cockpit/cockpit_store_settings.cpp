@@ -2,6 +2,7 @@
 #include "card/cockpit_session.h"
 #include "notes/scratchpad_store.h"
 #include "cockpit/cockpit_store.h"
+#include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_store.h"
 
 CockpitPrefs::Program CockpitStore::memoryProgram(const CockpitSession& session) {
@@ -24,9 +25,8 @@ void CockpitStore::setVaultIds(const QStringList& ids, CockpitSession& session) 
 void CockpitStore::setModelChoice(const ModelChoice& choice, CockpitSession& session) {
   std::optional<QString> baseURL;
   if (choice.kind == ModelChoice::Kind::openRouter)
-    baseURL = EnvVaultStore::shared()
-                  .resolve(liveCwd(session), session.launchGroupId(), session.vaultIds(), session.modelChoice(),
-                           session.modelChoiceBaseURL())
+    baseURL = CardVaultResolution::resolve(EnvVaultStore::shared(), liveCwd(session), session.launchGroupId(),
+                                           session.vaultIds(), session.modelChoice(), session.modelChoiceBaseURL())
                   .effectiveBaseURL;
   const bool neededRestart = session.needsRestart();
   session.setModelChoice(choice);

@@ -1,5 +1,6 @@
-// Which cards can take a message: targets and destinations, the hooks the agent bridge and the
-// updater read, broadcast, the lists behind the send-to picker, and the open decision of a card.
+// Which cards can take a message: targets and destinations, the hooks the agent bridge reads, the
+// count of working agents, broadcast, the lists behind the send-to picker, and the open decision
+// of a card.
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
@@ -7,7 +8,6 @@
 #include "kit/widgets/toaster.h"
 #include "kit/localization_manager.h"
 #include "decisions/app_state.h"
-#include "shell/updater_controller.h"
 
 namespace {
 
@@ -157,10 +157,10 @@ void CockpitStore::publishTargets() {
     session->terminal()->send(text.toUtf8());
     return true;
   };
-  UpdaterController::workingAgents() = [self] {
-    int working = 0;
-    if (self)
-      for (const LiveSession& live : self->resolved_) working += isWorking(live) ? 1 : 0;
-    return working;
-  };
+}
+
+int CockpitStore::workingAgents() const {
+  int working = 0;
+  for (const LiveSession& live : resolved_) working += live.isWorking() ? 1 : 0;
+  return working;
 }

@@ -69,11 +69,6 @@ double CockpitStore::pollSleepInterval() const {
   return visibleHolderIn(pollHolders_) ? kVisiblePollInterval : kBackgroundPollInterval;
 }
 
-bool CockpitStore::isWorking(const LiveSession& session) {
-  if (session.tempo == LiveSession::Tempo::active) return true;
-  return session.status == LiveSession::Status::busy;
-}
-
 bool CockpitStore::samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from,
                                          const QHash<QUuid, ProcessSample>& to) {
   if (from.size() != to.size()) return true;

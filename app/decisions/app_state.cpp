@@ -25,9 +25,12 @@ QString describe(const QString& prefix, const PendingDecision& request, const QS
 
 }  // namespace
 
-AppState::AppState(QObject* parent)
+AppState::AppState(QObject* parent) : AppState(HookServer::TitleLookup(), parent) {}
+
+AppState::AppState(HookServer::TitleLookup sessionTitle, QObject* parent)
     : QObject(parent), serverStatus_(QStringLiteral("iniciando...")),
       server_(std::make_unique<HookServer>()) {
+  server_->sessionTitle = std::move(sessionTitle);
   // Each callback runs on a server thread: it copies its argument and posts the work here.
   // The server is stopped first thing in the destructor, so `this` outlives every post.
   server_->onRequest = [this](const PendingDecision& request) {

@@ -26,8 +26,10 @@
 class AppState : public QObject {
   Q_OBJECT
  public:
-  // Creates the server and starts it; serverStatus tells how that went.
+  // Creates the server and starts it; serverStatus tells how that went. The server names each
+  // request's session through `sessionTitle` (none given: requests carry no title).
   explicit AppState(QObject* parent = nullptr);
+  explicit AppState(HookServer::TitleLookup sessionTitle, QObject* parent = nullptr);
   ~AppState() override;
 
   // The presented requests, oldest first; the decision prompt shows the first.

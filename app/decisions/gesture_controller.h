@@ -21,7 +21,7 @@
 
 class AppState;
 class HandEngine;
-class SpeechRecognizer;
+class Dictation;
 
 class GestureController : public QObject {
   Q_OBJECT
@@ -71,7 +71,7 @@ class GestureController : public QObject {
   // answers, and a shaka starts dictation; while dictation listens, only a shaka counts, and it
   // takes the dictated text as the answer.
   void handleQuestionGesture(GestureKind gesture, const PendingDecision& decision, AppState& appState,
-                             SpeechRecognizer& speech);
+                             Dictation& dictation);
 
   // The question session (used by the question card): each does nothing while the decision's hook
   // command is gone, during the review, or for a position that is not one of its questions.
@@ -107,7 +107,7 @@ class GestureController : public QObject {
   bool questionGuardsPass(const PendingDecision& decision, const AppState& appState) const;
   void handleReviewGesture(GestureKind gesture, double now, const PendingDecision& decision, AppState& appState);
   void handleDictationGesture(GestureKind gesture, double now, const PendingDecision& decision, AppState& appState,
-                              SpeechRecognizer& speech);
+                              Dictation& dictation);
   void showQuestionHold(const DecisionQuestion& question, int questionCount);
   // Flips one tick of the shown question; true when it is ticked now.
   bool toggleSelection(int option);

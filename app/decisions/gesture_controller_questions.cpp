@@ -7,7 +7,7 @@
 #include "decisions/gesture_controller.h"
 #include "kit/localization_manager.h"
 #include "decisions/app_state.h"
-#include "voice/speech_recognizer.h"
+#include "decisions/dictation.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ QString percentOf(const GestureHoldTracker& tracker) {
 }  // namespace
 
 void GestureController::handleQuestionGesture(GestureKind gesture, const PendingDecision& decision,
-                                              AppState& appState, SpeechRecognizer& speech) {
+                                              AppState& appState, Dictation& dictation) {
   const double now = clockSeconds(*clock_);
   if (appState.hookDisconnectedIDs().contains(decision.id)) {
     holdTracker_.reset();
@@ -41,8 +41,8 @@ void GestureController::handleQuestionGesture(GestureKind gesture, const Pending
     resetQuestionSession();
     return;
   }
-  if (speech.isListening()) {
-    handleDictationGesture(gesture, now, decision, appState, speech);
+  if (dictation.isListening()) {
+    handleDictationGesture(gesture, now, decision, appState, dictation);
     return;
   }
   const DecisionQuestion& question = decision.questions[questionIndex_];
@@ -56,8 +56,8 @@ void GestureController::handleQuestionGesture(GestureKind gesture, const Pending
   }
   if (*fired == GestureKind::shaka) {
     // Dictation starts after this tick; until it listens the ticks keep to this flow.
-    QPointer<SpeechRecognizer> recognizer(&speech);
-    QMetaObject::invokeMethod(&speech, [recognizer] {
+    QPointer<Dictation> recognizer(&dictation);
+    QMetaObject::invokeMethod(&dictation, [recognizer] {
       if (recognizer) recognizer->start();
     }, Qt::QueuedConnection);
     setStatusMessage(localized(QStringLiteral("Mic Open Speak Answer")));
@@ -100,11 +100,11 @@ void GestureController::handleReviewGesture(GestureKind gesture, double now, con
 }
 
 void GestureController::handleDictationGesture(GestureKind gesture, double now, const PendingDecision& decision,
-                                               AppState& appState, SpeechRecognizer& speech) {
+                                               AppState& appState, Dictation& dictation) {
   const auto onlyShaka = [](GestureKind kind) { return kind == GestureKind::shaka; };
   if (holdTracker_.updateHolding(gesture, now, onlyShaka)) {
-    const QString text = speech.transcript().trimmed();
-    speech.stop();
+    const QString text = dictation.transcript().trimmed();
+    dictation.stop();
     if (!text.isEmpty()) {
       recordAnswer(QuestionAnswer::text(text), questionIndex_, decision, appState);
       return;

@@ -21,16 +21,13 @@
 #include <unordered_set>
 
 #include "decisions/hook_message.h"
-#include "catalog/session_title.h"
 #include "kit/debug_log.h"
-#include "catalog/cc_transcript.h"
 #include "kit/paths.h"
 #include "kit/test_host.h"
 #include "kit/unix_socket_probe.h"
 
 namespace {
 
-constexpr qint64 kTitleTailBytes = 1048576;
 constexpr int kWriteDeadlineMs = 2000;
 constexpr int kAcceptBackoffMs = 100;
 constexpr std::chrono::seconds kIdleWorkerLife{10};
@@ -131,6 +128,7 @@ struct HookServer::Core {
   std::function<void(const StopInfo&)> onStop;
   std::function<void(const QUuid&, Decision)> onControlResolve;
   std::function<void(const Error&)> onListenerFailed;
+  TitleLookup sessionTitle;
 
   // Guards pendingFDs and pendingOrder only; held for no I/O, JSON or callback.
   mutable std::mutex lock;
@@ -325,8 +323,7 @@ void HookServer::Core::handleControl(const ConnectionPtr& connection, const Hook
 void HookServer::Core::handleRequest(const ConnectionPtr& connection, HookMessage& message) {
   PendingDecision& decision = message.decision;
   // Read here, on the connection's thread, so that a slow disk delays only this request.
-  const auto transcript = CCTranscript::resolvePath(message.transcriptPath, decision.sessionId);
-  decision.sessionTitle = SessionTitle::of(decision.sessionId, transcript.value_or(QString()), kTitleTailBytes);
+  if (sessionTitle) decision.sessionTitle = sessionTitle(decision.sessionId, message.transcriptPath);
   DebugLog::event(QStringLiteral("hook_request"), {{QStringLiteral("session"), decision.sessionId},
                                                    {QStringLiteral("tool"), decision.toolName},
                                                    {QStringLiteral("event"), message.eventName}});
@@ -446,6 +443,7 @@ std::optional<HookServer::Error> HookServer::start() {
   core.onStop = onStop;
   core.onControlResolve = onControlResolve;
   core.onListenerFailed = onListenerFailed;
+  core.sessionTitle = sessionTitle;
   core.listening = true;
   core.acceptThread = std::thread([self = core_] { self->acceptLoop(self); });
   return std::nullopt;

@@ -9,7 +9,7 @@
 // Threads: one accept thread, and a thread of its own for each connection while it is served
 // (a finished thread waits a while to serve the next one); the callbacks run on those threads
 // (never the main thread) and the owner moves their work to its own thread. The answering
-// operations may be called from any thread. Set the callbacks before start().
+// operations may be called from any thread. Set the callbacks and the title lookup before start().
 #pragma once
 
 #include <QByteArray>
@@ -32,6 +32,11 @@ class HookServer {
     QString description;  // the system's text for it
   };
 
+  // The name of the session a request came from, given the transcript path its hook reported:
+  // called on the connection's thread before the request is filed. Absent: requests carry no title.
+  using TitleLookup =
+      std::function<std::optional<QString>(const QString& sessionId, const std::optional<QString>& transcriptPath)>;
+
   HookServer();
   // Stops listening, closes every open connection without an answer (the hook command then
   // prints nothing), and waits for the server's threads to finish.
@@ -50,6 +55,7 @@ class HookServer {
   // The accept loop hit an unrecoverable error: the listener is closed and the socket file
   // removed, so nothing listens any more.
   std::function<void(const Error&)> onListenerFailed;
+  TitleLookup sessionTitle;
 
   // Prepares ~/.ambrel (0700) and the socket (0600) and starts the accept thread. Under the
   // test host it does nothing and succeeds. A path that does not fit a socket address fails

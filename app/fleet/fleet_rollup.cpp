@@ -7,7 +7,6 @@
 #include <numeric>
 #include <vector>
 
-#include "cockpit/cockpit_store.h"
 #include "kit/paths.h"
 
 namespace FleetRollup {
@@ -93,7 +92,7 @@ FleetState state(const std::optional<LiveSession>& live, bool hasPendingDecision
   if (!live) return FleetState::repouso;
   if (hasPendingDecision) return FleetState::esperando;
   if (live->status == LiveSession::Status::waiting) return FleetState::esperando;
-  if (CockpitStore::isWorking(*live)) return FleetState::trabalhando;
+  if (live->isWorking()) return FleetState::trabalhando;
   return FleetState::repouso;
 }
 

@@ -33,8 +33,7 @@ void RuntimeCoordinator::syncPromptOverlay() {
     prompt.hide();
     return;
   }
-  prompt.show(parts_.appState, parts_.handEngine, parts_.gestureController, parts_.speechRecognizer, parts_.policy,
-              parts_.loupe);
+  prompt.show(parts_.appState, parts_.handEngine, parts_.gestureController, parts_.speechRecognizer, parts_.policy);
 }
 
 void RuntimeCoordinator::presentFrontPending() {

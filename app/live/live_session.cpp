@@ -45,6 +45,11 @@ bool LiveSession::isAddressable() const {
   return messagingSocketPath && !messagingSocketPath->isEmpty() && QFileInfo::exists(*messagingSocketPath);
 }
 
+bool LiveSession::isWorking() const {
+  if (tempo == Tempo::active) return true;
+  return status == Status::busy;
+}
+
 std::optional<LiveSession::Kind> LiveSession::kindFromRaw(const QString& raw) { return fromRaw(kKinds, raw); }
 std::optional<LiveSession::Status> LiveSession::statusFromRaw(const QString& raw) { return fromRaw(kStatuses, raw); }
 std::optional<LiveSession::Tempo> LiveSession::tempoFromRaw(const QString& raw) { return fromRaw(kTempos, raw); }

@@ -34,6 +34,8 @@ struct LiveSession {
 
   // A socket path is recorded and a file exists there.
   bool isAddressable() const;
+  // The agent works on a turn: its tempo is active, or its status busy whatever its tempo.
+  bool isWorking() const;
 
   // Exact, case-sensitive raw values; nothing for any other text.
   static std::optional<Kind> kindFromRaw(const QString& raw);

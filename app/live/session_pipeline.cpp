@@ -1,13 +1,7 @@
 #include "live/session_pipeline.h"
 
-#include "catalog/cc_transcript.h"
-
 SessionPipeline::SessionPipeline()
-    : resolveTranscript(&CCTranscript::resolvePath),
-      latestAnswer([](const QString& path) {
-        return CCTranscript::latestAssistantText(path, std::nullopt, kAnswerTailBytes);
-      }),
-      send([](const QString& text, const LiveSession& to) {
+    : send([](const QString& text, const LiveSession& to) {
         return SessionMessenger::send(text, to, false, [](const DeliveryStatus&) {});
       }) {}
 
@@ -38,7 +32,7 @@ void SessionPipeline::handleStop(const QString& sessionId, const std::optional<Q
   const int depth = depthOf(sessionId);
   if (depth > kMaxDepth) return;
   const auto upstream = upstreamCard(sessionId);
-  if (!upstream || !downstream) return;
+  if (!upstream || !downstream || !resolveTranscript || !latestAnswer) return;
   const QList<Card> targets = downstream(upstream->id);
   if (targets.isEmpty()) return;
   const auto path = resolveTranscript(transcriptPath, sessionId);

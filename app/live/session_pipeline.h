@@ -5,7 +5,8 @@
 //
 // The cockpit store's side is reached through the std::function members, which the owner sets:
 // `cards` (the cards in display order), `resolved` (the live session matched to a card) and
-// `downstream` (the cards linked below a card, in card order).
+// `downstream` (the cards linked below a card, in card order); so are the transcript readers,
+// without which nothing is relayed.
 #pragma once
 
 #include <QHash>
@@ -36,9 +37,11 @@ class SessionPipeline {
   std::function<QList<Card>()> cards;
   std::function<std::optional<LiveSession>(const QUuid& cardId)> resolved;
   std::function<QList<Card>(const QUuid& cardId)> downstream;
-  // Transcript readers and the messenger; the real ones unless replaced.
+  // The transcript readers: the transcript of a stopped session (from the path the agent reported,
+  // if any) and the latest answer in it, read from at most `kAnswerTailBytes` of its end.
   std::function<std::optional<QString>(const std::optional<QString>& path, const QString& sessionId)> resolveTranscript;
   std::function<std::optional<QString>(const QString& path)> latestAnswer;
+  // The messenger; the real one unless replaced.
   std::function<SessionMessenger::Result(const QString& text, const LiveSession& to)> send;
 
   void handleStop(const QString& sessionId, const std::optional<QString>& transcriptPath);

@@ -29,6 +29,7 @@
 #include "voice/view/wake_glow_controller.h"
 #include "shell/view/update_offer_dialog.h"
 #include "shell/login_item.h"
+#include "shell/settings_opener.h"
 #include "decisions/hook_connector.h"
 #include "decisions/policy.h"
 #include "report/session_activity_recorder.h"
@@ -38,6 +39,9 @@
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_prefs.h"
+#include "worktrees/workspace_store.h"
+#include "catalog/session_title.h"
 #include "shell/activity_world.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
@@ -95,8 +99,10 @@ AppContainer::~AppContainer() {
 }
 
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
+  // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   // The hook server listens from here on; requests are handled once the event loop runs.
-  appState_ = std::make_unique<AppState>();
+  appState_ = std::make_unique<AppState>(&SessionTitle::ofRequest);
   handEngine_ = std::make_unique<HandEngine>();
   gestureController_ = std::make_unique<GestureController>();
   hudController_ = std::make_unique<GestureHUDController>();
@@ -215,6 +221,10 @@ void AppContainer::installNotifier() {
 
 void AppContainer::installUpdaterCallbacks() {
   updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
+  // The updater outlives the container: once the store is gone no agent counts as working.
+  UpdaterController::workingAgents() = [store = QPointer<CockpitStore>(&cockpitOverlay_->store())] {
+    return store ? store->workingAgents() : 0;
+  };
   UpdateChecker& checker = updater_->controller();
   connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
   connect(&checker, &UpdateChecker::checkFinished, this, &AppContainer::reportUpdateCheck);
@@ -444,6 +454,7 @@ QLocale AppContainer::sttLocale() const { return SpeechLocale::fromCode(sttLangu
 QString AppContainer::spokenLanguageCode() const { return SpeechLocale::spokenCode(sttLocale()); }
 
 void AppContainer::installVoice() {
+  SpeechRecognizer::soundSettingsOpener() = &SettingsOpener::openSoundSettings;
   QPointer<AppContainer> self(this);
   speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
   speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };

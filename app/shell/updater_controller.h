@@ -21,7 +21,8 @@ class UpdaterController : public QObject {
   static UpdaterController& shared();
   explicit UpdaterController(QObject* parent = nullptr);
 
-  // How many agents work right now; answers 0 until the cockpit store installs its count.
+  // How many agents work right now; answers 0 until the composition root points it at the
+  // cockpit store's count.
   static std::function<int()>& workingAgents();
 
   // The build's feed host, overridden by the setting "updates.feedHost"; unset when empty or a

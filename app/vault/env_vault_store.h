@@ -15,8 +15,6 @@
 #include <functional>
 #include <optional>
 
-#include "gateways/model_choice.h"
-#include "vault/env_resolver.h"
 #include "vault/env_vault.h"
 #include "vault/env_vault_crypto.h"
 
@@ -30,19 +28,6 @@ class EnvVaultStore : public QObject {
     static State locked(const EnvVaultCrypto::Failure& failure) { return {failure}; }
     bool isReady() const { return !lockedBy; }
     bool operator==(const State&) const = default;
-  };
-
-  // Everything a card's environment depends on.
-  struct Resolution {
-    EnvResolver::Outcome outcome;  // the final merged environment
-    EnvResolver::GroupMatch projectMatch;
-    QStringList projectVaultIds;
-    EnvResolver::GroupMatch groupMatch;
-    QStringList groupVaultIds;
-    QList<EnvVault> gatewayVaults;  // every gateway-kind vault of the four levels, in level order
-    std::optional<QString> effectiveBaseURL;  // ANTHROPIC_BASE_URL in force, as stored
-    std::optional<EnvVault> effectiveGateway;  // the winner, when its own base URL is in force
-    QList<EnvVault> gatewayLosers;
   };
 
   static EnvVaultStore& shared();
@@ -88,10 +73,6 @@ class EnvVaultStore : public QObject {
 
   // Replaces the vaults in memory without a save (tests and by-hand tools).
   void setVaults(const QList<EnvVault>& vaults);
-
-  // The vaults that apply to a card merged into its environment; never fails.
-  Resolution resolve(const QString& cwd, const std::optional<QString>& groupId, const QStringList& sessionVaultIds,
-                     const ModelChoice& modelChoice, const std::optional<QString>& modelChoiceBaseURL) const;
 
  Q_SIGNALS:
   void changed();  // the vaults

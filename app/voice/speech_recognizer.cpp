@@ -2,7 +2,6 @@
 
 #include "kit/debug_log.h"
 #include "kit/graphemes.h"
-#include "shell/settings_opener.h"
 #include "voice/qt_audio_input.h"
 #include "voice/sphinx_decoder.h"
 
@@ -10,7 +9,7 @@ SpeechRecognizer::SpeechRecognizer(QObject* parent) : SpeechRecognizer(nullptr, 
 
 SpeechRecognizer::SpeechRecognizer(SpeechRecognitionEngine* engine, std::unique_ptr<AudioInput> input,
                                    std::shared_ptr<SpeechPermissionProbe> probe, QObject* parent)
-    : QObject(parent),
+    : Dictation(parent),
       engine_(engine),
       input_(std::move(input)),
       probe_(probe ? std::move(probe) : SpeechPermissionProbe::desktop()) {}
@@ -34,12 +33,14 @@ void SpeechRecognizer::setTranscript(const QString& text) {
   if (text == transcript_) return;
   transcript_ = text;
   Q_EMIT transcriptChanged(transcript_);
+  Q_EMIT dictationChanged();
 }
 
 void SpeechRecognizer::setState(State state) {
   if (state == state_) return;
   state_ = state;
   Q_EMIT stateChanged(state);
+  Q_EMIT dictationChanged();
 }
 
 void SpeechRecognizer::setAuthDetail(const QString& detail) {
@@ -192,5 +193,10 @@ void SpeechRecognizer::cleanup() {
 
 bool SpeechRecognizer::openPrivacy(const QString& anchor) {
   (void)anchor;  // both panes are the sound settings here
-  return SettingsOpener::openSoundSettings();
+  return soundSettingsOpener()();
+}
+
+std::function<bool()>& SpeechRecognizer::soundSettingsOpener() {
+  static std::function<bool()> opener = [] { return false; };
+  return opener;
 }

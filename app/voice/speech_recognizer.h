@@ -1,7 +1,8 @@
 // On-device dictation over the shared recogniser. A dictation spans the speaker's pauses and ends
 // at stop(), cancel() or when the recogniser ends it (a final result or an error); its text stays
 // in `transcript`. Before it opens the microphone it awaits `acquireMic`, through which the owner
-// takes the microphone from the wake-word listener. Main thread only.
+// takes the microphone from the wake-word listener. It is the decision prompt's dictation: every
+// state and transcript change is also a `dictationChanged`. Main thread only.
 #pragma once
 
 #include <QLocale>
@@ -11,12 +12,13 @@
 #include <functional>
 #include <memory>
 
+#include "decisions/dictation.h"
 #include "voice/speech_permission_probe.h"
 #include "voice/speech_recognition_engine.h"
 
 class AudioInput;
 
-class SpeechRecognizer : public QObject {
+class SpeechRecognizer : public Dictation {
   Q_OBJECT
  public:
   enum class State { idle, listening, micDenied, speechDenied, unavailable };
@@ -28,11 +30,11 @@ class SpeechRecognizer : public QObject {
   ~SpeechRecognizer() override;
 
   State state() const { return state_; }
-  bool isListening() const { return state_ == State::listening; }
+  bool isListening() const override { return state_ == State::listening; }
   // Listening, or a start still under way.
   bool isBusy() const { return state_ == State::listening || activating_; }
   // The whole text recognised so far in the current dictation.
-  const QString& transcript() const { return transcript_; }
+  const QString& transcript() const override { return transcript_; }
   void setTranscript(const QString& text);
   const QString& authDetail() const { return authDetail_; }
 
@@ -43,9 +45,9 @@ class SpeechRecognizer : public QObject {
   std::function<void(bool listening)> onListeningChange;
 
   // Empties the texts and starts dictation; does nothing while busy. The outcome shows in `state`.
-  void start();
+  void start() override;
   // Ends dictation, keeping the transcript.
-  void stop();
+  void stop() override;
   // Empties the transcript.
   void clearTranscript() { setTranscript(QString()); }
   // Forgets the recognised text and ends dictation.
@@ -53,9 +55,12 @@ class SpeechRecognizer : public QObject {
   // Releases the microphone and the recognition under way; listening becomes idle.
   void cleanup();
 
-  // Opens the desktop's sound settings (this desktop keeps no privacy panes): the first settings
-  // program found is started. False when none is installed.
+  // Opens the desktop's sound settings (this desktop keeps no privacy panes) through
+  // `soundSettingsOpener`. False when no settings program started.
   static bool openPrivacy(const QString& anchor);
+  // Starts the desktop's sound-settings program; true when one started. Answers false until the
+  // composition root installs the desktop's opener.
+  static std::function<bool()>& soundSettingsOpener();
 
   // The result handling of the running task (the recogniser's reports, and tests' scripted ones).
   void handleResult(SpeechRecognitionEngine::TaskId task, const QString& text, bool final, bool error);

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "cockpit/cockpit_prefs.h"
 #include "worktrees/bounded_file.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/workspace_file.h"
@@ -24,6 +23,11 @@ std::optional<QString>& workspaceFileOverride() {
   return path;
 }
 
+std::function<QStringList()>& legacyFoldersReader() {
+  static std::function<QStringList()> reader;
+  return reader;
+}
+
 bool isExistingFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 // The root is the folder or one of its parents (a root ending in /repo never holds /repo2).
@@ -39,6 +43,10 @@ WorkspaceStore& WorkspaceStore::shared() {
 }
 
 void WorkspaceStore::setFileOverride(const std::optional<QString>& path) { workspaceFileOverride() = path; }
+
+void WorkspaceStore::setLegacyFolders(std::function<QStringList()> reader) {
+  legacyFoldersReader() = std::move(reader);
+}
 
 std::optional<QString> WorkspaceStore::fileOverride() { return workspaceFileOverride(); }
 
@@ -153,11 +161,11 @@ AppWorkspace WorkspaceStore::pruneProjects(AppWorkspace workspace) {
 }
 
 void WorkspaceStore::migrateFromLegacy() {
-  const CockpitPrefs prefs;
+  const QStringList legacy = legacyFoldersReader() ? legacyFoldersReader()() : QStringList();
   QList<WorkspaceProject> projects;
   QSet<QString> roots;
-  for (const CockpitPrefs::Slot& slot : prefs.slots()) {
-    const QString folder = Paths::canonical(slot.cwd);
+  for (const QString& cwd : legacy) {
+    const QString folder = Paths::canonical(cwd);
     if (!isExistingFolder(folder)) continue;
     const RepoProbe probe = GitWorktrees::probe(folder);
     if (probe.unavailable()) continue;

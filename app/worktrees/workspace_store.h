@@ -1,6 +1,7 @@
 // The user's workspaces, each a named list of projects with the navigator's state, kept in
 // ~/.ambrel/workspaces.json and rewritten whole on every change. Made on first use: it loads the
-// file, or builds the first workspace from the cockpit's saved cards. Every change to the active
+// file, or builds the first workspace from the cockpit's saved cards (their folders read through
+// `setLegacyFolders`). Every change to the active
 // workspace goes through `mutateActive`, which always notifies and writes. Paths are stored and
 // compared in their normalised form (symbolic links resolved). Main thread only.
 #pragma once
@@ -27,6 +28,10 @@ class WorkspaceStore : public QObject {
   // The override; else a scratch file under a test host; else ~/.ambrel/workspaces.json (the
   // state folder is created).
   static QString file();
+  // The working folders of the cards the cockpit saved, in card order, from which the first-run
+  // migration builds the first workspace's projects. Installed by the composition root before the
+  // store is first used; unset, the migration starts from no folder.
+  static void setLegacyFolders(std::function<QStringList()> reader);
 
   // A store over `file()` as it is at each write, loaded at once.
   explicit WorkspaceStore(QObject* parent = nullptr);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "catalog/session_title.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
 #include "decisions/view/prompt_overlay_controller.h"
@@ -14,7 +15,7 @@
 #include "waiting_request.h"
 
 struct WaitingRuntime {
-  AppState appState;
+  AppState appState{&SessionTitle::ofRequest};
   HandEngine engine;
   GestureController gestures;
   SpeechRecognizer speech;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../common/waiting_request.h"
+#include "catalog/session_title.h"
 #include "gestures/generated_camera_source.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   const double publish = microsecondsSince(start) / double(outputs.size());
 
   // The tick, with a request waiting and the engine showing the held pose.
-  AppState appState;
+  AppState appState(&SessionTitle::ofRequest);
   const int client = awaitWaitingRequest(appState, "bench_gesture");
   if (client < 0) return 1;
   GestureController controller;

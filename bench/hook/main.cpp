@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "catalog/session_title.h"
 #include "decisions/hook_server.h"
 #include "decisions/app_state.h"
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   std::printf("hook round trips: %d per path, request line %lld bytes\n", rounds, static_cast<long long>(line.size()));
 
   {
-    AppState state;
+    AppState state(&SessionTitle::ofRequest);
     if (!state.server().isListening()) {
       std::fprintf(stderr, "server did not start: %s\n", qPrintable(state.serverStatus()));
       return 1;
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   }
   {
     HookServer server;
+    server.sessionTitle = &SessionTitle::ofRequest;
     server.onRequest = [&server](const PendingDecision& d) { server.resolve(d.id, Decision::allow); };
     if (const auto error = server.start()) {
       std::fprintf(stderr, "server did not start: %s\n", qPrintable(error->description));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_store.h"
 
@@ -96,8 +97,8 @@ int main(int argc, char** argv) {
   QList<double> resolveMs;
   for (int i = 0; i < 2000; ++i) {
     timer.start();
-    const auto resolution = store.resolve(QStringLiteral("/tmp"), std::nullopt, session,
-                                          ModelChoice::openRouter(QStringLiteral("m"), 1000), std::nullopt);
+    const auto resolution = CardVaultResolution::resolve(store, QStringLiteral("/tmp"), std::nullopt, session,
+                                                         ModelChoice::openRouter(QStringLiteral("m"), 1000), std::nullopt);
     resolveMs.append(double(timer.nsecsElapsed()) / 1e6);
     if (resolution.outcome.applied.isEmpty()) return 1;
   }

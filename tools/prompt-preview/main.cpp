@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "actuation/decision_key_interceptor.h"
+#include "catalog/session_title.h"
 #include "gestures/clock_seconds.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(secretOption)) EnvRedactor::updateSecrets(parser.values(secretOption));
 
-  AppState appState;
+  AppState appState(&SessionTitle::ofRequest);
   HandEngine handEngine(handRecording ? HandEngineBackend::replay(*handRecording) : HandEngineBackend::standard());
   GestureController gestures;
   SpeechRecognizer speech;

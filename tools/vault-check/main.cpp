@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "gateways/card_vault_resolution.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 
@@ -72,7 +73,7 @@ int resolve(const EnvVaultStore& store, const QStringList& args) {
     else if (args[i] == "--base-url") baseURL = args[i + 1];
     else return usage();
   }
-  const auto resolution = store.resolve(args.first(), std::nullopt, sessions, choice, baseURL);
+  const auto resolution = CardVaultResolution::resolve(store, args.first(), std::nullopt, sessions, choice, baseURL);
   out() << "project " << matchText(resolution.projectMatch) << "\n";
   out() << "group " << matchText(resolution.groupMatch) << "\n";
   out() << "gateway " << (resolution.effectiveGateway ? resolution.effectiveGateway->id : "-") << "\n";

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "cockpit/cockpit_prefs.h"
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_file.h"
 #include "worktrees/workspace_store.h"
@@ -73,6 +74,8 @@ int identity(const QString& folder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // As in the app: a first run builds the first workspace from the cockpit's saved cards.
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   const QStringList args = app.arguments().mid(1);
   int rc = 2;
   if (args.size() == 1 && args[0] == QLatin1String("show"))

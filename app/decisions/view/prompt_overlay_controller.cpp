@@ -63,11 +63,11 @@ QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, cons
 QString PromptOverlayController::anchorText(const QPointF& p) { return AnchorText::format(p); }
 
 void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
-                                   GestureController* gestureController, SpeechRecognizer* speechRecognizer,
-                                   DenylistCheck policy, LoupeModel* loupe) {
+                                   GestureController* gestureController, Dictation* dictation,
+                                   DenylistCheck policy) {
   const bool wasVisible = panel_ && panel_->isVisible();
   wantsVisible_ = true;
-  if (!panel_) makePanel(appState, handEngine, gestureController, speechRecognizer, std::move(policy), loupe);
+  if (!panel_) makePanel(appState, handEngine, gestureController, dictation, std::move(policy));
   if (wasVisible) {
     relayout();
     FloatingPanel::orderFront(panel_);
@@ -88,8 +88,8 @@ void PromptOverlayController::hide() {
 }
 
 void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngine,
-                                        GestureController* gestureController, SpeechRecognizer* speechRecognizer,
-                                        DenylistCheck policy, LoupeModel* loupe) {
+                                        GestureController* gestureController, Dictation* dictation,
+                                        DenylistCheck policy) {
   auto* panel = new KeyablePanel;
   panel->setObjectName(QStringLiteral("PromptOverlayPanel"));
   panel->setWindowTitle(QStringLiteral("Ambrel Decision"));
@@ -100,8 +100,8 @@ void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngi
       if (self && (self.data()->*member)) (self.data()->*member)();
     };
   };
-  auto* view = new PromptOverlayView(appState, handEngine, gestureController, speechRecognizer, std::move(policy),
-                                     loupe, forward(&PromptOverlayController::onClose),
+  auto* view = new PromptOverlayView(appState, handEngine, gestureController, dictation, std::move(policy),
+                                     forward(&PromptOverlayController::onClose),
                                      forward(&PromptOverlayController::onStopAudio),
                                      forward(&PromptOverlayController::onShowCC), panel);
   view->onTextFieldPressed = [panel] { panel->becomeKey(); };

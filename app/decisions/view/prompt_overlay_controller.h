@@ -16,12 +16,11 @@
 #include "decisions/denylist_check.h"
 
 class AppState;
+class Dictation;
 class GestureController;
 class HandEngine;
 class KeyablePanel;
-class LoupeModel;
 class PromptOverlayView;
-class SpeechRecognizer;
 
 class PromptOverlayController : public QObject {
   Q_OBJECT
@@ -33,8 +32,8 @@ class PromptOverlayController : public QObject {
   explicit PromptOverlayController(QObject* parent = nullptr);
   ~PromptOverlayController() override;
 
-  void show(AppState* appState, HandEngine* handEngine, GestureController* gestureController,
-            SpeechRecognizer* speechRecognizer, DenylistCheck policy, LoupeModel* loupe);
+  void show(AppState* appState, HandEngine* handEngine, GestureController* gestureController, Dictation* dictation,
+            DenylistCheck policy);
   void hide();
   void relayout();
 
@@ -60,7 +59,7 @@ class PromptOverlayController : public QObject {
 
  private:
   void makePanel(AppState* appState, HandEngine* handEngine, GestureController* gestureController,
-                 SpeechRecognizer* speechRecognizer, DenylistCheck policy, LoupeModel* loupe);
+                 Dictation* dictation, DenylistCheck policy);
   void settleLayout();
   void slideInFromBottom();
   void panelDidMove();

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "decisions/dictation.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
 #include "decisions/view/command_block.h"
@@ -21,8 +22,6 @@
 #include "kit/appearance.h"
 #include "decisions/app_state.h"
 #include "kit/localization_manager.h"
-#include "screen/loupe_model.h"
-#include "voice/speech_recognizer.h"
 
 namespace {
 
@@ -33,14 +32,14 @@ constexpr qreal kFrameRadius = 14;
 }  // namespace
 
 PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
-                                     GestureController* gestureController, SpeechRecognizer* speechRecognizer,
-                                     DenylistCheck policy, LoupeModel* loupe, std::function<void()> onClose,
+                                     GestureController* gestureController, Dictation* dictation,
+                                     DenylistCheck policy, std::function<void()> onClose,
                                      std::function<void()> onStopAudio, std::function<void()> onShowCC,
                                      QWidget* parent)
     : QWidget(parent), appState_(appState), handEngine_(handEngine), gestureController_(gestureController),
-      speechRecognizer_(speechRecognizer), policy_(std::move(policy)), loupe_(loupe),
-      scroll_(new QScrollArea(this)), content_(new QWidget), permissionCard_(new PermissionCard(content_)),
-      questionCard_(new QuestionCard(content_)), queue_(new QueueStrip(content_)) {
+      dictation_(dictation), policy_(std::move(policy)), scroll_(new QScrollArea(this)), content_(new QWidget),
+      permissionCard_(new PermissionCard(content_)), questionCard_(new QuestionCard(content_)),
+      queue_(new QueueStrip(content_)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -82,10 +81,7 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
   // Colours set on child widgets follow an appearance change at once.
   connect(&Appearance::shared(), &Appearance::schemeChanged, this, &PromptOverlayView::refresh);
   if (gestureController_) connect(gestureController_, &GestureController::changed, this, &PromptOverlayView::refresh);
-  if (speechRecognizer_) {
-    connect(speechRecognizer_, &SpeechRecognizer::stateChanged, this, &PromptOverlayView::refresh);
-    connect(speechRecognizer_, &SpeechRecognizer::transcriptChanged, this, &PromptOverlayView::refresh);
-  }
+  if (dictation_) connect(dictation_, &Dictation::dictationChanged, this, &PromptOverlayView::refresh);
   if (handEngine_) {
     connect(handEngine_, &HandEngine::runningChanged, this, &PromptOverlayView::refresh);
     connect(handEngine_, &HandEngine::lastGestureChanged, this, &PromptOverlayView::refresh);
@@ -183,9 +179,9 @@ QuestionCardState PromptOverlayView::questionState(const PendingDecision& front,
     s.lastGesture = handEngine_->lastGesture();
     s.cameraRunning = handEngine_->isRunning();
   }
-  if (speechRecognizer_) {
-    s.listening = speechRecognizer_->isListening();
-    s.transcript = speechRecognizer_->transcript();
+  if (dictation_) {
+    s.listening = dictation_->isListening();
+    s.transcript = dictation_->transcript();
   }
   return s;
 }

@@ -16,16 +16,15 @@
 #include "decisions/denylist_check.h"
 
 class AppState;
+class Dictation;
 class GestureController;
 class HandEngine;
 class HeaderBar;
-class LoupeModel;
 class PermissionCard;
 class QScrollArea;
 class QuestionCard;
 struct QuestionCardState;
 class QueueStrip;
-class SpeechRecognizer;
 
 class PromptOverlayView : public QWidget {
   Q_OBJECT
@@ -33,9 +32,8 @@ class PromptOverlayView : public QWidget {
   static constexpr int cardWidth = 760;
 
   PromptOverlayView(AppState* appState, HandEngine* handEngine, GestureController* gestureController,
-                    SpeechRecognizer* speechRecognizer, DenylistCheck policy, LoupeModel* loupe,
-                    std::function<void()> onClose, std::function<void()> onStopAudio,
-                    std::function<void()> onShowCC, QWidget* parent = nullptr);
+                    Dictation* dictation, DenylistCheck policy, std::function<void()> onClose,
+                    std::function<void()> onStopAudio, std::function<void()> onShowCC, QWidget* parent = nullptr);
 
   // The card's size: 760 wide, as tall as its content up to `maxHeight`; empty when nothing waits.
   QSize fittingSize() const;
@@ -75,9 +73,8 @@ class PromptOverlayView : public QWidget {
   QPointer<AppState> appState_;
   QPointer<HandEngine> handEngine_;
   QPointer<GestureController> gestureController_;
-  QPointer<SpeechRecognizer> speechRecognizer_;
+  QPointer<Dictation> dictation_;
   DenylistCheck policy_;
-  QPointer<LoupeModel> loupe_;
 
   QString permFeedback_;
   qreal commandHeight_ = 0;

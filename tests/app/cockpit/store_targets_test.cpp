@@ -8,7 +8,6 @@
 #include "store_fixture.h"
 #include "support/hook_test_client.h"
 #include "decisions/app_state.h"
-#include "shell/updater_controller.h"
 
 namespace {
 
@@ -153,21 +152,20 @@ TEST_F(StoreTargetsTest, TheTypingHookTypesRawIntoRunningCardsOnly) {
   store.reset();
   EXPECT_FALSE(ChannelClient::cockpitType(QUuid::createUuid(), QStringLiteral("x")));
   EXPECT_TRUE(ChannelClient::cockpitTargets().isEmpty());
-  EXPECT_EQ(UpdaterController::workingAgents()(), 0);
 }
 
-TEST_F(StoreTargetsTest, TheUpdaterCountsAgentsThatAreBusyWhateverTheirTempo) {
+TEST_F(StoreTargetsTest, AgentsCountAsWorkingWhenBusyWhateverTheirTempo) {
   auto store = makeStore();
   restore(*store);
   CockpitSession* busy = openAgent(*store, folder("a"));
   CockpitSession* idle = openAgent(*store, folder("b"));
   ASSERT_TRUE(busy && waitForAgent(*busy) && idle && waitForAgent(*idle));
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(UpdaterController::workingAgents()(), 0);  // neither tempo nor status: not working
+  EXPECT_EQ(store->workingAgents(), 0);  // neither tempo nor status: not working
   amendSessionRecord(busy->terminal()->processId(), {{"tempo", "blocked"}, {"status", "busy"}});
   amendSessionRecord(idle->terminal()->processId(), {{"tempo", "idle"}, {"status", "waiting"}});
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(UpdaterController::workingAgents()(), 1);
+  EXPECT_EQ(store->workingAgents(), 1);
 }
 
 TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {

@@ -85,29 +85,6 @@ TEST_F(StoreTickerTest, SamplesChangeVisiblyBeyondFivePointsOrFiveMebibytes) {
   for (const Case& c : cases) EXPECT_EQ(CockpitStore::samplesDisplayChanged(base, c.to), c.visible) << c.what;
 }
 
-TEST_F(StoreTickerTest, AnAgentWorksWhileActiveOrBusy) {
-  using Tempo = LiveSession::Tempo;
-  using Status = LiveSession::Status;
-  struct Case {
-    std::optional<Tempo> tempo;
-    std::optional<Status> status;
-    bool working;
-  };
-  const Case cases[] = {
-      {Tempo::active, std::nullopt, true}, {Tempo::active, Status::idle, true},   {Tempo::blocked, Status::busy, true},
-      {Tempo::idle, std::nullopt, false},  {Tempo::idle, Status::waiting, false}, {std::nullopt, Status::busy, true},
-      {std::nullopt, std::nullopt, false}, {Tempo::blocked, Status::shell, false},
-  };
-  for (const Case& c : cases) {
-    LiveSession session;
-    session.tempo = c.tempo;
-    session.status = c.status;
-    EXPECT_EQ(CockpitStore::isWorking(session), c.working)
-        << (c.tempo ? LiveSession::rawValue(*c.tempo).toStdString() : "-") << " "
-        << (c.status ? LiveSession::rawValue(*c.status).toStdString() : "-");
-  }
-}
-
 // Pairing goes by process id only: a sleeping card and a shell are not paired, the shell is still
 // sampled, and of two session files naming one process the one started earlier wins.
 TEST_F(StoreTickerTest, CardsPairByProcessIdAndEveryRunningProcessIsSampled) {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "catalog/session_title.h"
 #include "live/session_registry.h"
 #include "support/hook_test_client.h"
 #include "kit/debug_log.h"
@@ -49,7 +50,8 @@ class AppStateTest : public ::testing::Test {
     return client.waitForClose();
   }
 
-  AppState state;
+  // Named through the catalog, as the composition root builds it.
+  AppState state{&SessionTitle::ofRequest};
 };
 
 TEST_F(AppStateTest, ResolveAnswersOnceAndRecordsIt) {

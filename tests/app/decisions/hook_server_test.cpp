@@ -306,6 +306,51 @@ TEST(HookServerStandaloneTest, StopIsAnsweredWithoutCallbacks) {
   EXPECT_EQ(client.waitForClose().singleLine(), QByteArray("{}"));
 }
 
+TEST_F(HookServerTest, WithoutATitleLookupRequestsCarryNoTitle) {
+  auto client = openRequest(hooktest::bashRequest("s-untitled"));
+  EXPECT_EQ(lastRequest().sessionTitle, std::nullopt);
+}
+
+// The owner's lookup names each request's session: it is asked with the session id and the
+// transcript path the hook reported (none when the hook reported none), before the request is filed.
+TEST(HookServerStandaloneTest, TheOwnersLookupNamesEachRequest) {
+  std::mutex mutex;
+  std::vector<std::pair<QString, std::optional<QString>>> asked;
+  std::vector<PendingDecision> filed;
+  HookServer server;
+  server.sessionTitle = [&](const QString& sessionId, const std::optional<QString>& path) -> std::optional<QString> {
+    std::lock_guard guard(mutex);
+    asked.emplace_back(sessionId, path);
+    if (sessionId == QLatin1String("s-untitled")) return std::nullopt;
+    return QStringLiteral("Title of ") + sessionId;
+  };
+  server.onRequest = [&](const PendingDecision& decision) {
+    std::lock_guard guard(mutex);
+    filed.push_back(decision);
+  };
+  ASSERT_FALSE(server.start());
+  const auto filedCount = [&] {
+    std::lock_guard guard(mutex);
+    return filed.size();
+  };
+  QJsonObject pathless = hooktest::bashRequest("s-pathless");
+  pathless.remove(QStringLiteral("transcript_path"));
+  std::vector<std::unique_ptr<Client>> clients;
+  for (const QJsonObject& request : {hooktest::bashRequest("s-titled"), pathless, hooktest::bashRequest("s-untitled")}) {
+    clients.push_back(std::make_unique<Client>());
+    ASSERT_TRUE(clients.back()->send(hooktest::line(request)));
+    const size_t expected = clients.size();
+    ASSERT_TRUE(testenv::waitUntil([&] { return filedCount() == expected; }));
+  }
+  std::lock_guard guard(mutex);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0], (std::pair<QString, std::optional<QString>>{"s-titled", QString("/nonexistent/s-titled.jsonl")}));
+  EXPECT_EQ(asked[1], (std::pair<QString, std::optional<QString>>{"s-pathless", std::nullopt}));
+  EXPECT_EQ(filed[0].sessionTitle, "Title of s-titled");
+  EXPECT_EQ(filed[1].sessionTitle, "Title of s-pathless");
+  EXPECT_EQ(filed[2].sessionTitle, std::nullopt);
+}
+
 TEST(HookServerStandaloneTest, ReplacesAStaleSocketFile) {
   ASSERT_TRUE(QDir().mkpath(HookServer::socketDir()));
   QFile stale(HookServer::socketPath());

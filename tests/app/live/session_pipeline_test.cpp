@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "catalog/cc_transcript.h"
 #include "live/session_pipeline.h"
 #include "support/test_env.h"
 #include "support/transcript_files.h"
@@ -44,6 +45,11 @@ class Chain {
       for (const auto& [from, to] : extraLinks)
         if (cards[from].id == id) below.append(cards[to]);
       return below;
+    };
+    // The catalog's readers, as the cockpit store hands them to its pipeline.
+    pipeline.resolveTranscript = &CCTranscript::resolvePath;
+    pipeline.latestAnswer = [](const QString& path) {
+      return CCTranscript::latestAssistantText(path, std::nullopt, SessionPipeline::kAnswerTailBytes);
     };
   }
 
@@ -145,8 +151,16 @@ TEST(SessionPipeline, StopsThatRelayNothingChangeNothing) {
   EXPECT_EQ(chain.pipeline.lastForwarded(QStringLiteral("sess-elsewhere")), std::nullopt);
   chain.stop("A");  // A's transcript has no answer yet
   EXPECT_EQ(chain.pipeline.lastForwarded(QStringLiteral("sess-A")), std::nullopt);
+  // A pipeline without transcript readers reads nothing, so it relays nothing.
+  Chain unread({"C", "D"});
+  unread.pipeline.resolveTranscript = nullptr;
+  unread.pipeline.latestAnswer = nullptr;
+  unread.answer("C", QStringLiteral("unread answer"));
+  unread.stop("C");
+  EXPECT_EQ(unread.pipeline.lastForwarded(QStringLiteral("sess-C")), std::nullopt);
   QTest::qWait(100);
   EXPECT_TRUE(chain.received("B").isEmpty());
+  EXPECT_TRUE(unread.received("D").isEmpty());
 }
 
 TEST(SessionPipeline, FailedSendStillRecordsTheRelay) {

@@ -245,3 +245,26 @@ TEST(SessionRegistry, AddressableNeedsTheSocketFile) {
   QFile::remove(path);
   EXPECT_FALSE(session.isAddressable());
 }
+
+TEST(LiveSession, AnAgentWorksWhileActiveOrBusy) {
+  using Tempo = LiveSession::Tempo;
+  using Status = LiveSession::Status;
+  struct Case {
+    std::optional<Tempo> tempo;
+    std::optional<Status> status;
+    bool working;
+  };
+  const Case cases[] = {
+      {Tempo::active, std::nullopt, true}, {Tempo::active, Status::idle, true},   {Tempo::blocked, Status::busy, true},
+      {Tempo::idle, std::nullopt, false},  {Tempo::idle, Status::waiting, false}, {std::nullopt, Status::busy, true},
+      {std::nullopt, std::nullopt, false}, {Tempo::blocked, Status::shell, false},
+  };
+  for (const Case& c : cases) {
+    LiveSession session;
+    session.tempo = c.tempo;
+    session.status = c.status;
+    EXPECT_EQ(session.isWorking(), c.working)
+        << (c.tempo ? LiveSession::rawValue(*c.tempo).toStdString() : "-") << " "
+        << (c.status ? LiveSession::rawValue(*c.status).toStdString() : "-");
+  }
+}

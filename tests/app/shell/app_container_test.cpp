@@ -28,7 +28,11 @@
 #include "kit/debug_log.h"
 #include "interaction/runtime_coordinator.h"
 #include "shell/digit_release_rule.h"
+#include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
+#include "voice/speech_recognizer.h"
+#include "worktrees/workspace_store.h"
+#include "cockpit/cockpit_prefs.h"
 #include "support/notification_daemon_mock.h"
 #include "support/test_env.h"
 
@@ -299,6 +303,52 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   container.updater()->installNow();
   EXPECT_TRUE(installed);
   UpdaterController::workingAgents() = [] { return 0; };
+}
+
+// Lower layers reach the catalog, the cockpit file and the desktop only through what the container
+// installs: the hook server's titles, the workspace migration's folders, the sound settings.
+TEST_F(AppContainerTest, TheContainerConnectsLowerLayersToWhatTheyMayNotInclude) {
+  SpeechRecognizer::soundSettingsOpener() = [] { return false; };
+  WorkspaceStore::setLegacyFolders({});
+  const QString project = testenv::home() + QStringLiteral("/project");
+  ASSERT_TRUE(QDir().mkpath(project));
+  {
+    CockpitPrefs prefs;
+    CockpitPrefs::Slot card;
+    card.cwd = project;
+    card.name = QStringLiteral("agent");
+    prefs.save({card}, prefs.layout(), prefs.density());
+  }
+  const QString transcript = testenv::home() + QStringLiteral("/titled.jsonl");
+  ASSERT_TRUE(testenv::writeFile(transcript, R"({"type":"summary","summary":"Fix the login"})" "\n"));
+  AppContainer container(noHelper_.path());
+
+  QJsonObject request = overlaytest::bashRequest(QStringLiteral("ls"));
+  request[QStringLiteral("transcript_path")] = transcript;
+  overlaytest::HookClient client(request);
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
+  EXPECT_EQ(container.appState()->pending().first().sessionTitle, QStringLiteral("Fix the login"));
+
+  const WorkspaceStore workspaces(testenv::home() + QStringLiteral("/workspaces.json"));
+  ASSERT_EQ(workspaces.workspaces().size(), 1);
+  ASSERT_EQ(workspaces.workspaces().first().projects.size(), 1);
+  EXPECT_EQ(workspaces.workspaces().first().projects.first().repoRoot, QFileInfo(project).canonicalFilePath());
+
+  const auto* opener = SpeechRecognizer::soundSettingsOpener().target<bool (*)()>();
+  ASSERT_NE(opener, nullptr);
+  EXPECT_EQ(*opener, &SettingsOpener::openSoundSettings);
+}
+
+TEST_F(AppContainerTest, TheUpdaterCountsTheCockpitStoresWorkingAgentsWhileTheStoreLives) {
+  UpdaterController::workingAgents() = [] { return 7; };
+  {
+    AppContainer container(noHelper_.path());
+    // No card runs an agent yet: the store's count, not the one set before.
+    EXPECT_EQ(UpdaterController::workingAgents()(), container.cockpitOverlay()->store().workingAgents());
+    EXPECT_EQ(UpdaterController::workingAgents()(), 0);
+  }
+  // The store went with the container; the updater, which outlives it, counts none.
+  EXPECT_EQ(UpdaterController::workingAgents()(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // own vaults over their switched-on variables.
 #include <gtest/gtest.h>
 
+#include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_store.h"
 #include "vault/vault_text.h"
 
@@ -66,7 +67,9 @@ TEST(EnvVaultTest, CardVaultsResolveOverSwitchedOnVariables) {
   second.vars = {variable("API_URL", "two")};
   EnvVaultStore store;
   store.setVaults({first, second});
-  const auto outcome = store.resolve({}, std::nullopt, {kDecomposed, "second"}, ModelChoice::automatic(), std::nullopt).outcome;
+  const auto outcome = CardVaultResolution::resolve(store, {}, std::nullopt, {kDecomposed, "second"},
+                                                    ModelChoice::automatic(), std::nullopt)
+                           .outcome;
   EXPECT_EQ(outcome.pairs(), (QMap<QString, QString>{{"API_URL", "two"}})) << "the later vault wins";
   QStringList rejected;
   for (const auto& entry : outcome.rejected) rejected.append(entry.key);

@@ -35,8 +35,10 @@ class WorkspaceFileTest : public testing::Test {
   void SetUp() override {
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
     CorruptStore::setNotifier([this](const QString& store, const QString& aside) { told.append({store, aside}); });
+    workspacetest::migrateFromCockpitCards();
   }
   void TearDown() override {
+    WorkspaceStore::setLegacyFolders({});
     CorruptStore::setNotifier({});
     GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
     WorkspaceStore::setFileOverride(std::nullopt);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "cockpit/cockpit_prefs.h"
+#include "worktrees/workspace_store.h"
 #include "support/test_env.h"
 
 namespace workspacetest {
@@ -33,6 +34,10 @@ void writeCockpitCards(const QStringList& folders, const QStringList& shellFolde
   for (const QString& folder : folders) slots.append(card(folder, std::nullopt));
   for (const QString& folder : shellFolders) slots.append(card(folder, QStringLiteral("shell")));
   prefs.save(slots, prefs.layout(), prefs.density());
+}
+
+void migrateFromCockpitCards() {
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
 }
 
 RepoWithWorktrees::RepoWithWorktrees(const GitFixture& git)

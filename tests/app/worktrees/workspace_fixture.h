@@ -17,6 +17,8 @@ QJsonObject firstWorkspace(const QJsonObject& file);
 bool isStoredId(const QString& text);
 // Writes ~/.ambrel/cockpit.json through the cockpit's own code: one agent card per folder.
 void writeCockpitCards(const QStringList& folders, const QStringList& shellFolders = {});
+// Has the workspace store's first-run migration read the cockpit file's cards, as the app does.
+void migrateFromCockpitCards();
 
 // A repository "repo" with linked worktrees "repo-worktrees/one" and "…/two" beside it.
 struct RepoWithWorktrees {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include "catalog/cc_transcript.h"
+#include "catalog/session_title.h"
 #include "support/test_env.h"
 
 namespace {
@@ -27,7 +28,7 @@ void RealAgent::SetUp() {
                  << QFileInfo(cliPath()).dir().path().toStdString() << "; `make deps` runs npm ci there)";
   project = testenv::home() + QStringLiteral("/project");
   ASSERT_TRUE(QDir().mkpath(project));
-  state = std::make_unique<AppState>();
+  state = std::make_unique<AppState>(&SessionTitle::ofRequest);
   ASSERT_EQ(state->serverStatus(), QStringLiteral("ouvindo em ~/.ambrel/hook.sock"));
   QObject::connect(state.get(), &AppState::pendingChanged, state.get(), [this] {
     for (const PendingDecision& request : state->pending())

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTextEdit>
 
+#include "decisions/dictation.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
 #include "support/hook_client.h"
@@ -20,13 +21,16 @@
 #include "decisions/view/permission_card.h"
 #include "decisions/view/permission_feedback_row.h"
 #include "decisions/view/prompt_overlay_controller.h"
+#include "decisions/view/question_card.h"
 #include "decisions/view/queue_strip.h"
+#include "decisions/view/voice_row.h"
 #include "kit/app_screen.h"
 #include "decisions/app_state.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/localization_manager.h"
 #include "screen/loupe_model.h"
 #include "interaction/runtime_coordinator.h"
+#include "support/pawlet_asker.h"
 #include "support/runtime_rig.h"
 #include "voice/speech_recognizer.h"
 #include "support/test_env.h"
@@ -364,6 +368,49 @@ TEST_F(PromptFixture, DismissHidesUntilTheFrontChanges) {
   EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::escape()));
   ASSERT_TRUE(testenv::waitUntil([&] { return second->closed(); }));
   EXPECT_EQ(second->reply()["decision"].toString(), "pass");
+}
+
+// A dictation the test drives by hand: no microphone and no recogniser behind it.
+class ScriptedDictation : public Dictation {
+ public:
+  bool isListening() const override { return listening_; }
+  const QString& transcript() const override { return transcript_; }
+  void start() override {
+    listening_ = true;
+    transcript_.clear();
+    Q_EMIT dictationChanged();
+  }
+  void stop() override {
+    listening_ = false;
+    Q_EMIT dictationChanged();
+  }
+  void hear(const QString& text) {
+    transcript_ = text;
+    Q_EMIT dictationChanged();
+  }
+
+ private:
+  bool listening_ = false;
+  QString transcript_;
+};
+
+TEST(PromptDictationTest, TheQuestionCardRedrawsOnEveryDictationChange) {
+  AppState app;
+  ASSERT_TRUE(testenv::waitUntil([&] { return app.serverStatus().startsWith("ouvindo"); }));
+  HookClient client(overlaytest::questionRequest({{"Which database?", "Database", false, {"Postgres", "SQLite"}}}));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !app.pending().isEmpty(); }));
+  GestureController gestures;
+  ScriptedDictation dictation;
+  PromptOverlayView view(&app, nullptr, &gestures, &dictation, nullptr, {}, {}, {});
+  VoiceRow* voice = view.questionCard()->voiceRow();
+  EXPECT_TRUE(voice->isHidden());
+  dictation.start();
+  EXPECT_FALSE(voice->isHidden());
+  EXPECT_EQ(voice->shownText(), localized("Listening Speak"));
+  dictation.hear("the small one");
+  EXPECT_EQ(voice->shownText(), "the small one");
+  dictation.stop();
+  EXPECT_TRUE(voice->isHidden());
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The store's resolution of one card: which project and work group its folder belongs to, the
-// vaults of each level, the one gateway vault in force, and the merged environment.
-#include "vault/env_vault_store.h"
+#include "gateways/card_vault_resolution.h"
 
 #include "gateways/gateway_exclusivity.h"
 #include "gateways/gateway_vault.h"
 #include "groups/work_group_store.h"
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
+#include "vault/env_vault_store.h"
 #include "vault/vault_text.h"
 
 namespace {
@@ -75,15 +74,16 @@ EnvResolver::GroupMatch groupMatchOf(const QString& cwd, const std::optional<QSt
 
 }  // namespace
 
-EnvVaultStore::Resolution EnvVaultStore::resolve(const QString& cwd, const std::optional<QString>& groupId,
+CardVaultResolution CardVaultResolution::resolve(const EnvVaultStore& store, const QString& cwd,
+                                                 const std::optional<QString>& groupId,
                                                  const QStringList& sessionVaultIds, const ModelChoice& modelChoice,
-                                                 const std::optional<QString>& modelChoiceBaseURL) const {
-  Resolution resolution;
+                                                 const std::optional<QString>& modelChoiceBaseURL) {
+  CardVaultResolution resolution;
   resolution.projectMatch = projectMatchOf(cwd, &resolution.projectVaultIds);
   resolution.groupMatch = groupMatchOf(cwd, groupId, &resolution.groupVaultIds);
 
-  const Levels found{globalVaults(), vaults(resolution.projectVaultIds), vaults(resolution.groupVaultIds),
-                     vaults(sessionVaultIds)};
+  const Levels found{store.globalVaults(), store.vaults(resolution.projectVaultIds),
+                     store.vaults(resolution.groupVaultIds), store.vaults(sessionVaultIds)};
   for (const EnvVault& vault : found.concatenated())
     if (vault.isGatewayKind()) resolution.gatewayVaults.append(vault);
 

@@ -1,6 +1,6 @@
-// The store's resolution of a card: project and group matches over the workspace and group stores,
-// the one gateway vault in force, and the card's model-choice pairs.
-#include "vault/env_vault_store.h"
+// A card's resolution over the vault store: project and group matches over the workspace and group
+// stores, the one gateway vault in force, and the card's model-choice pairs.
+#include "gateways/card_vault_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "groups/work_group_store.h"
 #include "worktrees/workspace_store.h"
 #include "support/test_env.h"
-#include "vault_store_fixture.h"
+#include "app/vault/vault_store_fixture.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ class CardVaultResolutionTest : public VaultStoreFixture {
     WorkGroupStore::shared().setGroups({});
     VaultStoreFixture::TearDown();
   }
-  EnvVaultStore::Resolution resolved(const QString& cwd, const QStringList& session = {},
+  CardVaultResolution resolved(const QString& cwd, const QStringList& session = {},
                                      const std::optional<QString>& groupId = std::nullopt,
                                      const ModelChoice& choice = ModelChoice::automatic(),
                                      const std::optional<QString>& baseURL = std::nullopt) {
-    return store.resolve(cwd, groupId, session, choice, baseURL);
+    return CardVaultResolution::resolve(store, cwd, groupId, session, choice, baseURL);
   }
 
   QString repo;
