@@ -43,6 +43,7 @@
 #include "worktrees/workspace_store.h"
 #include "catalog/session_title.h"
 #include "shell/activity_world.h"
+#include "shell/app_hooks.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
 #include "kit/debug_log.h"
@@ -69,6 +70,7 @@ std::uint32_t displayIDFrom(std::int64_t stored) {
 }  // namespace
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
+  AppHooks::install();
   createOwnedObjects(helperDirectory);
   readSettings();
   createLateObjects();

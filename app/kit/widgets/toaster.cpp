@@ -9,7 +9,7 @@
 #include "kit/widgets/toast_view.h"
 #include "vault/env_redactor.h"
 #include "kit/app_screen.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 Toaster& Toaster::shared() {
   static Toaster* instance = new Toaster();

@@ -15,7 +15,7 @@
 #include "screen/view/crop_options_view.h"
 #include "screen/view/frame_decoration_view.h"
 #include "platform/x11/compositor_watch.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/anchor_text.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"

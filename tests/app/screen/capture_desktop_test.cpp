@@ -17,7 +17,7 @@
 
 #include "kit/widgets/toaster.h"
 #include "platform/x11/view/capture_window_hider.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "support/desktop_session.h"
 #include "kit/app_screen.h"
 #include "screen/capture_service.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 #include <X11/Xlib.h>
 
