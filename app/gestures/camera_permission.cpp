@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
 

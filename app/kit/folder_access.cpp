@@ -10,7 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"

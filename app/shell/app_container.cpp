@@ -25,7 +25,7 @@
 #include "voice/wake_word_listener.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "keepawake/view/sleep_guard_lock_overlay_controller.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "voice/view/wake_glow_controller.h"
 #include "shell/view/update_offer_dialog.h"
 #include "shell/login_item.h"

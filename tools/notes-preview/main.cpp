@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
 #include "notes/view/scratchpad_capture.h"
 #include "notes/view/scratchpad_capture_sheet.h"

@@ -29,7 +29,7 @@
 #include "platform/x11/x11_key_input_layer.h"
 #include "interaction/standalone_runtime_parts.h"
 #include "shell/digit_release_rule.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "decisions/policy.h"
 #include "vault/env_redactor.h"
 #include "decisions/app_state.h"

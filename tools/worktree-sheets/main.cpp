@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "worktrees/view/fork_worktree_sheet.h"
 #include "worktrees/view/worktree_hooks_sheet.h"
 #include "worktrees/view/worktree_remove_confirmation_modifier.h"

@@ -10,7 +10,7 @@
 
 #include "gestures/clock_seconds.h"
 #include "kit/widgets/panel_slide_in.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/widgets/keyable_panel.h"
 #include "screen/view/crop_options_view.h"
 #include "screen/view/frame_decoration_view.h"

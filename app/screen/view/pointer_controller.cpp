@@ -7,7 +7,7 @@
 
 #include "actuation/accessibility_permission.h"
 #include "actuation/actuation.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "screen/view/pointer_overlay_view.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/app_screen.h"

@@ -19,7 +19,7 @@
 #include "gestures/camera_permission.h"
 #include "gestures/hand_engine.h"
 #include "fake_camera_source.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "posed_hand_detector.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <iostream>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "platform/x11/view/capture_window_hider.h"
 #include "kit/widgets/floating_panel.h"
 #include "support/desktop_session.h"
