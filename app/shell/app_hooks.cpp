@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "gateways/view/keychain_consent_alert.h"
 #include "kit/appearance.h"
 #include "kit/toaster.h"
 #include "kit/widgets/floating_panel.h"
@@ -39,6 +40,7 @@ void install() {
   FloatingPanel::setStickyMarker(&X11StickyWindow::mark);
   installAppearance();
   FolderAccessDialogs::install();
+  KeychainConsentAlert::install();
 }
 
 }  // namespace AppHooks
