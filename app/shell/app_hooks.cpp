@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "card/view/resume_conflict_alert.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "kit/appearance.h"
 #include "kit/toaster.h"
@@ -41,6 +42,7 @@ void install() {
   installAppearance();
   FolderAccessDialogs::install();
   KeychainConsentAlert::install();
+  ResumeConflictAlert::install();
 }
 
 }  // namespace AppHooks
