@@ -5,6 +5,7 @@
 
 #include "card/view/resume_conflict_alert.h"
 #include "gateways/view/keychain_consent_alert.h"
+#include "gestures/view/camera_pre_prompt.h"
 #include "kit/appearance.h"
 #include "kit/toaster.h"
 #include "kit/widgets/floating_panel.h"
@@ -43,6 +44,7 @@ void install() {
   FolderAccessDialogs::install();
   KeychainConsentAlert::install();
   ResumeConflictAlert::install();
+  CameraPrePrompt::install();
 }
 
 }  // namespace AppHooks
