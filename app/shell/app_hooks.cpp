@@ -12,7 +12,9 @@
 #include "kit/widgets/folder_access_dialogs.h"
 #include "kit/widgets/toast_panel.h"
 #include "platform/dbus/desktop_color_scheme.h"
+#include "platform/x11/view/capture_window_hider.h"
 #include "platform/x11/x11_sticky_window.h"
+#include "screen/capture_service.h"
 #include "vault/env_redactor.h"
 
 namespace AppHooks {
@@ -40,6 +42,7 @@ void install() {
   Toaster::shared().setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
   ToastPanel::shared();
   FloatingPanel::setStickyMarker(&X11StickyWindow::mark);
+  CaptureService::setWindowHider(&CaptureWindowHider::hideForCapture);
   installAppearance();
   FolderAccessDialogs::install();
   KeychainConsentAlert::install();
