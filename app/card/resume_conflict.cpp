@@ -1,24 +1,27 @@
 #include "card/resume_conflict.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include "live/session_registry.h"
-#include "kit/localization_manager.h"
 
 namespace ResumeConflict {
 namespace {
 
 constexpr int kPollMs = 100;
+
+Ask& installedResumeAsk() {
+  static Ask ask;
+  return ask;
+}
 
 // Whether a process holds the pid. A process of another user answers EPERM: it exists, and it must
 // not be taken for gone, or the session would be resumed while it still writes to it.
@@ -63,47 +66,14 @@ void poll(std::shared_ptr<const Target> target, QDeadlineTimer deadline, std::fu
   });
 }
 
-QString displayName(const LiveSession& session) {
-  if (session.name && !session.name->isEmpty()) return *session.name;
-  return QFileInfo(session.cwd).fileName();
-}
-
 }  // namespace
 
-std::unique_ptr<QMessageBox> makeAlert(const LiveSession& session) {
-  auto alert = std::make_unique<QMessageBox>();
-  alert->setIcon(QMessageBox::Warning);
-  alert->setTextFormat(Qt::PlainText);
-  alert->setText(localized(QStringLiteral("Resume Live Title")));
-  alert->setInformativeText(
-      localizedFormat(QStringLiteral("Resume Live Text"), {displayName(session), QString::number(session.pid)}));
-  QPushButton* fork = alert->addButton(localized(QStringLiteral("Resume Fork Button")), QMessageBox::AcceptRole);
-  QPushButton* takeOver =
-      alert->addButton(localized(QStringLiteral("Resume Takeover Button")), QMessageBox::DestructiveRole);
-  QPushButton* cancel = alert->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-  fork->setObjectName(QStringLiteral("fork"));
-  takeOver->setObjectName(QStringLiteral("takeOver"));
-  cancel->setObjectName(QStringLiteral("cancel"));
-  alert->setDefaultButton(fork);
-  alert->setEscapeButton(cancel);
-  return alert;
-}
-
-Decision decisionOf(const QMessageBox& alert) {
-  const QAbstractButton* clicked = alert.clickedButton();
-  const QString name = clicked ? clicked->objectName() : QString();
-  if (name == QLatin1String("fork")) return Decision::fork;
-  if (name == QLatin1String("takeOver")) return Decision::takeOver;
-  return Decision::cancel;
-}
+void setAsk(Ask ask) { installedResumeAsk() = std::move(ask); }
 
 Decision ask(const LiveSession& session) {
-  auto alert = makeAlert(session);
-  if (QWidget* window = QApplication::activeWindow()) window->raise();
-  alert->raise();
-  alert->activateWindow();
-  alert->exec();
-  return decisionOf(*alert);
+  // A copy: the alert's event loop may run anything, a new installation too.
+  const Ask asking = installedResumeAsk();
+  return asking ? asking(session) : Decision::cancel;
 }
 
 void terminate(const LiveSession& session, double timeoutSeconds, std::function<void(bool)> done) {

@@ -1,25 +1,22 @@
 // Resuming a past agent session in a card while that session still runs in another agent
 // process: the user chooses to fork it, take it over (end the running process first) or cancel.
-// Main thread only.
+// The question is the alert the owner installs (card/view/resume_conflict_alert.h). Main thread
+// only.
 #pragma once
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "live/live_session.h"
-
-class QMessageBox;
 
 namespace ResumeConflict {
 
 enum class Decision { fork, takeOver, cancel };
 
-// The warning alert with its three buttons: fork (default, Return), take over, cancel (Escape).
-std::unique_ptr<QMessageBox> makeAlert(const LiveSession& session);
-// The answer of a finished alert.
-Decision decisionOf(const QMessageBox& alert);
-// Shows the alert modally and returns the answer.
+// The question about `session`, asked modally: the user's answer.
+using Ask = std::function<Decision(const LiveSession& session)>;
+// Installed once by the owner; without one every question is answered cancel.
+void setAsk(Ask ask);
 Decision ask(const LiveSession& session);
 
 // Asks the live process to end (SIGTERM) and checks every 100 ms for up to `timeoutSeconds`;

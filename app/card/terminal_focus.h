@@ -1,9 +1,9 @@
-// Handing the keyboard to a card's terminal view, and finding the terminal a focused widget lies
-// in. Kept apart so that the cockpit store reaches widgets only through these two calls.
+// Handing the keyboard to a card's terminal view, and finding the terminal a focused object lies
+// in. The hand-off itself is a widget call (card/view/terminal_keyboard.h) that the cockpit store
+// reaches through the hook its owner installs; its outcome and the chain test live here.
 #pragma once
 
 class QObject;
-class QWidget;
 
 namespace TerminalFocus {
 
@@ -14,11 +14,8 @@ enum class Outcome {
   refused,                // the view did not become the window's focus widget
 };
 
-// Makes the view its window's focus widget unless the window is not shown or a text view has the
-// keyboard. Works on an inactive window too: the focus widget is recorded for when it activates.
-Outcome give(QWidget* view);
-
-// Whether `view` is `responder` or one of its parent widgets up to the window.
-bool chainContains(const QObject* responder, const QWidget* view);
+// Whether `view` is `responder` or one of its parent widgets up to the window (a widget's parent is
+// always a widget); a responder that is no widget lies in no view.
+bool chainContains(const QObject* responder, const QObject* view);
 
 }  // namespace TerminalFocus

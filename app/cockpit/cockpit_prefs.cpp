@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"

@@ -32,6 +32,7 @@
 #include "report/live_totals.h"
 #include "bridge/agent_target.h"
 #include "bridge/send_destination.h"
+#include "card/terminal_focus.h"
 #include "cockpit/cockpit_prefs.h"
 #include "catalog/cc_transcript_reader.h"
 #include "fleet/fleet_input.h"
@@ -51,6 +52,7 @@
 
 class AppState;
 class CockpitSession;
+class QWidget;
 class PollTicker;
 class PowerHoldCoordinator;
 class SessionActivityRecorder;
@@ -137,6 +139,9 @@ class CockpitStore : public QObject {
   // ---- seams set by the owner
   // The modal folder chooser: the path picked, or none when cancelled. None installed: none.
   std::function<std::optional<QString>(const QString& prompt)> pickFolder;
+  // Hands the keyboard to a card's terminal view (TerminalKeyboard::give). None installed: every
+  // try finds the view not mounted.
+  std::function<TerminalFocus::Outcome(QWidget* view)> giveKeyboard;
   // The current time (tests replace it).
   std::function<QDateTime()> clock;
   // Callbacks of the composition root.

@@ -5,7 +5,7 @@
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "cockpit/cockpit_store.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/localization_manager.h"
 #include "decisions/app_state.h"
 
@@ -102,7 +102,7 @@ CockpitStore::BroadcastResult CockpitStore::broadcast(const QString& text, const
 }
 
 void CockpitStore::showBroadcastToast(const BroadcastResult& result) {
-  // The toaster masks secrets before it queues the text.
+  // The toaster's message filter masks secrets before the text is queued.
   if (!result.skipped.isEmpty())
     Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Broadcast Partial"),
                                            {QString::number(result.sent), result.skipped.join(QStringLiteral(", "))}),

@@ -1,39 +1,21 @@
 #include "gateways/keychain_consent.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
-
-#include "kit/localization_manager.h"
+#include <utility>
 
 namespace KeychainConsent {
 namespace {
 
 bool g_asking = false;
 
-// The alert: the first button allows, anything else (the second button, closing it) refuses.
-Decision ask() {
-  QMessageBox alert;
-  alert.setIcon(QMessageBox::Information);
-  alert.setWindowTitle(QCoreApplication::applicationName());
-  alert.setText(localized(QStringLiteral("Keychain Alert Title")));
-  alert.setInformativeText(localized(QStringLiteral("Keychain Consent Text")) + QStringLiteral("\n\n") +
-                           localized(QStringLiteral("Usage Only Text")) + QStringLiteral("\n\n") +
-                           localized(QStringLiteral("Refuse Keychain")));
-  alert.setTextFormat(Qt::PlainText);
-  QPushButton* allow = alert.addButton(localized(QStringLiteral("Allow")), QMessageBox::AcceptRole);
-  alert.addButton(localized(QStringLiteral("Not Now Button")), QMessageBox::RejectRole);
-  alert.setDefaultButton(allow);
-  // A tray app has no window in front: bring the question there before it waits.
-  alert.show();
-  alert.raise();
-  alert.activateWindow();
-  alert.exec();
-  return alert.clickedButton() == allow ? Decision::granted : Decision::denied;
+Ask& installedAsk() {
+  static Ask ask;
+  return ask;
 }
 
 }  // namespace
+
+void setAsk(Ask ask) { installedAsk() = std::move(ask); }
 
 QString rawValue(Decision decision) {
   return decision == Decision::granted ? QStringLiteral("granted") : QStringLiteral("denied");
@@ -60,7 +42,9 @@ void store(Decision decision) {
 
 bool ensureGranted() {
   if (const auto stored = storedDecision()) return *stored == Decision::granted;
-  if (g_asking) return false;
+  // A copy: the alert's event loop may run anything, a new installation too.
+  const Ask ask = installedAsk();
+  if (g_asking || !ask) return false;
   g_asking = true;
   const Decision answer = ask();
   store(answer);

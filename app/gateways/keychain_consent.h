@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace KeychainConsent {
@@ -20,10 +21,15 @@ std::optional<Decision> decisionFromRawValue(const QString& text);
 std::optional<Decision> storedDecision();
 void store(Decision decision);
 
-// True for a stored "granted", false for "denied". Otherwise asks in a modal alert (Allow /
-// Not Now), stores the answer and returns it. While the alert is on screen, a further call
-// (from work served by the alert's event loop) returns false at once without a second alert.
-// Main thread only.
+// The question, asked modally: the user's answer. The shell installs the alert (Allow / Not Now,
+// gateways/view/keychain_consent_alert.h).
+using Ask = std::function<Decision()>;
+void setAsk(Ask ask);
+
+// True for a stored "granted", false for "denied". Otherwise asks, stores the answer and returns
+// it; with no one to ask (nothing installed) it is false and nothing is stored. While the question
+// is on screen, a further call (from work served by the alert's event loop) returns false at once
+// without a second question. Main thread only.
 bool ensureGranted();
 
 }  // namespace KeychainConsent

@@ -1,12 +1,9 @@
 #include "gestures/camera_permission.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QSettings>
 
 #include <algorithm>
@@ -15,8 +12,9 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
 
@@ -27,11 +25,17 @@ struct AccessWaiter {
   std::function<void(bool)> done;
 };
 
-// The pre-prompt while it is open, and everyone waiting for its answer.
-QPointer<QMessageBox>& openPrompt() {
-  static QPointer<QMessageBox> prompt;
-  return prompt;
+CameraPermission::PrePrompt& installedPrePrompt() {
+  static CameraPermission::PrePrompt prePrompt;
+  return prePrompt;
 }
+
+// Whether the pre-prompt is open, and everyone waiting for its answer.
+bool& prePromptOpen() {
+  static bool open = false;
+  return open;
+}
+
 QList<AccessWaiter>& promptWaiters() {
   static QList<AccessWaiter> waiters;
   return waiters;
@@ -63,35 +67,26 @@ void answerWaiters(bool granted) {
     if (waiter.context && waiter.done) waiter.done(granted);
 }
 
-void promptFinished(QMessageBox* box, QAbstractButton* continueButton) {
-  const bool chose = box->clickedButton() == continueButton;
+void promptFinished(bool chose) {
   if (chose) QSettings().setValue(CameraPermission::kConsentKey, CameraPermission::kConsentGranted);
   const bool granted = chose && CameraPermission::authorizationStatus() == CameraAuthorization::authorized;
   DockPresence::release(DockPresence::Holder::cameraPrompt);
+  // Open until the waiters have their answer: the prompt's window goes only after it answered.
   answerWaiters(granted);
+  prePromptOpen() = false;
 }
 
-void openPrePrompt() {
+void openPrePrompt(const CameraPermission::PrePrompt& prePrompt) {
   DockPresence::acquire(DockPresence::Holder::cameraPrompt);
-  auto* box = new QMessageBox(QMessageBox::Information, localized(QStringLiteral("Ambrel Needs Camera")),
-                              localized(QStringLiteral("Ambrel Needs Camera")));
-  box->setObjectName(QStringLiteral("cameraPrompt"));
-  box->setInformativeText(localized(QStringLiteral("Camera Alert Info")));
-  QPushButton* continueButton = box->addButton(localized(QStringLiteral("Continue")), QMessageBox::AcceptRole);
-  box->addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-  box->setDefaultButton(continueButton);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(box, &QMessageBox::finished, box, [box, continueButton] { promptFinished(box, continueButton); });
-  openPrompt() = box;
-  // open(), not exec(): a nested event loop would keep the runtime's tick running inside it.
-  box->open();
-  box->raise();
-  box->activateWindow();
+  prePromptOpen() = true;
+  prePrompt([](bool chose) { promptFinished(chose); });
 }
 
 }  // namespace
 
 namespace CameraPermission {
+
+void setPrePrompt(PrePrompt prePrompt) { installedPrePrompt() = std::move(prePrompt); }
 
 QString deviceFolder() {
   const QString overridden = qEnvironmentVariable("AMBREL_VIDEO_DEVICE_DIR");
@@ -126,13 +121,14 @@ void requestAccess(QObject* context, std::function<void(bool granted)> done) {
       return;
   }
   promptWaiters().append(AccessWaiter{context, std::move(done)});
-  if (openPrompt()) return;
-  // Without a widget application (a command-line tool) there is no one to ask.
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (prePromptOpen()) return;
+  // A copy: the prompt may run anything before it returns, a new installation too.
+  const PrePrompt prePrompt = installedPrePrompt();
+  if (!prePrompt) {
     answerWaiters(false);
     return;
   }
-  openPrePrompt();
+  openPrePrompt(prePrompt);
 }
 
 void openPrivacySettings() {

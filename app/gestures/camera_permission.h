@@ -3,7 +3,8 @@
 // pre-prompt (QSettings "cameraConsent.v1" = "granted"; "Cancel" stores nothing). It is "denied"
 // when every video device node refuses this user (EACCES or EPERM), which only group membership
 // fixes, and "authorised" otherwise; with no device node at all the start then fails as "Camera
-// Unavailable". "Restricted" never occurs here. Main thread only.
+// Unavailable". "Restricted" never occurs here. The pre-prompt is a widget the shell installs
+// (gestures/view/camera_pre_prompt.h). Main thread only.
 #pragma once
 
 #include <QObject>
@@ -16,6 +17,13 @@ namespace CameraPermission {
 
 inline const QString kConsentKey = QStringLiteral("cameraConsent.v1");
 inline const QString kConsentGranted = QStringLiteral("granted");
+// The pre-prompt ("Continue" / "Cancel"), opened without a nested event loop: `answered` runs once,
+// when it closes, with whether the user chose "Continue".
+using PrePrompt = std::function<void(std::function<void(bool chose)> answered)>;
+// Installed once at start-up. Without one (a command-line tool) there is no one to ask: a request
+// while access is not determined is answered no.
+void setPrePrompt(PrePrompt prePrompt);
+
 // The folder of the video device nodes: AMBREL_VIDEO_DEVICE_DIR when set (tests), else /dev.
 QString deviceFolder();
 

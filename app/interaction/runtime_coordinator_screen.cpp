@@ -8,7 +8,7 @@
 #include "gestures/hand_engine.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/widgets/keyable_panel.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "screen/view/frame_select_controller.h"

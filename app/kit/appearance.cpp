@@ -1,21 +1,13 @@
 #include "kit/appearance.h"
 
-#include <QApplication>
-#include <QWidget>
-
-#include "platform/dbus/desktop_color_scheme.h"
+#include <utility>
 
 Appearance& Appearance::shared() {
-  static Appearance* instance = new Appearance(std::make_unique<DesktopColorScheme>());
+  static Appearance* instance = new Appearance();
   return *instance;
 }
 
-Appearance::Appearance(std::unique_ptr<DesktopColorScheme> desktop, QObject* parent)
-    : QObject(parent), desktop_(std::move(desktop)) {
-  if (desktop_)
-    connect(desktop_.get(), &DesktopColorScheme::preferenceChanged, this, &Appearance::publishIfChanged);
-  published_ = scheme();
-}
+Appearance::Appearance(QObject* parent) : QObject(parent) { published_ = scheme(); }
 
 Appearance::~Appearance() = default;
 
@@ -30,15 +22,23 @@ ColorScheme Appearance::scheme() const {
     case AppearanceMode::dark: return ColorScheme::dark;
     case AppearanceMode::system: break;
   }
-  if (desktop_ && desktop_->preference() == DesktopColorScheme::Preference::dark) return ColorScheme::dark;
+  if (desktop_ && desktop_() == ColorScheme::dark) return ColorScheme::dark;
   return ColorScheme::light;
 }
+
+void Appearance::setDesktopScheme(DesktopScheme desktop) {
+  desktop_ = std::move(desktop);
+  publishIfChanged();
+}
+
+void Appearance::desktopSchemeChanged() { publishIfChanged(); }
+
+void Appearance::setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
 
 void Appearance::publishIfChanged() {
   const ColorScheme now = scheme();
   if (now == published_) return;
   published_ = now;
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    for (QWidget* window : QApplication::topLevelWidgets()) window->update();
+  if (repaint_) repaint_();
   Q_EMIT schemeChanged(now);
 }

@@ -1,16 +1,14 @@
 #include "kit/folder_access.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <utility>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
@@ -19,6 +17,11 @@ namespace FolderAccess {
 namespace {
 
 bool g_alertando = false;
+
+Dialogs& installedFolderDialogs() {
+  static Dialogs installed;
+  return installed;
+}
 
 QString errorText(int error) {
   char buffer[256];
@@ -30,20 +33,9 @@ QString errorText(int error) {
 void runAlert(const QString& path, const QString& reason) {
   // The app has no Dock icon to raise here; the holder still marks that a prompt needs it in front.
   DockPresence::acquire(DockPresence::Holder::folderPrompt);
-
-  QMessageBox box(QMessageBox::Warning, localized(QStringLiteral("Folder Denied Title")),
-                  localized(QStringLiteral("Folder Denied Title")));
-  box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(localizedFormat(QStringLiteral("Folder Denied Info"), {path, reason}));
-  // The path and the reason are outside text: every label of the alert shows plain text.
-  for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-  QPushButton* grant = box.addButton(localized(QStringLiteral("Folder Denied Grant")), QMessageBox::AcceptRole);
-  box.addButton(localized(QStringLiteral("Close")), QMessageBox::RejectRole);
-  box.setDefaultButton(grant);
-  box.setObjectName(QStringLiteral("folderDeniedAlert"));
-  box.exec();
-
-  if (box.clickedButton() == grant && requestAccess(path))
+  // A copy: the alert's event loop may run anything, a new installation too.
+  const auto askToGrant = installedFolderDialogs().askToGrant;
+  if (askToGrant && askToGrant(path, reason) && requestAccess(path))
     Toaster::shared().show(localized(QStringLiteral("Folder Granted")), Toaster::Style::success);
 
   DockPresence::release(DockPresence::Holder::folderPrompt);
@@ -51,6 +43,8 @@ void runAlert(const QString& path, const QString& reason) {
 }
 
 }  // namespace
+
+void setDialogs(Dialogs installed) { installedFolderDialogs() = std::move(installed); }
 
 std::optional<QString> problem(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
@@ -67,15 +61,9 @@ void announceDenied(const QString& path, const QString& reason) {
 }
 
 bool requestAccess(const QString& path) {
-  QFileDialog dialog(nullptr, localizedFormat(QStringLiteral("Folder Grant Panel Message"), {path}));
-  dialog.setObjectName(QStringLiteral("folderGrantPanel"));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setDirectory(path);
-  dialog.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Folder Grant Panel Prompt")));
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QString chosen = dialog.selectedFiles().value(0);
-  if (chosen.isEmpty() || !grantCovers(chosen, path)) return false;
+  const auto chooseFolder = installedFolderDialogs().chooseFolder;
+  const std::optional<QString> chosen = chooseFolder ? chooseFolder(path) : std::nullopt;
+  if (!chosen || chosen->isEmpty() || !grantCovers(*chosen, path)) return false;
   return !problem(path).has_value();
 }
 

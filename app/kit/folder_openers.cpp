@@ -92,24 +92,4 @@ void open(const QString& path, const App& app, bool asFolder) {
   DesktopEntryLauncher::launch(app.entry, {path}, folderOf(path, asFolder));
 }
 
-void fillMenu(QMenu& menu, const Apps& found, const QString& path, bool asFolder) {
-  if (found.topo.empty() && found.outros.empty()) {
-    QAction* none = menu.addAction(localized(QStringLiteral("Open In None")));
-    none->setEnabled(false);
-    return;
-  }
-  auto addButton = [&](QMenu& into, const App& app) {
-    // Application names come from installed files: shown as plain text (a QAction never
-    // interprets markup, and '&' is doubled so it is not taken as a mnemonic).
-    QAction* action = into.addAction(app.icon(), QString(app.name).replace(u'&', QStringLiteral("&&")));
-    QObject::connect(action, &QAction::triggered, [path, app, asFolder] { open(path, app, asFolder); });
-  };
-  for (const App& app : found.topo) addButton(menu, app);
-  if (!found.topo.empty() && !found.outros.empty()) menu.addSeparator();
-  if (!found.outros.empty()) {
-    QMenu* others = menu.addMenu(localized(QStringLiteral("Open In Others")));
-    for (const App& app : found.outros) addButton(*others, app);
-  }
-}
-
 }  // namespace FolderOpeners

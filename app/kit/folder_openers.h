@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QMenu>
 #include <QString>
 #include <vector>
 
@@ -45,9 +44,5 @@ Apps search(const QString& path, bool asFolder);
 
 // Opens the item in the application, fire and forget: a failure shows nothing.
 void open(const QString& path, const App& app, bool asFolder = true);
-
-// The shared menu content: "Open In None" alone when nothing can open the item; else the
-// preferred applications, a separator when both groups exist, and the others in a submenu.
-void fillMenu(QMenu& menu, const Apps& found, const QString& path, bool asFolder);
 
 }  // namespace FolderOpeners

@@ -19,7 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/x11/view/capture_window_hider.h"
 #include "kit/answer_later.h"
 #include "kit/app_screen.h"
 #include "kit/atomic_file_writer.h"
@@ -40,6 +39,11 @@ struct CaptureQueue {
 CaptureQueue& captureQueue() {
   static CaptureQueue queue;
   return queue;
+}
+
+WindowHider& windowHider() {
+  static WindowHider hider;
+  return hider;
 }
 
 void runNextCapture() {
@@ -87,18 +91,17 @@ void capture(std::optional<QRectF> region, const QSet<quint64>& keep, ImageHandl
       answerLater(std::move(done), std::optional<QImage>());
       return finishCapture();
     }
-    auto hider = std::make_shared<CaptureWindowHider>();
-    hider->hideAllBut(keep);
+    std::function<void()> restore = windowHider() ? windowHider()(keep) : std::function<void()>();
     QPointer<QScreen> target(screen);
     // Without hidden windows there is nothing to repaint: grab on the next turn.
-    const int settle = hider->hiddenCount() > 0 ? settleMs : 0;
-    QTimer::singleShot(settle, qApp, [hider, target, region, done = std::move(done)] {
+    const int settle = restore ? settleMs : 0;
+    QTimer::singleShot(settle, qApp, [restore, target, region, done = std::move(done)] {
       std::optional<QImage> image;
       if (target)
         image = grab(target, region.value_or(QRectF(QPointF(0, 0), target->geometry().size())));
       else
         captureError(QStringLiteral("screen went away"));
-      hider->restore();
+      if (restore) restore();
       done(image);
       finishCapture();
     });
@@ -120,6 +123,8 @@ void saveError(const QString& why) {
 }
 
 }  // namespace
+
+void setWindowHider(WindowHider hider) { windowHider() = std::move(hider); }
 
 double captureScale(const QScreen* screen) { return screen ? screen->devicePixelRatio() : 2.0; }
 

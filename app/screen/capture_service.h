@@ -1,8 +1,8 @@
 // The one place where the app takes screenshots, keeps image files and reads text out of images.
 // Captures take the overlay screen (or a region of it) with the app's own windows left out: X11
-// cannot leave one client out of a grab, so every visible window of ours that is not kept is
-// hidden, the server is given time to repaint what lay beneath, the screen is grabbed and the
-// hidden windows come back without taking the focus. Shots live in ~/.ambrel/shots (0700, files
+// cannot leave one client out of a grab, so the window hider takes every visible window of ours
+// that is not kept off the screen, the server is given time to repaint what lay beneath, the
+// screen is grabbed and the hidden windows come back without taking the focus. Shots live in ~/.ambrel/shots (0700, files
 // 0600), never replace one another and are pruned by age and total size. Text recognition runs
 // Tesseract ("por+eng") on one worker thread and answers on the main thread.
 #pragma once
@@ -27,6 +27,12 @@ inline constexpr qint64 maxShotBytes = 52428800;  // 50 MiB
 inline constexpr int settleMs = 100;
 
 using ImageHandler = std::function<void(std::optional<QImage>)>;
+
+// Takes the app's visible windows off the screen for a grab, all but those whose ids are in
+// `keep`, and returns the call that brings them back; an empty one when none was hidden.
+using WindowHider = std::function<std::function<void()>(const QSet<quint64>& keep)>;
+// Installed once at start-up (the X11 window hider); without one no window is hidden.
+void setWindowHider(WindowHider hider);
 
 // Pixels per point of the overlay screen; 2.0 without one.
 double captureScale(const QScreen* screen);

@@ -25,7 +25,7 @@
 #include "voice/wake_word_listener.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "keepawake/view/sleep_guard_lock_overlay_controller.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "voice/view/wake_glow_controller.h"
 #include "shell/view/update_offer_dialog.h"
 #include "shell/login_item.h"
@@ -43,6 +43,7 @@
 #include "worktrees/workspace_store.h"
 #include "catalog/session_title.h"
 #include "shell/activity_world.h"
+#include "shell/app_hooks.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
 #include "kit/debug_log.h"
@@ -69,6 +70,7 @@ std::uint32_t displayIDFrom(std::int64_t stored) {
 }  // namespace
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
+  AppHooks::install();
   createOwnedObjects(helperDirectory);
   readSettings();
   createLateObjects();

@@ -8,7 +8,7 @@
 #include "platform/input/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/pointer_controller.h"

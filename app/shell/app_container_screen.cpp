@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "gestures/hand_engine.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "interaction/view/response_overlay_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "platform/x11/x11_key_input_layer.h"

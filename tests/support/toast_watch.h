@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "support/test_env.h"
 
 class ToastWatch {

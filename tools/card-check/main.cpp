@@ -20,6 +20,7 @@
 #include "card/cockpit_session.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void printPrompt(const TendrelGuardPrompt& prompt) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCommandLineParser parser;
   parser.addHelpOption();
   const QCommandLineOption supervised(QStringLiteral("supervised"), QStringLiteral("Start with the standard supervisor configuration."));

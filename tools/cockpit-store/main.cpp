@@ -22,6 +22,7 @@
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ bool run(CockpitStore& store, const QString& line) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   CockpitStore store;
   QObject::connect(&store, &CockpitStore::navigatorClockTickChanged, &store, [&store] { printCards(store); });
   store.acquirePoll(CockpitStore::PollHolder::cockpitWindow);

@@ -20,6 +20,7 @@
 #include "cockpit/cockpit_store.h"
 #include "keepawake/power_hold_coordinator.h"
 #include "keepawake/sleep_guard.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ QPushButton* glowButton(const QString& title, QWidget* parent, const std::functi
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QCommandLineParser parser;

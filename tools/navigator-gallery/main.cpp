@@ -4,9 +4,11 @@
 #include <QTimer>
 
 #include "gallery_window.h"
+#include "shell/app_hooks.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   GalleryWindow window;
   window.show();
   QTimer::singleShot(500, &window, [&window] { window.reportLayout(); });

@@ -11,12 +11,13 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
 #include "notes/view/scratchpad_capture.h"
 #include "notes/view/scratchpad_capture_sheet.h"
 #include "notes/view/scratchpad_sheet.h"
 #include "notes/scratchpad_store.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ QString readFile(const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCommandLineParser parser;
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("note, capture or render"));
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the text for capture and render"));

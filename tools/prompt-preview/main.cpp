@@ -29,13 +29,14 @@
 #include "platform/x11/x11_key_input_layer.h"
 #include "interaction/standalone_runtime_parts.h"
 #include "shell/digit_release_rule.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "decisions/policy.h"
 #include "vault/env_redactor.h"
 #include "decisions/app_state.h"
 #include "screen/loupe_model.h"
 #include "interaction/runtime_coordinator.h"
 #include "voice/speech_recognizer.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QApplication::setQuitOnLastWindowClosed(false);

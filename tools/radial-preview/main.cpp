@@ -11,9 +11,11 @@
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/radial_menu_view.h"
 #include "usage/usage_store.h"
+#include "shell/app_hooks.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   QCommandLineParser parser;

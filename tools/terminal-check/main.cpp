@@ -12,9 +12,11 @@
 #include <cstdlib>
 
 #include "platform/terminal/view/local_process_terminal_view.h"
+#include "shell/app_hooks.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCommandLineParser parser;
   parser.addHelpOption();
   const QCommandLineOption fontSize(QStringLiteral("font-size"), QStringLiteral("Starting font size in points."),

@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "worktrees/view/fork_worktree_sheet.h"
 #include "worktrees/view/worktree_hooks_sheet.h"
 #include "worktrees/view/worktree_remove_confirmation_modifier.h"
@@ -26,6 +26,7 @@
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
 #include "kit/paths.h"
+#include "shell/app_hooks.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ int runRemoval(const QString& path, bool withBranch) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppHooks::install();  // the widget and desktop hooks, as the app installs them
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   const QStringList args = app.arguments().mid(1);

@@ -10,7 +10,7 @@
 
 #include <QRegularExpression>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "card/terminal_drop.h"
 #include "kit/localization_manager.h"
 

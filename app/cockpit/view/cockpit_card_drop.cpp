@@ -1,6 +1,6 @@
 #include "cockpit/view/cockpit_card_drop.h"
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "card/card_drag_payload.h"

@@ -12,6 +12,7 @@
 #include "cockpit/view/cockpit_window_frame.h"
 #include "report/session_activity_recorder.h"
 #include "card/cockpit_session.h"
+#include "card/view/terminal_keyboard.h"
 #include "alerts/alert_center.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
@@ -21,6 +22,7 @@ CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(pa
   settling_.setInterval(kActivationSettleMs);
   connect(&settling_, &QTimer::timeout, this, &CockpitOverlayController::stateChanged);
   store_.pickFolder = &CockpitOverlayController::chooseFolder;
+  store_.giveKeyboard = &TerminalKeyboard::give;
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {
       publish(CockpitState::closed);

@@ -11,7 +11,7 @@
 #include "kit/anchor_text.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 PromptOverlayController::PromptOverlayController(QObject* parent) : QObject(parent) {}
 

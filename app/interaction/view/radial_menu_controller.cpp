@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "interaction/view/radial_menu_view.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/app_screen.h"
 #include "kit/desktop_coordinates.h"
 #include "usage/usage_store.h"

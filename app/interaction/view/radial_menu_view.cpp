@@ -8,7 +8,7 @@
 #include "interaction/view/radial_wedge_shape.h"
 #include "usage/view/usage_footer_view.h"
 #include "platform/x11/compositor_watch.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/localization_manager.h"
 #include "usage/usage_store.h"
 

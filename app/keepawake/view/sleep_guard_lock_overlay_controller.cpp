@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "keepawake/view/sleep_guard_lock_overlay_view.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "keepawake/power_hold_coordinator.h"
 
 SleepGuardLockOverlayController::SleepGuardLockOverlayController(QObject* parent) : QObject(parent) {}

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/theme.h"
 
 SleepGuardLockOverlayView::SleepGuardLockOverlayView(QWidget* parent) : QWidget(parent) {

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 KeyablePanel::KeyablePanel(QWidget* parent) : QWidget(parent) { FloatingPanel::configure(this); }
 

@@ -1,6 +1,7 @@
 #include "kit/widgets/open_file_in_menu.h"
 
 #include "kit/folder_openers.h"
+#include "kit/widgets/open_in_menu.h"
 #include "kit/localization_manager.h"
 
 OpenFileInMenu::OpenFileInMenu(const QString& path, QWidget* parent)
@@ -11,5 +12,5 @@ OpenFileInMenu::OpenFileInMenu(const QString& path, QWidget* parent)
 
 void OpenFileInMenu::rebuild() {
   clear();
-  FolderOpeners::fillMenu(*this, FolderOpeners::appsForFile(path_), path_, false);
+  OpenInMenu::fill(*this, FolderOpeners::appsForFile(path_), path_, false);
 }

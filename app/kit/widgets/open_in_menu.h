@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QMenu>
+#include <QString>
+
+#include "kit/folder_openers.h"
 
 class OpenInMenu : public QMenu {
   Q_OBJECT
@@ -10,6 +13,11 @@ class OpenInMenu : public QMenu {
   const QString& path() const { return path_; }
   // Rebuilds the content; also runs each time the menu is about to show.
   void rebuild();
+
+  // The content every "Open In" menu shares: "Open In None" alone when nothing can open the item;
+  // else the preferred applications, a separator when both groups exist, and the others in a
+  // submenu.
+  static void fill(QMenu& menu, const FolderOpeners::Apps& found, const QString& path, bool asFolder);
 
  private:
   QString path_;

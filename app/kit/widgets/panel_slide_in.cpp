@@ -3,7 +3,7 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 namespace PanelSlideIn {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/theme.h"
 
 class ToastView : public QWidget {

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "notes/view/scratchpad_capture_sheet.h"
 #include "notes/scratchpad_store.h"
 #include "kit/localization_manager.h"

@@ -11,7 +11,7 @@
 
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
 #include "markdown/view/markdown_text_view.h"
 #include "notes/view/scratchpad_text_surface.h"

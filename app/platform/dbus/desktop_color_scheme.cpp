@@ -4,6 +4,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QPointer>
+
+#include "kit/appearance.h"
 
 namespace {
 
@@ -66,4 +69,17 @@ void DesktopColorScheme::apply(Preference preference) {
   if (preference == preference_) return;
   preference_ = preference;
   Q_EMIT preferenceChanged();
+}
+
+void DesktopColorScheme::drive(Appearance& appearance) {
+  appearance.setDesktopScheme([watcher = QPointer<DesktopColorScheme>(this)]() -> std::optional<ColorScheme> {
+    if (!watcher) return std::nullopt;
+    switch (watcher->preference()) {
+      case Preference::dark: return ColorScheme::dark;
+      case Preference::light: return ColorScheme::light;
+      case Preference::none: break;
+    }
+    return std::nullopt;
+  });
+  connect(this, &DesktopColorScheme::preferenceChanged, &appearance, &Appearance::desktopSchemeChanged);
 }

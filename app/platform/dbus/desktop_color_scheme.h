@@ -10,6 +10,8 @@
 
 #include <QDBusMessage>
 
+class Appearance;
+
 class DesktopColorScheme : public QObject {
   Q_OBJECT
  public:
@@ -23,6 +25,10 @@ class DesktopColorScheme : public QObject {
 
   // The portal's number as a preference (anything unknown is `none`).
   static Preference fromPortalValue(uint value);
+
+  // Makes `appearance`'s "system" mode follow this preference and its changes (none once this
+  // watcher is gone).
+  void drive(Appearance& appearance);
 
  Q_SIGNALS:
   void preferenceChanged();

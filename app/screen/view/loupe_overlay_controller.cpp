@@ -5,7 +5,7 @@
 
 #include "screen/view/loupe_overlay_view.h"
 #include "platform/x11/compositor_watch.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/app_screen.h"
 
 LoupeOverlayController::LoupeOverlayController(QObject* parent) : QObject(parent) {

@@ -7,9 +7,9 @@
 
 #include "actuation/accessibility_permission.h"
 #include "actuation/actuation.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "screen/view/pointer_overlay_view.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/app_screen.h"
 #include "kit/localization_manager.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/x11/compositor_watch.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "screen/pointer_model.h"
 
 PointerOverlayView::PointerOverlayView(PointerModel& model, QWidget* parent) : QWidget(parent), model_(model) {

@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "voice/view/wake_glow_view.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "kit/app_screen.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "worktrees/view/worktree_hook_variable_flow.h"
 #include "worktrees/view/worktree_sheet_parts.h"
 #include "worktrees/worktree_hook_settings.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "cockpit/cockpit_store.h"
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"

@@ -16,6 +16,7 @@
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_mcp_environment.h"
 #include "kit/folder_access.h"
+#include "kit/widgets/folder_access_dialogs.h"
 #include "card/locale_env.h"
 #include "support/test_env.h"
 
@@ -251,6 +252,7 @@ TEST_F(CockpitSessionTest, ExitStatusAndSignal) {
 }
 
 TEST_F(CockpitSessionTest, UnreadableFolderOrMissingProgramEndsWithoutStatus) {
+  FolderAccessDialogs::install();  // the alert, as the shell installs it
   CockpitSession::Creation creation;
   creation.cwd = testenv::home() + QStringLiteral("/missing");
   auto blocked = makeCard(creation);

@@ -1,7 +1,5 @@
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <cstdio>
 #include <unistd.h>
@@ -10,7 +8,6 @@
 
 #include "card/resume_conflict.h"
 #include "live/session_registry.h"
-#include "kit/localization_manager.h"
 #include "support/test_env.h"
 
 namespace {
@@ -55,32 +52,20 @@ Outcome terminate(const LiveSession& session, double timeout) {
 
 }  // namespace
 
-TEST(ResumeConflict, AlertNamesTheFolderAndPidAndMapsKeys) {
+// The question goes to the installed alert; with none nothing is forked or taken over.
+TEST(ResumeConflict, AskGoesToTheInstalledAlertAndCancelsWithoutOne) {
   LiveSession session;
   session.pid = 4242;
-  session.cwd = QStringLiteral("/home/ana/src/billing");
-  auto alert = ResumeConflict::makeAlert(session);
-  EXPECT_EQ(alert->icon(), QMessageBox::Warning);
-  EXPECT_EQ(alert->text(), localized(QStringLiteral("Resume Live Title")));
-  EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("billing")));
-  EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("4242")));
-  session.name = QStringLiteral("Invoices");
-  EXPECT_TRUE(ResumeConflict::makeAlert(session)->informativeText().contains(QStringLiteral("Invoices")));
-
-  const auto answer = [&](Qt::Key key) {
-    auto box = ResumeConflict::makeAlert(session);
-    box->show();
-    QTest::keyClick(box.get(), key);
-    return ResumeConflict::decisionOf(*box);
-  };
-  EXPECT_EQ(answer(Qt::Key_Escape), ResumeConflict::Decision::cancel);
-  EXPECT_EQ(answer(Qt::Key_Return), ResumeConflict::Decision::fork);
-
-  auto box = ResumeConflict::makeAlert(session);
-  box->show();
-  for (QAbstractButton* button : box->buttons())
-    if (button->text() == localized(QStringLiteral("Resume Takeover Button"))) button->click();
-  EXPECT_EQ(ResumeConflict::decisionOf(*box), ResumeConflict::Decision::takeOver);
+  ResumeConflict::setAsk({});
+  EXPECT_EQ(ResumeConflict::ask(session), ResumeConflict::Decision::cancel);
+  qint32 askedAbout = 0;
+  ResumeConflict::setAsk([&](const LiveSession& asked) {
+    askedAbout = asked.pid;
+    return ResumeConflict::Decision::takeOver;
+  });
+  EXPECT_EQ(ResumeConflict::ask(session), ResumeConflict::Decision::takeOver);
+  EXPECT_EQ(askedAbout, 4242);
+  ResumeConflict::setAsk({});
 }
 
 TEST(ResumeConflict, TerminateWaitsForAProcessThatExitsSoon) {

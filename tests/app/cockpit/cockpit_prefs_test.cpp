@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "cockpit/cockpit_prefs.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "support/test_env.h"

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "card/cockpit_session.h"
+#include "card/view/terminal_keyboard.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
 
@@ -251,6 +252,12 @@ TEST_F(StoreLayoutTest, FullViewAndTheFloatLoanMoveFocusAndTheActiveTerminal) {
 // The keyboard hand-off, on a shown and activated window.
 class StoreKeyboardTest : public StoreLayoutTest {
  protected:
+  // With the widget hand-off installed, as the cockpit window installs it.
+  std::unique_ptr<CockpitStore> keyboardStore(const QStringList& cardNames) {
+    auto store = storeWithCards(cardNames);
+    store->giveKeyboard = &TerminalKeyboard::give;
+    return store;
+  }
   void mount(CockpitSession& card) {
     window_ = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(window_.get());
@@ -271,7 +278,7 @@ class StoreKeyboardTest : public StoreLayoutTest {
 };
 
 TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHasIt) {
-  auto store = storeWithCards({"A", "B"});
+  auto store = keyboardStore({"A", "B"});
   CockpitSession* a = store->sessions().at(0);
   mount(*a);
   field_->setFocus();
@@ -288,7 +295,7 @@ TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHas
 }
 
 TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
-  auto store = storeWithCards({"A"});
+  auto store = keyboardStore({"A"});
   CockpitSession* a = store->sessions().at(0);
   store->enterFullView(a->id());
   const QString giveUp = QStringLiteral("cockpit_teclado_desistiu session=\"A\" motivo=\"sem janela\"");
@@ -302,7 +309,7 @@ TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
 }
 
 TEST_F(StoreKeyboardTest, ACardGoneBetweenTwoTriesIsSkipped) {
-  auto store = storeWithCards({"A"});
+  auto store = keyboardStore({"A"});
   CockpitSession* a = store->sessions().at(0);
   QPointer<CockpitSession> watched(a);
   store->enterFullView(a->id());

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QSignalSpy>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "card/cockpit_session.h"
 #include "kit/corrupt_store.h"
 #include "store_fixture.h"

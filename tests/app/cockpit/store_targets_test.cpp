@@ -1,7 +1,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "gateways/view/keychain_consent_alert.h"
 #include "kit/localization_manager.h"
 
 namespace {
@@ -26,6 +27,7 @@ QVariant storedText() { return QSettings().value(KeychainConsent::settingsKey); 
 class AlertWatcher {
  public:
   explicit AlertWatcher(std::function<void(QMessageBox*)> act) : act_(std::move(act)) {
+    KeychainConsentAlert::install();  // the alert, as the shell installs it
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!alert || seen_) return;
@@ -102,6 +104,13 @@ TEST(KeychainConsentTest, NotNowOrClosingTheAlertIsDenied) {
     EXPECT_EQ(storedText().toString(), "denied");
     EXPECT_FALSE(KeychainConsent::ensureGranted());
   }
+}
+
+TEST(KeychainConsentTest, WithNoOneToAskItIsNotGrantedAndNothingIsStored) {
+  KeychainConsent::setAsk({});
+  storeText(std::nullopt);
+  EXPECT_FALSE(KeychainConsent::ensureGranted());
+  EXPECT_FALSE(storedText().isValid());
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 
 #include "gestures/camera_permission.h"
 #include "gestures/hand_engine.h"
+#include "gestures/view/camera_pre_prompt.h"
 #include "fake_camera_source.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "posed_hand_detector.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
@@ -59,6 +60,7 @@ class CameraPermissionTest : public ::testing::Test {
     QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
     QSettings().remove(CameraPermission::kConsentKey);
+    CameraPrePrompt::install();  // as the shell does
     // No real video nodes take part: an empty device folder.
     qputenv("AMBREL_VIDEO_DEVICE_DIR", devices.path().toUtf8());
   }

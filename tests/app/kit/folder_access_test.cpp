@@ -16,8 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "kit/dock_presence.h"
+#include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool holdsFolderPrompt() { return DockPresence::holders().count(DockPresence::Ho
 class FolderAccessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    FolderAccessDialogs::install();  // as the shell does
     QObject::connect(&Toaster::shared(), &Toaster::presented, &context,
                      [this](const QString& message) { grants << message; });
   }

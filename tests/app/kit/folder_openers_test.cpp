@@ -99,7 +99,7 @@ TEST_F(FolderOpenersTest, MenuLayoutsForEachCombination) {
   };
   for (const Case& c : cases) {
     QMenu menu;
-    FolderOpeners::fillMenu(menu, c.apps, "/tmp", true);
+    OpenInMenu::fill(menu, c.apps, "/tmp", true);
     QStringList got;
     for (QAction* a : menu.actions()) {
       if (a->isSeparator()) {
@@ -115,7 +115,7 @@ TEST_F(FolderOpenersTest, MenuLayoutsForEachCombination) {
     EXPECT_EQ(got, c.want);
   }
   QMenu none;
-  FolderOpeners::fillMenu(none, {}, "/tmp", true);
+  OpenInMenu::fill(none, {}, "/tmp", true);
   EXPECT_FALSE(none.actions().first()->isEnabled());  // a plain text item, not a button
 }
 

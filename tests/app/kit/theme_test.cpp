@@ -57,6 +57,27 @@ TEST(ThemeTest, AppearanceModeDecidesWhatViewsDraw) {
   EXPECT_EQ(AppearanceModes::rawValue(AppearanceMode::system), "system");
 }
 
+// The windows are repainted once per real change of the scheme, before the views hear of it.
+TEST(ThemeTest, RepaintComesBeforeTheSchemeSignalOnRealChangesOnly) {
+  Appearance appearance;
+  QStringList calls;
+  appearance.setRepaint([&] { calls << "repaint"; });
+  QObject::connect(&appearance, &Appearance::schemeChanged, [&] { calls << "signal"; });
+  std::optional<ColorScheme> desktop;
+  appearance.setDesktopScheme([&] { return desktop; });
+  EXPECT_TRUE(calls.isEmpty()) << "no preference: still light";
+  desktop = ColorScheme::dark;
+  appearance.desktopSchemeChanged();
+  EXPECT_EQ(appearance.scheme(), ColorScheme::dark);
+  appearance.setMode(AppearanceMode::dark);  // the same scheme in force
+  appearance.setMode(AppearanceMode::light);
+  appearance.setDesktopScheme({});
+  EXPECT_EQ(calls, (QStringList{"repaint", "signal", "repaint", "signal"}));
+  appearance.setMode(AppearanceMode::system);
+  EXPECT_EQ(appearance.scheme(), ColorScheme::light) << "without a desktop, system is light";
+  EXPECT_EQ(calls.size(), 4);
+}
+
 TEST(ThemeTest, CardChromeIsInheritedInsideACardOnly) {
   QWidget outside;
   QWidget card;
@@ -102,9 +123,10 @@ TEST(DesktopColorSchemeTest, FollowsThePortalAndItsChanges) {
                                        QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(service.registerService("org.freedesktop.portal.Desktop"));
 
-    auto desktop = std::make_unique<DesktopColorScheme>(client);
-    DesktopColorScheme* watched = desktop.get();
-    Appearance appearance(std::move(desktop));
+    DesktopColorScheme desktop(client);
+    DesktopColorScheme* watched = &desktop;
+    Appearance appearance;
+    desktop.drive(appearance);  // as the shell hands the desktop in
     EXPECT_EQ(appearance.scheme(), ColorScheme::light);  // before the answer
     ASSERT_TRUE(testenv::waitUntil([&] { return appearance.scheme() == ColorScheme::dark; }));
 

@@ -15,12 +15,13 @@
 #include <QWidget>
 #include <iostream>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "platform/x11/view/capture_window_hider.h"
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 #include "support/desktop_session.h"
 #include "kit/app_screen.h"
 #include "screen/capture_service.h"
+#include "shell/app_hooks.h"
 #include "support/test_env.h"
 
 namespace {
@@ -75,6 +76,8 @@ TEST(CaptureDesktopChild, Pattern) {
 // The app: a toast and a panel over the pattern, then the captures.
 TEST(CaptureDesktopChild, Capture) {
   if (qgetenv("AMBREL_CAPTURE_CHILD") != "capture") GTEST_SKIP() << "run by CaptureDesktop";
+  // The toast panel and the window hider, as the app installs them.
+  AppHooks::install();
   const QString out = qEnvironmentVariable("CAPTURE_OUT");
   const QRectF region = QRectF(rectFrom(qEnvironmentVariable("CAPTURE_REGION")));
   const int screenX = qEnvironmentVariableIntValue("CAPTURE_SCREEN_X");

@@ -171,4 +171,34 @@ TEST(Shots, TinyRegionGivesNoImage) {
   EXPECT_FALSE(got);
 }
 
+// The installed window hider takes our windows off for the grab, keeping the ones asked for, and
+// brings them back before the caller hears of the image; without hidden windows nothing is restored.
+TEST(Shots, CaptureHidesThroughTheInstalledHiderAndRestoresBeforeAnswering) {
+  QStringList events;
+  QSet<quint64> kept;
+  bool hides = true;
+  CaptureService::setWindowHider([&](const QSet<quint64>& keep) -> std::function<void()> {
+    events << "hide";
+    kept = keep;
+    if (!hides) return {};
+    return [&] { events << "restore"; };
+  });
+  const auto capture = [&] {
+    bool answered = false;
+    CaptureService::captureRegion(QRectF(0, 0, 20, 20), {7, 9}, [&](std::optional<QImage>) {
+      events << "answer";
+      answered = true;
+    });
+    return testenv::waitUntil([&] { return answered; });
+  };
+  ASSERT_TRUE(capture());
+  EXPECT_EQ(kept, (QSet<quint64>{7, 9}));
+  EXPECT_EQ(events, (QStringList{"hide", "restore", "answer"}));
+  events.clear();
+  hides = false;
+  ASSERT_TRUE(capture());
+  EXPECT_EQ(events, (QStringList{"hide", "answer"}));
+  CaptureService::setWindowHider({});
+}
+
 }  // namespace

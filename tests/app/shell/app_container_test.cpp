@@ -13,7 +13,7 @@
 #include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "decisions/hook_connector.h"
 #include "alerts/native_notifier.h"
 #include "live/delivery_receipts.h"

@@ -272,6 +272,8 @@ TEST_F(EnvVaultStoreTest, EverySavedValueIsMaskedInToastsDisabledOnesToo) {
   store.setVaults({vault});
   EXPECT_EQ(EnvRedactor::redact("disabled-secret-value"), "disabled-secret-value") << "not published before a save";
   store.setGlobal(false, "secrets");
+  // The toasts' filter, as the shell installs it.
+  Toaster::shared().setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
   Toaster::shared().show("leaked disabled-secret-value here");
   const QString masked = "leaked " + EnvRedactor::mask() + " here";
   EXPECT_TRUE(toasts.waitFor(masked)) << toasts.messages().join(" | ").toStdString();

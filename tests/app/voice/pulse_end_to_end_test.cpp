@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "gestures/hand_engine.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "bridge/channel_client.h"
 #include "support/hook_client.h"
 #include "support/loopback_http_server.h"

@@ -2,8 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <memory>
 
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
 #include <X11/Xlib.h>
 
@@ -15,6 +16,13 @@ Display* hiderDisplay() {
 }
 
 }  // namespace
+
+std::function<void()> CaptureWindowHider::hideForCapture(const QSet<quint64>& keep) {
+  auto hider = std::make_shared<CaptureWindowHider>();
+  hider->hideAllBut(keep);
+  if (hider->hiddenCount() == 0) return {};
+  return [hider] { hider->restore(); };
+}
 
 void CaptureWindowHider::hideAllBut(const QSet<quint64>& keep) {
   for (QWidget* window : QApplication::topLevelWidgets()) {

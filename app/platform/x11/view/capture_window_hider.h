@@ -7,9 +7,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 
 class CaptureWindowHider {
  public:
+  // `hideAllBut` on a hider of its own, and the call that restores what it hid: empty when it hid
+  // nothing. The capture service's window hider (CaptureService::setWindowHider).
+  static std::function<void()> hideForCapture(const QSet<quint64>& keep);
+
   // Hides every visible top-level window whose id (winId) is not in `keep`; waits until the server
   // has processed the unmaps.
   void hideAllBut(const QSet<quint64>& keep);

@@ -12,7 +12,7 @@
 #include <QUuid>
 
 #include "support/card_fixture.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "support/test_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cockpit_fixture.h"
 #include "cockpit/view/cockpit_card_drop.h"
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "support/test_env.h"
 #include "card/cockpit_session.h"
 #include "kit/localization_manager.h"

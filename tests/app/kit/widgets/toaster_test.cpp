@@ -1,4 +1,4 @@
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+#include <optional>
 
+#include "kit/widgets/toast_panel.h"
 #include "kit/widgets/toast_view.h"
 #include "vault/env_redactor.h"
 #include "support/test_env.h"
@@ -22,47 +25,73 @@ struct Shown {
   qint64 dismissedAt = -1;
 };
 
+// With its panel and without one, the queue keeps the same order and pace.
 TEST(ToasterTest, BurstShowsInOrderEachForItsOwnTime) {
-  Toaster toaster;
-  QElapsedTimer clock;
-  clock.start();
-  std::vector<Shown> log;
-  QObject::connect(&toaster, &Toaster::presented, [&](const QString& m) { log.push_back({m, clock.elapsed()}); });
-  QObject::connect(&toaster, &Toaster::dismissed, [&](const QString& m) {
-    for (auto& s : log)
-      if (s.message == m && s.dismissedAt < 0) s.dismissedAt = clock.elapsed();
-  });
-  toaster.show("first", Toaster::Style::info, 0.4);
-  toaster.show("second", Toaster::Style::success, 1.0);
-  toaster.show("third", Toaster::Style::danger, 0.4);
-  EXPECT_EQ(toaster.queuedCount(), 2);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !toaster.showing(); }, 10s));
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].message, "first");
-  EXPECT_EQ(log[1].message, "second");
-  EXPECT_EQ(log[2].message, "third");
-  const std::array<qint64, 3> durations{400, 1000, 400};
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    // Shown for its duration counted from the slide-in, then the slide-out.
-    EXPECT_GE(log[i].dismissedAt - log[i].presentedAt, durations[i] + Toaster::slideOutMs - 30) << i;
-    if (i > 0) {
-      EXPECT_GE(log[i].presentedAt, log[i - 1].dismissedAt) << i;
+  for (const bool withPanel : {true, false}) {
+    SCOPED_TRACE(withPanel ? "with a panel" : "without a panel");
+    Toaster toaster;
+    std::optional<ToastPanel> panel;
+    if (withPanel) panel.emplace(toaster);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Shown> log;
+    QObject::connect(&toaster, &Toaster::presented, [&](const QString& m) { log.push_back({m, clock.elapsed()}); });
+    QObject::connect(&toaster, &Toaster::dismissed, [&](const QString& m) {
+      for (auto& s : log)
+        if (s.message == m && s.dismissedAt < 0) s.dismissedAt = clock.elapsed();
+    });
+    toaster.show("first", Toaster::Style::info, 0.4);
+    toaster.show("second", Toaster::Style::success, 1.0);
+    toaster.show("third", Toaster::Style::danger, 0.4);
+    EXPECT_EQ(toaster.queuedCount(), 2);
+    ASSERT_TRUE(testenv::waitUntil([&] { return !toaster.showing(); }, 10s));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].message, "first");
+    EXPECT_EQ(log[1].message, "second");
+    EXPECT_EQ(log[2].message, "third");
+    const std::array<qint64, 3> durations{400, 1000, 400};
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      // Shown for its duration counted from the slide-in, then the slide-out.
+      EXPECT_GE(log[i].dismissedAt - log[i].presentedAt, durations[i] + Toaster::slideOutMs - 30) << i;
+      if (i > 0) {
+        EXPECT_GE(log[i].presentedAt, log[i - 1].dismissedAt) << i;
+      }
+    }
+    if (panel) {
+      EXPECT_FALSE(panel->widget()->isVisible());
     }
   }
-  EXPECT_FALSE(toaster.panel()->isVisible());
+}
+
+// A panel that goes away while it slides a toast out leaves the queue going at its own pace.
+TEST(ToasterTest, APanelGoneMidSlideOutDoesNotStallTheQueue) {
+  Toaster toaster;
+  QStringList presented;
+  QObject::connect(&toaster, &Toaster::presented, [&](const QString& m) { presented << m; });
+  auto panel = std::make_unique<ToastPanel>(toaster);
+  toaster.show("first", Toaster::Style::info, 30);
+  toaster.show("second", Toaster::Style::info, 30);
+  toaster.dismissCurrent();
+  panel.reset();
+  EXPECT_EQ(toaster.presenter(), nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.size() == 2; }, 10s));
+  EXPECT_EQ(presented.last(), "second");
+  toaster.dismissCurrent();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toaster.showing(); }, 10s));
 }
 
 TEST(ToasterTest, PanelAtTopRightOfOverlayScreenAndMouseOnlyWhenActionable) {
   Toaster toaster;
+  ToastPanel toasts(toaster);
   toaster.show("no action", Toaster::Style::info, 5);
-  ASSERT_NE(toaster.panel(), nullptr);
+  ASSERT_NE(toasts.widget(), nullptr);
   const QRect frame = QGuiApplication::primaryScreen()->availableGeometry();
-  QWidget* panel = toaster.panel();
+  QWidget* panel = toasts.widget();
   EXPECT_EQ(panel->size(), QSize(340, 62));
-  ASSERT_TRUE(testenv::waitUntil([&] { return panel->pos() == Toaster::shownOrigin(frame); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return panel->pos() == ToastPanel::shownOrigin(frame); }));
   EXPECT_EQ(panel->geometry().right() + 1, frame.right() + 1 - 16);
   EXPECT_EQ(panel->geometry().top(), frame.top() + 16);
-  EXPECT_EQ(Toaster::hiddenOrigin(frame).x(), frame.right() + 1 + 12);
+  EXPECT_EQ(ToastPanel::hiddenOrigin(frame).x(), frame.right() + 1 + 12);
   EXPECT_TRUE(panel->windowHandle()->flags() & Qt::WindowTransparentForInput);
   EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
   EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -95,13 +124,16 @@ TEST(ToasterTest, PanelAtTopRightOfOverlayScreenAndMouseOnlyWhenActionable) {
 TEST(ToasterTest, VaultSecretIsMaskedBeforeItIsQueued) {
   EnvRedactor::updateSecrets({"hvs.CAESIHk2xZ9Qb1"});
   Toaster toaster;
+  ToastPanel toasts(toaster);
+  // The shell's filter.
+  toaster.setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
   QString presented;
   QObject::connect(&toaster, &Toaster::presented, [&](const QString& m) { presented = m; });
   toaster.show("Copied token hvs.CAESIHk2xZ9Qb1", Toaster::Style::success, 5);
   EXPECT_EQ(presented, QString("Copied token \u2022\u2022\u2022\u2022"));
   ASSERT_TRUE(toaster.current());
   EXPECT_EQ(toaster.current()->message, presented);
-  EXPECT_EQ(toaster.panel()->findChild<ToastView*>()->message(), presented);
+  EXPECT_EQ(toasts.widget()->findChild<ToastView*>()->message(), presented);
 }
 
 TEST(ToastViewTest, StyleTable) {

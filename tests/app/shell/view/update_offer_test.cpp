@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "kit/widgets/toaster.h"
+#include "kit/toaster.h"
 #include "shell/view/update_offer_dialog.h"
 #include "shell/app_container.h"
 #include "kit/localization_manager.h"

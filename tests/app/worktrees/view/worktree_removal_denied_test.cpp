@@ -15,6 +15,7 @@
 #include "worktrees/worktree_changes.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "kit/folder_access.h"
+#include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 #include "support/unprivileged_run.h"
 
@@ -51,6 +52,7 @@ TEST(WorktreeRemovalDenied, AnUnreadableFolderShowsTheFolderAlertAndRemovesNothi
   row.tree.branch = QStringLiteral("denied");
   ASSERT_EQ(::chmod(QFile::encodeName(tree).constData(), 0), 0);
 
+  FolderAccessDialogs::install();  // the alert, as the shell installs it
   QString alerted;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

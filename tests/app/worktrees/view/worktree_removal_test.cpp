@@ -16,6 +16,7 @@
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
 #include "kit/folder_access.h"
+#include "kit/toaster.h"
 #include "kit/localization_manager.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST_F(WorktreeRemoval, WithItsBranchAMergedBranchGoesAndAnUnmergedOneStays) {
 
 TEST_F(WorktreeRemoval, AFailingArchiveScriptKeepsTheWorktreeAndItsSecretIsMasked) {
   EnvRedactor::updateSecrets({QStringLiteral("sk-live-0123456789abcdef")});
+  // The toasts' filter, as the shell installs it.
+  Toaster::shared().setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
   const QString path = addWorktree(QStringLiteral("feat-secret"));
   setLocalArchive(QStringLiteral("echo 'token sk-live-0123456789abcdef refused' >&2; exit 3"));
   ask(path, false);

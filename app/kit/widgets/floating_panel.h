@@ -1,11 +1,20 @@
 // The floating panels of the app (toasts, the decision prompt, heads-up displays): frameless,
-// always on top, tool windows that do not take focus when shown, sticky on every desktop (the X11
-// window state), moved with the window manager's own move, and ordered out rather than closed.
+// always on top, tool windows that do not take focus when shown, sticky on every desktop (through
+// the marker the shell installs: the X11 window state), moved with the window manager's own move,
+// and ordered out rather than closed.
 #pragma once
+
+#include <QtGui/qwindowdefs.h>
+#include <functional>
 
 class QWidget;
 
 namespace FloatingPanel {
+
+// Marks a native window, not yet mapped, as shown on every desktop and kept out of task bars.
+using StickyMarker = std::function<void(WId window)>;
+// Installed once at start-up; without a marker panels are shown on the current desktop only.
+void setStickyMarker(StickyMarker marker);
 
 // Window flags and attributes; call once, before the panel is first shown.
 void configure(QWidget* panel);

@@ -1,38 +1,20 @@
-#include "platform/x11/view/floating_panel.h"
+#include "kit/widgets/floating_panel.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include <utility>
 
 namespace FloatingPanel {
 namespace {
 
-Display* x11Display() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
-}
-
-// EWMH: on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF and the sticky state), not in task bars.
-// Set on the unmapped window: Qt merges its own states into what is there when it maps.
-void markSticky(QWidget* panel) {
-  Display* display = x11Display();
-  if (!display) return;
-  const Window window = static_cast<Window>(panel->winId());
-  const long allDesktops = 0xFFFFFFFF;
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&allDesktops), 1);
-  const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_STICKY", False),
-                         XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                         XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 3);
-  XFlush(display);
+StickyMarker& stickyMarker() {
+  static StickyMarker marker;
+  return marker;
 }
 
 }  // namespace
+
+void setStickyMarker(StickyMarker marker) { stickyMarker() = std::move(marker); }
 
 void configure(QWidget* panel) {
   panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -53,8 +35,9 @@ void configureClickThrough(QWidget* panel) {
 
 void orderFront(QWidget* panel) {
   if (!panel->isVisible()) {
-    panel->winId();
-    markSticky(panel);
+    const WId window = panel->winId();
+    // Set on the unmapped window: Qt merges its own states into what is there when it maps.
+    if (stickyMarker()) stickyMarker()(window);
     panel->show();
   }
   panel->raise();

@@ -1,0 +1,53 @@
+#include "shell/app_hooks.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "card/view/resume_conflict_alert.h"
+#include "gateways/view/keychain_consent_alert.h"
+#include "gestures/view/camera_pre_prompt.h"
+#include "kit/appearance.h"
+#include "kit/toaster.h"
+#include "kit/widgets/floating_panel.h"
+#include "kit/widgets/folder_access_dialogs.h"
+#include "kit/widgets/toast_panel.h"
+#include "platform/dbus/desktop_color_scheme.h"
+#include "platform/x11/view/capture_window_hider.h"
+#include "platform/x11/x11_sticky_window.h"
+#include "screen/capture_service.h"
+#include "vault/env_redactor.h"
+
+namespace AppHooks {
+namespace {
+
+void installAppearance() {
+  Appearance& appearance = Appearance::shared();
+  // A change of scheme repaints every top-level window, so palette colours switch at the next paint.
+  appearance.setRepaint([] {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) window->update();
+  });
+  // The portal on the session bus, kept for the life of the process.
+  auto* desktop = new DesktopColorScheme();
+  desktop->setParent(&appearance);
+  desktop->drive(appearance);
+}
+
+}  // namespace
+
+void install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Toaster::shared().setMessageFilter([](const QString& text) { return EnvRedactor::redact(text); });
+  ToastPanel::shared();
+  FloatingPanel::setStickyMarker(&X11StickyWindow::mark);
+  CaptureService::setWindowHider(&CaptureWindowHider::hideForCapture);
+  installAppearance();
+  FolderAccessDialogs::install();
+  KeychainConsentAlert::install();
+  ResumeConflictAlert::install();
+  CameraPrePrompt::install();
+}
+
+}  // namespace AppHooks
