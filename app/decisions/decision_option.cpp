@@ -1,6 +1,6 @@
 #include "decisions/decision_option.h"
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 
 QJsonObject DecisionOption::toJson() const {
   return QJsonObject{{QStringLiteral("id"), id},
@@ -11,9 +11,9 @@ QJsonObject DecisionOption::toJson() const {
 std::optional<DecisionOption> DecisionOption::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
-  const auto id = JsonFields::requiredInt(object, QStringLiteral("id"));
-  const auto label = JsonFields::requiredString(object, QStringLiteral("label"));
-  const auto detail = JsonFields::requiredString(object, QStringLiteral("detail"));
+  const auto id = JsonFields::intNumber(object, QStringLiteral("id"));
+  const auto label = JsonFields::string(object, QStringLiteral("label"));
+  const auto detail = JsonFields::string(object, QStringLiteral("detail"));
   if (!id || !label || !detail) return std::nullopt;
   return DecisionOption{*id, *label, *detail};
 }

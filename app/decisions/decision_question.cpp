@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 
 QJsonObject DecisionQuestion::toJson() const {
   QJsonArray optionArray;
@@ -17,9 +17,9 @@ QJsonObject DecisionQuestion::toJson() const {
 std::optional<DecisionQuestion> DecisionQuestion::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
-  const auto id = JsonFields::requiredInt(object, QStringLiteral("id"));
-  const auto header = JsonFields::requiredString(object, QStringLiteral("header"));
-  const auto prompt = JsonFields::requiredString(object, QStringLiteral("prompt"));
+  const auto id = JsonFields::intNumber(object, QStringLiteral("id"));
+  const auto header = JsonFields::string(object, QStringLiteral("header"));
+  const auto prompt = JsonFields::string(object, QStringLiteral("prompt"));
   const QJsonValue options = object.value(QStringLiteral("options"));
   const QJsonValue multiSelect = object.value(QStringLiteral("multiSelect"));
   if (!id || !header || !prompt || !options.isArray() || !multiSelect.isBool()) return std::nullopt;

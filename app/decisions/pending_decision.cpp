@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 
 std::optional<QString> PendingDecision::sessionLabel() const {
   if (sessionTitle) {
@@ -45,13 +45,13 @@ QJsonObject PendingDecision::toJson() const {
 std::optional<PendingDecision> PendingDecision::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
-  const auto idText = JsonFields::requiredString(object, QStringLiteral("id"));
-  const auto kindText = JsonFields::requiredString(object, QStringLiteral("kind"));
-  const auto sessionId = JsonFields::requiredString(object, QStringLiteral("sessionId"));
-  const auto cwd = JsonFields::requiredString(object, QStringLiteral("cwd"));
-  const auto toolName = JsonFields::requiredString(object, QStringLiteral("toolName"));
-  const auto summary = JsonFields::requiredString(object, QStringLiteral("summary"));
-  const auto receivedText = JsonFields::requiredString(object, QStringLiteral("receivedAt"));
+  const auto idText = JsonFields::string(object, QStringLiteral("id"));
+  const auto kindText = JsonFields::string(object, QStringLiteral("kind"));
+  const auto sessionId = JsonFields::string(object, QStringLiteral("sessionId"));
+  const auto cwd = JsonFields::string(object, QStringLiteral("cwd"));
+  const auto toolName = JsonFields::string(object, QStringLiteral("toolName"));
+  const auto summary = JsonFields::string(object, QStringLiteral("summary"));
+  const auto receivedText = JsonFields::string(object, QStringLiteral("receivedAt"));
   const QJsonValue questions = object.value(QStringLiteral("questions"));
   if (!idText || !kindText || !sessionId || !cwd || !toolName || !summary || !receivedText ||
       !questions.isArray())

@@ -1,6 +1,6 @@
 #include "gateways/gateway_model.h"
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 
 QJsonObject GatewayModel::toJson() const {
   QJsonObject object{{QLatin1String("id"), id}};
@@ -13,7 +13,7 @@ QJsonObject GatewayModel::toJson() const {
 
 std::optional<GatewayModel> GatewayModel::fromJson(const QJsonObject& object) {
   GatewayModel model;
-  const auto id = JsonFields::requiredString(object, QStringLiteral("id"));
+  const auto id = JsonFields::string(object, QStringLiteral("id"));
   if (!id) return std::nullopt;
   model.id = *id;
   const bool typed = JsonFields::optionalString(object, QStringLiteral("ownedBy"), &model.ownedBy) &&

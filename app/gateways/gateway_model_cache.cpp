@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "decisions/json_fields.h"
 #include "kit/iso_date.h"
+#include "kit/json_fields.h"
 
 namespace GatewayModelCache {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 std::optional<Entry> entryOf(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
-  const auto baseURL = JsonFields::requiredString(object, QStringLiteral("baseURL"));
-  const auto fetchedAt = JsonFields::requiredDate(object, QStringLiteral("fetchedAt"));
-  const auto models = JsonFields::requiredArray(object, QStringLiteral("models"));
+  const auto baseURL = JsonFields::string(object, QStringLiteral("baseURL"));
+  const auto fetchedAt = JsonFields::isoDate(object, QStringLiteral("fetchedAt"));
+  const auto models = JsonFields::array(object, QStringLiteral("models"));
   if (!baseURL || !fetchedAt || !models) return std::nullopt;
   auto list = JsonFields::eachObject<GatewayModel>(*models, &GatewayModel::fromJson);
   if (!list) return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<Entries> decode(const QByteArray& bytes) {
   std::optional<qint64> schema;
   if (!JsonFields::optionalWholeNumber(*root, QStringLiteral("schema"), &schema) || schema != kSchema)
     return std::nullopt;
-  const auto entries = JsonFields::requiredObject(*root, QStringLiteral("entries"));
+  const auto entries = JsonFields::object(*root, QStringLiteral("entries"));
   if (!entries) return std::nullopt;
   Entries out;
   for (auto it = entries->begin(); it != entries->end(); ++it) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "decisions/json_fields.h"
 #include "gateways/model_sort.h"
+#include "kit/json_fields.h"
 
 namespace GatewayPayloads {
 namespace {
@@ -52,7 +52,7 @@ std::optional<QList<GatewayModel>> decodeModels(const QByteArray& bytes) {
   const auto data = JsonFields::arrayIn(bytes, QStringLiteral("data"));
   if (!data) return std::nullopt;
   auto list = JsonFields::eachObject<GatewayModel>(*data, [](const QJsonObject& item) -> std::optional<GatewayModel> {
-    const auto id = JsonFields::requiredString(item, QStringLiteral("id"));
+    const auto id = JsonFields::string(item, QStringLiteral("id"));
     GatewayModel model{id.value_or(QString()), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (!id || !JsonFields::optionalString(item, QStringLiteral("owned_by"), &model.ownedBy)) return std::nullopt;
     return model;

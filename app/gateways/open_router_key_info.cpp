@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 #include "kit/localization_manager.h"
 
 OpenRouterKeyInfo::Summary OpenRouterKeyInfo::summary() const {
@@ -20,7 +20,7 @@ OpenRouterKeyInfo::Summary OpenRouterKeyInfo::summary() const {
 
 std::optional<OpenRouterKeyInfo> OpenRouterKeyInfo::decode(const QByteArray& bytes) {
   const auto root = JsonFields::parseObject(bytes);
-  const auto data = root ? JsonFields::requiredObject(*root, QStringLiteral("data")) : std::nullopt;
+  const auto data = root ? JsonFields::object(*root, QStringLiteral("data")) : std::nullopt;
   if (!data) return std::nullopt;
   OpenRouterKeyInfo info;
   const bool typed = JsonFields::optionalString(*data, QStringLiteral("label"), &info.label) &&

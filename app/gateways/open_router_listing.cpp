@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "decisions/json_fields.h"
 #include "gateways/model_sort.h"
+#include "kit/json_fields.h"
 
 namespace OpenRouterListing {
 namespace {
@@ -30,7 +30,7 @@ struct ListingItem {
 std::optional<ListingItem> readListingItem(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject item = value.toObject();
-  const auto id = JsonFields::requiredString(item, QStringLiteral("id"));
+  const auto id = JsonFields::string(item, QStringLiteral("id"));
   std::optional<QString> name, prompt, completion;
   std::optional<qint64> contextLength;
   std::optional<QStringList> parameters;

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "decisions/json_fields.h"
+#include "kit/json_fields.h"
 
 QString OpenRouterModel::vendor() const {
   const QStringList pieces = id.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -37,8 +37,8 @@ QJsonObject OpenRouterModel::toJson() const {
 }
 
 std::optional<OpenRouterModel> OpenRouterModel::fromJson(const QJsonObject& object) {
-  const auto id = JsonFields::requiredString(object, QStringLiteral("id"));
-  const auto name = JsonFields::requiredString(object, QStringLiteral("name"));
+  const auto id = JsonFields::string(object, QStringLiteral("id"));
+  const auto name = JsonFields::string(object, QStringLiteral("name"));
   if (!id || !name) return std::nullopt;
   OpenRouterModel model{*id, *name, std::nullopt, std::nullopt, std::nullopt};
   const bool typed = JsonFields::optionalWholeNumber(object, QStringLiteral("contextLength"), &model.contextLength) &&

@@ -3,8 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "decisions/json_fields.h"
 #include "kit/iso_date.h"
+#include "kit/json_fields.h"
 
 namespace OpenRouterModelCache {
 
@@ -14,8 +14,8 @@ std::optional<Contents> decode(const QByteArray& bytes) {
   std::optional<qint64> schema;
   if (!JsonFields::optionalWholeNumber(*root, QStringLiteral("schema"), &schema) || schema != kSchema)
     return std::nullopt;
-  const auto fetchedAt = JsonFields::requiredDate(*root, QStringLiteral("fetchedAt"));
-  const auto models = JsonFields::requiredArray(*root, QStringLiteral("models"));
+  const auto fetchedAt = JsonFields::isoDate(*root, QStringLiteral("fetchedAt"));
+  const auto models = JsonFields::array(*root, QStringLiteral("models"));
   if (!fetchedAt || !models) return std::nullopt;
   auto list = JsonFields::eachObject<OpenRouterModel>(*models, &OpenRouterModel::fromJson);
   if (!list) return std::nullopt;

@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 
-#include "notes/strict_json.h"
 #include "kit/iso_date.h"
+#include "kit/json_fields.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ std::optional<WorkGroup> WorkGroup::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject o = value.toObject();
   WorkGroup group;
-  const auto sessionIds = StrictJson::strings(o.value("sessionIds"));
-  const auto workspaces = StrictJson::strings(o.value("workspaces"));
+  const auto sessionIds = JsonFields::strings(o, "sessionIds");
+  const auto workspaces = JsonFields::strings(o, "workspaces");
   const auto createdAt = strictDate(o.value("createdAt"));
   if (!o.value("id").isString() || !o.value("name").isString() || !sessionIds || !workspaces ||
       !createdAt)
@@ -73,7 +73,7 @@ std::optional<WorkGroup> WorkGroup::fromJson(const QJsonValue& value) {
     group.colorHex = o.value("colorHex").toString();
   }
   if (o.contains("vaultIds")) {
-    group.vaultIds = StrictJson::strings(o.value("vaultIds"));
+    group.vaultIds = JsonFields::strings(o, "vaultIds");
     if (!group.vaultIds) return std::nullopt;
   }
   if (o.contains("roster")) {

@@ -6,36 +6,16 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <csignal>
 
 #include "kit/child_process_ledger.h"
+#include "kit/json_fields.h"
 #include "kit/paths.h"
 
 namespace {
 
 bool processExists(qint32 pid) { return pid > 1 && ::kill(pid, 0) == 0; }
-
-std::optional<QString> nonEmptyString(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isString() || value.toString().isEmpty()) return std::nullopt;
-  return value.toString();
-}
-
-std::optional<QDateTime> millisDate(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(value.toDouble())), Qt::UTC);
-}
-
-// The integer part of a JSON number that fits a pid; nothing otherwise.
-std::optional<qint32> pidValue(const QJsonValue& value) {
-  if (!value.isDouble()) return std::nullopt;
-  const double number = std::trunc(value.toDouble());
-  if (!std::isfinite(number) || number < INT_MIN || number > INT_MAX) return std::nullopt;
-  return static_cast<qint32>(number);
-}
 
 // A pid of 1 or less would make a signal reach init or a whole process group.
 bool usablePid(qint32 pid) { return pid > 1; }
@@ -60,33 +40,31 @@ std::optional<LiveSession> SessionRegistry::parse(const QString& path) {
   if (!document.isObject()) return std::nullopt;
   const QJsonObject object = document.object();
 
-  const auto pid = pidValue(object.value(QLatin1String("pid")));
-  const QJsonValue sessionId = object.value(QLatin1String("sessionId"));
-  const auto startedAt = millisDate(object, "startedAt");
-  if (!pid || !usablePid(*pid) || !sessionId.isString() || !startedAt) return std::nullopt;
+  const auto pid = JsonFields::intPart(object, "pid");
+  const auto sessionId = JsonFields::string(object, "sessionId");
+  const auto startedAt = JsonFields::millisDate(object, "startedAt");
+  if (!pid || !usablePid(*pid) || !sessionId || !startedAt) return std::nullopt;
 
   LiveSession session;
   session.pid = *pid;
-  session.sessionId = sessionId.toString();
+  session.sessionId = *sessionId;
   session.startedAt = *startedAt;
-  session.cwd = object.value(QLatin1String("cwd")).toString();
-  session.name = nonEmptyString(object, "name");
-  session.nameSource = nonEmptyString(object, "nameSource");
-  const QJsonValue kind = object.value(QLatin1String("kind"));
-  session.kind = LiveSession::kindFromRaw(kind.toString()).value_or(LiveSession::Kind::unknown);
-  const QJsonValue status = object.value(QLatin1String("status"));
-  if (status.isString()) session.status = LiveSession::statusFromRaw(status.toString());
-  const QJsonValue tempo = object.value(QLatin1String("tempo"));
-  if (tempo.isString()) session.tempo = LiveSession::tempoFromRaw(tempo.toString());
-  session.state = nonEmptyString(object, "state");
-  session.detail = nonEmptyString(object, "detail");
-  session.needs = nonEmptyString(object, "needs");
-  session.waitingFor = nonEmptyString(object, "waitingFor");
-  session.version = nonEmptyString(object, "version");
-  session.entrypoint = nonEmptyString(object, "entrypoint");
-  session.messagingSocketPath = nonEmptyString(object, "messagingSocketPath");
-  session.updatedAt = millisDate(object, "updatedAt");
-  session.statusUpdatedAt = millisDate(object, "statusUpdatedAt");
+  session.cwd = JsonFields::string(object, "cwd").value_or(QString());
+  session.name = JsonFields::nonEmptyString(object, "name");
+  session.nameSource = JsonFields::nonEmptyString(object, "nameSource");
+  const QString kind = JsonFields::string(object, "kind").value_or(QString());
+  session.kind = LiveSession::kindFromRaw(kind).value_or(LiveSession::Kind::unknown);
+  if (const auto status = JsonFields::string(object, "status")) session.status = LiveSession::statusFromRaw(*status);
+  if (const auto tempo = JsonFields::string(object, "tempo")) session.tempo = LiveSession::tempoFromRaw(*tempo);
+  session.state = JsonFields::nonEmptyString(object, "state");
+  session.detail = JsonFields::nonEmptyString(object, "detail");
+  session.needs = JsonFields::nonEmptyString(object, "needs");
+  session.waitingFor = JsonFields::nonEmptyString(object, "waitingFor");
+  session.version = JsonFields::nonEmptyString(object, "version");
+  session.entrypoint = JsonFields::nonEmptyString(object, "entrypoint");
+  session.messagingSocketPath = JsonFields::nonEmptyString(object, "messagingSocketPath");
+  session.updatedAt = JsonFields::millisDate(object, "updatedAt");
+  session.statusUpdatedAt = JsonFields::millisDate(object, "statusUpdatedAt");
   return session;
 }
 

@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <climits>
 
-#include "notes/strict_json.h"
 #include "kit/iso_date.h"
+#include "kit/json_fields.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ std::optional<ScratchpadIndex::Entry> entryFromJson(const QJsonValue& value) {
   const QJsonObject o = value.toObject();
   for (const char* key : {"noteId", "sessionId", "sessionName", "cwd"})
     if (!o.value(QLatin1String(key)).isString()) return std::nullopt;
-  const auto chars = StrictJson::wholeNumber(o.value("chars"));
+  const auto chars = JsonFields::wholeNumber(o, "chars");
   const auto updatedAt = indexDate(o.value("updatedAt"));
-  const auto headings = StrictJson::strings(o.value("headings"));
+  const auto headings = JsonFields::strings(o, "headings");
   const QJsonValue live = o.value("live");
   if (!chars || *chars < 0 || !updatedAt || !headings || !live.isBool()) return std::nullopt;
   return ScratchpadIndex::Entry{o.value("noteId").toString(), o.value("sessionId").toString(),
@@ -68,7 +68,7 @@ QByteArray ScratchpadIndex::encoded() const { return QJsonDocument(toJson()).toJ
 std::optional<ScratchpadIndex> ScratchpadIndex::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject o = value.toObject();
-  const auto version = StrictJson::wholeNumber(o.value("version"));
+  const auto version = JsonFields::wholeNumber(o, "version");
   const auto updatedAt = indexDate(o.value("updatedAt"));
   if (!version || *version < INT_MIN || *version > INT_MAX || !updatedAt || !o.value("notes").isArray())
     return std::nullopt;

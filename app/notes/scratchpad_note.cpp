@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 
-#include "notes/strict_json.h"
 #include "kit/iso_date.h"
+#include "kit/json_fields.h"
 
 QJsonObject ScratchpadNote::toJson() const {
   return {{"id", id},
@@ -20,8 +20,8 @@ std::optional<ScratchpadNote> ScratchpadNote::fromJson(const QJsonValue& value) 
   const QJsonValue id = o.value("id"), title = o.value("title"), cwd = o.value("cwd");
   if (!id.isString() || !title.isString() || !cwd.isString()) return std::nullopt;
   const auto updatedAt = IsoDate::parse(o.value("updatedAt").toString());
-  const auto chars = StrictJson::wholeNumber(o.value("chars"));
-  const auto headings = StrictJson::strings(o.value("topHeadings"));
+  const auto chars = JsonFields::wholeNumber(o, "chars");
+  const auto headings = JsonFields::strings(o, "topHeadings");
   if (!o.value("updatedAt").isString() || !updatedAt || !chars || *chars < 0 || !headings) return std::nullopt;
   return ScratchpadNote{id.toString(), title.toString(), cwd.toString(), *updatedAt, *chars, *headings};
 }

@@ -2,8 +2,8 @@
 
 #include <QHashFunctions>
 #include <QJsonArray>
-#include <cmath>
 
+#include "kit/json_fields.h"
 #include "tendrel/tendrel_preflight_audit.h"
 
 AmbrelConfig AmbrelConfig::standard() {
@@ -26,49 +26,19 @@ QJsonObject AmbrelConfig::toJson() const {
   return object;
 }
 
-namespace {
-
-std::optional<QString> optionalString(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isString()) return std::nullopt;
-  return value.toString();
-}
-
-// A JSON integer that a signed 64-bit field can hold exactly (JSON numbers arrive as doubles).
-std::optional<qint64> optionalInteger(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isDouble()) return std::nullopt;
-  const double number = value.toDouble();
-  if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) >= 9.0e15) return std::nullopt;
-  return qint64(number);
-}
-
-// An array of strings, or the empty list when any element is not a string.
-QStringList stringArray(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isArray()) return {};
-  QStringList names;
-  for (const QJsonValue& element : value.toArray()) {
-    if (!element.isString()) return {};
-    names.append(element.toString());
-  }
-  return names;
-}
-
-bool boolean(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toBool(false); }
-
-}  // namespace
-
 std::optional<AmbrelConfig> AmbrelConfig::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
   AmbrelConfig config;
-  config.forceFiveMinute = boolean(object, "forceFiveMinute");
-  config.model = optionalString(object, "model");
-  config.effort = optionalString(object, "effort");
-  config.contextBudgetTokens = optionalInteger(object, "contextBudgetTokens");
-  config.disableAutoMemory = boolean(object, "disableAutoMemory");
-  config.disabledMcpServers = stringArray(object, "disabledMcpServers");
+  config.forceFiveMinute = JsonFields::boolean(object, "forceFiveMinute").value_or(false);
+  config.model = JsonFields::string(object, "model");
+  config.effort = JsonFields::string(object, "effort");
+  // A whole number of tokens below kWholeLimit in magnitude: the limit itself is no budget.
+  config.contextBudgetTokens = JsonFields::wholeNumber(object, "contextBudgetTokens", 1 - JsonFields::kWholeLimit,
+                                                       JsonFields::kWholeLimit - 1);
+  config.disableAutoMemory = JsonFields::boolean(object, "disableAutoMemory").value_or(false);
+  // Any element that is not a string drops the whole list.
+  config.disabledMcpServers = JsonFields::strings(object, "disabledMcpServers").value_or(QStringList());
   return config;
 }
 

@@ -1,15 +1,11 @@
 #include "transcripts/transcript_record.h"
 
-#include <simdjson.h>
-
 #include "kit/civil_date.h"
-
-#include <cmath>
-#include <limits>
+#include "transcripts/json_line_reader.h"
 
 namespace od = simdjson::ondemand;
 
-static_assert(TranscriptRecord::kPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(TranscriptRecord::kPadding >= JsonLineReader::kPadding);
 
 namespace {
 
@@ -30,106 +26,11 @@ int digits(std::string_view s, std::size_t pos, std::size_t count) {
   return value;
 }
 
-std::optional<qint64> integerValue(od::value v) {
-  od::json_type kind;
-  if (v.type().get(kind) || kind != od::json_type::number) return std::nullopt;
-  od::number n;
-  if (v.get_number().get(n)) return std::nullopt;
-  switch (n.get_number_type()) {
-    case od::number_type::signed_integer:
-      return n.get_int64();
-    case od::number_type::unsigned_integer: {
-      const uint64_t u = n.get_uint64();
-      return u > uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                              : qint64(u);
-    }
-    default: {
-      const double d = std::trunc(n.get_double());
-      if (!(d > -9.2e18 && d < 9.2e18)) return std::nullopt;
-      return qint64(d);
-    }
-  }
-}
-
-bool isString(od::value v) {
-  od::json_type kind;
-  return !v.type().get(kind) && kind == od::json_type::string;
-}
-
-// The string value, or nothing when the value is of another type; sets `failed` on a decode error.
-std::optional<std::string_view> stringValue(od::value v, bool& failed) {
-  if (!isString(v)) return std::nullopt;
-  std::string_view s;
-  if (v.get_string().get(s)) {
-    failed = true;
-    return std::nullopt;
-  }
-  return s;
-}
-
-// A boolean value; false for any other value.
-bool boolValue(od::value v) {
-  bool flag = false;
-  od::json_type kind;
-  return !v.type().get(kind) && kind == od::json_type::boolean && !v.get_bool().get(flag) && flag;
-}
-
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Walks the fields of an object; `visit(key, value)` returns false on a decode error.
-template <typename Visit>
-bool eachField(od::object object, Visit&& visit) {
-  for (auto result : object) {
-    od::field field;
-    if (std::move(result).get(field)) return false;
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    // The key stays valid: the parser's string buffer only grows until the next document.
-    if (!visit(key, field.value())) return false;
-  }
-  return true;
-}
-
-std::optional<od::object> objectValue(od::value v) {
-  od::json_type kind;
-  if (v.type().get(kind) || kind != od::json_type::object) return std::nullopt;
-  od::object object;
-  if (v.get_object().get(object)) return std::nullopt;
-  return object;
-}
-
-bool decodeUsage(od::object object, TranscriptRecord::TokenUsage& usage) {
-  return eachField(object, [&](std::string_view key, od::value v) {
-    auto take = [&](qint64& slot) {
-      slot = integerValue(v).value_or(0);
-      return true;
-    };
-    if (key == "input_tokens") return take(usage.inputTokens);
-    if (key == "output_tokens") return take(usage.outputTokens);
-    if (key == "cache_read_input_tokens") return take(usage.cacheReadInputTokens);
-    if (key == "cache_creation_input_tokens") return take(usage.cacheCreationInputTokens);
-    if (key == "cache_creation") {
-      auto split = objectValue(v);
-      if (!split) return true;
-      usage.hasCacheCreation = true;
-      return eachField(*split, [&](std::string_view k, od::value n) {
-        if (k == "ephemeral_5m_input_tokens") usage.ephemeral5mInputTokens = integerValue(n).value_or(0);
-        if (k == "ephemeral_1h_input_tokens") usage.ephemeral1hInputTokens = integerValue(n).value_or(0);
-        return true;
-      });
-    }
-    return true;
-  });
-}
-
-// The raw JSON text of an object value; nothing for any other value.
-std::optional<std::string_view> rawObject(od::value v) {
-  auto object = objectValue(v);
-  if (!object) return std::nullopt;
-  std::string_view raw;
-  if (object->raw_json().get(raw)) return std::nullopt;
-  return raw;
-}
+// A record is one whole object on its line; a value that is no JSON value reads as absent, and a
+// count past the 64-bit range as 0.
+constexpr JsonLineReader::Rules kRecordRules{.wholeLine = true, .badValueFails = false, .clampCounts = false};
 
 struct BlockFields {
   std::string type;
@@ -140,27 +41,27 @@ struct BlockFields {
 
 // Content blocks: every block's "text" feeds the user text; "text"-typed blocks the assistant
 // text; with ToolCalls, "tool_use" and "tool_result" blocks feed the tool calls.
-bool decodeBlocks(od::array blocks, unsigned parts, std::string& userText, std::string& assistantText,
-                  TranscriptRecord& record) {
+bool decodeBlocks(const JsonLineReader& reader, od::array blocks, unsigned parts, std::string& userText,
+                  std::string& assistantText, TranscriptRecord& record) {
   const bool toolCalls = parts & TranscriptRecord::ToolCalls;
   bool firstAssistant = true;
   for (auto result : blocks) {
     od::value element;
     if (std::move(result).get(element)) return false;
-    auto block = objectValue(element);
+    auto block = JsonLineReader::object(element);
     if (!block) continue;
     bool failed = false;
     BlockFields f;
-    const bool ok = eachField(*block, [&](std::string_view key, od::value v) {
+    const bool ok = JsonLineReader::eachField(*block, [&](std::string_view key, od::value v) {
       auto take = [&](std::string& slot) {
-        if (auto t = stringValue(v, failed)) slot = std::string(*t);
+        if (auto t = reader.string(v, failed)) slot = std::string(*t);
       };
       if (key == "type") take(f.type);
-      else if (key == "text") { if (auto t = stringValue(v, failed)) f.text = std::string(*t); }
+      else if (key == "text") { if (auto t = reader.string(v, failed)) f.text = std::string(*t); }
       else if (toolCalls && key == "id") take(f.id);
       else if (toolCalls && key == "name") take(f.name);
       else if (toolCalls && key == "tool_use_id") take(f.toolUseId);
-      else if (toolCalls && key == "input") { if (auto raw = rawObject(v)) f.input = std::string(*raw); }
+      else if (toolCalls && key == "input") { if (auto raw = JsonLineReader::rawObject(v)) f.input = std::string(*raw); }
       return !failed;
     });
     if (!ok) return false;
@@ -179,42 +80,39 @@ bool decodeBlocks(od::array blocks, unsigned parts, std::string& userText, std::
 }
 
 // "permissionDecision": {"decision": ..., "source": ...}
-bool decodePermissionDecision(od::object object, TranscriptRecord& record) {
+bool decodePermissionDecision(const JsonLineReader& reader, od::object object, TranscriptRecord& record) {
   bool failed = false;
-  return eachField(object, [&](std::string_view key, od::value v) {
+  return JsonLineReader::eachField(object, [&](std::string_view key, od::value v) {
     if (key == "source") {
-      if (auto s = stringValue(v, failed)) record.permissionSource = qstr(*s);
+      if (auto s = reader.string(v, failed)) record.permissionSource = qstr(*s);
     } else if (key == "decision") {
-      if (auto s = stringValue(v, failed)) record.permissionDecision = qstr(*s);
+      if (auto s = reader.string(v, failed)) record.permissionDecision = qstr(*s);
     }
     return !failed;
   });
 }
 
-bool decodeMessage(od::object message, unsigned parts, TranscriptRecord& record) {
+bool decodeMessage(const JsonLineReader& reader, od::object message, unsigned parts, TranscriptRecord& record) {
   bool failed = false;
   std::string userText, assistantText;
-  const bool ok = eachField(message, [&](std::string_view key, od::value v) {
+  const bool ok = JsonLineReader::eachField(message, [&](std::string_view key, od::value v) {
     if ((parts & (TranscriptRecord::Texts | TranscriptRecord::ToolCalls)) && key == "content") {
-      if (auto s = stringValue(v, failed)) {
+      if (auto s = reader.string(v, failed)) {
         userText = std::string(*s);
-      } else if (!failed) {
-        od::json_type kind;
-        if (!v.type().get(kind) && kind == od::json_type::array) {
-          od::array blocks;
-          if (v.get_array().get(blocks) || !decodeBlocks(blocks, parts, userText, assistantText, record))
-            failed = true;
-        }
+      } else if (!failed && reader.type(v, failed) == od::json_type::array) {
+        od::array blocks;
+        if (v.get_array().get(blocks) || !decodeBlocks(reader, blocks, parts, userText, assistantText, record))
+          failed = true;
       }
     } else if (parts & TranscriptRecord::Usage) {
       if (key == "model") {
-        if (auto s = stringValue(v, failed)) record.model = qstr(*s);
+        if (auto s = reader.string(v, failed)) record.model = qstr(*s);
       } else if (key == "id") {
-        if (auto s = stringValue(v, failed)) record.messageId = qstr(*s);
+        if (auto s = reader.string(v, failed)) record.messageId = qstr(*s);
       } else if (key == "usage") {
-        if (auto u = objectValue(v)) {
+        if (auto u = JsonLineReader::object(v)) {
           record.usage.emplace();
-          if (!decodeUsage(*u, *record.usage)) failed = true;
+          if (!reader.usage(*u, *record.usage)) failed = true;
         }
       }
     }
@@ -226,36 +124,36 @@ bool decodeMessage(od::object message, unsigned parts, TranscriptRecord& record)
   return true;
 }
 
-bool decodeTop(od::object top, unsigned parts, TranscriptRecord& record) {
+// One member of the line's object into `record`; false when its value does not decode.
+bool decodeTopField(const JsonLineReader& reader, std::string_view key, od::value v, unsigned parts,
+                    TranscriptRecord& record) {
   bool failed = false;
-  return eachField(top, [&](std::string_view key, od::value v) {
-    if (key == "type") {
-      if (auto s = stringValue(v, failed)) record.type = std::string(*s);
-    } else if (key == "timestamp") {
-      if (auto s = stringValue(v, failed)) record.atMs = TranscriptRecord::parseTimestamp(*s);
-    } else if (key == "isSidechain") {
-      record.isSidechain = boolValue(v);
-    } else if (key == "rowSource") {
-      if (auto s = stringValue(v, failed)) record.rowSource = qstr(*s);
-    } else if (key == "isMeta") {
-      record.isMeta = boolValue(v);
-    } else if ((parts & TranscriptRecord::ToolCalls) && key == "permissionDecision") {
-      if (auto d = objectValue(v))
-        if (!decodePermissionDecision(*d, record)) failed = true;
-    } else if (key == "message") {
-      if (auto m = objectValue(v)) {
-        record.hasMessage = true;
-        if (!decodeMessage(*m, parts, record)) failed = true;
-      }
-    } else if ((parts & TranscriptRecord::Usage) && key == "requestId") {
-      if (auto s = stringValue(v, failed)) record.requestId = qstr(*s);
-    } else if ((parts & TranscriptRecord::Titles) && key == "aiTitle") {
-      if (auto s = stringValue(v, failed)) record.aiTitle = qstr(*s);
-    } else if ((parts & TranscriptRecord::Titles) && key == "summary") {
-      if (auto s = stringValue(v, failed)) record.summary = qstr(*s);
+  if (key == "type") {
+    if (auto s = reader.string(v, failed)) record.type = std::string(*s);
+  } else if (key == "timestamp") {
+    if (auto s = reader.string(v, failed)) record.atMs = TranscriptRecord::parseTimestamp(*s);
+  } else if (key == "isSidechain") {
+    record.isSidechain = JsonLineReader::flag(v);
+  } else if (key == "rowSource") {
+    if (auto s = reader.string(v, failed)) record.rowSource = qstr(*s);
+  } else if (key == "isMeta") {
+    record.isMeta = JsonLineReader::flag(v);
+  } else if ((parts & TranscriptRecord::ToolCalls) && key == "permissionDecision") {
+    if (auto d = JsonLineReader::object(v))
+      if (!decodePermissionDecision(reader, *d, record)) failed = true;
+  } else if (key == "message") {
+    if (auto m = JsonLineReader::object(v)) {
+      record.hasMessage = true;
+      if (!decodeMessage(reader, *m, parts, record)) failed = true;
     }
-    return !failed;
-  });
+  } else if ((parts & TranscriptRecord::Usage) && key == "requestId") {
+    if (auto s = reader.string(v, failed)) record.requestId = qstr(*s);
+  } else if ((parts & TranscriptRecord::Titles) && key == "aiTitle") {
+    if (auto s = reader.string(v, failed)) record.aiTitle = qstr(*s);
+  } else if ((parts & TranscriptRecord::Titles) && key == "summary") {
+    if (auto s = reader.string(v, failed)) record.summary = qstr(*s);
+  }
+  return !failed;
 }
 
 }  // namespace
@@ -304,7 +202,7 @@ std::optional<qint64> TranscriptRecord::parseTimestamp(std::string_view s) {
 }
 
 struct TranscriptRecord::Decoder::State {
-  od::parser parser;
+  JsonLineReader reader{kRecordRules};
 };
 
 TranscriptRecord::Decoder::Decoder() : state_(std::make_unique<State>()) {}
@@ -313,15 +211,11 @@ TranscriptRecord::Decoder::~Decoder() = default;
 std::optional<TranscriptRecord> TranscriptRecord::Decoder::decode(std::string_view line,
                                                                   std::size_t readable,
                                                                   unsigned parts) {
-  od::document doc;
-  if (state_->parser.iterate(line.data(), line.size(), readable).get(doc)) return std::nullopt;
-  od::json_type kind;
-  if (doc.type().get(kind) || kind != od::json_type::object) return std::nullopt;
-  od::object top;
-  if (doc.get_object().get(top)) return std::nullopt;
   TranscriptRecord record;
-  if (!decodeTop(top, parts, record)) return std::nullopt;
-  // Trailing bytes after the object mean the line is not one JSON value.
-  if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) return std::nullopt;
+  const JsonLineReader& reader = state_->reader;
+  const bool ok = state_->reader.read(line, readable, [&](std::string_view key, od::value v) {
+    return decodeTopField(reader, key, v, parts, record);
+  });
+  if (!ok) return std::nullopt;
   return record;
 }

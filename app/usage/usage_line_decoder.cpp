@@ -1,105 +1,41 @@
 #include "usage/usage_line_decoder.h"
 
-#include <simdjson.h>
-
-#include <limits>
+#include "transcripts/json_line_reader.h"
 
 namespace od = simdjson::ondemand;
 
-static_assert(UsageLineDecoder::kPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(UsageLineDecoder::kPadding >= JsonLineReader::kPadding);
 
 namespace {
 
-// A string value, or none for any other type; a malformed string fails the line.
-std::optional<std::string_view> usageString(od::value v, bool& failed) {
-  od::json_type kind;
-  if (v.type().get(kind)) {
-    failed = true;
-    return std::nullopt;
-  }
-  if (kind != od::json_type::string) return std::nullopt;
-  std::string_view s;
-  if (v.get_string().get(s)) {
-    failed = true;
-    return std::nullopt;
-  }
-  return s;
-}
+// A line that does not decode, or holds a value that is no JSON value where text is read, is
+// unreadable; bytes after its object are not looked at; counts hold at the 64-bit bounds.
+constexpr JsonLineReader::Rules kUsageRules{.wholeLine = false, .badValueFails = true, .clampCounts = true};
 
-bool usageBool(od::value v) {
-  bool b = false;
-  return !v.get_bool().get(b) && b;
-}
-
-// The integer part of a JSON number, held at the 64-bit bounds; 0 for any other value.
-qint64 usageCount(od::value v) {
-  od::json_type kind;
-  if (v.type().get(kind) || kind != od::json_type::number) return 0;
-  od::number n;
-  if (v.get_number().get(n)) return 0;
-  switch (n.get_number_type()) {
-    case od::number_type::signed_integer:
-      return n.get_int64();
-    case od::number_type::unsigned_integer: {
-      const uint64_t u = n.get_uint64();
-      return u > uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                              : qint64(u);
-    }
-    default:
-      return TurnUsage::clampedInteger(n.get_double());
-  }
-}
-
-bool decodeUsageCounts(od::object usage, TurnUsage::UsageFields& out) {
-  for (auto field : usage) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
-    if (key == "input_tokens") {
-      out.inputTokens = usageCount(v);
-    } else if (key == "output_tokens") {
-      out.outputTokens = usageCount(v);
-    } else if (key == "cache_read_input_tokens") {
-      out.cacheReadInputTokens = usageCount(v);
-    } else if (key == "cache_creation_input_tokens") {
-      out.cacheCreationInputTokens = usageCount(v);
-    } else if (key == "cache_creation") {
-      od::object split;
-      if (v.get_object().get(split)) continue;
-      out.hasCacheCreation = true;
-      for (auto part : split) {
-        std::string_view name;
-        if (part.unescaped_key().get(name)) return false;
-        if (name == "ephemeral_5m_input_tokens") out.ephemeral5mInputTokens = usageCount(part.value());
-        else if (name == "ephemeral_1h_input_tokens") out.ephemeral1hInputTokens = usageCount(part.value());
-      }
-    }
-  }
-  return true;
-}
-
-bool decodeUsageBlock(od::object block, UsageLine& out) {
+bool decodeUsageBlock(const JsonLineReader& reader, od::object block, UsageLine& out) {
   bool failed = false;
   std::optional<std::string_view> type, name, id, text, toolUseId;
-  for (auto field : block) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    if (key == "type") type = usageString(field.value(), failed);
-    else if (key == "name") name = usageString(field.value(), failed);
-    else if (key == "id") id = usageString(field.value(), failed);
-    else if (key == "text") text = usageString(field.value(), failed);
-    else if (key == "tool_use_id") toolUseId = usageString(field.value(), failed);
-    if (failed) return false;
-  }
+  const bool ok = JsonLineReader::eachField(block, [&](std::string_view key, od::value v) {
+    if (key == "type") type = reader.string(v, failed);
+    else if (key == "name") name = reader.string(v, failed);
+    else if (key == "id") id = reader.string(v, failed);
+    else if (key == "text") text = reader.string(v, failed);
+    else if (key == "tool_use_id") toolUseId = reader.string(v, failed);
+    return !failed;
+  });
+  if (!ok) return false;
   if (text) out.blockTexts.push_back(*text);
   if (type == "tool_use" && name && name->starts_with("mcp__")) out.mcpToolUses.push_back({*name, id});
   if (type == "tool_result" && toolUseId) out.toolResultIds.push_back(*toolUseId);
   return true;
 }
 
-bool decodeUsageContent(od::value v, UsageLine& out) {
-  od::json_type kind;
-  if (v.type().get(kind)) return false;
+// A string content, or an array of blocks whose texts and tool uses count only when every item
+// is an object.
+bool decodeUsageContent(const JsonLineReader& reader, od::value v, UsageLine& out) {
+  bool failed = false;
+  const auto kind = reader.type(v, failed);
+  if (failed) return false;
   if (kind == od::json_type::string) {
     if (v.get_string().get(out.contentString)) return false;
     out.content = UsageLine::Content::String;
@@ -115,7 +51,7 @@ bool decodeUsageContent(od::value v, UsageLine& out) {
       allObjects = false;
       continue;
     }
-    if (!decodeUsageBlock(block, out)) return false;
+    if (!decodeUsageBlock(reader, block, out)) return false;
   }
   if (allObjects) {
     out.content = UsageLine::Content::Blocks;
@@ -127,29 +63,24 @@ bool decodeUsageContent(od::value v, UsageLine& out) {
   return true;
 }
 
-bool decodeUsageMessage(od::object message, UsageLine& out) {
+bool decodeUsageMessage(const JsonLineReader& reader, od::object message, UsageLine& out) {
   bool failed = false;
-  for (auto field : message) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
+  return JsonLineReader::eachField(message, [&](std::string_view key, od::value v) {
     if (key == "id") {
-      out.messageId = usageString(v, failed);
+      out.messageId = reader.string(v, failed);
     } else if (key == "model") {
-      out.model = usageString(v, failed);
+      out.model = reader.string(v, failed);
     } else if (key == "usage") {
-      od::object usage;
-      if (!v.get_object().get(usage)) {
+      if (auto counts = JsonLineReader::object(v)) {
         TurnUsage::UsageFields fields;
-        if (!decodeUsageCounts(usage, fields)) return false;
+        if (!reader.usage(*counts, fields)) return false;
         out.usage = fields;
       }
     } else if (key == "content") {
-      if (!decodeUsageContent(v, out)) return false;
+      if (!decodeUsageContent(reader, v, out)) return false;
     }
-    if (failed) return false;
-  }
-  return true;
+    return !failed;
+  });
 }
 
 // Code points of UTF-8 text (the decoder has validated it): every byte that starts one.
@@ -187,48 +118,42 @@ std::optional<qint64> toolResultSize(od::value v) {
   }
 }
 
-bool decodeUsageLine(od::object root, UsageLine& out) {
+// One member of the line's object into `out`; false when its value does not decode.
+bool decodeUsageField(const JsonLineReader& reader, std::string_view key, od::value v, UsageLine& out) {
   bool failed = false;
-  for (auto field : root) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
-    if (key == "message") {
-      od::object message;
-      if (!v.get_object().get(message)) {
-        out.hasMessage = true;
-        if (!decodeUsageMessage(message, out)) return false;
-      }
-    } else if (key == "type") {
-      out.type = usageString(v, failed);
-    } else if (key == "timestamp") {
-      out.timestamp = usageString(v, failed);
-    } else if (key == "requestId") {
-      out.requestId = usageString(v, failed);
-    } else if (key == "cwd") {
-      out.cwd = usageString(v, failed);
-    } else if (key == "effort") {
-      out.effort = usageString(v, failed);
-    } else if (key == "isSidechain") {
-      out.isSidechain = usageBool(v);
-    } else if (key == "attributionSkill") {
-      out.skill = usageString(v, failed);
-    } else if (key == "attributionAgent") {
-      out.agent = usageString(v, failed);
-    } else if (key == "isApiErrorMessage") {
-      out.isApiErrorMessage = usageBool(v);
-    } else if (key == "toolUseResult") {
-      out.toolUseResultSize = toolResultSize(v);
-    } else if (key == "aiTitle") {
-      out.aiTitle = usageString(v, failed);
-    } else if (key == "slug") {
-      out.slug = usageString(v, failed);
-    } else if (key == "trackingPath") {
-      out.trackingPath = usageString(v, failed);
+  if (key == "message") {
+    if (auto message = JsonLineReader::object(v)) {
+      out.hasMessage = true;
+      if (!decodeUsageMessage(reader, *message, out)) return false;
     }
-    if (failed) return false;
+  } else if (key == "type") {
+    out.type = reader.string(v, failed);
+  } else if (key == "timestamp") {
+    out.timestamp = reader.string(v, failed);
+  } else if (key == "requestId") {
+    out.requestId = reader.string(v, failed);
+  } else if (key == "cwd") {
+    out.cwd = reader.string(v, failed);
+  } else if (key == "effort") {
+    out.effort = reader.string(v, failed);
+  } else if (key == "isSidechain") {
+    out.isSidechain = JsonLineReader::flag(v);
+  } else if (key == "attributionSkill") {
+    out.skill = reader.string(v, failed);
+  } else if (key == "attributionAgent") {
+    out.agent = reader.string(v, failed);
+  } else if (key == "isApiErrorMessage") {
+    out.isApiErrorMessage = JsonLineReader::flag(v);
+  } else if (key == "toolUseResult") {
+    out.toolUseResultSize = toolResultSize(v);
+  } else if (key == "aiTitle") {
+    out.aiTitle = reader.string(v, failed);
+  } else if (key == "slug") {
+    out.slug = reader.string(v, failed);
+  } else if (key == "trackingPath") {
+    out.trackingPath = reader.string(v, failed);
   }
-  return true;
+  return !failed;
 }
 
 }  // namespace
@@ -259,7 +184,7 @@ std::optional<std::string> UsageLine::errorText() const {
 }
 
 struct UsageLineDecoder::State {
-  od::parser parser;
+  JsonLineReader reader{kUsageRules};
 };
 
 UsageLineDecoder::UsageLineDecoder() : state_(std::make_unique<State>()) {}
@@ -267,10 +192,8 @@ UsageLineDecoder::~UsageLineDecoder() = default;
 
 bool UsageLineDecoder::decode(std::string_view line, std::size_t readable, UsageLine& out) {
   out.clear();
-  od::document doc;
-  if (state_->parser.iterate(simdjson::padded_string_view(line.data(), line.size(), readable)).get(doc))
-    return false;
-  od::object root;
-  if (doc.get_object().get(root)) return false;
-  return decodeUsageLine(root, out);
+  const JsonLineReader& reader = state_->reader;
+  return state_->reader.read(line, readable, [&](std::string_view key, od::value v) {
+    return decodeUsageField(reader, key, v, out);
+  });
 }

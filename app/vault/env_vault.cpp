@@ -3,9 +3,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "kit/json_fields.h"
+#include "kit/ordered_json_writer.h"
 #include "vault/env_vault_payload.h"
 #include "vault/vault_text.h"
-#include "kit/ordered_json_writer.h"
 
 QList<EnvVar> EnvVault::enabledVars() const {
   QList<EnvVar> enabled;
@@ -19,26 +20,6 @@ bool EnvVault::operator==(const EnvVault& other) const {
          isGlobal == other.isGlobal && kind == other.kind && vars == other.vars && createdAt == other.createdAt &&
          updatedAt == other.updatedAt;
 }
-
-namespace {
-
-// An optional member: missing or null is "absent", any other type than `want` a failure.
-bool optionalMember(const QJsonObject& object, const QString& name, QJsonValue::Type want, QJsonValue* out) {
-  const QJsonValue value = object.value(name);
-  *out = value;
-  return value.isUndefined() || value.isNull() || value.type() == want;
-}
-
-bool presentMember(const QJsonValue& value) { return !value.isUndefined() && !value.isNull(); }
-
-std::optional<QDateTime> optionalDate(const QJsonObject& object, const QString& name, const QDateTime& now) {
-  QJsonValue value;
-  if (!optionalMember(object, name, QJsonValue::String, &value)) return std::nullopt;
-  if (!presentMember(value)) return now;
-  return EnvVaultPayload::dateFromText(value.toString());
-}
-
-}  // namespace
 
 QByteArray EnvVault::toJson() const {
   QByteArray list = "[";
@@ -61,28 +42,34 @@ QByteArray EnvVault::toJson() const {
 std::optional<EnvVault> EnvVault::fromJson(const QJsonValue& value, const QDateTime& now) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
-  const QJsonValue idValue = object.value(QStringLiteral("id"));
-  const QJsonValue nameValue = object.value(QStringLiteral("name"));
-  if (!idValue.isString() || !nameValue.isString()) return std::nullopt;
-  QJsonValue color, global, kindValue, list;
-  if (!optionalMember(object, QStringLiteral("colorHex"), QJsonValue::String, &color) ||
-      !optionalMember(object, QStringLiteral("isGlobal"), QJsonValue::Bool, &global) ||
-      !optionalMember(object, QStringLiteral("kind"), QJsonValue::String, &kindValue) ||
-      !optionalMember(object, QStringLiteral("vars"), QJsonValue::Array, &list))
+  const auto id = JsonFields::string(object, QStringLiteral("id"));
+  const auto name = JsonFields::string(object, QStringLiteral("name"));
+  if (!id || !name) return std::nullopt;
+  std::optional<QString> color, kindText, createdText, updatedText;
+  std::optional<bool> global;
+  std::optional<QJsonArray> list;
+  if (!JsonFields::optionalString(object, QStringLiteral("colorHex"), &color) ||
+      !JsonFields::optionalBool(object, QStringLiteral("isGlobal"), &global) ||
+      !JsonFields::optionalString(object, QStringLiteral("kind"), &kindText) ||
+      !JsonFields::optionalArray(object, QStringLiteral("vars"), &list))
     return std::nullopt;
   EnvVault vault;
-  vault.id = idValue.toString();
-  vault.name = nameValue.toString();
-  if (presentMember(color)) vault.colorHex = color.toString();
-  vault.isGlobal = global.toBool(false);
-  if (presentMember(kindValue)) vault.kind = VaultKinds::fromText(kindValue.toString());  // an unknown kind is no kind
-  for (const QJsonValue& item : list.toArray()) {
+  vault.id = *id;
+  vault.name = *name;
+  vault.colorHex = color;
+  vault.isGlobal = global.value_or(false);
+  if (kindText) vault.kind = VaultKinds::fromText(*kindText);  // an unknown kind is no kind
+  for (const QJsonValue& item : list.value_or(QJsonArray())) {
     const auto var = EnvVar::fromJson(item);
     if (!var) return std::nullopt;
     vault.vars.append(*var);
   }
-  const auto created = optionalDate(object, QStringLiteral("createdAt"), now);
-  const auto updated = optionalDate(object, QStringLiteral("updatedAt"), now);
+  // A missing or null date is now; one of another type or form refuses the vault.
+  if (!JsonFields::optionalString(object, QStringLiteral("createdAt"), &createdText) ||
+      !JsonFields::optionalString(object, QStringLiteral("updatedAt"), &updatedText))
+    return std::nullopt;
+  const auto created = createdText ? EnvVaultPayload::dateFromText(*createdText) : now;
+  const auto updated = updatedText ? EnvVaultPayload::dateFromText(*updatedText) : now;
   if (!created || !updated) return std::nullopt;
   vault.createdAt = *created;
   vault.updatedAt = *updated;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "notes/strict_json.h"
+#include "kit/json_fields.h"
 
 namespace EnvVaultCrypto {
 namespace {
@@ -98,7 +98,7 @@ std::optional<QByteArray> decodeEnvelope(const QByteArray& file) {
   const QJsonDocument document = QJsonDocument::fromJson(file, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
   const QJsonObject envelope = document.object();
-  const auto version = StrictJson::wholeNumber(envelope.value(QStringLiteral("v")));
+  const auto version = JsonFields::wholeNumber(envelope, QStringLiteral("v"));
   const QJsonValue box = envelope.value(QStringLiteral("box"));
   if (!version || *version > 1 || !box.isString()) return std::nullopt;
   return strictBase64(box.toString().toLatin1());
