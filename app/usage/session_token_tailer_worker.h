@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "kit/serial_worker.h"
+#include "usage/serial_worker.h"
 #include "usage/session_token_tailer.h"
 
 class SessionTokenTailerWorker : public QObject {

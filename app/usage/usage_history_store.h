@@ -14,7 +14,7 @@
 
 #include "catalog/session_summary.h"
 #include "tendrel/tendrel_context.h"
-#include "kit/serial_worker.h"
+#include "usage/serial_worker.h"
 #include "usage/usage_aggregates.h"
 #include "usage/usage_log_scanner.h"
 

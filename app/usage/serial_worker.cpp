@@ -1,4 +1,4 @@
-#include "kit/serial_worker.h"
+#include "usage/serial_worker.h"
 
 SerialWorker::SerialWorker(const QString& name, QObject* parent) : QObject(parent) {
   thread_.setObjectName(name);
