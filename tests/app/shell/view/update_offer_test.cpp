@@ -78,10 +78,11 @@ TEST_F(UpdateOfferTest, NewerSignedVersionIsOfferedAndInstallsFromTheOffer) {
 }
 
 TEST_F(UpdateOfferTest, OfferIsHeldWhileAgentsWork) {
-  UpdaterController::workingAgents() = [] { return 2; };
   publish("0.2.0", keys_.sign(package_));
   AppContainer container(noHelper_.path());
   prepare(container);
+  // The container points the updater at its cockpit store; the test stands in for the store.
+  UpdaterController::workingAgents() = [] { return 2; };
   container.updater()->checkForUpdates();
   ASSERT_TRUE(testenv::waitUntil([&] { return container.updateOffer() != nullptr; }, kSlowWait));
   container.updateOffer()->installButton()->click();
