@@ -1,5 +1,6 @@
 // PtyProcess with real children under /bin/sh.
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <set>
@@ -246,33 +248,60 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
 
 // A flood counts among those sharing the pace while its output waits to be taken, and no more
 // once its program has gone quiet, so that a later flood is not paced for floods long over.
+// Each sink holds on at its first paced piece until every flood has reached one, so that the floods
+// overlap however the machine schedules their programs.
 TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
   ASSERT_EQ(PtyReader::floodsBeingTaken(), 0);
   constexpr int kFloods = 3;
   constexpr qint64 kBytes = 4000000;
-  std::atomic<int> most = 0;
+  const int flooded = std::min(niceOf(QStringLiteral("/proc/thread-self/stat")) + PtyReader::kNicer, 19);
+  std::mutex gateMutex;
+  std::condition_variable gate;
+  int arrived = 0;
+  int countedWhenAllArrived = -1;
+  bool released = false;
   std::atomic<qint64> taken = 0;
   std::vector<std::unique_ptr<PtyProcess>> processes;
+  // Frees the sinks before the processes end, also when an assertion returns early.
+  const auto release = qScopeGuard([&] {
+    {
+      std::lock_guard<std::mutex> lock(gateMutex);
+      released = true;
+    }
+    gate.notify_all();
+    for (auto& process : processes) process->terminate();
+  });
   for (int i = 0; i < kFloods; ++i) {
     processes.push_back(std::make_unique<PtyProcess>());
-    processes.back()->setReaderSink([&](const char*, std::size_t n) {
-      const int seen = PtyReader::floodsBeingTaken();
-      int before = most;
-      while (seen > before && !most.compare_exchange_weak(before, seen)) {
-      }
+    auto waited = std::make_shared<bool>(false);
+    processes.back()->setReaderSink([&, waited](const char*, std::size_t n) {
       taken += static_cast<qint64>(n);
-      std::this_thread::sleep_for(1ms);  // slower than the program writes
+      // Only the sink thread of a paced flood runs at the flood's priority.
+      if (*waited || niceOf(QStringLiteral("/proc/thread-self/stat")) != flooded) {
+        std::this_thread::sleep_for(2ms);  // slower than the program writes
+        return;
+      }
+      *waited = true;
+      std::unique_lock<std::mutex> lock(gateMutex);
+      if (++arrived == kFloods) {
+        countedWhenAllArrived = PtyReader::floodsBeingTaken();
+        gate.notify_all();
+      }
+      gate.wait(lock, [&] { return arrived == kFloods || released; });
     });
     PtyProcess::Options options;
     options.program = QStringLiteral("/bin/sh");
-    options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 30").arg(kBytes)};
+    options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 60").arg(kBytes)};
     ASSERT_TRUE(processes.back()->start(options));
   }
-  ASSERT_TRUE(testenv::waitUntil([&] { return taken >= kFloods * kBytes; }, 60s)) << taken << " bytes taken";
-  EXPECT_EQ(most, kFloods);
-  EXPECT_TRUE(testenv::waitUntil([] { return PtyReader::floodsBeingTaken() == 0; }, 5s))
+  ASSERT_TRUE(testenv::waitUntil([&] { return taken >= kFloods * kBytes; }, 90s)) << taken << " bytes taken";
+  {
+    std::lock_guard<std::mutex> lock(gateMutex);
+    ASSERT_EQ(arrived, kFloods) << "every program flooded its terminal";
+    EXPECT_EQ(countedWhenAllArrived, kFloods);
+  }
+  EXPECT_TRUE(testenv::waitUntil([] { return PtyReader::floodsBeingTaken() == 0; }, 30s))
       << PtyReader::floodsBeingTaken() << " still counted while their programs sleep";
-  for (auto& process : processes) process->terminate();
 }
 
 // Ending the process stops the sink: nothing reaches it once terminate() has returned.
