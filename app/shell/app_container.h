@@ -253,6 +253,9 @@ class AppContainer : public QObject {
   QSettings settings_;
 
   // Owned objects, in creation order. Null members are subsystems not built yet.
+  // The denylist outlives every view that checks a command against it: teardown of the audio
+  // objects below runs the event loop, which can still deliver a queued refresh to the prompt.
+  std::unique_ptr<Policy> policy_;
   std::unique_ptr<AppState> appState_;
   std::unique_ptr<HandEngine> handEngine_;
   std::unique_ptr<GestureController> gestureController_;
@@ -294,7 +297,6 @@ class AppContainer : public QObject {
   [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;
   [[maybe_unused]] MobileMonitorWebViewController* mobileMonitorWebView_ = nullptr;
   std::unique_ptr<HookConnector> hookConnector_;
-  std::unique_ptr<Policy> policy_;
   UpdaterController* updater_ = nullptr;  // the shared instance, not owned
   std::unique_ptr<RuntimeCoordinator> runtime_;
   QPointer<UpdateOfferDialog> updateOffer_;

@@ -125,8 +125,10 @@ void EspeakSpeechOutput::play(quint64 generation, const Pcm& pcm) {
   buffer_.setData(pcm.samples);
   buffer_.open(QIODevice::ReadOnly);
   connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-    // The whole buffer played (or the device failed): nothing is being spoken any more.
-    if (state == QAudio::IdleState || (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError))
+    // The whole buffer played (or the device failed): nothing is being spoken any more. An underrun
+    // mid-sentence also reports Idle, with part of the buffer still to play; the sink pulls on then.
+    const bool played = state == QAudio::IdleState && buffer_.atEnd();
+    if (played || (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError))
       QMetaObject::invokeMethod(this, &EspeakSpeechOutput::stopSink, Qt::QueuedConnection);
   });
   sink_->start(&buffer_);
