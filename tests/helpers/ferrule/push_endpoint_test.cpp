@@ -210,7 +210,7 @@ TEST(PushEndpointTest, OneConnectionMayHoldOnlySoMuch) {
   // Refused as soon as the header block is in: the body is never sent.
   RawHttpClient announced(server.port);
   announced.send(request("POST /push HTTP/1.1", {host, token, "Content-Length: 1048577"}));
-  const RawHttpResponse bodyTooLarge = announced.read(5000);
+  const RawHttpResponse bodyTooLarge = announced.read();
   EXPECT_EQ(bodyTooLarge.raw,
             exactAnswer("413 Payload Too Large", R"({"ok":false,"error":"body too large"})"));
 

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "actuation/decision_key_interceptor.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -116,22 +117,39 @@ TEST_F(DecisionKeysDesktopTest, KeysNoSurfaceWantsAreGivenBack) {
 }
 
 TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
-  layer->blockMainThreadOnceForTests(2000);
-  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  constexpr qint64 kBlockMs = 2000;
+  layer->blockMainThreadOnceForTests(kBlockMs);
+  // The main thread's own ticks tell when it woke: the first one after the long gap.
+  QList<qint64> ticks;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
+  ticker.start(10);
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());
   xdotool.start("xdotool", {"key", "1", "a", "b"});
-  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
-  QTest::qWait(300);
+  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, testenv::kSlowWait));
   QString text;
   qint64 last = 0;
-  for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+  QByteArray output;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    output += recorder->readAllStandardOutput();
+    return output.count("press ") >= 3;
+  }, testenv::kSlowWait)) << output.toStdString();
+  for (const QByteArray& line : output.split('\n'))
     if (line.startsWith("press ")) {
       text += QString::fromUtf8(line.split(' ').value(1));
       last = line.split(' ').value(2).toLongLong();
     }
   EXPECT_EQ(text, "1ab");
-  EXPECT_LT(last - before, 2000);  // let through before the main thread woke up
+  qint64 gap = 0, woke = 0;
+  for (qsizetype i = 1; i < ticks.size(); ++i)
+    if (ticks[i] - ticks[i - 1] > gap) {
+      gap = ticks[i] - ticks[i - 1];
+      woke = ticks[i];
+    }
+  EXPECT_GE(gap, kBlockMs - 20) << "the main thread was held";
+  EXPECT_LT(last, woke) << "let through before the main thread woke up";
   // Once the main thread answers again, the keys are taken again.
   asked.clear();
   type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
