@@ -222,9 +222,11 @@ TEST(PushEndpointTest, OneConnectionMayHoldOnlySoMuch) {
         server.port, request("POST /push HTTP/1.1", {host, token, lengthOf(mebibyte)}, mebibyte));
   });
   EXPECT_EQ(server.process.nextMessage()["params"]["content"].get<std::string>().size(), mebibyte.size());
-  // Its console line is as long: keep reading standard error until the answer is in.
-  while (largest.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-    server.process.waitForError("(nothing)", 10);
+  // Its console line is as long: keep reading standard error until the answer is in, in steps
+  // long enough that the pipe is drained as it fills (steps of a few milliseconds let a loaded
+  // machine move the line a page at a time, past the client's deadline).
+  while (largest.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    server.process.waitForError("(nothing)", 200);
   EXPECT_EQ(largest.get().statusLine, "200 OK");
 }
 
