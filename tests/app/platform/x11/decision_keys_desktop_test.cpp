@@ -176,7 +176,7 @@ TEST_F(DecisionKeysDesktopTest, RepeatsOfAHeldDigitStaySwallowedWhileTheMainThre
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());
   xdotool.start("xdotool", {"keydown", "2", "sleep", "1.6", "keyup", "2"});
-  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, testenv::kSlowWait));
   // The key repeats from 0.66 s on while the main thread answers nothing for 1.5 s.
   layer->blockMainThreadOnceForTests(1500);
   ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
@@ -304,7 +304,7 @@ TEST(X11KeyInputLayer, InterceptorStartsOnAServerThatComesUpLater) {
   QProcess xvfb;
   xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
   ASSERT_TRUE(xvfb.waitForStarted(5000));
-  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, testenv::kSlowWait));
   xvfb.terminate();
   xvfb.waitForFinished(5000);
 }
