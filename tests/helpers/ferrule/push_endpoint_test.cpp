@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -265,14 +266,19 @@ TEST(PushEndpointTest, ParallelPushesAndRepliesStayWholeLines) {
   Server server;
   ASSERT_NE(server.port, 0);
   constexpr int kCount = 50;
+  // Half the endpoint's bound of 32 connections at once: a loaded machine keeps connections open
+  // longer, and one past the bound would be closed unanswered.
+  std::counting_semaphore<> atOnce(16);
   std::vector<std::thread> pushers;
   std::vector<std::string> statuses(kCount);
   for (int i = 0; i < kCount; ++i)
     pushers.emplace_back([&, i] {
       const std::string body = "push number " + std::to_string(i) + " " + std::string(200, 'p');
+      atOnce.acquire();
       statuses[i] = RawHttpClient::exchange(
                         server.port, request("POST /push HTTP/1.1", {"X-ZB-Token: " + kToken, lengthOf(body)}, body))
                         .statusLine;
+      atOnce.release();
     });
   for (int i = 0; i < kCount; ++i)
     server.process.send(json({{"jsonrpc", "2.0"}, {"id", i}, {"method", "ping"}}).dump());
