@@ -229,7 +229,7 @@ void UsageLogScanner::readJobs(std::vector<Job>& jobs) {
   }
   // Room for the new turns up front (address space only until written), so the list is not moved
   // as it grows: a response takes several kilobytes of transcript.
-  fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * kMaxTurns)) + 64);
+  fresh_.reserve(fresh_.size() + std::size_t(std::min<qint64>(bytes / 4096, 4 * options_.maxTurns)) + 64);
   adviseHugePages(fresh_.data(), fresh_.capacity() * sizeof(UsageTurnRecord));
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = options_.readThreads > 0 ? options_.readThreads : std::min(cores, 16);
@@ -479,9 +479,10 @@ void UsageLogScanner::finishTurns() {
 void UsageLogScanner::pruneTurnsIfNeeded() {
   const qint64 cutoff = now().toMSecsSinceEpoch() - kMaxAgeSeconds * 1000;
   std::size_t drop = 0;
-  if (qint64(turns_.size()) > kMaxTurns || (!turns_.empty() && turns_.front().atMs < cutoff))
+  const qint64 maxTurns = options_.maxTurns;
+  if (qint64(turns_.size()) > maxTurns || (!turns_.empty() && turns_.front().atMs < cutoff))
     drop = firstAtOrAfter(cutoff);
-  if (qint64(turns_.size() - drop) > kMaxTurns) drop = turns_.size() - std::size_t(kMaxTurns);
+  if (qint64(turns_.size() - drop) > maxTurns) drop = turns_.size() - std::size_t(maxTurns);
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) {
     const UsageTurnRecord& r = turns_[i];

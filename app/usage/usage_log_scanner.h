@@ -38,6 +38,7 @@ class UsageLogScanner {
     qint64 parallelMinBytes = qint64(16) << 20;  // less to read than this is read serially
     qint64 readAheadBytes = qint64(128) << 20;   // how far reads may run ahead of the merge
     qint64 pieceBytes = qint64(8) << 20;         // a file is read in pieces of about this size
+    qint64 maxTurns = kMaxTurns;                 // the newest turns kept
     std::function<QDateTime()> now;  // empty: the clock
   };
 

@@ -9,6 +9,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -163,6 +164,13 @@ def main():
     print(f"tailer: one appended line on 20 live 50 MB transcripts {median(walls):.3f} ms (target < 2 ms)")
     _, _, out = isolated([os.path.join(BUILD, "bin", "bench_usage"), "aggregate"])
     print(f"re-aggregating 200,000 turns {json.loads(out)['wallMs']:.2f} ms (target < 50 ms)")
+    with tempfile.TemporaryDirectory() as prune_dir:
+        p = subprocess.run([os.path.join(BUILD, "bin", "bench_usage"), "prune", prune_dir],
+                           stdout=subprocess.PIPE, text=True)
+    pruned = json.loads(p.stdout)
+    print(f"pruning to the newest {pruned['turns']:,} turns {pruned['wallMs']:.2f} ms, "
+          f"{'the newest kept' if pruned['kept'] else 'WRONG TURNS KEPT'}")
+    ok = ok and p.returncode == 0
     return 0 if ok else 1
 
 

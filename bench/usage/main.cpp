@@ -2,6 +2,8 @@
 //   bench_usage scan HOME APPEND_FILE   first scan, a scan after one appended line, an unchanged scan
 //   bench_usage tailer DIR              20 live 50 MB transcripts: the first call, then one appended line
 //   bench_usage aggregate               re-aggregating 200,000 turns
+//   bench_usage prune DIR               one transcript past the turn cap: the scan keeps the newest
+//                                       kMaxTurns of the last 90 days (exit 1 when it does not)
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -180,6 +182,33 @@ int aggregateMode() {
   return 0;
 }
 
+int pruneMode(const QString& dir) {
+  // One turn older than 90 days, then one more young turn than the cap, a millisecond apart.
+  const QString folder = dir + "/.claude/projects/-prune";
+  QDir().mkpath(folder);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDateTime base = now.addDays(-1);
+  QFile file(folder + "/prune.jsonl");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  file.write(assistantLine("old", now.addDays(-91), 0));
+  for (qint64 i = 0; i <= UsageLogScanner::kMaxTurns; ++i) file.write(assistantLine(QString::number(i), base.addMSecs(i), 0));
+  file.close();
+  UsageLogScanner::Options options;
+  options.projectsRoot = dir + "/.claude/projects";
+  options.home = dir;
+  UsageLogScanner scanner(options);
+  const auto start = Clock::now();
+  scanner.scan(std::nullopt);
+  const double ms = msSince(start);
+  const auto& turns = scanner.turns();
+  const bool kept = qint64(turns.size()) == UsageLogScanner::kMaxTurns &&
+                    turns.front().atMs == base.toMSecsSinceEpoch() + 1 &&
+                    turns.back().atMs == base.toMSecsSinceEpoch() + UsageLogScanner::kMaxTurns;
+  std::printf("{\"phase\":\"prune-cap\",\"wallMs\":%.2f,\"turns\":%zu,\"kept\":%s}\n", ms, turns.size(),
+              kept ? "true" : "false");
+  return kept ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +217,7 @@ int main(int argc, char** argv) {
   if (args.size() >= 4 && args[1] == "scan") return scanMode(args[2], args[3]);
   if (args.size() >= 3 && args[1] == "tailer") return tailerMode(args[2]);
   if (args.size() >= 2 && args[1] == "aggregate") return aggregateMode();
-  std::fprintf(stderr, "usage: bench_usage scan HOME APPEND_FILE | tailer DIR | aggregate\n");
+  if (args.size() >= 3 && args[1] == "prune") return pruneMode(args[2]);
+  std::fprintf(stderr, "usage: bench_usage scan HOME APPEND_FILE | tailer DIR | aggregate | prune DIR\n");
   return 2;
 }

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTcpServer>
-#include <QTest>
+#include <QTimer>
 
 #include "bridge/channel_client.h"
 #include "kit/paths.h"
@@ -31,7 +31,7 @@ class ChannelClientTest : public ::testing::Test {
     std::optional<bool> outcome;
     ChannelClient::push(text, port, token, [&](bool ok) { outcome = ok; });
     EXPECT_FALSE(outcome.has_value());  // never before push returns
-    EXPECT_TRUE(testenv::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(testenv::waitUntil([&] { return outcome.has_value(); }, testenv::kSlowWait));
     return outcome;
   }
   ChannelSession session(quint16 port, std::optional<QString> token) {
@@ -54,6 +54,7 @@ TEST_F(ChannelClientTest, PushPostsTheTextWithTheToken) {
   EXPECT_EQ(request.headers.value("x-zb-token"), "tok-1");
   EXPECT_EQ(request.headers.value("content-type"), "text/plain; charset=utf-8");
   EXPECT_EQ(request.body, QStringLiteral("run the tests ✓").toUtf8());
+  EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
 TEST_F(ChannelClientTest, PushFailures) {
@@ -81,15 +82,21 @@ TEST_F(ChannelClientTest, PushFailures) {
   const quint16 closedPort = closed.serverPort();
   closed.close();
   EXPECT_EQ(push(QStringLiteral("x"), closedPort, QStringLiteral("t")), false);
+  // The server would answer 200 well after the time-out, so a failure is the client giving up.
+  constexpr int kSilentMs = 60000;
   server.setHandler([](const LoopbackHttpServer::Request&) {
     LoopbackHttpServer::Response slow = answerWith(200);
-    slow.delayMs = 4000;
+    slow.delayMs = kSilentMs;
     return slow;
   });
   QElapsedTimer timer;
   timer.start();
   EXPECT_EQ(push(QStringLiteral("x"), server.port(), QStringLiteral("t")), false);
-  EXPECT_NEAR(timer.elapsed(), ChannelClient::kPushTimeoutMs, 500);
+  // Qt's coarse timers may fire up to 5 % early; a busy machine only makes the wait longer.
+  EXPECT_GE(timer.elapsed(), ChannelClient::kPushTimeoutMs * 95 / 100);
+  EXPECT_LT(timer.elapsed(), kSilentMs);
+  // The abandoned request hangs up, so no connection outlives the test.
+  EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
 TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
@@ -109,6 +116,7 @@ TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
   ASSERT_TRUE(testenv::writeFile(Paths::stateFile(QStringLiteral("channel.token")), "file-token\n"));
   EXPECT_TRUE(pushTo(session(server.port(), std::nullopt)));
   EXPECT_EQ(server.requests().last().headers.value("x-zb-token"), "file-token");
+  EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
 TEST_F(ChannelClientTest, CurrentToken) {
@@ -144,16 +152,25 @@ TEST_F(ChannelClientTest, CockpitTargetsAreTypedAndConfirmed) {
   since.start();
   ChannelClient::push(QStringLiteral("run"), target(running), [&](bool ok) { outcome = ok; });
   EXPECT_EQ(outcome, true);  // at once
-  ASSERT_TRUE(testenv::waitUntil([&] { return typed.size() == 2; }));
+  // A timer of the same delay started just after the push fires after the confirming return.
+  qsizetype typedByReference = -1;
+  QTimer::singleShot(ChannelClient::kConfirmDelayMs, [&] { typedByReference = typed.size(); });
+  ASSERT_TRUE(testenv::waitUntil([&] { return typed.size() == 2 && typedByReference >= 0; }));
   EXPECT_EQ(typed.at(0).second, QStringLiteral("run"));
   EXPECT_EQ(typed.at(1), (std::pair<QUuid, QString>{running, QStringLiteral("\r")}));
-  EXPECT_NEAR(confirmAt, ChannelClient::kConfirmDelayMs, 150);
+  EXPECT_GE(confirmAt, ChannelClient::kConfirmDelayMs * 95 / 100);  // coarse timers: up to 5 % early
+  EXPECT_EQ(typedByReference, 2) << "the return came after " << confirmAt << " ms";
 
+  // A stopped card gets no confirming return: a push to the running card just after it is
+  // confirmed later than a return for the stopped one would have been.
   const QUuid stopped = QUuid::createUuid();
   ChannelClient::push(QStringLiteral("run"), target(stopped), [&](bool ok) { outcome = ok; });
   EXPECT_EQ(outcome, false);
-  QTest::qWait(800);
-  EXPECT_EQ(typed.size(), 3);  // no confirming return for a stopped card
+  ChannelClient::push(QStringLiteral("after"), target(running), [&](bool ok) { outcome = ok; });
+  ASSERT_TRUE(testenv::waitUntil([&] { return typed.size() >= 5; }));
+  EXPECT_EQ(typed.at(2), (std::pair<QUuid, QString>{stopped, QStringLiteral("run")}));
+  EXPECT_EQ(typed.at(3), (std::pair<QUuid, QString>{running, QStringLiteral("after")}));
+  EXPECT_EQ(typed.at(4), (std::pair<QUuid, QString>{running, QStringLiteral("\r")}));
 }
 
 TEST_F(ChannelClientTest, TargetPicksOverCardsAndChannels) {

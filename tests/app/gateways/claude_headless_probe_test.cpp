@@ -139,9 +139,11 @@ TEST_F(ClaudeHeadlessProbeTest, TheLimitEndsTheWholeProcessGroup) {
     QDir(testenv::home() + "/.fake-claude").removeRecursively();
     QElapsedTimer clock;
     clock.start();
-    const auto result = run({{"FAKE_CLAUDE_PRINT", mode}, {"FAKE_CLAUDE_HOLDER", "1"}}, std::chrono::seconds(2));
+    // Long enough for the fake agent to start and record itself on a loaded machine.
+    constexpr std::chrono::seconds kShortLimit{6};
+    const auto result = run({{"FAKE_CLAUDE_PRINT", mode}, {"FAKE_CLAUDE_HOLDER", "1"}}, kShortLimit);
     EXPECT_EQ(result, Result::timedOut()) << mode;
-    EXPECT_LT(clock.elapsed(), 15000) << mode;
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(kShortLimit).count() + 13000) << mode;
     const qint64 pid = record().value("pid").toInteger();
     ASSERT_GT(pid, 0) << mode;
     EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << mode << ": the agent is still there, or a zombie";

@@ -103,9 +103,9 @@ TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
   auto pawlet = ask();
   QElapsedTimer sinceRequest;
   sinceRequest.start();
-  ASSERT_TRUE(testenv::waitUntil([&] { return engine->isRunning(); }, 5s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return engine->isRunning(); }, testenv::kSlowWait));
   EXPECT_TRUE(engine->isAutomaticSession());
-  ASSERT_TRUE(testenv::waitUntil([&] { return pawlet->finished(); }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return pawlet->finished(); }, testenv::kSlowWait));
   const qint64 took = sinceRequest.elapsed();
   EXPECT_GE(took, 2000);
   EXPECT_LT(took, 8000);
@@ -116,7 +116,7 @@ TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
   EXPECT_TRUE(statuses.contains(QStringLiteral("\U0001F44D \u2192 allow"))) << statuses.join(" | ").toStdString();
 
   // The list is empty: the automatic capture stops, and says so once, after it is off.
-  ASSERT_TRUE(testenv::waitUntil([&] { return automaticStops == 1; }, 5s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return automaticStops == 1; }, testenv::kSlowWait));
   EXPECT_FALSE(runningAtAutomaticStop);
   EXPECT_FALSE(engine->isRunning());
   QTest::qWait(300);
@@ -124,9 +124,9 @@ TEST_F(GestureEndToEndTest, ReplayedThumbsUpAllowsAndTheCameraComesAndGoes) {
 
   // A capture the user started stays on when the list empties.
   engine->start(false);
-  ASSERT_TRUE(testenv::waitUntil([&] { return engine->isRunning(); }, 5s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return engine->isRunning(); }, testenv::kSlowWait));
   auto second = ask();
-  ASSERT_TRUE(testenv::waitUntil([&] { return second->finished(); }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->finished(); }, testenv::kSlowWait));
   EXPECT_EQ(second->decision()["behavior"].toString(), "allow");
   QTest::qWait(500);
   EXPECT_TRUE(engine->isRunning());
@@ -150,7 +150,7 @@ TEST_F(GestureEndToEndTest, EachDecisionGestureGivesItsOutput) {
     pose(c.kind);
     auto pawlet = ask();
     const std::optional<QString> rule = app->pending().first().standingPermissionRule;
-    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet->finished(); }, 15s)) << int(c.kind);
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet->finished(); }, testenv::kSlowWait)) << int(c.kind);
     const QJsonObject decision = pawlet->decision();
     EXPECT_EQ(decision["behavior"].toString(), c.behavior) << int(c.kind);
     if (!c.message.isEmpty()) {
@@ -168,7 +168,7 @@ TEST_F(GestureEndToEndTest, EachDecisionGestureGivesItsOutput) {
     }
     EXPECT_EQ(decision.contains("interrupt"), c.kind == GestureKind::four);
     // Between requests the camera goes off again.
-    ASSERT_TRUE(testenv::waitUntil([&] { return !engine->isRunning(); }, 5s));
+    ASSERT_TRUE(testenv::waitUntil([&] { return !engine->isRunning(); }, testenv::kSlowWait));
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(GestureEndToEndTest, DenylistedAllowThenDenyAndTheNextRequestNeedsItsOwnH
   const QString blocked = localizedFormat("Denylist Blocked Hold", {R"(\bsudo\b)"});
   bool refused = false;
   QObject::connect(&gestures, &GestureController::changed, [&] { refused = refused || gestures.statusMessage() == blocked; });
-  ASSERT_TRUE(testenv::waitUntil([&] { return refused; }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return refused; }, testenv::kSlowWait));
   QTest::qWait(300);
   EXPECT_FALSE(risky->finished());
   // When each answer is given, on the app's side (pawlet's exit comes later on a loaded machine).
@@ -194,11 +194,11 @@ TEST_F(GestureEndToEndTest, DenylistedAllowThenDenyAndTheNextRequestNeedsItsOwnH
     listed = app->pending().size();
   });
   pose(GestureKind::thumbsDown);
-  ASSERT_TRUE(testenv::waitUntil([&] { return risky->finished(); }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return risky->finished(); }, testenv::kSlowWait));
   EXPECT_EQ(risky->decision()["behavior"].toString(), "deny");
 
   // The next request in line: a thumbs-down kept up answers it only after a full hold of its own.
-  ASSERT_TRUE(testenv::waitUntil([&] { return next->finished(); }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return next->finished(); }, testenv::kSlowWait));
   EXPECT_EQ(next->decision()["behavior"].toString(), "deny");
   ASSERT_EQ(answeredAt.size(), 2);
   EXPECT_GE(answeredAt[1] - answeredAt[0], 1900);
@@ -208,9 +208,9 @@ TEST_F(GestureEndToEndTest, PawletGoneMidHold) {
   startLoop(posed);
   pose(GestureKind::thumbsUp);
   auto pawlet = ask();
-  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.holdTracker().holdProgress() > 0.2; }, 15s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.holdTracker().holdProgress() > 0.2; }, testenv::kSlowWait));
   pawlet.reset();  // killed
-  ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }, 5s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }, testenv::kSlowWait));
   // Gestures are read once per camera frame: from the next frame on, every tick while the request
   // stays listed shows the keyboard hint, and no hold runs.
   ASSERT_TRUE(testenv::waitUntil([&] { return gestures.statusMessage() == localized("Hook Disconnected Use Keyboard"); }, 1s));

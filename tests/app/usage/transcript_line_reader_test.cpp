@@ -52,8 +52,11 @@ TEST(TranscriptLineReader, ChunkSizesChangeNothing) {
 }
 
 TEST(TranscriptLineReader, PiecesCutAnywhereHandEachLineOnce) {
-  const std::string tooLong(900, 'T');
-  const std::string bytes = "a\n\nbb\n" + std::string(300, 'L') + "\n" + tooLong + "\nccc\nd\n\n\npartial";
+  // Every cut of every byte is tried, so the text is kept short: one line longer than the
+  // padding and many chunks but under the limit, and one over the limit.
+  constexpr qint64 kLimit = 150;
+  const std::string tooLong(kLimit + 50, 'T');
+  const std::string bytes = "a\n\nbb\n" + std::string(100, 'L') + "\n" + tooLong + "\nccc\nd\n\n\npartial";
   QTemporaryDir dir;
   const QString path = dir.filePath("t.jsonl");
   testenv::writeFile(path, QByteArray::fromStdString(bytes));
@@ -74,12 +77,13 @@ TEST(TranscriptLineReader, PiecesCutAnywhereHandEachLineOnce) {
     return lines;
   };
   for (const qint64 chunk : {1, 7, 4096}) {
-    TranscriptLineReader reader(chunk, 500);
+    TranscriptLineReader reader(chunk, kLimit);
     qint64 end = 0;
     const std::vector<Line> whole = readAll(reader, {0, size}, end);
     ASSERT_EQ(end, afterLastNewline);
+    ASSERT_EQ(whole.size(), 5u);  // the line over the limit skipped
     for (qint64 cut = 1; cut < size; ++cut)
-      for (const qint64 second : {cut + 1, cut + 5, cut + 400, size}) {
+      for (const qint64 second : {cut + 1, cut + 5, cut + kLimit, size}) {
         if (second > size) continue;
         std::vector<qint64> cuts = {0, cut};
         if (second < size) cuts.push_back(second);

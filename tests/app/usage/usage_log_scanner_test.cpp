@@ -232,7 +232,10 @@ TEST(UsageLogScanner, ParallelReadingGivesTheSerialResult) {
   EXPECT_FALSE(serial.pendingMcp().isEmpty());
 }
 
-TEST(UsageLogScanner, PruningKeepsTheNewest200000TurnsOfTheLast90Days) {
+// The cap lowered so that reaching it is cheap; the usage benchmark's prune mode checks the full
+// one. The file is read in parallel pieces, as a large transcript is.
+TEST(UsageLogScanner, PruningKeepsTheNewestTurnsUpToTheCapOfTheLast90Days) {
+  constexpr int kCap = 4000;
   const QDateTime now = QDateTime::currentDateTimeUtc();
   usagelines::Turn t;
   t.requestId.reset();
@@ -247,17 +250,20 @@ TEST(UsageLogScanner, PruningKeepsTheNewest200000TurnsOfTheLast90Days) {
     return line;
   };
   QByteArray bytes;
-  bytes.reserve(80 << 20);
   bytes += lineAt(now.addDays(-91), 5);
-  for (int i = 0; i < 200'001; ++i) bytes += lineAt(now.addSecs(-86'400 + i / 4), i);
+  for (int i = 0; i < kCap + 1; ++i) bytes += lineAt(now.addSecs(-86'400 + i / 4), i);
   testenv::writeFile(usagelines::transcript("-big", "big.jsonl"), bytes);
-  UsageLogScanner scanner;
+  UsageLogScanner::Options options;
+  options.maxTurns = kCap;
+  options.parallelMinBytes = 1;
+  options.pieceBytes = bytes.size() / 7;
+  UsageLogScanner scanner(options);
   scanner.scan(std::nullopt);
-  ASSERT_EQ(scanner.turns().size(), std::size_t(UsageLogScanner::kMaxTurns));
+  ASSERT_EQ(scanner.turns().size(), std::size_t(kCap));
   // The old turn went with the cutoff, and exactly the oldest young one with the cap.
   EXPECT_EQ(scanner.turns().front().turn.output, 1);
-  EXPECT_EQ(scanner.turns().back().turn.output, 200'000);
-  EXPECT_EQ(scanner.recentTurns(now.addDays(-2)).size(), UsageLogScanner::kMaxTurns);
+  EXPECT_EQ(scanner.turns().back().turn.output, kCap);
+  EXPECT_EQ(scanner.recentTurns(now.addDays(-2)).size(), kCap);
   EXPECT_TRUE(scanner.recentTurns(now.addSecs(1)).isEmpty());
 }
 

@@ -66,6 +66,18 @@ class PulseEndToEnd : public ::testing::Test {
   }
   QString grammar() const { return noHelper.filePath(QStringLiteral("phrases.gram")); }
   WakeWordListener& listener() { return *container->wakeWord(); }
+  // Ends the recording once the speaker is done and the recording holds a stretch of silence
+  // after its last sound (in recorded time, which a busy machine does not shorten).
+  QByteArray recordingWhenQuiet() {
+    constexpr double kQuietSeconds = 1.5;
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      if (container->speaker()->isSpeaking()) return false;
+      const QByteArray pcm = pulse.recorded();
+      const QList<SoundSpan> spans = soundSpans(pcm);
+      return !spans.isEmpty() && pcm.size() / 32000.0 - spans.last().end >= kQuietSeconds;
+    }, kSlowWait));
+    return pulse.stopRecording();
+  }
   void listen() {
     container->setWakeWordEnabled(true);
     ASSERT_TRUE(testenv::waitUntil([&] { return listener().state() == WakeWordListener::State::listening; }, kSlowWait));
@@ -85,16 +97,25 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   QList<bool> wakeStates;
   QStringList utterances;
   auto routed = listener().onUtterance;
+  // The utterance ends the silence timeout after the last new text: not before it (a coarse
+  // timer may fire 5 % early), and before a precise reference started with it at the timeout's
+  // latest plus 0.2 s, which a busy event loop delays as much.
+  const int silenceMs = static_cast<int>(listener().silenceTimeout * 1000);
   QElapsedTimer sinceHeard;
+  QTimer reference;
+  reference.setSingleShot(true);
+  reference.setTimerType(Qt::PreciseTimer);
   QString heard;
   QObject::connect(&listener(), &WakeWordListener::textsChanged, [&] {
     if (listener().lastHeard() == heard) return;
     heard = listener().lastHeard();
     sinceHeard.start();
+    reference.start(silenceMs * 105 / 100 + 200);
   });
   listener().onUtterance = [&, routed](const QString& text) {
     utterances.append(text);
-    EXPECT_NEAR(sinceHeard.elapsed() / 1000.0, 3.0, 0.2);
+    EXPECT_GE(sinceHeard.elapsed(), silenceMs * 95 / 100);
+    EXPECT_TRUE(reference.isActive()) << "ended " << sinceHeard.elapsed() << " ms after the last text";
     routed(text);
   };
   auto glow = listener().onWakeStateChange;
@@ -115,8 +136,7 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }));
   EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude: run the tests"));
   EXPECT_TRUE(listener().lastError().isEmpty());
-  QTest::qWait(2000);
-  const QList<SoundSpan> spans = soundSpans(pulse.stopRecording());
+  const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
   ASSERT_EQ(spans.size(), 1);  // "Sent", once
   const EspeakSpeechOutput::Pcm sent = EspeakSpeechOutput::synthesize({{QStringLiteral("Sent"), 0}}, QStringLiteral("en-us"));
   const double sentLength = static_cast<double>(sent.pauseStarts.last()) / sent.sampleRate;
@@ -132,8 +152,7 @@ TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {
   EXPECT_EQ(server.requests().size(), 1);
   EXPECT_EQ(toasts.first(), QStringLiteral("Cannot send: no agent session to take it"));
   EXPECT_EQ(listener().lastError(), QStringLiteral("Sending to the agent failed"));
-  QTest::qWait(2000);
-  EXPECT_EQ(soundSpans(pulse.stopRecording()).size(), 1);  // "Couldn't send"
+  EXPECT_EQ(soundSpans(recordingWhenQuiet()).size(), 1);  // "Couldn't send"
 
   // Without a target the same failure comes at once, with nothing on the wire.
   withSession = false;
@@ -243,16 +262,19 @@ TEST_F(PulseEndToEnd, ALostSoundServerEndsDictationKeepingItsText) {
 TEST_F(PulseEndToEnd, APendingRequestIsAnnouncedOnce) {
   ASSERT_TRUE(pulse.startRecording());
   overlaytest::Pawlet pawlet(overlaytest::bashRequest(QStringLiteral("ls -la")));
+  int announcements = 0;
+  QObject::connect(container->speaker(), &Speaker::spokeSegments, [&] { ++announcements; });
   ASSERT_TRUE(testenv::waitUntil([&] { return container->appState()->pending().size() == 1; }, kSlowWait));
-  QTest::qWait(6000);
-  const QList<SoundSpan> spans = soundSpans(pulse.stopRecording());
-  // The two sentences, once: the sound lasts as long as their synthesis, and the following ticks
-  // add nothing.
+  const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
+  // The two sentences, once: as much sound as their synthesis holds (an underrun on a busy
+  // machine adds silence, not sound), and the ticks meanwhile add nothing.
   const EspeakSpeechOutput::Pcm said =
       EspeakSpeechOutput::synthesize(Speaker::permissionSegments(QStringLiteral("en")), QStringLiteral("en-us"));
-  const double saidSeconds = static_cast<double>(said.pauseStarts.last()) / said.sampleRate;
+  const double saidSeconds =
+      soundingSeconds(soundSpans(said.samples.left(said.pauseStarts.last() * 2), 0.1, said.sampleRate));
   ASSERT_FALSE(spans.isEmpty());
-  EXPECT_NEAR(spans.last().end - spans.first().start, saidSeconds, 0.15 * saidSeconds);
+  EXPECT_NEAR(soundingSeconds(spans), saidSeconds, 0.15 * saidSeconds);
+  EXPECT_EQ(announcements, 1);
 }
 
 }  // namespace

@@ -139,28 +139,42 @@ bool PulseServer::startRecording() {
   return recorder_.waitForStarted(5000);
 }
 
-QByteArray PulseServer::stopRecording() {
-  recorder_.terminate();
-  recorder_.waitForFinished(3000);
-  return recorder_.readAllStandardOutput();
+QByteArray PulseServer::recorded() {
+  recorded_ += recorder_.readAllStandardOutput();
+  return recorded_;
 }
 
-QList<SoundSpan> soundSpans(const QByteArray& pcm, double joinGapSeconds) {
+QByteArray PulseServer::stopRecording() {
+  recorder_.terminate();
+  recorder_.waitForFinished(30000);
+  QByteArray all = recorded() + recorder_.readAllStandardOutput();
+  recorded_.clear();
+  return all;
+}
+
+QList<SoundSpan> soundSpans(const QByteArray& pcm, double joinGapSeconds, int sampleRate) {
   const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
   const qsizetype count = pcm.size() / 2;
-  const qsizetype joinGap = static_cast<qsizetype>(joinGapSeconds * 16000);
+  const double rate = sampleRate;
+  const qsizetype joinGap = static_cast<qsizetype>(joinGapSeconds * rate);
   QList<SoundSpan> spans;
   qsizetype begin = -1;
   qsizetype last = -1;
   for (qsizetype i = 0; i < count; ++i) {
     if (std::abs(samples[i]) <= 64) continue;
     if (begin >= 0 && i - last > joinGap) {
-      spans.append({begin / 16000.0, (last + 1) / 16000.0});
+      spans.append({begin / rate, (last + 1) / rate});
       begin = -1;
     }
     if (begin < 0) begin = i;
     last = i;
   }
-  if (begin >= 0) spans.append({begin / 16000.0, (last + 1) / 16000.0});
+  if (begin >= 0) spans.append({begin / rate, (last + 1) / rate});
   return spans;
+}
+
+double soundingSeconds(const QList<SoundSpan>& spans) {
+  double total = 0;
+  for (const SoundSpan& span : spans) total += span.end - span.start;
+  return total;
 }

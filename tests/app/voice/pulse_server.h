@@ -26,6 +26,8 @@ class PulseServer {
   int recordingStreams() const;
   // Records the null sink's monitor (16 kHz mono) until stopRecording.
   bool startRecording();
+  // What was recorded so far, the recording going on.
+  QByteArray recorded();
   QByteArray stopRecording();
   const QString& error() const { return error_; }
 
@@ -41,13 +43,16 @@ class PulseServer {
   QElapsedTimer clock_;
   qint64 written_ = 0;
   QByteArray queued_;
+  QByteArray recorded_;
   QString error_;
 };
 
-// Spans of sound in 16 kHz mono samples: runs above a small level, joined across gaps shorter
-// than `joinGapSeconds`.
+// Spans of sound in 16-bit mono samples (16 kHz unless told): runs above a small level, joined
+// across gaps shorter than `joinGapSeconds`.
 struct SoundSpan {
   double start;
   double end;
 };
-QList<SoundSpan> soundSpans(const QByteArray& pcm, double joinGapSeconds = 0.1);
+QList<SoundSpan> soundSpans(const QByteArray& pcm, double joinGapSeconds = 0.1, int sampleRate = 16000);
+// The seconds of sound in the spans, the gaps between them left out.
+double soundingSeconds(const QList<SoundSpan>& spans);

@@ -1,6 +1,9 @@
 // The git tool runner against real processes.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
@@ -120,15 +123,29 @@ TEST(GitToolRunner, MessagePrefersStandardErrorUnlessItIsBlank) {
 TEST(GitToolRunner, ABackgroundChildHoldingThePipesDoesNotHoldTheRun) {
   GitFixture fixture;
   const QString pidFile = fixture.path(QStringLiteral("bg.pid"));
-  QElapsedTimer timer;
-  timer.start();
-  const Output output = shell(QStringLiteral("sleep 600 & echo $! > '%1'; echo done").arg(pidFile));
-  EXPECT_LT(timer.elapsed(), 1000);
+  // Timed against the same run without the background child, the fastest of a few of each, so that
+  // a busy moment does not count: the run may add its short drain of the pipes, never a wait on them.
+  std::vector<pid_t> backgrounds;
+  const auto fastest = [&](const QString& script, bool holds) {
+    qint64 best = std::numeric_limits<qint64>::max();
+    Output last;
+    for (int i = 0; i < 3; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      last = shell(script);
+      best = std::min(best, timer.elapsed());
+      if (holds) backgrounds.push_back(QString::fromLatin1(testenv::readFile(pidFile)).trimmed().toInt());
+    }
+    return std::make_pair(best, last);
+  };
+  const qint64 reference = fastest(QStringLiteral("true & echo $! > '%1'; echo done").arg(pidFile), false).first;
+  const auto [held, output] = fastest(QStringLiteral("sleep 600 & echo $! > '%1'; echo done").arg(pidFile), true);
+  for (const pid_t background : backgrounds)
+    if (background > 0) ::kill(background, SIGKILL);
+  EXPECT_LT(held, reference + 1000) << "without the background child: " << reference << " ms";
   EXPECT_EQ(output.status, 0);
   EXPECT_TRUE(output.out.startsWith(QStringLiteral("done")));
-  const pid_t background = QString::fromLatin1(testenv::readFile(pidFile)).trimmed().toInt();
-  ASSERT_GT(background, 0);
-  ::kill(background, SIGKILL);
+  for (const pid_t background : backgrounds) EXPECT_GT(background, 0);
 }
 
 TEST(GitToolRunner, GitSpeaksEnglishWhateverTheUsersLanguage_OtherProgramsKeepIt) {

@@ -31,19 +31,19 @@ class FerruleProcess {
   void sendRaw(const std::string& bytes);
   void closeInput();
   // The next output line, parsed; null when none comes within the time.
-  nlohmann::json nextMessage(int timeoutMs = 10000);
+  nlohmann::json nextMessage(int timeoutMs = 30000);
   // Everything left on standard output after the process ended.
   std::string remainingOutput();
   // Waits for the end; returns the exit status, or -1 if it did not end or crashed.
-  int waitForExit(int timeoutMs = 10000);
+  int waitForExit(int timeoutMs = 30000);
   std::string standardError();
   // Waits until standard error holds `text`; false when it does not come within the time.
-  bool waitForError(const std::string& text, int timeoutMs = 10000);
+  bool waitForError(const std::string& text, int timeoutMs = 30000);
   // Waits until standard output holds `text` (kept for remainingOutput); false when it does not.
-  bool waitForOutput(const std::string& text, int timeoutMs = 10000);
+  bool waitForOutput(const std::string& text, int timeoutMs = 30000);
   // Waits for a channel-mode server's registry line; the port of its "HTTP em" line, 0 when the
   // server did not get there.
-  uint16_t waitForChannelPort(int timeoutMs = 10000);
+  uint16_t waitForChannelPort(int timeoutMs = 30000);
 
  private:
   // Reads `channel` into its kept bytes until they hold `text`.

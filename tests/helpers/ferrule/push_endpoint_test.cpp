@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -210,7 +211,7 @@ TEST(PushEndpointTest, OneConnectionMayHoldOnlySoMuch) {
   // Refused as soon as the header block is in: the body is never sent.
   RawHttpClient announced(server.port);
   announced.send(request("POST /push HTTP/1.1", {host, token, "Content-Length: 1048577"}));
-  const RawHttpResponse bodyTooLarge = announced.read(5000);
+  const RawHttpResponse bodyTooLarge = announced.read();
   EXPECT_EQ(bodyTooLarge.raw,
             exactAnswer("413 Payload Too Large", R"({"ok":false,"error":"body too large"})"));
 
@@ -222,9 +223,11 @@ TEST(PushEndpointTest, OneConnectionMayHoldOnlySoMuch) {
         server.port, request("POST /push HTTP/1.1", {host, token, lengthOf(mebibyte)}, mebibyte));
   });
   EXPECT_EQ(server.process.nextMessage()["params"]["content"].get<std::string>().size(), mebibyte.size());
-  // Its console line is as long: keep reading standard error until the answer is in.
-  while (largest.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-    server.process.waitForError("(nothing)", 10);
+  // Its console line is as long: keep reading standard error until the answer is in, in steps
+  // long enough that the pipe is drained as it fills (steps of a few milliseconds let a loaded
+  // machine move the line a page at a time, past the client's deadline).
+  while (largest.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    server.process.waitForError("(nothing)", 200);
   EXPECT_EQ(largest.get().statusLine, "200 OK");
 }
 
@@ -263,14 +266,19 @@ TEST(PushEndpointTest, ParallelPushesAndRepliesStayWholeLines) {
   Server server;
   ASSERT_NE(server.port, 0);
   constexpr int kCount = 50;
+  // Half the endpoint's bound of 32 connections at once: a loaded machine keeps connections open
+  // longer, and one past the bound would be closed unanswered.
+  std::counting_semaphore<> atOnce(16);
   std::vector<std::thread> pushers;
   std::vector<std::string> statuses(kCount);
   for (int i = 0; i < kCount; ++i)
     pushers.emplace_back([&, i] {
       const std::string body = "push number " + std::to_string(i) + " " + std::string(200, 'p');
+      atOnce.acquire();
       statuses[i] = RawHttpClient::exchange(
                         server.port, request("POST /push HTTP/1.1", {"X-ZB-Token: " + kToken, lengthOf(body)}, body))
                         .statusLine;
+      atOnce.release();
     });
   for (int i = 0; i < kCount; ++i)
     server.process.send(json({{"jsonrpc", "2.0"}, {"id", i}, {"method", "ping"}}).dump());

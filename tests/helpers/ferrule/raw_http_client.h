@@ -30,7 +30,7 @@ class RawHttpClient {
   bool send(const std::string& bytes) { return send(std::vector<std::string>{bytes}); }
   void halfClose();
   // Reads until the server closes or `timeoutMs` passes, then parses what came.
-  RawHttpResponse read(int timeoutMs = 10000);
+  RawHttpResponse read(int timeoutMs = 30000);
 
   // One request in one write, the whole answer.
   static RawHttpResponse exchange(uint16_t port, const std::string& bytes, bool halfClose = false);

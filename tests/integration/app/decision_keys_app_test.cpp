@@ -100,7 +100,7 @@ class DecisionKeysWithApp : public ::testing::Test {
     return pawlets.back().get();
   }
   // The JSON pawlet printed for the agent once it ended (null when it is still waiting).
-  static QJsonObject answerOf(QProcess* pawlet, int waitMs = 10000) {
+  static QJsonObject answerOf(QProcess* pawlet, int waitMs = 60000) {
     if (pawlet->state() != QProcess::NotRunning && !pawlet->waitForFinished(waitMs)) return {};
     return QJsonDocument::fromJson(pawlet->readAllStandardOutput()).object();
   }
@@ -115,6 +115,14 @@ class DecisionKeysWithApp : public ::testing::Test {
     xdotool.start("xdotool", arguments);
     ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     QTest::qWait(400);
+  }
+  // Holds `key` down (after `meanwhile`, typed with it held) until pawlet has its answer, then lets
+  // it go: the hold completes on the app's own clock however late a busy machine runs it.
+  QJsonObject holdUntilAnswered(const QString& key, QProcess* pawlet, const QStringList& meanwhile = {}) {
+    type(QStringList{"keydown", key} + meanwhile);
+    const QJsonObject answer = answerOf(pawlet);
+    type({"keyup", key});
+    return answer;
   }
   // What the recorder's presses typed since the last call ("-" for a key that types nothing).
   QString received() {
@@ -134,8 +142,7 @@ class DecisionKeysWithApp : public ::testing::Test {
 
 TEST_F(DecisionKeysWithApp, HoldingTwoAllowsAlwaysAndKeysTypedMeanwhileStillArrive) {
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
-  type({"keydown", "2", "sleep", "0.8", "key", "a", "sleep", "1.3", "keyup", "2"});
-  const QJsonObject decision = decisionOf(answerOf(pawlet));
+  const QJsonObject decision = decisionOf(holdUntilAnswered("2", pawlet, {"sleep", "0.8", "key", "a"}));
   EXPECT_EQ(decision[QStringLiteral("behavior")].toString(), QStringLiteral("allow"));
   EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty()) << debugLog().toStdString();
   EXPECT_EQ(received(), QStringLiteral("a"));
@@ -194,7 +201,7 @@ TEST_F(DecisionKeysWithApp, EscapePassesTheRequestAndWithThePromptClosedReachesT
   const std::optional<QRect> frame = desktop.geometry(prompt);
   ASSERT_TRUE(frame.has_value());
   desktop.click(frame->right() - kCloseButtonRightInset, frame->top() + kCloseButtonTopInset);
-  ASSERT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymFour); }, std::chrono::seconds(10)))
+  ASSERT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymFour); }, testenv::kSlowWait))
       << "the prompt did not close";
   desktop.run("xdotool", {"windowactivate", "--sync", recorderWindow});
   type({"key", "Escape"});
@@ -206,10 +213,9 @@ TEST_F(DecisionKeysWithApp, AnotherClientCanTakeADigitOnlyWhileNoDecisionShows) 
   EXPECT_TRUE(probe->canGrab(kKeysymOne));
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
   EXPECT_FALSE(probe->canGrab(kKeysymOne));
-  type({"keydown", "3", "sleep", "2.1", "keyup", "3"});
-  EXPECT_EQ(decisionOf(answerOf(pawlet))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"))
+  EXPECT_EQ(decisionOf(holdUntilAnswered("3", pawlet))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"))
       << debugLog().toStdString();
-  EXPECT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymOne); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(testenv::waitUntil([&] { return probe->canGrab(kKeysymOne); }, testenv::kSlowWait));
 }
 
 TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadDoes) {
@@ -224,8 +230,7 @@ TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadD
   EXPECT_FALSE(typed.isEmpty());
   EXPECT_EQ(typed, QString(typed.size(), QChar(0xe9))) << typed.toStdString();
   type({"key", "Num_Lock"});
-  type({"keydown", "KP_2", "sleep", "2.1", "keyup", "KP_2"});
-  const QJsonObject decision = decisionOf(answerOf(pawlet));
+  const QJsonObject decision = decisionOf(holdUntilAnswered("KP_2", pawlet));
   EXPECT_FALSE(decision[QStringLiteral("updatedPermissions")].toArray().isEmpty()) << debugLog().toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,8 +172,8 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   EXPECT_GE(panel.width(), 440);
   desktop_.click(icon.front().x(), icon.front().y());
   ASSERT_FALSE(waitForEvent(QStringLiteral("menu_hidden")).isEmpty()) << debugLog().toStdString();
-  QTest::qWait(1500);
-  EXPECT_EQ(eventCount(QStringLiteral("menu_shown")), 1) << debugLog().toStdString();
+  QElapsedTimer sinceClosed;
+  sinceClosed.start();
 
   // A second launch hands over and exits 0; the first still answers.
   QProcess second;
@@ -185,6 +186,9 @@ TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsO
   const Run status = runPawlet({"--status"});
   EXPECT_EQ(status.exitCode, 0);
   EXPECT_EQ(status.out, QByteArray("app ouvindo\n"));
+  // The closed menu stayed closed for 1.5 s at least, most of it spent on the second launch.
+  QTest::qWait(static_cast<int>(std::max<qint64>(0, 1500 - sinceClosed.elapsed())));
+  EXPECT_EQ(eventCount(QStringLiteral("menu_shown")), 1) << debugLog().toStdString();
 
   // `ambrel --show` opens the menu in the running copy.
   QProcess show;

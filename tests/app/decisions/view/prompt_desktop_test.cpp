@@ -69,7 +69,9 @@ class PromptDesktopTest : public ::testing::Test {
     ASSERT_TRUE(waitForLine("listening")) << output.toStdString();
   }
 
-  bool waitForLine(const QString& text, std::chrono::milliseconds timeout = 20s) {
+  // A sanitizer build of the preview takes long to start on a loaded machine: the deadline only
+  // bounds a failure.
+  bool waitForLine(const QString& text, std::chrono::milliseconds timeout = 60s) {
     return testenv::waitUntil(
         [&] {
           output += QString::fromUtf8(preview->readAllStandardOutput());

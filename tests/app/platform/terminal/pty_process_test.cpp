@@ -235,7 +235,12 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
   }
   ASSERT_TRUE(testenv::waitUntil(
       [&] { return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->flooded.load(); }); }, 20s));
-  std::this_thread::sleep_for(3s);
+  // Each flood measured over 3 s of its own handling; a loaded machine only takes longer to get there.
+  testenv::waitUntil(
+      [&] {
+        return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return s->lastWall - s->firstWall >= 3e9; });
+      },
+      60s);
   for (int i = 0; i < floods; ++i) {
     const Sink& sink = *sinks[static_cast<std::size_t>(i)];
     const double wall = static_cast<double>(sink.lastWall - sink.firstWall);

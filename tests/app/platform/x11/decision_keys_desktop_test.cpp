@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "actuation/decision_key_interceptor.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -62,12 +63,27 @@ class DecisionKeysDesktopTest : public ::testing::Test {
     ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
     QTest::qWait(300);
   }
-  // The texts of the presses the recorder got since the last call.
-  QString received() {
+  // The texts of the presses the recorder got since the last call; with `enough`, once they
+  // satisfy it (a busy recorder reports late), else at once.
+  QString received(const std::function<bool(const QString&)>& enough = {}) {
     QString text;
-    for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
-      if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+    testenv::waitUntil([&] {
+      unread += recorder->readAllStandardOutput();
+      const qsizetype end = unread.lastIndexOf('\n') + 1;  // whole lines only
+      for (const QByteArray& line : unread.left(end).split('\n'))
+        if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+      unread.remove(0, end);
+      return !enough || enough(text);
+    }, testenv::kSlowWait);
     return text;
+  }
+  // What the interceptor asked, once it asked at least `count` times (the main thread may run late).
+  QStringList askedAtLeast(qsizetype count) {
+    testenv::waitUntil([&] { return asked.size() >= count; }, testenv::kSlowWait);
+    return asked;
+  }
+  static std::function<bool(const QString&)> atLeast(qsizetype presses) {
+    return [presses](const QString& text) { return text.size() >= presses; };
   }
 
   overlaytest::DesktopSession desktop;
@@ -79,31 +95,32 @@ class DecisionKeysDesktopTest : public ::testing::Test {
   KeyGrabSet wanted;
   QStringList asked;
   int cockpit = 0;
+  QByteArray unread;  // recorder output after the last whole line
 };
 
 }  // namespace
 
 TEST_F(DecisionKeysDesktopTest, HeldDigitIsSwallowedWhileOtherKeysStillReachTheFocusedClient) {
   type({"keydown", "2", "sleep", "0.6", "key", "a", "sleep", "0.3", "keyup", "2"});
-  EXPECT_EQ(received(), "a");
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(received(atLeast(1)), "a");
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
   EXPECT_TRUE(keys->heldDigits().isEmpty());
 }
 
 TEST_F(DecisionKeysDesktopTest, TapIsRetypedOnceAndALongerPressTypesNothing) {
   type({"key", "1"});
-  EXPECT_EQ(received(), "1");
+  EXPECT_EQ(received(atLeast(1)), "1");
   type({"keydown", "3", "sleep", "1", "keyup", "3"});
   EXPECT_EQ(received(), "");
-  EXPECT_EQ(asked, (QStringList{"down 1", "up 1", "down 3", "up 3"}));
+  EXPECT_EQ(askedAtLeast(4), (QStringList{"down 1", "up 1", "down 3", "up 3"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, ModifiedKeysAndKeysNotTakenPassUnasked) {
   type({"key", "shift+2", "ctrl+1", "alt+Escape", "5", "Return"});
   EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
-  EXPECT_TRUE(received().contains("5"));
+  EXPECT_TRUE(received([](const QString& text) { return text.contains("5"); }).contains("5"));
   type({"key", "Escape"});
-  EXPECT_EQ(asked, QStringList{"escape"});
+  EXPECT_EQ(askedAtLeast(1), QStringList{"escape"});
 }
 
 TEST_F(DecisionKeysDesktopTest, KeysNoSurfaceWantsAreGivenBack) {
@@ -112,43 +129,60 @@ TEST_F(DecisionKeysDesktopTest, KeysNoSurfaceWantsAreGivenBack) {
   QTest::qWait(300);
   type({"key", "2", "Escape"});
   EXPECT_TRUE(asked.isEmpty());
-  EXPECT_TRUE(received().startsWith("2"));
+  EXPECT_TRUE(received(atLeast(1)).startsWith("2"));
 }
 
 TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
-  layer->blockMainThreadOnceForTests(2000);
-  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  constexpr qint64 kBlockMs = 2000;
+  layer->blockMainThreadOnceForTests(kBlockMs);
+  // The main thread's own ticks tell when it woke: the first one after the long gap.
+  QList<qint64> ticks;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
+  ticker.start(10);
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());
   xdotool.start("xdotool", {"key", "1", "a", "b"});
-  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
-  QTest::qWait(300);
+  ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, testenv::kSlowWait));
   QString text;
   qint64 last = 0;
-  for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+  QByteArray output;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    output += recorder->readAllStandardOutput();
+    return output.count("press ") >= 3;
+  }, testenv::kSlowWait)) << output.toStdString();
+  for (const QByteArray& line : output.split('\n'))
     if (line.startsWith("press ")) {
       text += QString::fromUtf8(line.split(' ').value(1));
       last = line.split(' ').value(2).toLongLong();
     }
   EXPECT_EQ(text, "1ab");
-  EXPECT_LT(last - before, 2000);  // let through before the main thread woke up
+  qint64 gap = 0, woke = 0;
+  for (qsizetype i = 1; i < ticks.size(); ++i)
+    if (ticks[i] - ticks[i - 1] > gap) {
+      gap = ticks[i] - ticks[i - 1];
+      woke = ticks[i];
+    }
+  EXPECT_GE(gap, kBlockMs - 20) << "the main thread was held";
+  EXPECT_LT(last, woke) << "let through before the main thread woke up";
   // Once the main thread answers again, the keys are taken again.
   asked.clear();
   type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, RepeatsOfAHeldDigitStaySwallowedWhileTheMainThreadIsBusy) {
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());
   xdotool.start("xdotool", {"keydown", "2", "sleep", "1.6", "keyup", "2"});
-  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return asked.contains("down 2"); }, testenv::kSlowWait));
   // The key repeats from 0.66 s on while the main thread answers nothing for 1.5 s.
   layer->blockMainThreadOnceForTests(1500);
   ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
   QTest::qWait(300);
   EXPECT_EQ(received(), "");
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, BothCtrlKeysToggleTheCockpitAndAKeyBetweenSpoilsIt) {
@@ -200,7 +234,7 @@ TEST_F(DecisionKeysDesktopTest, F4IsTakenWholeWhileItIsTheShortcutAndTypedWhenOf
   EXPECT_EQ(lines.count("press -"), 1) << lines.toStdString();
   EXPECT_EQ(cockpit, 1);
   type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreStillTaken) {
@@ -224,7 +258,7 @@ TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreSt
   // Escape, the top-row 1 and the keypad 1: one diagnostic each.
   EXPECT_EQ(log.readAll().count("decision_key_taken_elsewhere"), 3);
   type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
 TEST_F(DecisionKeysDesktopTest, LayoutChangeRetakesTheDigitsOfTheNewFirstLevel) {
@@ -234,7 +268,7 @@ TEST_F(DecisionKeysDesktopTest, LayoutChangeRetakesTheDigitsOfTheNewFirstLevel) 
   EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
   desktop.run("xdotool", {"key", "Num_Lock"});
   type({"keydown", "KP_2", "sleep", "0.3", "keyup", "KP_2"});
-  EXPECT_EQ(asked, (QStringList{"down 2", "up 2"}));
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
 TEST(X11KeyInputLayer, WithoutAServerItIsNotTrustedAndDoesNotStart) {
@@ -270,7 +304,7 @@ TEST(X11KeyInputLayer, InterceptorStartsOnAServerThatComesUpLater) {
   QProcess xvfb;
   xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
   ASSERT_TRUE(xvfb.waitForStarted(5000));
-  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(testenv::waitUntil([&] { return keys.isRunning(); }, testenv::kSlowWait));
   xvfb.terminate();
   xvfb.waitForFinished(5000);
 }
