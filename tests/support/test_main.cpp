@@ -1,5 +1,7 @@
 // The main of every test executable: each test process gets a fresh HOME and an offscreen
-// QApplication, so no test touches the real home folder or needs a display.
+// QApplication, so no test touches the real home folder or needs a display. A test that ends
+// skipped fails unless tests/expected-skips.txt lists it with a condition that holds here
+// (AMBREL_EXPECTED_SKIPS names another list, for the tests of that check).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/skip_verdict_listener.h"
 #include "support/test_env.h"
 
 #ifdef AMBREL_SANITIZE
@@ -22,6 +25,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   testenv::setUpProcess();
   testing::InitGoogleMock(&argc, argv);
+  const QString skips = qEnvironmentVariableIsEmpty("AMBREL_EXPECTED_SKIPS")
+                            ? QStringLiteral(AMBREL_TESTS_DIR "/expected-skips.txt")
+                            : qEnvironmentVariable("AMBREL_EXPECTED_SKIPS");
+  testing::UnitTest::GetInstance()->listeners().Append(new testenv::SkipVerdictListener(skips));
   std::unique_ptr<QApplication> app;
   if (!listing) app = std::make_unique<QApplication>(argc, argv);
   const int rc = RUN_ALL_TESTS();
