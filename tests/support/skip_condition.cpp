@@ -173,7 +173,10 @@ QStringList SkipCondition::described() {
   return lines;
 }
 
-QString SkipCondition::unmet() const { return kindNamed(name_)->unmet(arguments_); }
+QString SkipCondition::unmet() const {
+  const ConditionKind* kind = kindNamed(name_);
+  return kind ? kind->unmet(arguments_) : QStringLiteral("no condition is named");
+}
 
 QString SkipCondition::text() const { return (QStringList{name_} + arguments_).join(QLatin1Char(' ')); }
 
