@@ -1,0 +1,116 @@
+# The unity build's batches, written by the build itself. A batch file includes its sources by a
+# path relative to its own folder, never by an absolute one, so that its text (and with it the
+# compiler cache's key) is the same in every clone of the tree whatever its folder. CMake's own
+# batches name each source by its absolute path.
+#
+# Every target of the tree is batched once the whole tree is configured, so that sources that
+# tests.cmake files or later calls add are batched too. A source stays out of the batches when it
+# carries options of its own, is generated, or lies outside the source tree, as with CMake's own
+# unity build; SKIP_UNITY_BUILD_INCLUSION keeps any other out.
+
+set(_AMBREL_OWN_SOURCE_PROPERTIES SKIP_UNITY_BUILD_INCLUSION GENERATED HEADER_FILE_ONLY
+  COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+
+# Sets out_var to true when the source (absolute path) may join a batch of the target.
+function(_ambrel_batchable out_var target source)
+  set(${out_var} FALSE PARENT_SCOPE)
+  if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+    return()
+  endif()
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE _in_tree)
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${source}" NORMALIZE _in_build)
+  if(NOT _in_tree OR _in_build)
+    return()
+  endif()
+  foreach(_property ${_AMBREL_OWN_SOURCE_PROPERTIES})
+    get_source_file_property(_value "${source}" TARGET_DIRECTORY ${target} ${_property})
+    if(_value)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} TRUE PARENT_SCOPE)
+endfunction()
+
+# Writes the file only when its text changes, so that a configure run rebuilds nothing.
+function(_ambrel_write_if_changed file text)
+  if(EXISTS "${file}")
+    file(READ "${file}" _old)
+    if(_old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+# Writes one batch file holding the given sources and adds it to the target in their place.
+function(_ambrel_add_batch target index sources)
+  get_target_property(_bin ${target} BINARY_DIR)
+  set(_batch "${_bin}/${target}_batches/batch_${index}.cpp")
+  cmake_path(GET _batch PARENT_PATH _batch_dir)
+  set(_text "// Written by the build: sources of ${target} compiled as one file.\n")
+  foreach(_source ${sources})
+    file(RELATIVE_PATH _relative "${_batch_dir}" "${_source}")
+    string(APPEND _text "#include \"${_relative}\"\n")
+  endforeach()
+  _ambrel_write_if_changed("${_batch}" "${_text}")
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE "${_batch}")
+endfunction()
+
+# Puts the target's eligible sources, in their order, into batches of AMBREL_UNITY_BATCH files.
+function(ambrel_batch_target target)
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_eligible "")
+  foreach(_source ${_sources})
+    if(_source MATCHES "\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY "${_dir}" NORMALIZE)
+    _ambrel_batchable(_ok ${target} "${_source}")
+    if(_ok)
+      list(APPEND _eligible "${_source}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _eligible)
+  list(LENGTH _eligible _count)
+  set(_index 0)
+  while(_count GREATER 1)
+    set(_batch "")
+    foreach(_ RANGE 1 ${AMBREL_UNITY_BATCH})
+      if(NOT _eligible)
+        break()
+      endif()
+      list(POP_FRONT _eligible _source)
+      list(APPEND _batch "${_source}")
+    endforeach()
+    list(LENGTH _batch _in_batch)
+    if(_in_batch GREATER 1)
+      _ambrel_add_batch(${target} ${_index} "${_batch}")
+    endif()
+    math(EXPR _index "${_index} + 1")
+    list(LENGTH _eligible _count)
+  endwhile()
+endfunction()
+
+# The targets defined in a folder and all folders below it.
+function(_ambrel_targets_below dir out_var)
+  get_directory_property(_targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
+  get_directory_property(_subdirs DIRECTORY "${dir}" SUBDIRECTORIES)
+  foreach(_subdir ${_subdirs})
+    _ambrel_targets_below("${_subdir}" _below)
+    list(APPEND _targets ${_below})
+  endforeach()
+  set(${out_var} ${_targets} PARENT_SCOPE)
+endfunction()
+
+function(ambrel_batch_all_targets)
+  _ambrel_targets_below("${PROJECT_SOURCE_DIR}" _targets)
+  foreach(_target ${_targets})
+    ambrel_batch_target(${_target})
+  endforeach()
+endfunction()
