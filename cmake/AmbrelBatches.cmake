@@ -6,7 +6,9 @@
 # Every target of the tree is batched once the whole tree is configured, so that sources that
 # tests.cmake files or later calls add are batched too. A source stays out of the batches when it
 # carries options of its own, is generated, or lies outside the source tree, as with CMake's own
-# unity build; SKIP_UNITY_BUILD_INCLUSION keeps any other out.
+# unity build; SKIP_UNITY_BUILD_INCLUSION keeps any other out. So does a source that several
+# targets compile (a fixture that tests.cmake lends another folder's tests): a batch member is
+# marked header-only, and that mark holds for every target of the folder.
 
 set(_AMBREL_OWN_SOURCE_PROPERTIES SKIP_UNITY_BUILD_INCLUSION GENERATED HEADER_FILE_ONLY
   COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
@@ -58,7 +60,7 @@ function(_ambrel_add_batch target index sources)
 endfunction()
 
 # Puts the target's eligible sources, in their order, into batches of AMBREL_UNITY_BATCH files.
-function(ambrel_batch_target target)
+function(ambrel_batch_target target shared_sources)
   get_target_property(_type ${target} TYPE)
   if(NOT _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
     return()
@@ -72,7 +74,7 @@ function(ambrel_batch_target target)
     endif()
     cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY "${_dir}" NORMALIZE)
     _ambrel_batchable(_ok ${target} "${_source}")
-    if(_ok)
+    if(_ok AND NOT _source IN_LIST shared_sources)
       list(APPEND _eligible "${_source}")
     endif()
   endforeach()
@@ -108,9 +110,39 @@ function(_ambrel_targets_below dir out_var)
   set(${out_var} ${_targets} PARENT_SCOPE)
 endfunction()
 
+# The sources (absolute paths) that more than one of the targets compiles.
+function(_ambrel_shared_sources targets out_var)
+  set(_seen "")
+  set(_shared "")
+  foreach(_target ${targets})
+    get_target_property(_sources ${_target} SOURCES)
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    if(NOT _sources)
+      continue()
+    endif()
+    set(_own "")
+    foreach(_source ${_sources})
+      if(NOT _source MATCHES "\\$<")
+        cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY "${_dir}" NORMALIZE)
+        list(APPEND _own "${_source}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _own)
+    foreach(_source ${_own})
+      if(_source IN_LIST _seen)
+        list(APPEND _shared "${_source}")
+      else()
+        list(APPEND _seen "${_source}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_var} ${_shared} PARENT_SCOPE)
+endfunction()
+
 function(ambrel_batch_all_targets)
   _ambrel_targets_below("${PROJECT_SOURCE_DIR}" _targets)
+  _ambrel_shared_sources("${_targets}" _shared)
   foreach(_target ${_targets})
-    ambrel_batch_target(${_target})
+    ambrel_batch_target(${_target} "${_shared}")
   endforeach()
 endfunction()
