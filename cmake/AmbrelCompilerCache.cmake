@@ -7,15 +7,13 @@
 # - the precompiled headers are cacheable: sloppiness pch_defines,time_macros (ccache cannot see
 #   their macros or time macros), include_file_mtime/ctime (the .gch and moc outputs are written
 #   just before the files that use them), and -fpch-preprocess so that a lookup by the
-#   preprocessed text sees the .gch instead of failing.
+#   preprocessed text sees the .gch instead of failing;
+# - a .gch is removed before it is made anew (see ccache-launch.sh), so that its own key, and with
+#   it the .gch every other file's key depends on, is the same in every folder.
+# cmake/ccache-launch.sh sets ccache's configuration and runs it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(_ambrel_ccache
-    "${CMAKE_COMMAND}" -E env
-    "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
-    CCACHE_NOHASHDIR=1
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    "${CCACHE_PROGRAM}")
+  set(_ambrel_ccache "${CMAKE_CURRENT_LIST_DIR}/ccache-launch.sh" "${PROJECT_SOURCE_DIR}" "${CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER ${_ambrel_ccache})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_ambrel_ccache})
 endif()
