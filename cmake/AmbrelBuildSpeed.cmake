@@ -6,8 +6,8 @@
 option(AMBREL_UNITY "Compile sources in batches" ON)
 set(AMBREL_UNITY_BATCH 16 CACHE STRING "Files per batch of the unity build")
 if(AMBREL_UNITY)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${AMBREL_UNITY_BATCH})
+  include(${CMAKE_CURRENT_LIST_DIR}/AmbrelBatches.cmake)
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL ambrel_batch_all_targets)
   # GCC warns about a class using an anonymous-namespace type only when the class is defined in
   # an included file; inside a batch every source is an included file, so the warning is void.
   # (Clang, which the fuzz build uses, has no such warning.)

@@ -1,5 +1,7 @@
 #include "support/test_env.h"
 
+#include "support/build_paths.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,11 +22,11 @@ std::string g_home;
 QString home() { return QString::fromStdString(g_home); }
 
 QString source(const QString& relative) {
-  return QDir(QStringLiteral(AMBREL_SOURCE_DIR)).filePath(relative);
+  return QDir(QString::fromUtf8(sourceRoot())).filePath(relative);
 }
 
 QString binary(const QString& name) {
-  return QDir(QStringLiteral(AMBREL_BIN_DIR)).filePath(name);
+  return QDir(QString::fromUtf8(executableFolder())).filePath(name);
 }
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
