@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   testenv::setUpProcess();
   testing::InitGoogleMock(&argc, argv);
   const QString skips = qEnvironmentVariableIsEmpty("AMBREL_EXPECTED_SKIPS")
-                            ? QStringLiteral(AMBREL_TESTS_DIR "/expected-skips.txt")
+                            ? testenv::source(QStringLiteral("tests/expected-skips.txt"))
                             : qEnvironmentVariable("AMBREL_EXPECTED_SKIPS");
   testing::UnitTest::GetInstance()->listeners().Append(new testenv::SkipVerdictListener(skips));
   std::unique_ptr<QApplication> app;

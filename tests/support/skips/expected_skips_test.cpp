@@ -193,7 +193,7 @@ TEST(ExpectedSkipsVerdict, AListWithAProblemPassesNoSkip) {
 }
 
 TEST(ExpectedSkipsList, TheProjectsListReadsWhole) {
-  const ExpectedSkips list = ExpectedSkips::read(QStringLiteral(AMBREL_TESTS_DIR "/expected-skips.txt"));
+  const ExpectedSkips list = ExpectedSkips::read(testenv::source(QStringLiteral("tests/expected-skips.txt")));
   EXPECT_TRUE(list.problems().isEmpty()) << list.problems().join('\n').toStdString();
   EXPECT_FALSE(list.entries().isEmpty());
 }
