@@ -54,6 +54,8 @@ SessionQueryServer::SessionQueryServer(UsageHistoryStore* history, SessionRegist
 
 SessionQueryServer::~SessionQueryServer() = default;
 
+UsageHistoryStore* SessionQueryServer::history() const { return history_.data(); }
+
 QString SessionQueryServer::socketPath() { return Paths::stateFile(QStringLiteral("sessions.sock")); }
 
 void SessionQueryServer::start() {

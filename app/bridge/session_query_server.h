@@ -49,6 +49,8 @@ class SessionQueryServer : public QObject {
   // diagnostic event naming the path).
   void start();
   bool isListening() const { return listener_.isListening(); }
+  // The usage history the passes refresh (the usage store's own).
+  UsageHistoryStore* history() const;
 
   // One request's bytes to its reply line (the listener's handler; the fuzzer and tools call it).
   QByteArray handle(const QByteArray& bytes, pid_t peerPid) const { return handler_.handle(bytes, peerPid); }
