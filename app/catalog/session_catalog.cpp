@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <vector>
 
 #include "catalog/session_prefs.h"
 
@@ -62,13 +63,23 @@ QStringList projectsByCost(const QMap<QString, double>& tally) {
   return labels;
 }
 
-}  // namespace
-
-bool newerFirst(const SessionCard& a, const SessionCard& b) {
-  const QDateTime left = a.lastActivity(), right = b.lastActivity();
-  if (left != right) return left > right;
-  return a.sessionId < b.sessionId;
+// Later activity first, equal activity by ascending session id; each card's latest activity is
+// worked out once rather than at every comparison.
+void sortNewestFirst(QList<SessionCard>& cards) {
+  std::vector<std::pair<QDateTime, qsizetype>> keys;
+  keys.reserve(static_cast<size_t>(cards.size()));
+  for (qsizetype i = 0; i < cards.size(); ++i) keys.emplace_back(cards[i].lastActivity(), i);
+  std::sort(keys.begin(), keys.end(), [&cards](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return cards.at(a.second).sessionId < cards.at(b.second).sessionId;
+  });
+  QList<SessionCard> sorted;
+  sorted.reserve(cards.size());
+  for (const auto& key : keys) sorted.append(std::move(cards[key.second]));
+  cards = std::move(sorted);
 }
+
+}  // namespace
 
 Result build(const QList<LiveSession>& live, const QList<SessionSummary>& summaries, const SessionPrefs& prefs,
              const Query& query, const QHash<QString, TranscriptMessage>& lastMessages) {
@@ -88,7 +99,7 @@ Result build(const QList<LiveSession>& live, const QList<SessionSummary>& summar
     if (!search.isEmpty() && !card.searchHaystack().contains(search)) continue;
     result.cards.append(std::move(card));
   }
-  std::sort(result.cards.begin(), result.cards.end(), newerFirst);
+  sortNewestFirst(result.cards);
   result.projects = projectsByCost(tally);
   return result;
 }

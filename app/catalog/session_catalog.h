@@ -38,7 +38,4 @@ Result build(const QList<LiveSession>& live, const QList<SessionSummary>& summar
 QList<SessionCard> full(const QList<LiveSession>& live, const QList<SessionSummary>& summaries,
                         const SessionPrefs& prefs);
 
-// Later activity first; equal activity by ascending session id.
-bool newerFirst(const SessionCard& a, const SessionCard& b);
-
 }  // namespace SessionCatalog
