@@ -7,6 +7,8 @@
 
 #include "bridge/session_query_ops.h"
 #include "bridge/session_query_request.h"
+#include "catalog/session_catalog.h"
+#include "catalog/session_prefs.h"
 
 namespace {
 
@@ -58,7 +60,31 @@ const std::array<Entry, 13> kTable{{
 
 }  // namespace
 
-SessionQueryHandler::SessionQueryHandler(SessionQueryNeighbours neighbours) : neighbours_(std::move(neighbours)) {}
+SessionQueryHandler::SessionQueryHandler(SessionQueryNeighbours neighbours)
+    : neighbours_(std::move(neighbours)), prefsWatch_(std::make_unique<QObject>()) {
+  const auto forget = [this] { catalog_.reset(); };
+  const SessionPrefs* prefs = neighbours_.prefs;
+  QObject::connect(prefs, &SessionPrefs::aliasesChanged, prefsWatch_.get(), forget);
+  QObject::connect(prefs, &SessionPrefs::hiddenChanged, prefsWatch_.get(), forget);
+  QObject::connect(prefs, &SessionPrefs::favoritesChanged, prefsWatch_.get(), forget);
+}
+
+SessionQueryHandler::~SessionQueryHandler() = default;
+
+void SessionQueryHandler::setCachedLive(QList<LiveSession> live) {
+  cachedLive_ = std::move(live);
+  catalog_.reset();
+}
+
+void SessionQueryHandler::setCachedSummaries(QList<SessionSummary> summaries) {
+  cachedSummaries_ = std::move(summaries);
+  catalog_.reset();
+}
+
+const QList<SessionCard>& SessionQueryHandler::catalog() const {
+  if (!catalog_) catalog_ = SessionCatalog::full(cachedLive_, cachedSummaries_, *neighbours_.prefs);
+  return *catalog_;
+}
 
 QStringList SessionQueryHandler::ops() {
   QStringList names;
@@ -82,7 +108,7 @@ QByteArray SessionQueryHandler::handle(const QByteArray& bytes, pid_t peerPid) c
 }
 
 QJsonObject SessionQueryHandler::dispatch(const SessionQueryRequest& request, pid_t peerPid) const {
-  SessionQueryOps ops(cachedLive_, cachedSummaries_, neighbours_);
+  SessionQueryOps ops(cachedLive_, catalog(), neighbours_);
   Call call{request, peerPid, ops};
   for (const Entry& entry : kTable)
     if (request.op == QLatin1String(entry.op)) return entry.build(call);

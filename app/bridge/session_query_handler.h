@@ -9,26 +9,32 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 #include <sys/types.h>
 
 #include "bridge/session_query_neighbours.h"
+#include "catalog/session_card.h"
 #include "catalog/session_summary.h"
 #include "live/live_session.h"
 
+class QObject;
 struct SessionQueryRequest;
-class SessionQueryOps;
 
 class SessionQueryHandler {
  public:
   explicit SessionQueryHandler(SessionQueryNeighbours neighbours);
+  ~SessionQueryHandler();
 
   // `peerPid` is the client's pid as its socket's credentials give it.
   QByteArray handle(const QByteArray& bytes, pid_t peerPid) const;
 
   const QList<LiveSession>& cachedLive() const { return cachedLive_; }
   const QList<SessionSummary>& cachedSummaries() const { return cachedSummaries_; }
-  void setCachedLive(QList<LiveSession> live) { cachedLive_ = std::move(live); }
-  void setCachedSummaries(QList<SessionSummary> summaries) { cachedSummaries_ = std::move(summaries); }
+  void setCachedLive(QList<LiveSession> live);
+  void setCachedSummaries(QList<SessionSummary> summaries);
+  // The full catalog over the caches and the preferences, built on first use after either changed.
+  const QList<SessionCard>& catalog() const;
   const SessionQueryNeighbours& neighbours() const { return neighbours_; }
 
   // The dispatch table's ops, in its order.
@@ -46,4 +52,6 @@ class SessionQueryHandler {
   SessionQueryNeighbours neighbours_;
   QList<LiveSession> cachedLive_;
   QList<SessionSummary> cachedSummaries_;
+  mutable std::optional<QList<SessionCard>> catalog_;
+  std::unique_ptr<QObject> prefsWatch_;  // forgets the catalog when the preferences change
 };

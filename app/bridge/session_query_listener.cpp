@@ -95,6 +95,7 @@ void SessionQueryListener::acceptPending() {
     connect(connection->readable.get(), &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
     connection->deadline = std::make_unique<QTimer>();
     connection->deadline->setSingleShot(true);
+    connection->deadline->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
     connect(connection->deadline.get(), &QTimer::timeout, this, [this, fd] { expire(fd); });
     connection->deadline->start(limits_.deadlineMs);
     connections_.emplace(fd, std::move(connection));

@@ -8,7 +8,6 @@
 #include "bridge/caller_vouching.h"
 #include "bridge/session_query_request.h"
 #include "catalog/cc_transcript.h"
-#include "catalog/session_catalog.h"
 #include "kit/graphemes.h"
 #include "kit/iso_date.h"
 
@@ -40,14 +39,9 @@ QString firstCharacters(const QString& text, int count) {
 
 }  // namespace
 
-SessionQueryOps::SessionQueryOps(const QList<LiveSession>& live, const QList<SessionSummary>& summaries,
+SessionQueryOps::SessionQueryOps(const QList<LiveSession>& live, const QList<SessionCard>& catalog,
                                  const SessionQueryNeighbours& neighbours)
-    : live_(live), summaries_(summaries), neighbours_(neighbours) {}
-
-const QList<SessionCard>& SessionQueryOps::catalog() {
-  if (!catalog_) catalog_ = SessionCatalog::full(live_, summaries_, *neighbours_.prefs);
-  return *catalog_;
-}
+    : live_(live), catalog_(catalog), neighbours_(neighbours) {}
 
 std::optional<SessionCard> SessionQueryOps::card(const QString& named) {
   const QList<SessionCard>& cards = catalog();

@@ -1,6 +1,6 @@
 // The replies of the session-query ops that read the session catalog: list, activity, cost, files
 // and conflicts, and the finding of the calling and the named session. One instance serves one
-// request, over the full catalog of the server's caches, built once on first use.
+// request, over the full catalog of the server's caches.
 #pragma once
 
 #include <QJsonArray>
@@ -25,11 +25,12 @@ class SessionQueryOps {
   static constexpr int kLastMessageChars = 1200;
   static constexpr qint64 kActivityTailBytes = 1'048'576;
 
-  SessionQueryOps(const QList<LiveSession>& live, const QList<SessionSummary>& summaries,
+  // `catalog` is the full catalog (no filter, no search, hidden shown, nothing auto-hidden) over
+  // `live` and the summaries.
+  SessionQueryOps(const QList<LiveSession>& live, const QList<SessionCard>& catalog,
                   const SessionQueryNeighbours& neighbours);
 
-  // Every card: no filter, no search, hidden shown, nothing auto-hidden.
-  const QList<SessionCard>& catalog();
+  const QList<SessionCard>& catalog() const { return catalog_; }
   // The card whose addressable live name, display name, title or id prefix is `name`, in that
   // order of passes.
   std::optional<SessionCard> card(const QString& named);
@@ -51,7 +52,6 @@ class SessionQueryOps {
   QJsonArray conflictRows(const QList<FileConflict>& conflicts);
 
   const QList<LiveSession>& live_;
-  const QList<SessionSummary>& summaries_;
+  const QList<SessionCard>& catalog_;
   const SessionQueryNeighbours& neighbours_;
-  std::optional<QList<SessionCard>> catalog_;
 };
