@@ -21,7 +21,12 @@ std::optional<QString> CCTranscript::resolvePath(const std::optional<QString>& t
     cache.rememberPath(sessionId, *transcriptPath);
     return transcriptPath;
   }
-  if (auto known = cache.rememberedPath(sessionId)) return known;
+  // A remembered path counts only while it still names a file; a deleted transcript is forgotten
+  // and searched for again.
+  if (auto known = cache.rememberedPath(sessionId)) {
+    if (QFileInfo(*known).isFile()) return known;
+    cache.forgetPath(sessionId);
+  }
   // A session id names a file: an id that could leave the projects folder names none.
   if (sessionId.isEmpty() || sessionId.contains(QLatin1Char('/')) ||
       sessionId == QLatin1String("..") || sessionId == QLatin1String("."))

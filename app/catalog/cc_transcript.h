@@ -23,7 +23,7 @@ class CCTranscript {
   CCTranscript() = delete;
 
   // The given path when it names an existing file (remembered for the session id); else the path
-  // remembered for the id; else the first "<sessionId>.jsonl" in a folder under
+  // remembered for the id while it still names a file; else the first "<sessionId>.jsonl" in a folder under
   // ~/.claude/projects (remembered); else nothing.
   static std::optional<QString> resolvePath(const std::optional<QString>& transcriptPath,
                                             const QString& sessionId);

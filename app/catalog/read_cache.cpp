@@ -61,3 +61,8 @@ std::optional<QString> ReadCache::rememberedPath(const QString& sessionId) {
   if (it == pathsBySession_.constEnd()) return std::nullopt;
   return *it;
 }
+
+void ReadCache::forgetPath(const QString& sessionId) {
+  std::lock_guard guard(lock_);
+  pathsBySession_.remove(sessionId);
+}

@@ -78,6 +78,7 @@ class ReadCache {
 
   void rememberPath(const QString& sessionId, const QString& path);
   std::optional<QString> rememberedPath(const QString& sessionId);
+  void forgetPath(const QString& sessionId);
 
  private:
   ReadCache() = default;

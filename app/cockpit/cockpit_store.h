@@ -506,7 +506,6 @@ class CockpitStore : public QObject {
   QList<LiveSession> liveSessions_;
   QHash<QUuid, QString> titles_;
   int titleTick_ = 0;
-  QHash<QString, bool> resumableCache_;
   QHash<QUuid, QString> persistedAnchors_;
   QSet<QUuid> groupClaimed_;
   QHash<QUuid, WorktreeNotice> worktreeNotice_;

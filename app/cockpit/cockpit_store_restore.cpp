@@ -120,10 +120,8 @@ bool CockpitStore::canResume(const QString& sessionId, const std::optional<QStri
   // The id becomes the argument after --resume: one the agent could read as an option, or one
   // naming a path, is never offered.
   if (!isResumableId(sessionId)) return false;
-  if (resumableCache_.value(sessionId)) return true;
-  // Looking where the transcript most likely is spares the search of every project folder.
+  // Asked each time: a transcript deleted since an earlier answer makes the session no longer
+  // resumable. Looking where the transcript most likely is spares the search of every project folder.
   const auto likely = cwd ? std::optional<QString>(CCTranscript::likelyPath(*cwd, sessionId)) : std::nullopt;
-  const bool found = CCTranscript::resolvePath(likely, sessionId).has_value();
-  resumableCache_.insert(sessionId, found);
-  return found;
+  return CCTranscript::resolvePath(likely, sessionId).has_value();
 }

@@ -38,6 +38,7 @@
 #include "alerts/native_notifier.h"
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
+#include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/cockpit_prefs.h"
 #include "worktrees/workspace_store.h"
@@ -55,6 +56,8 @@
 #include "voice/speech_locale.h"
 #include "voice/microphone_hand_over.h"
 #include "bridge/channel_client.h"
+#include "bridge/session_query_server.h"
+#include "catalog/session_prefs.h"
 #include "vault/env_redactor.h"
 #include "kit/ui_language_setting.h"
 #include "shell/updater_controller.h"
@@ -262,9 +265,10 @@ void AppContainer::reportUpdateCheck(bool userInitiated) {
 }
 
 void AppContainer::startServices() {
-  // fleetMonitor.apply and the session-query server come with their subsystems. The receipt
-  // listener is up before the runtime loop starts.
+  // fleetMonitor.apply comes with its subsystem. The session-query server and the receipt
+  // listener are up before the runtime loop starts.
   activityTracking();
+  makeSessionQuery().start();
   DeliveryReceipts::shared().start();
   // After the capture shortcut was applied without notice.
   decisionKeys_->start();
@@ -280,6 +284,27 @@ void AppContainer::startServices() {
   updater_->startAutomaticChecks();
   // The first-run wizard ("onboardingCompleted") is not part of this build yet.
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
+}
+
+SessionQueryServer& AppContainer::makeSessionQuery() {
+  if (sessionQuery_) return *sessionQuery_;
+  const QPointer<CockpitStore> store(&cockpitOverlay_->store());
+  SessionQueryServer::Cockpit cockpit;
+  cockpit.sessionIds = [store]() -> std::optional<QSet<QString>> {
+    if (!store) return std::nullopt;
+    QSet<QString> ids;
+    for (const CockpitSession* card : store->sessions())
+      if (const auto live = store->resolved().constFind(card->id()); live != store->resolved().cend())
+        ids.insert(live->sessionId);
+    return ids;
+  };
+  cockpit.noteBindings = [store]() -> std::optional<QList<ScratchpadIndexer::Binding>> {
+    if (!store) return std::nullopt;
+    return store->noteBindings();
+  };
+  sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
+                                                       std::move(cockpit));
+  return *sessionQuery_;
 }
 
 void AppContainer::activityTracking() {

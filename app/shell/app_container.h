@@ -32,6 +32,7 @@ class LoupeModel;
 class Policy;
 class PromptOverlayController;
 class RuntimeCoordinator;
+class SessionQueryServer;
 class SpeechRecognizer;
 class UpdateOfferDialog;
 class UsageStore;
@@ -58,7 +59,6 @@ class ResponseOverlayController;
 class SessionActivityRecorder;
 class SessionFloatController;
 class SessionPipeline;
-class SessionQueryServer;
 class SessionsOverlayController;
 class SleepGuardLockOverlayController;
 class Speaker;
@@ -95,6 +95,8 @@ class AppContainer : public QObject {
   Speaker* speaker() const { return speaker_.get(); }
   SleepGuardLockOverlayController* sleepGuardLockOverlay() const { return sleepGuardLockOverlay_.get(); }
   SessionActivityRecorder* activity() const { return activity_.get(); }
+  // Made on first use, when the services start.
+  SessionQueryServer* sessionQuery() const { return sessionQuery_.get(); }
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
 
@@ -236,6 +238,8 @@ class AppContainer : public QObject {
   void offerUpdate(const QString& version, const QString& notes);
   void reportUpdateCheck(bool userInitiated);
   void startServices();
+  // The session-query server over the usage history, the session preferences and the cockpit.
+  SessionQueryServer& makeSessionQuery();
   // Starts the activity recorder with the cockpit's pids and the open decisions, and takes the
   // fleet waiting count from each of its passes.
   void activityTracking();
@@ -289,7 +293,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
   std::unique_ptr<CockpitPickerController> picker_;
   [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
-  [[maybe_unused]] SessionQueryServer* sessionQuery_ = nullptr;          // lazy
+  std::unique_ptr<SessionQueryServer> sessionQuery_;                     // lazy
   std::unique_ptr<SessionActivityRecorder> activity_;
   std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;

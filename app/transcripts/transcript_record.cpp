@@ -111,7 +111,7 @@ bool decodeMessage(const JsonLineReader& reader, od::object message, unsigned pa
         if (auto s = reader.string(v, failed)) record.messageId = qstr(*s);
       } else if (key == "usage") {
         if (auto u = JsonLineReader::object(v)) {
-          record.usage.emplace();
+          record.usage = TranscriptRecord::TokenUsage{};  // clang rejects emplace() here
           if (!reader.usage(*u, *record.usage)) failed = true;
         }
       }

@@ -3,12 +3,15 @@
 #include <QSettings>
 
 #include "kit/settings_values.h"
+#include "usage/usage_history_store.h"
 
-UsageStore::UsageStore(QObject* parent) : QObject(parent) {
+UsageStore::UsageStore(QObject* parent) : QObject(parent), history_(std::make_unique<UsageHistoryStore>()) {
   QSettings settings;
   claudeEnabled_ = SettingsValues::readBool(settings, kClaudeEnabledKey, false);
   cursorEnabled_ = SettingsValues::readBool(settings, kCursorEnabledKey, false);
 }
+
+UsageStore::~UsageStore() = default;
 
 void UsageStore::setClaudeEnabled(bool value) {
   if (claudeEnabled_ == value) return;

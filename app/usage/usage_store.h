@@ -1,11 +1,14 @@
 // The usage store in its least form: the user's two provider switches ("usageClaudeEnabled",
-// "usageCursorEnabled"), read at creation and written on change. Polling and readings come with
-// the usage providers; until then `start` and `refreshNow` do nothing. Made once, by the
-// composition root. Main thread only.
+// "usageCursorEnabled"), read at creation and written on change, and the app's one usage history,
+// made with the store. Polling and readings come with the usage providers; until then `start` and
+// `refreshNow` do nothing. Made once, by the composition root. Main thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class UsageHistoryStore;
 
 class UsageStore : public QObject {
   Q_OBJECT
@@ -14,6 +17,10 @@ class UsageStore : public QObject {
   static inline const QString kCursorEnabledKey = QStringLiteral("usageCursorEnabled");
 
   explicit UsageStore(QObject* parent = nullptr);
+  ~UsageStore() override;
+
+  // The history every reader of transcript usage shares (the dashboard, the session-query server).
+  UsageHistoryStore* history() const { return history_.get(); }
 
   bool claudeEnabled() const { return claudeEnabled_; }
   bool cursorEnabled() const { return cursorEnabled_; }
@@ -31,4 +38,5 @@ class UsageStore : public QObject {
  private:
   bool claudeEnabled_ = false;
   bool cursorEnabled_ = false;
+  std::unique_ptr<UsageHistoryStore> history_;
 };

@@ -34,11 +34,13 @@ TEST(TranscriptPath, FindsTheSessionFileUnderTheProjectsFolderAndRemembersIt) {
   const QString path = makeProjectTranscript("-home-ana-src-shop", "s-1");
   makeProjectTranscript("-home-ana-src-other", "s-2");
   EXPECT_EQ(CCTranscript::resolvePath(std::nullopt, "s-1"), path);
-  QFile::remove(path);
-  // The remembered path is returned without testing that it still exists.
-  EXPECT_EQ(CCTranscript::resolvePath(std::nullopt, "s-1"), path);
   // A given path that does not exist falls back to the remembered one.
   EXPECT_EQ(CCTranscript::resolvePath(QStringLiteral("/nonexistent/x.jsonl"), "s-1"), path);
+  QFile::remove(path);
+  // A remembered path that names nothing any more is forgotten, and the search runs again.
+  EXPECT_EQ(CCTranscript::resolvePath(std::nullopt, "s-1"), std::nullopt);
+  const QString moved = makeProjectTranscript("-home-ana-src-moved", "s-1");
+  EXPECT_EQ(CCTranscript::resolvePath(std::nullopt, "s-1"), moved);
 }
 
 TEST(TranscriptPath, AGivenExistingPathWinsAndReplacesTheRememberedOne) {

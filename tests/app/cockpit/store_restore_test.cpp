@@ -125,14 +125,14 @@ TEST_F(StoreRestoreTest, SlotsComeBackAsleepInFileOrderWithTheirChildrenAfter) {
   EXPECT_EQ(writtenSlots().size(), qsizetype(std::size(expected)));
 }
 
-TEST_F(StoreRestoreTest, ResumableIdsAreCheckedAndOnlyTrueAnswersAreKept) {
+TEST_F(StoreRestoreTest, ResumableIdsAreCheckedAtEveryAsk) {
   const QString api = folder("api");
   CockpitStore store;
   EXPECT_FALSE(store.canResume(QStringLiteral("later")));
   const QString transcript = writeTranscript(api, QStringLiteral("later"));
   EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a false answer is asked again";
   ASSERT_TRUE(QFile::remove(transcript));
-  EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a true answer is final";
+  EXPECT_FALSE(store.canResume(QStringLiteral("later"))) << "a deleted transcript resumes nothing";
   // A transcript kept in a project folder of another name is found too.
   ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/projects/-moved/moved-id.jsonl", "{}\n"));
   EXPECT_TRUE(store.canResume(QStringLiteral("moved-id")));

@@ -18,7 +18,11 @@
 #include "alerts/native_notifier.h"
 #include "live/delivery_receipts.h"
 #include "kit/analytics/analytics.h"
+#include <sys/stat.h>
+
 #include "shell/app_container.h"
+#include "bridge/session_query_server.h"
+#include "usage/usage_store.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
 #include "kit/localization_manager.h"
@@ -194,6 +198,29 @@ TEST_F(AppContainerTest, ReceiptListenerRunsWithTheContainer) {
   }
   EXPECT_FALSE(DeliveryReceipts::shared().socketPath().has_value());
   EXPECT_FALSE(QFileInfo(path).exists());
+}
+
+TEST_F(AppContainerTest, SessionQueryServerListensOverTheUsageStoresHistory) {
+  {
+    AppContainer container(noHelper_.path());
+    ASSERT_NE(container.sessionQuery(), nullptr);
+    EXPECT_TRUE(container.sessionQuery()->isListening());
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(SessionQueryServer::socketPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // One history: the usage store's.
+    ASSERT_NE(container.usage()->history(), nullptr);
+    EXPECT_EQ(container.sessionQuery()->history(), container.usage()->history());
+    EXPECT_TRUE(testenv::waitUntil([&] { return container.sessionQuery()->passesEnded() >= 1; }, kSlowWait));
+  }
+  QFile::remove(SessionQueryServer::socketPath());
+  qputenv("AMBREL_TEST_HOST", "1");
+  {
+    AppContainer container(noHelper_.path());
+    EXPECT_FALSE(container.sessionQuery()->isListening());
+    EXPECT_FALSE(QFileInfo::exists(SessionQueryServer::socketPath()));
+  }
+  qunsetenv("AMBREL_TEST_HOST");
 }
 
 TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionBus) {
