@@ -39,7 +39,7 @@ class DecisionKeysWithApp : public ::testing::Test {
     // A tray host, as a desktop has: without one the app opens its menu as a window.
     desktop.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
-    recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {});
+    recorder = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {});
     recorderWindow = desktop.findWindow(QStringLiteral("key recorder"));
     ASSERT_FALSE(recorderWindow.isEmpty());
     probe = std::make_unique<keyprobe::KeyGrabProbe>(desktop.display());

@@ -89,7 +89,7 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   overlaytest::DesktopSession desktop;
   const QString why = desktop.start();
   if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-  QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {});
+  QProcess* recorder = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {});
   const QString window = desktop.findWindow(QStringLiteral("key recorder"));
   ASSERT_FALSE(window.isEmpty());
   desktop.run("xdotool", {"windowactivate", "--sync", window});

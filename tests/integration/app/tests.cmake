@@ -3,6 +3,5 @@ add_dependencies(${exe} ambrel pawlet)
 # The decision keys are typed into a focused client that records what reaches it; a second X
 # client probes which keys the app holds.
 add_dependencies(${exe} key_recorder)
-target_compile_definitions(${exe} PRIVATE KEY_RECORDER_BIN="$<TARGET_FILE:key_recorder>")
 pkg_check_modules(KEY_PROBE_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${exe} PRIVATE PkgConfig::KEY_PROBE_XCB)

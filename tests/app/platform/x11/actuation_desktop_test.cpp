@@ -42,7 +42,7 @@ class ActuationDesktopTest : public ::testing::Test {
   }
 
   QProcess* openRecorder(const QString& title) {
-    QProcess* recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {title});
+    QProcess* recorder = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {title});
     const QString window = desktop.findWindow(title);
     EXPECT_FALSE(window.isEmpty());
     desktop.run("xdotool", {"windowactivate", "--sync", window});
@@ -126,7 +126,7 @@ TEST_F(ActuationDesktopTest, SelectionGrabReadsPrimaryAndLeavesTheClipboardAlone
   QTemporaryDir folder;
   const QString pngPath = folder.filePath(QStringLiteral("picture.png"));
   ASSERT_TRUE(testenv::writeFile(pngPath, png));
-  QProcess* owner = desktop.launch(QStringLiteral(CLIPBOARD_OWNER_BIN), {QStringLiteral("clipboard text"), pngPath});
+  QProcess* owner = desktop.launch(testenv::binary(QStringLiteral("clipboard_owner")), {QStringLiteral("clipboard text"), pngPath});
   QByteArray said;
   ASSERT_TRUE(testenv::waitUntil([&] { return (said += owner->readAllStandardOutput()).contains("owned"); },
                                  testenv::kSlowWait));

@@ -21,7 +21,7 @@ class DecisionKeysDesktopTest : public ::testing::Test {
   void SetUp() override {
     const QString why = desktop.start();
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    recorder = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {},
+    recorder = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {},
                               [] {
                                 QProcessEnvironment env;
                                 env.insert("QT_QPA_PLATFORM", "xcb");

@@ -15,7 +15,7 @@ class DragWatchDesktopTest : public ::testing::Test {
   void SetUp() override {
     const QString why = desktop.start();
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    desktop.launch(QStringLiteral(DRAG_SOURCE_BIN), {});
+    desktop.launch(testenv::binary(QStringLiteral("drag_source")), {});
     window = desktop.findWindow(QStringLiteral("drag source"));
     ASSERT_FALSE(window.isEmpty());
     area = desktop.geometry(window).value_or(QRect());

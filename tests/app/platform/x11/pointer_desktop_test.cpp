@@ -79,12 +79,12 @@ TEST_P(PointerDesktopTest, TheCursorGlidesAndADwellClicksTheButtonOnceOnTheChose
   const QPointF moved = centre + QPointF(0.05 * 1.5 * s.width(), 0);
   const QPoint landing = pixel(moved);
 
-  QProcess* button = desktop.launch(QStringLiteral(CLICK_BUTTON_BIN), {QStringLiteral("dwell target")});
+  QProcess* button = desktop.launch(testenv::binary(QStringLiteral("click_button")), {QStringLiteral("dwell target")});
   const QString window = desktop.findWindow(QStringLiteral("dwell target"), 30000);
   ASSERT_FALSE(window.isEmpty());
   QProcessEnvironment scaled;
   scaled.insert("QT_SCREEN_SCALE_FACTORS", QStringLiteral("%1=%2").arg(screen.name).arg(screen.scale));
-  driver = desktop.launch(QStringLiteral(POINTER_DRIVER_BIN), {QStringLiteral("--screen"), screen.name}, scaled);
+  driver = desktop.launch(testenv::binary(QStringLiteral("pointer_driver")), {QStringLiteral("--screen"), screen.name}, scaled);
   driver->write("start\n");
   const QList<QByteArray> panel = nextLine("panel").split(' ');
   ASSERT_EQ(panel.size(), 5) << "the driver did not start: " << driver->readAllStandardError().toStdString();

@@ -21,7 +21,7 @@ class RadialPanelDesktopTest : public ::testing::Test {
   }
   // Opens the menu for a hand position; the panel's frame as the tool reports it.
   QRect open(const QStringList& arguments) {
-    QProcess* tool = desktop.launch(QStringLiteral(RADIAL_PREVIEW_BIN), arguments);
+    QProcess* tool = desktop.launch(testenv::binary(QStringLiteral("radial-preview")), arguments);
     QRect frame;
     testenv::waitUntil([&] {
       const QList<QByteArray> words = tool->readLine().trimmed().split(' ');
@@ -35,7 +35,7 @@ class RadialPanelDesktopTest : public ::testing::Test {
   // A client window under where the panel opens (the ring's centre at 720, 450) that records the
   // clicks reaching it.
   QProcess* windowBelow() {
-    QProcess* below = desktop.launch(QStringLiteral(KEY_RECORDER_BIN), {QStringLiteral("below")});
+    QProcess* below = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {QStringLiteral("below")});
     const QString window = desktop.findWindow(QStringLiteral("below"));
     EXPECT_FALSE(window.isEmpty());
     desktop.run("xdotool", {"windowsize", "--sync", window, "900", "700"});
