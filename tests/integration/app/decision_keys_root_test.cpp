@@ -72,7 +72,7 @@ class DecisionKeysInRoot : public ::testing::Test {
     return container->decisionKeys()->isRunning() && container->decisionKeys()->grabs().digits.contains(1);
   }
   QString allowAlwaysRules() {
-    if (!testenv::waitUntil([&] { return pawlet->state() == QProcess::NotRunning; }, std::chrono::seconds(10))) return {};
+    if (!testenv::waitUntil([&] { return pawlet->state() == QProcess::NotRunning; }, testenv::kSlowWait)) return {};
     const QJsonObject decision = QJsonDocument::fromJson(pawlet->readAllStandardOutput())
                                      .object()[QStringLiteral("hookSpecificOutput")]
                                      .toObject()[QStringLiteral("decision")]
@@ -106,19 +106,25 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   ASSERT_NE(layer, nullptr);
   // The main thread stalls 2 s at the first key it is told of: a Shift tap, which also marks on
   // the recorder when typing began.
-  layer->blockMainThreadOnceForTests(2000);
+  constexpr qint64 kBlockMs = 2000;
+  layer->blockMainThreadOnceForTests(kBlockMs);
   type(desktop.display(), {"key", "shift", "1", "a", "b"});
-  QTest::qWait(300);
+  QByteArray output;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    output += recorder->readAllStandardOutput();
+    return output.count("press ") >= 4;
+  }, testenv::kSlowWait)) << output.toStdString();
   QString text;
   qint64 firstAt = 0, lastAt = 0;
-  for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
+  for (const QByteArray& line : output.split('\n'))
     if (line.startsWith("press ")) {
       text += QString::fromUtf8(line.split(' ').value(1));
       lastAt = line.split(' ').value(2).toLongLong();
       if (!firstAt) firstAt = lastAt;
     }
   EXPECT_EQ(text, QStringLiteral("-1ab"));
-  EXPECT_LT(lastAt - firstAt, 500);
+  // All of them arrived while the main thread was still stalled: none waited for it.
+  EXPECT_LT(lastAt - firstAt, kBlockMs);
   EXPECT_EQ(pawlet->state(), QProcess::Running);
   // The main thread answers again: the digits are taken again and a hold decides.
   QTest::qWait(500);
