@@ -1,15 +1,13 @@
 #include "bridge/session_query_listener.h"
 
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include "kit/owner_only_socket.h"
 #include "kit/unix_socket_probe.h"
 
 struct SessionQueryListener::Connection {
@@ -24,20 +22,6 @@ struct SessionQueryListener::Connection {
   std::unique_ptr<QTimer> deadline;
 };
 
-namespace {
-
-// The peer's pid when it runs as this process's user; nothing otherwise.
-std::optional<pid_t> sameUserPeer(int fd) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
-    return std::nullopt;
-  if (credentials.uid != ::geteuid()) return std::nullopt;
-  return credentials.pid;
-}
-
-}  // namespace
-
 SessionQueryListener::SessionQueryListener(Handler handler, QByteArray malformedReply, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), malformedReply_(std::move(malformedReply)) {}
 
@@ -48,31 +32,17 @@ SessionQueryListener::~SessionQueryListener() {
 }
 
 std::optional<SessionQueryListener::Failure> SessionQueryListener::listen(const QString& path) {
-  const QByteArray bytes = QFile::encodeName(path);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // A cut path would bind somewhere else: the whole path and its terminating zero must fit.
-  if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof address.sun_path) return Failure::pathTooLong;
-  std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
-  // A running copy's socket is never taken over; only a file nobody listens on is removed.
-  if (UnixSocketProbe::isLive(path)) return Failure::inUse;
-  ::unlink(bytes.constData());
-
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return Failure::socket;
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + bytes.size() + 1);
-  const mode_t previousMask = ::umask(077);  // owner-only from the first moment
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length);
-  ::umask(previousMask);
-  if (bound != 0) {
-    ::close(fd);
-    return Failure::bind;
+  using Step = OwnerOnlySocket::Listening::Failure;
+  const OwnerOnlySocket::Listening listening = OwnerOnlySocket::listen(path);
+  switch (listening.failed) {
+    case Step::none: break;
+    case Step::pathTooLong: return Failure::pathTooLong;
+    case Step::inUse: return Failure::inUse;
+    case Step::socket: return Failure::socket;
+    case Step::bind: return Failure::bind;
+    case Step::listen: return Failure::listen;
   }
-  ::chmod(bytes.constData(), 0600);
-  if (::listen(fd, 8) != 0) {
-    ::close(fd);
-    return Failure::listen;
-  }
+  const int fd = listening.fd;
   listenFd_ = fd;
   acceptNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(acceptNotifier_, &QSocketNotifier::activated, this, [this] { acceptPending(); });
@@ -83,7 +53,7 @@ void SessionQueryListener::acceptPending() {
   while (openConnections() < limits_.maxConnections) {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) break;  // nothing pending, or out of descriptors: the next event retries
-    const auto peer = sameUserPeer(fd);
+    const auto peer = UnixSocketProbe::sameUserPeer(fd);
     if (!peer) {
       ::close(fd);  // another user: end of file, nothing read
       continue;

@@ -24,6 +24,7 @@
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "kit/test_host.h"
+#include "kit/owner_only_socket.h"
 #include "kit/unix_socket_probe.h"
 
 namespace {
@@ -397,33 +398,9 @@ std::optional<HookServer::Error> HookServer::start() {
   if (!Paths::ensureStateDirectory()) return errorFor(errno != 0 ? errno : EACCES);
 
   const QByteArray path = QFile::encodeName(socketPath());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // A cut path would bind somewhere else; the whole path and its terminating zero must fit.
-  if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return errorFor(ENAMETOOLONG);
-  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-  // A socket another running copy still listens on is left alone; only a stale file is removed.
-  if (UnixSocketProbe::isLive(socketPath())) return errorFor(EADDRINUSE);
-  ::unlink(path.constData());
-
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return errorFor(errno);
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
-  // Owner-only from the first moment; the folder is 0700 as well.
-  const mode_t previousMask = ::umask(077);
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length);
-  const int bindError = errno;
-  ::umask(previousMask);
-  if (bound != 0) {
-    ::close(fd);
-    return errorFor(bindError);
-  }
-  ::chmod(path.constData(), 0600);
-  if (::listen(fd, 8) != 0) {
-    const int code = errno;
-    ::close(fd);
-    return errorFor(code);
-  }
+  const OwnerOnlySocket::Listening listening = OwnerOnlySocket::listen(socketPath());
+  if (listening.failed != OwnerOnlySocket::Listening::Failure::none) return errorFor(listening.error);
+  const int fd = listening.fd;
   const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
     const int code = errno;

@@ -23,11 +23,15 @@ bool isLive(const QString& path) {
   return live;
 }
 
-bool peerIsSameUser(int fd) {
+std::optional<pid_t> sameUserPeer(int fd) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
-  return length == sizeof credentials && credentials.uid == ::geteuid();
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+    return std::nullopt;
+  if (credentials.uid != ::geteuid()) return std::nullopt;
+  return credentials.pid;
 }
+
+bool peerIsSameUser(int fd) { return sameUserPeer(fd).has_value(); }
 
 }  // namespace UnixSocketProbe

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <sys/types.h>
 
 namespace UnixSocketProbe {
 
@@ -10,5 +12,7 @@ namespace UnixSocketProbe {
 bool isLive(const QString& path);
 // True when the peer of the connected socket `fd` runs as this process's user.
 bool peerIsSameUser(int fd);
+// The peer's pid when it runs as this process's user; nothing otherwise.
+std::optional<pid_t> sameUserPeer(int fd);
 
 }  // namespace UnixSocketProbe
