@@ -50,6 +50,8 @@ class PtyProcess : public QObject {
 
   bool isRunning() const { return pid_ > 0; }
   pid_t processId() const { return pid_; }
+  // Whether the child's output is handled as a flood (see PtyReader).
+  bool outputIsFlooding() const { return reader_ && reader_->isFlooding(); }
 
   // Queues bytes for the child's input; dropped when no child runs.
   void write(QByteArrayView data);

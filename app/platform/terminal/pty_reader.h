@@ -58,6 +58,8 @@ class PtyReader {
   // Floods whose sink threads have output waiting, over every reader: a flood taken up to its
   // end (the program has gone quiet) counts no more.
   static int floodsBeingTaken() { return floodsBeingTaken_.load(std::memory_order_relaxed); }
+  // Whether output has come faster than it was taken, so that it is handled as a flood from now on.
+  bool isFlooding() const { return flooding_.load(std::memory_order_relaxed); }
   // The largest read the reading thread hands to the sink itself (see above); a flood's reads,
   // larger, are queued, so that the flood is seen and reading overlaps handling.
   static constexpr std::size_t kDirectBytes = 16 * 1024;

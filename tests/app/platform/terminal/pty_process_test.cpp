@@ -253,8 +253,9 @@ TEST_F(Pty, FloodsTogetherTakeNoMoreThanTheirShareOfTheCores) {
 
 // A flood counts among those sharing the pace while its output waits to be taken, and no more
 // once its program has gone quiet, so that a later flood is not paced for floods long over.
-// Each sink holds on at its first paced piece until every flood has reached one, so that the floods
-// overlap however the machine schedules their programs.
+// A queued read is held until the reader sees a flood, so that every program outruns its sink
+// however slowly the machine runs it; then each sink holds on at its first paced piece until every
+// flood has reached one, so that the floods overlap.
 TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
   ASSERT_EQ(PtyReader::floodsBeingTaken(), 0);
   constexpr int kFloods = 3;
@@ -262,9 +263,10 @@ TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
   const int flooded = std::min(niceOf(QStringLiteral("/proc/thread-self/stat")) + PtyReader::kNicer, 19);
   std::mutex gateMutex;
   std::condition_variable gate;
+  int started = 0;
   int arrived = 0;
   int countedWhenAllArrived = -1;
-  bool released = false;
+  std::atomic<bool> released = false;
   std::atomic<qint64> taken = 0;
   std::vector<std::unique_ptr<PtyProcess>> processes;
   // Frees the sinks before the processes end, also when an assertion returns early.
@@ -276,13 +278,24 @@ TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
     gate.notify_all();
     for (auto& process : processes) process->terminate();
   });
+  // Until the reader of process `i` sees a flood; only read once start() has returned.
+  const auto holdUntilFlooding = [&](int i) {
+    {
+      std::unique_lock<std::mutex> lock(gateMutex);
+      gate.wait(lock, [&] { return started > i || released; });
+    }
+    while (!released && !processes[static_cast<std::size_t>(i)]->outputIsFlooding())
+      std::this_thread::sleep_for(1ms);
+  };
   for (int i = 0; i < kFloods; ++i) {
     processes.push_back(std::make_unique<PtyProcess>());
     auto waited = std::make_shared<bool>(false);
-    processes.back()->setReaderSink([&, waited](const char*, std::size_t n) {
+    processes.back()->setReaderSink([&, i, waited](const char*, std::size_t n) {
       taken += static_cast<qint64>(n);
       // Only the sink thread of a paced flood runs at the flood's priority.
       if (*waited || niceOf(QStringLiteral("/proc/thread-self/stat")) != flooded) {
+        // Reads larger than the reading thread hands over itself come on the sink thread.
+        if (!*waited && n > PtyReader::kDirectBytes) holdUntilFlooding(i);
         std::this_thread::sleep_for(2ms);  // slower than the program writes
         return;
       }
@@ -298,6 +311,11 @@ TEST_F(Pty, AFloodCountsAgainstTheOthersOnlyWhileItsOutputWaits) {
     options.program = QStringLiteral("/bin/sh");
     options.arguments = {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero; sleep 60").arg(kBytes)};
     ASSERT_TRUE(processes.back()->start(options));
+    {
+      std::lock_guard<std::mutex> lock(gateMutex);
+      started = i + 1;
+    }
+    gate.notify_all();
   }
   ASSERT_TRUE(testenv::waitUntil([&] { return taken >= kFloods * kBytes; }, 90s)) << taken << " bytes taken";
   {
