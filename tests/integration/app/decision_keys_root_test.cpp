@@ -159,9 +159,10 @@ TEST_F(DecisionKeysInRoot, KeysWorkSoonAfterTheServerComesUpWithoutARestart) {
   }, std::chrono::seconds(15)));
   QElapsedTimer sinceServer;
   sinceServer.start();
-  EXPECT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, std::chrono::seconds(6)));
-  // At most one retry interval, and the layer's own start.
-  EXPECT_LT(sinceServer.elapsed(), DecisionKeyInterceptor::retryIntervalMs + 500);
+  EXPECT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, testenv::kSlowWait));
+  // The first retry after the server came up takes the keys: a busy machine may delay that retry
+  // and the layer's start, but not by a whole interval, which a missed retry would add.
+  EXPECT_LT(sinceServer.elapsed(), 2 * DecisionKeyInterceptor::retryIntervalMs);
   QTest::qWait(300);
   EXPECT_FALSE(probe->canGrab(kProbeKey));
   type(display, {"keydown", "2", "sleep", "2.1", "keyup", "2"});

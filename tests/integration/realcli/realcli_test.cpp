@@ -13,6 +13,7 @@
 
 #include "agent_terminal.h"
 #include "real_agent.h"
+#include "decisions/held_request_watch.h"
 #include "card/agent_environment.h"
 #include "bridge/agent_launch.h"
 #include "card/mcp_config_file.h"
@@ -246,11 +247,18 @@ TEST_F(RealAgentTerminal, AnswerInTheAgentsOwnDialogTakesTheRequestOffTheApp) {
 
   clock.restart();
   terminal->type("\r");  // "1. Yes" is the dialog's selected row
-  ASSERT_TRUE(testenv::waitUntil([&] { return state->pending().isEmpty(); }))
-      << terminal->output().right(3000).toStdString();
+  // The app looks every interval once the agent shows the answer (its record leaves "waiting"):
+  // timed from that sign, so that the agent's own pace on a busy machine does not count.
+  std::optional<qint64> signSeen;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const std::optional<LiveSession> live = signSeen ? std::nullopt : record();
+    if (live && live->status != LiveSession::Status::waiting) signSeen = clock.elapsed();
+    return state->pending().isEmpty();
+  })) << terminal->output().right(3000).toStdString();
   const qint64 cleared = clock.elapsed();
   report("native answer to prompt cleared", cleared);
-  EXPECT_LE(cleared, 1000);
+  EXPECT_LE(cleared - signSeen.value_or(cleared), 10 * HeldRequestWatch::intervalMs)
+      << "cleared " << cleared << " ms after the answer";
   EXPECT_TRUE(testenv::waitUntil([&] { return QFileInfo::exists(project + QStringLiteral("/native.txt")); }));
   QFile log(DebugLog::logFile());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // would send, the auto-scroll bands, the 6 s reset, the reveal and the column report.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -97,11 +98,14 @@ TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClear
   EXPECT_FALSE(grid.bandShown(Edge::bottom));
 
   // A drop on a gap between cards leaves the drag for the reset to clear.
+  QElapsedTimer sinceDrag;
+  sinceDrag.start();
   grid.beginDrag(store->sessions()[0]->id());
   EXPECT_TRUE(view.pool()->existing(store->sessions()[1]->id())->isCandidate());
-  QTest::qWait(CockpitCardGrid::kDragResetMs - 1500);
-  EXPECT_TRUE(grid.dragging());
-  ASSERT_TRUE(testenv::waitUntil([&] { return !grid.dragging(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !grid.dragging(); },
+                                 std::chrono::milliseconds(CockpitCardGrid::kDragResetMs) + testenv::kSlowWait));
+  // Not before the reset's time: a coarse timer may fire up to 5 % early.
+  EXPECT_GE(sinceDrag.elapsed(), CockpitCardGrid::kDragResetMs * 95 / 100);
   EXPECT_FALSE(view.pool()->existing(store->sessions()[1]->id())->isCandidate());
   EXPECT_FALSE(grid.bandShown(Edge::top));
 }

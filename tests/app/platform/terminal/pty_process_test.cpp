@@ -96,12 +96,17 @@ TEST_F(Pty, ASinkTakesTheOutputOnAnotherThreadBeforeTheEndIsReported) {
   sinking.onOutput = [&](const char*, std::size_t) { ADD_FAILURE() << "onOutput runs beside a sink"; };
   sinking.setReaderSink([&](const char* data, std::size_t n) {
     if (inSink.fetch_add(1) > 0) overlapped = true;
+    bool onReadingThread = false;
     {
       const std::lock_guard<std::mutex> hold(lock);
       taken.append(data, static_cast<qsizetype>(n));
       threads.push_back(std::this_thread::get_id());
+      // "start" is small and comes first, so the reading thread hands it over itself.
+      onReadingThread = threads.front() == threads.back();
     }
-    std::this_thread::sleep_for(2ms);
+    // Held long on the reading thread, so that output piles up in the terminal and its next read
+    // is large enough to be queued however slowly the machine runs the writer.
+    std::this_thread::sleep_for(onReadingThread ? 50ms : 2ms);
     inSink.fetch_sub(1);
   });
   QByteArray atTheEnd;
