@@ -124,11 +124,23 @@ class DecisionKeysWithApp : public ::testing::Test {
     type({"keyup", key});
     return answer;
   }
-  // What the recorder's presses typed since the last call ("-" for a key that types nothing).
+  // What the recorder's presses typed since the last call ("-" for a key that types nothing). A
+  // "z", which the app never takes, is typed after them and waited for: the recorder gets its keys
+  // in order, so everything typed before the mark has arrived by then.
   QString received() {
+    type({"key", "z"});
     QString text;
-    for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
-      if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+    testenv::waitUntil([&] {
+      recorderOutput_ += recorder->readAllStandardOutput();
+      const qsizetype end = recorderOutput_.lastIndexOf('\n');
+      if (end < 0) return false;
+      for (const QByteArray& line : recorderOutput_.left(end).split('\n'))
+        if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
+      recorderOutput_.remove(0, end + 1);
+      return text.endsWith(QLatin1Char('z'));
+    }, testenv::kSlowWait);
+    EXPECT_TRUE(text.endsWith(QLatin1Char('z'))) << "the mark did not arrive: " << text.toStdString();
+    if (text.endsWith(QLatin1Char('z'))) text.chop(1);
     return text;
   }
 
@@ -138,6 +150,7 @@ class DecisionKeysWithApp : public ::testing::Test {
   std::unique_ptr<keyprobe::KeyGrabProbe> probe;
   std::unique_ptr<QProcess> app;
   std::vector<std::unique_ptr<QProcess>> pawlets;
+  QByteArray recorderOutput_;  // a line the recorder has not ended yet
 };
 
 TEST_F(DecisionKeysWithApp, HoldingTwoAllowsAlwaysAndKeysTypedMeanwhileStillArrive) {
