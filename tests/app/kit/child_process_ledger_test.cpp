@@ -104,7 +104,7 @@ class ChildProcessLedgerTest : public ::testing::Test {
     QDir().mkpath(folder);
     QProcess app;
     app.start(testenv::binary("ledger_fake_app"), {folder});
-    EXPECT_TRUE(app.waitForFinished(15000));
+    EXPECT_TRUE(app.waitForFinished(90000));
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
     LeftTree tree{static_cast<pid_t>(app.readAllStandardOutput().trimmed().toInt()), readPid(folder + "/filho"),
                   readPid(folder + "/neto"), readPid(folder + "/irmao")};

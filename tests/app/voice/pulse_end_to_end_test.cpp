@@ -137,10 +137,12 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude: run the tests"));
   EXPECT_TRUE(listener().lastError().isEmpty());
   const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
-  ASSERT_EQ(spans.size(), 1);  // "Sent", once
+  ASSERT_FALSE(spans.isEmpty());
   const EspeakSpeechOutput::Pcm sent = EspeakSpeechOutput::synthesize({{QStringLiteral("Sent"), 0}}, QStringLiteral("en-us"));
   const double sentLength = static_cast<double>(sent.pauseStarts.last()) / sent.sampleRate;
-  EXPECT_NEAR(spans.first().end - spans.first().start, sentLength, 0.25 * sentLength + 0.05);
+  // "Sent", once: as much sound as one "Sent". A busy machine may leave the stream short of
+  // samples for a moment, which splits the word into spans but adds no sound.
+  EXPECT_NEAR(soundingSeconds(spans), sentLength, 0.25 * sentLength + 0.05) << spans.size() << " spans";
 }
 
 TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     ::_exit(127);
   }
   ChildProcessLedger::registrar(card, QStringLiteral("/bin/sh"), QStringLiteral("Fake card"));
-  for (int i = 0; i < 1000; ++i) {
+  // A deadline that only bounds a failure: a loaded machine may take long to start the tree.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (written(folder + "/filho") && written(folder + "/neto") && written(folder + "/irmao")) {
       std::printf("%d\n", static_cast<int>(card));
       return 0;

@@ -1,5 +1,6 @@
 // The terminal widget fed directly through its surface (no process): how often it paints, the
 // cursor it draws, text through font fallback, focus reports, the bell, the input method's preedit text and zoom.
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -7,6 +8,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "support/test_env.h"
 #include "platform/terminal/terminal_font.h"
@@ -19,9 +23,29 @@ using namespace std::chrono_literals;
 // Keeps what the view sends to the program.
 class RecordingView : public TerminalView {
  public:
+  RecordingView() { clock_.start(); }
   QByteArray sent;
+  std::vector<qint64> paintTimes;  // when each paint ended, in ms since the view was made
   void send(QByteArrayView data) override { sent.append(data.data(), data.size()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    TerminalView::paintEvent(event);
+    paintTimes.push_back(clock_.elapsed());
+  }
+
+ private:
+  QElapsedTimer clock_;
 };
+
+// The median time between the paints from the `first`-th on.
+qint64 medianGap(const std::vector<qint64>& times, std::size_t first) {
+  std::vector<qint64> gaps;
+  for (std::size_t i = first + 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+  if (gaps.empty()) return std::numeric_limits<qint64>::max();
+  std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+  return gaps[gaps.size() / 2];
+}
 
 class Drawing : public ::testing::Test {
  protected:
@@ -72,8 +96,12 @@ TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrameAndSlowerWithoutAKey) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   QCoreApplication::sendEvent(&view, &key);
   ASSERT_EQ(view.sent, "a");
+  const std::size_t firstAfterKey = view.paintTimes.size();
   const auto [paints, ms] = floodFor(view, 600, fed);
-  EXPECT_GT(paints, ms / TerminalView::kBackgroundFrameMilliseconds + 3) << "after a key: " << paints << " in " << ms;
+  // Frames come sooner than the slower rate allows (a coarse timer fires at most 5 % early): a
+  // busy machine paints fewer frames, but the frame clock still asks for them at the full rate.
+  EXPECT_LT(medianGap(view.paintTimes, firstAfterKey), TerminalView::kBackgroundFrameMilliseconds * 95 / 100)
+      << "after a key: " << paints << " paints in " << ms << " ms";
   EXPECT_LE(paints, ms / TerminalView::kFrameMilliseconds + 3) << paints << " paints in " << ms << " ms";
   // The last batch is on screen after the next frame.
   const int afterFlood = view.paintCount();
