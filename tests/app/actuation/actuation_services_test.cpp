@@ -156,7 +156,9 @@ TEST(SelectionGrabberTest, TrimsRefusesBlankAndAnswersByTheDeadline) {
   timer.start();
   grab(result);
   ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }));
-  EXPECT_LT(timer.elapsed(), 450);
+  // Ended by the grab's own deadline, not by the owner: well before ten deadlines on any machine.
+  EXPECT_GE(timer.elapsed(), SelectionGrabber::deadlineMs * 95 / 100);
+  EXPECT_LT(timer.elapsed(), 10 * SelectionGrabber::deadlineMs);
   EXPECT_EQ(std::get<SelectionGrabber::Failure>(*result), SelectionGrabber::Failure::nothingCopied);
   result.reset();
   late(QStringLiteral("too late"));

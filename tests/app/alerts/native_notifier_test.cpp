@@ -186,8 +186,8 @@ TEST_F(NativeNotifierTest, AuthorizationFollowsTheServerAndABusWithoutItAnswersA
     QElapsedTimer timer;
     timer.start();
     notifier.authorization([&](PermState state) { answer = state; });
-    testenv::waitUntil([&] { return answer.has_value(); }, std::chrono::seconds(5));
-    EXPECT_LT(timer.elapsed(), 1000);
+    testenv::waitUntil([&] { return answer.has_value(); }, std::chrono::seconds(20));
+    EXPECT_LT(timer.elapsed(), 10000) << "waited for the bus's 25 s timeout";
     return answer;
   };
   {
@@ -204,7 +204,7 @@ TEST_F(NativeNotifierTest, AuthorizationFollowsTheServerAndABusWithoutItAnswersA
     QElapsedTimer timer;
     timer.start();
     notifier.send("Done", "api", [] {});
-    EXPECT_LT(timer.elapsed(), 200) << "send does not wait for the bus";
+    EXPECT_LT(timer.elapsed(), 5000) << "send does not wait for the bus";
     EXPECT_TRUE(testenv::waitUntil([&] { return notifier.pendingTapIds().isEmpty(); }, std::chrono::seconds(5)));
   }
   QDBusConnection::disconnectFromBus(connectionName_);

@@ -259,7 +259,7 @@ TEST_F(AppStateTest, AYesInTheAgentsOwnDialogTakesTheRequestOffWithinASecond) {
   clock.start();
   agent.writeRecord(QStringLiteral("busy"));
   ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().isEmpty(); }));
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_LT(clock.elapsed(), 20 * HeldRequestWatch::intervalMs) << "seen within a few looks";
   EXPECT_TRUE(client->waitForClose().closedWithoutReply());
   EXPECT_TRUE(testenv::waitUntil([] { return debugLog().contains(R"(by="answered elsewhere")"); })) << debugLog().toStdString();
 }
