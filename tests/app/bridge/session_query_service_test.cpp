@@ -88,13 +88,14 @@ TEST(SessionQueryService, FortySimultaneousClientsAreAllAnswered) {
 TEST(SessionQueryService, AClientThatNeverReadsHoldsNothingUp) {
   sq::ServerRig rig;
   ASSERT_TRUE(rig.start());
-  // Contract breaks are sent uncapped: a reply of several megabytes, far more than a socket buffers.
+  // Contract breaks are sent uncapped: a reply of megabytes, several times what a socket buffers
+  // (net.core.wmem_default, some 200 KiB; the server sets no buffer size of its own).
   QList<ContractBreak> breaks;
-  for (int i = 0; i < 40000; ++i)
+  for (int i = 0; i < 12000; ++i)
     breaks << ContractBreak{QStringLiteral("s"), QStringLiteral("src/file_%1.cpp").arg(i), QStringLiteral("symbol_%1").arg(i),
                             {QStringLiteral("src/user_of_a_removed_symbol_%1.cpp").arg(i)}};
   ConflictDetector::shared().setState({}, 0, 0, 0, breaks);
-  ASSERT_GT(rig.server->handle("{\"op\":\"conflicts\"}\n", 0).size(), 4 << 20);
+  ASSERT_GT(rig.server->handle("{\"op\":\"conflicts\"}\n", 0).size(), 1 << 20);
 
   RawClient stuck(rig.path);
   ASSERT_TRUE(stuck.send("{\"op\":\"conflicts\"}\n"));
