@@ -15,6 +15,7 @@
 #include "cockpit/view/cockpit_card_pool.h"
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
+#include "cockpit/view/cockpit_scroll_router.h"
 #include "cockpit/view/cockpit_sleeping_list.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
@@ -86,10 +87,7 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   // The bar of agent sessions running outside the cockpit comes with the session browser, the
   // Teams sidebar (which sets the group filter) with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
-  optionScroll_->onWheel = [this](QWheelEvent* wheel) {
-    QScrollBar* bar = grid_->verticalScrollBar();
-    bar->setValue(bar->value() - wheel->angleDelta().y() * bar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
-  };
+  optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
   connect(store, &CockpitStore::optionScrollOverlayChanged, this,
           [this] { if (store_) optionScroll_->setWanted(store_->optionScrollOverlay()); });
   optionScroll_->setWanted(store->optionScrollOverlay());
