@@ -5,12 +5,14 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_banner.h"
+#include "cockpit/view/cockpit_broadcast_bar.h"
 #include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_card_pool.h"
 #include "cockpit/view/cockpit_header.h"
@@ -24,6 +26,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/settings_values.h"
 #include "kit/theme.h"
 
 namespace {
@@ -45,6 +48,10 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   column->setSpacing(12);
   header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
   column->addWidget(header_);
+  broadcastBar_ = new CockpitBroadcastBar(store, this);
+  broadcastBar_->onGroupCreated = [this] { setShowGroups(true); };
+  column->addWidget(broadcastBar_);
+  showGroups_ = SettingsValues::readBool(QSettings(), kGroupSidebarOpenKey, true);
   selectionBanner_ = new CockpitBanner(Theme::Colors::accent, Theme::Colors::accent, QFont::DemiBold, this);
   selectionBanner_->setObjectName(QStringLiteral("selectionBanner"));
   selectionBanner_->setContent(QStringLiteral("keyboard"), localized(QStringLiteral("Cockpit Selection Mode")),
@@ -168,6 +175,11 @@ std::optional<CockpitView::FilterBannerContent> CockpitView::filterBannerContent
     }
   }
   return std::nullopt;
+}
+
+void CockpitView::setShowGroups(bool shown) {
+  QSettings().setValue(kGroupSidebarOpenKey, shown);
+  showGroups_ = shown;
 }
 
 void CockpitView::setGroupFilter(const GroupFilter& filter) {
