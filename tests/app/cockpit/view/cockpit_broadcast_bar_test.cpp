@@ -145,7 +145,7 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
 
   // A blank name creates nothing, through the button's state or Return in the field.
   sheet->field()->clear();
-  QTest::keyClicks(sheet->field(), " \t ");
+  sheet->field()->insert(" \t ");
   EXPECT_FALSE(sheet->createButton()->isEnabled());
   QTest::keyClick(sheet->field(), Qt::Key_Return);
   EXPECT_TRUE(WorkGroupStore::shared().groups().isEmpty());

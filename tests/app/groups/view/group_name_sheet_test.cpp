@@ -33,7 +33,7 @@ TEST(GroupNameSheet, CreateFollowsTheTrimmedNameButReturnAlwaysCalls) {
   for (const Case& c : {Case{"", false}, Case{" \t", false}, Case{"\n", true}, Case{"  Lyra ", true}}) {
     SCOPED_TRACE(c.text);
     sheet.field()->clear();
-    QTest::keyClicks(sheet.field(), QString::fromUtf8(c.text));
+    sheet.field()->insert(QString::fromUtf8(c.text));  // as typed: the field reports the edit
     EXPECT_EQ(presenter.name, QString::fromUtf8(c.text)) << "the presenter keeps the name";
     EXPECT_EQ(sheet.createButton()->isEnabled(), c.enabled);
   }
