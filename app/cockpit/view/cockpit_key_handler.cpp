@@ -115,7 +115,10 @@ bool CockpitKeyHandler::cycle(const QKeyEvent& event, bool act) {
   else if (c == u"'" || c == u"`")
     step = -1;
   if (!step) return false;
-  if (act) focus_->focusCard(store_->cycle(step));
+  if (act) {
+    focus_->focusedSession();  // the store's active terminal follows the keyboard first
+    focus_->focusCard(store_->cycle(step));
+  }
   return true;
 }
 
@@ -146,7 +149,10 @@ bool CockpitKeyHandler::selectionKey(const QKeyEvent& event, bool act) {
   if (!store_->selectionMode()) return false;
   if (const std::optional<CockpitStore::Move> move = arrowMove(event.key())) {
     // An edge with no neighbour still takes the arrow.
-    if (act) focus_->focusCard(store_->neighbor(*move));
+    if (act) {
+      focus_->focusedSession();
+      focus_->focusCard(store_->neighbor(*move));
+    }
     return true;
   }
   if (act) store_->setSelectionMode(false);

@@ -48,19 +48,26 @@ void CockpitPendingBinding::refresh() {
 
 bool CockpitPendingBinding::eventFilter(QObject* watched, QEvent* event) {
   if (watched == card_ && event->type() == QEvent::Resize) refresh();
-  if (watched == overlay_ && event->type() == QEvent::Show)
-    // Where the answer buttons are on the screen once the card is placed (the running-app checks).
-    QTimer::singleShot(0, this, [this] {
-      auto* overlay = qobject_cast<CockpitPendingOverlay*>(overlay_.data());
-      if (!overlay || !overlay->isVisible() || !overlay->decision()) return;
-      QStringList centres;
-      for (QPushButton* button : overlay->buttons()) {
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        centres.append(QStringLiteral("%1=%2,%3").arg(button->text()).arg(at.x()).arg(at.y()));
-      }
-      DebugLog::event(QStringLiteral("cockpit_pending_shown"),
-                      {{QStringLiteral("id"), overlay->decision()->id.toString(QUuid::WithoutBraces)},
-                       {QStringLiteral("buttons"), centres.join(QLatin1Char(';'))}});
-    });
+  const QEvent::Type type = event->type();
+  // Where the answer buttons are on the screen once the card has placed the panel (the
+  // running-app checks click them): told again whenever the panel moves or resizes.
+  if (watched == overlay_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+    QTimer::singleShot(0, this, &CockpitPendingBinding::logButtons);
   return false;
+}
+
+void CockpitPendingBinding::logButtons() {
+  auto* overlay = qobject_cast<CockpitPendingOverlay*>(overlay_.data());
+  if (!overlay || !overlay->isVisible() || !overlay->decision()) return;
+  QStringList centres;
+  for (QPushButton* button : overlay->buttons()) {
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    centres.append(QStringLiteral("%1=%2,%3").arg(button->text()).arg(at.x()).arg(at.y()));
+  }
+  const QString told = centres.join(QLatin1Char(';'));
+  if (told == loggedButtons_) return;
+  loggedButtons_ = told;
+  DebugLog::event(QStringLiteral("cockpit_pending_shown"),
+                  {{QStringLiteral("id"), overlay->decision()->id.toString(QUuid::WithoutBraces)},
+                   {QStringLiteral("buttons"), told}});
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 class AppState;
@@ -30,10 +31,12 @@ class CockpitPendingBinding : public QObject {
   CockpitPendingBinding(CockpitStore* store, CockpitSession* session, CockpitCardView* card,
                         CockpitPendingOverlay* overlay);
   void followAppState();
+  void logButtons();
 
   QPointer<CockpitStore> store_;
   QPointer<CockpitSession> session_;
   QPointer<QWidget> card_;  // the CockpitCardView (a plain pointer type: it may be mid-destruction)
   QPointer<QWidget> overlay_;  // the CockpitPendingOverlay, likewise
   QPointer<AppState> appState_;
+  QString loggedButtons_;
 };

@@ -109,6 +109,7 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   EXPECT_TRUE(eventually([&] { return input(pid).contains("rm -rf x"); }));
   EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("rm -rf x"); }));
   EXPECT_TRUE(bar.field()->text().isEmpty());
+  EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
 
   // Agents alone take it as a prompt, and a switched-off denylist asks nothing.
   for (const bool shellSelected : {false, true}) {

@@ -301,14 +301,22 @@ TEST_F(CockpitKeyboardTest, CardSelectionMovesWithArrowsAndEndsOnAnyOtherKey) {
   QCoreApplication::processEvents();
   const QList<QUuid> order = navigation();
   ASSERT_EQ(order.size(), 3);
+  auto holdsKeyboard = [&](const QUuid& id) {
+    controller_->cardFocus().focusCard(id);
+    return eventually([&] {
+      const CockpitSession* owner = store().sessionOwning(controller_->window()->focusWidget());
+      return owner && owner->id() == id;
+    });
+  };
   store().setSelectionMode(true);
-  store().setActiveTerminal(order[0]);
+  ASSERT_TRUE(holdsKeyboard(order[0]));
   EXPECT_FALSE(press(Qt::Key_Up));
   EXPECT_EQ(store().activeTerminal(), order[0]) << "the top row has nothing above";
   EXPECT_TRUE(store().selectionMode());
-  store().setActiveTerminal(order[1]);
+  ASSERT_TRUE(holdsKeyboard(order[1]));
   EXPECT_FALSE(press(Qt::Key_Down));
-  EXPECT_EQ(store().activeTerminal(), store().neighbor(CockpitStore::Move::down).value_or(order[2]));
+  EXPECT_TRUE(eventually([&] { return store().activeTerminal() == order[2]; }))
+      << "nothing below the top right card: the last card";
   EXPECT_TRUE(store().selectionMode());
   EXPECT_FALSE(press(Qt::Key_Return));
   EXPECT_FALSE(store().selectionMode());
