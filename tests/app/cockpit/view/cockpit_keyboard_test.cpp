@@ -375,3 +375,25 @@ TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout)
   wheel(QPoint(0, -120), Qt::NoModifier, Qt::ScrollBegin);
   EXPECT_EQ(bar->value(), ended) << "the next gesture starts without the grid";
 }
+
+TEST_F(CockpitKeyboardTest, CtrlShiftJTogglesTheFocusedCardsDrawerOnly) {
+  const QList<CockpitSession*> cards = shells(2);
+  CockpitSession* card = cards.first();
+  auto handled = [&] {
+    return controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift), controller_->window(), false);
+  };
+  EXPECT_FALSE(handled()) << "no card in full view: the key goes on";
+  store().enterFullView(card->id());
+  ASSERT_TRUE(handled());
+  EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
+  EXPECT_TRUE(store().terminalDrawerOpen().contains(card->id()));
+  press(Qt::Key_J, kCtrlShift);
+  EXPECT_FALSE(store().terminalDrawerOpen().contains(card->id()));
+  EXPECT_FALSE(controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift | Qt::AltModifier),
+                                          controller_->window(), false));
+  // A child terminal in full view has no drawer of its own.
+  CockpitSession* child = store().openChildTerminal(*card);
+  ASSERT_NE(child, nullptr);
+  store().setFocused(child->id());
+  EXPECT_FALSE(handled());
+}
