@@ -5,11 +5,12 @@
 CommandTapDetector::CommandTapDetector(double window, double longestTap, std::function<double()> clock)
     : janela(window), duracaoMaxima(longestTap), agora(std::move(clock)) {}
 
-bool CommandTapDetector::flagsChanged(std::uint64_t flags) {
+bool CommandTapDetector::flagsChanged(std::uint64_t flags, std::optional<double> at) {
+  const double now = at ? *at : agora();
   const bool spoiled = flags & ModifierFlags::spoiling;
   if (flags & ModifierFlags::ctrl) {
     if (!descidaEm) {
-      descidaEm = agora();
+      descidaEm = now;
       envenenado = spoiled;
     } else if (spoiled) {
       envenenado = true;
@@ -21,7 +22,6 @@ bool CommandTapDetector::flagsChanged(std::uint64_t flags) {
   const bool pressSpoiled = envenenado;
   descidaEm.reset();
   envenenado = false;
-  const double now = agora();
   if (spoiled || pressSpoiled || now - pressedAt > duracaoMaxima) {
     ultimoToque.reset();
     return false;

@@ -11,7 +11,8 @@ class CommandTapDetector {
   CommandTapDetector(double janela, double duracaoMaxima, std::function<double()> agora);
 
   // One change of the modifier flags; true exactly when the second tap completes.
-  bool flagsChanged(std::uint64_t flags);
+  // `at` is the change's own time in seconds; without it the detector reads `agora`.
+  bool flagsChanged(std::uint64_t flags, std::optional<double> at = std::nullopt);
   // A non-modifier key went down: a held Command becomes a chord and a waiting tap is forgotten.
   void keyDown();
 

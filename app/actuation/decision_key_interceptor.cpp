@@ -6,7 +6,7 @@
 #include "platform/input/modifier_flags.h"
 
 DecisionKeyInterceptor::DecisionKeyInterceptor(KeyInputLayer* layer, std::function<double()> clock, QObject* parent)
-    : QObject(parent), layer_(layer), doubleCommand_(0.8, clock), commandTap_(0.4, 0.35, clock) {
+    : QObject(parent), layer_(layer), timeline_(clock), doubleCommand_(0.8, clock), commandTap_(0.4, 0.35, clock) {
   retryTimer_.setInterval(retryIntervalMs);
   connect(&retryTimer_, &QTimer::timeout, this, [this] {
     if (!running_ && layer_ && layer_->isTrusted()) start();
@@ -36,7 +36,7 @@ void DecisionKeyInterceptor::start() {
 
 DecisionKeyInterceptor::Verdict DecisionKeyInterceptor::handle(const KeyEvent& event) {
   if (event.type == KeyEvent::Type::flagsChanged) {
-    flagsChanged(event.flags);
+    flagsChanged(event);
     return Verdict::pass;  // modifier changes are only observed
   }
   if (event.type == KeyEvent::Type::keyDownNotice) {
@@ -56,20 +56,37 @@ DecisionKeyInterceptor::Verdict DecisionKeyInterceptor::handle(const KeyEvent& e
   const std::optional<int> digit = digitValue(event.characters);
   // A held digit's release always ends its hold, whatever modifiers are down by then.
   if (!down && digit && heldDigits_.contains(*digit)) return handleDigit(event, *digit);
+  const bool returnKey = event.keyCode == KeyEvent::returnCode || event.keyCode == KeyEvent::keypadEnterCode;
+  const bool escape = event.keyCode == KeyEvent::escapeCode;
+  const DecisionKey decisionKey = escape ? DecisionKey::escape() : DecisionKey::returnKey();
+  // A decision key's repeats and release follow its press, whatever modifiers came since.
+  if ((returnKey || escape) && (event.isRepeat || !down)) return handleDecisionKey(event, decisionKey);
   if (event.flags & ModifierFlags::blocking) return Verdict::pass;
-
-  if (event.keyCode == KeyEvent::returnCode || event.keyCode == KeyEvent::keypadEnterCode)
-    return down && onKey(DecisionKey::returnKey()) ? Verdict::swallow : Verdict::pass;
-  if (event.keyCode == KeyEvent::escapeCode)
-    return down && onKey(DecisionKey::escape()) ? Verdict::swallow : Verdict::pass;
+  if (returnKey || escape) return handleDecisionKey(event, decisionKey);
   if (!digit || *digit < 1) return Verdict::pass;
   return handleDigit(event, *digit);
 }
 
-void DecisionKeyInterceptor::flagsChanged(std::uint64_t flags) {
-  // Both detectors see every change, whatever the chosen shortcut.
-  const bool both = doubleCommand_.flagsChanged(flags);
-  const bool twice = commandTap_.flagsChanged(flags);
+DecisionKeyInterceptor::Verdict DecisionKeyInterceptor::handleDecisionKey(const KeyEvent& event, DecisionKey key) {
+  if (event.type != KeyEvent::Type::keyDown) {
+    swallowedDecisionKeys_.remove(event.keyCode);
+    return Verdict::pass;
+  }
+  // A repeat never answers: it goes where the press it repeats went, so a held key answers once.
+  if (event.isRepeat) return swallowedDecisionKeys_.contains(event.keyCode) ? Verdict::swallow : Verdict::pass;
+  if (!onKey(key)) {
+    swallowedDecisionKeys_.remove(event.keyCode);
+    return Verdict::pass;
+  }
+  swallowedDecisionKeys_.insert(event.keyCode);
+  return Verdict::swallow;
+}
+
+void DecisionKeyInterceptor::flagsChanged(const KeyEvent& event) {
+  // Both detectors see every change, whatever the chosen shortcut, timed by the event itself.
+  const double at = timeline_.at(event.time);
+  const bool both = doubleCommand_.flagsChanged(event.flags, at);
+  const bool twice = commandTap_.flagsChanged(event.flags, at);
   if (both && cockpitShortcut == CockpitShortcut::doubleCommand) onCockpitShortcut();
   if (twice && cockpitShortcut == CockpitShortcut::commandTwice) onCockpitShortcut();
 }

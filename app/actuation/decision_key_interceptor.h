@@ -15,6 +15,7 @@
 #include "actuation/decision_key.h"
 #include "actuation/digit_press_outcome.h"
 #include "actuation/double_command_detector.h"
+#include "kit/event_timeline.h"
 #include "platform/input/key_event.h"
 #include "platform/input/key_grab_set.h"
 
@@ -26,7 +27,8 @@ class DecisionKeyInterceptor : public QObject {
   enum class Verdict { pass, swallow };
   static constexpr int retryIntervalMs = 3000;
 
-  // `clock` gives seconds on a monotonic clock; it drives both detectors.
+  // `clock` gives seconds on a monotonic clock; it times the detectors for a layer whose events
+  // carry no time of their own.
   DecisionKeyInterceptor(KeyInputLayer* layer, std::function<double()> clock, QObject* parent = nullptr);
 
   std::function<bool(DecisionKey)> onKey = [](DecisionKey) { return false; };
@@ -57,7 +59,8 @@ class DecisionKeyInterceptor : public QObject {
   static std::optional<int> digitValue(const QString& characters);
 
  private:
-  void flagsChanged(std::uint64_t flags);
+  void flagsChanged(const KeyEvent& event);
+  Verdict handleDecisionKey(const KeyEvent& event, DecisionKey key);
   std::optional<Verdict> handleF4(const KeyEvent& event);
   Verdict handleDigit(const KeyEvent& event, int digit);
 
@@ -65,6 +68,8 @@ class DecisionKeyInterceptor : public QObject {
   bool running_ = false;
   QTimer retryTimer_;
   QSet<int> heldDigits_;
+  QSet<int> swallowedDecisionKeys_;  // Return, Enter or Escape whose press was swallowed, until released
+  EventTimeline timeline_;
   KeyGrabSet grabs_;
   DoubleCommandDetector doubleCommand_;
   CommandTapDetector commandTap_;

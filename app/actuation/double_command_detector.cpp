@@ -5,7 +5,8 @@
 DoubleCommandDetector::DoubleCommandDetector(double window, std::function<double()> clock)
     : janela(window), agora(std::move(clock)) {}
 
-bool DoubleCommandDetector::flagsChanged(std::uint64_t flags) {
+bool DoubleCommandDetector::flagsChanged(std::uint64_t flags, std::optional<double> at) {
+  const double now = at ? *at : agora();
   if (flags & ModifierFlags::spoiling) envenenado = true;
   const bool left = flags & ModifierFlags::leftCtrl;
   const bool right = flags & ModifierFlags::rightCtrl;
@@ -23,7 +24,7 @@ bool DoubleCommandDetector::flagsChanged(std::uint64_t flags) {
       envenenado = true;
       return true;
     }
-    if (!primeiroAperto) primeiroAperto = agora();
+    if (!primeiroAperto) primeiroAperto = now;
     return false;
   }
   if (armado || envenenado) return false;
@@ -31,7 +32,7 @@ bool DoubleCommandDetector::flagsChanged(std::uint64_t flags) {
     envenenado = true;  // both keys in one change: no first press to time from
     return false;
   }
-  if (agora() - *primeiroAperto <= janela)
+  if (now - *primeiroAperto <= janela)
     armado = true;
   else
     envenenado = true;

@@ -12,7 +12,8 @@ class DoubleCommandDetector {
   DoubleCommandDetector(double janela, std::function<double()> agora);
 
   // One change of the modifier flags; true exactly when the gesture completes with it.
-  bool flagsChanged(std::uint64_t flags);
+  // `at` is the change's own time in seconds; without it the detector reads `agora`.
+  bool flagsChanged(std::uint64_t flags, std::optional<double> at = std::nullopt);
   // A non-modifier key went down: the attempt becomes a chord.
   void keyDown();
 

@@ -10,6 +10,7 @@ QString rawValue(AnswerSource source) {
     case AnswerSource::control: return QStringLiteral("control");
     case AnswerSource::released: return QStringLiteral("released");
     case AnswerSource::answeredElsewhere: return QStringLiteral("answered elsewhere");
+    case AnswerSource::cockpit: return QStringLiteral("cockpit");
   }
   return QStringLiteral("prompt");
 }

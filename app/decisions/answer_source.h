@@ -10,9 +10,10 @@ enum class AnswerSource {
   control,            // pawlet --control resolve
   released,           // given back to the agent unanswered (prompt switched off)
   answeredElsewhere,  // the agent's own dialog answered it
+  cockpit,            // a button of the card's pending-decision overlay in the cockpit grid
 };
 
 namespace AnswerSources {
-// "prompt", "key", "gesture", "control", "released", "answered elsewhere"
+// "prompt", "key", "gesture", "control", "released", "answered elsewhere", "cockpit"
 QString rawValue(AnswerSource source);
 }  // namespace AnswerSources

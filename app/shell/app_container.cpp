@@ -133,6 +133,10 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
   // permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  // The cockpit's keys read characters at the layout's first level, through the one X layer.
+  cockpitOverlay_->setFirstLevelText([layer = static_cast<X11KeyInputLayer*>(keyInput_.get())](int keycode) {
+    return layer->firstLevelText(keycode);
+  });
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   picker_ = std::make_unique<CockpitPickerController>();

@@ -19,7 +19,7 @@ DesktopSession::~DesktopSession() {
   }
 }
 
-QString DesktopSession::start(int width, int height) {
+QString DesktopSession::start(int width, int height, const QString& openboxConfig) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "import", "xprop"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
       return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
@@ -33,7 +33,9 @@ QString DesktopSession::start(int width, int height) {
   display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_->readLine()).trimmed();
   wm_ = std::make_unique<QProcess>();
   wm_->setProcessEnvironment(environment());
-  wm_->start("openbox", {"--sm-disable"});
+  QStringList wmArguments{"--sm-disable"};
+  if (!openboxConfig.isEmpty()) wmArguments << "--config-file" << openboxConfig;
+  wm_->start("openbox", wmArguments);
   if (!wm_->waitForStarted(5000)) return QStringLiteral("openbox did not start");
   const bool managed = testenv::waitUntil(
       [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },

@@ -20,8 +20,9 @@ class DesktopSession {
   DesktopSession() = default;
   ~DesktopSession();
 
-  // Empty on success, else why the desktop could not start.
-  QString start(int width = 1280, int height = 800);
+  // Empty on success, else why the desktop could not start. `openboxConfig` names a configuration
+  // file of the window manager's own (its keyboard and mouse bindings); empty takes its default.
+  QString start(int width = 1280, int height = 800, const QString& openboxConfig = {});
   const QString& display() const { return display_; }
   QProcessEnvironment environment() const;
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "kit/widgets/bottom_anchor.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
@@ -146,3 +147,9 @@ void CockpitCardView::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(border, width));
   painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
 }
+
+void CockpitCardView::setPendingOverlay(QWidget* overlay) {
+  overlay->setParent(this);
+  BottomAnchor::attach(overlay, host_);
+}
+

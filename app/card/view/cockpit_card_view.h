@@ -45,6 +45,9 @@ class CockpitCardView : public QWidget {
   QString shownName() const;
   QString shownState() const;
 
+  // Takes the overlay and keeps it over the bottom of the terminal area, at full width, raised.
+  void setPendingOverlay(QWidget* overlay);
+
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:

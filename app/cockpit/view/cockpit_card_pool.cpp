@@ -3,6 +3,7 @@
 #include "card/view/cockpit_card_view.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_pending_binding.h"
 
 CockpitCardPool::CockpitCardPool(CockpitStore* store, QObject* parent) : QObject(parent), store_(store) {
   connect(store, &CockpitStore::sessionsChanged, this, &CockpitCardPool::dropGone);
@@ -16,6 +17,7 @@ CockpitCardView* CockpitCardPool::card(CockpitSession* session, QWidget* parent)
   if (CockpitCardView* made = existing(session->id())) return made;
   auto* card = new CockpitCardView(session, store_, parent);
   cards_.insert(session->id(), card);
+  CockpitPendingBinding::attach(store_, session, card);
   Q_EMIT cardMade(card);
   return card;
 }

@@ -1,13 +1,20 @@
 #include "cockpit/view/cockpit_overlay_controller.h"
 
 #include <QApplication>
+#include <chrono>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "cockpit/view/cockpit_alt_gesture.h"
+#include "cockpit/view/cockpit_card_focus.h"
+#include "cockpit/view/cockpit_key_handler.h"
+#include "cockpit/view/cockpit_scroll_router.h"
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_frame.h"
 #include "report/session_activity_recorder.h"
@@ -21,6 +28,13 @@ CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(pa
   settling_.setSingleShot(true);
   settling_.setInterval(kActivationSettleMs);
   connect(&settling_, &QTimer::timeout, this, &CockpitOverlayController::stateChanged);
+  cardFocus_ = std::make_unique<CockpitCardFocus>(&store_, [this]() -> QWidget* { return window_; });
+  keys_ = std::make_unique<CockpitKeyHandler>(&store_, cardFocus_.get());
+  altGesture_ = std::make_unique<CockpitAltGesture>(&store_, cardFocus_.get(),
+                                                    [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  });
+  scrollRouter_ = std::make_unique<CockpitScrollRouter>(&store_);
   store_.pickFolder = &CockpitOverlayController::chooseFolder;
   store_.giveKeyboard = &TerminalKeyboard::give;
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -28,6 +42,10 @@ CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(pa
       publish(CockpitState::closed);
       store_.terminateAll();
     });
+}
+
+void CockpitOverlayController::setFirstLevelText(std::function<std::optional<QString>(int keycode)> query) {
+  keys_->firstLevelText = std::move(query);
 }
 
 CockpitOverlayController::~CockpitOverlayController() {
@@ -63,8 +81,7 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   CockpitWindowFrame::restore(*window_, settings);
   window_->onWillClose = [this] { willClose(); };
   window_->onStateChange = [this] { stateChanged(); };
-  // The key, modifier and scroll handling of the cockpit comes with its own work; until then the
-  // one application filter passes every event on.
+  // The one application filter: the cockpit's keys, its Alt gesture and its wheel routing.
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { stateChanged(); });
@@ -132,6 +149,7 @@ void CockpitOverlayController::willClose() {
   publish(CockpitState::closed);
   store_.releasePoll(CockpitStore::PollHolder::cockpitWindow);
   store_.setSelectionMode(false);
+  altGesture_->reset();
   store_.setOptionScrollOverlay(false);
   if (onClose) onClose();
 }
@@ -144,5 +162,44 @@ void CockpitOverlayController::focusChanged(QWidget* now) {
 }
 
 bool CockpitOverlayController::eventFilter(QObject* watched, QEvent* event) {
-  return QObject::eventFilter(watched, event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+      type != QEvent::Wheel)
+    return false;
+  // A key or wheel reaches a window first, then its widgets: each event is judged once, there.
+  // The shortcut override goes to the focus widget alone and changes nothing here.
+  auto* target = qobject_cast<QWindow*>(watched);
+  if (type == QEvent::ShortcutOverride) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !window_ || widget->window() != window_) return false;
+    if (!keys_->handle(*static_cast<QKeyEvent*>(event), window_, false)) return false;
+    event->accept();  // no shortcut fires before the cockpit's key
+    return true;
+  }
+  if (!target) return false;
+  if (type == QEvent::Wheel) return filterWheel(target, static_cast<QWheelEvent*>(event));
+  return filterKey(target, static_cast<QKeyEvent*>(event));
+}
+
+bool CockpitOverlayController::filterKey(QWindow* target, QKeyEvent* event) {
+  const int key = event->key();
+  const bool press = event->type() == QEvent::KeyPress;
+  const bool modifierKey = key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Shift ||
+                           key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Super_L ||
+                           key == Qt::Key_Super_R || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+  // In every window of the app: a key typed with Alt makes Alt a modifier.
+  if (press && !modifierKey && (event->modifiers() & Qt::AltModifier)) altGesture_->usedAsModifier();
+  if (!window_ || target != window_->windowHandle()) return false;
+  if (key == Qt::Key_Alt) {
+    if (!store_.cockpitTabVisible()) return false;
+    return press ? altGesture_->press(*event) : altGesture_->release(*event);
+  }
+  if (!press || modifierKey) return false;
+  return keys_->handle(*event, window_, true);
+}
+
+bool CockpitOverlayController::filterWheel(QWindow* target, QWheelEvent* event) {
+  if (!window_ || target != window_->windowHandle()) return false;
+  QWidget* hit = window_->childAt(event->position().toPoint());
+  return scrollRouter_->handle(*event, hit ? hit : window_.data(), window_);
 }

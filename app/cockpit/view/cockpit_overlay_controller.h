@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "actuation/drag_watch.h"
@@ -19,6 +20,13 @@
 #include "report/session_activity_recorder.h"
 #include "cockpit/cockpit_store.h"
 
+class CockpitAltGesture;
+class CockpitCardFocus;
+class CockpitKeyHandler;
+class CockpitScrollRouter;
+class QKeyEvent;
+class QWheelEvent;
+class QWindow;
 class WindowWatch;
 
 class CockpitOverlayController : public QObject {
@@ -53,6 +61,15 @@ class CockpitOverlayController : public QObject {
   bool isKeyWindowVisible() const;
   void closeWindow();
 
+  // The text an X keycode types at the keyboard layout's first level; none when it cannot say.
+  // The composition root hands in the key input layer's.
+  void setFirstLevelText(std::function<std::optional<QString>(int keycode)> query);
+  // The cockpit's keyboard, Alt gesture and wheel routing (made with the controller).
+  CockpitKeyHandler& keys() { return *keys_; }
+  CockpitAltGesture& altGesture() { return *altGesture_; }
+  CockpitScrollRouter& scrollRouter() { return *scrollRouter_; }
+  CockpitCardFocus& cardFocus() { return *cardFocus_; }
+
   // A modal chooser of one folder, `prompt` on its accept button; none when cancelled.
   static std::optional<QString> chooseFolder(const QString& prompt);
 
@@ -65,6 +82,8 @@ class CockpitOverlayController : public QObject {
   void stateChanged();
   void willClose();
   void focusChanged(QWidget* now);
+  bool filterKey(QWindow* target, QKeyEvent* event);
+  bool filterWheel(QWindow* target, QWheelEvent* event);
 
   CockpitStore store_;
   DragWatch dragWatch_;
@@ -74,4 +93,8 @@ class CockpitOverlayController : public QObject {
   QPointer<CockpitWindowView> view_;
   QTimer settling_;  // runs while an activating show waits for the focus
   bool closing_ = false;  // closed and not shown again yet
+  std::unique_ptr<CockpitCardFocus> cardFocus_;
+  std::unique_ptr<CockpitKeyHandler> keys_;
+  std::unique_ptr<CockpitAltGesture> altGesture_;
+  std::unique_ptr<CockpitScrollRouter> scrollRouter_;
 };

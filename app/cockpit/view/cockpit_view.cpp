@@ -5,16 +5,19 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_banner.h"
+#include "cockpit/view/cockpit_broadcast_bar.h"
 #include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_card_pool.h"
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
+#include "cockpit/view/cockpit_scroll_router.h"
 #include "cockpit/view/cockpit_sleeping_list.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
@@ -23,6 +26,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/settings_values.h"
 #include "kit/theme.h"
 
 namespace {
@@ -44,6 +48,10 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   column->setSpacing(12);
   header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
   column->addWidget(header_);
+  broadcastBar_ = new CockpitBroadcastBar(store, this);
+  broadcastBar_->onGroupCreated = [this] { setShowGroups(true); };
+  column->addWidget(broadcastBar_);
+  showGroups_ = SettingsValues::readBool(QSettings(), kGroupSidebarOpenKey, true);
   selectionBanner_ = new CockpitBanner(Theme::Colors::accent, Theme::Colors::accent, QFont::DemiBold, this);
   selectionBanner_->setObjectName(QStringLiteral("selectionBanner"));
   selectionBanner_->setContent(QStringLiteral("keyboard"), localized(QStringLiteral("Cockpit Selection Mode")),
@@ -86,10 +94,7 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   // The bar of agent sessions running outside the cockpit comes with the session browser, the
   // Teams sidebar (which sets the group filter) with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
-  optionScroll_->onWheel = [this](QWheelEvent* wheel) {
-    QScrollBar* bar = grid_->verticalScrollBar();
-    bar->setValue(bar->value() - wheel->angleDelta().y() * bar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
-  };
+  optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
   connect(store, &CockpitStore::optionScrollOverlayChanged, this,
           [this] { if (store_) optionScroll_->setWanted(store_->optionScrollOverlay()); });
   optionScroll_->setWanted(store->optionScrollOverlay());
@@ -170,6 +175,11 @@ std::optional<CockpitView::FilterBannerContent> CockpitView::filterBannerContent
     }
   }
   return std::nullopt;
+}
+
+void CockpitView::setShowGroups(bool shown) {
+  QSettings().setValue(kGroupSidebarOpenKey, shown);
+  showGroups_ = shown;
 }
 
 void CockpitView::setGroupFilter(const GroupFilter& filter) {

@@ -18,6 +18,7 @@
 #include "live/live_session.h"
 
 class CockpitBanner;
+class CockpitBroadcastBar;
 class CockpitCardGrid;
 class CockpitCardPool;
 class CockpitHeader;
@@ -73,6 +74,11 @@ class CockpitView : public QWidget {
   QString hintTitle() const;
   QWidget* fullView() const { return full_; }
   CockpitBanner* selectionBanner() const { return selectionBanner_; }
+  CockpitBroadcastBar* broadcastBar() const { return broadcastBar_; }
+  // The Teams sidebar preference, "cockpit.groupSidebarOpen" (on unless turned off).
+  static inline const QString kGroupSidebarOpenKey = QStringLiteral("cockpit.groupSidebarOpen");
+  bool showGroups() const { return showGroups_; }
+  void setShowGroups(bool shown);
   CockpitBanner* filterBanner() const { return filterBanner_; }
   CockpitOptionScrollOverlay* optionScrollOverlay() const { return optionScroll_; }
 
@@ -93,6 +99,8 @@ class CockpitView : public QWidget {
   CockpitCardPool* pool_;
   CockpitHeader* header_ = nullptr;
   CockpitBanner* selectionBanner_ = nullptr;
+  CockpitBroadcastBar* broadcastBar_ = nullptr;
+  bool showGroups_ = true;
   CockpitBanner* filterBanner_ = nullptr;
   CockpitOptionScrollOverlay* optionScroll_ = nullptr;
   GroupFilter groupFilter_ = GroupFilter::all();

@@ -23,4 +23,5 @@ struct KeyEvent {
   QString characters;          // what the key types without modifiers
   bool isRepeat = false;       // an auto-repeated key-down
   bool retypedByUs = false;    // a key the interceptor re-typed itself
+  std::uint32_t time = 0;      // the X server's milliseconds of the event; 0 when the layer has none
 };

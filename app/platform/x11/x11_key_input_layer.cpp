@@ -241,12 +241,16 @@ class X11KeyInputLayer::Worker {
 
   void readMeanings() {
     meanings_.clear();
+    auto firstLevel = std::make_shared<X11KeyInputLayer::FirstLevelTable>();
     const xkb_layout_index_t layout = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
     for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= xkb_keymap_max_keycode(keymap_); ++code) {
       const xkb_keysym_t* syms = nullptr;
       KeyMeaning meaning;
       if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &syms) > 0) {
         const xkb_keysym_t sym = syms[0];
+        if (code < firstLevel->size())
+          if (const char32_t text = xkb_keysym_to_utf32(sym); text >= 0x20 && text != 0x7f)
+            (*firstLevel)[code] = QString::fromUcs4(&text, 1);
         meaning.modifier = modifierFlagsOf(sym);
         if (sym == XKB_KEY_Return) meaning.keyCode = KeyEvent::returnCode;
         if (sym == XKB_KEY_KP_Enter) meaning.keyCode = KeyEvent::keypadEnterCode;
@@ -262,6 +266,7 @@ class X11KeyInputLayer::Worker {
       }
       if (meaning.keyCode >= 0 || !meaning.characters.isEmpty() || meaning.modifier) meanings_[code] = meaning;
     }
+    owner_->publishFirstLevel(std::move(firstLevel));
   }
 
   void selectRawEvents() {
@@ -401,10 +406,10 @@ class X11KeyInputLayer::Worker {
         handleTakenPress(press);
     } else if (type == XCB_KEY_RELEASE) {
       // A release that came while the keyboard was still ours carries no raw event.
-      const auto code = reinterpret_cast<xcb_key_release_event_t*>(event)->detail;
-      hotKeys_->releaseKey(code);
-      rawDown_.erase(code);
-      releaseTaken(code);
+      const auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+      hotKeys_->releaseKey(release->detail);
+      rawDown_.erase(release->detail);
+      releaseTaken(release->detail, release->time);
     } else if (primary_->handle(event)) {
       return;
     } else if (pointer_->selectionNotice(event)) {
@@ -437,9 +442,10 @@ class X11KeyInputLayer::Worker {
     applyGrabs();
   }
 
-  KeyEvent eventFor(xcb_keycode_t code, KeyEvent::Type type) const {
+  KeyEvent eventFor(xcb_keycode_t code, KeyEvent::Type type, xcb_timestamp_t time) const {
     KeyEvent event;
     event.type = type;
+    event.time = time;
     event.platformCode = code;
     event.flags = flags_;
     const auto found = meanings_.find(code);
@@ -474,27 +480,27 @@ class X11KeyInputLayer::Worker {
       const bool optionChanged = (flags ^ flags_) & ModifierFlags::option;
       flags_ = flags;
       if (optionChanged) dragStep();
-      post(eventFor(code, KeyEvent::Type::flagsChanged), nullptr);
+      post(eventFor(code, KeyEvent::Type::flagsChanged, raw->time), nullptr);
       return;
     }
     if (press) {
       rawDown_.insert(code);
-      post(eventFor(code, KeyEvent::Type::keyDownNotice), nullptr);
+      post(eventFor(code, KeyEvent::Type::keyDownNotice, raw->time), nullptr);
       return;
     }
     rawDown_.erase(code);
     // A held digit's release comes from here; the focused application gets it too (unpaired).
-    releaseTaken(code);
+    releaseTaken(code, raw->time);
   }
 
   // The release of a key whose press was taken, told once whichever way it came.
-  void releaseTaken(xcb_keycode_t code) {
+  void releaseTaken(xcb_keycode_t code, xcb_timestamp_t time) {
     swallowedDown_.erase(code);
-    if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp), nullptr);
+    if (pressedTaken_.erase(code)) post(eventFor(code, KeyEvent::Type::keyUp, time), nullptr);
   }
 
   void handleTakenPress(xcb_key_press_event_t* press) {
-    KeyEvent event = eventFor(press->detail, KeyEvent::Type::keyDown);
+    KeyEvent event = eventFor(press->detail, KeyEvent::Type::keyDown, press->time);
     const bool asynchronous = event.keyCode == KeyEvent::f4Code && wanted_.f4;
     event.isRepeat = !pressedTaken_.insert(press->detail).second;
     if (asynchronous) {
@@ -531,7 +537,7 @@ class X11KeyInputLayer::Worker {
       xcb_ungrab_keyboard(c_, press->time);
       if (!event.characters.isEmpty()) swallowedDown_.insert(press->detail);
       // A quick tap: its raw release came before the taken press, so it ends the hold now.
-      if (!rawDown_.count(press->detail)) releaseTaken(press->detail);
+      if (!rawDown_.count(press->detail)) releaseTaken(press->detail, press->time);
     } else {
       xcb_allow_events(c_, XCB_ALLOW_REPLAY_KEYBOARD, press->time);
     }
@@ -636,6 +642,22 @@ bool X11KeyInputLayer::isTrusted() {
 
 bool X11KeyInputLayer::isRunning() const { return worker_ && worker_->running; }
 
+std::optional<QString> X11KeyInputLayer::firstLevelText(int keycode) const {
+  std::shared_ptr<const FirstLevelTable> table;
+  {
+    std::lock_guard lock(firstLevelMutex_);
+    table = firstLevel_;
+  }
+  if (!table) return std::nullopt;
+  if (keycode < 0 || keycode >= int(table->size())) return QString();
+  return (*table)[std::size_t(keycode)];
+}
+
+void X11KeyInputLayer::publishFirstLevel(std::shared_ptr<const FirstLevelTable> table) {
+  std::lock_guard lock(firstLevelMutex_);
+  firstLevel_ = std::move(table);
+}
+
 bool X11KeyInputLayer::start() {
   if (isRunning()) return true;
   worker_.reset();
@@ -645,7 +667,10 @@ bool X11KeyInputLayer::start() {
     return false;
   }
   auto worker = std::make_unique<Worker>(this, connection);
-  if (!worker->setUp()) return false;
+  if (!worker->setUp()) {
+    publishFirstLevel(nullptr);
+    return false;
+  }
   worker_ = std::move(worker);
   DebugLog::event(QStringLiteral("key_input_started"));
   return true;

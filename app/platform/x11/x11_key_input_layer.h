@@ -11,9 +11,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "platform/input/actuation_layer.h"
 #include "platform/input/key_input_layer.h"
@@ -44,6 +48,11 @@ class X11KeyInputLayer : public QObject, public KeyInputLayer, public ActuationL
   void readPrimarySelection(std::function<void(SelectionText)> done) override;
 
   bool isRunning() const;
+  // The text an X keycode types at the active layout's first level (no modifiers): "0" for the
+  // key of 0 on any layout. Empty for a key that types nothing; none while the layer has no
+  // keymap. Safe from any thread.
+  std::optional<QString> firstLevelText(int keycode) const;
+  using FirstLevelTable = std::array<QString, 256>;
   // Escape went down, taken or not (frame select's monitor of keys going to other applications).
   std::function<void()> onEscapeNotice;
   // Test hook: the next delivery first blocks the main thread this long (a busy app).
@@ -55,7 +64,12 @@ class X11KeyInputLayer : public QObject, public KeyInputLayer, public ActuationL
   // Runs on the main thread for one event the worker delivered.
   void deliver(const KeyEvent& event, std::shared_ptr<struct KeyAnswer> answer);
 
+  // The worker rebuilds the table with every keymap or layout and publishes it whole.
+  void publishFirstLevel(std::shared_ptr<const FirstLevelTable> table);
+
   QString display_;
+  mutable std::mutex firstLevelMutex_;
+  std::shared_ptr<const FirstLevelTable> firstLevel_;
   std::unique_ptr<Worker> worker_;
   std::atomic<int> answerDelayMs_{0};
 };

@@ -227,3 +227,84 @@ TEST(DecisionKeyInterceptor, DigitValueReadsTheWholeTextAsADecimal) {
   for (const char* none : {"", "+", "-", "1a", "²", "99999999999"})
     EXPECT_EQ(DecisionKeyInterceptor::digitValue(QString::fromUtf8(none)), std::nullopt) << none;
 }
+
+TEST(DecisionKeyInterceptor, ARepeatedDecisionKeyFollowsItsPressAndNeverAnswers) {
+  struct Case {
+    const char* name;
+    int code;
+    bool used;
+    Verdict repeats;
+  };
+  const Case cases[] = {
+      {"escape swallowed", KeyEvent::escapeCode, true, Verdict::swallow},
+      {"escape passed", KeyEvent::escapeCode, false, Verdict::pass},
+      {"return swallowed", KeyEvent::returnCode, true, Verdict::swallow},
+      {"keypad enter passed", KeyEvent::keypadEnterCode, false, Verdict::pass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.keyAnswer = c.used;
+    EXPECT_EQ(f.interceptor.handle(special(Type::keyDown, c.code)), c.used ? Verdict::swallow : Verdict::pass);
+    KeyEvent repeat = special(Type::keyDown, c.code);
+    repeat.isRepeat = true;
+    // The answer would change now: the repeats still go where the press went, unasked.
+    f.keyAnswer = !c.used;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(f.interceptor.handle(repeat), c.repeats);
+    KeyEvent shifted = repeat;
+    shifted.flags = ModifierFlags::shift;
+    EXPECT_EQ(f.interceptor.handle(shifted), c.repeats) << "a modifier pressed during the hold changes nothing";
+    EXPECT_EQ(f.asked.size(), 1);
+    EXPECT_EQ(f.interceptor.handle(special(Type::keyUp, c.code)), Verdict::pass);
+    // A new press is asked again.
+    EXPECT_EQ(f.interceptor.handle(special(Type::keyDown, c.code)), c.used ? Verdict::pass : Verdict::swallow);
+    EXPECT_EQ(f.asked.size(), 2);
+  }
+}
+
+TEST(DecisionKeyInterceptor, CtrlTapsAreTimedByTheEventsOwnTimes) {
+  using namespace ModifierFlags;
+  // The main thread's clock stands still: only the events' server times tell the taps apart.
+  auto at = [](std::uint64_t value, std::uint32_t ms) {
+    KeyEvent event = flags(value);
+    event.time = ms;
+    return event;
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t start;
+    std::uint32_t gapMs;  // between the two releases
+    int fired;
+  };
+  const Case cases[] = {
+      {"0.2 s apart", 5000, 200, 1},
+      {"0.45 s apart", 5000, 450, 0},
+      {"across the 32-bit wrap", 0xffffff00u, 200, 1},
+      {"0.45 s apart across the wrap", 0xffffff00u, 450, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.interceptor.cockpitShortcut = CockpitShortcut::commandTwice;
+    std::uint32_t t = c.start;
+    f.interceptor.handle(at(ctrl | leftCtrl, t));
+    f.interceptor.handle(at(0, t += 50));
+    f.interceptor.handle(at(ctrl | leftCtrl, t += c.gapMs - 50));
+    f.interceptor.handle(at(0, t += 50));
+    EXPECT_EQ(f.cockpit, c.fired);
+  }
+  // Both Ctrl keys: the second must follow within 0.8 s of the first, by the events' times.
+  Fixture both;
+  both.interceptor.handle(at(ctrl | leftCtrl, 1000));
+  both.interceptor.handle(at(ctrl | leftCtrl | rightCtrl, 1900));
+  both.interceptor.handle(at(ctrl | leftCtrl, 1950));
+  both.interceptor.handle(at(0, 2000));
+  EXPECT_EQ(both.cockpit, 0);
+  both.now += 5;
+  both.interceptor.handle(at(ctrl | leftCtrl, 9000));
+  both.now += 5;  // a stalled main thread delivers the second press late: its own time counts
+  both.interceptor.handle(at(ctrl | leftCtrl | rightCtrl, 9300));
+  both.interceptor.handle(at(ctrl | leftCtrl, 9350));
+  both.interceptor.handle(at(0, 9400));
+  EXPECT_EQ(both.cockpit, 1);
+}

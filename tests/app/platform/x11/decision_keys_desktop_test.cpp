@@ -308,3 +308,49 @@ TEST(X11KeyInputLayer, InterceptorStartsOnAServerThatComesUpLater) {
   xvfb.terminate();
   xvfb.waitForFinished(5000);
 }
+
+TEST_F(DecisionKeysDesktopTest, CtrlTapsAreTimedByTheServerEvenWhenTheMainThreadStalls) {
+  keys->cockpitShortcut = CockpitShortcut::commandTwice;
+  struct Case {
+    const char* name;
+    const char* gap;  // between the two taps
+    int calls;
+  };
+  // The stall holds back the first tap's delivery past the second: by the main thread's own clock
+  // the two would look 0.05 s apart.
+  for (const Case& c : {Case{"0.45 s apart", "0.45", 0}, Case{"0.2 s apart", "0.2", 1}}) {
+    SCOPED_TRACE(c.name);
+    cockpit = 0;
+    layer->blockMainThreadOnceForTests(500);
+    type({"key", "Control_L", "sleep", c.gap, "key", "Control_L"});
+    testenv::waitUntil([&] { return cockpit >= c.calls; }, testenv::kSlowWait);
+    EXPECT_EQ(cockpit, c.calls);
+    QTest::qWait(500);
+  }
+}
+
+TEST_F(DecisionKeysDesktopTest, AHeldEscapeAnswersOnceThroughTheServersAutoRepeat) {
+  desktop.run("xset", {"r", "on"});
+  type({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
+  EXPECT_EQ(askedAtLeast(1), QStringList{"escape"}) << "the repeats never ask";
+  EXPECT_EQ(received(), "") << "the swallowed press's repeats are swallowed too";
+  type({"key", "Escape"});
+  EXPECT_EQ(askedAtLeast(2), (QStringList{"escape", "escape"})) << "a new press asks again";
+}
+
+TEST_F(DecisionKeysDesktopTest, FirstLevelTextFollowsTheLayout) {
+  // X keycodes of the evdev layouts: 19 the key of 0, 20 the one right of it, 21 the next, 48 the
+  // apostrophe key.
+  ASSERT_TRUE(testenv::waitUntil([&] { return layer->firstLevelText(19).has_value(); }));
+  EXPECT_EQ(layer->firstLevelText(19), QStringLiteral("0"));
+  EXPECT_EQ(layer->firstLevelText(21), QStringLiteral("="));
+  EXPECT_EQ(layer->firstLevelText(20), QStringLiteral("-"));
+  EXPECT_EQ(layer->firstLevelText(48), QStringLiteral("'"));
+  EXPECT_EQ(layer->firstLevelText(36), QString()) << "Return types no text here";
+  EXPECT_EQ(layer->firstLevelText(-1), QString());
+  EXPECT_EQ(layer->firstLevelText(4000), QString());
+  desktop.run("setxkbmap", {"de"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return layer->firstLevelText(20) == QString::fromUtf8("ß"); }))
+      << layer->firstLevelText(20).value_or("none").toStdString();
+  EXPECT_EQ(layer->firstLevelText(19), QStringLiteral("0")) << "Ctrl+Shift+0 still reads 0 on this layout";
+}

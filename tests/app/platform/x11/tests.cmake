@@ -21,3 +21,5 @@ x11_desktop_client(clipboard_owner Qt6::Widgets)
 # click a button in another.
 x11_desktop_client(pointer_driver ambrel_core)
 x11_desktop_client(click_button Qt6::Widgets)
+# The cockpit's keys through the real X path: the cockpit window on the real key layer.
+x11_desktop_client(cockpit_keys_client ambrel_core)

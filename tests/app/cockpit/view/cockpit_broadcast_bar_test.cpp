@@ -1,0 +1,171 @@
+// The broadcast bar over real shells and fake agents: what goes out, the risky confirmation, the
+// counts and the team made from the selection.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "card/cockpit_session.h"
+#include "cockpit/view/cockpit_broadcast_bar.h"
+#include "cockpit/view/cockpit_view.h"
+#include "groups/view/group_name_sheet.h"
+#include "groups/work_group_store.h"
+#include "support/toast_watch.h"
+#include "cockpit_fixture.h"
+#include "support/test_env.h"
+
+class CockpitBroadcastBarTest : public CockpitFixture {
+ protected:
+  CockpitSession* agent(CockpitStore& store, const QString& name) {
+    pickedFolders.append(folder(name));
+    store.newSession(AmbrelConfig::off());
+    CockpitSession* card = store.sessions().first();
+    const pid_t pid = card->terminal()->processId();
+    EXPECT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*card).contains("fake-claude ready"); }));
+    return card;
+  }
+  static bool tick(CockpitStore& store) {
+    bool finished = false;
+    store.resolve([&finished] { finished = true; });
+    return eventually([&] { return finished; });
+  }
+  static QSet<QUuid> ids(const QList<CockpitSession*>& cards) {
+    QSet<QUuid> set;
+    for (const CockpitSession* card : cards) set.insert(card->id());
+    return set;
+  }
+  ToastWatch toasts;
+};
+
+TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKeepsTheSelection) {
+  setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
+  auto store = makeStore();
+  CockpitSession* fake = agent(*store, "agent");
+  CockpitSession* one = openShell(*store, folder("one"));
+  CockpitSession* two = openShell(*store, folder("two"));
+  ASSERT_TRUE(one && two);
+  CockpitBroadcastBar bar(store.get());
+  EXPECT_TRUE(bar.isHidden()) << "no selection, no bar";
+  store->setSelected(ids({fake, one, two}) + QSet<QUuid>{QUuid::createUuid()});
+  EXPECT_FALSE(bar.isHidden());
+  EXPECT_EQ(bar.countLabel()->text(), "To 4") << "the count is the selection's";
+  store->setSelected(ids({fake, one, two}));
+  EXPECT_EQ(bar.countLabel()->text(), "To 3");
+  bar.field()->setText(" \n ");
+  EXPECT_FALSE(bar.sendButton()->isEnabled());
+  QTest::keyClick(bar.field(), Qt::Key_Return);
+  EXPECT_EQ(bar.field()->text(), " \n ") << "a blank message sends nothing";
+
+  bar.field()->setText("  echo hi-$((40+2))  ");
+  QTest::keyClick(bar.field(), Qt::Key_Return);
+  for (CockpitSession* shell : {one, two})
+    EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("hi-42"); })) << screenText(*shell).toStdString();
+  const pid_t pid = fake->terminal()->processId();
+  EXPECT_TRUE(eventually([&] { return input(pid).contains("\x1b[200~echo hi-$((40+2))\x1b[201~\r"); }))
+      << input(pid).toStdString();
+  EXPECT_TRUE(toasts.waitFor("Sent to 3"));
+  EXPECT_TRUE(bar.field()->text().isEmpty());
+  EXPECT_EQ(store->selected(), ids({fake, one, two}));
+
+  // An exited card is named in the partial toast; the others still get the text.
+  const pid_t twoPid = two->terminal()->processId();
+  ::kill(twoPid, SIGKILL);
+  ASSERT_TRUE(eventually([&] { return two->state().kind == CockpitSession::State::Kind::exited; }));
+  bar.field()->setText("echo again");
+  bar.broadcast();
+  EXPECT_TRUE(toasts.waitFor("Sent to 2; skipped (not running): " + two->requestedName()))
+      << toasts.messages().join(" | ").toStdString();
+}
+
+TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, folder("shell"));
+  CockpitSession* fake = agent(*store, "agent");
+  CockpitBroadcastBar bar(store.get());
+  bar.show();
+  store->setSelected(ids({shell, fake}));
+  const pid_t pid = fake->terminal()->processId();
+  bar.field()->setText("rm -rf x");
+  bar.broadcast();
+  ASSERT_NE(bar.riskyDialog(), nullptr);
+  EXPECT_TRUE(bar.riskyDialog()->isVisible());
+  EXPECT_EQ(bar.riskyDialog()->windowModality(), Qt::WindowModal);
+  EXPECT_TRUE(bar.riskyDialog()->text().contains("rm\\s+-rf?\\b")) << bar.riskyDialog()->text().toStdString();
+  EXPECT_TRUE(bar.riskyDialog()->text().contains(" 1 ")) << "one shell among the targets";
+  QTest::qWait(300);
+  EXPECT_FALSE(input(pid).contains("rm -rf")) << "nothing is sent before the answer";
+  bar.riskyDialog()->findChild<QPushButton*>("riskyCancel")->click();
+  EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
+  EXPECT_EQ(bar.field()->text(), "rm -rf x");
+  EXPECT_EQ(store->selected(), ids({shell, fake}));
+  EXPECT_FALSE(bar.held());
+
+  bar.broadcast();
+  ASSERT_NE(bar.riskyDialog(), nullptr);
+  bar.riskyDialog()->findChild<QPushButton*>("riskyRun")->click();
+  EXPECT_TRUE(eventually([&] { return input(pid).contains("rm -rf x"); }));
+  EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("rm -rf x"); }));
+  EXPECT_TRUE(bar.field()->text().isEmpty());
+  EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
+
+  // Agents alone take it as a prompt, and a switched-off denylist asks nothing.
+  for (const bool shellSelected : {false, true}) {
+    SCOPED_TRACE(shellSelected);
+    QSettings().setValue("policy.enabled", !shellSelected);
+    store->setSelected(shellSelected ? ids({shell, fake}) : ids({fake}));
+    bar.field()->setText("rm -rf y");
+    bar.broadcast();
+    EXPECT_FALSE(bar.riskyDialog());
+    EXPECT_TRUE(bar.field()->text().isEmpty());
+  }
+}
+
+TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
+  auto store = makeStore();
+  CockpitSession* first = agent(*store, "api");
+  CockpitSession* second = agent(*store, "web");
+  CockpitSession* shell = openShell(*store, folder("shell"));
+  ASSERT_TRUE(tick(*store));
+  ASSERT_TRUE(store->resolved().contains(first->id()) && store->resolved().contains(second->id()));
+  CockpitView view(store.get());
+  view.show();
+  CockpitBroadcastBar* bar = view.broadcastBar();
+  view.setShowGroups(false);
+  store->setSelected(ids({first, shell}));
+  EXPECT_FALSE(bar->groupButton()->isEnabled()) << "a shell is no member";
+  store->setSelected(ids({first, second, shell}) + QSet<QUuid>{QUuid::createUuid()});
+  ASSERT_TRUE(bar->groupButton()->isEnabled());
+  bar->groupButton()->click();
+  GroupNameSheet* sheet = bar->groupSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+  EXPECT_FALSE(sheet->field()->text().isEmpty()) << "a free pool name is proposed";
+
+  // A blank name creates nothing, through the button's state or Return in the field.
+  sheet->field()->clear();
+  sheet->field()->insert(" \t ");
+  EXPECT_FALSE(sheet->createButton()->isEnabled());
+  QTest::keyClick(sheet->field(), Qt::Key_Return);
+  EXPECT_TRUE(WorkGroupStore::shared().groups().isEmpty());
+  EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
+
+  sheet->field()->clear();
+  QTest::keyClicks(sheet->field(), "  Vega ");
+  sheet->createButton()->click();
+  ASSERT_EQ(WorkGroupStore::shared().groups().size(), 1);
+  const WorkGroup team = WorkGroupStore::shared().groups().first();
+  EXPECT_EQ(team.name, "Vega");
+  EXPECT_EQ(QSet<QString>(team.sessionIds.begin(), team.sessionIds.end()),
+            (QSet<QString>{store->resolved().value(first->id()).sessionId, store->resolved().value(second->id()).sessionId}));
+  const QByteArray index = testenv::readFile(testenv::home() + "/.ambrel/groups/index.json");
+  EXPECT_TRUE(index.contains(store->resolved().value(first->id()).sessionId.toUtf8()));
+  EXPECT_TRUE(store->selected().isEmpty());
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_TRUE(view.showGroups());
+  EXPECT_TRUE(QSettings().value(CockpitView::kGroupSidebarOpenKey).toBool());
+  EXPECT_TRUE(toasts.waitFor("Team Vega created")) << toasts.messages().join(" | ").toStdString();
+  EXPECT_TRUE(eventually([&] { return !bar->groupSheet(); }));
+}
