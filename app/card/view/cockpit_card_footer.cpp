@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 
 #include "card/cockpit_session.h"
+#include "card/view/cache_bar_view.h"
+#include "card/view/context_bar_view.h"
 #include "card/view/card_footer_label.h"
 #include "card/view/card_footer_state.h"
 #include "card/view/card_time_row.h"
@@ -23,6 +25,7 @@ CockpitCardFooter::CockpitCardFooter(CockpitSession* session, CockpitStore* stor
   refreshBadges();
   refreshState();
   refreshTick();
+  refreshBars();
 }
 
 void CockpitCardFooter::build() {
@@ -105,8 +108,6 @@ void CockpitCardFooter::refreshState() {
   if (group.label) state_->setContent(group.label->symbol, group.label->text, group.label->color, group.label->help);
   settings_->setVisible(group.settingsButton);
   runAgain_->setVisible(group.runAgainButton);
-  const bool agent = session_->program().isAgent();
-  if (contextBar_) contextBar_->setVisible(agent && !CockpitCardState::isTiny(width_));
 }
 
 void CockpitCardFooter::refreshTick() {
@@ -137,17 +138,30 @@ void CockpitCardFooter::applyWidth() {
   row_->invalidate();
 }
 
-void CockpitCardFooter::setContextBar(QWidget* bar) {
-  delete contextBar_;
-  contextBar_ = bar;
-  if (bar) row_->insertWidget(row_->indexOf(time_) + 1, bar);
-  applyWidth();
-}
-
-void CockpitCardFooter::setCacheBar(QWidget* bar) {
-  delete cacheBar_;
-  cacheBar_ = bar;
-  if (bar) row_->addWidget(bar);
+void CockpitCardFooter::refreshBars() {
+  if (!session_ || !store_) return;
+  const CacheBar& bar = session_->cacheBar();
+  ContextBarView::Inputs context{session_->contextUsage(), bar.lastInput, bar.lastOutput, session_->contextModelLabel(),
+                                 store_->contextAudit(*session_)};
+  if (!contextBar_) {
+    contextBar_ = new ContextBarView(context, QSize(48, 5), std::nullopt, this);
+    row_->insertWidget(row_->indexOf(time_) + 1, contextBar_);
+  } else {
+    contextBar_->setInputs(context);
+  }
+  CacheBarExplainer::Inputs cache;
+  if (bar.armedAt) cache = {bar.armedAt, bar.ttl, session_->resumeCost(), bar.invalidatedBy};
+  // An armed and an unarmed bar are two views, so that arming or disarming closes an explainer.
+  if (cacheBar_ && cacheBar_->inputs().armedAt.has_value() != cache.armedAt.has_value()) {
+    delete cacheBar_;
+    cacheBar_ = nullptr;
+  }
+  if (!cacheBar_) {
+    cacheBar_ = new CacheBarView(cache, QSize(48, 5), Theme::Colors::hairline(), Theme::Colors::alarm(), this);
+    row_->addWidget(cacheBar_);
+  } else {
+    cacheBar_->setInputs(cache);
+  }
   applyWidth();
 }
 

@@ -12,7 +12,9 @@
 
 #include "card/view/card_badges.h"
 
+class CacheBarView;
 class CardFooterLabel;
+class ContextBarView;
 class CardTimeRow;
 class CockpitSession;
 class CockpitStore;
@@ -36,6 +38,8 @@ class CockpitCardFooter : public QWidget {
   void refreshState();
   // Time row and usage text: after a tick.
   void refreshTick();
+  // Context and cache bars: after a change of the session's cache bar.
+  void refreshBars();
 
   const QList<CardBadge>& badges() const { return badges_; }
   CardFooterLabel* stateLabel() const { return state_; }
@@ -44,10 +48,8 @@ class CockpitCardFooter : public QWidget {
   CardTimeRow* timeRow() const { return time_; }
   QLabel* usageLabel() const { return usage_; }
   // Inserts a widget (a bar) at its place in the row; the footer shows it unless tiny.
-  void setContextBar(QWidget* bar);
-  void setCacheBar(QWidget* bar);
-  QWidget* contextBar() const { return contextBar_; }
-  QWidget* cacheBar() const { return cacheBar_; }
+  ContextBarView* contextBar() const { return contextBar_; }
+  CacheBarView* cacheBar() const { return cacheBar_; }
   // The items shown now: "badge:<symbol>", "state", "settings", "runAgain", "time", "context",
   // "usage", "cache".
   QStringList shownItems() const;
@@ -74,11 +76,11 @@ class CockpitCardFooter : public QWidget {
   CardFooterLabel* settings_ = nullptr;
   CardFooterLabel* runAgain_ = nullptr;
   CardTimeRow* time_ = nullptr;
-  QWidget* contextBar_ = nullptr;
+  ContextBarView* contextBar_ = nullptr;
   QSpacerItem* firstLane_ = nullptr;
   QSpacerItem* secondLane_ = nullptr;
   QLabel* usage_ = nullptr;
-  QWidget* cacheBar_ = nullptr;
+  CacheBarView* cacheBar_ = nullptr;
   bool timeHasContent_ = false;
   bool usageHasContent_ = false;
 };

@@ -81,7 +81,8 @@ void CockpitCardView::connectInputs() {
     connect(session_, &CockpitSession::changed, this, [this](const QString& property) {
       if (property == u"state" || property == u"blockedReason") schedule(Part::statePart | Part::lookPart | Part::headerPart);
       else if (property == u"localName") schedule(Part::headerPart);
-      else if (property == u"cacheBar" || property == u"dropHovering") schedule(Part::lookPart);
+      else if (property == u"cacheBar") schedule(Part::lookPart | Part::barsPart);
+      else if (property == u"dropHovering") schedule(Part::lookPart);
       else if (property == u"hasSelection") schedule(Part::terminalPart);
       else if (property == u"isDeferred") schedule(Part::headerPart | Part::statePart);
       else if (property == u"vaultIds" || property == u"modelChoice") schedule(Part::badgesPart);
@@ -131,6 +132,7 @@ void CockpitCardView::flush() {
   if (parts & Part::statePart) footer_->refreshState();
   if (parts & Part::tickPart) footer_->refreshTick();
   if (parts & Part::terminalPart) refreshTerminal();
+  if (parts & Part::barsPart) footer_->refreshBars();
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {

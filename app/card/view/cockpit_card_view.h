@@ -89,7 +89,7 @@ class CockpitCardView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum Part : unsigned { headerPart = 1, badgesPart = 2, statePart = 4, tickPart = 8, lookPart = 16, terminalPart = 32, allParts = 63 };
+  enum Part : unsigned { headerPart = 1, badgesPart = 2, statePart = 4, tickPart = 8, lookPart = 16, terminalPart = 32, barsPart = 64, allParts = 127 };
   void build();
   void connectInputs();
   void schedule(unsigned parts);

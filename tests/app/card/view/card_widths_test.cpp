@@ -60,6 +60,25 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
     EXPECT_EQ(card.footer()->shownItems(), row.footer) << at.toStdString();
     EXPECT_EQ(card.footer()->badges().first().symbol, QStringLiteral("terminal"));
   }
+
+  // An unpaired agent: icon, no star or rename before its live session; the state, the context
+  // and cache bars until the card is tiny.
+  CockpitSession* agent = openAgent(*store, QStringLiteral("agentw"));
+  ASSERT_TRUE(agent);
+  CockpitCardView agentCard(agent, store.get());
+  agentCard.resize(700, 400);
+  agentCard.show();
+  const QList<std::tuple<std::optional<double>, QStringList, QStringList>> agentRows{
+      {std::nullopt, {"icon", "checkbox", "name", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
+      {474, {"icon", "checkbox", "name", "overflow", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
+      {299.5, {"icon", "checkbox", "name", "overflow", "focus", "close"}, {"badge:sparkle", "state"}},
+  };
+  for (const auto& [width, header, footer] : agentRows) {
+    agentCard.setProposedSize(width, width ? std::optional<double>(400) : std::nullopt);
+    agentCard.flush();
+    EXPECT_EQ(agentCard.header()->shownItems(), header) << width.value_or(-1);
+    EXPECT_EQ(agentCard.footer()->shownItems(), footer) << width.value_or(-1);
+  }
 }
 
 TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
