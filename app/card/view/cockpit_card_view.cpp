@@ -18,6 +18,8 @@
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/focus_aware_terminal_view.h"
+#include "card/view/session_terminal_drawer.h"
+#include "card/view/terminal_drawer_strip.h"
 #include "card/view/terminal_floated_placeholder.h"
 #include "card/view/terminal_host.h"
 #include "catalog/session_prefs.h"
@@ -45,6 +47,7 @@ CockpitCardView::~CockpitCardView() { CardGlowPhase::shared().unsubscribe(this);
 
 void CockpitCardView::build() {
   auto* column = new QVBoxLayout(this);
+  column_ = column;
   const int inset = kMargin + kPadding;
   column->setContentsMargins(inset, inset, inset, inset);
   column->setSpacing(4);
@@ -70,6 +73,11 @@ void CockpitCardView::build() {
   connect(sendSelection_, &QPushButton::clicked, this, [this] {
     if (session_ && store_) store_->sendSelectionToChildTerminal(*session_);
   });
+  if (session_ && !session_->parentSessionId()) {
+    strip_ = new TerminalDrawerStrip(this);
+    strip_->onToggle = [this] { if (session_ && store_) store_->toggleTerminalDrawer(session_->id()); };
+    column->addWidget(strip_);
+  }
   footer_ = new CockpitCardFooter(session_, store_, this);
   footer_->onToggleFullView = [this] { toggleFullView(); };
   column->addWidget(footer_);
@@ -99,8 +107,11 @@ void CockpitCardView::connectInputs() {
   on(&CockpitStore::navigatorClockChanged, Part::lookPart);
   on(&CockpitStore::timesChanged, Part::tickPart);
   on(&CockpitStore::samplesChanged, Part::tickPart);
-  on(&CockpitStore::floatedSessionIdChanged, Part::terminalPart | Part::lookPart);
+  on(&CockpitStore::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
   on(&CockpitStore::appStateChanged, Part::lookPart);
+  on(&CockpitStore::terminalDrawerOpenChanged, Part::drawerPart);
+  on(&CockpitStore::activeChildTerminalChanged, Part::drawerPart);
+  on(&CockpitStore::sessionsChanged, Part::drawerPart);
   connect(store_, &CockpitStore::terminalFontSizeChanged, this,
           [this] { if (store_ && host_) host_->setFontSize(store_->terminalFontSize()); });
   const auto badgesChange = [this] { schedule(Part::badgesPart); };
@@ -133,6 +144,7 @@ void CockpitCardView::flush() {
   if (parts & Part::tickPart) footer_->refreshTick();
   if (parts & Part::terminalPart) refreshTerminal();
   if (parts & Part::barsPart) footer_->refreshBars();
+  if (parts & Part::drawerPart) refreshDrawer();
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
@@ -201,6 +213,7 @@ void CockpitCardView::refreshLook() {
   cold_ = CockpitCardState::isCold(*session_, now);
   CardChrome::set(this, CockpitCardState::chrome(isSupervised, cold_));
   header_->setLook(isSupervised, cold_);
+  if (strip_) strip_->setLook(isSupervised, cold_);
   footer_->setLook(isSupervised, cold_);
   const bool nowWorking = CockpitCardState::isWorking(*session_, *store_);
   if (nowWorking != working_) {
@@ -241,6 +254,22 @@ void CockpitCardView::refreshTerminal() {
   terminalStack_->setCurrentWidget(floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_);
   sendSelection_->setVisible(session_->hasSelection() && !session_->parentSessionId());
   placeOverlays();
+}
+
+void CockpitCardView::refreshDrawer() {
+  if (!strip_ || !session_ || !store_) return;
+  // By id, never through the tick-time index: a shell opened between ticks counts at once.
+  const bool open = store_->terminalDrawerOpen().contains(session_->id());
+  strip_->setState(int(store_->children(session_->id()).size()), open);
+  strip_->setLook(supervised(), cold_);
+  if (open && !drawer_) {
+    drawer_ = new SessionTerminalDrawer(session_, store_, this);
+    column_->insertWidget(column_->indexOf(strip_) + 1, drawer_);
+  } else if (!open && drawer_) {
+    delete drawer_;
+    drawer_ = nullptr;
+  }
+  if (drawer_) drawer_->refresh();
 }
 
 void CockpitCardView::setPendingOverlay(QWidget* overlay) {

@@ -18,6 +18,9 @@ class CockpitSession;
 class CockpitStore;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
+class SessionTerminalDrawer;
+class TerminalDrawerStrip;
 class TerminalFloatedPlaceholder;
 class TerminalHost;
 
@@ -39,6 +42,9 @@ class CockpitCardView : public QWidget {
   CockpitCardHeader* header() const { return header_; }
   CockpitCardFooter* footer() const { return footer_; }
   QWidget* terminalArea() const { return terminalArea_; }
+  // The drawer strip and the open drawer of a top-level card; none on a drawer shell's card.
+  TerminalDrawerStrip* drawerStrip() const { return strip_; }
+  SessionTerminalDrawer* drawer() const { return drawer_; }
 
   // The grid cell's size; none in full view.
   void setProposedSize(std::optional<double> width, std::optional<double> height);
@@ -89,12 +95,13 @@ class CockpitCardView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum Part : unsigned { headerPart = 1, badgesPart = 2, statePart = 4, tickPart = 8, lookPart = 16, terminalPart = 32, barsPart = 64, allParts = 127 };
+  enum Part : unsigned { headerPart = 1, badgesPart = 2, statePart = 4, tickPart = 8, lookPart = 16, terminalPart = 32, barsPart = 64, drawerPart = 128, allParts = 255 };
   void build();
   void connectInputs();
   void schedule(unsigned parts);
   void refreshLook();
   void refreshTerminal();
+  void refreshDrawer();
   void placeOverlays();
   void paintGlow(QPainter& painter, const QRectF& panel);
 
@@ -108,6 +115,9 @@ class CockpitCardView : public QWidget {
   QPushButton* sendSelection_ = nullptr;
   QWidget* pendingOverlay_ = nullptr;
   CockpitCardFooter* footer_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  TerminalDrawerStrip* strip_ = nullptr;
+  SessionTerminalDrawer* drawer_ = nullptr;
   QPointer<QWidget> dialog_;
   std::optional<double> width_;
   std::optional<double> height_;
