@@ -525,6 +525,9 @@ class CockpitStore : public QObject {
   std::unique_ptr<CockpitPrefs> prefs_;
   bool restored_ = false;
   bool restoring_ = false;
+  // Set by setLayout and setDensity outside a restore: the restore then keeps what was chosen.
+  bool layoutChosen_ = false;
+  bool densityChosen_ = false;
   std::optional<TendrelPreflightRequest> pendingPreflight_;
   std::optional<QUuid> applyPrompt_;
   std::optional<QDateTime> profilesLoadedAt_;
