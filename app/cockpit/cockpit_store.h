@@ -46,6 +46,7 @@
 #include "notes/scratchpad_indexer.h"
 #include "cockpit/cockpit_layout.h"
 #include "tendrel/ambrel_config.h"
+#include "tendrel/tendrel_context_audit.h"
 #include "tendrel/tendrel_preflight_request.h"
 #include "worktrees/git_failure.h"
 #include "usage/session_token_tailer.h"
@@ -338,6 +339,9 @@ class CockpitStore : public QObject {
   BroadcastResult broadcast(const QString& text, const QSet<QUuid>& ids);
   static void showBroadcastToast(const BroadcastResult& result);
   std::optional<PendingDecision> pendingDecision(const CockpitSession& session) const;
+  // What the card's starting context costs above the user's usual one; none until the store
+  // audits contexts.
+  std::optional<TendrelContextAudit> contextAudit(const CockpitSession& session) const;
   // How many of the cards' live agent sessions work on a turn right now (the updater holds an
   // install while any does).
   int workingAgents() const;
@@ -521,6 +525,9 @@ class CockpitStore : public QObject {
   std::unique_ptr<CockpitPrefs> prefs_;
   bool restored_ = false;
   bool restoring_ = false;
+  // Set by setLayout and setDensity outside a restore: the restore then keeps what was chosen.
+  bool layoutChosen_ = false;
+  bool densityChosen_ = false;
   std::optional<TendrelPreflightRequest> pendingPreflight_;
   std::optional<QUuid> applyPrompt_;
   std::optional<QDateTime> profilesLoadedAt_;

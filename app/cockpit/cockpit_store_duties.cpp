@@ -18,3 +18,5 @@ void CockpitStore::noteCacheBarState(const QHash<QUuid, LiveSession>&) {}
 void CockpitStore::armRestoredCacheBars() {}
 // Handoff prompts waiting to be typed into new cards.
 void CockpitStore::deliverPendingHandoffs() {}
+// The context audit of a card, once the store keeps one per card.
+std::optional<TendrelContextAudit> CockpitStore::contextAudit(const CockpitSession&) const { return std::nullopt; }

@@ -52,6 +52,7 @@ CockpitStore::GridPlan CockpitStore::plan(Layout layout, Density density, QSizeF
 }
 
 void CockpitStore::setLayout(Layout layout) {
+  if (!restoring_) layoutChosen_ = true;
   if (layout_ == layout) return;
   layout_ = layout;
   Q_EMIT layoutChanged();
@@ -59,6 +60,7 @@ void CockpitStore::setLayout(Layout layout) {
 }
 
 void CockpitStore::setDensity(Density density) {
+  if (!restoring_) densityChosen_ = true;
   if (density_ == density) return;
   density_ = density;
   Q_EMIT densityChanged();

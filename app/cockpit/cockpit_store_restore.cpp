@@ -14,8 +14,11 @@ void CockpitStore::restoreIfNeeded() {
   Q_EMIT restoredChanged();
   restoring_ = true;
   Q_EMIT restoringChanged();
-  setLayout(prefs_->layout());
-  setDensity(prefs_->density());
+  // The saved layout and density, unless something chose them since the store was made.
+  const bool keepLayout = layoutChosen_;
+  const bool keepDensity = densityChosen_;
+  if (!keepLayout) setLayout(prefs_->layout());
+  if (!keepDensity) setDensity(prefs_->density());
 
   // Top-level cards first, then child terminals under the parent the file names, so that a child
   // written before its parent still finds it. Only one level of nesting is restored.
@@ -51,6 +54,8 @@ void CockpitStore::restoreIfNeeded() {
   syncWorkspaceNavigatorAfterRestore();
   restoring_ = false;
   Q_EMIT restoringChanged();
+  // A layout chosen before the restore is written with the restored cards.
+  if (keepLayout || keepDensity) persist();
 }
 
 CockpitSession* CockpitStore::restoredSession(const CockpitPrefs::Slot& slot,

@@ -205,13 +205,13 @@ int main(int argc, char** argv) {
   const QString folder = QDir::homePath() + QStringLiteral("/cards");
   QDir().mkpath(folder);
   store.pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
+  // Chosen before the first show: the store's restore keeps them.
+  store.setLayout(CockpitLayout::dynamic);
+  store.setDensity(CockpitDensity::six);
   CockpitView view(&store);
   view.resize(1920, 1040);
   view.show();
   runFor(1500);
-  // After the first show: the store's restore sets the saved (here the default) layout.
-  store.setLayout(CockpitLayout::dynamic);
-  store.setDensity(CockpitDensity::six);
   const long emptyRss = statusKiB("VmRSS:");
   for (int i = 0; i < 17; ++i) store.newShell();
   runFor(4000);

@@ -1,56 +1,150 @@
 #include "card/view/cockpit_card_view.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMimeData>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "kit/widgets/bottom_anchor.h"
-#include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
+#include "card/view/card_close_dialog.h"
+#include "card/view/card_footer_label.h"
+#include "card/view/card_footer_state.h"
+#include "card/view/card_glow_phase.h"
+#include "card/view/cockpit_card_footer.h"
+#include "card/view/cockpit_card_header.h"
+#include "card/view/cockpit_card_state.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "card/view/session_terminal_drawer.h"
+#include "card/view/terminal_drawer_strip.h"
+#include "card/view/terminal_floated_placeholder.h"
 #include "card/view/terminal_host.h"
+#include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
-#include "card/card_drag_payload.h"
+#include "groups/conflict_detector.h"
+#include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/card_chrome.h"
+#include "vault/env_vault_store.h"
+#include "worktrees/repo_identity.h"
+#include "worktrees/workspace_store.h"
+#include "worktrees/worktree_ledger.h"
 
 CockpitCardView::CockpitCardView(CockpitSession* session, CockpitStore* store, QWidget* parent)
     : QWidget(parent), session_(session), store_(store) {
   setObjectName(QStringLiteral("cockpitCard"));
+  build();
+  connectInputs();
+  pending_ = Part::allParts;
+  flush();
+}
+
+CockpitCardView::~CockpitCardView() { CardGlowPhase::shared().unsubscribe(this); }
+
+void CockpitCardView::build() {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(3, 3, 3, 3);
-  column->setSpacing(2);
-  header_ = new QWidget(this);
-  header_->setObjectName(QStringLiteral("cardHeader"));
-  header_->setCursor(Qt::OpenHandCursor);
-  header_->setToolTip(localized(QStringLiteral("Cockpit Drag Move")));
-  header_->installEventFilter(this);
-  auto* row = new QHBoxLayout(header_);
-  row->setContentsMargins(6, 3, 6, 3);
-  name_ = PlainLabel::create(header_);
-  name_->setObjectName(QStringLiteral("cardName"));
-  name_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  row->addWidget(name_, 1);
+  column_ = column;
+  const int inset = kMargin + kPadding;
+  column->setContentsMargins(inset, inset, inset, inset);
+  column->setSpacing(4);
+  header_ = new CockpitCardHeader(session_, store_, this);
+  header_->onToggleFullView = [this] { toggleFullView(); };
+  header_->onClose = [this] { requestClose(); };
+  header_->onDragStart = [this] { if (onDragStart) onDragStart(); };
+  header_->onDragEnd = [this] { if (onDragEnd) onDragEnd(); };
   column->addWidget(header_);
-  TerminalHost::Options options;
-  options.fontSize = store ? store->terminalFontSize() : CockpitStore::kDefaultFontSize;
-  host_ = new TerminalHost(session, options, this);
-  column->addWidget(host_, 1);
-  state_ = PlainLabel::create(this);
-  state_->setObjectName(QStringLiteral("cardState"));
-  column->addWidget(state_);
-  if (session) connect(session, &CockpitSession::changed, this, &CockpitCardView::refresh);
-  if (store) {
-    connect(store, &CockpitStore::titlesChanged, this, &CockpitCardView::refresh);
-    connect(store, &CockpitStore::resolvedChanged, this, &CockpitCardView::refresh);
-    connect(store, &CockpitStore::terminalFontSizeChanged, this,
-            [this] { if (store_) host_->setFontSize(store_->terminalFontSize()); });
+  terminalArea_ = new QWidget(this);
+  terminalArea_->setObjectName(QStringLiteral("cardTerminalArea"));
+  terminalArea_->installEventFilter(this);
+  terminalStack_ = new QStackedLayout(terminalArea_);
+  terminalStack_->setContentsMargins(0, 0, 0, 0);
+  placeholder_ = new TerminalFloatedPlaceholder(terminalArea_);
+  terminalStack_->addWidget(placeholder_);
+  column->addWidget(terminalArea_, 1);
+  sendSelection_ = new QPushButton(localized(QStringLiteral("Terminal Send To Terminal")), terminalArea_);
+  sendSelection_->setObjectName(QStringLiteral("cardSendSelection"));
+  sendSelection_->setToolTip(localized(QStringLiteral("Terminal Send To Terminal Help")));
+  sendSelection_->setCursor(Qt::PointingHandCursor);
+  sendSelection_->hide();
+  connect(sendSelection_, &QPushButton::clicked, this, [this] {
+    if (session_ && store_) store_->sendSelectionToChildTerminal(*session_);
+  });
+  if (session_ && !session_->parentSessionId()) {
+    strip_ = new TerminalDrawerStrip(this);
+    strip_->onToggle = [this] { if (session_ && store_) store_->toggleTerminalDrawer(session_->id()); };
+    column->addWidget(strip_);
   }
-  refresh();
+  footer_ = new CockpitCardFooter(session_, store_, this);
+  footer_->onToggleFullView = [this] { toggleFullView(); };
+  column->addWidget(footer_);
+  refreshTerminal();
+}
+
+void CockpitCardView::connectInputs() {
+  if (session_) {
+    connect(session_, &CockpitSession::changed, this, [this](const QString& property) {
+      if (property == u"state" || property == u"blockedReason") schedule(Part::statePart | Part::lookPart | Part::headerPart);
+      else if (property == u"localName") schedule(Part::headerPart);
+      else if (property == u"cacheBar") schedule(Part::lookPart | Part::barsPart);
+      else if (property == u"dropHovering") schedule(Part::lookPart);
+      else if (property == u"hasSelection") schedule(Part::terminalPart);
+      else if (property == u"isDeferred") schedule(Part::headerPart | Part::statePart);
+      else if (property == u"vaultIds" || property == u"modelChoice") schedule(Part::badgesPart);
+    });
+  }
+  if (!store_) return;
+  const auto on = [this](auto signal, unsigned parts) { connect(store_, signal, this, [this, parts] { schedule(parts); }); };
+  on(&CockpitStore::titlesChanged, Part::headerPart);
+  on(&CockpitStore::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
+  on(&CockpitStore::activeTerminalChanged, Part::lookPart);
+  on(&CockpitStore::selectionModeChanged, Part::lookPart);
+  on(&CockpitStore::selectedChanged, Part::headerPart);
+  on(&CockpitStore::focusedChanged, Part::headerPart);
+  on(&CockpitStore::navigatorClockChanged, Part::lookPart);
+  on(&CockpitStore::timesChanged, Part::tickPart);
+  on(&CockpitStore::samplesChanged, Part::tickPart);
+  on(&CockpitStore::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
+  on(&CockpitStore::appStateChanged, Part::lookPart);
+  on(&CockpitStore::terminalDrawerOpenChanged, Part::drawerPart);
+  on(&CockpitStore::activeChildTerminalChanged, Part::drawerPart);
+  on(&CockpitStore::sessionsChanged, Part::drawerPart);
+  connect(store_, &CockpitStore::terminalFontSizeChanged, this,
+          [this] { if (store_ && host_) host_->setFontSize(store_->terminalFontSize()); });
+  const auto badgesChange = [this] { schedule(Part::badgesPart); };
+  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] { schedule(Part::headerPart); });
+  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
+  connect(&EnvVaultStore::shared(), &EnvVaultStore::stateChanged, this, badgesChange);
+  connect(&EnvVaultStore::shared(), &EnvVaultStore::changed, this, badgesChange);
+  connect(&WorktreeLedger::shared(), &WorktreeLedger::originsChanged, this, badgesChange);
+  connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, badgesChange);
+  connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, badgesChange);
+  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, badgesChange);
+}
+
+void CockpitCardView::schedule(unsigned parts) {
+  pending_ |= parts;
+  if (passQueued_) return;
+  passQueued_ = true;
+  QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void CockpitCardView::flush() {
+  passQueued_ = false;
+  const unsigned parts = pending_;
+  pending_ = 0;
+  if (!parts || !session_ || !store_) return;
+  if (parts & Part::lookPart) refreshLook();
+  if (parts & Part::headerPart) header_->refresh();
+  if (parts & Part::badgesPart) footer_->refreshBadges();
+  if (parts & Part::statePart) footer_->refreshState();
+  if (parts & Part::tickPart) footer_->refreshTick();
+  if (parts & Part::terminalPart) refreshTerminal();
+  if (parts & Part::barsPart) footer_->refreshBars();
+  if (parts & Part::drawerPart) refreshDrawer();
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
@@ -62,29 +156,38 @@ QString CockpitCardView::displayName(const CockpitSession& session, const Cockpi
 }
 
 QString CockpitCardView::stateLabel(const CockpitSession& session) {
-  const CockpitSession::State& state = session.state();
-  if (state.kind != CockpitSession::State::Kind::exited) return {};
-  if (session.blockedReason())
-    return localized(QStringLiteral("Cockpit Cwd Denied")) + QStringLiteral(" — ") + *session.blockedReason();
-  if (state.status) return localizedFormat(QStringLiteral("Cockpit Exited Code"), {QString::number(*state.status)});
+  if (session.state().kind != CockpitSession::State::Kind::exited) return {};
+  if (session.blockedReason()) return localized(QStringLiteral("Cockpit Cwd Denied"));
+  if (session.state().status)
+    return localizedFormat(QStringLiteral("Cockpit Exited Code"), {QString::number(*session.state().status)});
   return localized(QStringLiteral("Cockpit Exited"));
 }
 
-QString CockpitCardView::shownName() const { return name_->text(); }
-QString CockpitCardView::shownState() const { return state_->text(); }
+QString CockpitCardView::shownName() const {
+  const_cast<CockpitCardView*>(this)->flush();
+  return header_->nameLabel()->name();
+}
 
-void CockpitCardView::refresh() {
-  if (!session_ || !store_) return;
-  name_->setText(displayName(*session_, *store_));
-  const QString state = stateLabel(*session_);
-  state_->setText(state);
-  state_->setVisible(!state.isEmpty());
-  if (session_->blockedReason()) state_->setToolTip(*session_->blockedReason());
+QString CockpitCardView::shownState() const {
+  const_cast<CockpitCardView*>(this)->flush();
+  const CardFooterLabel* label = footer_->stateLabel();
+  if (label->isHidden() || !session_ || session_->state().kind != CockpitSession::State::Kind::exited) return {};
+  return label->text();
+}
+
+bool CockpitCardView::supervised() const { return session_ && CockpitCardState::isSupervised(*session_); }
+
+bool CockpitCardView::dimmed() const {
+  return session_ && store_ && CockpitCardState::isDimmed(*session_, *store_, width_);
 }
 
 void CockpitCardView::setProposedSize(std::optional<double> width, std::optional<double> height) {
+  if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  header_->setWidthClass(width);
+  footer_->setWidthClass(width);
+  schedule(Part::lookPart);
 }
 
 void CockpitCardView::setDragStates(bool dropTarget, bool candidate, bool dragging) {
@@ -92,64 +195,203 @@ void CockpitCardView::setDragStates(bool dropTarget, bool candidate, bool draggi
   isDropTarget_ = dropTarget;
   isCandidate_ = candidate;
   isDragging_ = dragging;
+  if (dropTarget) raise();
+  // The one effect over a terminal: the dragged card fades during its own drag.
+  if (dragging && !graphicsEffect()) {
+    auto* fade = new QGraphicsOpacityEffect(this);
+    fade->setOpacity(0.45);
+    setGraphicsEffect(fade);
+  } else if (!dragging && graphicsEffect()) {
+    setGraphicsEffect(nullptr);
+  }
   update();
 }
 
-bool CockpitCardView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != header_) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton) pressAt_ = mouse->position().toPoint();
-  } else if (event->type() == QEvent::MouseMove && pressAt_) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if ((mouse->position().toPoint() - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
-      pressAt_.reset();
-      beginDrag();
-      return true;
-    }
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    pressAt_.reset();
+void CockpitCardView::refreshLook() {
+  const bool isSupervised = supervised();
+  const QDateTime now = store_->navigatorClock().isValid() ? store_->navigatorClock() : QDateTime::currentDateTime();
+  cold_ = CockpitCardState::isCold(*session_, now);
+  CardChrome::set(this, CockpitCardState::chrome(isSupervised, cold_));
+  header_->setLook(isSupervised, cold_);
+  if (strip_) strip_->setLook(isSupervised, cold_);
+  footer_->setLook(isSupervised, cold_);
+  const bool nowWorking = CockpitCardState::isWorking(*session_, *store_);
+  if (nowWorking != working_) {
+    working_ = nowWorking;
+    if (working_ && isVisible()) CardGlowPhase::shared().subscribe(this);
+    if (!working_) CardGlowPhase::shared().unsubscribe(this);
   }
-  return QWidget::eventFilter(watched, event);
+  if (session_->dropHovering()) raise();
+  TerminalView::Decoration decoration;
+  decoration.cornerRadius = kTerminalRadius;
+  decoration.outside = CockpitCardState::surface(isSupervised, cold_);
+  if (const std::optional<QColor> group = CockpitCardState::groupColor(*session_, *store_)) {
+    decoration.border = *group;
+    decoration.borderWidth = 1.5;
+  }
+  if (dimmed()) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
+  if (host_ && host_->terminal()) host_->terminal()->setDecoration(decoration);
+  placeholder_->setDecoration(decoration);
+  update();
 }
 
-void CockpitCardView::beginDrag() {
-  if (!session_) return;
-  auto* data = new QMimeData;
-  data->setText(CardDragPayload::make(CardDragPayload::kMove, session_->id()));
-  auto* drag = new QDrag(header_);
-  drag->setMimeData(data);
-  drag->setPixmap(header_->grab());
-  if (onDragStart) onDragStart();
-  QPointer<CockpitCardView> self(this);
-  drag->exec(Qt::MoveAction);
-  // The drag ends here, whether it was dropped on a card or anywhere else.
-  if (self && self->onDragEnd) self->onDragEnd();
+void CockpitCardView::refreshTerminal() {
+  if (!session_ || !store_) return;
+  const bool floated = store_->isTerminalFloated(session_->id());
+  if (!floated && (!host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_)) {
+    delete host_;
+    TerminalHost::Options options;
+    options.fontSize = store_->terminalFontSize();
+    options.scratchpadEnabled = !supervised();
+    options.debugContext = QStringLiteral("%1|focused=%2")
+                               .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
+                                    store_->focused() ? store_->focused()->toString(QUuid::WithoutBraces).left(8)
+                                                      : QStringLiteral("nil"));
+    host_ = new TerminalHost(session_, options, terminalArea_);
+    terminalStack_->addWidget(host_);
+    schedule(Part::lookPart);
+  }
+  terminalStack_->setCurrentWidget(floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_);
+  sendSelection_->setVisible(session_->hasSelection() && !session_->parentSessionId());
+  placeOverlays();
 }
 
-void CockpitCardView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(Theme::Colors::surface());
-  QColor border = Theme::Colors::hairline();
-  qreal width = 1;
-  if (isDropTarget_) {
-    border = Theme::Colors::accent();
-    width = 3;
-  } else if (isDragging_) {
-    border = Theme::Colors::textTertiary();
-    width = 2;
-  } else if (isCandidate_) {
-    border = Theme::Colors::accent();
-    border.setAlphaF(0.45f);
-    width = 2;
+void CockpitCardView::refreshDrawer() {
+  if (!strip_ || !session_ || !store_) return;
+  // By id, never through the tick-time index: a shell opened between ticks counts at once.
+  const bool open = store_->terminalDrawerOpen().contains(session_->id());
+  strip_->setState(int(store_->children(session_->id()).size()), open);
+  strip_->setLook(supervised(), cold_);
+  if (open && !drawer_) {
+    drawer_ = new SessionTerminalDrawer(session_, store_, this);
+    column_->insertWidget(column_->indexOf(strip_) + 1, drawer_);
+  } else if (!open && drawer_) {
+    delete drawer_;
+    drawer_ = nullptr;
   }
-  painter.setPen(QPen(border, width));
-  painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
+  if (drawer_) drawer_->refresh();
 }
 
 void CockpitCardView::setPendingOverlay(QWidget* overlay) {
-  overlay->setParent(this);
-  BottomAnchor::attach(overlay, host_);
+  if (overlay == pendingOverlay_) return;
+  delete pendingOverlay_;
+  pendingOverlay_ = overlay;
+  if (overlay) {
+    overlay->setParent(terminalArea_);
+    overlay->show();
+  }
+  placeOverlays();
 }
 
+void CockpitCardView::placeOverlays() {
+  const QRect area = terminalArea_->rect();
+  if (sendSelection_->isVisibleTo(terminalArea_)) {
+    const QSize size = sendSelection_->sizeHint();
+    sendSelection_->setGeometry(area.right() - 8 - size.width() + 1, area.bottom() - 8 - size.height() + 1,
+                                size.width(), size.height());
+    sendSelection_->raise();
+  }
+  if (pendingOverlay_) {
+    const int height = std::min(area.height(), pendingOverlay_->sizeHint().height());
+    pendingOverlay_->setGeometry(0, area.height() - height, area.width(), height);
+    pendingOverlay_->raise();
+  }
+}
+
+bool CockpitCardView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == terminalArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    placeOverlays();
+  return QWidget::eventFilter(watched, event);
+}
+
+void CockpitCardView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeOverlays();
+}
+
+void CockpitCardView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (working_) CardGlowPhase::shared().subscribe(this);
+}
+
+void CockpitCardView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  CardGlowPhase::shared().unsubscribe(this);
+}
+
+void CockpitCardView::toggleFullView() {
+  if (!session_ || !store_) return;
+  if (store_->focused() == session_->id()) store_->setFocused(std::nullopt);
+  else store_->enterFullView(session_->id());
+}
+
+void CockpitCardView::requestClose() {
+  if (!session_ || !store_) return;
+  if (session_->state().kind == CockpitSession::State::Kind::exited) {
+    store_->close(*session_);
+    return;
+  }
+  if (dialog_) return;
+  auto* dialog = new CardCloseDialog(displayName(*session_, *store_), session_->program().isShell(), this);
+  QPointer<CockpitSession> session = session_;
+  QPointer<CockpitStore> store = store_;
+  dialog->onSleep = [session, store] { if (session && store) store->sleep(*session); };
+  dialog->onClose = [session, store] { if (session && store) store->close(*session); };
+  dialog_ = dialog;
+  dialog->open();
+}
+
+void CockpitCardView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) toggleFullView();
+  event->accept();
+}
+
+void CockpitCardView::paintEvent(QPaintEvent*) {
+  if (!session_ || !store_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF panel = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+  if (working_) paintGlow(painter, panel);
+  CockpitCardState::BorderInputs inputs;
+  inputs.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
+  inputs.dropTarget = isDropTarget_;
+  inputs.dropHovering = session_->dropHovering();
+  inputs.candidate = isCandidate_;
+  inputs.decisionPending = store_->pendingDecision(*session_).has_value();
+  inputs.groupColor = CockpitCardState::groupColor(*session_, *store_);
+  const CockpitCardState::Border border = CockpitCardState::border(inputs);
+  if (border.glow) {
+    // The accent glow of keyboard selection, in the margin.
+    for (int ring = 1; ring <= kMargin; ++ring) {
+      const qreal alpha = 0.5 * (1.0 - qreal(ring) / (kMargin + 1));
+      painter.setPen(QPen(Theme::withOpacity(Theme::Colors::accent(), alpha * 0.5), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(panel.adjusted(-ring + 0.5, -ring + 0.5, ring - 0.5, ring - 0.5), kRadius + ring, kRadius + ring);
+    }
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(CockpitCardState::surface(supervised(), cold_));
+  painter.drawRoundedRect(panel, kRadius, kRadius);
+  QPen pen(border.color, border.width);
+  pen.setMiterLimit(10);
+  if (border.dashed) pen.setDashPattern({4 / border.width, 3 / border.width});
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  const qreal half = border.width / 2;
+  painter.drawRoundedRect(panel.adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
+}
+
+void CockpitCardView::paintGlow(QPainter& painter, const QRectF& panel) {
+  const double lit = CardGlowPhase::shared().phase();
+  const QColor green = Theme::Colors::liveGreen();
+  const qreal haloRadius = 4 + 5 * lit;
+  const qreal haloOpacity = 0.18 + (0.45 - 0.18) * lit;
+  painter.setBrush(Qt::NoBrush);
+  for (int ring = 2; ring <= kMargin; ++ring) {
+    const qreal fade = std::max<qreal>(0, 1 - (ring - 1.5) / haloRadius);
+    painter.setPen(QPen(Theme::withOpacity(green, haloOpacity * fade), 1));
+    painter.drawRoundedRect(panel.adjusted(-ring + 0.5, -ring + 0.5, ring - 0.5, ring - 0.5), kRadius + ring, kRadius + ring);
+  }
+  painter.setPen(QPen(Theme::withOpacity(green, 0.4 + 0.6 * lit), 1));
+  painter.drawRoundedRect(panel.adjusted(-1.0, -1.0, 1.0, 1.0), 13.5, 13.5);
+}

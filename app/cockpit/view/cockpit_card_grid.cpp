@@ -58,7 +58,9 @@ void CockpitCardGrid::relayout() {
     if (card->parentWidget() != content_) card->setParent(content_);
     const QRectF frame = CockpitGridGeometry::cardFrame(geometry_, i, width);
     card->setProposedSize(frame.width(), frame.height());
-    card->setGeometry(frame.toRect());
+    // The card reaches its margin past the plan rectangle on every side; its glow lives there.
+    const int margin = CockpitCardView::kMargin;
+    card->setGeometry(frame.toRect().adjusted(-margin, -margin, margin, margin));
     card->show();
   }
   // Cards of this grid that left it are hidden until their next place takes them.
@@ -82,8 +84,13 @@ void CockpitCardGrid::resizeEvent(QResizeEvent* event) {
 CockpitCardView* CockpitCardGrid::cardAt(const QPoint& contentPoint) const {
   for (CockpitSession* session : sessions_)
     if (CockpitCardView* card = pool_->existing(session->id()))
-      if (card->parentWidget() == content_ && card->geometry().contains(contentPoint)) return card;
+      if (card->parentWidget() == content_ && planRect(card).contains(contentPoint)) return card;
   return nullptr;
+}
+
+QRect CockpitCardGrid::planRect(const CockpitCardView* card) {
+  const int margin = CockpitCardView::kMargin;
+  return card->geometry().adjusted(margin, margin, -margin, -margin);
 }
 
 CockpitGridGeometry::ScrollSpan CockpitCardGrid::scrollSpan() const {

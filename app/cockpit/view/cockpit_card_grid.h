@@ -32,6 +32,8 @@ class CockpitCardGrid : public QScrollArea {
   const QList<CockpitSession*>& sessions() const { return sessions_; }
   const CockpitGridGeometry::Layout& geometry() const { return geometry_; }
   CockpitCardView* cardAt(const QPoint& contentPoint) const;
+  // A card's plan rectangle: its geometry without the margin it paints its glow in.
+  static QRect planRect(const CockpitCardView* card);
   QWidget* content() const { return content_; }
 
   // Drag state.

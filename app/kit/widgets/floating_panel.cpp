@@ -49,6 +49,13 @@ void orderOut(QWidget* panel) {
 }
 
 void setIgnoresMouseEvents(QWidget* panel, bool ignores) {
+  // On the widget as well: a panel's first show() copies the widget's own flags over its
+  // window's, which would undo a flag set only on the window.
+  if (panel->windowFlags().testFlag(Qt::WindowTransparentForInput) != ignores) {
+    const bool shown = panel->isVisible();
+    panel->setWindowFlag(Qt::WindowTransparentForInput, ignores);
+    if (shown) panel->show();  // changing a window's flags hides it
+  }
   panel->winId();
   if (QWindow* window = panel->windowHandle()) window->setFlag(Qt::WindowTransparentForInput, ignores);
 }

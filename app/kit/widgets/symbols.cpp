@@ -1,5 +1,6 @@
 #include "kit/widgets/symbols.h"
 
+#include "kit/widgets/card_symbols.h"
 #include "kit/widgets/cockpit_symbols.h"
 #include "kit/widgets/radial_symbols.h"
 #include "kit/widgets/text_symbols.h"
@@ -289,6 +290,7 @@ const Drawer* drawingOf(const QString& name) {
   if (const auto it = drawers().find(name); it != drawers().end()) return &it->second;
   if (const auto it = textSymbolDrawings().find(name); it != textSymbolDrawings().end()) return &it->second;
   if (const auto it = cockpitSymbolDrawings().find(name); it != cockpitSymbolDrawings().end()) return &it->second;
+  if (const auto it = cardSymbolDrawings().find(name); it != cardSymbolDrawings().end()) return &it->second;
   if (const auto it = radialSymbolDrawings().find(name); it != radialSymbolDrawings().end()) return &it->second;
   return nullptr;
 }

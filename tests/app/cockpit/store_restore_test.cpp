@@ -207,3 +207,29 @@ TEST_F(StoreRestoreTest, AnUnreadableFileRestoresNothingIsToldOnceAndIsReplacedB
 }
 
 }  // namespace
+
+TEST_F(StoreRestoreTest, ALayoutChosenBeforeTheRestoreIsKeptAndWritten) {
+  const QString api = folder("api");
+  const QJsonObject saved{{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "kept"}, {"program", "shell"}}}},
+                          {"layout", "four"},
+                          {"density", CockpitGrid::rawValue(CockpitDensity::four)}};
+  {
+    writeCockpit(saved);
+    auto store = makeStore();
+    restore(*store);
+    EXPECT_EQ(store->layout(), CockpitLayout::four) << "nothing chosen: the saved layout comes back";
+    EXPECT_EQ(store->density(), CockpitDensity::four);
+  }
+  writeCockpit(saved);
+  auto store = makeStore();
+  store->setLayout(CockpitLayout::dynamic);
+  store->setDensity(CockpitDensity::six);
+  restore(*store);
+  EXPECT_EQ(store->layout(), CockpitLayout::dynamic);
+  EXPECT_EQ(store->density(), CockpitDensity::six);
+  EXPECT_EQ(store->sessions().size(), 1);
+  const QJsonObject written = QJsonDocument::fromJson(cockpitBytes()).object();
+  EXPECT_EQ(written.value(QStringLiteral("layout")).toString(), QStringLiteral("dynamic"));
+  EXPECT_EQ(written.value(QStringLiteral("density")).toInt(), CockpitGrid::rawValue(CockpitDensity::six));
+  EXPECT_EQ(written.value(QStringLiteral("slots")).toArray().size(), 1) << "the restored card is written with it";
+}

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 
 #include "platform/terminal/terminal_frame_clock.h"
@@ -216,6 +217,35 @@ void TerminalView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(area, reverse ? palette_.foreground() : palette_.background());
   if (frame.firstRow <= frame.lastRow) painter_.paint(painter, frame);
+  paintDecoration(painter, rect(), decoration_);
+}
+
+void TerminalView::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_) return;
+  decoration_ = decoration;
+  update();
+}
+
+void TerminalView::paintDecoration(QPainter& painter, const QRectF& rect, const Decoration& decoration) {
+  const qreal radius = std::max<qreal>(0, decoration.cornerRadius);
+  QPainterPath shape;
+  shape.addRoundedRect(rect, radius, radius);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (decoration.borderWidth > 0 && decoration.border.isValid() && decoration.border.alpha() > 0) {
+    const qreal half = decoration.borderWidth / 2;
+    const qreal inner = std::max<qreal>(0, radius - half);
+    painter.setPen(QPen(decoration.border, decoration.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), inner, inner);
+  }
+  if (decoration.veil.isValid() && decoration.veil.alpha() > 0) painter.fillPath(shape, decoration.veil);
+  if (radius > 0 && decoration.outside.isValid() && decoration.outside.alpha() > 0) {
+    QPainterPath corners;
+    corners.addRect(rect);
+    painter.fillPath(corners.subtracted(shape), decoration.outside);
+  }
+  painter.restore();
 }
 
 TerminalPainter::Cursor TerminalView::cursorToPaint() const {

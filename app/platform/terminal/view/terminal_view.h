@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QColor>
 #include <QWidget>
 #include <memory>
 
@@ -75,11 +76,28 @@ class TerminalView : public QWidget {
   void zoomOut() { setFontSize(fontSize() - kZoomStep); }
   QSize cellSize() const { return {font_.cellWidth(), font_.cellHeight()}; }
 
+
   const TerminalPalette& terminalPalette() const { return palette_; }
   void setTerminalPalette(const TerminalPalette& palette);
   void setForegroundColor(const QColor& color);
   void setBackgroundColor(const QColor& color);
   void setSelectionColors(const QColor& background, const QColor& foreground);
+
+  // What a host paints over the cells, after them: rounded corners filled with the colour outside
+  // the view, a border inside the edge and a veil over the whole view. A width, radius or alpha of
+  // 0, or an invalid colour, paints nothing of that part.
+  struct Decoration {
+    qreal cornerRadius = 0;
+    QColor outside;
+    QColor border;
+    qreal borderWidth = 0;
+    QColor veil;
+    bool operator==(const Decoration&) const = default;
+  };
+  const Decoration& decoration() const { return decoration_; }
+  void setDecoration(const Decoration& decoration);
+  // Paints a decoration over `rect` (the view, and placeholders that stand in for it).
+  static void paintDecoration(QPainter& painter, const QRectF& rect, const Decoration& decoration);
 
   // The screen cell under a point of the view (clamped), x = column, y = row.
   QPoint cellAt(const QPoint& position) const;
@@ -156,6 +174,7 @@ class TerminalView : public QWidget {
   QElapsedTimer sinceTyped_;  // invalid until the first key
   QRegion dirty_;
   int paintCount_ = 0;
+  Decoration decoration_;
 
   QTimer blinkTimer_;
   bool blinkOn_ = true;

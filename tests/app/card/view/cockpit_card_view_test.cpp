@@ -1,10 +1,12 @@
-// The placeholder card over a real shell card: its name, its ended-process label, its terminal
-// and the drag it offers.
+// The card over a real shell card: its name, its ended-process label, its terminal and its drag
+// states.
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "card/view/card_footer_label.h"
+#include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_view.h"
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
@@ -34,7 +36,7 @@ TEST_F(CockpitCardViewTest, ShowsTheNameItsTerminalAndWhatEndedIt) {
   EXPECT_EQ(card.shownState(), QStringLiteral("Exited (code 3)"));
   shell->setBlockedReason(QStringLiteral("no access to /x"));
   EXPECT_TRUE(card.shownState().startsWith(QStringLiteral("Folder access denied"))) << card.shownState().toStdString();
-  EXPECT_TRUE(card.shownState().contains(QStringLiteral("no access to /x")));
+  EXPECT_EQ(card.footer()->stateLabel()->help(), QStringLiteral("no access to /x")) << "the reason is the label's help";
 
   card.setDragStates(true, false, false);
   EXPECT_TRUE(card.isDropTarget());

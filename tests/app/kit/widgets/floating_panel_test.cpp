@@ -38,3 +38,17 @@ TEST(FloatingPanelTest, StickyMarkerGetsTheUnmappedWindowOncePerShowing) {
 }
 
 }  // namespace
+
+TEST(FloatingPanelTest, ClickThroughSetBeforeTheFirstShowSurvivesIt) {
+  for (const bool ignores : {true, false}) {
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    FloatingPanel::setIgnoresMouseEvents(&panel, ignores);
+    panel.show();
+    ASSERT_TRUE(panel.windowHandle());
+    EXPECT_EQ(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput), ignores) << ignores;
+    // Switching while shown keeps the panel shown.
+    FloatingPanel::setIgnoresMouseEvents(&panel, !ignores);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput), !ignores);
+  }
+}

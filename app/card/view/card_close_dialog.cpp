@@ -1,0 +1,24 @@
+#include "card/view/card_close_dialog.h"
+
+#include <QPushButton>
+
+#include "kit/localization_manager.h"
+#include "kit/plain_tooltip.h"
+
+CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : QMessageBox(parent) {
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setTextFormat(Qt::PlainText);
+  const QString suffix = shell ? QStringLiteral(" Shell") : QString();
+  setText(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {PlainTooltip::oneLine(displayName)}));
+  setInformativeText(localized(QStringLiteral("Session Sleep Confirm Message") + suffix));
+  sleep_ = addButton(localized(QStringLiteral("Session Sleep Confirm Action") + suffix), QMessageBox::AcceptRole);
+  close_ = addButton(localized(QStringLiteral("Cockpit Close Confirm Action") + suffix), QMessageBox::DestructiveRole);
+  cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
+  setDefaultButton(static_cast<QPushButton*>(sleep_));
+  setEscapeButton(cancel_);
+  connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
+    if (button == sleep_ && onSleep) onSleep();
+    if (button == close_ && onClose) onClose();
+  });
+}

@@ -1,0 +1,24 @@
+// The question before a running card goes: sleep it, close it (destructive) or keep it. Window-
+// modal, opened without a nested event loop; Escape keeps the card.
+#pragma once
+
+#include <QMessageBox>
+#include <functional>
+
+class CardCloseDialog : public QMessageBox {
+  Q_OBJECT
+ public:
+  CardCloseDialog(const QString& displayName, bool shell, QWidget* parent);
+
+  QAbstractButton* sleepButton() const { return sleep_; }
+  QAbstractButton* closeButton() const { return close_; }
+  QAbstractButton* cancelButton() const { return cancel_; }
+
+  std::function<void()> onSleep;
+  std::function<void()> onClose;
+
+ private:
+  QAbstractButton* sleep_ = nullptr;
+  QAbstractButton* close_ = nullptr;
+  QAbstractButton* cancel_ = nullptr;
+};

@@ -1,0 +1,187 @@
+#include "card/view/cockpit_card_footer.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "card/cockpit_session.h"
+#include "card/view/cache_bar_view.h"
+#include "card/view/context_bar_view.h"
+#include "card/view/card_footer_label.h"
+#include "card/view/card_footer_state.h"
+#include "card/view/card_time_row.h"
+#include "card/view/cockpit_card_state.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/folder_access.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/plain_label.h"
+
+CockpitCardFooter::CockpitCardFooter(CockpitSession* session, CockpitStore* store, QWidget* parent)
+    : QWidget(parent), session_(session), store_(store) {
+  setObjectName(QStringLiteral("cardFooter"));
+  build();
+  refreshBadges();
+  refreshState();
+  refreshTick();
+  refreshBars();
+}
+
+void CockpitCardFooter::build() {
+  row_ = new QHBoxLayout(this);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(4);
+  state_ = new CardFooterLabel(this);
+  row_->addWidget(state_);
+  settings_ = new CardFooterLabel(this);
+  settings_->onClick = [this] {
+    if (session_) FolderAccess::announceDenied(session_->cwd(), session_->blockedReason().value_or(QString()));
+  };
+  settings_->setContent(QStringLiteral("gear"), localized(QStringLiteral("Cockpit Cwd Denied Settings")),
+                        Theme::Colors::accent(), QString(), true);
+  row_->addWidget(settings_);
+  runAgain_ = new CardFooterLabel(this);
+  // Runs the card again once the store can relaunch one; until then it only says what it will do.
+  runAgain_->onClick = [] {};
+  runAgain_->setContent(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Cockpit Shell Run Again")),
+                        Theme::Colors::accent(), localized(QStringLiteral("Cockpit Shell Run Again Help")), true);
+  runAgain_->setEnabled(false);
+  row_->addWidget(runAgain_);
+  time_ = new CardTimeRow(this);
+  row_->addSpacing(0);
+  row_->addWidget(time_);
+  firstLane_ = new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  row_->addSpacerItem(firstLane_);
+  secondLane_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  row_->addSpacerItem(secondLane_);
+  QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  digits.setPointSizeF(9);
+  usage_ = PlainLabel::create(this, digits);
+  usage_->setObjectName(QStringLiteral("cardUsage"));
+  row_->addWidget(usage_);
+}
+
+QColor CockpitCardFooter::tertiary() const { return CockpitCardState::textTertiary(supervised_, cold_); }
+
+void CockpitCardFooter::setWidthClass(std::optional<double> width) {
+  if (width == width_) return;
+  width_ = width;
+  applyWidth();
+}
+
+void CockpitCardFooter::setLook(bool supervised, bool cold) {
+  if (supervised == supervised_ && cold == cold_) return;
+  supervised_ = supervised;
+  cold_ = cold;
+  setMinimumHeight(supervised ? kBottlesHeight : 0);
+  firstLane_->changeSize(supervised ? kBottlesLane : 8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  refreshBadges();
+  refreshState();
+  refreshTick();
+}
+
+void CockpitCardFooter::refreshBadges() {
+  if (!session_ || !store_) return;
+  const QList<CardBadge> badges = CardBadges::of(*session_, *store_, cold_);
+  if (badges == badges_) return;
+  badges_ = badges;
+  while (badgeLabels_.size() < badges_.size()) {
+    auto* label = new CardFooterLabel(this);
+    row_->insertWidget(int(badgeLabels_.size()), label);
+    badgeLabels_ << label;
+  }
+  for (int i = 0; i < badgeLabels_.size(); ++i) {
+    CardFooterLabel* label = badgeLabels_[i];
+    label->setVisible(i < badges_.size());
+    if (i >= badges_.size()) continue;
+    const CardBadge& badge = badges_[i];
+    label->setContent(badge.symbol, badge.text, badge.color, badge.help, badge.kind == CardBadge::Kind::conflict);
+  }
+  applyWidth();
+}
+
+void CockpitCardFooter::refreshState() {
+  if (!session_ || !store_) return;
+  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, *store_, tertiary());
+  state_->setVisible(group.label.has_value());
+  if (group.label) state_->setContent(group.label->symbol, group.label->text, group.label->color, group.label->help);
+  settings_->setVisible(group.settingsButton);
+  runAgain_->setVisible(group.runAgainButton);
+}
+
+void CockpitCardFooter::refreshTick() {
+  if (!session_ || !store_) return;
+  const auto totals = store_->times().constFind(session_->id());
+  const auto row = CardFooterState::timeRow(
+      totals == store_->times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
+  timeHasContent_ = row.has_value();
+  if (row) time_->setSegments(*row);
+  const auto sample = store_->samples().constFind(session_->id());
+  usageHasContent_ = sample != store_->samples().cend();
+  if (usageHasContent_) usage_->setText(CardFooterState::usageText(*sample));
+  PlainLabel::setTextColor(usage_, tertiary());
+  applyWidth();
+}
+
+void CockpitCardFooter::applyWidth() {
+  const bool tiny = CockpitCardState::isTiny(width_);
+  for (CardFooterLabel* label : badgeLabels_) label->setIconOnly(tiny);
+  for (CardFooterLabel* label : {state_, settings_, runAgain_}) label->setIconOnly(tiny);
+  time_->setVisible(!tiny && timeHasContent_);
+  usage_->setVisible(!tiny && usageHasContent_);
+  secondLane_->changeSize(supervised_ && !tiny ? kBottlesLane : 0, 0, supervised_ && !tiny ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                          QSizePolicy::Minimum);
+  const bool agent = session_ && session_->program().isAgent();
+  if (contextBar_) contextBar_->setVisible(!tiny && agent);
+  if (cacheBar_) cacheBar_->setVisible(!tiny && agent && !supervised_);
+  row_->invalidate();
+}
+
+void CockpitCardFooter::refreshBars() {
+  if (!session_ || !store_) return;
+  const CacheBar& bar = session_->cacheBar();
+  ContextBarView::Inputs context{session_->contextUsage(), bar.lastInput, bar.lastOutput, session_->contextModelLabel(),
+                                 store_->contextAudit(*session_)};
+  if (!contextBar_) {
+    contextBar_ = new ContextBarView(context, QSize(48, 5), std::nullopt, this);
+    row_->insertWidget(row_->indexOf(time_) + 1, contextBar_);
+  } else {
+    contextBar_->setInputs(context);
+  }
+  CacheBarExplainer::Inputs cache;
+  if (bar.armedAt) cache = {bar.armedAt, bar.ttl, session_->resumeCost(), bar.invalidatedBy};
+  // An armed and an unarmed bar are two views, so that arming or disarming closes an explainer.
+  if (cacheBar_ && cacheBar_->inputs().armedAt.has_value() != cache.armedAt.has_value()) {
+    delete cacheBar_;
+    cacheBar_ = nullptr;
+  }
+  if (!cacheBar_) {
+    cacheBar_ = new CacheBarView(cache, QSize(48, 5), Theme::Colors::hairline(), Theme::Colors::alarm(), this);
+    row_->addWidget(cacheBar_);
+  } else {
+    cacheBar_->setInputs(cache);
+  }
+  applyWidth();
+}
+
+QStringList CockpitCardFooter::shownItems() const {
+  QStringList items;
+  for (int i = 0; i < badgeLabels_.size() && i < badges_.size(); ++i) items << QStringLiteral("badge:") + badges_[i].symbol;
+  const auto add = [&](const QWidget* widget, const char* name) {
+    if (widget && !widget->isHidden()) items << QString::fromLatin1(name);
+  };
+  add(state_, "state");
+  add(settings_, "settings");
+  add(runAgain_, "runAgain");
+  add(time_, "time");
+  add(contextBar_, "context");
+  add(usage_, "usage");
+  add(cacheBar_, "cache");
+  return items;
+}
+
+void CockpitCardFooter::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && onToggleFullView) onToggleFullView();
+  event->accept();
+}

@@ -1,0 +1,346 @@
+#include "card/view/cockpit_card_header.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "card/card_drag_payload.h"
+#include "card/cockpit_session.h"
+#include "card/view/card_icon_button.h"
+#include "card/view/card_name_label.h"
+#include "card/view/card_symbol_button.h"
+#include "card/view/cockpit_card_state.h"
+#include "card/view/cockpit_card_view.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/plain_tooltip.h"
+#include "kit/toaster.h"
+#include "kit/widgets/symbols.h"
+#include "navigation/view/session_program_icon.h"
+#include "vault/env_redactor.h"
+
+namespace {
+
+void toastSuccess(const QString& text) { Toaster::shared().show(EnvRedactor::redact(text), Toaster::Style::success); }
+
+// Escape in the rename field closes it without a change.
+class RenameField : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> onEscape;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+      onEscape();
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
+CockpitCardHeader::CockpitCardHeader(CockpitSession* session, CockpitStore* store, QWidget* parent)
+    : QWidget(parent), session_(session), store_(store) {
+  setObjectName(QStringLiteral("cardHeader"));
+  setCursor(Qt::OpenHandCursor);
+  setToolTip(PlainTooltip::of(localized(QStringLiteral("Cockpit Drag Move"))));
+  build();
+  installEventFilter(this);
+  refresh();
+}
+
+void CockpitCardHeader::build() {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  if (session_ && session_->program().isAgent()) {
+    icon_ = new SessionProgramIcon(session_->program(), 20, this);
+    row->addWidget(icon_);
+  }
+  checkbox_ = new QCheckBox(this);
+  checkbox_->setCursor(Qt::PointingHandCursor);
+  checkbox_->setToolTip(PlainTooltip::of(localized(QStringLiteral("Cockpit Select"))));
+  connect(checkbox_, &QCheckBox::toggled, this, &CockpitCardHeader::toggleSelected);
+  row->addWidget(checkbox_);
+  row->addSpacing(4);
+  star_ = new CardSymbolButton(10, this);
+  star_->onClick = [this] { if (session_ && store_) store_->toggleFavorite(*session_); };
+  row->addWidget(star_);
+  name_ = new CardNameLabel(this);
+  name_->onClick = [this] { copyName(); };
+  name_->installEventFilter(this);
+  row->addWidget(name_, 0);
+  auto* field = new RenameField(this);
+  field->onEscape = [this] { cancelRename(); };
+  field_ = field;
+  field_->setMaximumWidth(220);
+  QFont fieldFont = field_->font();
+  fieldFont.setPointSizeF(12);
+  field_->setFont(fieldFont);
+  field_->hide();
+  connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { novoNome_ = text; });
+  connect(field_, &QLineEdit::returnPressed, this, &CockpitCardHeader::confirmRename);
+  row->addWidget(field_, 1);
+  rename_ = new CardIconButton(QStringLiteral("pencil"), QString(), false, this);
+  rename_->onClick = [this] { startRename(); };
+  row->addWidget(rename_);
+  row->addStretch(1);
+  overflow_ = new CardIconButton(QStringLiteral("ellipsis"), localized(QStringLiteral("Cockpit More")), false, this);
+  overflow_->onClick = [this] { openOverflow(); };
+  row->addWidget(overflow_);
+  focus_ = new CardIconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                              localized(QStringLiteral("Cockpit Focus")), false, this);
+  focus_->onClick = [this] { if (onToggleFullView) onToggleFullView(); };
+  row->addWidget(focus_);
+  close_ = new CardIconButton(QStringLiteral("xmark"), localized(QStringLiteral("Cockpit Close Session")), true, this);
+  close_->onClick = [this] { if (onClose) onClose(); };
+  row->addWidget(close_);
+}
+
+void CockpitCardHeader::setWidthClass(std::optional<double> width) {
+  if (width == width_) return;
+  width_ = width;
+  refresh();
+}
+
+void CockpitCardHeader::setLook(bool supervised, bool cold) {
+  if (supervised == supervised_ && cold == cold_) return;
+  supervised_ = supervised;
+  cold_ = cold;
+  refresh();
+}
+
+std::optional<QString> CockpitCardHeader::address(const CockpitSession& session, const CockpitStore& store) {
+  const auto live = store.resolved().constFind(session.id());
+  if (live == store.resolved().cend() || !live->messagingSocketPath || live->messagingSocketPath->isEmpty()) return {};
+  if (!QFileInfo::exists(*live->messagingSocketPath)) return {};
+  return live->name;
+}
+
+std::optional<QString> CockpitCardHeader::renameTarget(const CockpitSession& session, const CockpitStore& store) {
+  const auto live = store.resolved().constFind(session.id());
+  if (live == store.resolved().cend()) return {};
+  return live->sessionId;
+}
+
+bool CockpitCardHeader::renamable(const CockpitSession& session, const CockpitStore& store) {
+  return renameTarget(session, store) || session.program().isShell();
+}
+
+void CockpitCardHeader::refresh() {
+  if (!session_ || !store_) return;
+  const bool wide = CockpitCardState::isWide(width_);
+  const bool canRename = renamable(*session_, *store_);
+  const QColor primary = CockpitCardState::textPrimary(supervised_, cold_);
+  const QColor tertiary = CockpitCardState::textTertiary(supervised_, cold_);
+  const QSignalBlocker blocker(checkbox_);
+  checkbox_->setChecked(store_->selected().contains(session_->id()));
+
+  const std::optional<QString> key = store_->favoriteKey(*session_);
+  const bool favourite = key && SessionPrefs::shared().favorites().contains(*key);
+  star_->setSymbol(favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                   favourite ? QColor(Theme::Colors::cancel()) : tertiary,
+                   localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")));
+  star_->setVisible(wide && key.has_value());
+
+  const QString shown = CockpitCardView::displayName(*session_, *store_);
+  const std::optional<QString> addr = address(*session_, *store_);
+  const bool titled = store_->titles().contains(session_->id());
+  name_->setTexts(shown, addr && titled ? *addr : QString());
+  name_->setColors(primary, tertiary);
+  name_->setToolTip(PlainTooltip::of(
+      addr ? localizedFormat(QStringLiteral("Session Copy Name Help"), {*addr})
+           : localizedFormat(QStringLiteral("Cockpit Copy Local Help"), {shown})));
+  const bool editing = renaming_ && canRename;
+  name_->setVisible(!editing);
+  field_->setVisible(editing);
+  rename_->setToolTip(localized(session_->program().isShell() ? QStringLiteral("Cockpit Rename Terminal Help")
+                                                              : QStringLiteral("Cockpit Rename Help")));
+  rename_->setVisible(!editing && wide && canRename);
+  overflow_->setVisible(!wide && hasOverflowItems());
+  const bool focused = store_->focused() == session_->id();
+  focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                          : QStringLiteral("arrow.up.left.and.arrow.down.right"));
+}
+
+QStringList CockpitCardHeader::shownItems() const {
+  QStringList items;
+  const auto add = [&](const QWidget* widget, const char* name) {
+    if (widget && !widget->isHidden()) items << QString::fromLatin1(name);
+  };
+  add(icon_, "icon");
+  add(checkbox_, "checkbox");
+  add(star_, "star");
+  add(name_, "name");
+  if (!name_->isHidden() && !name_->address().isEmpty()) items << QStringLiteral("address");
+  add(field_, "field");
+  add(rename_, "rename");
+  add(overflow_, "overflow");
+  add(focus_, "focus");
+  add(close_, "close");
+  return items;
+}
+
+void CockpitCardHeader::toggleSelected(bool on) {
+  if (!session_ || !store_) return;
+  QSet<QUuid> selected = store_->selected();
+  if (on) selected.insert(session_->id());
+  else selected.remove(session_->id());
+  store_->setSelected(selected);
+}
+
+void CockpitCardHeader::startRename() {
+  if (!session_ || !store_) return;
+  novoNome_ = CockpitCardView::displayName(*session_, *store_);
+  renaming_ = true;
+  field_->setText(novoNome_);
+  refresh();
+  if (field_->isVisible()) {
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+  }
+}
+
+void CockpitCardHeader::cancelRename() {
+  renaming_ = false;
+  refresh();
+}
+
+void CockpitCardHeader::confirmRename() {
+  renaming_ = false;
+  refresh();
+  if (!session_ || !store_ || novoNome_.trimmed().isEmpty()) return;
+  if (const std::optional<QString> target = renameTarget(*session_, *store_)) {
+    const bool live = store_->rename(*target, novoNome_);
+    toastSuccess(localized(live ? QStringLiteral("Session Renamed") : QStringLiteral("Session Nicknamed")));
+    return;
+  }
+  if (store_->renameShell(*session_, novoNome_)) toastSuccess(localized(QStringLiteral("Terminal Renamed")));
+}
+
+void CockpitCardHeader::copyName() {
+  if (!session_ || !store_) return;
+  const QString text = EnvRedactor::redact(address(*session_, *store_).value_or(CockpitCardView::displayName(*session_, *store_)));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear(QClipboard::Clipboard);
+  clipboard->setText(text, QClipboard::Clipboard);
+  toastSuccess(localizedFormat(QStringLiteral("Cockpit Name Copied"), {text}));
+}
+
+bool CockpitCardHeader::hasOverflowItems() const {
+  std::unique_ptr<QMenu> menu(buildOverflowMenu(nullptr));
+  return !menu->actions().isEmpty();
+}
+
+QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  if (!session_ || !store_) return menu;
+  QPointer<CockpitSession> session = session_;
+  QPointer<CockpitStore> store = store_;
+  const bool shell = session_->program().isShell();
+  const std::optional<QString> key = store_->favoriteKey(*session_);
+  if (key) {
+    const bool favourite = SessionPrefs::shared().favorites().contains(*key);
+    menu->addAction(localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")),
+                    menu, [session, store] { if (session && store) store->toggleFavorite(*session); });
+  }
+  const bool hasRename = renameTarget(*session_, *store_) || shell;
+  if (hasRename) {
+    QPointer<CockpitCardHeader> self(const_cast<CockpitCardHeader*>(this));
+    menu->addAction(localized(shell ? QStringLiteral("Cockpit Rename Terminal Help") : QStringLiteral("Cockpit Rename Help")),
+                    menu, [self] { if (self) self->startRename(); });
+  }
+  const bool cardItems = key || hasRename || CockpitCardState::isTiny(width_);
+  if (cardItems) menu->addSeparator();
+  const auto kind = session_->state().kind;
+  if (!session_->isDeferred() && kind != CockpitSession::State::Kind::exited) {
+    menu->addSeparator();
+    menu->addAction(localized(shell ? QStringLiteral("Session Sleep Menu Shell") : QStringLiteral("Session Sleep Menu")),
+                    menu, [session, store] { if (session && store) store->sleep(*session); });
+  }
+  return menu;
+}
+
+void CockpitCardHeader::openOverflow() {
+  QMenu* menu = buildOverflowMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(overflow_->mapToGlobal(QPoint(0, overflow_->height())));
+}
+
+void CockpitCardHeader::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && onToggleFullView) onToggleFullView();
+  event->accept();
+}
+
+bool CockpitCardHeader::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != name_ && watched != this) return QWidget::eventFilter(watched, event);
+  const auto inHeader = [&](QMouseEvent* mouse) {
+    const QPoint at = mouse->position().toPoint();
+    return watched == this ? at : name_->mapTo(this, at);
+  };
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) pressAt_ = inHeader(mouse);
+  } else if (event->type() == QEvent::MouseMove && pressAt_) {
+    if ((inHeader(static_cast<QMouseEvent*>(event)) - *pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      pressAt_.reset();
+      beginDrag();
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    pressAt_.reset();
+  } else if (event->type() == QEvent::MouseButtonDblClick && watched == name_) {
+    if (onToggleFullView) onToggleFullView();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QPixmap CockpitCardHeader::dragPreview() const {
+  const QString text = PlainTooltip::oneLine(session_->localName().value_or(session_->requestedName()));
+  QFont font = this->font();
+  font.setPointSizeF(11);
+  const QFontMetrics metrics(font);
+  const int symbol = metrics.height();
+  const QSize size(symbol + 6 + metrics.horizontalAdvance(text) + 16, metrics.height() + 10);
+  const qreal ratio = devicePixelRatioF();
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Theme::Colors::elevated());
+  painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 6, 6);
+  Symbols::paint(painter, QStringLiteral("square.grid.2x2"), QRectF(8, 5, symbol, symbol), Theme::Colors::textSecondary());
+  painter.setFont(font);
+  painter.setPen(Theme::Colors::textPrimary());
+  painter.drawText(QRect(8 + symbol + 6, 0, size.width() - symbol - 14, size.height()), Qt::AlignVCenter, text);
+  return pixmap;
+}
+
+void CockpitCardHeader::beginDrag() {
+  if (!session_) return;
+  auto* data = new QMimeData;
+  data->setText(CardDragPayload::make(CardDragPayload::kMove, session_->id()));
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->setPixmap(dragPreview());
+  if (onDragStart) onDragStart();
+  QPointer<CockpitCardHeader> self(this);
+  drag->exec(Qt::MoveAction);
+  if (self && self->onDragEnd) self->onDragEnd();
+}

@@ -1,0 +1,96 @@
+// The card's top row: program icon (agents), selection box, favourite star, the name (a click
+// copies it) with its rename button or the rename field, the overflow menu of narrow cards and
+// the window controls (full view, close). The row is the card's handle: a drag past the
+// platform's distance moves the card, a double click toggles its full view.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class CardIconButton;
+class CardNameLabel;
+class CockpitSession;
+class CockpitStore;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class SessionProgramIcon;
+class CardSymbolButton;
+
+class CockpitCardHeader : public QWidget {
+  Q_OBJECT
+ public:
+  CockpitCardHeader(CockpitSession* session, CockpitStore* store, QWidget* parent = nullptr);
+
+  void setWidthClass(std::optional<double> width);
+  void setLook(bool supervised, bool cold);
+  // Recomputes every item from the session and the store.
+  void refresh();
+
+  // The live agent session's name when its messaging socket exists.
+  static std::optional<QString> address(const CockpitSession& session, const CockpitStore& store);
+  static std::optional<QString> renameTarget(const CockpitSession& session, const CockpitStore& store);
+  static bool renamable(const CockpitSession& session, const CockpitStore& store);
+
+  // Start rename: the field opens with the display name.
+  void startRename();
+  bool renaming() const { return renaming_; }
+  // Return in the field.
+  void confirmRename();
+  void cancelRename();
+  // Copies the address, else the display name, with vault secrets masked.
+  void copyName();
+  // The overflow menu as it would open now; the caller owns it.
+  QMenu* buildOverflowMenu(QWidget* parent) const;
+  bool hasOverflowItems() const;
+
+  // The items shown now, by name: "icon", "checkbox", "star", "name", "address", "rename",
+  // "field", "overflow", "focus", "close".
+  QStringList shownItems() const;
+  QLineEdit* renameField() const { return field_; }
+  CardNameLabel* nameLabel() const { return name_; }
+  CardIconButton* renameButton() const { return rename_; }
+  CardIconButton* focusButton() const { return focus_; }
+  CardIconButton* closeButton() const { return close_; }
+  CardIconButton* overflowButton() const { return overflow_; }
+  CardSymbolButton* star() const { return star_; }
+  QCheckBox* checkbox() const { return checkbox_; }
+
+  std::function<void()> onToggleFullView;
+  std::function<void()> onClose;
+  // Runs just before the drag loop, and when it returns.
+  std::function<void()> onDragStart;
+  std::function<void()> onDragEnd;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void build();
+  void beginDrag();
+  QPixmap dragPreview() const;
+  void toggleSelected(bool on);
+  void openOverflow();
+
+  QPointer<CockpitSession> session_;
+  QPointer<CockpitStore> store_;
+  std::optional<double> width_;
+  bool supervised_ = false;
+  bool cold_ = false;
+  bool renaming_ = false;
+  QString novoNome_;
+  std::optional<QPoint> pressAt_;
+  SessionProgramIcon* icon_ = nullptr;
+  QCheckBox* checkbox_ = nullptr;
+  CardSymbolButton* star_ = nullptr;
+  CardNameLabel* name_ = nullptr;
+  CardIconButton* rename_ = nullptr;
+  QLineEdit* field_ = nullptr;
+  CardIconButton* overflow_ = nullptr;
+  CardIconButton* focus_ = nullptr;
+  CardIconButton* close_ = nullptr;
+};

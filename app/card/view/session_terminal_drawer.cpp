@@ -1,0 +1,55 @@
+#include "card/view/session_terminal_drawer.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QStackedLayout>
+
+#include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "card/view/terminal_host.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/settings_values.h"
+#include "kit/theme.h"
+#include "kit/widgets/plain_label.h"
+
+SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, CockpitStore* store, QWidget* widgetParent)
+    : QWidget(widgetParent), parent_(parent), store_(store) {
+  setObjectName(QStringLiteral("cardDrawer"));
+  const double height = SettingsValues::readDouble(QSettings(), kHeightKey, kDefaultHeight);
+  setFixedHeight(int(std::clamp(height, 80.0, 2000.0)));
+  stack_ = new QStackedLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+  message_ = PlainLabel::create(this);
+  message_->setAlignment(Qt::AlignCenter);
+  PlainLabel::setTextColor(message_, Theme::Colors::textTertiary());
+  stack_->addWidget(message_);
+  refresh();
+}
+
+QString SessionTerminalDrawer::message() const { return stack_->currentWidget() == message_ ? message_->text() : QString(); }
+
+void SessionTerminalDrawer::refresh() {
+  if (!parent_ || !store_) return;
+  CockpitSession* child = store_->activeChild(parent_->id());
+  if (!child) {
+    message_->setText(localized(QStringLiteral("Terminal Drawer Empty")));
+    stack_->setCurrentWidget(message_);
+    return;
+  }
+  if (store_->isTerminalFloated(child->id())) {
+    message_->setText(localized(QStringLiteral("Terminal Drawer Floated")));
+    stack_->setCurrentWidget(message_);
+    return;
+  }
+  if (child != shown_ || !host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_) {
+    delete host_;
+    TerminalHost::Options options;
+    options.fontSize = store_->terminalFontSize();
+    options.debugContext = QStringLiteral("drawer");
+    host_ = new TerminalHost(child, options, this);
+    stack_->addWidget(host_);
+    shown_ = child;
+  }
+  stack_->setCurrentWidget(host_);
+}

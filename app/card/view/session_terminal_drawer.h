@@ -1,0 +1,37 @@
+// The drawer under a card's terminal: the card's active drawer shell, shown through its own
+// terminal host, at the drawer height the user last chose ("cockpit.terminalDrawerHeight",
+// 220 points by default). Without a shell, or while that shell's terminal is in the float, a line
+// says so.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class CockpitSession;
+class CockpitStore;
+class QLabel;
+class QStackedLayout;
+class TerminalHost;
+
+class SessionTerminalDrawer : public QWidget {
+  Q_OBJECT
+ public:
+  static inline const QString kHeightKey = QStringLiteral("cockpit.terminalDrawerHeight");
+  static constexpr double kDefaultHeight = 220;
+
+  SessionTerminalDrawer(CockpitSession* parent, CockpitStore* store, QWidget* widgetParent = nullptr);
+
+  // Follows the store's active shell of the card.
+  void refresh();
+  CockpitSession* shown() const { return shown_; }
+  TerminalHost* host() const { return host_; }
+  QString message() const;
+
+ private:
+  QPointer<CockpitSession> parent_;
+  QPointer<CockpitStore> store_;
+  QPointer<CockpitSession> shown_;
+  TerminalHost* host_ = nullptr;
+  QLabel* message_ = nullptr;
+  QStackedLayout* stack_ = nullptr;
+};

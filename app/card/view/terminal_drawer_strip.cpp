@@ -1,0 +1,85 @@
+#include "card/view/terminal_drawer_strip.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "card/view/cockpit_card_state.h"
+#include "kit/localization_manager.h"
+#include "kit/plain_tooltip.h"
+#include "kit/theme.h"
+#include "kit/widgets/symbols.h"
+
+TerminalDrawerStrip::TerminalDrawerStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("cardDrawerStrip"));
+  setCursor(Qt::PointingHandCursor);
+  setToolTip(PlainTooltip::of(localized(QStringLiteral("Terminal Drawer Toggle Help"))));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setState(0, false);
+}
+
+void TerminalDrawerStrip::setState(int children, bool open) {
+  const QString title = localizedFormat(QStringLiteral("Terminal Drawer Title"), {QString::number(std::max(1, children))});
+  if (title == title_ && open == open_) return;
+  title_ = title;
+  open_ = open;
+  update();
+}
+
+void TerminalDrawerStrip::setLook(bool supervised, bool cold) {
+  if (supervised == supervised_ && cold == cold_) return;
+  supervised_ = supervised;
+  cold_ = cold;
+  update();
+}
+
+QColor TerminalDrawerStrip::fill() const {
+  if (!supervised_) return Theme::Colors::rowFill();
+  return Theme::withOpacity(cold_ ? Theme::Colors::coldTrack() : Theme::Colors::tendrelTrack(), 0.35);
+}
+
+QSize TerminalDrawerStrip::sizeHint() const { return {240, QFontMetrics(font()).height() + 12}; }
+QSize TerminalDrawerStrip::minimumSizeHint() const { return {60, sizeHint().height()}; }
+
+void TerminalDrawerStrip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill());
+  painter.drawRoundedRect(QRectF(rect()), 8, 8);
+  const QColor text = CockpitCardState::textSecondary(supervised_, cold_);
+  const QColor hint = CockpitCardState::textTertiary(supervised_, cold_);
+  const qreal middle = height() / 2.0;
+  Symbols::paint(painter, QStringLiteral("terminal"), QRectF(8, middle - 5, 10, 10), text);
+  QFont titleFont = font();
+  titleFont.setPointSizeF(11);
+  titleFont.setWeight(QFont::Medium);
+  painter.setFont(titleFont);
+  painter.setPen(text);
+  const int chevron = 9;
+  const int right = width() - 8 - chevron;
+  QFont keyFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  keyFont.setPointSizeF(10);
+  const QString key = localized(QStringLiteral("Terminal Drawer Shortcut"));
+  const int keyWidth = QFontMetrics(keyFont).horizontalAdvance(key);
+  const int titleRoom = std::max(0, right - 4 - keyWidth - 4 - 22);
+  painter.drawText(QRectF(22, 0, titleRoom, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, titleRoom));
+  painter.setFont(keyFont);
+  painter.setPen(hint);
+  painter.drawText(QRectF(right - 4 - keyWidth, 0, keyWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, key);
+  Symbols::paint(painter, open_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
+                 QRectF(right, middle - chevron / 2.0, chevron, chevron), hint);
+}
+
+void TerminalDrawerStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  event->accept();
+}
+
+void TerminalDrawerStrip::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click && onToggle) onToggle();
+}

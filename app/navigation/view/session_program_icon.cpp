@@ -1,0 +1,45 @@
+#include "navigation/view/session_program_icon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+
+#include "kit/theme.h"
+#include "kit/widgets/symbols.h"
+
+SessionProgramIcon::SessionProgramIcon(const CockpitProgram& program, qreal size, QWidget* parent)
+    : QWidget(parent), program_(program), size_(size) {
+  setFixedSize(sizeHint());
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize SessionProgramIcon::sizeHint() const {
+  const int side = int(std::ceil(size_));
+  return {side, side};
+}
+
+QRectF SessionProgramIcon::fitted(const QSizeF& image, qreal side) {
+  if (image.width() <= 0 || image.height() <= 0) return {0, 0, side, side};
+  const qreal scale = std::min(side / image.width(), side / image.height());
+  const QSizeF drawn = image * scale;
+  return {(side - drawn.width()) / 2, (side - drawn.height()) / 2, drawn.width(), drawn.height()};
+}
+
+void SessionProgramIcon::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (program_.isShell()) {
+    const qreal symbol = std::max<qreal>(0, size_ - 1);
+    const qreal inset = (size_ - symbol) / 2;
+    Symbols::paint(painter, QStringLiteral("terminal"), QRectF(inset, inset, symbol, symbol),
+                   Theme::Colors::textTertiary());
+    return;
+  }
+  static const QPixmap logo(kAgentLogo);
+  if (logo.isNull()) {
+    Symbols::paint(painter, QStringLiteral("sparkle"), QRectF(0, 0, size_, size_), Theme::Colors::accent());
+    return;
+  }
+  painter.drawPixmap(fitted(QSizeF(logo.size()), size_), logo, QRectF(logo.rect()));
+}

@@ -1,0 +1,53 @@
+// The drawer strip and the drawer under a top-level card: a click opens a shell that takes typing,
+// the strip follows the store whoever opens the drawer, and drawer shells' cards have no strip.
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "card/cockpit_session.h"
+#include "card/view/cockpit_card_view.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "card/view/session_terminal_drawer.h"
+#include "card/view/terminal_drawer_strip.h"
+#include "card/view/terminal_host.h"
+#include "card_view_fixture.h"
+
+class CardDrawerTest : public CardViewFixture {};
+
+TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, QStringLiteral("drawn"));
+  ASSERT_TRUE(shell);
+  CockpitCardView card(shell, store.get());
+  card.resize(700, 600);
+  card.show();
+  card.flush();
+  ASSERT_TRUE(card.drawerStrip());
+  EXPECT_EQ(card.drawerStrip()->title(), QStringLiteral("Terminals (1)")) << "no shells yet still reads 1";
+  EXPECT_FALSE(card.drawerStrip()->open());
+  EXPECT_FALSE(card.drawer());
+
+  QTest::mouseClick(card.drawerStrip(), Qt::LeftButton);
+  card.flush();
+  ASSERT_TRUE(card.drawer());
+  EXPECT_TRUE(card.drawerStrip()->open());
+  CockpitSession* child = store->activeChild(shell->id());
+  ASSERT_TRUE(child);
+  EXPECT_EQ(card.drawer()->shown(), child);
+  ASSERT_TRUE(card.drawer()->host() && card.drawer()->host()->terminal() == child->terminal());
+  ASSERT_TRUE(eventually([&] { return child->state().kind == CockpitSession::State::Kind::running; }));
+  child->terminal()->send("cd " + shell->cwd().toUtf8() + " && printf ok > f\r");
+  ASSERT_TRUE(eventually([&] { return QFile::exists(shell->cwd() + QStringLiteral("/f")); }));
+
+  // A second shell counts at once; closing from the store closes the drawer and turns the chevron.
+  store->openChildTerminal(*shell);
+  card.flush();
+  EXPECT_EQ(card.drawerStrip()->title(), QStringLiteral("Terminals (2)"));
+  store->toggleTerminalDrawer(shell->id());
+  card.flush();
+  EXPECT_FALSE(card.drawerStrip()->open());
+  EXPECT_FALSE(card.drawer());
+
+  CockpitCardView childCard(child, store.get());
+  EXPECT_FALSE(childCard.drawerStrip()) << "a drawer shell's card has no strip";
+}

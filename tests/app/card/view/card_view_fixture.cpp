@@ -1,0 +1,75 @@
+#include "card_view_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "support/test_env.h"
+
+void CardViewFixture::SetUp() {
+  for (const char* left : {"/.ambrel", "/.fake-claude", "/w"}) QDir(testenv::home() + QLatin1String(left)).removeRecursively();
+  QSettings().clear();
+  CardFixture::SetUp();
+}
+
+void CardViewFixture::TearDown() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CardFixture::TearDown();
+}
+
+std::unique_ptr<CockpitStore> CardViewFixture::makeStore() {
+  auto store = std::make_unique<CockpitStore>();
+  // Restored (from no file), so that its changes are written; no ticker is left running.
+  store->acquirePoll(CockpitStore::PollHolder::mobileClients);
+  store->releasePoll(CockpitStore::PollHolder::mobileClients);
+  return store;
+}
+
+CockpitSession* CardViewFixture::openShell(CockpitStore& store, const QString& name) {
+  return store.openCardIn(folder(name), CockpitPrefs::Program::shell);
+}
+
+CockpitSession* CardViewFixture::openAgent(CockpitStore& store, const QString& name) {
+  return store.openCardIn(folder(name), CockpitPrefs::Program::agent);
+}
+
+LiveSession CardViewFixture::liveFor(const CockpitSession& card, const QString& name, const QString& socket) {
+  LiveSession live;
+  live.pid = 4242;
+  live.sessionId = QStringLiteral("live-") + card.id().toString(QUuid::WithoutBraces).left(8);
+  live.cwd = card.cwd();
+  live.name = name;
+  if (!socket.isEmpty()) live.messagingSocketPath = socket;
+  return live;
+}
+
+QString CardViewFixture::folder(const QString& name) {
+  const QString path = testenv::home() + QStringLiteral("/w/") + name;
+  QDir().mkpath(path);
+  return path;
+}
+
+QJsonArray CardViewFixture::writtenSlots() {
+  const QByteArray bytes = testenv::readFile(testenv::home() + QStringLiteral("/.ambrel/cockpit.json"));
+  return QJsonDocument::fromJson(bytes).object().value(QStringLiteral("slots")).toArray();
+}
+
+bool CardViewFixture::tick(CockpitStore& store) {
+  bool finished = false;
+  store.resolve([&finished] { finished = true; });
+  return eventually([&] { return finished; });
+}
+
+bool CardViewFixture::waitForAgent(CockpitSession& card) {
+  if (!eventually([&] { return card.state().kind == CockpitSession::State::Kind::running; })) return false;
+  const pid_t pid = card.terminal()->processId();
+  return eventually([&] { return !record(pid).isEmpty() && screenText(card).contains("fake-claude ready"); });
+}
+
+QByteArray CardViewFixture::socketLog(pid_t pid) {
+  return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid));
+}

@@ -1,0 +1,55 @@
+// A temporary HOME with the fake agent, a real cockpit store over it, shell cards running the
+// real login shell, and the store's private state that only its ticker sets otherwise.
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QUuid>
+#include <memory>
+
+#include "cockpit/cockpit_store.h"
+#include "live/live_session.h"
+#include "support/card_fixture.h"
+
+struct CockpitStoreProbe {
+  static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
+    store.resolved_ = resolved;
+    Q_EMIT store.resolvedChanged();
+  }
+  static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) {
+    store.titles_ = titles;
+    Q_EMIT store.titlesChanged();
+  }
+  static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) {
+    store.times_ = times;
+    Q_EMIT store.timesChanged();
+  }
+  static void setSamples(CockpitStore& store, const QHash<QUuid, ProcessSample>& samples) {
+    store.samples_ = samples;
+    Q_EMIT store.samplesChanged();
+  }
+  static void setClock(CockpitStore& store, const QDateTime& now) {
+    store.navigatorClock_ = now;
+    Q_EMIT store.navigatorClockChanged();
+  }
+};
+
+class CardViewFixture : public CardFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<CockpitStore> makeStore();
+  CockpitSession* openShell(CockpitStore& store, const QString& name);
+  // An agent card running the fake, not yet matched to a live session.
+  CockpitSession* openAgent(CockpitStore& store, const QString& name);
+  // A live session for the card, with a socket file at `socket` when given.
+  static LiveSession liveFor(const CockpitSession& card, const QString& name, const QString& socket = {});
+  static QString folder(const QString& name);
+  // One tick of the store, finished.
+  static bool tick(CockpitStore& store);
+  // The fake agent of a started card is up and reading its terminal.
+  static bool waitForAgent(CockpitSession& card);
+  static QByteArray socketLog(pid_t pid);
+  static QJsonArray writtenSlots();
+};
