@@ -278,6 +278,8 @@ void CockpitCardView::setPendingOverlay(QWidget* overlay) {
   pendingOverlay_ = overlay;
   if (overlay) {
     overlay->setParent(terminalArea_);
+    // Its height follows its content, which it rebuilds itself when shown.
+    overlay->installEventFilter(this);
     overlay->show();
   }
   placeOverlays();
@@ -299,8 +301,10 @@ void CockpitCardView::placeOverlays() {
 }
 
 bool CockpitCardView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == terminalArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-    placeOverlays();
+  const bool area = watched == terminalArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest);
+  const bool overlay = watched == pendingOverlay_ && pendingOverlay_ &&
+                       (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest);
+  if (area || overlay) placeOverlays();
   return QWidget::eventFilter(watched, event);
 }
 
