@@ -119,6 +119,21 @@ TEST_F(StoreWorktreesTest, ANewBranchIsRecordedPreparedAndOpenedAloneInTheResolv
   EXPECT_FALSE(WorktreeLedger::shared().origin(real).has_value());
 }
 
+TEST_F(StoreWorktreesTest, AnExistingBranchWithoutACheckoutIsPreparedButNotRecorded) {
+  git_.git(git_.path("real/app"), {"branch", "topic"});
+  auto store = makeStore();
+  restore(*store);
+  store->prefs().rememberVaults({QStringLiteral("v-main")}, mainRoot_, CockpitPrefs::Program::agent);
+  setLocalScript(appendToMarker(QStringLiteral("local")), true);
+  CockpitSession* card = create(*store, WorktreeIntent::existingBranch(mainRoot_, QStringLiteral("topic")));
+  ASSERT_NE(card, nullptr);
+  const QString real = git_.path("real/app-worktrees/topic");
+  EXPECT_EQ(card->cwd(), real);
+  EXPECT_EQ(card->vaultIds(), QStringList{"v-main"});
+  EXPECT_EQ(markerText(), QStringLiteral("local=topic\n"));
+  EXPECT_FALSE(WorktreeLedger::shared().origin(real).has_value());
+}
+
 // The repository's shared script runs only with the user's approval of its text; the card opens
 // whatever the answer.
 TEST_F(StoreWorktreesTest, AnUnapprovedSharedScriptRunsOnlyWhenApproved) {
