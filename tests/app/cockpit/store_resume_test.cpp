@@ -130,8 +130,10 @@ TEST_F(StoreResumeTest, ALiveProcessOfTheSessionIsForkedFromOrTakenOver) {
 
 TEST_F(StoreResumeTest, AProcessThatIgnoresTheSignalFailsTheTakeoverAndKeepsRunning) {
   QProcess stubborn;
-  stubborn.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("trap '' TERM; sleep 60")});
+  // It tells when the signal is ignored: a signal sent before would end it.
+  stubborn.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo ready; sleep 60")});
   ASSERT_TRUE(stubborn.waitForStarted());
+  ASSERT_TRUE(eventually([&] { return stubborn.waitForReadyRead(100) || stubborn.bytesAvailable() > 0; }));
   const qint64 pid = stubborn.processId();
   const auto started = SessionRegistry::processStart(qint32(pid));
   ASSERT_TRUE(started.has_value());
