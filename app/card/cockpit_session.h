@@ -91,6 +91,8 @@ class CockpitSession : public QObject {
   bool forkFromResume() const { return forkFromResume_; }
   // The cockpit store's alone: a fork that slept on its own session id resumes that, not a new fork.
   void endFork() { forkFromResume_ = false; }
+  // The cockpit store's alone: a drawer shell whose parent card was replaced by a relaunch.
+  void setParentSessionId(const std::optional<QUuid>& id) { parentSessionId_ = id; }
   const AmbrelConfig& ambrel() const { return ambrel_; }
   const std::optional<QString>& launchGroupId() const { return launchGroupId_; }
   const Program& program() const { return program_; }
@@ -191,7 +193,7 @@ class CockpitSession : public QObject {
   std::optional<QString> modelChoiceBaseURL_;
   const std::optional<QString> launchGroupId_;
   const Program program_;
-  const std::optional<QUuid> parentSessionId_;
+  std::optional<QUuid> parentSessionId_;
   std::optional<QString> noteId_;
   std::optional<QString> appliedFingerprint_;
   State state_;

@@ -9,8 +9,9 @@
 //
 // The class spans several files by concern: cockpit_store.cpp (state and lookups),
 // cockpit_store_ticker.cpp, cockpit_store_persistence.cpp, cockpit_store_cards.cpp,
-// cockpit_store_layout.cpp, cockpit_store_restore.cpp, cockpit_store_duties.cpp and
-// cockpit_store_fleet.cpp.
+// cockpit_store_layout.cpp, cockpit_store_restore.cpp, cockpit_store_duties.cpp,
+// cockpit_store_fleet.cpp, and one file per way a card is born from another card or from outside:
+// cockpit_store_fork.cpp, _handoff, _resume, _relaunch, _external, _worktrees and _review.
 #pragma once
 
 #include <QDateTime>
@@ -48,7 +49,12 @@
 #include "tendrel/ambrel_config.h"
 #include "tendrel/tendrel_context_audit.h"
 #include "tendrel/tendrel_preflight_request.h"
+#include "card/agent_session_continuation.h"
+#include "card/resume_conflict.h"
 #include "worktrees/git_failure.h"
+#include "worktrees/git_values.h"
+#include "worktrees/worktree_hook_approval.h"
+#include "worktrees/worktree_intent.h"
 #include "usage/session_token_tailer.h"
 
 class AppState;
@@ -118,6 +124,14 @@ class CockpitStore : public QObject {
     QString text;
   };
 
+  // What opening a session picked in the catalog did: a card that already held it was brought
+  // forward, a new card opened, or nothing opened.
+  struct ResumeOutcome {
+    enum class Kind { alreadyOpen, opened, cancelled };
+    Kind kind = Kind::cancelled;
+    QPointer<CockpitSession> card;
+  };
+
   using TitleReader = std::function<void(const QList<CCTranscriptReader::Alvo>& alvos,
                                          std::function<void(QList<CCTranscriptReader::CardTitle>)> done)>;
 
@@ -149,6 +163,12 @@ class CockpitStore : public QObject {
   std::function<void()> revealCockpit;
   std::function<void()> onResolved;
   std::function<void()> openMegaphoneConfig;
+  // The question about a live agent process of a session being resumed; ResumeConflict::ask
+  // when none is installed.
+  std::function<ResumeConflict::Decision(const LiveSession& session)> askResumeConflict;
+  // The question about a repository's shared setup script that waits for approval; none installed:
+  // the shared script is skipped.
+  WorktreeHookApprover approveHook;
   // Reads the titles of a title pass; the store's own transcript reader unless replaced. `done`
   // runs on the main thread.
   TitleReader readTitles;
@@ -216,6 +236,10 @@ class CockpitStore : public QObject {
   const QHash<QUuid, QString>& cacheBarState() const { return cacheBarState_; }
   const QHash<QUuid, QDateTime>& lastInFlightProbe() const { return lastInFlightProbe_; }
   const QHash<QUuid, QString>& transcriptPaths() const { return transcriptPaths_; }
+
+  // The repository whose worktree sheet is wanted; none when no sheet is.
+  const std::optional<GitRepo>& worktreePrompt() const { return worktreePrompt_; }
+  void setWorktreePrompt(const std::optional<GitRepo>& repo);
 
   // ---- plain state
   CockpitPrefs& prefs() { return *prefs_; }
@@ -357,6 +381,55 @@ class CockpitStore : public QObject {
   // The live agent sessions of the fleet's agent cards, in card order, exited cards included.
   QList<SessionTokenTailer::Ref> tokenRaceRefs() const;
 
+  // ---- fork and handoff: a card continuing another card's agent session
+  // The fork beside the origin, resuming its live session as a new one; none without a live session.
+  CockpitSession* fork(CockpitSession& origin);
+  // The same in a new worktree on `branch` from `base`; the outcome is told by toast.
+  void forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base, const QString& mainRoot);
+  // Moves `card` directly after the card with `originId` and persists; nothing when either is gone.
+  void insertAdjacentToOrigin(CockpitSession& card, const QUuid& originId);
+  // What a fork in a worktree is told once its agent runs.
+  static QString worktreeNoticeText(const QString& cwd, const QString& branch, const QString& from);
+  bool canHandoff(const CockpitSession& card) const;
+  AgentSessionContinuationSource handoffSource(const CockpitSession& card) const;
+  // A fresh agent beside the origin, in `cwd` (else the origin's), that is typed the continuation
+  // prompt once it runs; none when no prompt can be built.
+  CockpitSession* openHandoff(CockpitSession& origin, const std::optional<QString>& cwd,
+                              AgentSessionContinuationMode mode);
+  void handoffIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
+                           const QString& mainRoot, AgentSessionContinuationMode mode);
+  // A handoff prompt is typed once the agent has bracketed paste on, or this long after its start.
+  static constexpr int kHandoffFallbackSeconds = 10;
+  static constexpr double kHandoffSubmitDelay = 0.6;
+
+  // ---- resume, relaunch and external sessions
+  // Opens a card for a session of the catalog, never running one session in two places; `done`
+  // hears the outcome on the main thread (not after terminateAll).
+  void resumeFromCatalog(const QString& sessionId, const QString& cwd, const QString& name,
+                         std::function<void(ResumeOutcome)> done);
+  // Replaces the card in place by a fresh one with the same settings, resuming its session when
+  // it can; the children, the drawer and the links pass to the new card.
+  CockpitSession* relaunch(CockpitSession& session);
+  // The live agent sessions no card is resolved to, newest start first.
+  QList<LiveSession> externalSessions() const;
+  CockpitSession* forkExternal(const LiveSession& live);
+  // How long a resuming card waits at most for the process that ran its session to be reaped.
+  static constexpr int kReapWaitMs = 3000;
+
+  // ---- worktree intents
+  // Picks a folder and, for a repository, asks for its worktree sheet (`worktreePrompt`).
+  void newWorktree();
+  // Makes the intent's worktree, prepares a new one (ledger, vault memory, setup hook) and opens a
+  // card of `program` there in full view; `onMaterialized` hears the folder and the card.
+  void createWorktree(const WorktreeIntent& intent, CockpitPrefs::Program program,
+                      std::function<void(const QString& folder, std::optional<QUuid> card)> onMaterialized = {});
+
+  // ---- review requests
+  // Asks `reviewer`'s agent to review what `reviewed`'s agent changed recently; true when the
+  // request reached it. Every outcome is told by toast.
+  bool requestReview(CockpitSession& reviewed, CockpitSession& reviewer);
+  static constexpr int kReviewWindowSeconds = 600;
+
  Q_SIGNALS:
   void sessionsChanged();
   void sessionIndexChanged();
@@ -401,6 +474,7 @@ class CockpitStore : public QObject {
   void cacheBarStateChanged();
   void lastInFlightProbeChanged();
   void transcriptPathsChanged();
+  void worktreePromptChanged();
 
  private:
   // The tests' access to the private state and duties.
@@ -456,6 +530,27 @@ class CockpitStore : public QObject {
   void armRestoredCacheBars();
   void deliverPendingHandoffs();
 
+  // fork, handoff, resume, worktrees
+  // Opens the new card first, then beside its origin.
+  CockpitSession* openBeside(CockpitSession* card, const QUuid& originId);
+  // The live session's name, else the card's requested name.
+  QString nameBase(const CockpitSession& card) const;
+  // Starts a listed card once the processes in `ending` are reaped, or kReapWaitMs later.
+  void startWhenReaped(CockpitSession* card, const QList<qint32>& ending);
+  CockpitSession* makeResumeCard(const QString& sessionId, const QString& cwd, const QString& name, bool fork);
+  void openIntent(const WorktreeIntent& intent, CockpitPrefs::Program program,
+                  std::function<void(const QString&, std::optional<QUuid>)> onMaterialized);
+  void prepareWorktree(const WorktreeIntent& intent, const QString& folder, CockpitPrefs::Program program,
+                       std::function<void()> then);
+  void executarSetupWorktree(const WorktreeIntent& intent, const QString& path, std::function<void()> then);
+  void runSetupHook(const WorktreeHookPlan& plan, bool approved, const WorktreeIntent& intent, const QString& path,
+                    std::function<void()> then);
+  void registrarOrigem(const WorktreeIntent& intent, const QString& path);
+  void openWorktreeCard(const QString& folder, CockpitPrefs::Program program,
+                        std::function<void(const QString&, std::optional<QUuid>)> onMaterialized);
+  // Moves what the old card holds in the structure (children, drawer, links) to the new card.
+  void moveStructure(const CockpitSession& from, CockpitSession& to);
+
   // The key kind under which the card's folder remembers vaults and notes.
   static CockpitPrefs::Program memoryProgram(const CockpitSession& session);
   // close and sleep
@@ -500,7 +595,7 @@ class CockpitStore : public QObject {
   QPointer<AppState> appState_;
   QHash<QUuid, ProcessSample> samples_;
   QSet<QUuid> forkable_;
-  QHash<QUuid, QString> pendingHandoff_;
+  QHash<QUuid, QString> pendingHandoff_;  // new card id to the continuation prompt to type
   ProcessSampler sampler_;
   SessionRegistry registry_;
   QHash<QUuid, QPointer<CockpitSession>> sessionIndex_;
@@ -537,6 +632,7 @@ class CockpitStore : public QObject {
   QHash<QUuid, QDateTime> lastInFlightProbe_;
   QHash<QUuid, QString> transcriptPaths_;
   QHash<QString, QDateTime> lastFinishNotice_;
+  std::optional<GitRepo> worktreePrompt_;
 
   // Set once terminateAll has written the cards at quit: nothing may replace them afterwards.
   bool finalStateWritten_ = false;

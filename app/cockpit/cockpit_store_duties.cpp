@@ -2,8 +2,6 @@
 // each is called where it belongs and does nothing yet.
 #include "cockpit/cockpit_store.h"
 
-// Worktree fork notices told to the agents.
-void CockpitStore::announceWorktreeForks(const QHash<QUuid, LiveSession>&) {}
 // Requests still waiting for the agent's answer.
 void CockpitStore::probeInFlightRequests(const QHash<QUuid, LiveSession>&) {}
 // Per-project context profiles from the usage history.
@@ -16,7 +14,5 @@ void CockpitStore::feedBottlesIfNeeded(const QHash<QUuid, LiveSession>&) {}
 void CockpitStore::noteCacheBarState(const QHash<QUuid, LiveSession>&) {}
 // Cache bars of restored cards, read from their transcripts.
 void CockpitStore::armRestoredCacheBars() {}
-// Handoff prompts waiting to be typed into new cards.
-void CockpitStore::deliverPendingHandoffs() {}
 // The context audit of a card, once the store keeps one per card.
 std::optional<TendrelContextAudit> CockpitStore::contextAudit(const CockpitSession&) const { return std::nullopt; }

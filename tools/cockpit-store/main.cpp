@@ -10,6 +10,18 @@
 //   rename N NAME  renames card N (an agent through its socket, else as a nickname)
 //   link N M     card N feeds card M           broadcast TEXT  types TEXT into every top card
 //   targets      the cards the agent bridge sees
+//   fork N                            card N forked beside it
+//   fork-worktree N BRANCH BASE       card N forked into a new worktree of its folder's repository
+//   handoff N focused|full [DIR]      card N handed to a fresh agent (in DIR)
+//   handoff-worktree N BRANCH BASE MODE  the same into a new worktree
+//   resume SID DIR NAME               the session SID of the catalog opened in DIR
+//   relaunch N                        card N replaced in place
+//   external                          the agent sessions outside the cockpit
+//   fork-external K                   external session K forked into a card
+//   worktree new MAINROOT NAME BASE   a card in a new worktree on branch NAME from BASE
+//   worktree existing MAINROOT BRANCH a card in BRANCH's worktree
+//   review N M                        card M asked to review card N's recent changes
+//   A resume conflict or an unapproved setup script asks on standard input.
 //   quit         ends every card and exits (so does the end of input)
 // To try it in a scratch home: HOME=$(mktemp -d), with the fake agent copied to
 // $HOME/.local/bin/claude. Without a display, set QT_QPA_PLATFORM=offscreen.
@@ -23,6 +35,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "shell/app_hooks.h"
+#include "birth_commands.h"
 
 namespace {
 
@@ -116,9 +129,10 @@ void printTargets() {
 }
 
 // One command line; false for one that is not understood.
-bool run(CockpitStore& store, const QString& line) {
+bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
   const QString command = line.section(QLatin1Char(' '), 0, 0);
   const QString argument = line.section(QLatin1Char(' '), 1).trimmed();
+  if (births.run(command, argument.split(QLatin1Char(' '), Qt::SkipEmptyParts))) return true;
   if (command == QLatin1String("quit") && argument.isEmpty()) {
     quit(store);
     return true;
@@ -180,6 +194,7 @@ int main(int argc, char** argv) {
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;
+  BirthCommands births(store, pending);
   QObject::connect(&input, &QSocketNotifier::activated, &store, [&] {
     char buffer[4096];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -192,7 +207,7 @@ int main(int argc, char** argv) {
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
       const QString line = QString::fromUtf8(pending.left(end)).trimmed();
       pending.remove(0, end + 1);
-      if (!line.isEmpty() && !run(store, line)) {
+      if (!line.isEmpty() && !run(store, births, line)) {
         out() << "error: unknown command: " << line << "\n";
         out().flush();
       }

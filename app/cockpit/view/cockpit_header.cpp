@@ -93,8 +93,9 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
   QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true);
   connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->newSession(AmbrelConfig::off()); });
   addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false);
-  addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
-                 QStringLiteral("Cockpit New Worktree Help"), false);
+  QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
+                                         QStringLiteral("Cockpit New Worktree Help"), true);
+  connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->newWorktree(); });
   QPushButton* shell = addStartButton(row, QStringLiteral("newShell"), QStringLiteral("Terminal"),
                                       QStringLiteral("Cockpit New Shell Help"), true);
   connect(shell, &QPushButton::clicked, this, [this] { if (store_) store_->newShell(); });

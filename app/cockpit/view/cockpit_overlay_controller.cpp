@@ -19,7 +19,9 @@
 #include "cockpit/view/cockpit_window_frame.h"
 #include "report/session_activity_recorder.h"
 #include "card/cockpit_session.h"
+#include "card/view/resume_conflict_alert.h"
 #include "card/view/terminal_keyboard.h"
+#include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "alerts/alert_center.h"
 #include "kit/dock_presence.h"
 #include "kit/localization_manager.h"
@@ -36,6 +38,11 @@ CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(pa
   });
   scrollRouter_ = std::make_unique<CockpitScrollRouter>(&store_);
   store_.pickFolder = &CockpitOverlayController::chooseFolder;
+  store_.askResumeConflict = &ResumeConflictAlert::ask;
+  // The window is made later, on first show: the dialog is parented to whatever window there is then.
+  store_.approveHook = [this](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
+    WorktreeHookApprovalDialog::over(window_.data())(plan, std::move(answer));
+  };
   store_.giveKeyboard = &TerminalKeyboard::give;
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {

@@ -14,6 +14,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "worktrees/view/worktree_sheet.h"
 
 QString CockpitWindowView::rawValue(Tab tab) {
   switch (tab) {
@@ -74,6 +75,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   column->addWidget(stack_, 1);
   if (windowWatch)
     connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
+  if (store) connect(store, &CockpitStore::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
   paintTabs();
   syncStore();
 }
@@ -151,6 +153,40 @@ void CockpitWindowView::presentBroadcastSheet() {
   connect(broadcastSheet_, &QDialog::finished, this, [watch] { if (watch) watch->setWalkieSheetRequested(false); });
   broadcastSheet_->setAttribute(Qt::WA_DeleteOnClose);
   broadcastSheet_->open();
+}
+
+WorktreeSheet* CockpitWindowView::worktreeSheet() const { return qobject_cast<WorktreeSheet*>(worktreeSheet_.data()); }
+
+namespace {
+
+// The sheet answers a close with its cancel callback and never hides itself: it is ended here.
+void endWorktreeSheet(const QPointer<QDialog>& sheet) {
+  if (!sheet || !sheet->isVisible()) return;
+  sheet->done(QDialog::Rejected);
+  sheet->deleteLater();
+}
+
+}  // namespace
+
+void CockpitWindowView::presentWorktreeSheet() {
+  if (!store_) return;
+  const std::optional<GitRepo> repo = store_->worktreePrompt();
+  // A sheet of another repository gives way to the one now asked for.
+  endWorktreeSheet(worktreeSheet_);
+  if (!repo) return;
+  auto* sheet = new WorktreeSheet(*repo, {}, std::nullopt, this);
+  worktreeSheet_ = sheet;
+  QPointer<CockpitStore> store = store_;
+  QPointer<QDialog> shown(sheet);
+  sheet->onCancel = [store, shown] {
+    endWorktreeSheet(shown);
+    if (store) store->setWorktreePrompt(std::nullopt);
+  };
+  sheet->onCreate = [store, shown](const WorktreeIntent& intent) {
+    endWorktreeSheet(shown);
+    if (store) store->createWorktree(intent, CockpitPrefs::Program::agent);
+  };
+  sheet->open();
 }
 
 void CockpitWindowView::showEvent(QShowEvent* event) {

@@ -2,7 +2,8 @@
 // over the page of the chosen tab. The workbench page is the cockpit view; the sessions and report
 // pages are made by their factories the first time their tab is chosen and kept from then on. It
 // tells the store whether the card page is in front, and shows the broadcast sheet while the
-// usage-window alarm asks for it.
+// usage-window alarm asks for it and the worktree sheet while the store's `worktreePrompt` holds a
+// repository.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class CockpitView;
 class QPushButton;
 class QStackedWidget;
 class WindowWatch;
+class WorktreeSheet;
 
 class CockpitWindowView : public QWidget {
   Q_OBJECT
@@ -45,6 +47,8 @@ class CockpitWindowView : public QWidget {
   CockpitView* cockpitView() const { return cockpit_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
   QDialog* broadcastSheet() const { return broadcastSheet_; }
+  // The worktree sheet on screen, or none.
+  WorktreeSheet* worktreeSheet() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -55,6 +59,7 @@ class CockpitWindowView : public QWidget {
   void syncStore();
   void paintTabs();
   void presentBroadcastSheet();
+  void presentWorktreeSheet();
 
   QPointer<CockpitStore> store_;
   QPointer<WindowWatch> windowWatch_;
@@ -65,4 +70,5 @@ class CockpitWindowView : public QWidget {
   QStackedWidget* stack_ = nullptr;
   CockpitView* cockpit_ = nullptr;
   QPointer<QDialog> broadcastSheet_;
+  QPointer<QDialog> worktreeSheet_;
 };

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "worktrees/view/worktree_hook_approval.h"
+#include "worktrees/worktree_hook_approval.h"
 
 class QPlainTextEdit;
 class QPushButton;

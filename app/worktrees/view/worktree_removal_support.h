@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "worktrees/view/worktree_hook_approval.h"
+#include "worktrees/worktree_hook_approval.h"
 #include "worktrees/view/worktree_remove_request.h"
 
 class CockpitStore;

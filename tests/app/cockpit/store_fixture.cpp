@@ -8,6 +8,7 @@
 
 #include "cockpit/cockpit_prefs.h"
 #include "kit/paths.h"
+#include "kit/toaster.h"
 #include "support/test_env.h"
 
 void StoreFixture::SetUp() {
@@ -20,6 +21,15 @@ void StoreFixture::SetUp() {
 }
 
 void StoreFixture::TearDown() {
+  // A toast left on the queue would be the first one the next test sees.
+  Toaster& toaster = Toaster::shared();
+  while (toaster.showing()) {
+    bool gone = false;
+    QObject context;
+    QObject::connect(&toaster, &Toaster::dismissed, &context, [&gone] { gone = true; });
+    toaster.dismissCurrent();
+    if (!eventually([&gone] { return gone; })) break;
+  }
   // Cards of a destroyed store are deleted later: let that happen inside the test.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CardFixture::TearDown();
@@ -145,4 +155,34 @@ QStringList StoreFixture::argv(qint32 pid) {
   QStringList words;
   for (const QJsonValue& word : record(pid).value(QStringLiteral("argv")).toArray()) words.append(word.toString());
   return words;
+}
+
+ToastLog::ToastLog() {
+  connect(&Toaster::shared(), &Toaster::presented, this, [this](const QString& message) {
+    messages.append(message);
+    QMetaObject::invokeMethod(this, [] { Toaster::shared().dismissCurrent(); }, Qt::QueuedConnection);
+  });
+}
+
+bool ToastLog::contains(const QString& text) const {
+  for (const QString& message : messages)
+    if (message.contains(text)) return true;
+  return false;
+}
+
+QByteArray StoreFixture::socketLog(qint32 pid) {
+  return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid));
+}
+
+CockpitSession* StoreFixture::pairedAgent(CockpitStore& store, const QString& where, bool reachable) {
+  setEnv("FAKE_CLAUDE_SOCKET", reachable ? std::optional<QByteArray>("1") : std::nullopt);
+  CockpitSession* card = openAgent(store, where);
+  if (!card || !waitForAgent(*card)) return nullptr;
+  const QUuid id = card->id();
+  if (!tickUntil(store, [&] { return store.resolved().contains(id); })) return nullptr;
+  return card;
+}
+
+bool StoreFixture::tickUntil(CockpitStore& store, const std::function<bool()>& holds) {
+  return eventually([&] { return tick(store) && holds(); });
 }

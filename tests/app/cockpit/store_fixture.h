@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
 
@@ -31,6 +32,19 @@ struct CockpitStoreProbe {
   static void recordActiveChild(CockpitStore& store, const QUuid& parent, const QUuid& child) {
     store.setActiveChildTerminal(parent, child);
   }
+  static const QHash<QUuid, CockpitStore::WorktreeNotice>& worktreeNotice(const CockpitStore& store) {
+    return store.worktreeNotice_;
+  }
+  static const QHash<QUuid, QString>& pendingHandoff(const CockpitStore& store) { return store.pendingHandoff_; }
+  static void openDrawer(CockpitStore& store, const QUuid& id) { store.openDrawer(id); }
+};
+
+// The toasts shown while it lives, each dismissed at once so that the next one follows.
+class ToastLog : public QObject {
+ public:
+  ToastLog();
+  QStringList messages;
+  bool contains(const QString& text) const;
 };
 
 class StoreFixture : public CardFixture {
@@ -71,6 +85,13 @@ class StoreFixture : public CardFixture {
   static void writeSessionRecord(qint32 pid, const QJsonObject& record);
   static QStringList argv(qint32 pid);
   static QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+  // The fake agent's log of what peers wrote into its messaging socket.
+  static QByteArray socketLog(qint32 pid);
+  // An agent card opened in `folder` (its socket listening when `reachable`), paired by ticks.
+  CockpitSession* pairedAgent(CockpitStore& store, const QString& folder, bool reachable = true);
+  // Ticks until `holds` or the deadline.
+  static bool tickUntil(CockpitStore& store, const std::function<bool()>& holds);
 
   // A card made by hand (a group, a parent, a fork...), listed first and started unless `deferred`.
   CockpitSession* addCard(CockpitStore& store, CockpitSession::Creation creation, bool start = true);

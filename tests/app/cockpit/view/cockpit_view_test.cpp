@@ -137,7 +137,7 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   for (const char* name : {"newSession", "newAmbrel", "newWorktree", "newShell"})
     EXPECT_NE(standalone.header()->button(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_FALSE(standalone.header()->button(QStringLiteral("newAmbrel"))->isEnabled()) << "no preflight sheet yet";
-  EXPECT_FALSE(standalone.header()->button(QStringLiteral("newWorktree"))->isEnabled());
+  EXPECT_TRUE(standalone.header()->button(QStringLiteral("newWorktree"))->isEnabled());
 
   CockpitView embeddedWithoutPath(store.get(), std::nullopt, true);
   EXPECT_EQ(embeddedWithoutPath.header()->button(QStringLiteral("teamsToggle")), nullptr);

@@ -1,0 +1,132 @@
+// Forks: a new agent card resuming another card's live session as a branch of its conversation,
+// in the origin's folder or in a new git worktree, which the forked agent is told about once.
+#include <QFileInfo>
+
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/toaster.h"
+#include "live/session_messenger.h"
+#include "worktrees/worktree_changes.h"
+#include "worktrees/worktree_ledger.h"
+
+namespace {
+
+// What a fork takes from its origin; the name, folder and session are the caller's.
+CockpitSession::Creation forkCreationOf(const CockpitSession& origin, const QString& cwd, const QString& name,
+                                        const QString& sessionId) {
+  CockpitSession::Creation creation;
+  creation.cwd = cwd;
+  creation.name = name;
+  creation.resumeSessionId = sessionId;
+  creation.fork = true;
+  creation.vaultIds = origin.vaultIds();
+  creation.modelChoice = origin.modelChoice();
+  creation.modelChoiceBaseURL = origin.modelChoiceBaseURL();
+  creation.groupId = origin.launchGroupId();
+  creation.program = CockpitProgram::agent();
+  creation.ambrel = AmbrelConfig::off();
+  return creation;
+}
+
+// The worktree's path with its symbolic links resolved: the ledger's key.
+QString resolvedWorktreePath(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical.isEmpty() ? path : canonical;
+}
+
+}  // namespace
+
+QString CockpitStore::nameBase(const CockpitSession& card) const {
+  const auto live = resolved_.constFind(card.id());
+  if (live != resolved_.cend() && live->name) return *live->name;
+  return card.requestedName();
+}
+
+CockpitSession* CockpitStore::openBeside(CockpitSession* card, const QUuid& originId) {
+  openFirst(card);
+  insertAdjacentToOrigin(*card, originId);
+  return card;
+}
+
+CockpitSession* CockpitStore::fork(CockpitSession& origin) {
+  if (terminated_) return nullptr;
+  const auto live = resolved_.constFind(origin.id());
+  if (live == resolved_.cend()) return nullptr;
+  const QString name = suggestNameForFork(nameBase(origin), takenNames());
+  return openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), this), origin.id());
+}
+
+void CockpitStore::forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
+                                    const QString& mainRoot) {
+  if (terminated_) return;
+  const auto found = resolved_.constFind(origin.id());
+  if (found == resolved_.cend()) return;
+  // Everything the fork needs is copied now: the origin may close while git runs.
+  const LiveSession live = *found;
+  const QUuid originId = origin.id();
+  const QString originCwd = origin.cwd();
+  const QString originName = origin.requestedName();
+  auto carried = std::make_shared<CockpitSession::Creation>(forkCreationOf(origin, {}, {}, live.sessionId));
+  QPointer<CockpitSession> originCard(&origin);
+  QPointer<CockpitStore> self(this);
+  GitWorktrees::materialize(
+      WorktreeIntent::newBranch(mainRoot, branch, base), this,
+      [self, originCard, originId, originCwd, originName, live, carried, branch, base](GitWorktrees::MaterializeResult result) {
+        if (!self) return;
+        if (const auto* failure = std::get_if<GitFailure>(&result)) {
+          Toaster::shared().show(mensagem(*failure), Toaster::Style::error);
+          return;
+        }
+        const QString path = std::get<MaterializedWorktree>(result).path;
+        // The worktree exists: it is recorded even after quit, but no card opens then.
+        WorktreeLedger::shared().record(resolvedWorktreePath(path), base, branch, live.sessionId);
+        if (self->terminated_) return;
+        const QString nameFrom = live.name ? *live.name : (originCard ? originCard->requestedName() : originName);
+        CockpitSession::Creation creation = *carried;
+        creation.cwd = path;
+        creation.name = suggestNameForFork(nameFrom, self->takenNames());
+        CockpitSession* card = self->openBeside(new CockpitSession(creation, self), originId);
+        self->worktreeNotice_.insert(card->id(), WorktreeNotice{branch, originCwd});
+        Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Forked"), {card->requestedName()}),
+                               Toaster::Style::success);
+      });
+}
+
+void CockpitStore::insertAdjacentToOrigin(CockpitSession& card, const QUuid& originId) {
+  QList<CockpitSession*> cards = sessions_;
+  const qsizetype at = cards.indexOf(&card);
+  if (at < 0) return;
+  qsizetype originAt = -1;
+  for (qsizetype i = 0; i < cards.size(); ++i)
+    if (cards[i]->id() == originId) {
+      originAt = i;
+      break;
+    }
+  if (originAt < 0) return;
+  cards.removeAt(at);
+  if (at < originAt) --originAt;
+  cards.insert(originAt + 1, &card);
+  setSessions(cards);
+  persist();
+}
+
+QString CockpitStore::worktreeNoticeText(const QString& cwd, const QString& branch, const QString& from) {
+  const QString gap(17, QLatin1Char(' '));
+  return QStringLiteral("[ambrel] This session was forked into a new git worktree. Your working") + gap +
+         QStringLiteral("directory is now `") + cwd + QStringLiteral("` on branch `") + branch +
+         QStringLiteral("`, not `") + from + QStringLiteral("`.") + gap +
+         QStringLiteral("Absolute paths from earlier in this conversation point at the old tree \u2014 re-resolve") +
+         gap + QStringLiteral("them against the new working directory before reading or editing.");
+}
+
+void CockpitStore::announceWorktreeForks(const QHash<QUuid, LiveSession>& resolved) {
+  const QHash<QUuid, WorktreeNotice> waiting = worktreeNotice_;
+  for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+    const auto live = resolved.constFind(it.key());
+    if (live == resolved.cend()) continue;
+    worktreeNotice_.remove(it.key());
+    // A notice that cannot be sent is dropped: the agent is told once or not at all.
+    SessionMessenger::send(worktreeNoticeText(live->cwd, it->branch, it->from), *live, false);
+  }
+}

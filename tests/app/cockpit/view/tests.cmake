@@ -1,0 +1,3 @@
+# The worktree window test makes real repositories with the worktree core's git fixture.
+target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees/git_fixture.cpp")
+target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees")
