@@ -22,6 +22,9 @@ bool JsonLineReader::usage(Object counts, TranscriptRecord::TokenUsage& out) con
       out.cacheReadInputTokens = count(v);
     } else if (key == "cache_creation_input_tokens") {
       out.cacheCreationInputTokens = count(v);
+    } else if (key == "speed") {
+      std::string_view speed;
+      if (!v.get_string().get(speed)) out.speed = speed;
     } else if (key == "cache_creation") {
       auto split = object(v);
       if (!split) return true;

@@ -35,6 +35,7 @@ struct TranscriptRecord {
     bool hasCacheCreation = false;  // "cache_creation" is an object
     qint64 ephemeral5mInputTokens = 0;
     qint64 ephemeral1hInputTokens = 0;
+    std::string speed;  // "speed" as written ("fast"); empty when absent or not a string
   };
 
   std::string type;           // empty when absent or not a string

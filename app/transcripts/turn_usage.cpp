@@ -83,4 +83,8 @@ Counts counts(const UsageFields& usage) {
   return c;
 }
 
+std::string_view speed(const UsageFields& usage) {
+  return usage.speed.empty() ? std::string_view("standard") : std::string_view(usage.speed);
+}
+
 }  // namespace TurnUsage

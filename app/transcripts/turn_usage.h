@@ -1,5 +1,5 @@
 // The usage of one assistant message of a transcript line: its time, its identity (so a message
-// is counted once) and its five token counts. Pure functions over already decoded fields; safe
+// is counted once), its five token counts and the speed it ran at. Pure functions over already decoded fields; safe
 // from any thread.
 #pragma once
 
@@ -50,5 +50,8 @@ std::optional<QString> identity(std::optional<std::string_view> requestId,
 
 // The split cache writes when either is above 0, else every cache write as a five-minute one.
 Counts counts(const UsageFields& usage);
+
+// The speed the turn ran at: "fast" for fast mode, "standard" when the usage names none.
+std::string_view speed(const UsageFields& usage);
 
 }  // namespace TurnUsage

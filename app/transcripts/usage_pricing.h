@@ -3,16 +3,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 class UsagePricing {
  public:
-  // US dollars per million tokens.
+  // US dollars per million tokens, and the multiples of the input price that cache tokens cost.
   struct Rate {
     double input = 0;
     double output = 0;
+    double cacheRead = 0.1;
+    double cacheWrite5m = 1.25;
+    double cacheWrite1h = 2;
+    // A turn run in fast mode costs this many times its standard price.
+    double fast = 1;
     bool operator==(const Rate&) const = default;
   };
+
+  // "message.usage.speed" of a fast-mode turn; any other speed is priced as standard.
+  static constexpr QStringView kFastSpeed = u"fast";
+  static constexpr QStringView kStandardSpeed = u"standard";
 
   // The token counts of one assistant turn.
   struct TurnTokens {
@@ -36,12 +46,19 @@ class UsagePricing {
   static std::optional<Rate> rateForShortName(const QString& shortName);
   static std::optional<QString> canonicalId(const QString& shortName);
 
-  // Price of a turn in US dollars: cache reads at 0.1x, five-minute writes at 1.25x and one-hour
-  // writes at 2x the input price.
-  static double turnCost(const Rate& rate, const TurnTokens& tokens);
+  // The multiple a turn of this speed costs: the rate's fast multiple for "fast", else 1.
+  static double speedMultiple(const Rate& rate, QStringView speed);
+
+  // Price of a turn in US dollars: cache tokens at the rate's multiples of the input price (0.1x
+  // reads, 1.25x five-minute and 2x one-hour writes for most models), the whole times the speed's
+  // multiple.
+  static double turnCost(const Rate& rate, const TurnTokens& tokens, QStringView speed = kStandardSpeed);
   // The same turn had every prompt token been charged at the plain input price.
-  static double turnCostWithoutCache(const Rate& rate, const TurnTokens& tokens);
+  static double turnCostWithoutCache(const Rate& rate, const TurnTokens& tokens,
+                                     QStringView speed = kStandardSpeed);
   // Both are none (never zero) for a model without a price.
-  static std::optional<double> turnCost(const QString& model, const TurnTokens& tokens);
-  static std::optional<double> turnCostWithoutCache(const QString& model, const TurnTokens& tokens);
+  static std::optional<double> turnCost(const QString& model, const TurnTokens& tokens,
+                                        QStringView speed = kStandardSpeed);
+  static std::optional<double> turnCostWithoutCache(const QString& model, const TurnTokens& tokens,
+                                                    QStringView speed = kStandardSpeed);
 };

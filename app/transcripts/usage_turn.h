@@ -15,7 +15,8 @@ struct UsageTurn {
   qint64 cacheRead = 0;
   qint64 cacheWrite5m = 0;
   qint64 cacheWrite1h = 0;
-  std::optional<double> cost;              // USD; none for a model without a price
+  QString speed = QStringLiteral("standard");  // "usage.speed": "fast" for a fast-mode turn
+  std::optional<double> cost;              // USD, at the speed's multiple; none for a model without a price
   std::optional<double> costWithoutCache;  // USD; none likewise
   std::optional<QString> effort;
   bool isSubagent = false;

@@ -21,7 +21,10 @@ ssize_t preadFully(int fd, char* into, std::size_t count, qint64 at) {
 }  // namespace
 
 TranscriptLineReader::TranscriptLineReader(qint64 chunk, qint64 maxLine)
-    : chunk_(std::max<qint64>(chunk, 1)), maxLine_(std::max<qint64>(maxLine, 1)) {}
+    : chunk_(std::max<qint64>(chunk, 1)),
+      maxLine_(std::max<qint64>(maxLine, 1)),
+      ownCapacity_(2 * std::size_t(chunk_) + kPadding),
+      own_(new char[ownCapacity_]) {}
 
 int TranscriptLineReader::open(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
@@ -32,13 +35,34 @@ int TranscriptLineReader::open(const QString& path) {
   return fd;
 }
 
-void TranscriptLineReader::reserve(std::size_t bytes) {
-  if (buffer_.size() < bytes + kPadding) buffer_.resize(bytes + kPadding);
+std::size_t TranscriptLineReader::capacity() const {
+  return longLine_ ? longLine_->capacity() : ownCapacity_;
 }
 
-void TranscriptLineReader::releaseIfLarge() {
-  // A long line grew the buffer: give the memory back instead of keeping the peak.
-  if (buffer_.size() > std::size_t(chunk_) * 2 + kPadding) std::vector<char>().swap(buffer_);
+char* TranscriptLineReader::room(std::size_t bytes, std::size_t kept) {
+  const std::size_t needed = bytes + kPadding;
+  if (!longLine_ && needed <= ownCapacity_) return own_.get();
+  if (!longLine_) {
+    longLine_ = std::make_unique<LongLineBuffer::Lease>();
+    neededLongLine_ = true;
+    if (!longLine_->reserve(needed)) return nullptr;
+    std::memcpy(longLine_->data(), own_.get(), kept);
+  } else if (!longLine_->reserve(needed)) {
+    return nullptr;
+  }
+  return longLine_->data();
+}
+
+void TranscriptLineReader::leaveLongLine(std::size_t kept) {
+  if (!longLine_ || kept + std::size_t(chunk_) + kPadding > ownCapacity_) return;
+  std::memcpy(own_.get(), longLine_->data(), kept);
+  longLine_.reset();
+}
+
+void TranscriptLineReader::endRead() {
+  longLine_.reset();
+  if (!neededLongLine_) LongLineBuffer::readWithoutIt();
+  neededLongLine_ = false;
 }
 
 TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to,
@@ -50,7 +74,7 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
                                                         const LineHandler& line, const Piece& piece) {
   Result result;
   result.end = from;
-  qint64 base = from;    // file offset of buffer_[0]
+  qint64 base = from;    // file offset of the buffer's first byte
   std::size_t carry = 0;  // bytes of a partial line at the buffer's start
   bool skipping = false;  // inside a line longer than maxLine_, or before the piece's first line
   if (piece.midLine && from > 0) {
@@ -67,16 +91,23 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
     // chunks is searched once, not once per chunk.
     const std::size_t searched = carry;
     const std::size_t want = std::size_t(std::min<qint64>(chunk_, to - base - qint64(carry)));
-    reserve(carry + want);
-    const ssize_t n = preadFully(fd, buffer_.data() + carry, want, base + qint64(carry));
+    char* const data = room(carry + want, carry);
+    if (!data) {
+      // Longer than any line the shared buffer may hold: skipped like a line over the limit.
+      base += qint64(carry);
+      carry = 0;
+      skipping = true;
+      longLine_.reset();
+      continue;
+    }
+    const ssize_t n = preadFully(fd, data + carry, want, base + qint64(carry));
     if (n < 0) {
-      releaseIfLarge();
+      endRead();
       return Result{false, from, result.bytesRead};
     }
     if (n == 0) break;
     result.bytesRead += n;
     const std::size_t length = carry + std::size_t(n);
-    char* const data = buffer_.data();
     std::size_t start = 0;
     if (skipping) {
       const void* nl = std::memchr(data, '\n', length);
@@ -96,7 +127,7 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       if (!nl) break;
       const std::size_t stop = std::size_t(static_cast<const char*>(nl) - data);
       if (stop > start && qint64(stop - start) <= maxLine_)
-        line(std::string_view(data + start, stop - start), buffer_.size() - start, base + qint64(start));
+        line(std::string_view(data + start, stop - start), capacity() - start, base + qint64(start));
       start = stop + 1;
       from = start;
       result.end = base + qint64(start);
@@ -107,30 +138,30 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       skipping = true;
       base += qint64(length);
       carry = 0;
+      longLine_.reset();
     } else {
       if (rest > 0 && start > 0) std::memmove(data, data + start, rest);
       base += qint64(start);
       carry = rest;
+      leaveLongLine(carry);
     }
   }
-  releaseIfLarge();
+  endRead();
   result.ok = true;
   return result;
 }
 
 bool TranscriptLineReader::readLine(int fd, qint64 at, qint64 length, const LineHandler& line) {
   if (length <= 0 || length > maxLine_) return false;
-  reserve(std::size_t(length));
+  char* const data = room(std::size_t(length), 0);
   std::size_t got = 0;
-  while (got < std::size_t(length)) {
-    const ssize_t n = preadFully(fd, buffer_.data() + got, std::size_t(length) - got, at + qint64(got));
-    if (n <= 0) {
-      releaseIfLarge();
-      return false;
-    }
+  while (data && got < std::size_t(length)) {
+    const ssize_t n = preadFully(fd, data + got, std::size_t(length) - got, at + qint64(got));
+    if (n <= 0) break;
     got += std::size_t(n);
   }
-  line(std::string_view(buffer_.data(), got), buffer_.size(), at);
-  releaseIfLarge();
-  return true;
+  const bool whole = data && got == std::size_t(length);
+  if (whole) line(std::string_view(data, got), capacity(), at);
+  endRead();
+  return whole;
 }

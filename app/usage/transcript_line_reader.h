@@ -1,18 +1,22 @@
 // Reads the complete lines of a byte range of a transcript in fixed chunks, carrying a partial
 // line over to the next chunk, so memory stays flat whatever the file's size. A line longer than
-// kMaxLine is skipped without being held. Each handed line has kPadding readable bytes after it.
+// a chunk is assembled in the LongLineBuffer all readers share; one longer than kMaxLine is
+// skipped without being held. Each handed line has kPadding readable bytes after it.
 #pragma once
 
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
+
+#include "usage/long_line_buffer.h"
 
 class TranscriptLineReader {
  public:
   static constexpr qint64 kChunk = qint64(128) << 10;
   static constexpr qint64 kMaxLine = qint64(64) << 20;
   static constexpr std::size_t kPadding = 64;
+  static_assert(std::size_t(kMaxLine + kChunk) + kPadding <= LongLineBuffer::kBudget);
 
   struct Result {
     bool ok = false;     // false on a read error: nothing of the range may be trusted
@@ -45,10 +49,21 @@ class TranscriptLineReader {
   static int open(const QString& path);
 
  private:
-  void reserve(std::size_t bytes);
-  void releaseIfLarge();
+  // Room for `bytes` (and the padding) with the first `kept` bytes of the current buffer in
+  // place: the reader's own chunk buffer while they fit, else the long-line buffer; null when the
+  // long-line buffer cannot hold that much.
+  char* room(std::size_t bytes, std::size_t kept);
+  // Back to the own buffer once the first `kept` bytes fit in it again.
+  void leaveLongLine(std::size_t kept);
+  void endRead();
+  std::size_t capacity() const;
 
   qint64 chunk_;
   qint64 maxLine_;
-  std::vector<char> buffer_;
+  std::size_t ownCapacity_;
+  // Two chunks: a carried partial line shorter than a chunk and the next chunk. Uninitialised:
+  // every byte handed on was read first.
+  std::unique_ptr<char[]> own_;
+  std::unique_ptr<LongLineBuffer::Lease> longLine_;  // held while a long line is assembled
+  bool neededLongLine_ = false;  // in the current read
 };

@@ -93,10 +93,11 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
   turn.cacheRead = c.cacheRead;
   turn.cacheWrite5m = c.cacheWrite5m;
   turn.cacheWrite1h = c.cacheWrite1h;
+  turn.speed = intern(TurnUsage::speed(*f.usage));
   if (m.rate) {
     const UsagePricing::TurnTokens tokens{c.input, c.output, c.cacheRead, c.cacheWrite5m, c.cacheWrite1h};
-    turn.cost = UsagePricing::turnCost(*m.rate, tokens);
-    turn.costWithoutCache = UsagePricing::turnCostWithoutCache(*m.rate, tokens);
+    turn.cost = UsagePricing::turnCost(*m.rate, tokens, turn.speed);
+    turn.costWithoutCache = UsagePricing::turnCostWithoutCache(*m.rate, tokens, turn.speed);
   }
   if (f.cwd) turn.projectPath = intern(*f.cwd);
   if (f.effort) turn.effort = intern(*f.effort);

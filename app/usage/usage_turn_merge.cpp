@@ -13,6 +13,9 @@ QStringList absorb(UsageTurn& t, qint64& keptInput, QStringList& keptIds, const 
   const bool grew = copyInput > keptInput || c.output > t.output || c.cacheRead > t.cacheRead ||
                     c.cacheWrite5m > t.cacheWrite5m || c.cacheWrite1h > t.cacheWrite1h;
   if (grew) {
+    // The speed is the richest line's: a copy with more tokens than the turn held brings its own.
+    const TurnUsage::Counts copyCounts{copyInput, c.output, c.cacheRead, c.cacheWrite5m, c.cacheWrite1h};
+    if (copyCounts.total() > t.tokens) t.speed = c.speed;
     keptInput = std::max(keptInput, copyInput);
     t.output = std::max(t.output, c.output);
     t.cacheRead = std::max(t.cacheRead, c.cacheRead);
@@ -23,8 +26,8 @@ QStringList absorb(UsageTurn& t, qint64& keptInput, QStringList& keptIds, const 
     if (const auto rate = UsagePricing::rate(t.model)) {
       const UsagePricing::TurnTokens tokens{counts.input, counts.output, counts.cacheRead, counts.cacheWrite5m,
                                             counts.cacheWrite1h};
-      t.cost = UsagePricing::turnCost(*rate, tokens);
-      t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens);
+      t.cost = UsagePricing::turnCost(*rate, tokens, t.speed);
+      t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens, t.speed);
     }
   }
   for (qsizetype i = 0; i < c.mcpTools.size(); ++i) {

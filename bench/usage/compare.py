@@ -1,7 +1,9 @@
-"""The usage bench: our scanner and ccusage on the same generated transcript tree.
+"""The usage bench: our scanner and ccusage on the same generated transcript tree, whose sessions
+hold tool results of 2-6 MB on one line in about 4 % of them, and our scanner again on the same
+turns with those results cut.
 
-Each figure is the median of BENCH_USAGE_RUNS runs (3) from a warm page cache. Exits non-zero
-when the two tools' token totals differ."""
+Each figure is the median of BENCH_USAGE_RUNS runs (3) from a warm page cache, printed with the
+machine's load average. Exits non-zero when the two tools' token totals differ."""
 import json
 import os
 import resource
@@ -21,12 +23,13 @@ CACHE = os.environ.get("BENCH_USAGE_CACHE",
                        os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "ambrel-bench-usage"))
 
 
-def corpus(gib, factor=1):
-    home = os.path.join(CACHE, f"corpus-{gib}-x{factor}")
+def corpus(gib, factor=1, long_results="long"):
+    home = os.path.join(CACHE, f"corpus-{gib}-x{factor}-{long_results}")
     if not os.path.exists(os.path.join(home, ".done")):
         shutil.rmtree(home, ignore_errors=True)
-        print(f"generating {gib} GiB (results x{factor}) in {home} ...", flush=True)
-        subprocess.run([os.path.join(BUILD, "bin", "bench_usage_corpus"), home, str(gib), str(factor)], check=True)
+        print(f"generating {gib} GiB (results x{factor}, long results {long_results}) in {home} ...", flush=True)
+        subprocess.run([os.path.join(BUILD, "bin", "bench_usage_corpus"), home, str(gib), str(factor), long_results],
+                       check=True)
         open(os.path.join(home, ".done"), "w").close()
     return home
 
@@ -109,13 +112,18 @@ def median(values):
     return statistics.median(values)
 
 
+def load():
+    return "load average %.2f %.2f %.2f" % os.getloadavg()
+
+
 def main():
     home = corpus(GB)
     warm(home)
+    print(f"machine: {os.cpu_count()} CPUs, {load()} before the runs")
     ours = [our_scan(home) for _ in range(RUNS)]
     first = ours[-1]["first"]
     ok = True
-    print(f"corpus: {GB} GiB, {first['filesSeen']} files, {first['turns']} turns")
+    print(f"corpus: {GB} GiB with long tool results, {first['filesSeen']} files, {first['turns']} turns")
     print("our scanner (median of %d):" % RUNS)
     for phase in ("first", "append", "unchanged"):
         wall = median([r[phase]["wallMs"] for r in ours])
@@ -137,12 +145,26 @@ def main():
         our_wall = median([r["first"]["wallMs"] for r in ours]) / 1000.0
         print(f"ccusage 20.0.24 (median of {RUNS}): wall {cc_wall * 1000:.0f} ms   peak RSS {cc_rss:.1f} MB")
         print("  totals", json.dumps(cc_totals))
-        print(f"speed-up {cc_wall / our_wall:.2f}x (target 4x)   RSS ratio {our_rss / cc_rss:.3f} (target <= 0.333)")
+        print(f"speed-up {cc_wall / our_wall:.2f}x (target 4x)   RSS ratio {our_rss / cc_rss:.3f} (target <= 0.333)"
+              f"   peak RSS {our_rss:.1f} MB (target < 200 MB)   {load()}")
         if cc_totals != ours_totals:
             print("TOTALS DIFFER")
             ok = False
     else:
         print("ccusage: not installed (npm ci failed); totals not compared")
+
+    cut = corpus(GB, 1, "cut")
+    warm(cut)
+    cut_runs = [our_scan(cut) for _ in range(RUNS)]
+    if cut_runs[-1]["first"]["total"] != first["total"] or cut_runs[-1]["first"]["turns"] != first["turns"]:
+        print("THE CUT CORPUS HOLDS OTHER TURNS")
+        ok = False
+    long_wall = median([r["first"]["wallMs"] for r in ours])
+    cut_wall = median([r["first"]["wallMs"] for r in cut_runs])
+    cut_rss = median([r["first"]["peakRssKb"] / 1024.0 for r in cut_runs])
+    print(f"long lines: first scan {long_wall:.0f} ms / peak RSS {our_rss:.1f} MB with them, {cut_wall:.0f} ms /"
+          f" {cut_rss:.1f} MB with them cut (RSS {(our_rss / cut_rss - 1) * 100:+.1f} %, target within 10 %;"
+          f" time {(long_wall / cut_wall - 1) * 100:+.1f} %, target within 25 %)   {load()}")
 
     flat_base, flat_big = corpus(FLAT_GB, 1), corpus(FLAT_GB, 4)
     rss = {}

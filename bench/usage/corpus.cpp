@@ -1,7 +1,9 @@
 // Writes a realistic agent transcript tree for the usage bench: about 2,000 sessions over 40
 // projects, long-tailed file sizes, sub-agent files, fork copies, responses written one line per
-// content block, long-tailed tool results, MCP calls, titles, slugs, snapshots and limit errors.
-// Usage: bench_usage_corpus HOME GIB [RESULT_FACTOR]. Deterministic for given arguments.
+// content block, long-tailed tool results, MCP calls, titles, slugs, snapshots and limit errors,
+// and in about 4 % of the sessions tool results of 2-6 MB on one line (several in a few).
+// Usage: bench_usage_corpus HOME GIB [RESULT_FACTOR] [long|cut]. "cut" writes the same turns with
+// those long results cut to an ordinary size. Deterministic for given arguments.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,7 +78,10 @@ struct Session {
   long long startMs = 0;
   bool subagents = false;
   int forkOf = -1;
+  int longResults = 0;  // tool results of 2-6 MB still to write
 };
+
+bool cutLongResults = false;
 
 struct Writer {
   std::FILE* f = nullptr;
@@ -101,7 +106,7 @@ std::string usage(bool oldFormat, long in, long out, long read, long c5, long c1
 }
 
 // One exchange: a prompt, a response written one line per block, a tool result.
-void exchange(Writer& w, const Session& s, long long& ms, bool sidechain, double meanResult, double factor,
+void exchange(Writer& w, Session& s, long long& ms, bool sidechain, double meanResult, double factor,
               int& toolSeq) {
   const std::string common = ",\"isSidechain\":" + std::string(sidechain ? "true" : "false") +
                              ",\"userType\":\"external\",\"cwd\":\"" + s.cwd + "\",\"sessionId\":\"" + s.id +
@@ -131,8 +136,18 @@ void exchange(Writer& w, const Session& s, long long& ms, bool sidechain, double
   ms += pick(500, 30000);
   const std::size_t unscaled = resultSize(meanResult);
   const std::size_t scaled = std::size_t(double(unscaled) * factor);
-  const std::string result = text(scaled);
-  const std::size_t extra = (scaled - unscaled) + (std::min<std::size_t>(scaled, 2000) - std::min<std::size_t>(unscaled, 2000));
+  // A long result replaces the ordinary one, drawn alike whether it is written whole or cut; its
+  // bytes do not count towards the session's size, so both corpora hold the same exchanges.
+  const bool longResult = s.longResults > 0 && !sidechain && uniform() < 0.3;
+  std::size_t written = scaled, extra = scaled - unscaled;
+  if (longResult) {
+    --s.longResults;
+    const std::size_t longSize = std::size_t(pick(2'000'000, 6'000'000));
+    written = cutLongResults ? std::min<std::size_t>(unscaled, 2000) : longSize;
+    extra = written;
+  }
+  const std::string result = text(written);
+  extra += std::min<std::size_t>(written, 2000) - std::min<std::size_t>(unscaled, 2000);
   const std::string toolUseResult =
       uniform() < 0.5 ? "\"" + result + "\""
                       : "{\"stdout\":\"" + result + "\",\"stderr\":\"\",\"interrupted\":false,\"isImage\":false}";
@@ -175,6 +190,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path projects = std::filesystem::path(argv[1]) / ".claude" / "projects";
   const double gib = std::atof(argv[2]);
   const double factor = argc > 3 ? std::atof(argv[3]) : 1.0;
+  cutLongResults = argc > 4 && std::string(argv[4]) == "cut";
   const double totalBytes = gib * double(1ull << 30);
   constexpr int kSessions = 2000, kProjects = 40;
   // A mean result size that keeps the corpus under about 150,000 turns.
@@ -199,6 +215,15 @@ int main(int argc, char** argv) {
     s.subagents = uniform() < 0.25;
     if (i > 10 && uniform() < 0.05) s.forkOf = int(rng() % std::size_t(i));
   }
+  // From a stream of its own, so the sessions themselves are drawn as before.
+  std::mt19937_64 longRng(4242);
+  for (Session& s : sessions) {
+    const double r = std::uniform_real_distribution<double>(0, 1)(longRng);
+    s.longResults = r < 0.008 ? int(3 + longRng() % 4) : r < 0.04 ? 1 : 0;
+  }
+  // A fork copies the first bytes of its parent, which hold other lines once they hold a long one.
+  for (const Session& s : sessions)
+    if (s.forkOf >= 0) sessions[std::size_t(s.forkOf)].longResults = 0;
   int toolSeq = 0;
   std::size_t total = 0;
   std::vector<std::string> firstLines(kSessions);

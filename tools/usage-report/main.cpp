@@ -1,9 +1,10 @@
 // Prints the usage history of ~/.claude/projects (or DIR/.claude/projects), which it only reads:
-// the aggregates of all time or the last week, the latest session summaries, or the running
-// token total of one live session.
+// the aggregates of all time or the last week with the turns and cost of each speed, the latest
+// session summaries, or the running token total of one live session.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QTextStream>
 
 #include "kit/paths.h"
@@ -43,6 +44,27 @@ void printAggregates(const UsageAggregates& a) {
   for (const UsageWindow& w : a.windows)
     out() << "  " << w.start.toLocalTime().toString(Qt::ISODate) << " - " << w.end.toLocalTime().toString(Qt::ISODate)
           << ": " << w.tokens << " tokens\n";
+}
+
+// Turns and cost per speed ("standard", "fast"): fast-mode turns cost their model's fast multiple.
+void printSpeeds(const UsageLogScanner& scanner, const std::optional<QDateTime>& since) {
+  struct Tally {
+    qint64 turns = 0;
+    double cost = 0;
+    qint64 unpriced = 0;
+  };
+  QMap<QString, Tally> bySpeed;
+  for (const UsageTurnRecord& r : scanner.turns()) {
+    if (since && r.turn.at < *since) continue;
+    Tally& t = bySpeed[r.turn.speed];
+    ++t.turns;
+    if (r.turn.cost) t.cost += *r.turn.cost;
+    else ++t.unpriced;
+  }
+  out() << "by speed:\n";
+  for (auto it = bySpeed.cbegin(); it != bySpeed.cend(); ++it)
+    out() << "  " << it.key() << ": " << it->turns << " turns, " << money(it->cost) << " (" << it->unpriced
+          << " turns unpriced)\n";
 }
 
 void printSummaries(const QList<SessionSummary>& summaries, int count) {
@@ -102,6 +124,7 @@ int main(int argc, char** argv) {
     printSummaries(scanner.summaries(since), count);
   } else {
     printAggregates(aggregates);
+    printSpeeds(scanner, since);
   }
   out().flush();
   return 0;

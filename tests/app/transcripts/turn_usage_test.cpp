@@ -73,3 +73,10 @@ TEST(TurnUsage, HugeCountsAreClampedNotCast) {
   EXPECT_EQ((TurnUsage::Counts{top, top, 1, 0, 0}).total(), top);
   EXPECT_EQ(TurnUsage::addClamped(std::numeric_limits<qint64>::min(), -1), std::numeric_limits<qint64>::min());
 }
+
+TEST(TurnUsage, SpeedIsStandardUnlessTheUsageNamesOne) {
+  TurnUsage::UsageFields usage;
+  EXPECT_EQ(TurnUsage::speed(usage), "standard");
+  usage.speed = "fast";
+  EXPECT_EQ(TurnUsage::speed(usage), "fast");
+}

@@ -1,11 +1,15 @@
 // The chunked line reader: whatever the chunk size, it hands the same complete lines at the same
-// offsets, stops after the last newline, and skips a line longer than its limit.
+// offsets, stops after the last newline, and skips a line longer than its limit; long lines are
+// assembled in one shared buffer whatever the number of reading threads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_env.h"
@@ -92,4 +96,111 @@ TEST(TranscriptLineReader, PiecesCutAnywhereHandEachLineOnce) {
         EXPECT_EQ(end, afterLastNewline) << chunk << " " << cut << " " << second;
       }
   }
+}
+
+namespace {
+
+// Bytes of a JSON-like line without newlines, the same for a given length.
+std::string longLine(std::size_t bytes) {
+  std::string s(bytes, ' ');
+  quint32 x = 12345;
+  for (char& c : s) {
+    x = x * 1664525u + 1013904223u;
+    c = char(' ' + (x >> 24) % 94);
+  }
+  return s;
+}
+
+std::vector<Line> readAll(const QString& path, qint64 from, qint64 to, TranscriptLineReader::Piece piece = {}) {
+  TranscriptLineReader reader;
+  std::vector<Line> lines;
+  const int fd = TranscriptLineReader::open(path);
+  EXPECT_GE(fd, 0);
+  const TranscriptLineReader::Result r = reader.read(
+      fd, from, to,
+      [&](std::string_view line, std::size_t readable, qint64 at) {
+        EXPECT_GE(readable, line.size() + TranscriptLineReader::kPadding);
+        lines.push_back({std::string(line), at});
+      },
+      piece);
+  ::close(fd);
+  EXPECT_TRUE(r.ok);
+  return lines;
+}
+
+}  // namespace
+
+TEST(TranscriptLineReader, ASixMegabyteLineCutAtEveryChunkBoundaryArrivesWhole) {
+  constexpr qint64 kChunk = TranscriptLineReader::kChunk;
+  const std::string big = longLine(6'000'000);
+  QTemporaryDir dir;
+  // The line starts on, just before and just after a chunk boundary, so its end and its newline
+  // fall on either side of one too.
+  for (const qint64 lead : {qint64(0), kChunk - 3, kChunk - 2, kChunk - 1, kChunk + 5}) {
+    const std::string prefix = lead == 0 ? std::string() : std::string(std::size_t(lead - 1), 'p') + "\n";
+    const std::string bytes = prefix + big + "\nafter\n";
+    const QString path = dir.filePath(QStringLiteral("t%1.jsonl").arg(lead));
+    testenv::writeFile(path, QByteArray::fromStdString(bytes));
+    const qint64 size = qint64(bytes.size());
+    std::vector<Line> expected;
+    if (lead > 0) expected.push_back({prefix.substr(0, prefix.size() - 1), 0});
+    expected.push_back({big, lead});
+    expected.push_back({"after", lead + qint64(big.size()) + 1});
+    ASSERT_EQ(readAll(path, 0, size), expected) << lead;
+    if (lead != 0) continue;
+    // Read as two pieces cut at each chunk boundary inside the line: the line comes once, whole.
+    for (qint64 cut = kChunk; cut < qint64(big.size()); cut += kChunk) {
+      std::vector<Line> lines = readAll(path, 0, size, {cut, false});
+      const std::vector<Line> second = readAll(path, cut, size, {-1, true});
+      lines.insert(lines.end(), second.begin(), second.end());
+      ASSERT_EQ(lines, expected) << cut;
+    }
+  }
+  // Nothing past one line's geometric growth was ever held, and no more than the keep bound stays.
+  EXPECT_LE(LongLineBuffer::peakHeld(), 2 * big.size());
+  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKept);
+}
+
+TEST(TranscriptLineReader, ALineOver64MegabytesIsSkippedWithoutBeingHeld) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.jsonl");
+  // A sparse file: "a", then 65 MB of zero bytes (no newline) as one line, then "b".
+  constexpr qint64 kLong = qint64(65) << 20;
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a\n");
+    ASSERT_TRUE(file.seek(2 + kLong));
+    file.write("\nb\n");
+  }
+  const std::vector<Line> lines = readAll(path, 0, QFileInfo(path).size());
+  EXPECT_EQ(lines, (std::vector<Line>{{"a", 0}, {"b", 2 + kLong + 1}}));
+  EXPECT_LE(LongLineBuffer::peakHeld(), LongLineBuffer::kBudget);
+  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKept);
+}
+
+TEST(TranscriptLineReader, ReadersOnManyThreadsShareOneLongLineBuffer) {
+  const std::string big = longLine(3'000'000);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.jsonl");
+  testenv::writeFile(path, QByteArray::fromStdString("x\n" + big + "\ny\n" + big + "\n" + big + "\nz\n"));
+  const qint64 size = QFileInfo(path).size();
+  constexpr int kThreads = 8;
+  std::vector<std::size_t> counts(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 3; ++round)
+        for (const Line& l : readAll(path, 0, size)) counts[std::size_t(i)] += l.text == big;
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::size_t count : counts) EXPECT_EQ(count, 9u);
+  // Eight readers of 3 MB lines at once held one buffer of one line's growth, not eight.
+  EXPECT_LE(LongLineBuffer::peakHeld(), 2 * big.size());
+  EXPECT_GT(LongLineBuffer::held(), 0u);  // kept for the next long line
+  // Reads that need no long line give the kept buffer back after a while.
+  const QString small = dir.filePath("small.jsonl");
+  testenv::writeFile(small, "a\nb\n");
+  for (int i = 0; i < LongLineBuffer::kIdleReads; ++i) readAll(small, 0, 4);
+  EXPECT_EQ(LongLineBuffer::held(), 0u);
 }

@@ -18,6 +18,7 @@ QByteArray assistant(const Turn& t) {
                     {"cache_creation_input_tokens", double(t.cacheWrite5m + t.cacheWrite1h)},
                     {"cache_creation", QJsonObject{{"ephemeral_5m_input_tokens", double(t.cacheWrite5m)},
                                                    {"ephemeral_1h_input_tokens", double(t.cacheWrite1h)}}}};
+  if (t.speed) usage.insert("speed", *t.speed);
   QJsonObject message{{"model", t.model}, {"usage", usage}, {"role", "assistant"}};
   if (t.messageId) message.insert("id", *t.messageId);
   message.insert("content", t.content.isEmpty() ? QJsonArray{QJsonObject{{"type", "text"}, {"text", "ok"}}} : t.content);

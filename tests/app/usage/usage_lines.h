@@ -20,6 +20,7 @@ struct Turn {
   qint64 cacheRead = 10000;
   qint64 cacheWrite5m = 2000;
   qint64 cacheWrite1h = 0;
+  std::optional<QString> speed;  // "usage.speed"
   std::optional<QString> cwd;
   bool sidechain = false;
   std::optional<QString> effort;

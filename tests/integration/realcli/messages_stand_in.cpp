@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -45,17 +46,28 @@ MessagesStandIn::MessagesStandIn(ToolCall call, QObject* parent)
   server_.setHandler([this](const LoopbackHttpServer::Request& request) { return answer(request); });
 }
 
-QByteArray MessagesStandIn::streamedMessage(const QJsonArray& blocks, const QString& stopReason) {
-  const QJsonObject usage{{QStringLiteral("input_tokens"), 12}, {QStringLiteral("output_tokens"), 1},
-                          {QStringLiteral("cache_read_input_tokens"), 0},
-                          {QStringLiteral("cache_creation_input_tokens"), 0}};
+QByteArray MessagesStandIn::streamedMessage(const QJsonArray& blocks, const QString& stopReason, const Usage& u) {
+  // Each answer its own message id, as the real API gives: the usage readers count a message once.
+  static std::atomic<int> messages{0};
+  QJsonObject usage{{QStringLiteral("input_tokens"), double(u.input)},
+                    {QStringLiteral("output_tokens"), 1},
+                    {QStringLiteral("cache_read_input_tokens"), double(u.cacheRead)},
+                    {QStringLiteral("cache_creation_input_tokens"), double(u.cacheWrite5m + u.cacheWrite1h)},
+                    {QStringLiteral("cache_creation"),
+                     QJsonObject{{QStringLiteral("ephemeral_5m_input_tokens"), double(u.cacheWrite5m)},
+                                 {QStringLiteral("ephemeral_1h_input_tokens"), double(u.cacheWrite1h)}}}};
+  QJsonObject finalUsage{{QStringLiteral("output_tokens"), double(u.output)}};
+  if (!u.speed.isEmpty()) {
+    usage.insert(QStringLiteral("speed"), u.speed);
+    finalUsage.insert(QStringLiteral("speed"), u.speed);
+  }
   QByteArray out = sseEvent("message_start",
                          {{QStringLiteral("type"), QStringLiteral("message_start")},
                           {QStringLiteral("message"),
-                           QJsonObject{{QStringLiteral("id"), QStringLiteral("msg_stand_in")},
+                           QJsonObject{{QStringLiteral("id"), QStringLiteral("msg_stand_in_%1").arg(++messages)},
                                        {QStringLiteral("type"), QStringLiteral("message")},
                                        {QStringLiteral("role"), QStringLiteral("assistant")},
-                                       {QStringLiteral("model"), QStringLiteral("claude-sonnet-4-5")},
+                                       {QStringLiteral("model"), u.model},
                                        {QStringLiteral("content"), QJsonArray()},
                                        {QStringLiteral("stop_reason"), QJsonValue::Null},
                                        {QStringLiteral("stop_sequence"), QJsonValue::Null},
@@ -88,7 +100,7 @@ QByteArray MessagesStandIn::streamedMessage(const QJsonArray& blocks, const QStr
                {{QStringLiteral("type"), QStringLiteral("message_delta")},
                 {QStringLiteral("delta"), QJsonObject{{QStringLiteral("stop_reason"), stopReason},
                                                       {QStringLiteral("stop_sequence"), QJsonValue::Null}}},
-                {QStringLiteral("usage"), QJsonObject{{QStringLiteral("output_tokens"), 6}}}});
+                {QStringLiteral("usage"), finalUsage}});
   out += sseEvent("message_stop", {{QStringLiteral("type"), QStringLiteral("message_stop")}});
   return out;
 }
@@ -103,7 +115,7 @@ LoopbackHttpServer::Response MessagesStandIn::answer(const LoopbackHttpServer::R
   int delay = 0;
   if (!offersTools(body)) {
     blocks.append(textBlock(QStringLiteral("ok")));
-  } else if (carriesToolResult(body)) {
+  } else if (carriesToolResult(body) || call_.name.isEmpty()) {
     blocks.append(textBlock(QString::fromLatin1(closingText)));
     delay = closingDelayMs_;
   } else {
@@ -113,7 +125,7 @@ LoopbackHttpServer::Response MessagesStandIn::answer(const LoopbackHttpServer::R
                               {QStringLiteral("input"), call_.input}});
     stop = QStringLiteral("tool_use");
   }
-  return {200, {{"Content-Type", "text/event-stream"}}, streamedMessage(blocks, stop), delay, false};
+  return {200, {{"Content-Type", "text/event-stream"}}, streamedMessage(blocks, stop, usage_), delay, false};
 }
 
 QList<QJsonObject> MessagesStandIn::turnRequests() const {

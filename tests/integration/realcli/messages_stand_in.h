@@ -3,7 +3,9 @@
 // Every POST to /v1/messages is answered as a stream of server-sent events and kept in a log. A
 // turn request (one that offers tools) whose last message carries no tool result is answered with
 // the scripted tool call; one that carries a tool result is answered with a closing text. Side
-// requests (no tools: titles and the like) get a plain text that is no title.
+// requests (no tools: titles and the like) get a plain text that is no title. Without a scripted
+// tool call a turn is answered with the closing text at once. Every answer names the scripted
+// model and usage.
 #pragma once
 
 #include <QJsonArray>
@@ -22,6 +24,17 @@ class MessagesStandIn : public QObject {
     QJsonObject input;
   };
 
+  // The model and usage every answer reports; speed "" leaves "speed" out.
+  struct Usage {
+    QString model = QStringLiteral("claude-sonnet-4-5");
+    qint64 input = 12;
+    qint64 output = 6;
+    qint64 cacheRead = 0;
+    qint64 cacheWrite5m = 0;
+    qint64 cacheWrite1h = 0;
+    QString speed;
+  };
+
   explicit MessagesStandIn(ToolCall call, QObject* parent = nullptr);
 
   QString baseUrl() const { return server_.baseUrl(); }
@@ -29,6 +42,7 @@ class MessagesStandIn : public QObject {
   // How long the closing text (the answer after a tool result) waits: the turn's end, and its
   // Stop event, come that much later.
   void setClosingDelayMs(int delay) { closingDelayMs_ = delay; }
+  void setUsage(Usage usage) { usage_ = std::move(usage); }
 
   // Every request body received, oldest first (bodies that are not JSON objects are kept empty).
   const QList<QJsonObject>& requests() const { return requests_; }
@@ -42,7 +56,7 @@ class MessagesStandIn : public QObject {
   static constexpr const char* closingText = "Done with the tool.";
 
   // One streamed answer: a message made of text and tool_use blocks.
-  static QByteArray streamedMessage(const QJsonArray& blocks, const QString& stopReason);
+  static QByteArray streamedMessage(const QJsonArray& blocks, const QString& stopReason, const Usage& usage);
 
  private:
   LoopbackHttpServer::Response answer(const LoopbackHttpServer::Request& request);
@@ -52,4 +66,5 @@ class MessagesStandIn : public QObject {
   QList<QJsonObject> requests_;
   int toolCalls_ = 0;
   int closingDelayMs_ = 0;
+  Usage usage_;
 };
