@@ -1,7 +1,7 @@
 #include "card/cockpit_session.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <algorithm>
 
 #include "card/agent_environment.h"
 #include "bridge/agent_launch.h"
@@ -281,19 +281,22 @@ bool CockpitSession::needsRestart() const {
 
 std::optional<QString> CockpitSession::boundedTerminalCapture(int maxLines, int maxChars) const {
   if (state_.kind != State::Kind::running || !terminal_ || maxLines <= 0 || maxChars <= 0) return std::nullopt;
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(terminal_->surface().activeBufferUtf8());
-  if (decoder.hasError()) return std::nullopt;
+  // From the last line back, only as far as the bounds reach: the scrollback may hold many
+  // thousands of lines, and a handoff asks while the user waits.
   QStringList kept;
-  for (QString line : text.split(QLatin1Char('\n'))) {
-    line.remove(QChar(u'\0'));
-    bool blank = true;
-    for (const QChar c : line)
-      if (c != u' ' && c != u'\t') { blank = false; break; }
-    if (!blank) kept.append(line);
+  qsizetype length = -1;  // of the kept lines joined by line feeds
+  {
+    const TerminalSurface& surface = terminal_->surface();
+    const auto hold = surface.lock();
+    for (int line = surface.bufferLineCount() - 1; line >= 0 && kept.size() < maxLines && length < maxChars; --line) {
+      QString text = surface.bufferLineText(line);
+      text.remove(QChar(u'\0'));
+      const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+      if (blank) continue;
+      length += text.size() + 1;
+      kept.prepend(std::move(text));
+    }
   }
-  if (kept.isEmpty()) return std::nullopt;
-  if (kept.size() > maxLines) kept = kept.mid(kept.size() - maxLines);
   QString joined = kept.join(QLatin1Char('\n'));
   if (joined.size() > maxChars) joined = joined.right(maxChars);
   if (joined.isEmpty()) return std::nullopt;
