@@ -68,7 +68,8 @@ TEST_F(CockpitCardGridTest, ADropOnACardReordersAndTheRestIsRefused) {
 TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClearsTheDrag) {
   auto store = makeStore();
   store->setLayout(CockpitLayout::one);
-  openCards(*store, 12);
+  // A few cards, so that the scroll runs some tens of steps to its limit, not hundreds.
+  openCards(*store, 4);
   CockpitView view(store.get());
   view.resize(900, 600);
   view.show();
