@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "card/cockpit_session.h"
+#include "cockpit/carried_card_creation.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
@@ -15,17 +16,9 @@ namespace {
 // What a fork takes from its origin; the name, folder and session are the caller's.
 CockpitSession::Creation forkCreationOf(const CockpitSession& origin, const QString& cwd, const QString& name,
                                         const QString& sessionId) {
-  CockpitSession::Creation creation;
-  creation.cwd = cwd;
-  creation.name = name;
+  CockpitSession::Creation creation = carriedAgentCreation(origin, cwd, name);
   creation.resumeSessionId = sessionId;
   creation.fork = true;
-  creation.vaultIds = origin.vaultIds();
-  creation.modelChoice = origin.modelChoice();
-  creation.modelChoiceBaseURL = origin.modelChoiceBaseURL();
-  creation.groupId = origin.launchGroupId();
-  creation.program = CockpitProgram::agent();
-  creation.ambrel = AmbrelConfig::off();
   return creation;
 }
 

@@ -1,6 +1,7 @@
 // Handoffs: the work of one card's agent passed to a fresh agent beside it, in a folder or a new
 // worktree, through a continuation prompt typed into the new card once its agent is ready for it.
 #include "card/cockpit_session.h"
+#include "cockpit/carried_card_creation.h"
 #include "catalog/cc_transcript.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
@@ -12,19 +13,6 @@ namespace {
 constexpr int kCaptureLines = 800;
 constexpr int kCaptureChars = 24000;
 constexpr qint64 kTranscriptTail = 1'048'576;
-
-CockpitSession::Creation handoffCreationOf(const CockpitSession& origin, const QString& cwd, const QString& name) {
-  CockpitSession::Creation creation;
-  creation.cwd = cwd;
-  creation.name = name;
-  creation.vaultIds = origin.vaultIds();
-  creation.modelChoice = origin.modelChoice();
-  creation.modelChoiceBaseURL = origin.modelChoiceBaseURL();
-  creation.groupId = origin.launchGroupId();
-  creation.program = CockpitProgram::agent();
-  creation.ambrel = AmbrelConfig::off();
-  return creation;
-}
 
 void showHandoffUnavailable() {
   Toaster::shared().show(localized(QStringLiteral("Session Handoff Unavailable")), Toaster::Style::error);
@@ -65,7 +53,7 @@ CockpitSession* CockpitStore::openHandoff(CockpitSession& origin, const std::opt
     return nullptr;
   }
   const QString name = suggestNameForHandoff(nameBase(origin), takenNames());
-  auto* card = new CockpitSession(handoffCreationOf(origin, cwd.value_or(origin.cwd()), name), this);
+  auto* card = new CockpitSession(carriedAgentCreation(origin, cwd.value_or(origin.cwd()), name), this);
   openFirst(card);
   pendingHandoff_.insert(card->id(), *prompt);
   insertAdjacentToOrigin(*card, origin.id());
@@ -82,7 +70,7 @@ void CockpitStore::handoffIntoWorktree(CockpitSession& origin, const QString& br
     return;
   }
   // The prompt and the origin's values are those of the call; the name is chosen when git is done.
-  auto carried = std::make_shared<CockpitSession::Creation>(handoffCreationOf(origin, {}, {}));
+  auto carried = std::make_shared<CockpitSession::Creation>(carriedAgentCreation(origin, {}, {}));
   const QUuid originId = origin.id();
   const QString originCwd = origin.cwd();
   const QString originName = origin.requestedName();
