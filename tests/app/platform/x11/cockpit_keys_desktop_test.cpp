@@ -325,3 +325,90 @@ TEST_F(CockpitNoCardKeysDesktopTest, WithNoCardsEveryKeyReachesTheWindow) {
   read();
   EXPECT_EQ(latest.value("font"), "font 11");
 }
+
+// Six shells in two columns in a low window: the grid scrolls.
+class CockpitWheelDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  void SetUp() override {
+    CockpitKeysDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    command("columns 2");
+    command("resize 700 420");
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      read();
+      return latest.contains("gridmax") && latest.value("gridmax") != "gridmax 0";
+    }, testenv::kSlowWait));
+    // The top left card's shell writes more than its screen holds.
+    command("focus 0");
+    ASSERT_TRUE(said("active 0"));
+    desktop.run("xdotool", {"type", "seq 300"});
+    keys({"Return"});
+    ASSERT_TRUE(testenv::waitUntil([&] { return screen(0).contains("300"); }, testenv::kSlowWait));
+    pointAtCard(0);
+  }
+  QStringList shells() const override { return {"a", "b", "c", "d", "e", "f"}; }
+  QString screen(int index) {
+    command(QStringLiteral("screen %1").arg(index));
+    testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(2));
+    const QByteArray encoded = latest.value("screen").section(' ', 2).toLatin1();
+    const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded));
+    latest.remove("screen");
+    return text;
+  }
+  void pointAtCard(int index) {
+    latest.remove("at");
+    command(QStringLiteral("where %1").arg(index));
+    ASSERT_TRUE(testenv::waitUntil([&] { read(); return latest.contains("at"); }, testenv::kSlowWait));
+    const QString at = latest.value("at");
+    desktop.run("xdotool", {"mousemove", "--sync", at.section(' ', 2, 2), at.section(' ', 3, 3)});
+  }
+  int value(const QString& kind) {
+    read();
+    return latest.value(kind).section(' ', -1).toInt();
+  }
+  bool gridMovedFrom(int from) {
+    return testenv::waitUntil([&] { return value("grid") != from; }, testenv::kSlowWait);
+  }
+};
+
+TEST_F(CockpitWheelDesktopTest, AltWheelScrollsTheGridAndAPlainWheelTheTerminal) {
+  ASSERT_EQ(value("grid"), 0);
+  desktop.run("xdotool", {"keydown", "alt", "click", "5", "keyup", "alt"});
+  EXPECT_TRUE(gridMovedFrom(0));
+  EXPECT_GT(value("grid"), 0) << "the wheel went down";
+  EXPECT_EQ(value("offset0"), 0) << "the terminal under the pointer kept its scrollback";
+
+  // While the veil shows, the wheel is the grid's too.
+  command("gridtop");
+  ASSERT_TRUE(testenv::waitUntil([&] { return value("grid") == 0; }, testenv::kSlowWait));
+  pointAtCard(0);
+  desktop.run("xdotool", {"keydown", "Alt_L"});
+  ASSERT_TRUE(said("veil 1"));
+  desktop.run("xdotool", {"click", "5"});
+  EXPECT_TRUE(gridMovedFrom(0));
+  desktop.run("xdotool", {"keyup", "Alt_L"});
+  EXPECT_EQ(value("offset0"), 0);
+
+  // Without Alt, the terminal scrolls back and the grid stays.
+  command("gridtop");
+  ASSERT_TRUE(testenv::waitUntil([&] { return value("grid") == 0; }, testenv::kSlowWait));
+  pointAtCard(0);
+  desktop.run("xdotool", {"click", "4"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return value("offset0") > 0; }, testenv::kSlowWait));
+  EXPECT_EQ(value("grid"), 0);
+}
+
+TEST_F(CockpitWheelDesktopTest, AProgramInMouseModeGetsOneReportPerWheel) {
+  desktop.run("xdotool", {"type", "printf '\\e[?1000h'; cat -v"});
+  keys({"Return"});
+  // The click turns on the local selection; one wheel still reaches the program.
+  desktop.run("xdotool", {"click", "1"});
+  QTest::qWait(300);
+  const qsizetype before = screen(0).count("^[[M");
+  desktop.run("xdotool", {"click", "5"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).count("^[[M") > before; }, testenv::kSlowWait));
+  // The terminal keeps order: once the echo of a later Ctrl-A shows, a second report would too.
+  command("mark 0");
+  EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).contains("^A"); }, testenv::kSlowWait));
+  EXPECT_EQ(screen(0).count("^[[M"), before + 1);
+}

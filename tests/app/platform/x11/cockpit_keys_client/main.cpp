@@ -1,14 +1,17 @@
 // cockpit_keys_client [--agent FOLDER] FOLDER...: the cockpit window on the real X11 key layer, with
-// one shell card per folder and, after them, one agent card (the agent of ~/.local/bin) per
+// one shell card per folder and, opened after them, one agent card (the agent of ~/.local/bin) per
 // --agent folder. It prints a line whenever what the keys change does: "cards N",
 // "font SIZE", "active INDEX" (the card holding the keyboard, in store order, -1 for none),
-// "selection 0|1", "veil 0|1", "grid VALUE" (the grid's vertical scroll bar), "drawers N" (the
-// cards whose drawer is open), and per card "offset INDEX LINES" (its terminal's scrollback
-// offset). A new card comes first in store order.
+// "selection 0|1", "veil 0|1", "grid VALUE" and "gridmax MAX" (the grid's vertical scroll bar),
+// "drawers N" (the cards whose drawer is open), and per card "offset INDEX LINES" (its terminal's
+// scrollback offset). A new card comes first in store order.
 // Every key press that reaches a widget of the window prints "got KEY MODIFIERS" in hexadecimal.
 // Commands on standard input, one a line: "focus INDEX" gives that card the keyboard, "full
 // INDEX" shows it in full view, "mark INDEX" sends it Ctrl-A, "selectall INDEX" selects its whole
-// terminal, "clip" prints "clip TEXT" with the clipboard's text percent-encoded.
+// terminal, "where INDEX" prints "at INDEX X Y" (its terminal's centre on the screen), "screen
+// INDEX" prints "screen INDEX TEXT" (its terminal's rows, percent-encoded), "clip" prints "clip
+// TEXT" with the clipboard's text percent-encoded; "resize WIDTH HEIGHT" sizes the window,
+// "columns N" sets the grid's columns and "gridtop" scrolls the grid to its top.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -72,6 +75,7 @@ QStringList statusLines(CockpitOverlayController& controller) {
                      QStringLiteral("selection %1").arg(store.selectionMode() ? 1 : 0),
                      QStringLiteral("veil %1").arg(store.optionScrollOverlay() ? 1 : 0),
                      QStringLiteral("grid %1").arg(bar->value()),
+                     QStringLiteral("gridmax %1").arg(bar->maximum()),
                      QStringLiteral("drawers %1").arg(store.terminalDrawerOpen().size())} +
          perCard;
 }
@@ -81,8 +85,15 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   const QString verb = line.section(' ', 0, 0);
   const qsizetype index = line.section(' ', 1, 1).toInt();
   CockpitSession* card = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
   if (verb == QLatin1String("clip")) {
     say(QStringLiteral("clip ") + QString::fromLatin1(QApplication::clipboard()->text().toUtf8().toPercentEncoding()));
+  } else if (verb == QLatin1String("resize")) {
+    controller.window()->resize(line.section(' ', 1, 1).toInt(), line.section(' ', 2, 2).toInt());
+  } else if (verb == QLatin1String("columns")) {
+    store.setGridColumns(int(index));
+  } else if (verb == QLatin1String("gridtop")) {
+    bar->setValue(0);
   } else if (!card) {
     say(QStringLiteral("no card ") + line);
   } else if (verb == QLatin1String("focus")) {
@@ -93,6 +104,14 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
     card->terminal()->send(QByteArrayView("\x01", 1));
   } else if (verb == QLatin1String("selectall") && card->terminal()) {
     card->terminal()->selectAll();
+  } else if (verb == QLatin1String("where") && card->terminal()) {
+    const QPoint centre = card->terminal()->mapToGlobal(card->terminal()->rect().center());
+    say(QStringLiteral("at %1 %2 %3").arg(index).arg(centre.x()).arg(centre.y()));
+  } else if (verb == QLatin1String("screen") && card->terminal()) {
+    const TerminalSurface& surface = card->terminal()->surface();
+    QString text;
+    for (int row = 0; row < surface.rows(); ++row) text += surface.rowText(row) + u'\n';
+    say(QStringLiteral("screen %1 ").arg(index) + QString::fromLatin1(text.toUtf8().toPercentEncoding()));
   }
 }
 
