@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "support/desktop_session.h"
+#include "support/hook_client.h"
+#include "support/pawlet_asker.h"
 #include "support/test_env.h"
 
 namespace {
@@ -35,7 +37,7 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     QDir().mkpath(bin);
     QFile::remove(bin + "/claude");
     ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
-    QStringList arguments;
+    QStringList arguments = options();
     for (const QString& name : shells()) arguments << folder(name);
     for (const QString& name : agents()) arguments << "--agent" << folder(name);
     QProcessEnvironment env;
@@ -52,6 +54,7 @@ class CockpitKeysDesktopTest : public ::testing::Test {
   // The cards the client opens: shells first, then agents, each in a folder of that name.
   virtual QStringList shells() const { return {"a", "b", "c"}; }
   virtual QStringList agents() const { return {}; }
+  virtual QStringList options() const { return {}; }
   static QString folder(const QString& name) {
     const QString path = testenv::home() + "/w/" + name;
     QDir().mkpath(path);
@@ -76,7 +79,7 @@ class CockpitKeysDesktopTest : public ::testing::Test {
       if (got.isEmpty()) continue;
       if (kind == QLatin1String("got")) gotKeys << got;
       // Per-card lines are kept per card: "offset 2 40" as "offset2", "40".
-      const bool perCard = kind == QLatin1String("offset");
+      const bool perCard = kind == QLatin1String("offset") || kind == QLatin1String("session");
       if (perCard) latest[kind + got.section(' ', 1, 1)] = got.section(' ', 2, 2);
       else latest[kind] = got;
     }
@@ -411,4 +414,49 @@ TEST_F(CockpitWheelDesktopTest, AProgramInMouseModeGetsOneReportPerWheel) {
   command("mark 0");
   EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).contains("^A"); }, testenv::kSlowWait));
   EXPECT_EQ(screen(0).count("^[[M"), before + 1);
+}
+
+// The fake agent's card with the hook server running, answered through the real hook command.
+class CockpitOverlayDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  void SetUp() override {
+    CockpitKeysDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      command("resolve");
+      QTest::qWait(200);
+      read();
+      return !latest.value("session0").isEmpty();
+    }, testenv::kSlowWait)) << "the card never paired with its agent";
+  }
+  QStringList shells() const override { return {}; }
+  QStringList agents() const override { return {"agent"}; }
+  QStringList options() const override { return {"--hooks"}; }
+  // The screen point of the pending panel's button with that text (blanks dropped).
+  std::optional<QPoint> button(const QString& text) {
+    latest.remove("buttons");
+    command("buttons");
+    if (!testenv::waitUntil([&] { read(); return latest.contains("buttons"); }, testenv::kSlowWait)) return std::nullopt;
+    for (const QString& entry : latest.value("buttons").section(' ', 1).split(';'))
+      if (entry.section('=', 0, 0) == text) {
+        const QString at = entry.section('=', 1);
+        return QPoint(at.section(',', 0, 0).toInt(), at.section(',', 1, 1).toInt());
+      }
+    return std::nullopt;
+  }
+};
+
+TEST_F(CockpitOverlayDesktopTest, ClicksOnTheCardsPanelAnswerTheHookCommand) {
+  const QString session = latest.value("session0");
+  for (const char* behaviour : {"allow", "deny"}) {
+    SCOPED_TRACE(behaviour);
+    overlaytest::Pawlet pawlet(overlaytest::bashRequest("make test", folder("agent"), session));
+    ASSERT_TRUE(said("overlays 1"));
+    const std::optional<QPoint> at = button(behaviour == QLatin1String("allow") ? "Allow" : "Deny");
+    ASSERT_TRUE(at.has_value()) << latest.value("buttons").toStdString();
+    desktop.click(at->x(), at->y());
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, testenv::kSlowWait));
+    EXPECT_EQ(pawlet.decision()["behavior"].toString(), behaviour) << pawlet.printed().toStdString();
+    EXPECT_TRUE(said("overlays 0")) << "the answered request leaves the card";
+  }
 }

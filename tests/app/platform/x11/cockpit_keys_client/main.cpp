@@ -1,21 +1,26 @@
-// cockpit_keys_client [--agent FOLDER] FOLDER...: the cockpit window on the real X11 key layer, with
+// cockpit_keys_client [--hooks] [--agent FOLDER] FOLDER...: the cockpit window on the real X11 key layer, with
 // one shell card per folder and, opened after them, one agent card (the agent of ~/.local/bin) per
 // --agent folder. It prints a line whenever what the keys change does: "cards N",
 // "font SIZE", "active INDEX" (the card holding the keyboard, in store order, -1 for none),
 // "selection 0|1", "veil 0|1", "grid VALUE" and "gridmax MAX" (the grid's vertical scroll bar),
 // "drawers N" (the cards whose drawer is open), and per card "offset INDEX LINES" (its terminal's
-// scrollback offset). A new card comes first in store order.
+// scrollback offset) and "session INDEX ID" (the agent session it is paired to). A new card comes
+// first in store order. With --hooks it runs the hook server, and "overlays N" counts the cards
+// showing a pending decision.
 // Every key press that reaches a widget of the window prints "got KEY MODIFIERS" in hexadecimal.
 // Commands on standard input, one a line: "focus INDEX" gives that card the keyboard, "full
 // INDEX" shows it in full view, "mark INDEX" sends it Ctrl-A, "selectall INDEX" selects its whole
 // terminal, "where INDEX" prints "at INDEX X Y" (its terminal's centre on the screen), "screen
 // INDEX" prints "screen INDEX TEXT" (its terminal's rows, percent-encoded), "clip" prints "clip
 // TEXT" with the clipboard's text percent-encoded; "resize WIDTH HEIGHT" sizes the window,
-// "columns N" sets the grid's columns and "gridtop" scrolls the grid to its top.
+// "columns N" sets the grid's columns, "gridtop" scrolls the grid to its top, "resolve" pairs the cards with their
+// agents' sessions now, and "buttons" prints
+// "buttons TEXT=X,Y;..." (the pending panels' buttons, blanks dropped, centred on the screen).
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -26,10 +31,12 @@
 #include "bridge/agent_launch.h"
 #include "card/cockpit_session.h"
 #include "card/view/focus_aware_terminal_view.h"
+#include "decisions/app_state.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_pending_overlay.h"
 #include "cockpit/view/cockpit_view.h"
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_view.h"
@@ -66,10 +73,14 @@ QStringList statusLines(CockpitOverlayController& controller) {
     const CockpitSession* card = store.sessions().at(i);
     if (store.activeTerminal() == card->id()) active = int(i);
     if (!card->terminal()) continue;
-    perCard << QStringLiteral("offset %1 %2").arg(i).arg(card->terminal()->scrollOffset());
+    perCard << QStringLiteral("offset %1 %2").arg(i).arg(card->terminal()->scrollOffset())
+            << QStringLiteral("session %1 %2").arg(i).arg(store.resolved().value(card->id()).sessionId);
   }
   const QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
-  return QStringList{QStringLiteral("cards %1").arg(store.sessions().size()),
+  int overlays = 0;
+  for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
+    if (overlay->isVisible() && overlay->decision()) ++overlays;
+  return QStringList{QStringLiteral("overlays %1").arg(overlays),QStringLiteral("cards %1").arg(store.sessions().size()),
                      QStringLiteral("font %1").arg(store.terminalFontSize()),
                      QStringLiteral("active %1").arg(active),
                      QStringLiteral("selection %1").arg(store.selectionMode() ? 1 : 0),
@@ -86,12 +97,23 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   const qsizetype index = line.section(' ', 1, 1).toInt();
   CockpitSession* card = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
   QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
-  if (verb == QLatin1String("clip")) {
+  if (verb == QLatin1String("buttons")) {
+    QStringList centres;
+    for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
+      if (overlay->isVisible() && overlay->decision())
+        for (const QPushButton* button : overlay->buttons()) {
+          const QPoint at = button->mapToGlobal(button->rect().center());
+          centres << QStringLiteral("%1=%2,%3").arg(QString(button->text()).remove(u' ')).arg(at.x()).arg(at.y());
+        }
+    say(QStringLiteral("buttons ") + centres.join(u';'));
+  } else if (verb == QLatin1String("clip")) {
     say(QStringLiteral("clip ") + QString::fromLatin1(QApplication::clipboard()->text().toUtf8().toPercentEncoding()));
   } else if (verb == QLatin1String("resize")) {
     controller.window()->resize(line.section(' ', 1, 1).toInt(), line.section(' ', 2, 2).toInt());
   } else if (verb == QLatin1String("columns")) {
     store.setGridColumns(int(index));
+  } else if (verb == QLatin1String("resolve")) {
+    store.resolve({});
   } else if (verb == QLatin1String("gridtop")) {
     bar->setValue(0);
   } else if (!card) {
@@ -124,9 +146,11 @@ int main(int argc, char** argv) {
   AgentLaunch::setHelpersFolderOverride(QCoreApplication::applicationDirPath());
   QStringList shellFolders;
   QStringList agentFolders;
+  std::unique_ptr<AppState> hooks;
   const QStringList arguments = app.arguments().mid(1);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == QLatin1String("--agent") && i + 1 < arguments.size()) agentFolders << arguments[++i];
+    if (arguments[i] == QLatin1String("--hooks")) hooks = std::make_unique<AppState>();
+    else if (arguments[i] == QLatin1String("--agent") && i + 1 < arguments.size()) agentFolders << arguments[++i];
     else shellFolders << arguments[i];
   }
   X11KeyInputLayer layer;
@@ -138,6 +162,7 @@ int main(int argc, char** argv) {
   probe.window = [&controller]() -> QWidget* { return controller.window(); };
   controller.setFirstLevelText([&layer](int keycode) { return layer.firstLevelText(keycode); });
   CockpitStore& store = controller.store();
+  if (hooks) store.setAppState(hooks.get());
   QStringList picked = shellFolders + agentFolders;
   store.pickFolder = [&picked](const QString&) -> std::optional<QString> {
     if (picked.isEmpty()) return std::nullopt;
