@@ -377,7 +377,9 @@ class CockpitWheelDesktopTest : public CockpitKeysDesktopTest {
 TEST_F(CockpitWheelDesktopTest, AltWheelScrollsTheGridAndAPlainWheelTheTerminal) {
   ASSERT_EQ(value("grid"), 0);
   desktop.run("xdotool", {"keydown", "alt", "click", "5", "keyup", "alt"});
-  EXPECT_TRUE(gridMovedFrom(0));
+  EXPECT_TRUE(gridMovedFrom(0)) << latest.value("gridmax").toStdString() << ", pointer "
+                                << desktop.run("xdotool", {"getmouselocation"}).toStdString() << ", card "
+                                << latest.value("at").toStdString();
   EXPECT_GT(value("grid"), 0) << "the wheel went down";
   EXPECT_EQ(value("offset0"), 0) << "the terminal under the pointer kept its scrollback";
 
