@@ -1,5 +1,6 @@
 // The broadcast bar over real shells and fake agents: what goes out, the risky confirmation, the
 // counts and the team made from the selection.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -78,6 +79,36 @@ TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKe
   bar.broadcast();
   EXPECT_TRUE(toasts.waitFor("Sent to 2; skipped (not running): " + two->requestedName()))
       << toasts.messages().join(" | ").toStdString();
+}
+
+TEST_F(CockpitBroadcastBarTest, AnAgentsCarriageReturnComesWellAfterItsBracketedText) {
+  setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
+  auto store = makeStore();
+  CockpitSession* fake = agent(*store, "agent");
+  ASSERT_TRUE(eventually([&] { return screenText(*fake).contains("fake-claude ready"); }));
+  CockpitBroadcastBar bar(store.get());
+  store->setSelected(ids({fake}));
+  const pid_t pid = fake->terminal()->processId();
+  const QByteArray text = "\x1b[200~say when\x1b[201~";
+  bar.field()->setText("say when");
+  bar.broadcast();
+  // The text reached the input by the poll that first sees it, and the carriage return after the
+  // last poll that still misses it: their gap bounds the real one from below.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 textSeen = -1;
+  qint64 lastWithoutReturn = -1;
+  const bool returned = testenv::waitUntil([&] {
+    const QByteArray seen = input(pid);
+    const qint64 now = clock.elapsed();
+    if (!seen.contains(text)) return false;
+    if (textSeen < 0) textSeen = now;
+    if (seen.endsWith(text + "\r")) return true;
+    lastWithoutReturn = now;
+    return false;
+  }, testenv::kSlowWait);
+  ASSERT_TRUE(returned) << input(pid).toStdString();
+  EXPECT_GE(lastWithoutReturn - textSeen, 550) << "the carriage return followed the text too soon";
 }
 
 TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {

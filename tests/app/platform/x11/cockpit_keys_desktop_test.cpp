@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <optional>
 
 #include "support/desktop_session.h"
+#include "support/hook_client.h"
+#include "support/pawlet_asker.h"
 #include "support/test_env.h"
 
 namespace {
@@ -16,6 +19,8 @@ namespace {
 constexpr const char* kBindNothing =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><keyboard></keyboard><mouse></mouse></openbox_config>\n";
+
+constexpr auto kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
 class CockpitKeysDesktopTest : public ::testing::Test {
  protected:
@@ -27,20 +32,33 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     file.close();
     const QString why = desktop.start(1280, 800, config);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    QStringList folders;
-    for (const char* name : {"a", "b", "c"}) {
-      folders << testenv::home() + "/w/" + name;
-      QDir().mkpath(folders.last());
-    }
+    // The fake agent where the app looks for the agent first.
+    const QString bin = testenv::home() + "/.local/bin";
+    QDir().mkpath(bin);
+    QFile::remove(bin + "/claude");
+    ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
+    QStringList arguments = options();
+    for (const QString& name : shells()) arguments << folder(name);
+    for (const QString& name : agents()) arguments << "--agent" << folder(name);
     QProcessEnvironment env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", testenv::home());
-    client = desktop.launch(testenv::binary("cockpit_keys_client"), folders, env);
-    const QString window = desktop.findWindow("Cockpit");
+    client = desktop.launch(testenv::binary("cockpit_keys_client"), arguments, env);
+    // Several desktops starting at once on a busy machine can take a while to map the window.
+    const QString window = desktop.findWindow("Cockpit", 60000);
     ASSERT_FALSE(window.isEmpty());
     desktop.run("xdotool", {"windowactivate", "--sync", window});
-    ASSERT_TRUE(said("cards 3"));
+    ASSERT_TRUE(said(QStringLiteral("cards %1").arg(shells().size() + agents().size())));
     ASSERT_TRUE(said("font 11"));
+  }
+  // The cards the client opens: shells first, then agents, each in a folder of that name.
+  virtual QStringList shells() const { return {"a", "b", "c"}; }
+  virtual QStringList agents() const { return {}; }
+  virtual QStringList options() const { return {}; }
+  static QString folder(const QString& name) {
+    const QString path = testenv::home() + "/w/" + name;
+    QDir().mkpath(path);
+    return path;
   }
 
   // Waits until the client's latest line of that kind reads `line`.
@@ -55,19 +73,97 @@ class CockpitKeysDesktopTest : public ::testing::Test {
   void read() {
     unread += client->readAllStandardOutput();
     const qsizetype end = unread.lastIndexOf('\n') + 1;
-    for (const QByteArray& got : unread.left(end).split('\n'))
-      if (!got.isEmpty()) latest[QString::fromUtf8(got).section(' ', 0, 0)] = QString::fromUtf8(got);
+    for (const QByteArray& bytes : unread.left(end).split('\n')) {
+      const QString got = QString::fromUtf8(bytes);
+      const QString kind = got.section(' ', 0, 0);
+      if (got.isEmpty()) continue;
+      if (kind == QLatin1String("got")) gotKeys << got;
+      // Per-card lines are kept per card: "offset 2 40" as "offset2", "40".
+      const bool perCard = kind == QLatin1String("offset") || kind == QLatin1String("session");
+      if (perCard) latest[kind + got.section(' ', 1, 1)] = got.section(' ', 2, 2);
+      else latest[kind] = got;
+    }
     unread.remove(0, end);
   }
   void keys(const QStringList& names) {
     QStringList arguments{"key", "--delay", "80"};
     desktop.run("xdotool", arguments + names);
   }
+  void command(const QString& line) {
+    client->write((line + "\n").toUtf8());
+    client->waitForBytesWritten(10000);
+  }
+  // Whether a key press with this Qt key and these modifiers has reached a widget of the window
+  // since `gotKeys` was last emptied.
+  bool reached(int key, Qt::KeyboardModifiers mods) {
+    return testenv::waitUntil([&] {
+      read();
+      return gotKeys.contains(QStringLiteral("got %1 %2").arg(key, 0, 16).arg(uint(mods), 0, 16));
+    }, testenv::kSlowWait);
+  }
+  // What the fake agent has read so far (the tests run one; the terminal's process is its
+  // launcher, so the fake's own id is not the card's).
+  static QByteArray input(int) {
+    const QDir records(testenv::home() + "/.fake-claude");
+    const QStringList files = records.entryList({"*.input"}, QDir::Files);
+    if (files.size() != 1) return {};
+    QFile file(records.filePath(files.first()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // Sends card `index` a Ctrl-A and returns what its agent read before it, once it has read it:
+  // the terminal keeps order, so everything typed before has arrived too.
+  std::optional<QByteArray> inputBeforeMarker(int index) {
+    const qsizetype earlier = input(index).count('\x01');
+    command(QStringLiteral("mark %1").arg(index));
+    QByteArray seen;
+    if (!testenv::waitUntil([&] {
+          seen = input(index);
+          return seen.count('\x01') > earlier && seen.endsWith('\x01');
+        }, testenv::kSlowWait))
+      return std::nullopt;
+    return seen.chopped(1);
+  }
 
   overlaytest::DesktopSession desktop;
   QProcess* client = nullptr;
   QByteArray unread;
   QHash<QString, QString> latest;
+  QStringList gotKeys;
+};
+
+// Two shells and, first in the store's order, the fake agent, whose input file records every byte.
+class CockpitAgentKeysDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  void SetUp() override {
+    CockpitKeysDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A marker typed before the fake's raw mode can be flushed with the line discipline's
+    // input: the fake reads its terminal once a marker arrives.
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      command(QStringLiteral("mark %1").arg(kAgent));
+      return testenv::waitUntil([&] { return input(kAgent).contains('\x01'); }, std::chrono::seconds(1));
+    }, testenv::kSlowWait)) << "the agent never read its terminal: "
+                            << QDir(testenv::home() + "/.fake-claude").entryList().join(' ').toStdString();
+  }
+  QStringList shells() const override { return {"a", "b"}; }
+  QStringList agents() const override { return {"agent"}; }
+  // The bytes one xdotool key sends the agent: what it read between two markers.
+  std::optional<QByteArray> bytesOf(const QString& key) {
+    const std::optional<QByteArray> before = inputBeforeMarker(kAgent);
+    if (!before) return std::nullopt;
+    keys({key});
+    const std::optional<QByteArray> after = inputBeforeMarker(kAgent);
+    if (!after) return std::nullopt;
+    return after->mid(before->size() + 1);
+  }
+  void twoAltTaps() { desktop.run("xdotool", {"key", "Alt_L", "sleep", "0.15", "key", "Alt_L"}); }
+
+  static constexpr int kAgent = 0;
+};
+
+class CockpitNoCardKeysDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  QStringList shells() const override { return {}; }
 };
 
 }  // namespace
@@ -125,4 +221,244 @@ TEST_F(CockpitKeysDesktopTest, TwoQuickAltTapsEnterCardSelectionAndAHeldAltShows
   EXPECT_TRUE(said("veil 1"));
   desktop.run("xdotool", {"key", "x", "keyup", "Alt_L"});
   EXPECT_TRUE(said("veil 0")) << "a key typed during the hold hides it";
+}
+
+TEST_F(CockpitAgentKeysDesktopTest, WordKeysAndShiftReturnReachTheAgentAsTheirSequences) {
+  // No card holds the keyboard yet: Alt+Left goes on to the window.
+  ASSERT_TRUE(said("active -1"));
+  keys({"alt+Left"});
+  EXPECT_TRUE(reached(Qt::Key_Left, Qt::AltModifier));
+  command("focus 0");
+  ASSERT_TRUE(said("active 0"));
+  const struct {
+    const char* key;
+    QByteArray bytes;
+  } cases[] = {
+      {"alt+Left", QByteArray("\x1b" "b")},
+      {"alt+Right", QByteArray("\x1b" "f")},
+      {"alt+BackSpace", QByteArray("\x1b\x7f")},
+      {"alt+Delete", QByteArray("\x1b" "d")},
+      {"shift+Return", QByteArray("\x1b\r")},
+      {"ctrl+shift+Return", QByteArray("\r")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(bytesOf(c.key), std::optional<QByteArray>(c.bytes));
+  }
+}
+
+TEST_F(CockpitAgentKeysDesktopTest, CardSelectionMovesByArrowsAndEndsOnReturnOrALetter) {
+  // Three cards in one row, the agent first: nothing is above any, nothing below.
+  command("focus 0");
+  ASSERT_TRUE(said("active 0"));
+  twoAltTaps();
+  ASSERT_TRUE(said("selection 1"));
+  gotKeys.clear();
+  keys({"Up"});
+  keys({"Down"});
+  EXPECT_TRUE(said("active 2")) << "nothing below: the last card";
+  keys({"Left", "Left"});
+  EXPECT_TRUE(said("active 0"));
+  EXPECT_TRUE(said("selection 1"));
+  EXPECT_TRUE(gotKeys.isEmpty()) << "the arrows reached a widget: " << gotKeys.join(", ").toStdString();
+  EXPECT_EQ(bytesOf("Return"), std::optional<QByteArray>(QByteArray())) << "Return leaves the mode untyped";
+  EXPECT_TRUE(said("selection 0"));
+
+  twoAltTaps();
+  ASSERT_TRUE(said("selection 1"));
+  EXPECT_EQ(bytesOf("x"), std::optional<QByteArray>(QByteArray("x"))) << "a letter leaves the mode and is typed";
+  EXPECT_TRUE(said("selection 0"));
+}
+
+TEST_F(CockpitAgentKeysDesktopTest, AThousandTypedCharactersArriveWholeAndInOrder) {
+  command("focus 0");
+  ASSERT_TRUE(said("active 0"));
+  const QByteArray alphabet("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  QByteArray text;
+  for (int i = 0; text.size() < 1000; ++i) text.append(alphabet.at((i * 7) % alphabet.size()));
+  const std::optional<QByteArray> before = inputBeforeMarker(kAgent);
+  ASSERT_TRUE(before.has_value());
+  desktop.run("xdotool", {"type", "--delay", "4", QString::fromLatin1(text)}, 120000);
+  const std::optional<QByteArray> after = inputBeforeMarker(kAgent);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->mid(before->size() + 1), text);
+}
+
+TEST_F(CockpitKeysDesktopTest, CtrlShiftCStillCopiesAndCtrlShiftJTogglesTheFullViewDrawer) {
+  command("focus 1");
+  ASSERT_TRUE(said("active 1"));
+  desktop.run("xdotool", {"type", "echo copied-from-$((6*7))"});
+  keys({"Return"});
+  command("selectall 1");
+  keys({"ctrl+shift+c"});
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    command("clip");
+    QTest::qWait(100);
+    read();
+    return QByteArray::fromPercentEncoding(latest.value("clip").section(' ', 1).toLatin1()).contains("copied-from-42");
+  }, testenv::kSlowWait));
+
+  // No card in full view: the key goes on.
+  gotKeys.clear();
+  keys({"ctrl+shift+j"});
+  EXPECT_TRUE(reached(Qt::Key_J, kCtrlShift));
+  EXPECT_EQ(latest.value("drawers"), "drawers 0");
+  command("full 1");
+  keys({"ctrl+shift+j"});
+  EXPECT_TRUE(said("drawers 1"));
+  keys({"ctrl+shift+j"});
+  EXPECT_TRUE(said("drawers 0"));
+}
+
+TEST_F(CockpitNoCardKeysDesktopTest, WithNoCardsEveryKeyReachesTheWindow) {
+  const struct {
+    const char* key;
+    int code;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {
+      {"ctrl+shift+equal", Qt::Key_Plus, kCtrlShift},  {"ctrl+shift+0", Qt::Key_ParenRight, kCtrlShift},
+      {"ctrl+shift+j", Qt::Key_J, kCtrlShift},         {"alt+Left", Qt::Key_Left, Qt::AltModifier},
+      {"shift+Return", Qt::Key_Return, Qt::ShiftModifier}, {"alt+Tab", Qt::Key_Tab, Qt::AltModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    keys({c.key});
+    EXPECT_TRUE(reached(c.code, c.mods));
+  }
+  read();
+  EXPECT_EQ(latest.value("font"), "font 11");
+}
+
+// Six shells in two columns in a low window: the grid scrolls.
+class CockpitWheelDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  void SetUp() override {
+    CockpitKeysDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    command("columns 2");
+    command("resize 700 420");
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      read();
+      return latest.contains("gridmax") && latest.value("gridmax") != "gridmax 0";
+    }, testenv::kSlowWait));
+    // The top left card's shell writes more than its screen holds.
+    command("focus 0");
+    ASSERT_TRUE(said("active 0"));
+    desktop.run("xdotool", {"type", "seq 300"});
+    keys({"Return"});
+    ASSERT_TRUE(testenv::waitUntil([&] { return screen(0).contains("300"); }, testenv::kSlowWait));
+    pointAtCard(0);
+  }
+  QStringList shells() const override { return {"a", "b", "c", "d", "e", "f"}; }
+  QString screen(int index) {
+    command(QStringLiteral("screen %1").arg(index));
+    testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(2));
+    const QByteArray encoded = latest.value("screen").section(' ', 2).toLatin1();
+    const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded));
+    latest.remove("screen");
+    return text;
+  }
+  void pointAtCard(int index) {
+    latest.remove("at");
+    command(QStringLiteral("where %1").arg(index));
+    ASSERT_TRUE(testenv::waitUntil([&] { read(); return latest.contains("at"); }, testenv::kSlowWait));
+    const QString at = latest.value("at");
+    desktop.run("xdotool", {"mousemove", "--sync", at.section(' ', 2, 2), at.section(' ', 3, 3)});
+  }
+  int value(const QString& kind) {
+    read();
+    return latest.value(kind).section(' ', -1).toInt();
+  }
+  bool gridMovedFrom(int from) {
+    return testenv::waitUntil([&] { return value("grid") != from; }, testenv::kSlowWait);
+  }
+};
+
+TEST_F(CockpitWheelDesktopTest, AltWheelScrollsTheGridAndAPlainWheelTheTerminal) {
+  ASSERT_EQ(value("grid"), 0);
+  desktop.run("xdotool", {"keydown", "alt", "click", "5", "keyup", "alt"});
+  EXPECT_TRUE(gridMovedFrom(0)) << latest.value("gridmax").toStdString() << ", pointer "
+                                << desktop.run("xdotool", {"getmouselocation"}).toStdString() << ", card "
+                                << latest.value("at").toStdString();
+  EXPECT_GT(value("grid"), 0) << "the wheel went down";
+  EXPECT_EQ(value("offset0"), 0) << "the terminal under the pointer kept its scrollback";
+
+  // While the veil shows, the wheel is the grid's too.
+  command("gridtop");
+  ASSERT_TRUE(testenv::waitUntil([&] { return value("grid") == 0; }, testenv::kSlowWait));
+  pointAtCard(0);
+  desktop.run("xdotool", {"keydown", "Alt_L"});
+  ASSERT_TRUE(said("veil 1"));
+  desktop.run("xdotool", {"click", "5"});
+  EXPECT_TRUE(gridMovedFrom(0));
+  desktop.run("xdotool", {"keyup", "Alt_L"});
+  EXPECT_EQ(value("offset0"), 0);
+
+  // Without Alt, the terminal scrolls back and the grid stays.
+  command("gridtop");
+  ASSERT_TRUE(testenv::waitUntil([&] { return value("grid") == 0; }, testenv::kSlowWait));
+  pointAtCard(0);
+  desktop.run("xdotool", {"click", "4"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return value("offset0") > 0; }, testenv::kSlowWait));
+  EXPECT_EQ(value("grid"), 0);
+}
+
+TEST_F(CockpitWheelDesktopTest, AProgramInMouseModeGetsOneReportPerWheel) {
+  desktop.run("xdotool", {"type", "printf '\\e[?1000h'; cat -v"});
+  keys({"Return"});
+  // The click turns on the local selection; one wheel still reaches the program.
+  desktop.run("xdotool", {"click", "1"});
+  QTest::qWait(300);
+  const qsizetype before = screen(0).count("^[[M");
+  desktop.run("xdotool", {"click", "5"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).count("^[[M") > before; }, testenv::kSlowWait));
+  // The terminal keeps order: once the echo of a later Ctrl-A shows, a second report would too.
+  command("mark 0");
+  EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).contains("^A"); }, testenv::kSlowWait));
+  EXPECT_EQ(screen(0).count("^[[M"), before + 1);
+}
+
+// The fake agent's card with the hook server running, answered through the real hook command.
+class CockpitOverlayDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  void SetUp() override {
+    CockpitKeysDesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      command("resolve");
+      QTest::qWait(200);
+      read();
+      return !latest.value("session0").isEmpty();
+    }, testenv::kSlowWait)) << "the card never paired with its agent";
+  }
+  QStringList shells() const override { return {}; }
+  QStringList agents() const override { return {"agent"}; }
+  QStringList options() const override { return {"--hooks"}; }
+  // The screen point of the pending panel's button with that text (blanks dropped).
+  std::optional<QPoint> button(const QString& text) {
+    latest.remove("buttons");
+    command("buttons");
+    if (!testenv::waitUntil([&] { read(); return latest.contains("buttons"); }, testenv::kSlowWait)) return std::nullopt;
+    for (const QString& entry : latest.value("buttons").section(' ', 1).split(';'))
+      if (entry.section('=', 0, 0) == text) {
+        const QString at = entry.section('=', 1);
+        return QPoint(at.section(',', 0, 0).toInt(), at.section(',', 1, 1).toInt());
+      }
+    return std::nullopt;
+  }
+};
+
+TEST_F(CockpitOverlayDesktopTest, ClicksOnTheCardsPanelAnswerTheHookCommand) {
+  const QString session = latest.value("session0");
+  for (const char* behaviour : {"allow", "deny"}) {
+    SCOPED_TRACE(behaviour);
+    overlaytest::Pawlet pawlet(overlaytest::bashRequest("make test", folder("agent"), session));
+    ASSERT_TRUE(said("overlays 1"));
+    const std::optional<QPoint> at = button(behaviour == QLatin1String("allow") ? "Allow" : "Deny");
+    ASSERT_TRUE(at.has_value()) << latest.value("buttons").toStdString();
+    desktop.click(at->x(), at->y());
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, testenv::kSlowWait));
+    EXPECT_EQ(pawlet.decision()["behavior"].toString(), behaviour) << pawlet.printed().toStdString();
+    EXPECT_TRUE(said("overlays 0")) << "the answered request leaves the card";
+  }
 }

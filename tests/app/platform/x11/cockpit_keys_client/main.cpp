@@ -1,16 +1,47 @@
-// cockpit_keys_client FOLDER...: the cockpit window on the real X11 key layer, with one shell card
-// per folder. It prints a line whenever what the keys change does: "cards N", "font SIZE",
-// "active INDEX" (the card holding the keyboard, in store order, -1 for none), "selection 0|1"
-// and "veil 0|1".
+// cockpit_keys_client [--hooks] [--agent FOLDER] FOLDER...: the cockpit window on the real X11 key layer, with
+// one shell card per folder and, opened after them, one agent card (the agent of ~/.local/bin) per
+// --agent folder. It prints a line whenever what the keys change does: "cards N",
+// "font SIZE", "active INDEX" (the card holding the keyboard, in store order, -1 for none),
+// "selection 0|1", "veil 0|1", "grid VALUE" and "gridmax MAX" (the grid's vertical scroll bar),
+// "drawers N" (the cards whose drawer is open), and per card "offset INDEX LINES" (its terminal's
+// scrollback offset) and "session INDEX ID" (the agent session it is paired to). A new card comes
+// first in store order. With --hooks it runs the hook server, and "overlays N" counts the cards
+// showing a pending decision.
+// Every key press that reaches a widget of the window prints "got KEY MODIFIERS" in hexadecimal.
+// Commands on standard input, one a line: "focus INDEX" gives that card the keyboard, "full
+// INDEX" shows it in full view, "mark INDEX" sends it Ctrl-A, "selectall INDEX" selects its whole
+// terminal, "where INDEX" prints "at INDEX X Y" (its terminal's centre on the screen), "screen
+// INDEX" prints "screen INDEX TEXT" (its terminal's rows, percent-encoded), "clip" prints "clip
+// TEXT" with the clipboard's text percent-encoded; "resize WIDTH HEIGHT" sizes the window,
+// "columns N" sets the grid's columns, "gridtop" scrolls the grid to its top, "resolve" pairs the cards with their
+// agents' sessions now, and "buttons" prints
+// "buttons TEXT=X,Y;..." (the pending panels' buttons, blanks dropped, centred on the screen).
 #include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 #include "alerts/window_watch.h"
+#include "bridge/agent_launch.h"
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "decisions/app_state.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_card_focus.h"
+#include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_pending_overlay.h"
+#include "cockpit/view/cockpit_view.h"
+#include "cockpit/view/cockpit_window.h"
+#include "cockpit/view/cockpit_window_view.h"
 #include "platform/x11/x11_key_input_layer.h"
+#include "tendrel/ambrel_config.h"
 
 namespace {
 
@@ -19,38 +50,149 @@ void say(const QString& line) {
   std::fflush(stdout);
 }
 
+// Tells each key press that reaches a widget of the window: one the cockpit took never does.
+class KeyProbe : public QObject {
+ public:
+  std::function<QWidget*()> window;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !widget || !window() || widget->window() != window()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A key a widget leaves unaccepted goes on to its parent: only its first stop counts.
+    if (widget != QApplication::focusWidget()) return false;
+    say(QStringLiteral("got %1 %2").arg(key->key(), 0, 16).arg(uint(key->modifiers()), 0, 16));
+    return false;
+  }
+};
+
+QStringList statusLines(CockpitOverlayController& controller) {
+  CockpitStore& store = controller.store();
+  int active = -1;
+  QStringList perCard;
+  for (qsizetype i = 0; i < store.sessions().size(); ++i) {
+    const CockpitSession* card = store.sessions().at(i);
+    if (store.activeTerminal() == card->id()) active = int(i);
+    if (!card->terminal()) continue;
+    perCard << QStringLiteral("offset %1 %2").arg(i).arg(card->terminal()->scrollOffset())
+            << QStringLiteral("session %1 %2").arg(i).arg(store.resolved().value(card->id()).sessionId);
+  }
+  const QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
+  int overlays = 0;
+  for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
+    if (overlay->isVisible() && overlay->decision()) ++overlays;
+  return QStringList{QStringLiteral("overlays %1").arg(overlays),QStringLiteral("cards %1").arg(store.sessions().size()),
+                     QStringLiteral("font %1").arg(store.terminalFontSize()),
+                     QStringLiteral("active %1").arg(active),
+                     QStringLiteral("selection %1").arg(store.selectionMode() ? 1 : 0),
+                     QStringLiteral("veil %1").arg(store.optionScrollOverlay() ? 1 : 0),
+                     QStringLiteral("grid %1").arg(bar->value()),
+                     QStringLiteral("gridmax %1").arg(bar->maximum()),
+                     QStringLiteral("drawers %1").arg(store.terminalDrawerOpen().size())} +
+         perCard;
+}
+
+void runCommand(CockpitOverlayController& controller, const QString& line) {
+  CockpitStore& store = controller.store();
+  const QString verb = line.section(' ', 0, 0);
+  const qsizetype index = line.section(' ', 1, 1).toInt();
+  CockpitSession* card = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
+  if (verb == QLatin1String("buttons")) {
+    QStringList centres;
+    for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
+      if (overlay->isVisible() && overlay->decision())
+        for (const QPushButton* button : overlay->buttons()) {
+          const QPoint at = button->mapToGlobal(button->rect().center());
+          centres << QStringLiteral("%1=%2,%3").arg(QString(button->text()).remove(u' ')).arg(at.x()).arg(at.y());
+        }
+    say(QStringLiteral("buttons ") + centres.join(u';'));
+  } else if (verb == QLatin1String("clip")) {
+    say(QStringLiteral("clip ") + QString::fromLatin1(QApplication::clipboard()->text().toUtf8().toPercentEncoding()));
+  } else if (verb == QLatin1String("resize")) {
+    controller.window()->resize(line.section(' ', 1, 1).toInt(), line.section(' ', 2, 2).toInt());
+  } else if (verb == QLatin1String("columns")) {
+    store.setGridColumns(int(index));
+  } else if (verb == QLatin1String("resolve")) {
+    store.resolve({});
+  } else if (verb == QLatin1String("gridtop")) {
+    bar->setValue(0);
+  } else if (!card) {
+    say(QStringLiteral("no card ") + line);
+  } else if (verb == QLatin1String("focus")) {
+    controller.cardFocus().focusCard(card->id());
+  } else if (verb == QLatin1String("full")) {
+    store.enterFullView(card->id());
+  } else if (verb == QLatin1String("mark") && card->terminal()) {
+    card->terminal()->send(QByteArrayView("\x01", 1));
+  } else if (verb == QLatin1String("selectall") && card->terminal()) {
+    card->terminal()->selectAll();
+  } else if (verb == QLatin1String("where") && card->terminal()) {
+    const QPoint centre = card->terminal()->mapToGlobal(card->terminal()->rect().center());
+    say(QStringLiteral("at %1 %2 %3").arg(index).arg(centre.x()).arg(centre.y()));
+  } else if (verb == QLatin1String("screen") && card->terminal()) {
+    const TerminalSurface& surface = card->terminal()->surface();
+    QString text;
+    for (int row = 0; row < surface.rows(); ++row) text += surface.rowText(row) + u'\n';
+    say(QStringLiteral("screen %1 ").arg(index) + QString::fromLatin1(text.toUtf8().toPercentEncoding()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
-  QStringList folders = app.arguments().mid(1);
+  AgentLaunch::setHelpersFolderOverride(QCoreApplication::applicationDirPath());
+  QStringList shellFolders;
+  QStringList agentFolders;
+  std::unique_ptr<AppState> hooks;
+  const QStringList arguments = app.arguments().mid(1);
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("--hooks")) hooks = std::make_unique<AppState>();
+    else if (arguments[i] == QLatin1String("--agent") && i + 1 < arguments.size()) agentFolders << arguments[++i];
+    else shellFolders << arguments[i];
+  }
   X11KeyInputLayer layer;
   if (!layer.start()) say(QStringLiteral("no key layer"));
+  // Installed before the cockpit's own filter, so it sees only what that one lets through.
+  KeyProbe probe;
+  app.installEventFilter(&probe);
   CockpitOverlayController controller;
+  probe.window = [&controller]() -> QWidget* { return controller.window(); };
   controller.setFirstLevelText([&layer](int keycode) { return layer.firstLevelText(keycode); });
   CockpitStore& store = controller.store();
-  store.pickFolder = [&folders](const QString&) -> std::optional<QString> {
-    if (folders.isEmpty()) return std::nullopt;
-    return folders.takeFirst();
+  if (hooks) store.setAppState(hooks.get());
+  QStringList picked = shellFolders + agentFolders;
+  store.pickFolder = [&picked](const QString&) -> std::optional<QString> {
+    if (picked.isEmpty()) return std::nullopt;
+    return picked.takeFirst();
   };
-  for (qsizetype i = folders.size(); i > 0; --i) store.newShell();
+  for (qsizetype i = shellFolders.size(); i > 0; --i) store.newShell();
+  for (qsizetype i = agentFolders.size(); i > 0; --i) store.newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(&watch, true);
-  QStringList last(5);
+  QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray pending;
+  QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+    char chunk[512];
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got <= 0) {
+      commands.setEnabled(false);
+      return;
+    }
+    pending.append(chunk, got);
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+      runCommand(controller, QString::fromUtf8(pending.left(end)));
+      pending.remove(0, end + 1);
+    }
+  });
+  QStringList last;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    int active = -1;
-    for (qsizetype i = 0; i < store.sessions().size(); ++i)
-      if (store.activeTerminal() == store.sessions().at(i)->id()) active = int(i);
-    const QStringList now{QStringLiteral("cards %1").arg(store.sessions().size()),
-                          QStringLiteral("font %1").arg(store.terminalFontSize()),
-                          QStringLiteral("active %1").arg(active),
-                          QStringLiteral("selection %1").arg(store.selectionMode() ? 1 : 0),
-                          QStringLiteral("veil %1").arg(store.optionScrollOverlay() ? 1 : 0)};
-    for (qsizetype i = 0; i < now.size(); ++i)
-      if (now[i] != last[i]) say(now[i]);
+    const QStringList now = statusLines(controller);
+    for (const QString& line : now)
+      if (!last.contains(line)) say(line);
     last = now;
   });
   poll.start(20);
