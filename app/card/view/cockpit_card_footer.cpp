@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "card/cockpit_session.h"
 #include "card/view/cache_bar_view.h"
@@ -42,11 +43,16 @@ void CockpitCardFooter::build() {
                         Theme::Colors::accent(), QString(), true);
   row_->addWidget(settings_);
   runAgain_ = new CardFooterLabel(this);
-  // Runs the card again once the store can relaunch one; until then it only says what it will do.
-  runAgain_->onClick = [] {};
+  // The store replaces the card, and so this footer, in place: the relaunch runs after the click
+  // has returned.
+  runAgain_->onClick = [this] {
+    if (!store_) return;
+    QTimer::singleShot(0, store_.data(), [store = store_, session = session_] {
+      if (store && session) store->relaunch(*session);
+    });
+  };
   runAgain_->setContent(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Cockpit Shell Run Again")),
                         Theme::Colors::accent(), localized(QStringLiteral("Cockpit Shell Run Again Help")), true);
-  runAgain_->setEnabled(false);
   row_->addWidget(runAgain_);
   time_ = new CardTimeRow(this);
   row_->addSpacing(0);

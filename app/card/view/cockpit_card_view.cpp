@@ -11,6 +11,7 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_close_dialog.h"
+#include "card/view/card_apply_confirmation.h"
 #include "card/view/card_footer_label.h"
 #include "card/view/card_footer_state.h"
 #include "card/view/card_glow_phase.h"
@@ -39,6 +40,7 @@ CockpitCardView::CockpitCardView(CockpitSession* session, CockpitStore* store, Q
   setObjectName(QStringLiteral("cockpitCard"));
   build();
   connectInputs();
+  applyConfirmation_ = new CardApplyConfirmation(session_, store_, this);
   pending_ = Part::allParts;
   flush();
 }

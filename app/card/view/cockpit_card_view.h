@@ -24,6 +24,8 @@ class TerminalDrawerStrip;
 class TerminalFloatedPlaceholder;
 class TerminalHost;
 
+class CardApplyConfirmation;
+
 class CockpitCardView : public QWidget {
   Q_OBJECT
  public:
@@ -78,6 +80,9 @@ class CockpitCardView : public QWidget {
   // The close button: an exited card closes at once, a running one asks.
   void requestClose();
   QWidget* openDialog() const { return dialog_; }
+  // The restart that makes changed vaults or model take effect, asked while the store's apply
+  // prompt names this card.
+  CardApplyConfirmation* applyConfirmation() const { return applyConfirmation_; }
 
   bool supervised() const;
   bool cold() const { return cold_; }
@@ -119,6 +124,7 @@ class CockpitCardView : public QWidget {
   TerminalDrawerStrip* strip_ = nullptr;
   SessionTerminalDrawer* drawer_ = nullptr;
   QPointer<QWidget> dialog_;
+  CardApplyConfirmation* applyConfirmation_ = nullptr;
   std::optional<double> width_;
   std::optional<double> height_;
   bool isDropTarget_ = false;

@@ -2,6 +2,7 @@
 // conflict), the state group, the time row and the usage text.
 #include <QDir>
 #include <QProcess>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -209,7 +210,7 @@ TEST_F(CardFooterTest, TheStateGroupFollowsRegistrationExitAndDeniedFolders) {
   EXPECT_FALSE(footer.stateLabel()->toolTip().contains(QStringLiteral("<b>"))) << "the tooltip shows markup literally";
   EXPECT_FALSE(footer.settingsButton()->isHidden());
   EXPECT_FALSE(footer.runAgainButton()->isHidden());
-  EXPECT_FALSE(footer.runAgainButton()->isEnabled()) << "nothing can relaunch a card yet";
+  EXPECT_TRUE(footer.runAgainButton()->isEnabled());
   EXPECT_EQ(footer.runAgainButton()->help(), QStringLiteral("Start this card again with the same settings"));
 
   agent->setBlockedReason(std::nullopt);
@@ -218,6 +219,45 @@ TEST_F(CardFooterTest, TheStateGroupFollowsRegistrationExitAndDeniedFolders) {
   EXPECT_EQ(footer.stateLabel()->text(), QStringLiteral("Exited (code 0)"));
   EXPECT_TRUE(footer.runAgainButton()->isHidden()) << "an agent that exited offers no run again";
   EXPECT_TRUE(footer.settingsButton()->isHidden());
+}
+
+TEST_F(CardFooterTest, RunAgainReplacesAnExitedShellInPlaceWithANewProcess) {
+  auto store = makeStore();
+  CockpitSession* before = openShell(*store, QStringLiteral("before"));
+  CockpitSession* shell = openShell(*store, QStringLiteral("again"));
+  CockpitSession* after = openShell(*store, QStringLiteral("after"));
+  ASSERT_TRUE(before && shell && after);
+  ASSERT_TRUE(testenv::waitUntil([&] { return shell->terminal() && shell->terminal()->processId() > 0; },
+                                 std::chrono::seconds(30)));
+  const qint64 oldPid = shell->terminal()->processId();
+  const QUuid oldId = shell->id();
+  const QList<CockpitSession*> order = store->sessions();
+  const qsizetype position = order.indexOf(shell);
+  auto card = std::make_unique<CockpitCardView>(shell, store.get());
+  card->show();
+  shell->terminal()->send("exit 3\r");
+  ASSERT_TRUE(testenv::waitUntil([&] { return shell->state() == CockpitSession::State::exited(3); },
+                                 std::chrono::seconds(30)));
+  card->flush();
+  CardFooterLabel* runAgain = card->footer()->runAgainButton();
+  ASSERT_FALSE(runAgain->isHidden());
+  ASSERT_TRUE(runAgain->isEnabled());
+  QTest::mouseClick(runAgain, Qt::LeftButton, {}, runAgain->rect().center());
+
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    return store->sessions().size() == 3 && store->sessions().at(position)->id() != oldId;
+  }, std::chrono::seconds(30)));
+  CockpitSession* fresh = store->sessions().at(position);
+  QList<CockpitSession*> expected = order;
+  expected[position] = fresh;
+  EXPECT_EQ(store->sessions(), expected) << "the other cards keep their places";
+  EXPECT_EQ(fresh->requestedName(), QStringLiteral("again"));
+  EXPECT_TRUE(fresh->program().isShell());
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    return fresh->terminal() && fresh->terminal()->processId() > 0 && fresh->state() == CockpitSession::State::running();
+  }, std::chrono::seconds(30)));
+  EXPECT_NE(fresh->terminal()->processId(), oldPid);
+  EXPECT_FALSE(store->card(oldId));
 }
 
 TEST_F(CardFooterTest, OddSamplesAndLongTextsKeepTheCardInItsCell) {

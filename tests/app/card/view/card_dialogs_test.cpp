@@ -1,0 +1,97 @@
+// The card's apply confirmation: raised by the store's apply prompt, shown once, cleared on
+// dismissal only while it names the card, and "Go" relaunching the card in place.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "card/cockpit_session.h"
+#include "card/view/card_apply_confirmation.h"
+#include "card/view/card_apply_dialog.h"
+#include "card/view/cockpit_card_view.h"
+#include "card_view_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+
+qsizetype applyDialogsOf(const QWidget& card) {
+  qsizetype shown = 0;
+  for (const CardApplyDialog* dialog : card.findChildren<CardApplyDialog*>())
+    if (dialog->isVisible()) ++shown;
+  return shown;
+}
+
+bool dialogShown(const CockpitCardView& card) {
+  return testenv::waitUntil([&] {
+    CardApplyDialog* dialog = card.applyConfirmation()->dialog();
+    return dialog && dialog->isVisible();
+  }, std::chrono::seconds(30));
+}
+
+}  // namespace
+
+class CardDialogsTest : public CardViewFixture {};
+
+TEST_F(CardDialogsTest, TheApplyPromptOpensTheDialogOnceAndDismissingClearsOnlyItsOwnPrompt) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, QStringLiteral("apply"));
+  CockpitSession* other = openShell(*store, QStringLiteral("other"));
+  ASSERT_TRUE(shell && other);
+  CockpitCardView card(shell, store.get());
+  card.show();
+  card.flush();
+  EXPECT_EQ(applyDialogsOf(card), 0);
+
+  store->setApplyPrompt(shell->id());
+  ASSERT_TRUE(dialogShown(card));
+  CardApplyDialog* dialog = card.applyConfirmation()->dialog();
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(dialog->text(), QStringLiteral("Restart to apply changes?"));
+  EXPECT_EQ(dialog->goButton()->text(), QStringLiteral("Restart Now"));
+  EXPECT_EQ(dialog->laterButton()->text(), QStringLiteral("Later"));
+  EXPECT_EQ(dialog->escapeButton(), dialog->laterButton());
+
+  // Raised again while open: still one dialog.
+  store->setApplyPrompt(other->id());
+  store->setApplyPrompt(shell->id());
+  QApplication::processEvents();
+  EXPECT_EQ(applyDialogsOf(card), 1);
+  EXPECT_EQ(card.applyConfirmation()->dialog(), dialog);
+
+  dialog->laterButton()->click();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !card.applyConfirmation()->dialog(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(store->applyPrompt(), std::nullopt) << "dismissing clears the prompt that named this card";
+  EXPECT_EQ(store->card(shell->id()), shell) << "later leaves the card as it is";
+
+  // The card's own request, dismissed while the prompt names another card, leaves that prompt.
+  card.applyConfirmation()->ask();
+  ASSERT_TRUE(dialogShown(card));
+  store->setApplyPrompt(other->id());
+  card.applyConfirmation()->dialog()->laterButton()->click();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !card.applyConfirmation()->dialog(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(store->applyPrompt(), std::optional<QUuid>(other->id()));
+}
+
+TEST_F(CardDialogsTest, GoRelaunchesTheCardInPlaceWithANewProcess) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, QStringLiteral("restart"));
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(testenv::waitUntil([&] { return shell->terminal() && shell->terminal()->processId() > 0; },
+                                 std::chrono::seconds(30)));
+  const qint64 oldPid = shell->terminal()->processId();
+  const QUuid oldId = shell->id();
+  const qsizetype position = store->sessions().indexOf(shell);
+  auto card = std::make_unique<CockpitCardView>(shell, store.get());
+  card->show();
+  store->setApplyPrompt(shell->id());
+  ASSERT_TRUE(dialogShown(*card));
+  QTest::mouseClick(card->applyConfirmation()->dialog()->goButton(), Qt::LeftButton);
+
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store->card(oldId); }, std::chrono::seconds(30)));
+  CockpitSession* fresh = store->sessions().at(position);
+  EXPECT_EQ(fresh->requestedName(), QStringLiteral("restart"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return fresh->terminal() && fresh->terminal()->processId() > 0; },
+                                 std::chrono::seconds(30)));
+  EXPECT_NE(fresh->terminal()->processId(), oldPid);
+  EXPECT_EQ(store->applyPrompt(), std::nullopt);
+}
