@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "card/cockpit_session.h"
@@ -103,8 +104,23 @@ TEST_F(StoreHandoffTest, ThePromptWaitsForTheAgentsTerminalAndIsTypedOnce) {
     if (c.bracketed) {
       ASSERT_TRUE(eventually([&] { return screenText(*card).contains("fake-claude ready") && card->terminal()->surface().bracketedPasteMode(); }));
       ASSERT_TRUE(tick(*store));
-      ASSERT_TRUE(eventually([&] { return agentInput(*card).contains("\x1b[201~\r"); }));
+      // The pasted text is seen by the first poll that finds it, the carriage return after the last
+      // poll that still misses it: their gap bounds the real one from below.
+      QElapsedTimer clock;
+      clock.start();
+      qint64 textSeen = -1;
+      qint64 lastWithoutReturn = -1;
+      ASSERT_TRUE(eventually([&] {
+        const QByteArray seen = agentInput(*card);
+        const qint64 now = clock.elapsed();
+        if (!seen.contains("\x1b[201~")) return false;
+        if (textSeen < 0) textSeen = now;
+        if (seen.contains("\x1b[201~\r")) return true;
+        lastWithoutReturn = now;
+        return false;
+      }));
       EXPECT_TRUE(agentInput(*card).startsWith("\x1b[200~" + typed + "\x1b[201~\r"));
+      EXPECT_GE(lastWithoutReturn - textSeen, 550) << "the carriage return followed the prompt too soon";
     } else {
       ASSERT_TRUE(tick(*store));
       ASSERT_TRUE(tick(*store));
