@@ -84,14 +84,11 @@ void CardFooterLabel::paintEvent(QPaintEvent*) {
 
 void CardFooterLabel::mousePressEvent(QMouseEvent* event) {
   if (!onClick) return QWidget::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
+  click_.press(event);
 }
 
 void CardFooterLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (!onClick) return QWidget::mouseReleaseEvent(event);
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool click = click_.release(event, rect());
   if (click && isEnabled()) onClick();
 }

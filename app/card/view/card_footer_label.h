@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class CardFooterLabel : public QWidget {
   Q_OBJECT
  public:
@@ -42,5 +44,5 @@ class CardFooterLabel : public QWidget {
   QString help_;
   bool semibold_ = false;
   bool iconOnly_ = false;
-  bool pressed_ = false;
+  ClickPress click_;
 };

@@ -50,19 +50,16 @@ void CardIconButton::enterEvent(QEnterEvent*) {
 
 void CardIconButton::leaveEvent(QEvent*) {
   hovering_ = false;
-  pressed_ = false;
+  click_.cancel();
   update();
 }
 
 void CardIconButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
+  click_.press(event);
 }
 
 void CardIconButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool click = click_.release(event, rect());
   if (click && onClick) onClick();
 }
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class CardIconButton : public QWidget {
   Q_OBJECT
  public:
@@ -35,5 +37,5 @@ class CardIconButton : public QWidget {
   QString icon_;
   bool destructive_;
   bool hovering_ = false;
-  bool pressed_ = false;
+  ClickPress click_;
 };

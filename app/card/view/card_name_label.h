@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class CardNameLabel : public QWidget {
   Q_OBJECT
  public:
@@ -36,5 +38,5 @@ class CardNameLabel : public QWidget {
   QString address_;
   QColor primary_;
   QColor tertiary_;
-  bool pressed_ = false;
+  ClickPress click_;
 };

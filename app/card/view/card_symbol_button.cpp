@@ -33,14 +33,11 @@ void CardSymbolButton::paintEvent(QPaintEvent*) {
 }
 
 void CardSymbolButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
+  click_.press(event);
 }
 
 void CardSymbolButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool click = click_.release(event, rect());
   if (click && onClick) onClick();
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class CardSymbolButton : public QWidget {
   Q_OBJECT
  public:
@@ -28,5 +30,5 @@ class CardSymbolButton : public QWidget {
   qreal symbolSize_;
   QString symbol_;
   QColor color_;
-  bool pressed_ = false;
+  ClickPress click_;
 };

@@ -73,13 +73,10 @@ void TerminalDrawerStrip::paintEvent(QPaintEvent*) {
 }
 
 void TerminalDrawerStrip::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
+  click_.press(event);
 }
 
 void TerminalDrawerStrip::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool click = click_.release(event, rect());
   if (click && onToggle) onToggle();
 }

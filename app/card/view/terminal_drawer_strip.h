@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class TerminalDrawerStrip : public QWidget {
   Q_OBJECT
  public:
@@ -33,5 +35,5 @@ class TerminalDrawerStrip : public QWidget {
   bool open_ = false;
   bool supervised_ = false;
   bool cold_ = false;
-  bool pressed_ = false;
+  ClickPress click_;
 };
