@@ -77,8 +77,9 @@ TEST(SessionQueryTick, HistoryIsReadOnTheFirstPassAndEveryThirdAfter) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(seen[i].turns, expectedTurns[i]);
     // A read announces itself once it has been recorded, so at a pass's end it may not have yet;
-    // it never runs ahead of the passes that asked for one.
-    EXPECT_LE(seen[i].reads, i / 3 + 1);
+    // it never runs ahead of the passes that asked for one, and of the load the ticker starts
+    // with, which is a read of its own when it ends before the first pass asks.
+    EXPECT_LE(seen[i].reads, i / 3 + 2);
   }
   EXPECT_TRUE(testenv::waitUntil([&] { return reads.count() >= 3; }, testenv::kSlowWait));
   server.setIntervalMs(60000);
