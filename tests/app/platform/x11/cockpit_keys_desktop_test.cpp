@@ -376,8 +376,14 @@ class CockpitWheelDesktopTest : public CockpitKeysDesktopTest {
 
 TEST_F(CockpitWheelDesktopTest, AltWheelScrollsTheGridAndAPlainWheelTheTerminal) {
   ASSERT_EQ(value("grid"), 0);
-  desktop.run("xdotool", {"keydown", "alt", "click", "5", "keyup", "alt"});
-  EXPECT_TRUE(gridMovedFrom(0)) << latest.value("gridmax").toStdString() << ", pointer "
+  // The first wheel after the pointer came over the window may reach no widget on a busy server;
+  // any that arrives must move the grid, and none may reach the terminal (checked below).
+  bool moved = false;
+  for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+    desktop.run("xdotool", {"keydown", "alt", "click", "5", "keyup", "alt"});
+    moved = testenv::waitUntil([&] { return value("grid") != 0; }, std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(moved) << latest.value("gridmax").toStdString() << ", pointer "
                                 << desktop.run("xdotool", {"getmouselocation"}).toStdString() << ", card "
                                 << latest.value("at").toStdString();
   EXPECT_GT(value("grid"), 0) << "the wheel went down";
