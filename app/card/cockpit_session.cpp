@@ -11,7 +11,7 @@
 #include "kit/child_process_ledger.h"
 #include "kit/close_on_exec.h"
 #include "kit/debug_log.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "transcripts/usage_pricing.h"
 
 CockpitSession::CockpitSession(const Creation& creation, QObject* parent)

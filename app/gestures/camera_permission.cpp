@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "kit/toaster.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "voice/speech_permission_probe.h"
 
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 
 namespace {
 

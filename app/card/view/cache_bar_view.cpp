@@ -6,7 +6,7 @@
 
 #include "card/view/cache_bar_ticker.h"
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 
 CacheBarView::CacheBarView(const CacheBarExplainer::Inputs& inputs, QSize size, QColor track, QColor fill, QWidget* parent)
     : QWidget(parent), size_(size), track_(track), fill_(fill) {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 
 CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : QMessageBox(parent) {
   setWindowModality(Qt::WindowModal);

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
 constexpr int kNameAddressGap = 4;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/symbols.h"
 
 CardSymbolButton::CardSymbolButton(qreal symbolSize, QWidget* parent) : QWidget(parent), symbolSize_(symbolSize) {

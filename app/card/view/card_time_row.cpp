@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/symbols.h"
 
 namespace {

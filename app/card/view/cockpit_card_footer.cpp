@@ -14,7 +14,7 @@
 #include "card/view/card_time_row.h"
 #include "card/view/cockpit_card_state.h"
 #include "cockpit/cockpit_store.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"

@@ -23,7 +23,7 @@
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/toaster.h"
 #include "kit/widgets/symbols.h"
 #include "navigation/view/session_program_icon.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "navigation/view/navigator_hint_modifier.h"

@@ -6,7 +6,7 @@
 
 #include "card/view/cockpit_card_state.h"
 #include "kit/localization_manager.h"
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 

@@ -23,7 +23,7 @@
 #include "card/view/terminal_keyboard.h"
 #include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "alerts/alert_center.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 
 CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(parent) {

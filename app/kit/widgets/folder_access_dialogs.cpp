@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 
 namespace FolderAccessDialogs {

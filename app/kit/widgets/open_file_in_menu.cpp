@@ -1,6 +1,6 @@
 #include "kit/widgets/open_file_in_menu.h"
 
-#include "kit/folder_openers.h"
+#include "kit/desktop/folder_openers.h"
 #include "kit/widgets/open_in_menu.h"
 #include "kit/localization_manager.h"
 

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QString>
 
-#include "kit/folder_openers.h"
+#include "kit/desktop/folder_openers.h"
 
 class OpenInMenu : public QMenu {
   Q_OBJECT

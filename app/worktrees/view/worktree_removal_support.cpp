@@ -14,7 +14,7 @@
 #include "worktrees/worktree_hook_runner.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 

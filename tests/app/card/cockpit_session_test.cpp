@@ -15,7 +15,7 @@
 #include "support/card_fixture.h"
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_mcp_environment.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "card/locale_env.h"
 #include "support/test_env.h"

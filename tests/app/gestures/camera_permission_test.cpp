@@ -22,7 +22,7 @@
 #include "fake_camera_source.h"
 #include "kit/toaster.h"
 #include "posed_hand_detector.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "support/test_env.h"
 

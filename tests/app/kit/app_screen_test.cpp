@@ -8,7 +8,7 @@
 
 #include "kit/debug_log.h"
 #include "kit/desktop_coordinates.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "card/resume_conflict.h"
 #include "gateways/keychain_consent.h"
 #include "gestures/camera_permission.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "kit/widgets/toast_panel.h"

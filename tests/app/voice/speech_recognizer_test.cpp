@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "support/test_env.h"
 #include "voice/speech_recognizer.h"
 #include "voice_fakes.h"

@@ -14,7 +14,7 @@
 #include "worktrees/view/worktree_removal_support.h"
 #include "worktrees/worktree_changes.h"
 #include "worktrees/worktree_hook_settings.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 #include "support/unprivileged_run.h"

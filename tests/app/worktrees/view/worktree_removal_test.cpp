@@ -15,7 +15,7 @@
 #include "vault/env_redactor.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
 

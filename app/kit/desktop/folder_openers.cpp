@@ -1,12 +1,12 @@
-#include "kit/folder_openers.h"
+#include "kit/desktop/folder_openers.h"
 
 #include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 
-#include "kit/desktop_applications.h"
-#include "kit/desktop_entry_launcher.h"
+#include "kit/desktop/desktop_applications.h"
+#include "kit/desktop/desktop_entry_launcher.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 

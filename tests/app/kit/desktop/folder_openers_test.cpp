@@ -1,4 +1,4 @@
-#include "kit/folder_openers.h"
+#include "kit/desktop/folder_openers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QUrl>
 
-#include "kit/desktop_entry.h"
+#include "kit/desktop/desktop_entry.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "kit/widgets/open_file_in_menu.h"
 #include "kit/widgets/open_in_menu.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "kit/desktop_entry.h"
+#include "kit/desktop/desktop_entry.h"
 
 namespace DesktopEntryLauncher {
 

@@ -1,4 +1,4 @@
-#include "kit/desktop_applications.h"
+#include "kit/desktop/desktop_applications.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -6,7 +6,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 
-#include "kit/desktop_entry_launcher.h"
+#include "kit/desktop/desktop_entry_launcher.h"
 #include "kit/paths.h"
 
 namespace DesktopApplications {

@@ -1,4 +1,4 @@
-#include "kit/plain_tooltip.h"
+#include "kit/widgets/plain_tooltip.h"
 
 namespace PlainTooltip {
 namespace {

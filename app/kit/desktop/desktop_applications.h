@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "kit/desktop_entry.h"
+#include "kit/desktop/desktop_entry.h"
 
 namespace DesktopApplications {
 

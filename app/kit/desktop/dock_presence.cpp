@@ -1,4 +1,4 @@
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "kit/toaster.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "support/test_env.h"
 

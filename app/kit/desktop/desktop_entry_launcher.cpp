@@ -1,4 +1,4 @@
-#include "kit/desktop_entry_launcher.h"
+#include "kit/desktop/desktop_entry_launcher.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

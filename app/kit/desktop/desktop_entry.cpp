@@ -1,4 +1,4 @@
-#include "kit/desktop_entry.h"
+#include "kit/desktop/desktop_entry.h"
 
 #include <QFile>
 #include <QUrl>

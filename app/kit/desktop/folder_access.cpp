@@ -1,4 +1,4 @@
-#include "kit/folder_access.h"
+#include "kit/desktop/folder_access.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "kit/toaster.h"
-#include "kit/dock_presence.h"
+#include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 
