@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "kit/name_order.h"
 #include "kit/paths.h"
 
 namespace FleetRollup {
@@ -61,14 +62,8 @@ FleetSnapshot build(const QList<FleetInput>& inputs, const QDateTime& now) {
 }
 
 QList<FleetRow> ordenar(QList<FleetRow> rows) {
-  // One collator per sort, never shared between threads; names turned into keys once. Qt's C
-  // locale collates by code point, ignoring case folding and numeric mode, so a process without a
-  // locale sorts as English does.
-  QLocale locale;
-  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
-  QCollator collator(locale);
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // Names turned into keys once, by this thread's collator.
+  const QCollator& collator = NameOrder::collator();
   std::vector<QCollatorSortKey> keys;
   keys.reserve(static_cast<std::size_t>(rows.size()));
   for (const FleetRow& row : rows) keys.push_back(collator.sortKey(row.name));

@@ -1,6 +1,5 @@
 #include "worktrees/worktree_store.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -9,26 +8,12 @@
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/worktree_ledger.h"
+#include "kit/name_order.h"
 #include "kit/paths.h"
 
 namespace {
 
 constexpr qint64 kUnforcedPauseSeconds = 20;
-
-// The order of a file manager: letters without regard to case, runs of digits by their value.
-// The C locale collates by code point, so it stands aside for English there. Made once per
-// thread: opening a collator costs more than a listing's sort.
-const QCollator& finderCollator() {
-  thread_local const QCollator collator = [] {
-    QLocale locale;
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
-    QCollator made{locale};
-    made.setCaseSensitivity(Qt::CaseInsensitive);
-    made.setNumericMode(true);
-    return made;
-  }();
-  return collator;
-}
 
 std::optional<QString> lastCommitOf(const QString& worktree) {
   const GitWorktrees::Output log =
@@ -152,7 +137,7 @@ QList<RepoGroup> WorktreeStore::primeiroPasse(const QStringList& paths) {
     seen.insert(repo->identity);
     groups.append(groupFromRepo(*repo));
   }
-  const QCollator& collator = finderCollator();
+  const QCollator& collator = NameOrder::collator();
   std::stable_sort(groups.begin(), groups.end(), [&collator](const RepoGroup& a, const RepoGroup& b) {
     return collator.compare(QFileInfo(a.mainRoot).fileName(), QFileInfo(b.mainRoot).fileName()) < 0;
   });
@@ -160,7 +145,7 @@ QList<RepoGroup> WorktreeStore::primeiroPasse(const QStringList& paths) {
 }
 
 void WorktreeStore::ordenar(QList<RepoGroup::Row>& rows) {
-  const QCollator& collator = finderCollator();
+  const QCollator& collator = NameOrder::collator();
   const auto name = [](const RepoGroup::Row& row) { return row.tree.branch.value_or(row.tree.path); };
   std::stable_sort(rows.begin(), rows.end(), [&](const RepoGroup::Row& a, const RepoGroup::Row& b) {
     if (a.tree.isMain != b.tree.isMain) return a.tree.isMain;

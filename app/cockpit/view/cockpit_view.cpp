@@ -285,5 +285,7 @@ void CockpitView::resizeEvent(QResizeEvent* event) {
 void CockpitView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (store_) store_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  // The navigator's worktrees: listed when the page is first shown, refreshed on each show.
+  if (sleeping_) sleeping_->pageShown();
   refresh();
 }

@@ -9,6 +9,7 @@
 #include "kit/desktop/desktop_entry_launcher.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
+#include "kit/name_order.h"
 
 namespace FolderOpeners {
 namespace {
@@ -73,9 +74,7 @@ Apps search(const QString& path, bool asFolder) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [p, app] : preferred) found.topo.push_back(std::move(app));
 
-  QCollator collator{QLocale(localeId)};
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const QCollator& collator = NameOrder::collator(QLocale(localeId));
   std::stable_sort(found.outros.begin(), found.outros.end(),
                    [&](const App& a, const App& b) { return collator.compare(a.name, b.name) < 0; });
   return found;

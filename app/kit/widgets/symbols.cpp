@@ -41,6 +41,15 @@ void exclamation(QPainter& p, const QRectF& r, qreal top, qreal bottom) {
   p.drawEllipse(QPointF(r.center().x(), r.top() + r.height() * (bottom + 0.14)), w * 0.6, w * 0.6);
 }
 
+// Three centred lines, each shorter than the one above (the filter symbol's inside).
+void decreasingLines(QPainter& p, const QRectF& r, const QPen& pen) {
+  p.setPen(pen);
+  const qreal rows[3][2] = {{0.34, 0.26}, {0.5, 0.17}, {0.66, 0.08}};  // height, half width
+  for (const auto& row : rows)
+    p.drawLine(QPointF(r.center().x() - r.width() * row[1], r.top() + r.height() * row[0]),
+               QPointF(r.center().x() + r.width() * row[1], r.top() + r.height() * row[0]));
+}
+
 // Seven bars of a sound wave; `lit` (0 to 6) draws one bar full and the others faint, -1 all full.
 void drawWaveform(QPainter& p, const QRectF& r, const QColor& c, int lit) {
   static constexpr qreal heights[7] = {0.3, 0.55, 0.85, 0.6, 0.95, 0.5, 0.3};
@@ -280,6 +289,21 @@ const std::map<QString, Drawer>& drawers() {
          for (const qreal y : {0.25, 0.5, 0.75})
            p.drawLine(QPointF(r.left() + r.width() * 0.12, r.top() + r.height() * y),
                       QPointF(r.right() - r.width() * 0.12, r.top() + r.height() * y));
+       }},
+      // The navigator's filter button: outlined at the default filters, filled otherwise.
+      {"line.3.horizontal.decrease.circle",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.08));
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(r.adjusted(r.width() * 0.08, r.height() * 0.08, -r.width() * 0.08, -r.height() * 0.08));
+         decreasingLines(p, r, stroke(c, r.width() * 0.08));
+       }},
+      {"line.3.horizontal.decrease.circle.fill",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawEllipse(r.adjusted(r.width() * 0.04, r.height() * 0.04, -r.width() * 0.04, -r.height() * 0.04));
+         cutOut(p, [&] { decreasingLines(p, r, stroke(Qt::black, r.width() * 0.08)); });
        }},
   };
   return table;

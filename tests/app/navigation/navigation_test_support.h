@@ -99,4 +99,25 @@ inline int colorDistance(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
+// How far the strongest pixel of `area` is from being `expected` laid over the ground at some
+// coverage: small glyphs are antialiased, so few of their pixels carry the colour whole.
+inline int glyphMismatch(const QImage& image, const QRect& area, const QColor& groundColour, const QColor& expected) {
+  QColor strongest = groundColour;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (colorDistance(c, groundColour) > colorDistance(strongest, groundColour)) strongest = c;
+    }
+  const double d[3] = {double(expected.red() - groundColour.red()), double(expected.green() - groundColour.green()),
+                       double(expected.blue() - groundColour.blue())};
+  const double p[3] = {double(strongest.red() - groundColour.red()), double(strongest.green() - groundColour.green()),
+                       double(strongest.blue() - groundColour.blue())};
+  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  const double coverage = dd > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd : 0;
+  if (coverage < 0.5) return 999;
+  double residual = 0;
+  for (int i = 0; i < 3; ++i) residual += std::abs(p[i] - coverage * d[i]);
+  return int(residual);
+}
+
 }  // namespace navtest

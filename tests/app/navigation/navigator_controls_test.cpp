@@ -17,27 +17,9 @@ using navtest::colorDistance;
 
 class NavigatorControlsTest : public navtest::NavigatorTest {
  protected:
-  // How far the glyph's strongest pixel is from being `expected` laid over the ground at some
-  // coverage: small glyphs are antialiased, so few of their pixels carry the colour whole.
   int glyphMismatch(QWidget* widget, const QColor& groundColour, const QColor& expected) {
-    const QImage image = shot();
-    const QRect r(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
-    QColor strongest = groundColour;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x) {
-        const QColor c = image.pixelColor(x, y);
-        if (colorDistance(c, groundColour) > colorDistance(strongest, groundColour)) strongest = c;
-      }
-    const double d[3] = {double(expected.red() - groundColour.red()), double(expected.green() - groundColour.green()),
-                         double(expected.blue() - groundColour.blue())};
-    const double p[3] = {double(strongest.red() - groundColour.red()), double(strongest.green() - groundColour.green()),
-                         double(strongest.blue() - groundColour.blue())};
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const double coverage = dd > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd : 0;
-    if (coverage < 0.5) return 999;
-    double residual = 0;
-    for (int i = 0; i < 3; ++i) residual += std::abs(p[i] - coverage * d[i]);
-    return int(residual);
+    return navtest::glyphMismatch(shot(), QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()),
+                                  groundColour, expected);
   }
   QColor at(QWidget* widget, QPoint local) { return shot().pixelColor(widget->mapTo(window.get(), local)); }
   // A bubble on screen from some row, to see who closes it.

@@ -1,0 +1,57 @@
+#include "navigation/model/navigator_filter_logic.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include "card/cockpit_session.h"
+#include "kit/paths.h"
+
+namespace NavigatorFilterLogic {
+
+namespace {
+
+bool hasExited(const CockpitSession& card) { return card.state().kind == CockpitSession::State::Kind::exited; }
+
+}  // namespace
+
+bool passes(const CockpitSession& card, const NavigatorFilters& filters) {
+  return (!card.isDeferred() || filters.showDeferred) && (!hasExited(card) || filters.showExited) &&
+         (!card.program().isShell() || filters.showShells);
+}
+
+QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters) {
+  QSet<QUuid> kept;
+  for (const CockpitSession* card : cards)
+    if (!card->parentSessionId() && passes(*card, filters)) kept.insert(card->id());
+  QList<CockpitSession*> listed;
+  for (CockpitSession* card : cards) {
+    if (const auto& parent = card->parentSessionId()) {
+      // Children follow their parent; only the exited switch applies to them.
+      if (kept.contains(*parent) && (!hasExited(*card) || filters.showExited)) listed.append(card);
+    } else if (kept.contains(card->id())) {
+      listed.append(card);
+    }
+  }
+  return listed;
+}
+
+CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
+                                const std::function<std::optional<QString>(const CockpitSession&)>& liveId) {
+  if (!favorite.favoriteKey) return nullptr;
+  if (favorite.favoriteIsShell) {
+    if (!favorite.favoriteCwd) return nullptr;
+    const QString folder = Paths::canonical(*favorite.favoriteCwd);
+    for (CockpitSession* card : cards)
+      if (card->program().isShell() && !card->parentSessionId() && Paths::canonical(card->cwd()) == folder)
+        return card;
+    return nullptr;
+  }
+  // Card by card: an earlier card matching by its resume id wins over a later one matching live.
+  for (CockpitSession* card : cards) {
+    if (liveId(*card) == favorite.favoriteKey) return card;
+    if (card->resumeSessionId() == favorite.favoriteKey) return card;
+  }
+  return nullptr;
+}
+
+}  // namespace NavigatorFilterLogic

@@ -1,0 +1,32 @@
+// One worktree of a project before it becomes rows: the worktree store's row with its verdict,
+// base and counts (0 until the status is measured). A plain folder, or a repository the store
+// does not list, is one primary node named after the project.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "navigation/model/navigator_session_child.h"
+#include "navigation/model/worktree_integration_state.h"
+
+struct NavigatorWorktreeNode {
+  QString path;                   // as the worktree store lists it (the project root for one node)
+  std::optional<QString> branch;  // a detached worktree carries its path
+  QString displayName;            // the branch, else the folder name
+  std::int64_t depth = 1;
+  bool isPrimary = false;
+  bool isOrphan = false;
+  WorktreeIntegrationState integration;
+  std::optional<QString> integrationBase;
+  std::int64_t dirtyCount = 0;
+  std::int64_t syncAhead = 0;
+  std::int64_t syncBehind = 0;
+  std::optional<std::int64_t> unpushed;
+  std::optional<std::int64_t> unpulled;
+  bool hasUpstream = false;
+  QList<NavigatorSessionChild> sessions;  // left empty by the builder, for consumers to attach
+
+  bool operator==(const NavigatorWorktreeNode&) const = default;
+};
