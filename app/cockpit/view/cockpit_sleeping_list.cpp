@@ -118,17 +118,24 @@ QList<CockpitSleepingList::Line> CockpitSleepingList::linesFor(const QList<Navig
   return lines;
 }
 
+QList<CockpitSleepingList::Line> CockpitSleepingList::build(
+    const std::optional<AppWorkspace>& workspace, const QList<RepoGroup>& repos, const QList<CockpitSession*>& cards,
+    const std::function<QString(const CockpitSession&)>& cardFolder) {
+  const QList<NavigatorRow> rows = NavigatorRowBuilder::repos(
+      workspace, repos, NavigatorFilterLogic::sessions(cards, filters()), cardFolder, filters());
+  return linesFor(rows, cards);
+}
+
 void CockpitSleepingList::refresh() {
+  if (!store_) return showLines({});
+  const CockpitStore* store = store_;
+  showLines(build(WorkspaceStore::shared().active(), worktrees_ ? worktrees_->repos() : QList<RepoGroup>{},
+                  store->sessions(), [store](const CockpitSession& card) { return store->liveCwd(card); }));
+}
+
+void CockpitSleepingList::showLines(const QList<Line>& lines) {
   clear();
-  lines_.clear();
-  if (store_) {
-    const CockpitStore* store = store_;
-    const QList<NavigatorRow> rows = NavigatorRowBuilder::repos(
-        WorkspaceStore::shared().active(), worktrees_ ? worktrees_->repos() : QList<RepoGroup>{},
-        NavigatorFilterLogic::sessions(store->sessions(), filters()),
-        [store](const CockpitSession& card) { return store->liveCwd(card); }, filters());
-    lines_ = linesFor(rows, store->sessions());
-  }
+  lines_ = lines;
   for (const Line& line : lines_) {
     // Outside text: a list item shows it as plain text.
     auto* item = new QListWidgetItem(line.text, this);

@@ -10,10 +10,13 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_row.h"
+#include "worktrees/app_workspace.h"
+#include "worktrees/repo_group.h"
 
 class CockpitSession;
 class CockpitStore;
@@ -41,8 +44,16 @@ class CockpitSleepingList : public QListWidget {
   WorktreeStore* worktreeStore() const { return worktrees_; }
   const QList<Line>& lines() const { return lines_; }
 
+  // Shows these lines in place of the current ones.
+  void showLines(const QList<Line>& lines);
+
   // The switches the list reads the cards with: sleeping cards shown, the rest at their defaults.
   static NavigatorFilters filters();
+  // The lines of a workspace over the worktree store's groups and all the store's cards, each card
+  // in the folder `cardFolder` gives.
+  static QList<Line> build(const std::optional<AppWorkspace>& workspace, const QList<RepoGroup>& repos,
+                           const QList<CockpitSession*>& cards,
+                           const std::function<QString(const CockpitSession&)>& cardFolder);
   // The lines for the repositories pane's rows over `cards` (all of the store's).
   static QList<Line> linesFor(const QList<NavigatorRow>& rows, const QList<CockpitSession*>& cards);
 

@@ -13,8 +13,9 @@ namespace NavigatorRowBuilder {
 
 namespace {
 
-// Upper-case and hyphenated, 36 characters.
-QString cardText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+// Upper-case and hyphenated, 36 characters (the hexadecimal digits are ASCII, so the byte form's
+// fast upper-casing serves).
+QString cardText(const QUuid& id) { return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper()); }
 
 QString cardName(const CockpitSession& card) { return card.localName().value_or(card.requestedName()); }
 

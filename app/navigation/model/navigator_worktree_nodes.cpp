@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -86,13 +87,23 @@ QList<NavigatorWorktreeNode> worktrees(const WorkspaceProject& project, const QL
 
 QList<NavigatorWorktreeNode> sortedWorktrees(QList<NavigatorWorktreeNode> nodes,
                                              const std::optional<QStringList>& manualOrder, ResolvedPaths& paths) {
+  // Indices are sorted, not the nodes themselves: a node is a large value to move around.
   const QCollator& names = NameOrder::interfaceCollator();
-  std::stable_sort(nodes.begin(), nodes.end(), [&names](const NavigatorWorktreeNode& a, const NavigatorWorktreeNode& b) {
+  std::vector<qsizetype> order(static_cast<size_t>(nodes.size()));
+  std::iota(order.begin(), order.end(), qsizetype{0});
+  const QList<NavigatorWorktreeNode>& unsorted = nodes;
+  std::stable_sort(order.begin(), order.end(), [&](qsizetype ia, qsizetype ib) {
+    const NavigatorWorktreeNode& a = unsorted[ia];
+    const NavigatorWorktreeNode& b = unsorted[ib];
     if (a.isPrimary != b.isPrimary) return a.isPrimary;
     if (weight(a.integration) != weight(b.integration)) return weight(a.integration) < weight(b.integration);
     if (a.isOrphan != b.isOrphan) return !a.isOrphan;
     return names.compare(a.displayName, b.displayName) < 0;
   });
+  QList<NavigatorWorktreeNode> sorted;
+  sorted.reserve(nodes.size());
+  for (const qsizetype i : order) sorted.append(std::move(nodes[i]));
+  nodes = std::move(sorted);
   if (!manualOrder || manualOrder->isEmpty()) return nodes;
   // The later of two entries that resolve alike wins. An empty or relative entry names no
   // worktree (resolving it would read the process's own folder), so it is passed over.

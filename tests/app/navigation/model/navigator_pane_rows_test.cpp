@@ -3,6 +3,8 @@
 // the favourites pane over a real preferences file; the teams pane over a real group store.
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>

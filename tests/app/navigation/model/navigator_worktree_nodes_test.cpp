@@ -2,6 +2,8 @@
 // and manual order, and the folder comparison they share.
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
+
 #include <QDir>
 
 #include "card/cockpit_session.h"
