@@ -23,4 +23,8 @@ const QCollator& collator(const QLocale& locale) {
 
 const QCollator& interfaceCollator() { return collator(QLocale(DurationFormat::interfaceLocaleId())); }
 
+int compare(const QString& a, const QString& b) { return collator().compare(a, b); }
+
+QCollatorSortKey sortKey(const QString& name) { return collator().sortKey(name); }
+
 }  // namespace NameOrder

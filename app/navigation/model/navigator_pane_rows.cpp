@@ -19,6 +19,16 @@ QString cardText(const QUuid& id) { return QString::fromLatin1(id.toByteArray(QU
 
 QString cardName(const CockpitSession& card) { return card.localName().value_or(card.requestedName()); }
 
+// A row with the four fields every kind fills.
+NavigatorRow rowOf(QString id, NavigatorRowKind kind, std::int64_t depth, QString title) {
+  NavigatorRow row;
+  row.id = std::move(id);
+  row.kind = kind;
+  row.depth = depth;
+  row.title = std::move(title);
+  return row;
+}
+
 // What one build of the repositories pane reads of the workspace.
 struct PaneInput {
   const AppWorkspace& workspace;
@@ -28,11 +38,7 @@ struct PaneInput {
 
 NavigatorRow projectHeader(const WorkspaceProject& project, const QList<NavigatorWorktreeNode>& nodes,
                            const AppWorkspace& workspace) {
-  NavigatorRow row;
-  row.id = QStringLiteral("proj:") + project.id;
-  row.kind = NavigatorRowKind::projectHeader;
-  row.depth = 0;
-  row.title = project.name;
+  NavigatorRow row = rowOf(QStringLiteral("proj:") + project.id, NavigatorRowKind::projectHeader, 0, project.name);
   row.subtitle = Paths::lastPathComponent(project.repoRoot);
   row.projectId = project.id;
   const auto [pending, integrated] = WorktreeIntegrationResolver::projectSummary(nodes);
@@ -51,11 +57,8 @@ std::optional<std::int64_t> positive(std::int64_t value) {
 
 NavigatorRow worktreeRow(const WorkspaceProject& project, const NavigatorWorktreeNode& node, bool selected,
                          std::int64_t sessionCount, const AppWorkspace& workspace) {
-  NavigatorRow row;
-  row.id = QStringLiteral("wt:") + project.id + u':' + node.path;
-  row.kind = NavigatorRowKind::worktree;
-  row.depth = 1;
-  row.title = node.displayName;
+  NavigatorRow row =
+      rowOf(QStringLiteral("wt:") + project.id + u':' + node.path, NavigatorRowKind::worktree, 1, node.displayName);
   row.subtitle = node.branch;
   row.projectId = project.id;
   row.worktreePath = node.path;
@@ -78,12 +81,8 @@ NavigatorRow worktreeRow(const WorkspaceProject& project, const NavigatorWorktre
 NavigatorRow cardRow(const CockpitSession& card, NavigatorRowKind kind, std::int64_t depth,
                      const WorkspaceProject& project, const NavigatorWorktreeNode& node, std::int64_t childCount,
                      const AppWorkspace& workspace) {
-  NavigatorRow row;
   const QString prefix = kind == NavigatorRowKind::terminalChild ? QStringLiteral("term:") : QStringLiteral("sess:");
-  row.id = prefix + project.id + u':' + cardText(card.id());
-  row.kind = kind;
-  row.depth = depth;
-  row.title = cardName(card);
+  NavigatorRow row = rowOf(prefix + project.id + u':' + cardText(card.id()), kind, depth, cardName(card));
   row.projectId = project.id;
   row.worktreePath = node.path;
   row.sessionId = card.id();
@@ -118,11 +117,7 @@ void appendWorktree(QList<NavigatorRow>& rows, const WorkspaceProject& project, 
 QList<NavigatorRow> favorites(const SessionPrefs& prefs) {
   QList<NavigatorRow> rows;
   for (const FavoriteInfo& info : prefs.favoriteList()) {
-    NavigatorRow row;
-    row.id = QStringLiteral("fav:") + info.sessionId;
-    row.kind = NavigatorRowKind::favoriteItem;
-    row.depth = 0;
-    row.title = info.name;
+    NavigatorRow row = rowOf(QStringLiteral("fav:") + info.sessionId, NavigatorRowKind::favoriteItem, 0, info.name);
     row.subtitle = info.cwd;
     row.favoriteKey = info.sessionId;
     row.favoriteCwd = info.cwd;
@@ -164,22 +159,15 @@ QList<NavigatorRow> teams(const QList<WorkGroup>& groups, const TeamMembers& mem
   QList<NavigatorRow> rows;
   for (const WorkGroup& group : groups) {
     const QList<NavigatorTeamMember> listed = members ? members(group) : QList<NavigatorTeamMember>{};
-    NavigatorRow row;
-    row.id = QStringLiteral("team:") + group.id;
-    row.kind = NavigatorRowKind::team;
-    row.depth = 0;
-    row.title = group.name;
+    NavigatorRow row = rowOf(QStringLiteral("team:") + group.id, NavigatorRowKind::team, 0, group.name);
     row.childCount = listed.size();
     row.isSelected = selectedTeamId == group.id;
     row.teamId = group.id;
     rows.append(row);
     if (!expanded.contains(group.id)) continue;
     for (const NavigatorTeamMember& member : listed) {
-      NavigatorRow line;
-      line.id = QStringLiteral("member:") + group.id + u':' + member.sessionId;
-      line.kind = NavigatorRowKind::teamMember;
-      line.depth = 1;
-      line.title = member.name;
+      NavigatorRow line = rowOf(QStringLiteral("member:") + group.id + u':' + member.sessionId,
+                                NavigatorRowKind::teamMember, 1, member.name);
       line.subtitle = Paths::lastPathComponent(member.cwd);
       line.isMuted = !member.isLive;
       line.teamId = group.id;

@@ -39,3 +39,11 @@ TEST(NameOrder, DigitRunsByValueAndCaseSideBySideInEveryLocale) {
   EXPECT_EQ(NameOrder::collator(QLocale::c()).locale().language(), QLocale::English);
   EXPECT_EQ(&NameOrder::collator(QLocale::c()), &NameOrder::collator(QLocale::c()));
 }
+
+TEST(NameOrder, StableSortKeepsEqualNamesInTheirOrder) {
+  QStringList names{"wt-10", "b.txt", "a.txt", "A.txt", "wt-9"};
+  NameOrder::stableSort(names, [](const QString& name) { return name; });
+  EXPECT_EQ(names, (QStringList{"a.txt", "A.txt", "b.txt", "wt-9", "wt-10"}));
+  EXPECT_LT(NameOrder::compare(QStringLiteral("wt-9"), QStringLiteral("wt-10")), 0);
+  EXPECT_EQ(NameOrder::sortKey(QStringLiteral("a")).compare(NameOrder::sortKey(QStringLiteral("A"))), 0);
+}
