@@ -16,6 +16,7 @@
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
 #include "groups/work_group_store.h"
+#include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "navigation/navigator_reorder.h"
@@ -399,4 +400,44 @@ TEST(TeamRows, FromARealGroupStoreWithMembersAskedForEveryGroup) {
   EXPECT_EQ(rows[3].childCount, 0);
   EXPECT_EQ(rows[0].teamId, crew.id);
   EXPECT_TRUE(NavigatorRowBuilder::teams({}, members, {}, std::nullopt).isEmpty());
+}
+
+TEST(OddPathRows, BarsColonsAndLineFeedsInPathsKeepTheirRowsIdsAndCollapseKeys) {
+  const QString root = testenv::home() + QStringLiteral("/odd");
+  const QString main = root + QStringLiteral("/repo");
+  const QStringList odd{root + QStringLiteral("/a|b"), root + QStringLiteral("/c:d"), root + QStringLiteral("/e\nf")};
+  RepoGroup group;
+  group.identity = Paths::canonical(main);  // a plain folder's identity is its own path
+  group.mainRoot = main;
+  for (const QString& path : QStringList{main} + odd) {
+    ASSERT_TRUE(QDir().mkpath(path));
+    RepoGroup::Row row;
+    row.tree.path = path;
+    row.tree.branch = Paths::lastPathComponent(path);
+    row.tree.isMain = path == main;
+    row.status = GitStatus{};
+    row.mergedIntoBase = false;
+    group.worktrees.append(row);
+  }
+  AppWorkspace workspace;
+  workspace.projects = {WorkspaceProject{.id = QStringLiteral("P"), .repoRoot = main, .name = QStringLiteral("odd")}};
+  workspace.navigatorSessionsCollapsedKeys = QStringList{WorkspaceStore::worktreeKey(QStringLiteral("P"), odd[0])};
+  std::vector<std::unique_ptr<CockpitSession>> made;
+  QList<CockpitSession*> cards;
+  for (const QString& path : odd) {
+    CockpitSession::Creation creation;
+    creation.cwd = path + QStringLiteral("/");
+    creation.name = QStringLiteral("in ") + Paths::lastPathComponent(path);
+    made.push_back(std::make_unique<CockpitSession>(creation));
+    cards << made.back().get();
+  }
+  const QList<NavigatorRow> rows =
+      NavigatorRowBuilder::repos(workspace, {group}, cards, NavigatorRowBuilder::cardFolder, NavigatorFilters{});
+  EXPECT_EQ(describe(rows), (QStringList{"0 proj odd n=3", "1 wt repo", "1 wt a|b n=1", "1 wt c:d n=1", "2 sess in c:d",
+                                         "1 wt e\nf n=1", "2 sess in e\nf"}));
+  ASSERT_EQ(rows.size(), 7);
+  EXPECT_EQ(rows[2].id, QStringLiteral("wt:P:") + odd[0]);
+  EXPECT_EQ(rows[5].id, QStringLiteral("wt:P:") + odd[2]);
+  EXPECT_EQ(rows[6].worktreePath, odd[2]);
+  EXPECT_EQ(rows, NavigatorRowBuilder::repos(workspace, {group}, cards, NavigatorRowBuilder::cardFolder, NavigatorFilters{}));
 }

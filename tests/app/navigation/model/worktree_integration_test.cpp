@@ -5,6 +5,7 @@
 #include "navigation/model/navigator_row.h"
 #include "navigation/model/navigator_worktree_node.h"
 #include "navigation/model/session_rename_target.h"
+#include "kit/localization_manager.h"
 #include "navigation/model/worktree_integration_resolver.h"
 
 namespace {
@@ -115,4 +116,29 @@ TEST(NavigatorValues, EqualityIsMemberWise) {
   EXPECT_NE(SessionRenameTarget::conversation(spelled), SessionRenameTarget::shell(card));
   EXPECT_EQ(SessionRenameTarget::shell(card), SessionRenameTarget::shell(card));
   EXPECT_NE(SessionRenameTarget::conversation(QStringLiteral("a")), SessionRenameTarget::conversation(QStringLiteral("b")));
+}
+
+TEST(NavigatorTexts, EveryKeyIsInBothTablesAndTheCountsTakeOneInteger) {
+  const QStringList keys{"Navigator Integration Pending Count", "Navigator Integration Clean Count",
+                         "Navigator Filter Section",           "Navigator Filter Show Deferred",
+                         "Navigator Filter Show Shells",       "Navigator Filter Show Exited",
+                         "Navigator Filter Show Archived",     "Navigator Filter Menu Title",
+                         "Navigator Filter Menu Help"};
+  LocalizationManager& texts = LocalizationManager::shared();
+  const UILanguage before = texts.currentLanguage();
+  for (const UILanguage language : UILanguages::allCases) {
+    texts.setCurrentLanguage(language);
+    for (const QString& key : keys) {
+      SCOPED_TRACE(key.toStdString());
+      const QString text = texts.localizedString(key, key);
+      EXPECT_NE(text, key) << "missing in a table";
+      if (key.endsWith(QLatin1String("Count"))) {
+        EXPECT_EQ(text.count(QLatin1String("%d")), 1);
+        EXPECT_EQ(text.count(u'%'), 1);
+      }
+    }
+  }
+  texts.setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_EQ(WorktreeIntegrationResolver::summaryLabel(2, 1), QStringLiteral("Pendentes: 2 \u00B7 Integradas: 1"));
+  texts.setCurrentLanguage(before);
 }
