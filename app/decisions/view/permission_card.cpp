@@ -116,7 +116,12 @@ QList<RowSpec> PermissionCard::rowSpecs(const State& s) {
     const bool blocked = s.blockedPattern.has_value() && Decisions::resolvesAsAllow(option.decision);
     const bool keyHeld = !blocked && s.keyHoldOptionIndex && *s.keyHoldOptionIndex == option.number - 1;
     if (blocked) spec.subtitle = localized(QStringLiteral("Blocked By Denylist"));
-    else if (option.decision == Decision::allowAlways) spec.subtitle = keptRuleSubtitle(s.decision);
+    else if (option.decision == Decision::allowAlways) {
+      // A rule may be a whole long command: one line cut in the middle, the whole rule in the tooltip.
+      spec.subtitle = keptRuleSubtitle(s.decision);
+      spec.subtitleLines = 1;
+      spec.help = spec.subtitle;
+    }
     else spec.subtitle = option.subtitle;
     if (holding == option.decision) spec.progress = s.holdProgress;
     else if (keyHeld) spec.progress = s.keyHoldProgress;

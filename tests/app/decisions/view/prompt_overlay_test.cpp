@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTextEdit>
@@ -312,6 +314,32 @@ TEST_F(PromptFixture, PointerPressesWaitUntilThePromptIsArmed) {
   click(card()->rows()[0]);
   ASSERT_TRUE(testenv::waitUntil([&] { return c->closed(); }));
   EXPECT_EQ(c->reply()["decision"].toString(), "allow");
+}
+
+// A long rule (the whole command, kept for Always allow) takes one line, cut in the middle, with
+// the whole rule in the row's tooltip: the row is as tall as for a short rule and the panel needs
+// no scroll bar.
+TEST_F(PromptFixture, ALongRuleLineTakesOneLineWithItsTooltip) {
+  const QString unbroken = "./scripts/" + QString(260, 'x') + ".sh";
+  QString spaced;
+  for (int i = 0; i < 40; ++i) spaced += QString("--flag-%1=value ").arg(i);
+  int shortHeight = 0;
+  for (const QString& command : {QString("ls"), unbroken, "make " + spaced.trimmed()}) {
+    SCOPED_TRACE(command.toStdString());
+    auto client = request(command);
+    ASSERT_TRUE(testenv::waitUntil([&] { return visible() && prompt.view()->isArmed(); }));
+    OptionRow* always = card()->rows()[1];
+    const int height = always->heightForWidth(PromptOverlayView::cardWidth - 32);
+    if (shortHeight == 0) shortHeight = height;
+    EXPECT_EQ(height, shortHeight);
+    EXPECT_EQ(always->toolTip(), localizedFormat("Rule Prefix", {"Bash(" + command + ")"}));
+    auto* scroll = prompt.view()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    click(card()->rows()[2]);
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+  }
 }
 
 TEST_F(PromptFixture, DenylistDimsAllowRowsAndFeedbackDenies) {
