@@ -100,6 +100,8 @@ bool PermissionCard::rowAnswers(const State& s, int number) {
 
 QString PermissionCard::keptRuleSubtitle(const PendingDecision& decision) {
   // The rule the agent will keep for an allow always; without one, nothing is kept.
+  if (!decision.standingPermissionRules.isEmpty())
+    return localizedFormat(QStringLiteral("Rule Prefix"), {decision.standingPermissionRules.join(QStringLiteral(", "))});
   if (decision.standingPermissionRule && !decision.standingPermissionRule->isEmpty())
     return localizedFormat(QStringLiteral("Rule Prefix"), {*decision.standingPermissionRule});
   return localized(QStringLiteral("No Rule Kept"));
