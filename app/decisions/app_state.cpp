@@ -130,12 +130,13 @@ void AppState::resolve(PendingDecision request, Decision decision, AnswerSource 
   if (decision == Decision::allowAlways && request.standingPermissionRule &&
       !request.standingPermissionRule->isEmpty())
     rule = request.standingPermissionRule;
-  server_->resolve(request.id, decision, rule, std::nullopt);
+  const QStringList allRules = rule ? request.standingPermissionRules : QStringList();
+  server_->resolve(request.id, decision, rule, std::nullopt, allRules);
   forget(request.id);
   logAnswer(request, Decisions::rawValue(decision), by);
   QString text = describe(Decisions::rawValue(decision) + QStringLiteral(": "), request,
                           firstGraphemes(request.summary, 60));
-  if (rule) text += QStringLiteral(" [") + *rule + QLatin1Char(']');
+  if (rule) text += QStringLiteral(" [") + (allRules.isEmpty() ? *rule : allRules.join(QStringLiteral(", "))) + QLatin1Char(']');
   setLastResolved(text);
 }
 

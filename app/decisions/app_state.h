@@ -62,6 +62,10 @@ class AppState : public QObject {
   // Closes that session's open requests without an answer (the agent's Stop event).
   void clearPendingsResolvedNatively(const QString& sessionId);
 
+  // Asks for the floating prompt with the front decision, also when it was dismissed (the tray's
+  // pending row, a card's waiting mark, "Recenter Panel").
+  void requestPrompt() { Q_EMIT promptRequested(); }
+
   // How long a request whose hook command went away stays visible.
   static constexpr int goneGraceMs = 3000;
 
@@ -70,6 +74,7 @@ class AppState : public QObject {
   void hookDisconnectedIDsChanged();
   void lastResolvedChanged();
   void serverStatusChanged();
+  void promptRequested();
 
  private:
   void requestArrived(const PendingDecision& request);

@@ -83,12 +83,13 @@ PendingDecision HookMessage::decisionFromHookInput(const QJsonObject& input) {
     fillPermissionSummary(decision, toolInput);
   decision.sessionId = stringOr(input, QStringLiteral("session_id"));
   decision.cwd = stringOr(input, QStringLiteral("cwd"));
-  decision.standingPermissionRule = PermissionRuleBuilder::ruleFromSuggestions(
+  QStringList rules = PermissionRuleBuilder::rulesFromSuggestions(
       arrayOfObjects(input.value(QStringLiteral("permission_suggestions"))));
-  if (!decision.standingPermissionRule)
+  if (rules.isEmpty())
     // The tool as the agent named it: a request without one gets no rule (not one for "?").
-    decision.standingPermissionRule =
-        PermissionRuleBuilder::heuristicRule(stringOr(input, QStringLiteral("tool_name")), toolInput);
+    rules = PermissionRuleBuilder::heuristicRules(stringOr(input, QStringLiteral("tool_name")), toolInput);
+  if (!rules.isEmpty()) decision.standingPermissionRule = rules.first();
+  if (rules.size() > 1) decision.standingPermissionRules = rules;
   decision.toolInput = toolInput.value_or(QJsonObject());
   decision.receivedAt = QDateTime::currentDateTimeUtc();
   return decision;

@@ -436,8 +436,8 @@ bool HookServer::finish(const QUuid& id, const std::optional<QByteArray>& line) 
 
 bool HookServer::resolve(const QUuid& id, Decision decision,
                          const std::optional<QString>& permissionRule,
-                         const std::optional<QString>& message) {
-  return finish(id, hookResponseJSON(decision, permissionRule, message));
+                         const std::optional<QString>& message, const QStringList& allRules) {
+  return finish(id, hookResponseJSON(decision, permissionRule, message, allRules));
 }
 
 bool HookServer::resolveQuestion(const QUuid& id, const QMap<QString, QString>& answers) {
@@ -453,11 +453,16 @@ QList<QUuid> HookServer::pendingOrder() const {
 
 std::optional<QByteArray> HookServer::hookResponseJSON(Decision decision,
                                                        const std::optional<QString>& permissionRule,
-                                                       const std::optional<QString>& message) {
+                                                       const std::optional<QString>& message,
+                                                       const QStringList& allRules) {
   if (!encodable(permissionRule) || !encodable(message)) return std::nullopt;
+  for (const QString& rule : allRules)
+    if (!encodable(rule)) return std::nullopt;
   QJsonObject object{{QStringLiteral("decision"), Decisions::rawValue(decision)}};
-  if (decision == Decision::allowAlways && permissionRule && !permissionRule->isEmpty())
+  if (decision == Decision::allowAlways && permissionRule && !permissionRule->isEmpty()) {
     object.insert(QStringLiteral("permission_rule"), *permissionRule);
+    if (allRules.size() > 1) object.insert(QStringLiteral("permission_rules"), QJsonArray::fromStringList(allRules));
+  }
   if (message && !message->isEmpty()) object.insert(QStringLiteral("message"), *message);
   return compact(object);
 }

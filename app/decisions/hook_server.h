@@ -68,7 +68,7 @@ class HookServer {
   // True when this call took the connection (it was still open and unanswered).
   bool resolve(const QUuid& id, Decision decision,
                const std::optional<QString>& permissionRule = std::nullopt,
-               const std::optional<QString>& message = std::nullopt);
+               const std::optional<QString>& message = std::nullopt, const QStringList& allRules = {});
   bool resolveQuestion(const QUuid& id, const QMap<QString, QString>& answers);
   bool abandon(const QUuid& id);
 
@@ -76,11 +76,13 @@ class HookServer {
   QList<QUuid> pendingOrder() const;
 
   // The answer line without its line feed: "decision", plus "permission_rule" for
-  // allow_always with a non-empty rule, plus "message" when non-empty. Nothing when the texts
+  // allow_always with a non-empty rule (and "permission_rules" with `allRules` when it holds more
+  // than one, for a compound command), plus "message" when non-empty. Nothing when the texts
   // cannot be encoded (invalid UTF-16); the connection is then closed without a line.
   static std::optional<QByteArray> hookResponseJSON(Decision decision,
                                                     const std::optional<QString>& permissionRule,
-                                                    const std::optional<QString>& message);
+                                                    const std::optional<QString>& message,
+                                                    const QStringList& allRules = {});
   // {"decision":"answer","answers":{prompt: answer...}}, or nothing as above.
   static std::optional<QByteArray> questionResponseJSON(const QMap<QString, QString>& answers);
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
@@ -24,6 +25,7 @@ struct PendingDecision {
   QString summary;                                // what is asked, usually one line
   std::optional<QString> detail;                  // a second line, permissions only
   std::optional<QString> standingPermissionRule;  // handed to the agent on allow-always
+  QStringList standingPermissionRules;  // every rule handed over, the first as above; empty: that one alone
   QList<DecisionQuestion> questions;              // empty for permissions
   QJsonObject toolInput;                          // the tool's arguments (not part of the JSON form)
   QDateTime receivedAt;

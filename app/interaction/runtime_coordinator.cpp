@@ -70,6 +70,7 @@ void RuntimeCoordinator::start() {
   prompt->onShowCC = [self] {
     if (self) self->showCCHandler();
   };
+  connect(parts_.appState, &AppState::promptRequested, this, &RuntimeCoordinator::bringBackPrompt);
   parts_.hudController->onCloseCamera = [self] {
     if (!self) return;
     self->parts_.handEngine->stop();

@@ -91,6 +91,8 @@ class RuntimeCoordinator : public QObject {
   void syncSpeechLifecycle();
   void syncDictationPanel();
   void dismissPromptOverlay();
+  // The way back after a dismissal: the prompt shows the front decision again.
+  void bringBackPrompt();
   void startPowerMonitor();
 
   // Two-hand triggers and the app-switch swipe; frame select; talk and replies; the full-screen

@@ -72,6 +72,11 @@ void RuntimeCoordinator::dismissPromptOverlay() {
   }
 }
 
+void RuntimeCoordinator::bringBackPrompt() {
+  dismissedPendingID_.reset();
+  syncPromptOverlay();
+}
+
 void RuntimeCoordinator::presentHUD() {
   parts_.hudController->show(parts_.handEngine, parts_.gestureController, front() != nullptr,
                              !front() || frontHookConnected());

@@ -388,6 +388,7 @@ void AppContainer::installRuntimeCallbacks() {
   runtime_->onProactiveDictation = [this](const QString& text) { commandRouter_->route(text, QStringLiteral("gesto")); };
   runtime_->startCropHandler = [this] { startFrameSelect(); };
   runtime_->toggleCockpitHandler = [this] { toggleCockpit(); };
+  runtime_->showCCHandler = [this] { showClaudeTerminal(); };
 }
 
 void AppContainer::installDecisionKeys() {

@@ -7,7 +7,9 @@
 #include "actuation/global_hot_keys.h"
 #include "platform/input/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
+#include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
+#include "decisions/app_state.h"
 #include "kit/toaster.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "screen/view/frame_select_controller.h"
@@ -115,7 +117,22 @@ void AppContainer::setMode(const QString& permissionMode) {
   logRadialAction(QStringLiteral("setMode"), {{QStringLiteral("mode"), permissionMode}});
 }
 
-void AppContainer::showClaudeTerminal() { logRadialAction(QStringLiteral("showClaudeTerminal")); }
+void AppContainer::showClaudeTerminal() {
+  // The agent of the front decision runs in one of the cockpit's cards, or nowhere this app can show.
+  const QList<PendingDecision>& pending = appState_->pending();
+  std::optional<QUuid> card;
+  if (!pending.isEmpty()) {
+    const QHash<QUuid, LiveSession>& matched = cockpitOverlay_->store().resolved();
+    for (auto it = matched.cbegin(); it != matched.cend() && !card; ++it)
+      if (!pending.first().sessionId.isEmpty() && it->sessionId == pending.first().sessionId) card = it.key();
+  }
+  if (!card) {
+    Toaster::shared().show(localized(QStringLiteral("Claude Session Not Found")), Toaster::Style::error);
+    return;
+  }
+  openCockpit();
+  cockpitOverlay_->cardFocus().focusCard(card);
+}
 
 void AppContainer::startTalkFromMenu(const QString& target) {
   logRadialAction(QStringLiteral("startTalk"), {{QStringLiteral("target"), target}});

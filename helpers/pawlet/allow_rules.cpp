@@ -41,23 +41,96 @@ bool ruleMatches(std::string_view tool, std::string_view command, std::string_vi
   return command == pattern;
 }
 
-bool isPlainCommand(std::string_view command) {
-  if (command.find_first_of(";&|`><\n\r") != std::string_view::npos) return false;
-  return command.find("$(") == std::string_view::npos;
+std::optional<std::vector<std::string>> subCommands(std::string_view command) {
+  std::vector<std::string> parts;
+  std::string current;
+  auto endPart = [&]() {
+    const size_t first = current.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    parts.push_back(current.substr(first, current.find_last_not_of(" \t") - first + 1));
+    current.clear();
+    return true;
+  };
+  char quote = 0;              // the open quote, if any
+  bool afterOperator = false;  // an operator ended the last part and nothing followed yet
+  for (size_t i = 0; i < command.size(); ++i) {
+    const char c = command[i];
+    const char next = i + 1 < command.size() ? command[i + 1] : '\0';
+    if (quote == '\'') {
+      if (c == '\'') quote = 0;
+      current += c;
+      continue;
+    }
+    if (c == '\\' && (next == '\0' || next == '\n')) return std::nullopt;  // a continued line
+    if (c == '\\') {
+      current += c;
+      current += next;
+      ++i;
+      continue;
+    }
+    // Substitutions run inside double quotes too.
+    if (c == '`' || (c == '$' && next == '(')) return std::nullopt;
+    if (quote == '"') {
+      if (c == '"') quote = 0;
+      current += c;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      current += c;
+      continue;
+    }
+    if (c == '<' || c == '>') return std::nullopt;
+    const bool twoCharacter = (c == '&' || c == '|') && next == c;
+    if (c == '&' && !twoCharacter) return std::nullopt;
+    if (c == '\n' || c == '\r') {
+      endPart();  // a blank line separates nothing
+      continue;
+    }
+    if (c == ';' || c == '|' || c == '&') {
+      if (!endPart()) return std::nullopt;
+      afterOperator = true;
+      if (twoCharacter) ++i;
+      continue;
+    }
+    if (c != ' ' && c != '\t') afterOperator = false;
+    current += c;
+  }
+  // The line may end with a line break, never with an operator.
+  if (quote != 0 || (!endPart() && (parts.empty() || afterOperator))) return std::nullopt;
+  return parts;
 }
+
+namespace {
+
+// The first rule of `rules` that covers the tool and command text.
+const std::string* coveringRule(const std::vector<std::string>& rules, const std::string& tool,
+                                std::string_view command) {
+  for (const std::string& rule : rules)
+    if (ruleMatches(tool, command, rule)) return &rule;
+  return nullptr;
+}
+
+}  // namespace
 
 std::optional<std::string> checkAllow(const std::string& home, const std::string& cwd,
                                       const std::string& tool, const std::string& command) {
-  std::unordered_set<std::string> tried;
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> rules;
   const std::string files[] = {cwd + "/.claude/settings.local.json", home + "/.claude/settings.json",
                                cwd + "/.claude/settings.json"};
-  for (const std::string& file : files) {
-    for (std::string& rule : allowRules(file)) {
-      if (rule.empty() || !tried.insert(rule).second) continue;
-      if (ruleMatches(tool, command, rule)) return rule;
-    }
+  for (const std::string& file : files)
+    for (std::string& rule : allowRules(file))
+      if (!rule.empty() && seen.insert(rule).second) rules.push_back(std::move(rule));
+  const std::optional<std::vector<std::string>> parts = subCommands(command);
+  if (!parts) return std::nullopt;
+  const std::string* first = nullptr;
+  for (const std::string& part : *parts) {
+    const std::string* rule = coveringRule(rules, tool, part);
+    if (!rule) return std::nullopt;
+    if (!first) first = rule;
   }
-  return std::nullopt;
+  return *first;
 }
 
 }  // namespace AllowRules

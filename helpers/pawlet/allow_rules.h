@@ -17,13 +17,17 @@ std::vector<std::string> allowRules(const std::string& path);
 // prefix or starts with it and a blank, or for "prefix*" starts with the prefix.
 bool ruleMatches(std::string_view tool, std::string_view command, std::string_view rule);
 
-// Whether the command text is one plain command: no shell control operators, substitutions,
-// redirections or line breaks (; & | ` $( > < newline). Only such a text may be allowed by a
-// rule, so that "Bash(git log *)" never lets "git log; rm -rf ~" through.
-bool isPlainCommand(std::string_view command);
+// The sub-commands of a command line, split at the control operators &&, ||, ; and | and at line
+// breaks outside quotes, each trimmed of blanks. Nothing when a part is empty, a quote is left open,
+// or the line substitutes a command ($( ), ` `, <( ), >( )), runs one in the background (a single
+// &) or redirects (< or >): such a line is never allowed by a rule, so that "Bash(git log *)"
+// never lets "git log > ~/.bashrc" through.
+std::optional<std::vector<std::string>> subCommands(std::string_view command);
 
 // The first rule that covers the request, from the project's local settings, then the user's
-// settings under `home`, then the project's shared settings; each rule text tried once.
+// settings under `home`, then the project's shared settings; each rule text tried once. Every
+// sub-command must be covered by a rule, as the agent checks a compound command; the rule of the
+// first is returned. A line `subCommands` refuses is never covered.
 std::optional<std::string> checkAllow(const std::string& home, const std::string& cwd,
                                       const std::string& tool, const std::string& command);
 

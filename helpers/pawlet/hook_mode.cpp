@@ -42,6 +42,15 @@ std::string answerOf(const std::optional<json>& reply) {
   return reply ? JsonMembers::textOrEmpty(*reply, "decision") : std::string();
 }
 
+// The rules the app's prompt showed: "permission_rules" for a compound command, else "permission_rule".
+std::vector<std::string> appRules(const json& reply) {
+  std::vector<std::string> rules;
+  for (const json& rule : memberOfType(reply, "permission_rules", json::value_t::array, json::array()))
+    if (rule.is_string()) rules.push_back(rule.get<std::string>());
+  if (rules.empty()) rules.push_back(JsonMembers::textOrEmpty(reply, "permission_rule"));
+  return rules;
+}
+
 std::string printed(const json& output) { return DecisionOutput::encode(output).value_or(std::string()); }
 
 std::string question(const Config& config, const json& input, const json& toolInput) {
@@ -54,11 +63,9 @@ std::string question(const Config& config, const json& input, const json& toolIn
 std::string permission(const Config& config, const json& input, const json& toolInput) {
   const std::string tool = JsonMembers::textOrEmpty(input, "tool_name");
   const std::string cwd = JsonMembers::textOrEmpty(input, "cwd");
-  // Only the real command text may meet a rule, never the description that stands in for it,
-  // and only when it is one plain command.
+  // Only the real command text may meet a rule, never the description that stands in for it.
   const std::string command = JsonMembers::textOrEmpty(toolInput, "command");
-  if (!cwd.empty() && !command.empty() && AllowRules::isPlainCommand(command) &&
-      AllowRules::checkAllow(config.home, cwd, tool, command))
+  if (!cwd.empty() && !command.empty() && AllowRules::checkAllow(config.home, cwd, tool, command))
     return printed(DecisionOutput::allowOutput());
 
   const std::optional<json> reply = askApp(config, input, config.waitSeconds);
@@ -68,8 +75,7 @@ std::string permission(const Config& config, const json& input, const json& tool
     // The agent keeps the rules itself (in the project's local settings) when they come back in
     // the allow decision: the rule the app's prompt showed, and the agent's own local suggestions.
     const json suggestions = memberOfType(input, "permission_suggestions", json::value_t::array, json::array());
-    return printed(DecisionOutput::allowOutput(
-        PermissionUpdates::forAllowAlways(suggestions, JsonMembers::textOrEmpty(*reply, "permission_rule"))));
+    return printed(DecisionOutput::allowOutput(PermissionUpdates::forAllowAlways(suggestions, appRules(*reply))));
   }
   if (decision == "deny") {
     const std::string message = JsonMembers::textOrEmpty(*reply, "message");

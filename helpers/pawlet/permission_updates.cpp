@@ -69,13 +69,16 @@ json localRuleSuggestions(const json& suggestions) {
   return kept;
 }
 
-json forAllowAlways(const json& suggestions, const std::string& appRule) {
+json forAllowAlways(const json& suggestions, const std::vector<std::string>& appRules) {
   json updates = localRuleSuggestions(suggestions);
   std::set<std::string> carried;
   for (const json& update : updates)
     for (const json& rule : update["rules"]) carried.insert(*ruleText(rule));
-  if (const std::optional<json> rule = ruleObject(appRule); rule && !carried.count(*ruleText(*rule)))
-    updates.push_back(addRules(json::array({*rule})));
+  json added = json::array();
+  for (const std::string& appRule : appRules)
+    if (const std::optional<json> rule = ruleObject(appRule); rule && carried.insert(*ruleText(*rule)).second)
+      added.push_back(*rule);
+  if (!added.empty()) updates.push_back(addRules(std::move(added)));
   return updates;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace PermissionUpdates {
 
@@ -25,9 +26,9 @@ std::optional<std::string> ruleText(const nlohmann::json& rule);
 // is left out, and anything but an array gives an empty array.
 nlohmann::json localRuleSuggestions(const nlohmann::json& suggestions);
 
-// For an "allow always": the local rule suggestions, plus the app's rule (the one its prompt
-// showed) in the local settings when no suggestion already carries it. An empty array when
-// neither gives a rule.
-nlohmann::json forAllowAlways(const nlohmann::json& suggestions, const std::string& appRule);
+// For an "allow always": the local rule suggestions, plus the app's rules (the ones its prompt
+// showed: one per sub-command of a compound command) in the local settings, each when no
+// suggestion already carries it. An empty array when neither gives a rule.
+nlohmann::json forAllowAlways(const nlohmann::json& suggestions, const std::vector<std::string>& appRules);
 
 }  // namespace PermissionUpdates

@@ -56,6 +56,11 @@ class Pawlet {
   Pawlet& operator=(const Pawlet&) = delete;
 
   bool finished() { return process_.state() == QProcess::NotRunning; }
+  // The hook command ends without an answer, as when the agent is stopped.
+  void kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
   int exitCode() const { return process_.exitCode(); }
   // Everything it printed (read once it has finished).
   QByteArray printed() {

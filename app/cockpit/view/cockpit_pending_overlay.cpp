@@ -3,16 +3,19 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "decisions/app_state.h"
 #include "decisions/policy.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/click_press.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 
@@ -39,6 +42,26 @@ QLabel* plainLabel(QWidget* parent, const QFont& font, const QColor& color, cons
   label->setText(text);
   return label;
 }
+
+// The overlay's header, the card's mark of a waiting decision: a click on it asks for the floating
+// prompt, also after the prompt was dismissed.
+class PendingPromptMark : public QWidget {
+ public:
+  explicit PendingPromptMark(std::function<void()> onClick, QWidget* parent)
+      : QWidget(parent), onClick_(std::move(onClick)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { click_.press(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (click_.release(event, rect()) && onClick_) onClick_();
+  }
+
+ private:
+  std::function<void()> onClick_;
+  ClickPress click_;
+};
 
 }  // namespace
 
@@ -95,25 +118,29 @@ void CockpitPendingOverlay::rebuild() {
 }
 
 void CockpitPendingOverlay::addHeader() {
-  auto* header = new QHBoxLayout;
+  auto* mark = new PendingPromptMark([this] { if (appState_) appState_->requestPrompt(); }, content_);
+  mark->setObjectName(QStringLiteral("pendingMark"));
+  mark->setToolTip(localized(QStringLiteral("Cockpit Pending Show Prompt")));
+  auto* header = new QHBoxLayout(mark);
+  header->setContentsMargins(0, 0, 0, 0);
   header->setSpacing(4);
   const bool question = decision_->kind == PendingDecision::Kind::question;
   header->addWidget(new SymbolView(question ? QStringLiteral("questionmark.circle.fill") : QStringLiteral("hand.raised.fill"),
-                                   11, Theme::Colors::always, content_));
+                                   11, Theme::Colors::always, mark));
   QFont semibold = DisplayFonts::system(11);
   semibold.setWeight(QFont::DemiBold);
-  QLabel* tool = plainLabel(content_, semibold, Theme::Colors::textPrimary(), boundedText(decision_->toolName, 80));
+  QLabel* tool = plainLabel(mark, semibold, Theme::Colors::textPrimary(), boundedText(decision_->toolName, 80));
   tool->setObjectName(QStringLiteral("pendingTool"));
   tool->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(tool, 1);
   if (isDisconnected()) {
-    QLabel* gone = plainLabel(content_, DisplayFonts::system(9), Theme::Colors::deny(),
+    QLabel* gone = plainLabel(mark, DisplayFonts::system(9), Theme::Colors::deny(),
                               localized(QStringLiteral("Hook Disconnected - Answer in Claude")));
     gone->setObjectName(QStringLiteral("pendingDisconnected"));
     gone->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(gone);
   }
-  static_cast<QVBoxLayout*>(content_->layout())->addLayout(header);
+  static_cast<QVBoxLayout*>(content_->layout())->addWidget(mark);
 }
 
 void CockpitPendingOverlay::addSummary() {

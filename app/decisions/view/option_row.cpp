@@ -33,12 +33,14 @@ OptionRow::OptionRow(QWidget* parent)
 
 void OptionRow::setSpec(const RowSpec& spec) {
   const bool textChanged = spec.title != spec_.title || spec.subtitle != spec_.subtitle ||
+                           spec.subtitleLines != spec_.subtitleLines ||
                            spec.selected.has_value() != spec_.selected.has_value();
   const RowSpec old = spec_;
   spec_ = spec;
   if (old.progress != spec.progress) progress_.moveTo(spec.progress, isVisible());
   highlight_.moveTo(spec.highlighted ? 1 : 0, isVisible());
   if (textChanged) updateGeometry();
+  if (old.help != spec.help) setToolTip(spec.help);
   update();
 }
 
@@ -51,7 +53,8 @@ qreal OptionRow::textWidth(int width) const {
 int OptionRow::heightForWidth(int width) const {
   const qreal w = textWidth(width);
   qreal text = PlainTextPainter::height(spec_.title, optionTitleFont(), w, 0);
-  if (!spec_.subtitle.isEmpty()) text += 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, 4);
+  if (!spec_.subtitle.isEmpty())
+    text += 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, spec_.subtitleLines);
   return qCeil(qMax(kBadge, text) + 2 * kPadY);
 }
 
@@ -94,13 +97,14 @@ void OptionRow::paintEvent(QPaintEvent*) {
   const qreal w = textWidth(width());
   const qreal titleHeight = PlainTextPainter::height(spec_.title, optionTitleFont(), w, 0);
   const qreal subtitleHeight =
-      spec_.subtitle.isEmpty() ? 0 : 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, 4);
+      spec_.subtitle.isEmpty() ? 0 : 2 + PlainTextPainter::height(spec_.subtitle, subtitleFont(), w, spec_.subtitleLines);
   qreal y = (r.height() - titleHeight - subtitleHeight) / 2;
   PlainTextPainter::draw(painter, QRectF(x, y, w, titleHeight), spec_.title, optionTitleFont(),
                          Theme::Colors::textPrimary(), 0);
   if (!spec_.subtitle.isEmpty())
     PlainTextPainter::draw(painter, QRectF(x, y + titleHeight + 2, w, subtitleHeight), spec_.subtitle,
-                           subtitleFont(), Theme::Colors::textSecondary(), 4);
+                           subtitleFont(), Theme::Colors::textSecondary(), spec_.subtitleLines,
+                           PlainTextPainter::Elide::middle);
 
   if (spec_.selected) {
     const qreal s = checkSize();

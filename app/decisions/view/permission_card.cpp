@@ -100,6 +100,8 @@ bool PermissionCard::rowAnswers(const State& s, int number) {
 
 QString PermissionCard::keptRuleSubtitle(const PendingDecision& decision) {
   // The rule the agent will keep for an allow always; without one, nothing is kept.
+  if (!decision.standingPermissionRules.isEmpty())
+    return localizedFormat(QStringLiteral("Rule Prefix"), {decision.standingPermissionRules.join(QStringLiteral(", "))});
   if (decision.standingPermissionRule && !decision.standingPermissionRule->isEmpty())
     return localizedFormat(QStringLiteral("Rule Prefix"), {*decision.standingPermissionRule});
   return localized(QStringLiteral("No Rule Kept"));
@@ -116,7 +118,12 @@ QList<RowSpec> PermissionCard::rowSpecs(const State& s) {
     const bool blocked = s.blockedPattern.has_value() && Decisions::resolvesAsAllow(option.decision);
     const bool keyHeld = !blocked && s.keyHoldOptionIndex && *s.keyHoldOptionIndex == option.number - 1;
     if (blocked) spec.subtitle = localized(QStringLiteral("Blocked By Denylist"));
-    else if (option.decision == Decision::allowAlways) spec.subtitle = keptRuleSubtitle(s.decision);
+    else if (option.decision == Decision::allowAlways) {
+      // A rule may be a whole long command: one line cut in the middle, the whole rule in the tooltip.
+      spec.subtitle = keptRuleSubtitle(s.decision);
+      spec.subtitleLines = 1;
+      spec.help = spec.subtitle;
+    }
     else spec.subtitle = option.subtitle;
     if (holding == option.decision) spec.progress = s.holdProgress;
     else if (keyHeld) spec.progress = s.keyHoldProgress;

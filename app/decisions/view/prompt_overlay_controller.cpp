@@ -94,6 +94,8 @@ void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngi
   panel->setObjectName(QStringLiteral("PromptOverlayPanel"));
   panel->setWindowTitle(QStringLiteral("Ambrel Decision"));
   panel->resize(760, 160);
+  // The panel seldom holds the focus; its header buttons' tooltips show all the same.
+  panel->setAttribute(Qt::WA_AlwaysShowToolTips);
   QPointer<PromptOverlayController> self(this);
   auto forward = [self](std::function<void()> PromptOverlayController::*member) {
     return [self, member] {

@@ -14,6 +14,7 @@
 #include "decisions/view/header_bar.h"
 #include "decisions/view/permission_card.h"
 #include "decisions/view/permission_feedback_row.h"
+#include "decisions/view/press_arming.h"
 #include "decisions/view/question_card.h"
 #include "decisions/view/question_card_model.h"
 #include "decisions/view/typed_answer_row.h"
@@ -39,7 +40,7 @@ PromptOverlayView::PromptOverlayView(AppState* appState, HandEngine* handEngine,
     : QWidget(parent), appState_(appState), handEngine_(handEngine), gestureController_(gestureController),
       dictation_(dictation), policy_(std::move(policy)), scroll_(new QScrollArea(this)), content_(new QWidget),
       permissionCard_(new PermissionCard(content_)), questionCard_(new QuestionCard(content_)),
-      queue_(new QueueStrip(content_)) {
+      queue_(new QueueStrip(content_)), arming_(new PressArming(content_)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -119,6 +120,7 @@ void PromptOverlayView::refresh() {
   surface.setColor(QPalette::Window, Theme::Colors::elevated());
   scroll_->viewport()->setPalette(surface);
   const PendingDecision& front = pending.first();
+  if (!frontId_ || *frontId_ != front.id) arming_->restart();
   if (frontId_ && *frontId_ != front.id) {
     permFeedback_.clear();
     commandHeight_ = 0;
@@ -254,6 +256,10 @@ void PromptOverlayView::submitFeedback() {
 void PromptOverlayView::resizeEvent(QResizeEvent*) {
   scroll_->setGeometry(rect().adjusted(kFramePadX, kFramePadY, -kFramePadX, -kFramePadY));
 }
+
+bool PromptOverlayView::isArmed() const { return arming_->isArmed(); }
+
+void PromptOverlayView::showEvent(QShowEvent*) { arming_->restart(); }
 
 void PromptOverlayView::paintEvent(QPaintEvent*) {
   if (!appState_ || appState_->pending().isEmpty()) return;

@@ -2,7 +2,8 @@
 // common frame (glass surface, a border in the card's colour, scrolling when taller than the
 // screen allows), then the strip of decisions waiting behind it. It reads the observed stores and
 // redraws when they change; its own state is the typed feedback and the measured command height,
-// both reset when the front decision changes.
+// both reset when the front decision changes. Pointer presses wait a moment after it shows or its
+// front decision changes.
 #pragma once
 
 #include <QColor>
@@ -21,6 +22,7 @@ class GestureController;
 class HandEngine;
 class HeaderBar;
 class PermissionCard;
+class PressArming;
 class QScrollArea;
 class QuestionCard;
 struct QuestionCardState;
@@ -48,6 +50,9 @@ class PromptOverlayView : public QWidget {
   PermissionCard* permissionCard() const { return permissionCard_; }
   QuestionCard* questionCard() const { return questionCard_; }
   QueueStrip* queueStrip() const { return queue_; }
+  // False for a short while after the panel shows or its front decision changes: pointer presses
+  // on the cards are ignored and they are drawn faded.
+  bool isArmed() const;
 
   // The user pressed into a text field: the panel must take keyboard focus.
   std::function<void()> onTextFieldPressed;
@@ -57,6 +62,7 @@ class PromptOverlayView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
@@ -86,4 +92,5 @@ class PromptOverlayView : public QWidget {
   PermissionCard* permissionCard_;
   QuestionCard* questionCard_;
   QueueStrip* queue_;
+  PressArming* arming_;
 };

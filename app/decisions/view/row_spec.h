@@ -12,6 +12,8 @@ struct RowSpec {
   int number = 0;      // the digit in the badge
   QString title;
   QString subtitle;    // empty: no second line
+  int subtitleLines = 4;  // wrapped onto at most this many lines; one line is cut in the middle
+  QString help;        // the row's tooltip (empty: none)
   Theme::DynamicColor tint;
   double progress = 0; // hold fill, 0 to 1 of the row's width
   bool highlighted = false;

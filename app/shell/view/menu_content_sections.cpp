@@ -18,6 +18,7 @@
 #include "kit/widgets/symbol_view.h"
 #include "shell/view/menu_content_view.h"
 #include "shell/view/menu_section.h"
+#include "decisions/app_state.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "shell/app_container.h"
 #include "kit/display_fonts.h"
@@ -147,6 +148,7 @@ MenuSection* MenuContentView::buildDecisionSection() {
     if (!container_) return;
     QSettings().remove(AppContainer::kPromptAnchor);
     container_->promptOverlayController()->relayout();
+    container_->appState()->requestPrompt();  // also after the prompt was dismissed
   });
   auto* recenterRow = hRow(section);
   recenterRow->layout()->addWidget(recenter);

@@ -151,6 +151,7 @@ void MenuContentView::buildPendingAndStatus() {
   pendingLabel_->setAlignment(Qt::AlignCenter);
   pendingLabel_->setFont(DisplayFonts::system(13));
   pendingLabel_->setContentsMargins(0, 4, 0, 4);
+  pendingLabel_->installEventFilter(this);
   layout->addWidget(pendingLabel_);
   auto* divider = new QFrame(this);
   divider->setObjectName(QStringLiteral("divider"));
@@ -162,6 +163,20 @@ void MenuContentView::buildPendingAndStatus() {
   hookStatus_->setWordWrap(true);
   hookStatus_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   layout->addWidget(hookStatus_);
+}
+
+bool MenuContentView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != pendingLabel_ || !container_) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress) {
+    pendingClick_.press(static_cast<QMouseEvent*>(event));
+    return true;
+  }
+  if (event->type() != QEvent::MouseButtonRelease) return false;
+  if (pendingClick_.release(static_cast<QMouseEvent*>(event), pendingLabel_->rect()) && !container_->appState()->pending().isEmpty()) {
+    if (dismiss_) dismiss_();
+    container_->appState()->requestPrompt();
+  }
+  return true;
 }
 
 void MenuContentView::buildBottomRow() {
@@ -273,6 +288,7 @@ void MenuContentView::refreshPending() {
   const QString text = pendingSummary(count, QLocale());
   pendingLabel_->setText(text);
   PlainLabel::setTextColor(pendingLabel_, count == 0 ? Theme::Colors::textTertiary() : Theme::Colors::accent());
+  pendingLabel_->setCursor(count == 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
   if (text != lastSummary_) {
     lastSummary_ = text;
     Q_EMIT pendingSummaryChanged(text);

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class AppContainer;
 class MenuSection;
 class QAbstractButton;
@@ -55,6 +57,10 @@ class MenuContentView : public QWidget {
 
  Q_SIGNALS:
   void pendingSummaryChanged(const QString& text);
+
+ protected:
+  // A click on the pending row brings the prompt back with the front decision.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildHeader();
@@ -108,5 +114,6 @@ class MenuContentView : public QWidget {
   QWidget* updateHeldRow_ = nullptr;
   QLabel* updateHeldText_ = nullptr;
   QLabel* pendingLabel_ = nullptr;
+  ClickPress pendingClick_;
   QLabel* hookStatus_ = nullptr;
 };

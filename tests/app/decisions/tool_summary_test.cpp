@@ -74,62 +74,70 @@ TEST(ToolSummaryTest, FirstLine) {
 struct RuleCase {
   const char* tool;
   const char* input;
-  std::optional<const char*> rule;
+  QStringList rules;
 };
 
 TEST(PermissionRuleBuilderTest, HeuristicRuleTable) {
   const RuleCase cases[] = {
-      {"Bash", R"({"command":"# build it\n\nmake -j4 all"})", "Bash(make -j4 all)"},
-      {"Bash", R"({"command":"  # only\n# comments\n"})", "Bash"},
-      {"Bash", R"({"command":"cd /x\n\nmake\n"})", "Bash(cd /x\n\nmake)"},
-      {"Bash", R"({"description":"no command"})", "Bash"},
-      {"Bash", nullptr, "Bash"},
-      {"Edit", R"({"file_path":"/a/b/c/deep.h"})", "Edit(//a/b/c/deep.h)"},
-      {"Write", R"({"file_path":"/a/new.txt"})", "Edit(//a/new.txt)"},
-      {"MultiEdit", R"({"file_path":"src/relative.h"})", "Edit(src/relative.h)"},
-      {"Write", R"({"file_path":" /spaced "})", "Edit( /spaced )"},
-      {"MultiEdit", R"({"file_path":""})", "MultiEdit"},
-      {"Read", R"({"file_path":"/x"})", "Read"},
-      {"mcp__x__y", R"({"title":"t"})", "mcp__x__y"},
-      {"", R"({"command":"ls"})", std::nullopt},
+      {"Bash", R"({"command":"# build it\n\nmake -j4 all"})", {"Bash(make -j4 all)"}},
+      {"Bash", R"({"command":"  # only\n# comments\n"})", {"Bash"}},
+      {"Bash", R"({"description":"no command"})", {"Bash"}},
+      {"Bash", nullptr, {"Bash"}},
+      // The agent allows a compound command by one rule per sub-command, and keeps none for a
+      // redirection or a substitution.
+      {"Bash", R"({"command":"cd /x\n\nmake\n"})", {"Bash(cd /x)", "Bash(make)"}},
+      {"Bash", R"({"command":"touch a && touch b || touch a"})", {"Bash(touch a)", "Bash(touch b)"}},
+      {"Bash", R"({"command":"touch a; touch b | wc -l"})", {"Bash(touch a)", "Bash(touch b)", "Bash(wc -l)"}},
+      {"Bash", R"({"command":"echo 'a && b' \"c | d\""})", {"Bash(echo 'a && b' \"c | d\")"}},
+      {"Bash", R"({"command":"echo agent-was-here > allowed.txt && cat allowed.txt"})", {}},
+      {"Bash", R"J({"command":"git log $(id)"})J", {}},
+      {"Bash", R"({"command":"sleep 9 &"})", {}},
+      {"Bash", R"({"command":"touch a &&"})", {}},
+      {"Edit", R"({"file_path":"/a/b/c/deep.h"})", {"Edit(//a/b/c/deep.h)"}},
+      {"Write", R"({"file_path":"/a/new.txt"})", {"Edit(//a/new.txt)"}},
+      {"MultiEdit", R"({"file_path":"src/relative.h"})", {"Edit(src/relative.h)"}},
+      {"Write", R"({"file_path":" /spaced "})", {"Edit( /spaced )"}},
+      {"MultiEdit", R"({"file_path":""})", {"MultiEdit"}},
+      {"Read", R"({"file_path":"/x"})", {"Read"}},
+      {"mcp__x__y", R"({"title":"t"})", {"mcp__x__y"}},
+      {"", R"({"command":"ls"})", {}},
   };
   for (const RuleCase& c : cases) {
     const std::optional<QJsonObject> input =
         c.input ? std::optional<QJsonObject>(object(c.input)) : std::nullopt;
-    const auto rule = PermissionRuleBuilder::heuristicRule(QString::fromUtf8(c.tool), input);
-    if (c.rule)
-      EXPECT_EQ(rule, QString::fromUtf8(*c.rule)) << c.tool;
-    else
-      EXPECT_EQ(rule, std::nullopt) << c.tool;
+    EXPECT_EQ(PermissionRuleBuilder::heuristicRules(QString::fromUtf8(c.tool), input), c.rules)
+        << c.tool << " " << (c.input ? c.input : "");
   }
 }
 
-TEST(PermissionRuleBuilderTest, RuleFromSuggestions) {
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(std::nullopt), std::nullopt);
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(QJsonArray()), std::nullopt);
-  // The first entry is of another type; the second gives the rule.
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"([
+TEST(PermissionRuleBuilderTest, RulesFromSuggestions) {
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(std::nullopt), QStringList());
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(QJsonArray()), QStringList());
+  // The first entry is of another type; the second gives its rules, one per sub-command.
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(array(R"([
       {"type":"setMode","mode":"acceptEdits","destination":"session"},
-      {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"npm test"}],
+      {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"touch a *"},
+                                  {"toolName":"Bash","ruleContent":""},
+                                  {"toolName":"Bash","ruleContent":"touch b *"}],
        "behavior":"allow","destination":"localSettings"}])")),
-            QStringLiteral("Bash(npm test)"));
-  // Only the first rule of a suggestion counts; an empty or mistyped content skips to the next
-  // suggestion, a missing one means the whole tool.
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"json([
+            (QStringList{"Bash(touch a *)", "Bash(touch b *)"}));
+  // A suggestion whose first rule has an empty or mistyped content is skipped; a missing one
+  // means the whole tool.
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(array(R"json([
       {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":""},
                                   {"toolName":"Bash","ruleContent":"ls"}]},
       {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":7}]},
       {"type":"addRules","rules":[{"ruleContent":"ls"}]},
       {"type":"addRules","rules":[]},
       {"type":"addRules","rules":["Bash(ls)"]}])json")),
-            std::nullopt);
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"json([
+            QStringList());
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(array(R"json([
       {"type":"addRules","rules":[{"toolName":"Bash","ruleContent":""}]},
       {"type":"addRules","rules":[{"toolName":"mcp__ambrel__list_sessions"}],"destination":"localSettings"}])json")),
-            QStringLiteral("mcp__ambrel__list_sessions"));
-  EXPECT_EQ(PermissionRuleBuilder::ruleFromSuggestions(array(R"([
+            QStringList{"mcp__ambrel__list_sessions"});
+  EXPECT_EQ(PermissionRuleBuilder::rulesFromSuggestions(array(R"([
       3, {"type":"addRules","rules":[{"toolName":"WebFetch","ruleContent":"domain:qt.io"}]}])")),
-            QStringLiteral("WebFetch(domain:qt.io)"));
+            QStringList{"WebFetch(domain:qt.io)"});
 }
 
 TEST(PermissionRuleBuilderTest, BashCommandBodyKeepsInnerLines) {

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include "shell/app_container.h"
+#include "app/cockpit/store_fixture.h"
+#include "card/cockpit_session.h"
 #include "bridge/session_query_server.h"
 #include "usage/usage_store.h"
 #include "decisions/app_state.h"
@@ -330,6 +332,41 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   container.updater()->installNow();
   EXPECT_TRUE(installed);
   UpdaterController::workingAgents() = [] { return 0; };
+}
+
+// The prompt's locate button: the card whose agent asks comes forward with the keyboard; a session
+// no card runs gets the toast.
+TEST_F(AppContainerTest, TheLocateButtonShowsTheCardOfTheAskingAgent) {
+  AppContainer container(noHelper_.path());
+  QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
+  CockpitStore& store = container.cockpitOverlay()->store();
+  store.pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.newShell();
+  store.newShell();
+  ASSERT_EQ(store.sessions().size(), 2);
+  CockpitSession* asking = store.sessions().last();
+  LiveSession live;
+  live.sessionId = QStringLiteral("5f1c2a9e-0b7d-4c1e-9a2b-3c4d5e6f7a8b");  // bashRequest's
+  CockpitStoreProbe::setResolved(store, {{asking->id(), live}});
+
+  overlaytest::HookClient elsewhere(overlaytest::bashRequest(QStringLiteral("ls"), QStringLiteral("/tmp"),
+                                                             QStringLiteral("0b7d5f1c-0000-4c1e-9a2b-3c4d5e6f7a8b")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
+  container.showClaudeTerminal();
+  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kSlowWait));
+  EXPECT_EQ(presented.first().first().toString(), localized(QStringLiteral("Claude Session Not Found")));
+  EXPECT_FALSE(container.cockpitOverlay()->window() && container.cockpitOverlay()->window()->isVisible());
+
+  container.appState()->resolve(container.appState()->pending().first(), Decision::deny);
+  overlaytest::HookClient fromCard(overlaytest::bashRequest(QStringLiteral("make")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
+  container.showClaudeTerminal();
+  ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
+  EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
+  EXPECT_EQ(store.revealTarget(), asking->id());
+  EXPECT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == asking->id(); }, kSlowWait));
+  EXPECT_EQ(presented.count(), 1);
+  container.quit();
 }
 
 // Lower layers reach the catalog, the cockpit file and the desktop only through what the container

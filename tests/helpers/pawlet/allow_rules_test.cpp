@@ -41,25 +41,34 @@ TEST(PawletAllowRules, RuleMatchingTable) {
         << c.rule << " / " << c.tool << " / " << c.command;
 }
 
-TEST(PawletAllowRules, OnlyOnePlainCommandMayBeAllowedByARule) {
-  const std::pair<const char*, bool> cases[] = {
-      {"git log --oneline", true},
-      {"npm run test -- --watch", true},
-      {"echo $HOME", true},
-      {"git log; rm -rf ~", false},
-      {"git log && rm -rf ~", false},
-      {"git log & rm -rf ~", false},
-      {"git log | sh", false},
-      {"git log || true", false},
-      {"git log `rm -rf ~`", false},
-      {"git log $(rm -rf ~)", false},
-      {"git log > ~/.bashrc", false},
-      {"git log < /etc/passwd", false},
-      {"git log\nrm -rf ~", false},
-      {"git log\rrm -rf ~", false},
-      {"cat <(rm -rf ~)", false},
+TEST(PawletAllowRules, ACommandLineSplitsIntoItsSubCommandsOrIsRefused) {
+  using Parts = std::vector<std::string>;
+  const std::pair<const char*, std::optional<Parts>> cases[] = {
+      {"git log --oneline", Parts{"git log --oneline"}},
+      {"echo $HOME", Parts{"echo $HOME"}},
+      {"touch a && touch b", Parts{"touch a", "touch b"}},
+      {"touch a || touch b", Parts{"touch a", "touch b"}},
+      {"touch a;touch b", Parts{"touch a", "touch b"}},
+      {"git log | sh", Parts{"git log", "sh"}},
+      {"git log\nrm -rf ~", Parts{"git log", "rm -rf ~"}},
+      {"cd /x\n\n  make\n", Parts{"cd /x", "make"}},
+      {"echo 'a && b' \"c; d\" e\\;f", Parts{"echo 'a && b' \"c; d\" e\\;f"}},
+      {"git log &&", std::nullopt},
+      {"git log && ", std::nullopt},
+      {"touch a &&\n touch b", Parts{"touch a", "touch b"}},
+      {"; ls", std::nullopt},
+      {"git log & rm -rf ~", std::nullopt},
+      {"git log `rm -rf ~`", std::nullopt},
+      {"git log $(rm -rf ~)", std::nullopt},
+      {"echo \"$(rm -rf ~)\"", std::nullopt},
+      {"echo '$(kept)'", Parts{"echo '$(kept)'"}},
+      {"git log > ~/.bashrc", std::nullopt},
+      {"git log < /etc/passwd", std::nullopt},
+      {"cat <(rm -rf ~)", std::nullopt},
+      {"echo 'open", std::nullopt},
+      {"", std::nullopt},
   };
-  for (const auto& [command, plain] : cases) EXPECT_EQ(AllowRules::isPlainCommand(command), plain) << command;
+  for (const auto& [command, parts] : cases) EXPECT_EQ(AllowRules::subCommands(command), parts) << command;
 }
 
 class PawletCheckAllow : public ::testing::Test {
@@ -101,6 +110,26 @@ TEST_F(PawletCheckAllow, TheFirstCoveringRuleWinsAndBrokenFilesGiveNoRules) {
   write(shared(), R"J({"permissions":{"allow":["", "Bash(ls)"]}})J");
   EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", "ls"), "Bash(ls)");
   EXPECT_TRUE(AllowRules::allowRules(project + "/missing.json").empty());
+}
+
+// The agent allows a compound command when a rule covers each of its sub-commands; so does pawlet.
+TEST_F(PawletCheckAllow, ACompoundCommandNeedsARuleForEverySubCommand) {
+  write(local(), R"J({"permissions":{"allow":["Bash(touch a *)", "Bash(touch b)"]}})J");
+  write(user(), R"J({"permissions":{"allow":["Bash(git log *)"]}})J");
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"touch a && touch b", "Bash(touch a *)"},
+      {"touch a -c; touch b", "Bash(touch a *)"},
+      {"touch b | git log -p", "Bash(touch b)"},
+      {"touch a || rm -rf ~", std::nullopt},
+      {"touch a && touch b > ~/.bashrc", std::nullopt},
+      {"git log $(touch a)", std::nullopt},
+  };
+  for (const auto& [command, rule] : cases)
+    EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", command), rule) << command;
+  // Not even the whole tool's rule lets a substitution or a redirection through.
+  write(shared(), R"J({"permissions":{"allow":["Bash"]}})J");
+  EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", "touch a && touch c"), "Bash(touch a *)");
+  EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", "ls > x"), std::nullopt);
 }
 
 }  // namespace

@@ -133,6 +133,17 @@ TEST_F(PawletHook, AllowAlwaysLeavesTheSettingsFilesToTheAgent) {
       {{{"type", "addRules"}, {"destination", "localSettings"}, {"rules", json::array({{{"ruleContent", "ls"}}})}},
        {{"type", "brandNew"}, {"destination", "localSettings"}}});
   EXPECT_EQ(json::parse(hook(odd)), allowKeeping({{{"toolName", "Bash"}, {"ruleContent", "rm -rf node_modules"}}}));
+
+  // A compound command: one rule per sub-command, from "permission_rules" over "permission_rule".
+  replyWith(R"J({"decision":"allow_always","permission_rule":"Bash(touch a)",)J"
+            R"J("permission_rules":["Bash(touch a)","Bash(touch b)",7]})J");
+  json both = allowOutput();
+  both["hookSpecificOutput"]["decision"]["updatedPermissions"] = json::array(
+      {{{"type", "addRules"},
+        {"rules", json::array({{{"toolName", "Bash"}, {"ruleContent", "touch a"}}, {{"toolName", "Bash"}, {"ruleContent", "touch b"}}})},
+        {"behavior", "allow"},
+        {"destination", "localSettings"}}});
+  EXPECT_EQ(json::parse(hook(odd)), both);
 }
 
 TEST_F(PawletHook, NoLineANonObjectLineAndTheTimeOutPrintNothing) {
@@ -219,9 +230,9 @@ TEST_F(PawletHook, AnAllowRuleAnswersAPlainCommandWithoutTheApp) {
   EXPECT_EQ(server->connections(), 0);
 }
 
-TEST_F(PawletHook, CompoundCommandsDescriptionsAndMissingFoldersGoToTheApp) {
+TEST_F(PawletHook, UncoveredPartsDescriptionsAndMissingFoldersGoToTheApp) {
   PosixIo::makeFolders(project + "/.claude");
-  writeText(project + "/.claude/settings.local.json", R"J({"permissions":{"allow":["Bash(git log*)","Bash","Edit"]}})J");
+  writeText(project + "/.claude/settings.local.json", R"J({"permissions":{"allow":["Bash(git log*)","Edit"]}})J");
   ASSERT_TRUE(server->start());
   replyWith(R"J({"decision":"deny","message":"asked"})J");
   const json asked = denyOutput("asked");

@@ -66,27 +66,32 @@ TEST(PermissionUpdatesTest, AllowAlwaysSendsTheSuggestionsAndTheAppsRuleOnce) {
   struct Case {
     const char* name;
     json suggestions;
-    std::string appRule;
+    std::vector<std::string> appRules;
     json expected;
   };
   const json npm = local(json::array({{{"toolName", "Bash"}, {"ruleContent", "npm run *"}}}));
   const json mcp = local(json::array({{{"toolName", "mcp__ambrel__list_sessions"}}}));
   const Case cases[] = {
-      {"the agent's own rule", json::array({npm}), "Bash(npm run *)", json::array({npm})},
-      {"a whole MCP tool", json::array({mcp}), "mcp__ambrel__list_sessions", json::array({mcp})},
+      {"the agent's own rule", json::array({npm}), {"Bash(npm run *)"}, json::array({npm})},
+      {"a whole MCP tool", json::array({mcp}), {"mcp__ambrel__list_sessions"}, json::array({mcp})},
       {"touch: only session suggestions, the app's rule is kept",
        json::array({{{"type", "addDirectories"}, {"directories", {"/p"}}, {"destination", "session"}},
                     {{"type", "setMode"}, {"mode", "acceptEdits"}, {"destination", "session"}}}),
-       "Bash(touch x)", json::array({local(json::array({{{"toolName", "Bash"}, {"ruleContent", "touch x"}}}))})},
-      {"a rule of the app beside the agent's", json::array({npm}), "Bash(npm run build)",
+       {"Bash(touch x)"}, json::array({local(json::array({{{"toolName", "Bash"}, {"ruleContent", "touch x"}}}))})},
+      {"a rule of the app beside the agent's", json::array({npm}), {"Bash(npm run build)"},
        json::array({npm, local(json::array({{{"toolName", "Bash"}, {"ruleContent", "npm run build"}}}))})},
-      {"suggestions that are no list", json::object(), "Edit(//p/a.txt)",
+      {"suggestions that are no list", json::object(), {"Edit(//p/a.txt)"},
        json::array({local(json::array({{{"toolName", "Edit"}, {"ruleContent", "//p/a.txt"}}}))})},
-      {"no rule at all", json::array(), "", json::array()},
-      {"a malformed rule of the app", json::array(), "Bash(ls", json::array()},
+      {"no rule at all", json::array(), {""}, json::array()},
+      {"a malformed rule of the app", json::array(), {"Bash(ls"}, json::array()},
+      {"a pipe's rules, one per sub-command, once each", json::array(), {"Bash(touch a)", "Bash(touch b)", "Bash(touch a)"},
+       json::array({local(json::array({{{"toolName", "Bash"}, {"ruleContent", "touch a"}},
+                                       {{"toolName", "Bash"}, {"ruleContent", "touch b"}}}))})},
+      {"the agent's rules of a compound command", json::array({npm}), {"Bash(npm run *)", "Bash(npm run build)"},
+       json::array({npm, local(json::array({{{"toolName", "Bash"}, {"ruleContent", "npm run build"}}}))})},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PermissionUpdates::forAllowAlways(c.suggestions, c.appRule), c.expected) << c.name;
+    EXPECT_EQ(PermissionUpdates::forAllowAlways(c.suggestions, c.appRules), c.expected) << c.name;
 }
 
 }  // namespace

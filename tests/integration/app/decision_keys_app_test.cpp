@@ -222,6 +222,21 @@ TEST_F(DecisionKeysWithApp, EscapePassesTheRequestAndWithThePromptClosedReachesT
   EXPECT_EQ(second->state(), QProcess::Running);
 }
 
+TEST_F(DecisionKeysWithApp, AHeldEscapePassesOnlyTheFrontRequestThroughTheServersAutoRepeat) {
+  QProcess* first = askPermission(QStringLiteral("make deploy"));
+  QProcess* second = askPermission(QStringLiteral("make test"));
+  // A second of the X server's auto-repeat: the repeats never answer the next request.
+  type({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
+  EXPECT_EQ(decisionOf(answerOf(first))[QStringLiteral("behavior")].toString(), QStringLiteral("deny"));
+  QTest::qWait(1000);
+  EXPECT_EQ(second->state(), QProcess::Running) << debugLog().toStdString();
+  EXPECT_FALSE(desktop.findWindow(QStringLiteral("Ambrel Decision"), 10000).isEmpty()) << "the second still shows";
+  EXPECT_EQ(received(), QString()) << "the swallowed press's repeats are swallowed too";
+  // A new press passes the second.
+  type({"key", "Escape"});
+  EXPECT_TRUE(decisionOf(answerOf(second))[QStringLiteral("interrupt")].toBool());
+}
+
 TEST_F(DecisionKeysWithApp, AnotherClientCanTakeADigitOnlyWhileNoDecisionShows) {
   EXPECT_TRUE(probe->canGrab(kKeysymOne));
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));

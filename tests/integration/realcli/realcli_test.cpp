@@ -115,17 +115,31 @@ TEST_F(RealAgentCli, StopClearsTheSessionsHeldRequest) {
   EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/late.txt")));
 }
 
+// Compound commands as the agent treats them: "a && b", "a || b" and "a; b" come with the agent's
+// own rule per sub-command; "a | b" comes with none, and the prompt's rule per sub-command sticks;
+// for a redirection the agent keeps no rule at all, so the prompt says none can be kept.
 TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
   struct Case {
     const char* name;
     ToolCall call;
     QStringList arguments;
-    QString keptRule;
+    QStringList keptRules;  // empty: the prompt says no rule can be kept
+    QString made;           // the file the second run makes
   };
   const Case cases[] = {
-      {"touch", bash(QStringLiteral("touch x")), {}, QStringLiteral("Bash(touch x)")},
+      {"touch", bash(QStringLiteral("touch x")), {}, {QStringLiteral("Bash(touch x)")}, QStringLiteral("x")},
       {"mcp tool", {QStringLiteral("mcp__ambrel__list_sessions"), {}}, {QStringLiteral("--mcp-config"), mcpConfig()},
-       QStringLiteral("mcp__ambrel__list_sessions")},
+       {QStringLiteral("mcp__ambrel__list_sessions")}, {}},
+      {"and", bash(QStringLiteral("touch and1 && touch and2")), {},
+       {QStringLiteral("Bash(touch and1 *)"), QStringLiteral("Bash(touch and2 *)")}, QStringLiteral("and2")},
+      {"or", bash(QStringLiteral("touch or1 || touch or2")), {},
+       {QStringLiteral("Bash(touch or1 *)"), QStringLiteral("Bash(touch or2 *)")}, QStringLiteral("or1")},
+      {"then", bash(QStringLiteral("touch then1; touch then2")), {},
+       {QStringLiteral("Bash(touch then1 *)"), QStringLiteral("Bash(touch then2 *)")}, QStringLiteral("then2")},
+      {"pipe", bash(QStringLiteral("touch pipe1 | touch pipe2")), {},
+       {QStringLiteral("Bash(touch pipe1)"), QStringLiteral("Bash(touch pipe2)")}, QStringLiteral("pipe2")},
+      {"redirect", bash(QStringLiteral("echo agent-was-here > out")), {}, {}, {}},
+      {"redirect and", bash(QStringLiteral("echo agent-was-here > allowed.txt && cat allowed.txt")), {}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,17 +147,19 @@ TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
     auto first = startPrint(QStringLiteral("first run"), c.arguments);
     const auto request = waitForNewRequest();
     ASSERT_TRUE(request) << first->readAllStandardError().toStdString();
-    EXPECT_EQ(request->standingPermissionRule, c.keptRule) << "the prompt shows the rule that is kept";
-    state->resolve(*request, Decision::allowAlways);
+    // The prompt shows the rules that are kept, or none.
+    EXPECT_EQ(request->standingPermissionRule, c.keptRules.isEmpty() ? std::nullopt : std::optional(c.keptRules.first()));
+    EXPECT_EQ(request->standingPermissionRules, c.keptRules.size() > 1 ? c.keptRules : QStringList());
+    state->resolve(*request, c.keptRules.isEmpty() ? Decision::deny : Decision::allowAlways);
     ASSERT_EQ(finish(*first), 0);
+    if (c.keptRules.isEmpty()) continue;
     QFile local(project + QStringLiteral("/.claude/settings.local.json"));
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QJsonDocument::fromJson(local.readAll())
-                    .object()[QStringLiteral("permissions")][QStringLiteral("allow")]
-                    .toArray()
-                    .contains(c.keptRule));
+    const QJsonArray allowed =
+        QJsonDocument::fromJson(local.readAll()).object()[QStringLiteral("permissions")][QStringLiteral("allow")].toArray();
+    for (const QString& rule : c.keptRules) EXPECT_TRUE(allowed.contains(rule)) << rule.toStdString();
 
-    QFile::remove(project + QStringLiteral("/x"));
+    if (!c.made.isEmpty()) QFile::remove(project + QLatin1Char('/') + c.made);
     const qsizetype asked = seenRequests.size();
     auto second = startPrint(QStringLiteral("second run"), c.arguments);
     ASSERT_EQ(finish(*second), 0);
@@ -153,8 +169,8 @@ TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
     ASSERT_EQ(decided.size(), 1);
     EXPECT_EQ(decided.first().toolName, c.call.name);
     EXPECT_EQ(decided.first().decision, QStringLiteral("accept")) << decided.first().source.toStdString();
-    if (c.call.name == QLatin1String("Bash")) {
-      EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/x")));
+    if (!c.made.isEmpty()) {
+      EXPECT_TRUE(QFileInfo::exists(project + QLatin1Char('/') + c.made));
     }
   }
 }

@@ -75,6 +75,24 @@ TEST_F(CockpitPendingOverlayTest, PermissionButtonsAnswerThroughTheAppStateAsThe
   EXPECT_EQ(log.count("by=\"cockpit\""), 4) << log.right(600).toStdString();
 }
 
+TEST_F(CockpitPendingOverlayTest, AClickOnTheWaitingMarkAsksForThePrompt) {
+  auto client = ask(overlaytest::bashRequest("ls"));
+  show(true);
+  int asked = 0;
+  QObject::connect(app.get(), &AppState::promptRequested, [&] { ++asked; });
+  QWidget* mark = overlay.findChild<QWidget*>("pendingMark");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->toolTip().isEmpty());
+  QLabel* tool = label("pendingTool");
+  ASSERT_NE(tool, nullptr);
+  QTest::mouseClick(tool, Qt::LeftButton, {}, tool->rect().center());  // the label passes it to the mark
+  EXPECT_EQ(asked, 1);
+  QTest::mousePress(mark, Qt::LeftButton, {}, mark->rect().center());
+  QTest::mouseRelease(mark, Qt::LeftButton, {}, QPoint(-5, -5));  // released outside: no click
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(app->pending().size(), 1);  // asking answers nothing
+}
+
 TEST_F(CockpitPendingOverlayTest, CompactHidesTheSummaryAndAlways) {
   auto client = ask(overlaytest::bashRequest("make test"));
   show(true);

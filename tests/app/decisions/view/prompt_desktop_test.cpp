@@ -92,7 +92,23 @@ class PromptDesktopTest : public ::testing::Test {
           return a && g && *a == *g && std::abs(g->y() + g->height() - (kHeight - 24)) <= 2;
         },
         15s);
+    if (g) waitUntilArmed(*g);
     return g.value_or(QRect());
+  }
+
+  // The panel draws its cards faded and drops presses for a moment after it shows: waits until a
+  // badge shows in its full colour.
+  void waitUntilArmed(const QRect& p) {
+    const Theme::DynamicColor* tints[] = {&Theme::Colors::allow, &Theme::Colors::deny, &Theme::Colors::cancel,
+                                          &Theme::Colors::optionTints()[0]};
+    EXPECT_TRUE(testenv::waitUntil(
+        [&] {
+          const QImage shot = desktop.screenshot();
+          for (const Theme::DynamicColor* tint : tints)
+            if (!badges(shot, p, *tint).empty()) return true;
+          return false;
+        },
+        10s));
   }
 
   // The centres of the badges of one tint in the panel's badge column.

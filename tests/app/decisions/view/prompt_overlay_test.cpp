@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSettings>
 #include <QTextEdit>
@@ -24,6 +26,7 @@
 #include "decisions/view/question_card.h"
 #include "decisions/view/queue_strip.h"
 #include "decisions/view/voice_row.h"
+#include "kit/widgets/icon_button.h"
 #include "kit/app_screen.h"
 #include "decisions/app_state.h"
 #include "kit/desktop_coordinates.h"
@@ -225,7 +228,14 @@ class PromptFixture : public ::testing::Test {
   }
   bool visible() { return prompt.panel() && prompt.panel()->isVisible(); }
   PermissionCard* card() { return prompt.view()->permissionCard(); }
-  void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+  static void clickNow(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+  }
+  // A click once the prompt takes presses.
+  void click(QWidget* w) {
+    EXPECT_TRUE(testenv::waitUntil([&] { return prompt.view()->isArmed(); }));
+    clickNow(w);
+  }
 
   HandEngine hands;
   GestureController gestures;
@@ -260,6 +270,74 @@ TEST_F(PromptFixture, RowsAnswerThroughTheSocket) {
     } else {
       EXPECT_FALSE(reply.contains("permission_rule"));
     }
+    ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+  }
+}
+
+// Each step that disarms the prompt runs without the event loop in between, so that a loaded
+// machine cannot arm it before the test's presses.
+TEST_F(PromptFixture, PointerPressesWaitUntilThePromptIsArmed) {
+  auto a = request("echo a");
+  auto b = request("echo b");
+  auto c = request("echo c");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible() && prompt.view()->isArmed(); }));
+  QWidget* cards = card()->parentWidget();
+  EXPECT_EQ(cards->graphicsEffect(), nullptr);
+
+  // A new front decision: presses are dropped and the cards drawn faded; keys still answer.
+  app->resolve(app->pending().first(), Decision::deny);
+  ASSERT_FALSE(prompt.view()->isArmed());
+  EXPECT_NE(cards->graphicsEffect(), nullptr);
+  clickNow(card()->rows()[0]);
+  clickNow(card()->header()->findChildren<IconButton*>().last());  // the close button
+  EXPECT_TRUE(runtime->handleDecisionKey(DecisionKey::escape()));
+  ASSERT_TRUE(testenv::waitUntil([&] { return b->closed(); }));
+  EXPECT_EQ(b->reply()["decision"].toString(), "pass");
+
+  // A press before arming and its release after it do not count.
+  ASSERT_EQ(app->pending().size(), 1);
+  ASSERT_FALSE(prompt.view()->isArmed());
+  OptionRow* deny = card()->rows()[2];
+  QTest::mousePress(deny, Qt::LeftButton, {}, deny->rect().center());
+  ASSERT_TRUE(testenv::waitUntil([&] { return prompt.view()->isArmed(); }));
+  QTest::mouseRelease(deny, Qt::LeftButton, {}, deny->rect().center());
+  EXPECT_EQ(cards->graphicsEffect(), nullptr);
+  QTest::qWait(200);
+  EXPECT_TRUE(c->received().isEmpty());
+  EXPECT_TRUE(visible());
+
+  // Shown again, it waits again; armed, a click answers.
+  prompt.panel()->hide();
+  prompt.panel()->show();
+  EXPECT_FALSE(prompt.view()->isArmed());
+  clickNow(card()->rows()[2]);
+  click(card()->rows()[0]);
+  ASSERT_TRUE(testenv::waitUntil([&] { return c->closed(); }));
+  EXPECT_EQ(c->reply()["decision"].toString(), "allow");
+}
+
+// A long rule (the whole command, kept for Always allow) takes one line, cut in the middle, with
+// the whole rule in the row's tooltip: the row is as tall as for a short rule and the panel needs
+// no scroll bar.
+TEST_F(PromptFixture, ALongRuleLineTakesOneLineWithItsTooltip) {
+  const QString unbroken = "./scripts/" + QString(260, 'x') + ".sh";
+  QString spaced;
+  for (int i = 0; i < 40; ++i) spaced += QString("--flag-%1=value ").arg(i);
+  int shortHeight = 0;
+  for (const QString& command : {QString("ls"), unbroken, "make " + spaced.trimmed()}) {
+    SCOPED_TRACE(command.toStdString());
+    auto client = request(command);
+    ASSERT_TRUE(testenv::waitUntil([&] { return visible() && prompt.view()->isArmed(); }));
+    OptionRow* always = card()->rows()[1];
+    const int height = always->heightForWidth(PromptOverlayView::cardWidth - 32);
+    if (shortHeight == 0) shortHeight = height;
+    EXPECT_EQ(height, shortHeight);
+    EXPECT_EQ(always->toolTip(), localizedFormat("Rule Prefix", {"Bash(" + command + ")"}));
+    auto* scroll = prompt.view()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    click(card()->rows()[2]);
+    ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
     ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
   }
 }

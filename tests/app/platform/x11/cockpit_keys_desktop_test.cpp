@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <optional>
@@ -440,31 +442,140 @@ class CockpitOverlayDesktopTest : public CockpitKeysDesktopTest {
   QStringList shells() const override { return {}; }
   QStringList agents() const override { return {"agent"}; }
   QStringList options() const override { return {"--hooks"}; }
-  // The screen point of the pending panel's button with that text (blanks dropped).
-  std::optional<QPoint> button(const QString& text) {
+  struct PanelButton {
+    QPoint at;
+    bool enabled = false;
+  };
+  // The pending panel's buttons by text (blanks dropped), with their screen points.
+  QHash<QString, PanelButton> buttons() {
     latest.remove("buttons");
     command("buttons");
-    if (!testenv::waitUntil([&] { read(); return latest.contains("buttons"); }, testenv::kSlowWait)) return std::nullopt;
-    for (const QString& entry : latest.value("buttons").section(' ', 1).split(';'))
-      if (entry.section('=', 0, 0) == text) {
-        const QString at = entry.section('=', 1);
-        return QPoint(at.section(',', 0, 0).toInt(), at.section(',', 1, 1).toInt());
-      }
-    return std::nullopt;
+    QHash<QString, PanelButton> found;
+    if (!testenv::waitUntil([&] { read(); return latest.contains("buttons"); }, testenv::kSlowWait)) return found;
+    for (const QString& entry : latest.value("buttons").section(' ', 1).split(';', Qt::SkipEmptyParts)) {
+      const QStringList at = entry.section('=', 1).split(',');
+      found.insert(entry.section('=', 0, 0),
+                   {QPoint(at.value(0).toInt(), at.value(1).toInt()), at.value(2) != QLatin1String("off")});
+    }
+    return found;
+  }
+  std::optional<QPoint> button(const QString& text) {
+    const QHash<QString, PanelButton> all = buttons();
+    if (!all.contains(text) || !all.value(text).enabled) return std::nullopt;
+    return all.value(text).at;
+  }
+  // The pending panel's label texts.
+  QStringList texts() {
+    latest.remove("texts");
+    command("texts");
+    QStringList found;
+    if (!testenv::waitUntil([&] { read(); return latest.contains("texts"); }, testenv::kSlowWait)) return found;
+    for (const QString& text : latest.value("texts").section(' ', 1).split(';', Qt::SkipEmptyParts))
+      found << QString::fromUtf8(QByteArray::fromPercentEncoding(text.toLatin1()));
+    return found;
+  }
+  // A Bash request for the card's agent as the agent sends it, with its suggestion of a rule to keep.
+  QJsonObject agentRequest(const QString& command) {
+    QJsonObject request = overlaytest::bashRequest(command, folder("agent"), latest.value("session0"));
+    request["permission_suggestions"] = QJsonArray{QJsonObject{
+        {"type", "addRules"},
+        {"rules", QJsonArray{QJsonObject{{"toolName", "Bash"}, {"ruleContent", command}}}},
+        {"behavior", "allow"},
+        {"destination", "localSettings"}}};
+    return request;
   }
 };
 
 TEST_F(CockpitOverlayDesktopTest, ClicksOnTheCardsPanelAnswerTheHookCommand) {
-  const QString session = latest.value("session0");
-  for (const char* behaviour : {"allow", "deny"}) {
-    SCOPED_TRACE(behaviour);
-    overlaytest::Pawlet pawlet(overlaytest::bashRequest("make test", folder("agent"), session));
+  struct Case {
+    const char* button;
+    const char* behaviour;
+  };
+  for (const Case& c : {Case{"Allow", "allow"}, Case{"Always", "allow"}, Case{"Deny", "deny"},
+                        Case{"AnswerinClaude", "deny"}}) {
+    SCOPED_TRACE(c.button);
+    overlaytest::Pawlet pawlet(agentRequest("make test"));
     ASSERT_TRUE(said("overlays 1"));
-    const std::optional<QPoint> at = button(behaviour == QLatin1String("allow") ? "Allow" : "Deny");
+    const std::optional<QPoint> at = button(c.button);
     ASSERT_TRUE(at.has_value()) << latest.value("buttons").toStdString();
     desktop.click(at->x(), at->y());
     ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, testenv::kSlowWait));
-    EXPECT_EQ(pawlet.decision()["behavior"].toString(), behaviour) << pawlet.printed().toStdString();
+    const QJsonObject decision = pawlet.decision();
+    EXPECT_EQ(decision["behavior"].toString(), c.behaviour) << pawlet.printed().toStdString();
+    // Always hands the agent the rule it suggested, for the project's local settings.
+    const QJsonArray kept = decision["updatedPermissions"].toArray();
+    EXPECT_EQ(!kept.isEmpty(), c.button == QLatin1String("Always")) << pawlet.printed().toStdString();
+    if (!kept.isEmpty()) {
+      EXPECT_EQ(kept.first()["destination"].toString(), "localSettings");
+      EXPECT_EQ(kept.first()["rules"].toArray().first().toObject(),
+                (QJsonObject{{"toolName", "Bash"}, {"ruleContent", "make test"}}));
+    }
+    // "Answer in Claude" is the user's explicit choice: the agent stops and asks in its terminal.
+    if (c.button == QLatin1String("AnswerinClaude")) {
+      EXPECT_TRUE(decision["interrupt"].toBool());
+      EXPECT_EQ(decision["message"].toString(), "Cancelado via ambrel");
+    }
     EXPECT_TRUE(said("overlays 0")) << "the answered request leaves the card";
   }
+}
+
+TEST_F(CockpitOverlayDesktopTest, ARiskyCommandCannotBeAllowedFromTheCardButCanBeDenied) {
+  overlaytest::Pawlet pawlet(agentRequest("sudo ls"));
+  ASSERT_TRUE(said("overlays 1"));
+  const QHash<QString, PanelButton> all = buttons();
+  ASSERT_TRUE(all.contains("Allow") && all.contains("Always") && all.contains("Deny")) << latest.value("buttons").toStdString();
+  EXPECT_FALSE(all.value("Allow").enabled);
+  EXPECT_FALSE(all.value("Always").enabled);
+  desktop.click(all.value("Allow").at.x(), all.value("Allow").at.y());
+  desktop.click(all.value("Always").at.x(), all.value("Always").at.y());
+  QTest::qWait(1000);
+  EXPECT_FALSE(pawlet.finished()) << pawlet.printed().toStdString();
+  const std::optional<QPoint> deny = button("Deny");
+  ASSERT_TRUE(deny.has_value());
+  desktop.click(deny->x(), deny->y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, testenv::kSlowWait));
+  EXPECT_EQ(pawlet.decision()["behavior"].toString(), "deny") << pawlet.printed().toStdString();
+  EXPECT_TRUE(said("overlays 0"));
+}
+
+TEST_F(CockpitOverlayDesktopTest, AQuestionOffersItsFirstFourOptionsAndOthersPointToThePrompt) {
+  const QString session = latest.value("session0");
+  const overlaytest::AskedQuestion six{"Which region?", "Region", false, {"one", "two", "three", "four", "five", "six"}};
+  {
+    overlaytest::Pawlet pawlet(overlaytest::questionRequest({six}, session));
+    ASSERT_TRUE(said("overlays 1"));
+    const QHash<QString, PanelButton> all = buttons();
+    EXPECT_EQ(all.size(), 4) << latest.value("buttons").toStdString();
+    ASSERT_TRUE(all.contains("two"));
+    desktop.click(all.value("two").at.x(), all.value("two").at.y());
+    ASSERT_TRUE(testenv::waitUntil([&] { return pawlet.finished(); }, testenv::kSlowWait));
+    EXPECT_EQ(pawlet.answers(), (QJsonObject{{"Which region?", "two"}})) << pawlet.printed().toStdString();
+    EXPECT_TRUE(said("overlays 0"));
+  }
+  const overlaytest::AskedQuestion multi{"Which checks?", "Checks", true, {"lint", "tests"}};
+  const overlaytest::AskedQuestion name{"What name?", "Name", false, {"a", "b"}};
+  for (const QList<overlaytest::AskedQuestion>& questions : {QList{multi}, QList{six, name}}) {
+    overlaytest::Pawlet pawlet(overlaytest::questionRequest(questions, session));
+    ASSERT_TRUE(said("overlays 1"));
+    EXPECT_TRUE(texts().contains("Answer this one in the decision prompt")) << latest.value("texts").toStdString();
+    EXPECT_TRUE(buttons().isEmpty()) << latest.value("buttons").toStdString();
+    pawlet.kill();
+    EXPECT_TRUE(said("overlays 0"));
+  }
+}
+
+TEST_F(CockpitOverlayDesktopTest, AGoneHookLeavesOnlyAnswerInClaudeWhichStillClearsTheRequest) {
+  overlaytest::Pawlet pawlet(agentRequest("make test"));
+  ASSERT_TRUE(said("overlays 1"));
+  pawlet.kill();
+  ASSERT_TRUE(testenv::waitUntil([&] { return texts().contains("Hook gone - answer in Claude"); }, testenv::kSlowWait))
+      << latest.value("texts").toStdString();
+  const QHash<QString, PanelButton> all = buttons();
+  for (const char* answer : {"Allow", "Always", "Deny"}) {
+    ASSERT_TRUE(all.contains(answer)) << answer;
+    EXPECT_FALSE(all.value(answer).enabled) << answer;
+  }
+  ASSERT_TRUE(all.value("AnswerinClaude").enabled) << latest.value("buttons").toStdString();
+  desktop.click(all.value("AnswerinClaude").at.x(), all.value("AnswerinClaude").at.y());
+  EXPECT_TRUE(said("overlays 0"));
 }

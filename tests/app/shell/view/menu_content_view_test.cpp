@@ -24,6 +24,13 @@
 #include "shell/menu_bar_extra.h"
 #include "kit/theme.h"
 #include "shell/updater_controller.h"
+#include "actuation/decision_key_interceptor.h"
+#include "decisions/view/header_bar.h"
+#include "decisions/view/permission_card.h"
+#include "decisions/view/prompt_overlay_controller.h"
+#include "decisions/view/prompt_overlay_view.h"
+#include "interaction/runtime_coordinator.h"
+#include "kit/widgets/keyable_panel.h"
 #include "support/test_env.h"
 
 namespace {
@@ -94,6 +101,45 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
   // A change made elsewhere shows in the switch.
   container.setShowPromptOverlay(true);
   EXPECT_TRUE(showWhenPending->isChecked());
+}
+
+// After the prompt's ×, the request stays pending; the pending row and "Recenter Panel" show the
+// prompt again, and the digit keys answer it once more.
+TEST_F(MenuTest, PendingRowAndRecenterBringTheDismissedPromptBack) {
+  AppContainer container(noHelper_.path());
+  container.runtime()->start();
+  MenuContentView view(&container, {});
+  view.show();
+  PromptOverlayController* prompt = container.promptOverlayController();
+  auto visible = [&] { return prompt->panel() && prompt->panel()->isVisible(); };
+  auto dismiss = [&] {
+    ASSERT_TRUE(testenv::waitUntil([&] { return visible() && prompt->view()->isArmed(); }, kSlowWait));
+    prompt->view()->permissionCard()->header()->onClose();
+    ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
+    EXPECT_EQ(container.appState()->pending().size(), 1);
+  };
+  overlaytest::HookClient client(overlaytest::bashRequest(QStringLiteral("ls")));
+  dismiss();
+  QTest::qWait(100);
+  EXPECT_FALSE(visible());
+
+  QLabel* row = view.pendingLabel();
+  ASSERT_EQ(row->text(), QStringLiteral("1 pending decision"));
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+  ASSERT_TRUE(testenv::waitUntil(visible));
+
+  dismiss();
+  auto* recenter = view.findChild<QPushButton*>(QStringLiteral("recenterPanel"));
+  ASSERT_NE(recenter, nullptr);
+  recenter->click();
+  ASSERT_TRUE(testenv::waitUntil(visible));
+
+  // The held digit answers the prompt again rather than reaching the focused application.
+  DecisionKeyInterceptor& keys = *container.decisionKeys();
+  EXPECT_EQ(keys.onDigitDown(1), DigitPressOutcome::consume);
+  ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, kSlowWait));
+  EXPECT_EQ(client.reply()[QStringLiteral("decision")].toString(), QStringLiteral("allow"));
+  keys.onDigitUp(1);
 }
 
 TEST_F(MenuTest, ViewWritesTheCountInTheUsersLocale) {

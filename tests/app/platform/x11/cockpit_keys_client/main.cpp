@@ -15,11 +15,13 @@
 // TEXT" with the clipboard's text percent-encoded; "resize WIDTH HEIGHT" sizes the window,
 // "columns N" sets the grid's columns, "gridtop" scrolls the grid to its top, "resolve" pairs the cards with their
 // agents' sessions now, and "buttons" prints
-// "buttons TEXT=X,Y;..." (the pending panels' buttons, blanks dropped, centred on the screen).
+// "buttons TEXT=X,Y;..." (the pending panels' buttons, blanks dropped, centred on the screen, ",off"
+// after a disabled one), and "texts" prints "texts TEXT;..." (the panels' labels, percent-encoded).
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -103,9 +105,20 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
       if (overlay->isVisible() && overlay->decision())
         for (const QPushButton* button : overlay->buttons()) {
           const QPoint at = button->mapToGlobal(button->rect().center());
-          centres << QStringLiteral("%1=%2,%3").arg(QString(button->text()).remove(u' ')).arg(at.x()).arg(at.y());
+          centres << QStringLiteral("%1=%2,%3%4")
+                         .arg(QString(button->text()).remove(u' '))
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(button->isEnabled() ? QString() : QStringLiteral(",off"));
         }
     say(QStringLiteral("buttons ") + centres.join(u';'));
+  } else if (verb == QLatin1String("texts")) {
+    QStringList texts;
+    for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
+      if (overlay->isVisible() && overlay->decision())
+        for (const QLabel* label : overlay->findChildren<QLabel*>())
+          if (!label->text().isEmpty()) texts << QString::fromLatin1(label->text().toUtf8().toPercentEncoding());
+    say(QStringLiteral("texts ") + texts.join(u';'));
   } else if (verb == QLatin1String("clip")) {
     say(QStringLiteral("clip ") + QString::fromLatin1(QApplication::clipboard()->text().toUtf8().toPercentEncoding()));
   } else if (verb == QLatin1String("resize")) {
