@@ -50,9 +50,9 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   using Holder = CockpitStore::PollHolder;
   AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
   ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
   EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow));
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Cockpit"));
@@ -62,7 +62,7 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   EXPECT_TRUE(recorded({"focus", "closed"})) << recordedStates().join(',').toStdString();
   EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
 
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus", "closed", "focus"})) << recordedStates().join(',').toStdString();
   controller.store().setSelectionMode(true);
   controller.closeWindow();
@@ -73,7 +73,7 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   QTest::qWait(CockpitOverlayController::kActivationSettleMs + 200);
   EXPECT_EQ(recordedStates(), (QStringList{"focus", "closed", "focus", "closed"})) << "nothing trails the close";
   const CockpitWindow* first = controller.window();
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(controller.window(), first) << "closing only hides the window";
 }
 
@@ -157,7 +157,7 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   store.newShell();
   ASSERT_EQ(store.sessions().size(), 1);
   CockpitSession* shell = store.sessions().first();
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   QCoreApplication::processEvents();
   store.setActiveTerminal(std::nullopt);
   QWidget* terminal = shell->terminal();
