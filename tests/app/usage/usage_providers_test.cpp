@@ -9,6 +9,7 @@
 
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "support/loopback_http_server.h"
 #include "support/test_env.h"
 #include "usage/claude_usage_provider.h"
 #include "usage/cursor_state_database.h"
@@ -170,6 +171,49 @@ TEST(CursorStateDatabase, TokenAndUserId) {
   EXPECT_FALSE(CursorStateDatabase::userIdFromJwt(usagefixtures::jwt("|||")));
   EXPECT_FALSE(CursorStateDatabase::userIdFromJwt("only-one-piece"));
   EXPECT_FALSE(CursorStateDatabase::userIdFromJwt("a.!!!.c"));
+}
+
+}  // namespace
+
+namespace {
+
+// One fetch of the vendor provider against `server`, with a short deadline.
+ProviderUsage fetchFrom(LoopbackHttpServer& server, std::chrono::milliseconds deadline) {
+  ClaudeUsageProvider provider(
+      {[] { return ClaudeUsageProvider::Token{ClaudeUsageProvider::Token::Kind::token, QStringLiteral("t")}; },
+       [&server] { return server.baseUrl(); }},
+      {deadline, 1024 * 1024});
+  QObject context;
+  std::optional<ProviderUsage> got;
+  provider.fetch(&context, [&](ProviderUsage usage) { got = std::move(usage); });
+  testenv::waitUntil([&] { return got.has_value(); });
+  return got.value_or(ProviderUsage{});
+}
+
+TEST(ClaudeUsageProvider, AStalledOrOversizedAnswerIsANetworkError) {
+  LoopbackHttpServer stalled([](const LoopbackHttpServer::Request&) {
+    return LoopbackHttpServer::Response{200, {}, R"({"limits":[]})", 20'000};
+  });
+  EXPECT_EQ(fetchFrom(stalled, std::chrono::milliseconds(300)).status, ProviderUsage::Status::error("rede"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return stalled.openConnections() == 0; }));  // hung up, not left open
+
+  LoopbackHttpServer huge([](const LoopbackHttpServer::Request&) {
+    return LoopbackHttpServer::Response{200, {}, QByteArray(2 * 1024 * 1024, ' ') + R"({"limits":[]})"};
+  });
+  EXPECT_EQ(fetchFrom(huge, std::chrono::seconds(20)).status, ProviderUsage::Status::error("rede"));
+
+  LoopbackHttpServer fine([](const LoopbackHttpServer::Request&) {
+    return LoopbackHttpServer::Response{200, {}, R"({"limits":[]})"};
+  });
+  EXPECT_EQ(fetchFrom(fine, std::chrono::seconds(20)).status.kind, Kind::ok);
+  // A base that would carry the token over the network in the clear makes no connection.
+  ClaudeUsageProvider plain({[] { return ClaudeUsageProvider::Token{ClaudeUsageProvider::Token::Kind::token, "t"}; },
+                             [] { return QStringLiteral("http://example.com"); }});
+  QObject context;
+  std::optional<ProviderUsage> got;
+  plain.fetch(&context, [&](ProviderUsage usage) { got = std::move(usage); });
+  ASSERT_TRUE(testenv::waitUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->status, ProviderUsage::Status::error("url"));
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gateways/keychain_consent.h"
 #include "kit/localization_manager.h"
 #include "shell/usage_store_seams.h"
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
+#include "support/secret_service_fixture.h"
 #include "support/test_env.h"
+#include "support/unprivileged_run.h"
 #include "usage/cursor_usage_provider.h"
 #include "usage/quota_history_file.h"
 #include "usage/usage_history_store.h"
@@ -308,6 +312,129 @@ TEST(UsageStoreDefaults, TheVendorIsOnAndCursorOnlyWhereItsDatabaseExists) {
     EXPECT_FALSE(store.claudeEnabled());
   }
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(UsageStoreTest, ACursorUserIdThatWouldBreakTheCookieSendsNothing) {
+  ASSERT_TRUE(usagefixtures::writeCursorDatabase(usagefixtures::cursorDatabasePath(), usagefixtures::jwt("auth0|user\r\nX-Evil: 1")));
+  auto store = makeStore();
+  store->start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return timer->isPending(); }));
+  EXPECT_EQ(store->cursor().status.kind, Kind::unauthenticated);
+  EXPECT_TRUE(requestsTo("/api/usage").isEmpty());
+  EXPECT_TRUE(store->claude().isGood());
+}
+
+TEST_F(UsageStoreTest, NoCursorDatabaseIsUnauthenticatedWithoutARequest) {
+  QFile::remove(usagefixtures::cursorDatabasePath());
+  QSettings().setValue(UsageStore::kCursorEnabledKey, true);
+  auto store = makeStore();
+  store->start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return timer->isPending(); }));
+  EXPECT_EQ(store->cursor().status.kind, Kind::unauthenticated);
+  EXPECT_TRUE(requestsTo("/api/usage").isEmpty());
+}
+
+// The run as nobody that RefusedCredentialsAreKeychainDeniedUntilTheSettingsSwitch starts: the
+// credentials are a link to a file of root's that nobody may not read.
+class UsageStoreProbe : public UsageStoreTest {};
+
+TEST_F(UsageStoreProbe, RefusedCredentials) {
+  const QByteArray target = qgetenv("AMBREL_USAGE_CREDENTIALS_PROBE");
+  if (target.isEmpty()) GTEST_SKIP() << "started by RefusedCredentialsAreKeychainDeniedUntilTheSettingsSwitch";
+  const QString credentials = QDir::home().filePath(QStringLiteral(".claude/.credentials.json"));
+  QFile::remove(credentials);
+  ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(target), credentials));
+  auto store = makeStore();
+  store->start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return timer->isPending() && store->claudeKeychainDenied(); }));
+  EXPECT_EQ(store->claude().status.kind, Kind::keychainDenied);
+  EXPECT_TRUE(QSettings().value(UsageStore::kClaudeKeychainDeniedKey).toBool());
+  nextPoll(*store);
+  nextPoll(*store);
+  EXPECT_TRUE(requestsTo("/api/oauth/usage").isEmpty());
+  // The settings switch clears the flag and polls at once; a readable file then gives a reading.
+  QFile::remove(credentials);
+  ASSERT_TRUE(usagefixtures::writeCredentials(QString::fromLatin1(kToken)));
+  store->setClaudeEnabled(true);
+  EXPECT_FALSE(QSettings().value(UsageStore::kClaudeKeychainDeniedKey).toBool());
+  ASSERT_TRUE(testenv::waitUntil([&] { return store->claude().isGood(); }));
+  EXPECT_EQ(requestsTo("/api/oauth/usage").size(), 1);
+}
+
+TEST(UsageStoreAsNobody, RefusedCredentialsAreKeychainDeniedUntilTheSettingsSwitch) {
+  QByteArray folder = QFile::encodeName(QDir::tempPath() + "/ambrel-usage-XXXXXX");
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const QString dir = QFile::decodeName(folder);
+  auto cleanup = qScopeGuard([&] { QDir(dir).removeRecursively(); });
+  ::chmod(folder.constData(), 0755);
+  const QString file = dir + "/credentials.json";
+  ASSERT_TRUE(testenv::writeFile(file, R"({"claudeAiOauth":{"accessToken":"secret"}})"));
+  ::chmod(QFile::encodeName(file).constData(), 0600);
+  const auto run = testenv::runAsNobody("UsageStoreProbe.RefusedCredentials", {{"AMBREL_USAGE_CREDENTIALS_PROBE", file}});
+  ASSERT_TRUE(run && run->passed()) << (run ? (run->out.right(1500) + run->err.right(500)).toStdString() : "no setpriv");
+}
+
+// The run as nobody that AReadOnlyFileIsNeverReplaced starts.
+TEST(QuotaHistoryProbe, LoadAndRecordAsNobody) {
+  const QByteArray path = qgetenv("AMBREL_QUOTA_PROBE");
+  if (path.isEmpty()) GTEST_SKIP() << "started by AReadOnlyFileIsNeverReplaced";
+  QuotaHistoryFile file(QString::fromLocal8Bit(path));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  EXPECT_EQ(file.samples(now).size(), 1);  // the old line is dropped from memory all the same
+  QuotaSample reading;
+  reading.session = 77;
+  file.record(reading, now);
+  EXPECT_EQ(file.samples(now).size(), 2);
+}
+
+TEST(UsageStoreAsNobody, AReadOnlyQuotaFileIsNeverReplaced) {
+  QByteArray folder = QFile::encodeName(QDir::tempPath() + "/ambrel-quota-XXXXXX");
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const QString dir = QFile::decodeName(folder);
+  auto cleanup = qScopeGuard([&] { QDir(dir).removeRecursively(); });
+  ::chmod(folder.constData(), 0777);  // nobody could rename over the file, were it to try
+  const QString path = dir + "/usage-quota.jsonl";
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QByteArray content = QuotaSample{now.addDays(-200), 1, 2, {}, {}, {}}.encode().value() + "\n" +
+                             QuotaSample{now.addDays(-1), 3, 4, {}, {}, {}}.encode().value() + "\n";
+  ASSERT_TRUE(testenv::writeFile(path, content));
+  ::chmod(QFile::encodeName(path).constData(), 0644);
+  struct stat before{};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  const auto run = testenv::runAsNobody("QuotaHistoryProbe.LoadAndRecordAsNobody", {{"AMBREL_QUOTA_PROBE", path}});
+  ASSERT_TRUE(run && run->passed()) << (run ? run->out.right(1500).toStdString() : "no setpriv");
+  struct stat after{};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(testenv::readFile(path), content);
+}
+
+// A Secret Service whose login collection holds the item but is locked.
+class UsageStoreLockedKeyringTest : public UsageStoreTest {
+ protected:
+  void SetUp() override {
+    UsageStoreTest::SetUp();
+    QString why;
+    ASSERT_TRUE(secrets.start(&why)) << why.toStdString();
+  }
+  void TearDown() override {
+    secrets.stop();
+    UsageStoreTest::TearDown();
+  }
+  PrivateSecretService secrets;
+};
+
+TEST_F(UsageStoreLockedKeyringTest, ALockedItemIsUnauthenticatedAndStoresNothing) {
+  QFile::remove(QDir::home().filePath(QStringLiteral(".claude/.credentials.json")));
+  ASSERT_TRUE(PrivateSecretService::secretTool({"store", "--label=agent", "service", "Claude Code-credentials"},
+                                               R"({"claudeAiOauth":{"accessToken":"tok-123"}})").ok());
+  ASSERT_TRUE(secrets.lockLogin());
+  auto store = makeStore();
+  store->start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return timer->isPending(); }));
+  EXPECT_EQ(store->claude().status.kind, Kind::unauthenticated);
+  EXPECT_FALSE(QSettings().contains(UsageStore::kClaudeKeychainDeniedKey));
+  EXPECT_TRUE(requestsTo("/api/oauth/usage").isEmpty());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
 #include "support/test_env.h"
+#include "usage/usage_history_store.h"
+#include "usage/usage_store.h"
 
 class CockpitWindowTest : public CockpitFixture {
  protected:
@@ -75,6 +77,25 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   const CockpitWindow* first = controller.window();
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(controller.window(), first) << "closing only hides the window";
+}
+
+TEST_F(CockpitWindowTest, EachShowHandsOverTheUsageHistoryAndTheUsageStore) {
+  CockpitOverlayController controller;
+  WindowWatch watch;
+  UsageStore usage(UsageStore::Seams::inert());
+  controller.show(usage.history(), &usage, &watch, false);
+  EXPECT_EQ(controller.store().usageHistory(), usage.history());
+  EXPECT_EQ(controller.windowView()->usage(), &usage);
+  {
+    UsageStore other(UsageStore::Seams::inert());
+    controller.show(other.history(), &other, &watch, false);
+    EXPECT_EQ(controller.store().usageHistory(), other.history());
+  }
+  // Held weakly: a store that is gone reads as none.
+  EXPECT_EQ(controller.store().usageHistory(), nullptr);
+  EXPECT_EQ(controller.windowView()->usage(), nullptr);
+  controller.show(usage.history(), &usage, &watch, false);
+  EXPECT_EQ(controller.store().usageHistory(), usage.history());
 }
 
 TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
