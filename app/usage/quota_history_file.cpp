@@ -50,8 +50,23 @@ void QuotaHistoryFile::record(const QuotaSample& given, const QDateTime& now) {
   reading.sessionResetsAt = whole(given.sessionResetsAt);
   reading.weeklyResetsAt = whole(given.weeklyResetsAt);
   if (!samples_.isEmpty() && repeats(samples_.last(), reading)) return;
-  samples_.append(reading);
   if (const std::optional<QByteArray> line = reading.encode()) JsonLinesWriter::append(path_, *line);
+  append(std::move(reading));
+}
+
+void QuotaHistoryFile::append(QuotaSample sample) {
+  index_.add(sample);
+  samples_.append(std::move(sample));
+}
+
+QuotaHistoryStats QuotaHistoryFile::stats(const QDateTime& now) {
+  load(now);
+  return index_.stats(now);
+}
+
+QList<QuotaSessionWindow> QuotaHistoryFile::sessionWindows(int limit, const QDateTime& now) {
+  load(now);
+  return index_.windows(limit, now);
 }
 
 const QList<QuotaSample>& QuotaHistoryFile::samples(const QDateTime& now) {
@@ -68,25 +83,28 @@ void QuotaHistoryFile::load(const QDateTime& now) {
   file.close();
   const QDateTime horizon = now.addSecs(-kHorizonSeconds);
   bool dropped = false;
-  for (const QByteArray& line : content.split('\n')) {
+  // The kept lines as they stand: the rewrite holds exactly them, with nothing re-encoded.
+  QByteArray kept;
+  kept.reserve(content.size());
+  qsizetype start = 0;
+  while (start < content.size()) {
+    qsizetype end = content.indexOf('\n', start);
+    if (end < 0) end = content.size();
+    const QByteArrayView line(content.constData() + start, end - start);
+    start = end + 1;
     if (line.isEmpty()) continue;
-    std::optional<QuotaSample> sample = QuotaSample::decode(line);
+    std::optional<QuotaSample> sample = QuotaSample::decode(line.toByteArray());
     if (!sample) continue;
     if (sample->at < horizon) {
       dropped = true;
       continue;
     }
-    samples_.append(std::move(*sample));
+    kept.append(line);
+    kept.append('\n');
+    append(std::move(*sample));
   }
-  if (dropped && writable(path_)) rewrite();
-}
-
-void QuotaHistoryFile::rewrite() const {
-  QByteArray content;
-  for (const QuotaSample& sample : samples_) {
-    if (const std::optional<QByteArray> line = sample.encode()) content += *line + '\n';
-  }
+  if (!dropped || !writable(path_)) return;
   AtomicFileWriter::Options options;
   options.keepExistingMode = true;
-  AtomicFileWriter::write(path_, content, options);
+  AtomicFileWriter::write(path_, kept, options);
 }

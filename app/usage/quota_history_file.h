@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "usage/quota_history_stats.h"
 #include "usage/quota_sample.h"
 
 class QuotaHistoryFile {
@@ -24,12 +25,15 @@ class QuotaHistoryFile {
   // file keeps them, so a reading read back after a restart compares equal to itself.
   void record(const QuotaSample& reading, const QDateTime& now);
   const QList<QuotaSample>& samples(const QDateTime& now);
+  QuotaHistoryStats stats(const QDateTime& now);
+  QList<QuotaSessionWindow> sessionWindows(int limit, const QDateTime& now);
 
  private:
   void load(const QDateTime& now);
-  void rewrite() const;
+  void append(QuotaSample sample);
 
   QString path_;
   bool loaded_ = false;
   QList<QuotaSample> samples_;
+  QuotaHistoryIndex index_;
 };

@@ -2,32 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
 // Seconds between 1970 and the 2001 reference date that the minute rounding counts from.
 constexpr qint64 kReferenceOffset = 978'307'200;
 
-QDateTime roundedToMinute(const QDateTime& date) {
+qint64 minuteKey(const QDateTime& date) {
   const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - double(kReferenceOffset);
-  const double minutes = std::round(seconds / 60.0);  // halves away from zero
-  return QDateTime::fromSecsSinceEpoch(qint64(minutes) * 60 + kReferenceOffset, Qt::UTC);
+  return qint64(std::round(seconds / 60.0)) * 60 + kReferenceOffset;  // halves away from zero
 }
 
-int ceilingHits(const QList<QuotaSample>& samples) {
-  int hits = 0;
-  bool atCeiling = false;
-  for (const QuotaSample& sample : samples) {
-    if (!sample.session) continue;
-    if (*sample.session >= QuotaHistoryStats::kCeiling) {
-      if (!atCeiling) ++hits;
-      atCeiling = true;
-    } else {
-      atCeiling = false;
-    }
-  }
-  return hits;
+QuotaHistoryIndex quotaIndexOf(const QList<QuotaSample>& samples) {
+  QuotaHistoryIndex index;
+  for (const QuotaSample& sample : samples) index.add(sample);
+  return index;
 }
 
 }  // namespace
@@ -45,14 +34,21 @@ std::optional<double> QuotaHistoryStats::averagePeak() const {
 }
 
 QuotaHistoryStats QuotaHistoryStats::from(const QList<QuotaSample>& samples, const QDateTime& now) {
-  QuotaHistoryStats stats;
-  if (samples.isEmpty()) return stats;
-  stats.observedSince = samples.first().at;
-  // Keyed by the exact reset time; the map keeps the cycles sorted by it.
-  std::map<qint64, QuotaCycle> cycles;
-  for (const QuotaSample& sample : samples) {
-    if (!sample.weeklyResetsAt || !sample.weekly) continue;
-    QuotaCycle& cycle = cycles[sample.weeklyResetsAt->toMSecsSinceEpoch()];
+  return quotaIndexOf(samples).stats(now);
+}
+
+namespace QuotaSessionWindows {
+
+QList<QuotaSessionWindow> windows(const QList<QuotaSample>& samples, int limit, const QDateTime& now) {
+  return quotaIndexOf(samples).windows(limit, now);
+}
+
+}  // namespace QuotaSessionWindows
+
+void QuotaHistoryIndex::add(const QuotaSample& sample) {
+  if (!first_) first_ = sample.at;
+  if (sample.weeklyResetsAt && sample.weekly) {
+    QuotaCycle& cycle = cycles_[sample.weeklyResetsAt->toMSecsSinceEpoch()];
     if (cycle.samples == 0) {
       cycle.resetsAt = *sample.weeklyResetsAt;
       cycle.peakPercent = *sample.weekly;
@@ -61,31 +57,41 @@ QuotaHistoryStats QuotaHistoryStats::from(const QList<QuotaSample>& samples, con
     cycle.lastPercent = *sample.weekly;
     ++cycle.samples;
   }
-  for (auto& [key, cycle] : cycles) {
+  if (sample.sessionResetsAt && sample.session) {
+    auto [it, added] = windowPeaks_.try_emplace(minuteKey(*sample.sessionResetsAt), *sample.session);
+    if (!added) it->second = std::max(it->second, *sample.session);
+  }
+  // A hit is each rise to the ceiling; samples without a session percent neither add nor clear.
+  if (sample.session) {
+    const bool at = *sample.session >= QuotaHistoryStats::kCeiling;
+    if (at && !atCeiling_) ++ceilingHits_;
+    atCeiling_ = at;
+  }
+}
+
+QuotaHistoryStats QuotaHistoryIndex::stats(const QDateTime& now) const {
+  QuotaHistoryStats stats;
+  if (!first_) return stats;
+  stats.observedSince = first_;
+  for (const auto& [key, kept] : cycles_) {
+    QuotaCycle cycle = kept;
     cycle.isClosed = cycle.resetsAt <= now;
     if (cycle.isClosed) stats.closedCycles.append(cycle);
     else stats.currentCycle = cycle;  // the last open one wins
   }
-  stats.sessionCeilingHits = ceilingHits(samples);
+  stats.sessionCeilingHits = ceilingHits_;
   return stats;
 }
 
-namespace QuotaSessionWindows {
-
-QList<QuotaSessionWindow> windows(const QList<QuotaSample>& samples, int limit, const QDateTime& now) {
-  std::map<qint64, QuotaSessionWindow> byMinute;
-  for (const QuotaSample& sample : samples) {
-    if (!sample.sessionResetsAt || !sample.session) continue;
-    const QDateTime key = roundedToMinute(*sample.sessionResetsAt);
-    auto [it, added] = byMinute.try_emplace(key.toSecsSinceEpoch(), QuotaSessionWindow{key, *sample.session, true});
-    if (!added) it->second.peakPercent = std::max(it->second.peakPercent, *sample.session);
-  }
-  QList<QuotaSessionWindow> closed;
-  for (const auto& [key, window] : byMinute)
-    if (window.resetsAt <= now) closed.append(window);
+QList<QuotaSessionWindow> QuotaHistoryIndex::windows(int limit, const QDateTime& now) const {
   if (limit <= 0) return {};
-  if (closed.size() > limit) closed = closed.mid(closed.size() - limit);
+  const qint64 nowSeconds = now.toSecsSinceEpoch();
+  QList<QuotaSessionWindow> closed;
+  // The closed ones are the earliest keys; walk back from the last closed one.
+  auto end = windowPeaks_.upper_bound(nowSeconds);
+  for (auto it = end; it != windowPeaks_.begin() && closed.size() < limit;) {
+    --it;
+    closed.prepend(QuotaSessionWindow{QDateTime::fromSecsSinceEpoch(it->first, Qt::UTC), it->second, true});
+  }
   return closed;
 }
-
-}  // namespace QuotaSessionWindows

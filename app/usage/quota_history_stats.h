@@ -1,10 +1,12 @@
 // What the quota history says over time: weekly cycles cut at their reset time with their peak,
 // how often the session window reached its 98 % ceiling, and the latest closed five-hour windows
-// with the peak each reached. Pure functions of the samples and the time of the call.
+// with the peak each reached. The index folds samples in one at a time, so that a poll over a
+// 120-day history costs the number of cycles and windows, not the number of samples.
 #pragma once
 
 #include <QDateTime>
 #include <QList>
+#include <map>
 #include <optional>
 
 #include "usage/quota_sample.h"
@@ -49,3 +51,18 @@ namespace QuotaSessionWindows {
 QList<QuotaSessionWindow> windows(const QList<QuotaSample>& samples, int limit, const QDateTime& now);
 
 }  // namespace QuotaSessionWindows
+
+// The running groups of a sample list, in the order the samples were added.
+class QuotaHistoryIndex {
+ public:
+  void add(const QuotaSample& sample);
+  QuotaHistoryStats stats(const QDateTime& now) const;
+  QList<QuotaSessionWindow> windows(int limit, const QDateTime& now) const;
+
+ private:
+  std::optional<QDateTime> first_;
+  std::map<qint64, QuotaCycle> cycles_;  // by the exact weekly reset, in ms
+  std::map<qint64, double> windowPeaks_;  // by the session reset rounded to the minute, in s
+  int ceilingHits_ = 0;
+  bool atCeiling_ = false;
+};

@@ -18,8 +18,7 @@ void UsageQuotaRecorder::recordAndPublish(const QuotaSample& reading, const QDat
   worker_->run<Published>(
       [file = file_, reading, now] {
         file->record(reading, now);
-        const QList<QuotaSample>& all = file->samples(now);
-        return Published{QuotaHistoryStats::from(all, now), QuotaSessionWindows::windows(all, kWindowLimit, now)};
+        return Published{file->stats(now), file->sessionWindows(kWindowLimit, now)};
       },
       receiver, std::move(done));
 }

@@ -45,11 +45,10 @@ UsageStore::Seams UsageStore::Seams::inert() {
 UsageStore::UsageStore(Seams seams, QObject* parent)
     : QObject(parent),
       seams_(std::move(seams)),
-      history_(seams_.history ? seams_.history : new UsageHistoryStore()),
+      history_(std::make_unique<UsageHistoryStore>()),
       quotaHistory_(std::make_unique<UsageQuotaRecorder>(seams_.quotaFile, nullptr)),
       claude_(ProviderUsage::placeholder(ProviderUsage::kClaudeName, ReadingStatus::of(ReadingKind::loading))),
       cursor_(ProviderUsage::placeholder(ProviderUsage::kCursorName, ReadingStatus::of(ReadingKind::loading))) {
-  seams_.history = nullptr;
   if (!seams_.now) seams_.now = [] { return QDateTime::currentDateTimeUtc(); };
   if (!seams_.claude) seams_.claude = std::make_unique<InertUsageProvider>(ProviderUsage::kClaudeName);
   if (!seams_.cursor) seams_.cursor = std::make_unique<InertUsageProvider>(ProviderUsage::kCursorName);

@@ -47,7 +47,6 @@ class UsageStore : public QObject {
     std::unique_ptr<ExpiryTimer> timer;
     std::function<QDateTime()> now;
     QString quotaFile;  // empty: the default file
-    UsageHistoryStore* history = nullptr;  // taken over; null: a new one
 
     // Providers that send nothing and a consent that refuses without a window or a record.
     static Seams inert();

@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
     reading.weeklyResetsAt = at.addDays(3);
     timer.restart();
     history.record(reading, at);
-    const QList<QuotaSample>& samples = history.samples(at);
-    const QuotaHistoryStats stats = QuotaHistoryStats::from(samples, at);
-    const QList<QuotaSessionWindow> windows = QuotaSessionWindows::windows(samples, 12, at);
+    const QuotaHistoryStats stats = history.stats(at);
+    const QList<QuotaSessionWindow> windows = history.sessionWindows(12, at);
     polls.push_back(milliseconds(timer));
     checksum += stats.sessionCeilingHits + int(stats.closedCycles.size()) + int(windows.size());
   }

@@ -47,7 +47,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_error(404)
 
     def log_message(self, fmt, *args):
-        sys.stdout.write("%s %s\n" % (self.command, self.path))
+        # Which credential came, never its value.
+        sent = []
+        if (self.headers.get("Authorization") or "").startswith("Bearer "):
+            sent.append("bearer")
+        if self.headers.get("Cookie"):
+            sent.append("cookie")
+        sys.stdout.write("%s %s %s\n" % (self.command, self.path, ",".join(sent)))
         sys.stdout.flush()
 
 

@@ -125,11 +125,14 @@ TEST_F(RadialMenuViewTest, WithoutACompositorThePanelIsShapedToTheDiscAndFooter)
   EXPECT_EQ(view->size(), QSize(470, 470));
   EXPECT_TRUE(view->mask().contains(QPoint(235, 5)));
   EXPECT_FALSE(view->mask().contains(QPoint(10, 10)));
-  usage->setClaudeEnabledFlag(true);
-  view->relayout();
+  usage->setClaudeEnabledFlag(true);  // the view follows the switch
   EXPECT_EQ(view->size(), QSize(470, 630));
   EXPECT_TRUE(view->mask().contains(QPoint(235, 550)));
   EXPECT_FALSE(view->mask().contains(QPoint(2, 550)));
+  usage->setClaudeEnabledFlag(false);
+  EXPECT_EQ(view->size(), QSize(470, 470));
+  usage->setCursorEnabled(true);
+  EXPECT_EQ(view->size(), QSize(470, 630));
 }
 
 TEST_F(RadialMenuViewTest, TheMascotPlaysInTheHubWhileTheMenuIsOpen) {
