@@ -159,6 +159,8 @@ TEST(CursorStateDatabase, TokenAndUserId) {
   EXPECT_FALSE(CursorStateDatabase::accessToken());
   ASSERT_TRUE(usagefixtures::writeCursorDatabase(path, QByteArray("tok")));
   EXPECT_EQ(CursorStateDatabase::accessToken(), "tok");  // a path with "#", "?", "%" and a space opens
+  ASSERT_TRUE(usagefixtures::emptyCursorDatabase(path));
+  EXPECT_FALSE(CursorStateDatabase::accessToken());  // no row
   ASSERT_TRUE(usagefixtures::writeCursorDatabase(path, std::nullopt));
   EXPECT_FALSE(CursorStateDatabase::accessToken());  // NULL value
   ASSERT_TRUE(testenv::writeFile(path, "not a database at all"));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "gateways/keychain_consent.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "shell/usage_store_seams.h"
 #include "support/fake_clock.h"
@@ -162,6 +163,13 @@ TEST_F(UsageStoreTest, OnePollReadsBothProvidersAndRecordsTheQuota) {
   EXPECT_TRUE(file.endsWith('\n'));
   EXPECT_FALSE(file.contains("null"));
   EXPECT_TRUE(file.contains(R"("session":12.5)")) << file.toStdString();
+
+  // The first answer's shape is logged, and nothing of the credentials is.
+  const QByteArray log = testenv::readFile(DebugLog::logFile());
+  EXPECT_TRUE(log.contains("usage_claude_shape")) << log.toStdString();
+  EXPECT_TRUE(log.contains(R"(kinds="session,weekly_all")")) << log.toStdString();
+  EXPECT_FALSE(log.contains(kToken));
+  EXPECT_FALSE(log.contains(cursorJwt));
 }
 
 TEST_F(UsageStoreTest, IntervalsFollowGoodReadingsAndRateLimitsBackOff) {
@@ -334,6 +342,22 @@ TEST_F(UsageStoreTest, NoCursorDatabaseIsUnauthenticatedWithoutARequest) {
   EXPECT_TRUE(requestsTo("/api/usage").isEmpty());
 }
 
+// A folder under /tmp (outside the test's HOME, which nobody cannot reach) with `mode`, removed
+// with the value.
+struct SharedFolder {
+  explicit SharedFolder(mode_t mode) {
+    QByteArray name = QFile::encodeName(QDir::tempPath() + "/ambrel-usage-XXXXXX");
+    if (!::mkdtemp(name.data())) return;
+    ::chmod(name.constData(), mode);
+    path = QFile::decodeName(name);
+  }
+  ~SharedFolder() {
+    if (made()) QDir(path).removeRecursively();
+  }
+  bool made() const { return !path.isEmpty(); }
+  QString path;
+};
+
 // The run as nobody that RefusedCredentialsAreKeychainDeniedUntilTheSettingsSwitch starts: the
 // credentials are a link to a file of root's that nobody may not read.
 class UsageStoreProbe : public UsageStoreTest {};
@@ -362,12 +386,9 @@ TEST_F(UsageStoreProbe, RefusedCredentials) {
 }
 
 TEST(UsageStoreAsNobody, RefusedCredentialsAreKeychainDeniedUntilTheSettingsSwitch) {
-  QByteArray folder = QFile::encodeName(QDir::tempPath() + "/ambrel-usage-XXXXXX");
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const QString dir = QFile::decodeName(folder);
-  auto cleanup = qScopeGuard([&] { QDir(dir).removeRecursively(); });
-  ::chmod(folder.constData(), 0755);
-  const QString file = dir + "/credentials.json";
+  const SharedFolder shared(0755);
+  ASSERT_TRUE(shared.made());
+  const QString file = shared.path + "/credentials.json";
   ASSERT_TRUE(testenv::writeFile(file, R"({"claudeAiOauth":{"accessToken":"secret"}})"));
   ::chmod(QFile::encodeName(file).constData(), 0600);
   const auto run = testenv::runAsNobody("UsageStoreProbe.RefusedCredentials", {{"AMBREL_USAGE_CREDENTIALS_PROBE", file}});
@@ -388,12 +409,9 @@ TEST(QuotaHistoryProbe, LoadAndRecordAsNobody) {
 }
 
 TEST(UsageStoreAsNobody, AReadOnlyQuotaFileIsNeverReplaced) {
-  QByteArray folder = QFile::encodeName(QDir::tempPath() + "/ambrel-quota-XXXXXX");
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const QString dir = QFile::decodeName(folder);
-  auto cleanup = qScopeGuard([&] { QDir(dir).removeRecursively(); });
-  ::chmod(folder.constData(), 0777);  // nobody could rename over the file, were it to try
-  const QString path = dir + "/usage-quota.jsonl";
+  const SharedFolder shared(0777);  // nobody could rename over the file, were it to try
+  ASSERT_TRUE(shared.made());
+  const QString path = shared.path + "/usage-quota.jsonl";
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QByteArray content = QuotaSample{now.addDays(-200), 1, 2, {}, {}, {}}.encode().value() + "\n" +
                              QuotaSample{now.addDays(-1), 3, 4, {}, {}, {}}.encode().value() + "\n";
