@@ -182,20 +182,17 @@ ProviderUsage ClaudeUsageProvider::readingOf(int status, const QByteArray& body,
 
 void ClaudeUsageProvider::fetch(QObject* context, Done done) {
   const Token token = sources_.readToken ? sources_.readToken() : Token{};
-  const auto answerLater = [context, done](ProviderUsage usage) {
-    QMetaObject::invokeMethod(context, [done, usage] { done(usage); }, Qt::QueuedConnection);
-  };
   switch (token.kind) {
     case Token::Kind::token:
       break;
     case Token::Kind::refused:
-      return answerLater(vendorFailure(VendorStatus::of(VendorKind::keychainDenied)));
+      return answerLater(context, done, vendorFailure(VendorStatus::of(VendorKind::keychainDenied)));
     case Token::Kind::missing:
     case Token::Kind::unavailable:
-      return answerLater(vendorFailure(VendorStatus::of(VendorKind::unauthenticated)));
+      return answerLater(context, done, vendorFailure(VendorStatus::of(VendorKind::unauthenticated)));
   }
   const QUrl url = endpoint(sources_.baseURL ? sources_.baseURL() : QString());
-  if (!url.isValid()) return answerLater(vendorFailure(VendorStatus::error(QStringLiteral("url"))));
+  if (!url.isValid()) return answerLater(context, done, vendorFailure(VendorStatus::error(QStringLiteral("url"))));
 
   BoundedRequest::Call call;
   call.request = QNetworkRequest(url);

@@ -92,15 +92,12 @@ QList<UsageMetric> CursorUsageProvider::metrics(const RequestsUsage& usage, std:
 }
 
 void CursorUsageProvider::fetch(QObject* context, Done done) {
-  const auto answerLater = [context, done](ProviderUsage usage) {
-    QMetaObject::invokeMethod(context, [done, usage] { done(usage); }, Qt::QueuedConnection);
-  };
   const std::optional<QString> token = CursorStateDatabase::accessToken();
   const std::optional<QString> user = token ? CursorStateDatabase::userIdFromJwt(*token) : std::nullopt;
   if (!token || !user || !safeInCookie(*token) || !safeInCookie(*user))
-    return answerLater(cursorFailure(CursorStatus::of(CursorKind::unauthenticated)));
+    return answerLater(context, done, cursorFailure(CursorStatus::of(CursorKind::unauthenticated)));
   const QUrl base = baseURL();
-  if (!base.isValid()) return answerLater(cursorFailure(CursorStatus::error(QStringLiteral("url"))));
+  if (!base.isValid()) return answerLater(context, done, cursorFailure(CursorStatus::error(QStringLiteral("url"))));
 
   const QByteArray cookie = "WorkosCursorSessionToken=" + user->toUtf8() + "%3A%3A" + token->toUtf8();
   QUrl usageUrl = withPath(base, QStringLiteral("/api/usage"));

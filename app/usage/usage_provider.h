@@ -21,6 +21,13 @@ class UsageProvider {
 
   virtual ~UsageProvider() = default;
   virtual void fetch(QObject* context, Done done) = 0;
+
+ protected:
+  // An answer known before any request: handed over on the next turn of the event loop, as a
+  // network answer would be.
+  static void answerLater(QObject* context, const Done& done, ProviderUsage usage) {
+    QMetaObject::invokeMethod(context, [done, usage = std::move(usage)] { done(usage); }, Qt::QueuedConnection);
+  }
 };
 
 // A provider that sends nothing: it answers `unauthenticated` on the next turn of the event loop.
@@ -28,12 +35,8 @@ class InertUsageProvider : public UsageProvider {
  public:
   explicit InertUsageProvider(QString name) : name_(std::move(name)) {}
   void fetch(QObject* context, Done done) override {
-    QMetaObject::invokeMethod(
-        context,
-        [name = name_, done = std::move(done)] {
-          done(ProviderUsage::placeholder(name, ProviderUsage::Status::of(ProviderUsage::Kind::unauthenticated)));
-        },
-        Qt::QueuedConnection);
+    answerLater(context, done,
+                ProviderUsage::placeholder(name_, ProviderUsage::Status::of(ProviderUsage::Kind::unauthenticated)));
   }
 
  private:
