@@ -27,10 +27,10 @@ void BootTimeExpiryTimer::start(std::chrono::nanoseconds after, std::function<vo
     fallback_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
     return;
   }
-  itimerspec spec{};
-  spec.it_value.tv_sec = time_t(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
-  spec.it_value.tv_nsec = long((wait % std::chrono::seconds(1)).count());
-  ::timerfd_settime(fd_, 0, &spec, nullptr);
+  itimerspec deadline{};
+  deadline.it_value.tv_sec = time_t(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+  deadline.it_value.tv_nsec = long((wait % std::chrono::seconds(1)).count());
+  ::timerfd_settime(fd_, 0, &deadline, nullptr);
 }
 
 void BootTimeExpiryTimer::cancel() {
