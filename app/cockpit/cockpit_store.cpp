@@ -13,6 +13,7 @@
 #include "keepawake/sleep_guard.h"
 #include "kit/settings_values.h"
 #include "decisions/app_state.h"
+#include "usage/usage_history_store.h"
 
 namespace {
 
@@ -170,3 +171,7 @@ std::optional<CockpitStore::FleetUsage> CockpitStore::usageOf(const QHash<QUuid,
   }
   return usage;
 }
+
+UsageHistoryStore* CockpitStore::usageHistory() const { return usageHistory_.data(); }
+
+void CockpitStore::setUsageHistory(UsageHistoryStore* history) { usageHistory_ = history; }

@@ -65,6 +65,7 @@ class PowerHoldCoordinator;
 class SessionActivityRecorder;
 class SessionPipeline;
 class SleepGuard;
+class UsageHistoryStore;
 struct EnvVault;
 struct TickSnapshot;
 
@@ -260,6 +261,11 @@ class CockpitStore : public QObject {
   std::optional<FleetUsage> fleetUsage() const { return usageOf(samples_); }
   // Megabytes and CPU per cent over the samples; none without samples.
   static std::optional<FleetUsage> usageOf(const QHash<QUuid, ProcessSample>& samples);
+
+  // ---- usage history
+  // The app's usage history, handed over at each show of the cockpit window; held weakly.
+  UsageHistoryStore* usageHistory() const;
+  void setUsageHistory(UsageHistoryStore* history);
 
   // ---- poll ticker
   void acquirePoll(PollHolder holder);
@@ -477,6 +483,7 @@ class CockpitStore : public QObject {
   void worktreePromptChanged();
 
  private:
+  QPointer<UsageHistoryStore> usageHistory_;
   // The tests' access to the private state and duties.
   friend struct CockpitStoreProbe;
 

@@ -1,6 +1,7 @@
 #include "gateways/claude_credentials.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -23,7 +24,15 @@ TokenResult tokenFrom(const QByteArray& data) {
   return TokenResult::token(token.toString());
 }
 
-TokenResult answerFor(const Keychain::Item& item) {
+enum class Source { file, secretService };
+
+// Told apart by the source, never by the number: the file's EPERM is 1, as is Keychain::unavailable.
+TokenResult credentialFailureOf(const Keychain::Item& item, Source source) {
+  const bool refused = source == Source::file && (item.code == EACCES || item.code == EPERM);
+  return refused ? TokenResult::refused() : TokenResult::unavailable();
+}
+
+TokenResult answerFor(const Keychain::Item& item, Source source) {
   switch (item.status) {
     case Keychain::Item::Status::found:
       return tokenFrom(item.data);
@@ -35,7 +44,7 @@ TokenResult answerFor(const Keychain::Item& item) {
   DebugLog::event(QStringLiteral("claude_credentials_blocked"),
                   {{QStringLiteral("status"), QString::number(item.code)},
                    {QStringLiteral("meaning"), item.meaning}});
-  return TokenResult::blocked();
+  return credentialFailureOf(item, source);
 }
 
 }  // namespace
@@ -48,8 +57,8 @@ TokenResult readToken() {
   if (KeychainConsent::storedDecision() != KeychainConsent::Decision::granted)
     return TokenResult::missing();
   const Keychain::Item fromFile = Keychain::readFile(credentialsFile());
-  if (fromFile.status != Keychain::Item::Status::notFound) return answerFor(fromFile);
-  return answerFor(Keychain::shared().read(keychainService));
+  if (fromFile.status != Keychain::Item::Status::notFound) return answerFor(fromFile, Source::file);
+  return answerFor(Keychain::shared().read(keychainService), Source::secretService);
 }
 
 }  // namespace ClaudeCredentials

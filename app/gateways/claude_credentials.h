@@ -14,11 +14,15 @@ inline const QString keychainService = QStringLiteral("Claude Code-credentials")
 
 class TokenResult {
  public:
-  enum class Kind { token, missing, blocked };
+  // refused: the system denied reading the credentials file (EACCES, EPERM). unavailable: any other
+  // failed read, of the file (EIO, EISDIR, too large) or of the Secret Service item (locked,
+  // refused, a malformed reply); it may pass on its own, so nothing about it is remembered.
+  enum class Kind { token, missing, refused, unavailable };
 
   static TokenResult token(QString value) { return TokenResult(Kind::token, std::move(value)); }
   static TokenResult missing() { return TokenResult(Kind::missing, {}); }
-  static TokenResult blocked() { return TokenResult(Kind::blocked, {}); }
+  static TokenResult refused() { return TokenResult(Kind::refused, {}); }
+  static TokenResult unavailable() { return TokenResult(Kind::unavailable, {}); }
 
   Kind kind() const { return kind_; }
   bool hasToken() const { return kind_ == Kind::token; }
@@ -36,8 +40,8 @@ QString credentialsFile();
 
 // Synchronous. Without a stored "granted" consent nothing is read and the answer is missing.
 // Otherwise the credentials file decides when it exists, else the Secret Service item: a source
-// that is not there or holds no token in the shape above gives missing, a refused read blocked
-// (with one diagnostic event carrying "status" and "meaning").
+// that is not there or holds no token in the shape above gives missing, a failed read refused or
+// unavailable (with one diagnostic event carrying "status" and "meaning").
 TokenResult readToken();
 
 }  // namespace ClaudeCredentials

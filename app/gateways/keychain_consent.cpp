@@ -41,9 +41,21 @@ void store(Decision decision) {
 }
 
 bool ensureGranted() {
-  if (const auto stored = storedDecision()) return *stored == Decision::granted;
   // A copy: the alert's event loop may run anything, a new installation too.
   const Ask ask = installedAsk();
+  return ensureGranted(ask);
+}
+
+void forgetDenial() {
+  if (storedDecision() != Decision::denied) return;
+  QSettings settings;
+  settings.remove(settingsKey);
+  settings.sync();
+}
+
+bool ensureGranted(const Ask& given) {
+  if (const auto stored = storedDecision()) return *stored == Decision::granted;
+  const Ask ask = given;
   if (g_asking || !ask) return false;
   g_asking = true;
   const Decision answer = ask();

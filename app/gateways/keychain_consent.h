@@ -31,5 +31,10 @@ void setAsk(Ask ask);
 // is on screen, a further call (from work served by the alert's event loop) returns false at once
 // without a second question. Main thread only.
 bool ensureGranted();
+// The same with `ask` as the question instead of the installed one (the usage store passes its
+// own, so that tests answer without a modal alert).
+bool ensureGranted(const Ask& ask);
+// Removes a stored "denied", so that the next call asks again; "granted" stays.
+void forgetDenial();
 
 }  // namespace KeychainConsent

@@ -243,12 +243,16 @@ void post(const QJsonObject& body, std::chrono::milliseconds timeout, const std:
 
 }  // namespace
 
-QUrl endpoint() {
+QString baseURL() {
   const QSettings settings;
   QString base = settings.value(baseURLKey).toString().trimmed();
   if (base.isEmpty()) base = defaultBaseURL;
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  const QUrl url(base + QStringLiteral("/v1/messages"), QUrl::StrictMode);
+  return base;
+}
+
+QUrl endpoint() {
+  const QUrl url(baseURL() + QStringLiteral("/v1/messages"), QUrl::StrictMode);
   return NetworkAccess::allowsSecrets(url) ? url : QUrl();
 }
 

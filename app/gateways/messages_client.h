@@ -39,7 +39,9 @@ inline const QString defaultBaseURL = QStringLiteral("https://api.anthropic.com"
 inline constexpr std::chrono::milliseconds sendTimeout{60000};
 inline constexpr std::chrono::milliseconds probeTimeout{20000};
 
-// The base URL setting followed by "/v1/messages"; invalid when the setting is not usable.
+// The setting "messagesApi.baseURL" (default defaultBaseURL), trimmed, trailing "/" dropped.
+QString baseURL();
+// The base URL followed by "/v1/messages"; invalid when the setting is not usable.
 QUrl endpoint();
 
 // Asks `model` one question. `imageBase64PNG` (a PNG already in Base64) suppresses `screenText`;

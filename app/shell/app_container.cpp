@@ -1,4 +1,5 @@
 #include "shell/app_container.h"
+#include "shell/usage_store_seams.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -123,7 +124,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   wakeWord_ = std::make_unique<WakeWordListener>();
   commandRouter_ = std::make_unique<CommandRouter>();
-  usage_ = std::make_unique<UsageStore>();
+  usage_ = std::make_unique<UsageStore>(UsageStoreSeams::app());
   radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
   pointer_ = std::make_unique<PointerController>();
   // channel: not built yet.
@@ -340,7 +341,7 @@ void AppContainer::prepareCockpit() {
 
 void AppContainer::openCockpit() {
   prepareCockpit();
-  cockpitOverlay_->show(windowWatch_.get(), true);
+  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), true);
 }
 
 void AppContainer::toggleCockpit() {
@@ -349,12 +350,12 @@ void AppContainer::toggleCockpit() {
     cockpitOverlay_->closeWindow();
     return;
   }
-  cockpitOverlay_->show(windowWatch_.get(), true);
+  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), true);
 }
 
 void AppContainer::revealCockpitForDrag() {
   prepareCockpit();
-  cockpitOverlay_->show(windowWatch_.get(), false);
+  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), false);
 }
 
 template <typename T>

@@ -18,6 +18,7 @@
 #include "kit/localization_manager.h"
 #include "interaction/runtime_coordinator.h"
 #include "shell/app_container.h"
+#include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
 
 namespace {
@@ -141,6 +142,7 @@ void AppContainer::startTalkFromMenu(const QString& target) {
 void AppContainer::showUsagePanel() {
   usage_->start();
   usage_->refreshNow();
+  usage_->history()->loadIfNeeded();
   logRadialAction(QStringLiteral("showUsagePanel"));
 }
 

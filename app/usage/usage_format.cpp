@@ -1,9 +1,14 @@
 #include "usage/usage_format.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "kit/duration_format.h"
+#include "kit/localization_manager.h"
 
 namespace UsageFormat {
 namespace {
@@ -88,6 +93,78 @@ std::optional<qint64> roundedInteger(double value) {
   const double rounded = std::round(value);  // halves away from zero
   if (rounded >= 9.2e18 || rounded <= -9.2e18) return std::nullopt;
   return qint64(rounded);
+}
+
+}  // namespace UsageFormat
+
+namespace UsageFormat {
+namespace {
+
+QString trimmedTabsAndSpaces(const QByteArray& header) {
+  qsizetype begin = 0;
+  qsizetype end = header.size();
+  while (begin < end && (header[begin] == ' ' || header[begin] == '\t')) ++begin;
+  while (end > begin && (header[end - 1] == ' ' || header[end - 1] == '\t')) --end;
+  return QString::fromLatin1(header.mid(begin, end - begin));
+}
+
+}  // namespace
+
+QString integer(qint64 count, const QLocale& locale) { return decimal(double(count), 0, 0, locale); }
+
+std::optional<QDateTime> date(const QString& text) {
+  static const QRegularExpression internetDateTime(QStringLiteral(
+      R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
+  if (!internetDateTime.match(text).hasMatch()) return std::nullopt;
+  // With the fraction first, then without it.
+  QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!parsed.isValid()) parsed = QDateTime::fromString(text, Qt::ISODate);
+  if (!parsed.isValid()) return std::nullopt;
+  return parsed.toUTC();
+}
+
+QString clock(const QDateTime& date) { return DurationFormat::shortDate(date, QStringLiteral("HHmm")); }
+
+QString liveClock(const QDateTime& date, const QDateTime& now) {
+  const bool today = date.toLocalTime().date() == now.toLocalTime().date();
+  return DurationFormat::shortDate(date, today ? QStringLiteral("HHmmss") : QStringLiteral("ddMMHHmmss"));
+}
+
+QString minutesLabel(int minutes) {
+  if (minutes > 59)
+    return localizedFormat(QStringLiteral("Hours Minutes Short"),
+                           {QString::number(minutes / 60), QString::number(minutes % 60)});
+  return localizedFormat(QStringLiteral("Minutes Short"), {QString::number(std::max(minutes, 1))});
+}
+
+QString resetsIn(const std::optional<QDateTime>& date, const QDateTime& now) {
+  if (!date || *date <= now) return {};
+  const double seconds = double(now.msecsTo(*date)) / 1000.0;
+  if (seconds >= 86'400) return QString::number(qint64(seconds / 86'400)) + u'd';
+  if (seconds >= 3'600) return QString::number(qint64(seconds / 3'600)) + u'h';
+  return QString::number(std::max<qint64>(qint64(seconds / 60), 1)) + u'm';
+}
+
+QString resetsLabel(const std::optional<QDateTime>& date, const QDateTime& now) {
+  const QString left = resetsIn(date, now);
+  if (left.isEmpty()) return {};
+  return localizedFormat(QStringLiteral("Resets In"), {left});
+}
+
+std::optional<double> retryAfter(const QByteArray& header, const QDateTime& now) {
+  const QString value = trimmedTabsAndSpaces(header);
+  if (value.isEmpty()) return std::nullopt;
+  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+  if (number.match(value).hasMatch()) {
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (ok || std::isinf(seconds)) return seconds;  // "1e999" reads as infinity: still a number of seconds
+    return std::nullopt;
+  }
+  QDateTime when = QLocale::c().toDateTime(value, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+  if (!when.isValid()) return std::nullopt;
+  when.setTimeSpec(Qt::UTC);
+  return std::max(0.0, double(now.msecsTo(when)) / 1000.0);
 }
 
 }  // namespace UsageFormat

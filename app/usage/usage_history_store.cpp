@@ -1,5 +1,7 @@
 #include "usage/usage_history_store.h"
 
+#include <atomic>
+
 #include "tendrel/tendrel_recorder.h"
 #include "kit/localization_manager.h"
 #include "transcripts/turn_usage.h"
@@ -13,6 +15,10 @@ struct ScanOutcome {
 
 }  // namespace
 
+namespace {
+std::atomic<int> g_liveHistories{0};
+}  // namespace
+
 UsageHistoryStore::UsageHistoryStore(QObject* parent) : UsageHistoryStore(Options{}, parent) {}
 
 UsageHistoryStore::UsageHistoryStore(Options options, QObject* parent)
@@ -20,9 +26,13 @@ UsageHistoryStore::UsageHistoryStore(Options options, QObject* parent)
       scanner_(std::make_shared<UsageLogScanner>(options.scanner)),
       tendrel_(std::make_shared<TendrelRecorder>(options.tendrelFolder)),
       scannerThread_(QStringLiteral("UsageLogScanner")),
-      recorderThread_(QStringLiteral("TendrelRecorder")) {}
+      recorderThread_(QStringLiteral("TendrelRecorder")) {
+  ++g_liveHistories;
+}
 
-UsageHistoryStore::~UsageHistoryStore() = default;
+UsageHistoryStore::~UsageHistoryStore() { --g_liveHistories; }
+
+int UsageHistoryStore::liveInstances() { return g_liveHistories.load(); }
 
 std::optional<QDateTime> UsageHistoryStore::sinceFor(UsageRange range) const {
   if (range == UsageRange::week) return QDateTime::currentDateTimeUtc().addSecs(-kWeekSeconds);

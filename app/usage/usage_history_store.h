@@ -42,6 +42,8 @@ class UsageHistoryStore : public QObject {
   explicit UsageHistoryStore(QObject* parent = nullptr);
   explicit UsageHistoryStore(Options options, QObject* parent = nullptr);
   ~UsageHistoryStore() override;
+  // How many exist in the process: the app holds exactly one (the usage store's).
+  static int liveInstances();
 
   const State& state() const { return state_; }
   const UsageAggregates& aggregates() const { return aggregates_; }

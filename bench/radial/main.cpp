@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
   QSettings().setValue(UsageStore::kClaudeEnabledKey, true);
-  UsageStore usage;
+  UsageStore usage(UsageStore::Seams::inert());
   RadialMenuModel model;
   RadialMenuItems items;
   for (const char* title : {"Model", "Effort", "Mode", "Usage", "Show", "Mouse", "Speak", "Close"})

@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
   const QStringList position = parser.positionalArguments();
   const QPointF hand(position.value(0, QStringLiteral("0.5")).toDouble(), position.value(1, QStringLiteral("0.5")).toDouble());
 
-  UsageStore usage;
-  usage.setClaudeEnabled(parser.isSet(usageOption));
+  UsageStore usage(UsageStore::Seams::inert());
+  usage.setClaudeEnabledFlag(parser.isSet(usageOption));
+  usage.setCursorEnabled(false);
   RadialMenuController menu(&usage);
   for (const char* title : {"Model", "Effort", "Mode", "Usage", "Show", "Mouse", "Speak", "Close"})
     menu.root.push_back(RadialMenuItem::plain(QString::fromLatin1(title), std::nullopt, RadialMenuItem::Kind::close));

@@ -94,8 +94,11 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { stateChanged(); });
 }
 
-void CockpitOverlayController::show(WindowWatch* windowWatch, bool activate) {
+void CockpitOverlayController::show(UsageHistoryStore* history, UsageStore* usage, WindowWatch* windowWatch,
+                                    bool activate) {
   if (!window_) makeWindow(windowWatch);
+  store_.setUsageHistory(history);
+  if (view_) view_->setUsage(usage);
   closing_ = false;
   store_.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
   AlertCenter::shared().markAllRead();

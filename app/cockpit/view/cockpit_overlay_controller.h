@@ -27,6 +27,8 @@ class CockpitScrollRouter;
 class QKeyEvent;
 class QWheelEvent;
 class QWindow;
+class UsageHistoryStore;
+class UsageStore;
 class WindowWatch;
 
 class CockpitOverlayController : public QObject {
@@ -55,8 +57,9 @@ class CockpitOverlayController : public QObject {
   CockpitWindowView::Slots slots;
 
   // Shows the window, made with `windowWatch` the first time. With `activate` it takes the focus;
-  // without, it only comes to the front.
-  void show(WindowWatch* windowWatch, bool activate);
+  // without, it only comes to the front. Each show hands the app's usage history to the store and
+  // the usage store to the window.
+  void show(UsageHistoryStore* history, UsageStore* usage, WindowWatch* windowWatch, bool activate);
   // Whether the window exists, is shown and has the focus.
   bool isKeyWindowVisible() const;
   void closeWindow();

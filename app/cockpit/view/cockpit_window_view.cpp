@@ -15,6 +15,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "worktrees/view/worktree_sheet.h"
+#include "usage/usage_store.h"
 
 QString CockpitWindowView::rawValue(Tab tab) {
   switch (tab) {
@@ -195,3 +196,7 @@ void CockpitWindowView::showEvent(QShowEvent* event) {
   // The usage store comes with its subsystem: the reset time stays unknown until then.
   if (windowWatch_) windowWatch_->armIfPending();
 }
+
+UsageStore* CockpitWindowView::usage() const { return usage_.data(); }
+
+void CockpitWindowView::setUsage(UsageStore* usage) { usage_ = usage; }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class UsageStore;
 class CockpitStore;
 class CockpitView;
 class QPushButton;
@@ -47,6 +48,9 @@ class CockpitWindowView : public QWidget {
   CockpitView* cockpitView() const { return cockpit_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
   QDialog* broadcastSheet() const { return broadcastSheet_; }
+  // The app's usage store, handed over at each show (the usage-window alarm reads it); weak.
+  UsageStore* usage() const;
+  void setUsage(UsageStore* usage);
   // The worktree sheet on screen, or none.
   WorktreeSheet* worktreeSheet() const;
 
@@ -62,6 +66,7 @@ class CockpitWindowView : public QWidget {
   void presentWorktreeSheet();
 
   QPointer<CockpitStore> store_;
+  QPointer<UsageStore> usage_;
   QPointer<WindowWatch> windowWatch_;
   Slots slots_;
   Tab tab_ = Tab::workbench;

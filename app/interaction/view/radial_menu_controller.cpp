@@ -12,7 +12,7 @@
 #include "usage/usage_store.h"
 
 RadialMenuController::RadialMenuController(UsageStore* usage)
-    : ownUsage_(usage ? nullptr : std::make_unique<UsageStore>()), usage_(usage ? usage : ownUsage_.get()) {}
+    : ownUsage_(usage ? nullptr : std::make_unique<UsageStore>(UsageStore::Seams::inert())), usage_(usage ? usage : ownUsage_.get()) {}
 
 RadialMenuController::~RadialMenuController() = default;
 

@@ -37,7 +37,8 @@ class RadialMenuController {
   static constexpr double edgeInset = 200;
   static constexpr double smoothing = 0.5;
 
-  // `usage` is the app's one usage store; without one the controller makes its own.
+  // `usage` is the app's one usage store; without one the controller makes its own, which polls
+  // nothing (tests and tools).
   explicit RadialMenuController(UsageStore* usage = nullptr);
   ~RadialMenuController();
   RadialMenuController(const RadialMenuController&) = delete;

@@ -41,6 +41,9 @@ RadialMenuView::RadialMenuView(RadialMenuModel& model, UsageStore& usage, QWidge
   connect(&model_, &RadialMenuModel::ringsChanged, this, &RadialMenuView::ringsChanged);
   connect(&mascot_, &SpritePlayback::frameChanged, this, &RadialMenuView::mascotFrameChanged);
   connect(&CompositorWatch::shared(), &CompositorWatch::activeChanged, this, [this] { relayout(); });
+  // The footer comes and goes with the two provider switches.
+  connect(&usage_, &UsageStore::claudeEnabledChanged, this, [this] { relayout(); });
+  connect(&usage_, &UsageStore::cursorEnabledChanged, this, [this] { relayout(); });
   relayout();
 }
 

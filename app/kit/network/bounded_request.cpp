@@ -22,9 +22,9 @@ Answer answerOfReply(QNetworkReply& reply, const QString& cutShort) {
   if (!status.isValid()) {
     // No HTTP response at all: a transport failure, unless the scheme simply has no status.
     if (reply.error() != QNetworkReply::NoError) return Answer::failure(reply.errorString());
-    return Answer{true, 0, reply.readAll(), {}};
+    return Answer{true, 0, reply.readAll(), {}, reply.rawHeaderPairs()};
   }
-  return Answer{true, status.toInt(), reply.readAll(), {}};
+  return Answer{true, status.toInt(), reply.readAll(), {}, reply.rawHeaderPairs()};
 }
 
 QNetworkReply* start(const Call& call) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkRequest>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -26,8 +28,15 @@ struct Answer {
   int status = 0;          // its status (0 when the response is not HTTP)
   QByteArray body;
   QString error;           // why there is no response, when !responded
+  QList<QPair<QByteArray, QByteArray>> headers;  // the response's header fields, as sent
 
-  static Answer failure(QString why) { return Answer{false, 0, {}, std::move(why)}; }
+  static Answer failure(QString why) { return Answer{false, 0, {}, std::move(why), {}}; }
+  // The value of the first header field named `name` (case-insensitive); empty when none.
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+      if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+  }
 };
 
 using Done = std::function<void(const Answer&)>;

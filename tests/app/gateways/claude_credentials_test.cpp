@@ -46,7 +46,7 @@ class ClaudeCredentialsTest : public ::testing::Test {
     ASSERT_TRUE(FileKeychain(keychainFolder).store(ClaudeCredentials::keychainService, bytes));
   }
 
-  // Sources that answer "blocked" the moment anything reads them.
+  // Sources that answer "unavailable" the moment anything reads them.
   void makeBothSourcesUnreadable() {
     QDir().mkpath(file());
     QDir().mkpath(FileKeychain(keychainFolder).itemFile(ClaudeCredentials::keychainService));
@@ -71,9 +71,9 @@ TEST_F(ClaudeCredentialsTest, NothingIsReadWithoutGrantedConsent) {
   }
   EXPECT_FALSE(QFile::exists(DebugLog::logFile()));  // no read was refused, since none was made
   consent("granted");
-  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::blocked);
+  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::unavailable);
   QDir(file()).removeRecursively();
-  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::blocked);  // the keychain item, now
+  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::unavailable);  // the keychain item, now
 }
 
 TEST_F(ClaudeCredentialsTest, GrantedReadsTheFileFirstThenTheKeychainItem) {
@@ -115,11 +115,11 @@ TEST_F(ClaudeCredentialsTest, ShapesWithoutATokenAreMissing) {
   }
 }
 
-TEST_F(ClaudeCredentialsTest, ARefusedReadIsBlockedWithOneEventAndNoToken) {
+TEST_F(ClaudeCredentialsTest, AFailedReadIsUnavailableWithOneEventAndNoToken) {
   consent("granted");
   storeItem(good("item"));
   QDir().mkpath(file());  // a folder where the file should be: reading it fails with EISDIR
-  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::blocked);
+  EXPECT_EQ(ClaudeCredentials::readToken().kind(), TokenKind::unavailable);
   QFile log(DebugLog::logFile());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = log.readAll().trimmed().split('\n');

@@ -24,6 +24,7 @@
 #include "app/cockpit/store_fixture.h"
 #include "card/cockpit_session.h"
 #include "bridge/session_query_server.h"
+#include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
@@ -213,6 +214,7 @@ TEST_F(AppContainerTest, SessionQueryServerListensOverTheUsageStoresHistory) {
     // One history: the usage store's.
     ASSERT_NE(container.usage()->history(), nullptr);
     EXPECT_EQ(container.sessionQuery()->history(), container.usage()->history());
+    EXPECT_EQ(UsageHistoryStore::liveInstances(), 1);
     EXPECT_TRUE(testenv::waitUntil([&] { return container.sessionQuery()->passesEnded() >= 1; }, kSlowWait));
   }
   QFile::remove(SessionQueryServer::socketPath());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "kit/localization_manager.h"
 #include "usage/usage_format.h"
 
 namespace {
@@ -59,4 +60,38 @@ TEST(UsageFormat, RoundedIntegersAreCheckedAndHalvesGoAwayFromZero) {
   EXPECT_FALSE(UsageFormat::roundedInteger(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(UsageFormat::roundedInteger(std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(UsageFormat::roundedInteger(1e30));
+}
+
+TEST(UsageFormat, DatesCountdownsAndRetryAfter) {
+  EXPECT_EQ(UsageFormat::date("2026-03-01T10:00:00.123Z")->toMSecsSinceEpoch() % 1000, 123);
+  EXPECT_TRUE(UsageFormat::date("2026-03-01T10:00:00Z"));
+  EXPECT_TRUE(UsageFormat::date("2026-03-01T12:00:00+02:00"));
+  for (const char* bad : {"2026-03-01", "", "2026-03-01 10:00:00Z", "yesterday"}) EXPECT_FALSE(UsageFormat::date(bad)) << bad;
+
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T10:00:00Z"), Qt::ISODate);
+  struct Row {
+    qint64 seconds;
+    const char* text;
+  };
+  const Row rows[] = {{59, "1m"}, {90 * 60, "1h"}, {25 * 3600, "1d"}, {45 * 60 + 30, "45m"}, {0, ""}, {-5, ""}};
+  for (const Row& row : rows) EXPECT_EQ(UsageFormat::resetsIn(now.addSecs(row.seconds), now), row.text) << row.seconds;
+  EXPECT_EQ(UsageFormat::resetsLabel(std::nullopt, now), "");
+
+  struct Retry {
+    const char* header;
+    std::optional<double> seconds;
+  };
+  const Retry retries[] = {{" 120 ", 120}, {"\t0\t", 0}, {"-3", -3}, {"1.5e2", 150}, {"1e300", 1e300},
+                           {"inf", {}},    {"nan", {}}, {"12 s", {}}, {"", {}},       {"soon", {}},
+                           {"Wed, 21 Oct 2015 07:28:00 GMT", 0}};
+  for (const Retry& retry : retries) EXPECT_EQ(UsageFormat::retryAfter(retry.header, now), retry.seconds) << retry.header;
+  EXPECT_EQ(UsageFormat::retryAfter("Sun, 01 Mar 2026 10:02:00 GMT", now), 120);
+}
+
+TEST(UsageFormat, MinuteLabels) {
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+  EXPECT_EQ(UsageFormat::minutesLabel(60), "1h 0m");
+  EXPECT_EQ(UsageFormat::minutesLabel(59), "59 min");
+  EXPECT_EQ(UsageFormat::minutesLabel(0), "1 min");
+  EXPECT_EQ(UsageFormat::integer(1234567, english), "1,234,567");
 }

@@ -41,7 +41,7 @@ class CockpitKeyboardTest : public CockpitFixture {
     };
     controller_->altGesture().altHeld = [this] { return altHeld_; };
     controller_->scrollRouter().altHeld = [this] { return altHeld_; };
-    controller_->show(&watch_, true);
+    controller_->show(nullptr, nullptr, &watch_, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_->window()));
   }
   void TearDown() override {

@@ -22,6 +22,8 @@
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
 #include "support/test_env.h"
+#include "usage/usage_history_store.h"
+#include "usage/usage_store.h"
 
 class CockpitWindowTest : public CockpitFixture {
  protected:
@@ -50,9 +52,9 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   using Holder = CockpitStore::PollHolder;
   AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
   ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
   EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow));
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Cockpit"));
@@ -62,7 +64,7 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   EXPECT_TRUE(recorded({"focus", "closed"})) << recordedStates().join(',').toStdString();
   EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
 
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus", "closed", "focus"})) << recordedStates().join(',').toStdString();
   controller.store().setSelectionMode(true);
   controller.closeWindow();
@@ -73,8 +75,27 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   QTest::qWait(CockpitOverlayController::kActivationSettleMs + 200);
   EXPECT_EQ(recordedStates(), (QStringList{"focus", "closed", "focus", "closed"})) << "nothing trails the close";
   const CockpitWindow* first = controller.window();
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(controller.window(), first) << "closing only hides the window";
+}
+
+TEST_F(CockpitWindowTest, EachShowHandsOverTheUsageHistoryAndTheUsageStore) {
+  CockpitOverlayController controller;
+  WindowWatch watch;
+  UsageStore usage(UsageStore::Seams::inert());
+  controller.show(usage.history(), &usage, &watch, false);
+  EXPECT_EQ(controller.store().usageHistory(), usage.history());
+  EXPECT_EQ(controller.windowView()->usage(), &usage);
+  {
+    UsageStore other(UsageStore::Seams::inert());
+    controller.show(other.history(), &other, &watch, false);
+    EXPECT_EQ(controller.store().usageHistory(), other.history());
+  }
+  // Held weakly: a store that is gone reads as none.
+  EXPECT_EQ(controller.store().usageHistory(), nullptr);
+  EXPECT_EQ(controller.windowView()->usage(), nullptr);
+  controller.show(usage.history(), &usage, &watch, false);
+  EXPECT_EQ(controller.store().usageHistory(), usage.history());
 }
 
 TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
@@ -157,7 +178,7 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   store.newShell();
   ASSERT_EQ(store.sessions().size(), 1);
   CockpitSession* shell = store.sessions().first();
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   QCoreApplication::processEvents();
   store.setActiveTerminal(std::nullopt);
   QWidget* terminal = shell->terminal();

@@ -33,7 +33,7 @@ class CockpitWindowWorktreeTest : public CockpitFixture {
     mainRoot_ = git_.makeRepo(QStringLiteral("app"));
     controller_ = std::make_unique<CockpitOverlayController>();
     controller_->store().pickFolder = [this](const QString&) -> std::optional<QString> { return picked_; };
-    controller_->show(&watch_, true);
+    controller_->show(nullptr, nullptr, &watch_, true);
     QCoreApplication::processEvents();
   }
   void TearDown() override {

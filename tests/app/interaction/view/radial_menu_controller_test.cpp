@@ -18,6 +18,8 @@ class RadialMenuControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QSettings().clear();
+    usage.setClaudeEnabledFlag(false);  // no footer unless a test switches the vendor on
+    usage.setCursorEnabled(false);
     menu = std::make_unique<RadialMenuController>(&usage);
     for (int i = 0; i < 8; ++i) {
       if (i == 4) {
@@ -57,7 +59,7 @@ class RadialMenuControllerTest : public ::testing::Test {
   }
 
   static inline const QPointF centre{0.5, 0.5};
-  UsageStore usage;
+  UsageStore usage{UsageStore::Seams::inert()};
   std::unique_ptr<RadialMenuController> menu;
   double now = 100;
   std::map<int, int> runs;
@@ -205,7 +207,7 @@ TEST_F(RadialMenuControllerTest, RingCentreFollowsTheHandWithinTheScreenInset) {
   EXPECT_EQ(RadialMenuController::screenPoint(QPointF(0.0, 1.0)), QPointF(frame.right() + 1 - 200, frame.top() + 200));
   EXPECT_EQ(RadialMenuController::screenPoint(std::nullopt), QRectF(frame).center());
   EXPECT_EQ(menu->panelFrame(QPointF(720, 450)), QRect(485, 215, 470, 470));
-  usage.setClaudeEnabled(true);
+  usage.setClaudeEnabledFlag(true);
   EXPECT_EQ(menu->panelFrame(QPointF(720, 450)), QRect(485, 215, 470, 630));
   step(centre, false, true);
   ASSERT_TRUE(menu->panel());

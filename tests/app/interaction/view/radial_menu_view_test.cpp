@@ -20,7 +20,10 @@ class RadialMenuViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QSettings().clear();
-    usage = std::make_unique<UsageStore>();
+    // No footer unless a test switches the vendor on.
+    QSettings().setValue(UsageStore::kClaudeEnabledKey, false);
+    QSettings().setValue(UsageStore::kCursorEnabledKey, false);
+    usage = std::make_unique<UsageStore>(UsageStore::Seams::inert());
     RadialMenuItems items;
     for (int i = 0; i < 8; ++i) items.push_back(RadialMenuItem::run(QString::number(i), std::nullopt, [] {}));
     model.setItems(items);
@@ -122,11 +125,14 @@ TEST_F(RadialMenuViewTest, WithoutACompositorThePanelIsShapedToTheDiscAndFooter)
   EXPECT_EQ(view->size(), QSize(470, 470));
   EXPECT_TRUE(view->mask().contains(QPoint(235, 5)));
   EXPECT_FALSE(view->mask().contains(QPoint(10, 10)));
-  usage->setClaudeEnabled(true);
-  view->relayout();
+  usage->setClaudeEnabledFlag(true);  // the view follows the switch
   EXPECT_EQ(view->size(), QSize(470, 630));
   EXPECT_TRUE(view->mask().contains(QPoint(235, 550)));
   EXPECT_FALSE(view->mask().contains(QPoint(2, 550)));
+  usage->setClaudeEnabledFlag(false);
+  EXPECT_EQ(view->size(), QSize(470, 470));
+  usage->setCursorEnabled(true);
+  EXPECT_EQ(view->size(), QSize(470, 630));
 }
 
 TEST_F(RadialMenuViewTest, TheMascotPlaysInTheHubWhileTheMenuIsOpen) {
@@ -159,7 +165,7 @@ TEST_F(RadialMenuViewTest, LabelsAndTheHandsRingCastASoftShadow) {
 }
 
 TEST_F(RadialMenuViewTest, WithACompositorTheFooterFadesInAndRisesAsTheMenuOpens) {
-  usage->setClaudeEnabled(true);
+  usage->setClaudeEnabledFlag(true);
   model.setOpen(false);
   RadialMenuView blended(model, *usage, nullptr, [] { return true; });
   ASSERT_NE(blended.footer(), nullptr);

@@ -23,7 +23,7 @@ TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOn
   ReplayHandPoseDetector detector(*recording);
   FakeActuationLayer layer;
   Actuation::setLayer(&layer);
-  UsageStore usage;
+  UsageStore usage(UsageStore::Seams::inert());
   RadialMenuController menu(&usage);
   PointerController pointer;
   double now = 0;

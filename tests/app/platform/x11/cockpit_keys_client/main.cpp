@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   for (qsizetype i = shellFolders.size(); i > 0; --i) store.newShell();
   for (qsizetype i = agentFolders.size(); i > 0; --i) store.newSession(AmbrelConfig::off());
   WindowWatch watch;
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;
   QObject::connect(&commands, &QSocketNotifier::activated, [&] {
