@@ -13,6 +13,7 @@
 
 #include "kit/close_on_exec.h"
 #include "kit/file_descriptor_limit.h"
+#include "kit/native_name.h"
 
 namespace ChildProcess {
 namespace {
@@ -57,19 +58,19 @@ QString programOnPath(const QString& program) {
 
 ChildExecPlan makePlan(const Options& options, const QString& program) {
   ChildExecPlan plan;
-  plan.program = QFile::encodeName(program);
+  plan.program = NativeName::encode(program);
   plan.argStore.push_back(plan.program);
-  for (const QString& a : options.arguments) plan.argStore.push_back(a.toLocal8Bit());
+  for (const QString& a : options.arguments) plan.argStore.push_back(NativeName::encode(a));
   for (auto& a : plan.argStore) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
   if (options.environment) {
     plan.hasEnvironment = true;
     for (auto it = options.environment->begin(); it != options.environment->end(); ++it)
-      plan.envStore.push_back((it.key() + QLatin1Char('=') + it.value()).toLocal8Bit());
+      plan.envStore.push_back(NativeName::encode(it.key() + QLatin1Char('=') + it.value()));
     for (auto& e : plan.envStore) plan.envp.push_back(e.data());
     plan.envp.push_back(nullptr);
   }
-  if (!options.workingDirectory.isEmpty()) plan.workingDirectory = QFile::encodeName(options.workingDirectory);
+  if (!options.workingDirectory.isEmpty()) plan.workingDirectory = NativeName::encode(options.workingDirectory);
   return plan;
 }
 
