@@ -1,6 +1,5 @@
 #include "kit/child_process.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +110,18 @@ void drain(int& fd, QByteArray& into) {
   }
 }
 
+// Checked on the name's own bytes: QFileInfo cannot reach a name that is not UTF-8.
+bool isRunnableProgramFile(const QString& path) {
+  const QByteArray bytes = NativeName::encode(path);
+  struct stat info {};
+  return ::stat(bytes.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(bytes.constData(), X_OK) == 0;
+}
+
+bool isWorkingFolder(const QString& path) {
+  struct stat info {};
+  return ::stat(NativeName::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
@@ -117,11 +129,11 @@ void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONB
 Result run(const Options& options) {
   Result result;
   const QString program = programOnPath(options.program);
-  if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+  if (program.isEmpty() || !isRunnableProgramFile(program)) {
     result.error = QStringLiteral("program not found: ") + options.program;
     return result;
   }
-  if (!options.workingDirectory.isEmpty() && !QFileInfo(options.workingDirectory).isDir()) {
+  if (!options.workingDirectory.isEmpty() && !isWorkingFolder(options.workingDirectory)) {
     result.error = QStringLiteral("working folder not found: ") + options.workingDirectory;
     return result;
   }

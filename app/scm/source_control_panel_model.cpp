@@ -66,9 +66,11 @@ void SourceControlPanelModel::refresh() {
       this, [worktree, read = unmergedReader] { return read(worktree); },
       [this, generation, worktree](QSet<QString> paths) {
         if (generation != refreshGeneration_ || shownWorktree_ != worktree) return;
-        if (paths == unmergedPaths_) return;
-        unmergedPaths_ = std::move(paths);
-        rebuildSections();
+        if (paths != unmergedPaths_) {
+          unmergedPaths_ = std::move(paths);
+          rebuildSections();
+        }
+        Q_EMIT refreshFinished();
       });
 }
 

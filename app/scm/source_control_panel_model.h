@@ -105,6 +105,8 @@ class SourceControlPanelModel : public QObject {
   void targetsChanged();
   void pendingChanged();
   void agentEditsChanged();
+  // A refresh's unmerged answer was applied (changed or not).
+  void refreshFinished();
 
  private:
   void followWorkspace();
