@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +16,6 @@
 #include "kit/theme.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "kit/widgets/open_file_in_menu.h"
-#include "kit/widgets/plain_label.h"
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_path_button.h"
 
@@ -45,8 +43,6 @@ constexpr bool kScmStagingAvailable = false;
 SourceControlFileRow::SourceControlFileRow(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kHeight);
   setAttribute(Qt::WA_Hover);
-  badge_ = PlainLabel::create(this, DisplayFonts::monospaced(9, QFont::Bold));
-  badge_->setAlignment(Qt::AlignCenter);
   path_ = new SourceControlPathButton(this);
   path_->onClick = [this] {
     if (onViewDiff) onViewDiff();
@@ -67,14 +63,8 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   isSelected_ = isSelected;
   showAgentEdits_ = showAgentEdits;
   if (!sameFile) hovered_ = underMouse();
-  const auto letter = displayedBadge(row);
-  badge_->setVisible(letter.has_value());
-  if (letter) {
-    badge_->setText(QString(*letter));
-    QPalette palette = badge_->palette();
-    palette.setColor(QPalette::WindowText, badgeColor(*letter, area));
-    badge_->setPalette(palette);
-  }
+  badgeLetter_ = displayedBadge(row);
+  badgeTint_ = badgeLetter_ ? badgeColor(*badgeLetter_, area) : QColor();
   path_->setPath(NativeName::display(row.relativePath));
   path_->setToolTip(pathHelp(area));
   if (stripChanged) rebuildStrip();
@@ -168,10 +158,7 @@ void SourceControlFileRow::rebuildStrip() {
 
 void SourceControlFileRow::layoutChildren() {
   int x = kScmRowPadding;
-  if (badge_->isVisible()) {
-    badge_->setGeometry(x, 0, kScmBadgeWidth, kHeight);
-    x += kScmBadgeWidth + kScmItemSpacing;
-  }
+  if (badgeLetter_) x += kScmBadgeWidth + kScmItemSpacing;
   const int pathRight = width() - kScmRowPadding - pathTrailingPadding();
   path_->setGeometry(x, 0, std::max(0, pathRight - x), kHeight);
   const int stripWidth = actionChromeWidth(area_, showAgentEdits_) + kScmStripSpacing;
@@ -193,6 +180,15 @@ void SourceControlFileRow::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Theme::withOpacity(Theme::Colors::rowFill(), currentBackgroundOpacity()));
   painter.drawRoundedRect(QRectF(rect()), 8, 8);
+  if (badgeLetter_) {
+    painter.setFont(DisplayFonts::monospaced(9, QFont::Bold));
+    painter.setPen(badgeTint_);
+    painter.drawText(badgeRect(), Qt::AlignCenter, QString(*badgeLetter_));
+  }
+}
+
+QRect SourceControlFileRow::badgeRect() const {
+  return badgeLetter_ ? QRect(kScmRowPadding, 0, kScmBadgeWidth, kHeight) : QRect();
 }
 
 // The strip is opaque, the surface with the row's tint over it, so the path does not show

@@ -13,7 +13,6 @@
 
 #include "scm/git_file_status.h"
 
-class QLabel;
 class QMenu;
 class SourceControlPathButton;
 
@@ -51,7 +50,10 @@ class SourceControlFileRow : public QWidget {
   int pathTrailingPadding() const;
   QWidget* strip() const { return strip_; }
   QWidget* pathButton() const;
-  QLabel* badgeLabel() const { return badge_; }
+  // The badge as painted: its letter (none: left out) and colour, in the 14-point cell.
+  std::optional<QChar> badgeLetter() const { return badgeLetter_; }
+  QColor badgeTint() const { return badgeTint_; }
+  QRect badgeRect() const;
   // The context menu of the current file (the caller owns it).
   QMenu* makeContextMenu(QWidget* parent);
 
@@ -78,7 +80,8 @@ class SourceControlFileRow : public QWidget {
   bool showAgentEdits_ = false;
   bool hovered_ = false;
   bool pressed_ = false;
-  QLabel* badge_;
+  std::optional<QChar> badgeLetter_;
+  QColor badgeTint_;
   SourceControlPathButton* path_;
   QWidget* strip_;
 };

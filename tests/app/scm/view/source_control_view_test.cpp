@@ -113,11 +113,14 @@ TEST_F(ScmViews, BadgesAndTheirColours) {
   SourceControlFileRow row;
   for (const Case& c : cases) {
     row.bind(status(c.codes, QStringLiteral("f")), c.area, QStringLiteral("/w"), false, false);
-    EXPECT_EQ(row.badgeLabel()->text(), QString(c.letter)) << c.codes;
-    EXPECT_EQ(row.badgeLabel()->palette().color(QPalette::WindowText), c.color) << c.codes;
+    EXPECT_EQ(row.badgeLetter(), c.letter) << c.codes;
+    EXPECT_EQ(row.badgeTint(), c.color) << c.codes;
+    EXPECT_EQ(row.badgeRect(), QRect(8, 0, 14, SourceControlFileRow::kHeight));
+    EXPECT_EQ(row.pathButton()->x(), 26);
   }
   row.bind(status("  ", QStringLiteral("f")), SourceControlArea::changes, QStringLiteral("/w"), false, false);
-  EXPECT_TRUE(row.badgeLabel()->isHidden());
+  EXPECT_EQ(row.badgeLetter(), std::nullopt);
+  EXPECT_EQ(row.pathButton()->x(), 8);  // no badge, no reserved width
   EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("/abs/f.txt"), QStringLiteral("/w")), QStringLiteral("/abs/f.txt"));
   EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("d/f.txt"), QStringLiteral("/w")), QStringLiteral("/w/d/f.txt"));
 }
@@ -132,8 +135,8 @@ TEST_F(ScmViews, ABadgeClickSelectsCtrlAddsAndAPathClickViewsTheDiff) {
   int diffs = 0;
   row->onSelect = [&](bool additive) { selects.append(additive); };
   row->onViewDiff = [&] { ++diffs; };
-  click(row, row->badgeLabel()->geometry().center());
-  click(row, row->badgeLabel()->geometry().center(), Qt::ControlModifier);
+  click(row, row->badgeRect().center());
+  click(row, row->badgeRect().center(), Qt::ControlModifier);
   EXPECT_EQ(selects, (QList<bool>{false, true}));
   moveTo(row->pathButton(), QPoint(4, 10));
   EXPECT_EQ(NavigatorCursorStack::shared().depth(), 1);  // the pointing hand over the path
@@ -196,6 +199,7 @@ TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
   ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 2; }));
   EXPECT_TRUE(panel->errorBanner()->isHidden());
   SourceControlFileRow* untracked = panel->listView()->shownRows()[1];
+  for (SourceControlFileRow* row : panel->listView()->shownRows()) EXPECT_EQ(row->pathButton()->x(), 26);
   EXPECT_EQ(untracked->row().relativePath, QStringLiteral("new.txt"));
   moveTo(untracked->pathButton(), QPoint(4, 10));
   click(untracked->pathButton(), QPoint(4, 10));
