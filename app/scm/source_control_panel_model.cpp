@@ -89,10 +89,16 @@ void SourceControlPanelModel::rebuildSections() {
       if (!map || !map->find(path)) conflicts.append(GitFileStatus{path, QLatin1Char('U'), QLatin1Char('U')});
   }
   sections_.clear();
+  if (sortKeys_.size() > 2 * (map ? map->size() : 0) + 1024) sortKeys_.clear();
+  const auto keyOf = [this](const GitFileStatus& status) {
+    auto it = sortKeys_.find(status.relativePath);
+    if (it == sortKeys_.end()) it = sortKeys_.insert(status.relativePath, NameOrder::sortKey(status.relativePath));
+    return *it;
+  };
   for (SourceControlArea area : SourceControlAreas::all) {
     QList<GitFileStatus>& rows = byArea[static_cast<int>(area)];
     if (rows.isEmpty()) continue;
-    NameOrder::stableSort(rows, [](const GitFileStatus& status) { return status.relativePath; });
+    NameOrder::stableSortByKey(rows, keyOf);
     sections_.append(Section{area, std::move(rows)});
   }
   Q_EMIT sectionsChanged();

@@ -5,6 +5,8 @@
 // the shown worktree changes. Main thread only.
 #pragma once
 
+#include <QCollatorSortKey>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -123,6 +125,7 @@ class SourceControlPanelModel : public QObject {
   RecentWorkCache* recentWork_;
   std::optional<QString> shownWorktree_;
   QList<Section> sections_;
+  QHash<QString, QCollatorSortKey> sortKeys_;  // kept across rebuilds: making a key is the sort's cost
   QSet<QString> unmergedPaths_;
   quint64 refreshGeneration_ = 0;
   bool appeared_ = false;

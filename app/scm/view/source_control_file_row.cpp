@@ -56,7 +56,7 @@ SourceControlFileRow::SourceControlFileRow(QWidget* parent) : QWidget(parent) {
 void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area, const QString& worktreePath,
                                 bool isSelected, bool showAgentEdits) {
   const bool sameFile = row.relativePath == row_.relativePath && worktreePath == worktreePath_;
-  const bool stripChanged = !sameFile || area != area_ || showAgentEdits != showAgentEdits_ || strip_->layout() == nullptr;
+  const bool stripChanged = !sameFile || area != area_ || showAgentEdits != showAgentEdits_;
   row_ = row;
   area_ = area;
   worktreePath_ = worktreePath;
@@ -67,8 +67,10 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   badgeTint_ = badgeLetter_ ? badgeColor(*badgeLetter_, area) : QColor();
   path_->setPath(NativeName::display(row.relativePath));
   path_->setToolTip(pathHelp(area));
-  if (stripChanged) rebuildStrip();
-  strip_->setVisible(hovered_);
+  // The strip's buttons are made when the pointer first comes over this file: scrolling
+  // rebinds rows to other files many times a second and must not build menus for each.
+  stripStale_ = stripStale_ || stripChanged;
+  showStripIfHovered();
   layoutChildren();
   update();
 }
@@ -114,6 +116,14 @@ int SourceControlFileRow::pathTrailingPadding() const {
 }
 
 QWidget* SourceControlFileRow::pathButton() const { return path_; }
+
+void SourceControlFileRow::showStripIfHovered() {
+  if (hovered_ && stripStale_) {
+    rebuildStrip();
+    stripStale_ = false;
+  }
+  strip_->setVisible(hovered_);
+}
 
 void SourceControlFileRow::rebuildStrip() {
   delete strip_->layout();
@@ -169,7 +179,7 @@ void SourceControlFileRow::layoutChildren() {
 void SourceControlFileRow::setHovered(bool hovered) {
   if (hovered == hovered_) return;
   hovered_ = hovered;
-  strip_->setVisible(hovered_);
+  showStripIfHovered();
   layoutChildren();
   update();
 }
@@ -213,15 +223,10 @@ void SourceControlFileRow::enterEvent(QEnterEvent*) { setHovered(true); }
 
 void SourceControlFileRow::leaveEvent(QEvent*) { setHovered(false); }
 
-void SourceControlFileRow::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void SourceControlFileRow::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void SourceControlFileRow::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool clicked = click_.release(event, rect());
   if (clicked && onSelect) onSelect(event->modifiers().testFlag(Qt::ControlModifier));
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "kit/widgets/click_press.h"
+
 #include "scm/git_file_status.h"
 
 class QMenu;
@@ -48,6 +50,7 @@ class SourceControlFileRow : public QWidget {
   bool isSelected() const { return isSelected_; }
   qreal currentBackgroundOpacity() const { return backgroundOpacity(isSelected_, hovered_); }
   int pathTrailingPadding() const;
+  // The hover strip; its buttons exist once the pointer has been over the current file.
   QWidget* strip() const { return strip_; }
   QWidget* pathButton() const;
   // The badge as painted: its letter (none: left out) and colour, in the 14-point cell.
@@ -70,6 +73,7 @@ class SourceControlFileRow : public QWidget {
  private:
   void setHovered(bool hovered);
   void rebuildStrip();
+  void showStripIfHovered();
   void layoutChildren();
   void revealFile() const;
 
@@ -79,7 +83,8 @@ class SourceControlFileRow : public QWidget {
   bool isSelected_ = false;
   bool showAgentEdits_ = false;
   bool hovered_ = false;
-  bool pressed_ = false;
+  ClickPress click_;
+  bool stripStale_ = true;
   std::optional<QChar> badgeLetter_;
   QColor badgeTint_;
   SourceControlPathButton* path_;

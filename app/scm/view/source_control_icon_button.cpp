@@ -21,14 +21,9 @@ void SourceControlIconButton::paintEvent(QPaintEvent*) {
   Symbols::paint(painter, symbol_, QRectF(rect()).adjusted(4, 4, -4, -4), tint_);
 }
 
-void SourceControlIconButton::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void SourceControlIconButton::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void SourceControlIconButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool clicked = click_.release(event, rect());
   if (clicked && onClick) onClick();
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class SourceControlIconButton : public QWidget {
   Q_OBJECT
  public:
@@ -25,5 +27,5 @@ class SourceControlIconButton : public QWidget {
  private:
   QString symbol_;
   QColor tint_;
-  bool pressed_ = false;
+  ClickPress click_;
 };

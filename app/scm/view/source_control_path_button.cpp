@@ -25,14 +25,9 @@ void SourceControlPathButton::paintEvent(QPaintEvent*) {
   painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
-void SourceControlPathButton::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void SourceControlPathButton::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void SourceControlPathButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
+  const bool clicked = click_.release(event, rect());
   if (clicked && onClick) onClick();
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/click_press.h"
+
 class SourceControlPathButton : public QWidget {
   Q_OBJECT
  public:
@@ -22,5 +24,5 @@ class SourceControlPathButton : public QWidget {
 
  private:
   QString path_;
-  bool pressed_ = false;
+  ClickPress click_;
 };

@@ -150,10 +150,17 @@ TEST_F(ScmViews, ABadgeClickSelectsCtrlAddsAndAPathClickViewsTheDiff) {
 }
 
 TEST_F(ScmViews, StagingIsOfferedButDisabledUntilTheCommitEngineRunsIt) {
-  SourceControlFileRow row;
+  QWidget* parent = host(420, 60);
+  auto* shown = new SourceControlFileRow(parent);
+  shown->setGeometry(10, 10, 380, SourceControlFileRow::kHeight);
+  shown->show();
+  SourceControlFileRow& row = *shown;
   row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true);
   bool discarded = false;
   row.onDiscard = [&] { discarded = true; };
+  EXPECT_TRUE(row.strip()->findChildren<SourceControlIconButton*>().isEmpty()) << "buttons made before a hover";
+  moveTo(shown, QPoint(2, 14));
+  ASSERT_EQ(row.strip()->findChildren<SourceControlIconButton*>().size(), 4);
   for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>())
     EXPECT_EQ(button->isEnabled(), button->symbol() != QStringLiteral("plus.circle")) << button->symbol().toStdString();
   std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
@@ -167,6 +174,7 @@ TEST_F(ScmViews, StagingIsOfferedButDisabledUntilTheCommitEngineRunsIt) {
     if (action->text() == QStringLiteral("Discard Changes")) action->trigger();
   }
   EXPECT_TRUE(discarded);
+  moveAway();
   EXPECT_EQ(texts, (QStringList{"Stage", "Discard Changes", "View Diff", "View Agent Edits", "Open in Editor", "Open File"}));
 }
 
