@@ -1,5 +1,7 @@
 #include "scm/c_unquote.h"
 
+#include <QString>
+
 namespace CUnquote {
 
 namespace {
