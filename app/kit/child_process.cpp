@@ -1,6 +1,5 @@
 #include "kit/child_process.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -8,11 +7,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "kit/close_on_exec.h"
 #include "kit/file_descriptor_limit.h"
+#include "kit/native_name.h"
 
 namespace ChildProcess {
 namespace {
@@ -57,19 +58,19 @@ QString programOnPath(const QString& program) {
 
 ChildExecPlan makePlan(const Options& options, const QString& program) {
   ChildExecPlan plan;
-  plan.program = QFile::encodeName(program);
+  plan.program = NativeName::encode(program);
   plan.argStore.push_back(plan.program);
-  for (const QString& a : options.arguments) plan.argStore.push_back(a.toLocal8Bit());
+  for (const QString& a : options.arguments) plan.argStore.push_back(NativeName::encode(a));
   for (auto& a : plan.argStore) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
   if (options.environment) {
     plan.hasEnvironment = true;
     for (auto it = options.environment->begin(); it != options.environment->end(); ++it)
-      plan.envStore.push_back((it.key() + QLatin1Char('=') + it.value()).toLocal8Bit());
+      plan.envStore.push_back(NativeName::encode(it.key() + QLatin1Char('=') + it.value()));
     for (auto& e : plan.envStore) plan.envp.push_back(e.data());
     plan.envp.push_back(nullptr);
   }
-  if (!options.workingDirectory.isEmpty()) plan.workingDirectory = QFile::encodeName(options.workingDirectory);
+  if (!options.workingDirectory.isEmpty()) plan.workingDirectory = NativeName::encode(options.workingDirectory);
   return plan;
 }
 
@@ -109,6 +110,18 @@ void drain(int& fd, QByteArray& into) {
   }
 }
 
+// Checked on the name's own bytes: QFileInfo cannot reach a name that is not UTF-8.
+bool isRunnableProgramFile(const QString& path) {
+  const QByteArray bytes = NativeName::encode(path);
+  struct stat info {};
+  return ::stat(bytes.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(bytes.constData(), X_OK) == 0;
+}
+
+bool isWorkingFolder(const QString& path) {
+  struct stat info {};
+  return ::stat(NativeName::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
@@ -116,11 +129,11 @@ void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONB
 Result run(const Options& options) {
   Result result;
   const QString program = programOnPath(options.program);
-  if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+  if (program.isEmpty() || !isRunnableProgramFile(program)) {
     result.error = QStringLiteral("program not found: ") + options.program;
     return result;
   }
-  if (!options.workingDirectory.isEmpty() && !QFileInfo(options.workingDirectory).isDir()) {
+  if (!options.workingDirectory.isEmpty() && !isWorkingFolder(options.workingDirectory)) {
     result.error = QStringLiteral("working folder not found: ") + options.workingDirectory;
     return result;
   }

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 #include <cerrno>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "kit/native_name.h"
 
 namespace Paths {
 namespace {
@@ -77,20 +81,38 @@ QString lastPathComponent(const QString& path) {
   return path.mid(slash + 1, end - slash - 1);
 }
 
+namespace {
+
+// realpath(3) on the name's own bytes, so names that are not UTF-8 resolve too.
+std::optional<QString> realPathOfName(const QString& path) {
+  char* resolved = ::realpath(NativeName::encode(path).constData(), nullptr);
+  if (!resolved) return std::nullopt;
+  QString text = NativeName::decode(QByteArray(resolved));
+  ::free(resolved);
+  return text;
+}
+
+}  // namespace
+
 QString canonical(const QString& path) {
-  const QFileInfo info(path);
-  const QString resolved = info.canonicalFilePath();
-  if (!resolved.isEmpty()) return resolved;
+  const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (const auto resolved = realPathOfName(clean)) return *resolved;
   // Missing: resolve the longest prefix that exists and keep the rest as written, so that a
   // folder that is gone still has the text it had under a symbolically linked parent.
-  const QString clean = QDir::cleanPath(info.absoluteFilePath());
   for (qsizetype slash = clean.lastIndexOf(QLatin1Char('/')); slash > 0;
        slash = clean.lastIndexOf(QLatin1Char('/'), slash - 1)) {
-    const QString prefix = QFileInfo(clean.left(slash)).canonicalFilePath();
-    if (prefix.isEmpty()) continue;
-    return (prefix == QLatin1String("/") ? QString() : prefix) + clean.mid(slash);
+    const auto prefix = realPathOfName(clean.left(slash));
+    if (!prefix) continue;
+    return (*prefix == QLatin1String("/") ? QString() : *prefix) + clean.mid(slash);
   }
   return clean;
+}
+
+std::optional<QString> relativeInside(const QString& path, const QString& folder) {
+  if (path == folder) return QString();
+  const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  if (!path.startsWith(base)) return std::nullopt;
+  return path.mid(base.size());
 }
 
 bool sameFolder(const QString& a, const QString& b) {

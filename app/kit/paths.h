@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace Paths {
 
@@ -29,6 +30,9 @@ QString lastPathComponent(const QString& path);
 // The canonical path when it exists; else the longest existing prefix resolved and the rest
 // kept as written; never a trailing "/".
 QString canonical(const QString& path);
+// `path` relative to `folder`, both already resolved: "" when they are equal, the rest after
+// "folder/" when the path is under it, none otherwise ("/x/repo-b/a" is not inside "/x/repo").
+std::optional<QString> relativeInside(const QString& path, const QString& folder);
 // Both exist and resolve to the same folder; two missing folders are never the same.
 bool sameFolder(const QString& a, const QString& b);
 

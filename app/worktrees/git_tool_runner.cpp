@@ -71,6 +71,7 @@ Output outputOf(const ChildProcess::Result& result) {
     case ChildProcess::Outcome::exited:
       output.status = result.exitCode;
       output.out = QString::fromUtf8(result.standardOutput);
+      output.rawOut = result.standardOutput;
       output.err = QString::fromUtf8(result.standardError);
       break;
   }

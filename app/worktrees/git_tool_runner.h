@@ -3,6 +3,7 @@
 // blocking work off the main thread. Every git command of the app goes through `runTool`.
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,7 @@ inline constexpr int kEnded = -2;  // ended by the deadline or by a signal
 struct Output {
   int status = kStartFailed;  // exit status; -1 start failure; -2 ended (deadline or signal)
   QString out;                // standard output, not trimmed; empty for -1 and -2
+  QByteArray rawOut;          // the same output as git wrote it, for parsers of file names
   QString err;                // standard error; the start error for -1; "timeout" or
                               // "ended by signal N" for -2
   int signal = 0;             // the signal that ended the child, when it was ended

@@ -28,6 +28,9 @@
 #include "kit/paths.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
+#include "scm/file_tree_store.h"
+#include "scm/view/source_control_panel.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 enum Page { hintPage, gridPage, fullPage };
@@ -91,6 +94,7 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   pages_->addWidget(full_);
   column->addWidget(pages_, 1);
   outer->addLayout(column, 1);
+  if (!shellChrome_) addRightColumn(outer);
   // The bar of agent sessions running outside the cockpit comes with the session browser, the
   // Teams sidebar (which sets the group filter) with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
@@ -114,6 +118,29 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   connect(store, &CockpitStore::selectionModeChanged, this, &CockpitView::refresh);
   watchCards();
   refresh();
+}
+
+// The workbench's right panel until the workbench shell lands: the source-control list of the
+// selected worktree, with a file tree store of its own, "workbench.rightPanelWidth" wide.
+void CockpitView::addRightColumn(QHBoxLayout* outer) {
+  rightColumn_ = new QWidget(this);
+  rightColumn_->setObjectName(QStringLiteral("rightColumn"));
+  rightColumn_->setFixedWidth(
+      static_cast<int>(SettingsValues::readDouble(QSettings(), QStringLiteral("workbench.rightPanelWidth"), 300)));
+  auto* rightLayout = new QVBoxLayout(rightColumn_);
+  rightLayout->setContentsMargins(0, 16, 8, 16);
+  auto* files = new FileTreeStore(rightColumn_);
+  sourceControl_ = new SourceControlPanel(&WorkspaceStore::shared(), files, store_, rightColumn_);
+  rightLayout->addWidget(sourceControl_);
+  outer->addWidget(rightColumn_);
+  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &CockpitView::updateRightColumn);
+  connect(&WorkspaceStore::shared(), &WorkspaceStore::activeIdChanged, this, &CockpitView::updateRightColumn);
+  updateRightColumn();
+}
+
+void CockpitView::updateRightColumn() {
+  const auto active = WorkspaceStore::shared().active();
+  rightColumn_->setVisible(active && active->selectedWorktreePath.has_value());
 }
 
 QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, const std::optional<QString>& worktreePath) {

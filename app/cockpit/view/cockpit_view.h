@@ -26,6 +26,9 @@ class CockpitOptionScrollOverlay;
 class CockpitSession;
 class CockpitSleepingList;
 class CockpitStore;
+class FileTreeStore;
+class SourceControlPanel;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class WorkGroupStore;
@@ -71,6 +74,9 @@ class CockpitView : public QWidget {
   CockpitCardGrid* grid() const { return grid_; }
   CockpitCardPool* pool() const { return pool_; }
   CockpitSleepingList* sleepingList() const { return sleeping_; }
+  // The right column's source-control list (standalone only), shown while the active workspace
+  // has a selected worktree.
+  SourceControlPanel* sourceControlPanel() const { return sourceControl_; }
   QString hintTitle() const;
   QWidget* fullView() const { return full_; }
   CockpitBanner* selectionBanner() const { return selectionBanner_; }
@@ -87,6 +93,8 @@ class CockpitView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void addRightColumn(QHBoxLayout* outer);
+  void updateRightColumn();
   void watchCards();
   void cardChanged(const QString& property);
   void refresh();
@@ -111,5 +119,7 @@ class CockpitView : public QWidget {
   CockpitCardGrid* grid_ = nullptr;
   QWidget* full_ = nullptr;
   CockpitSleepingList* sleeping_ = nullptr;
+  QWidget* rightColumn_ = nullptr;
+  SourceControlPanel* sourceControl_ = nullptr;
   Content content_ = Content::empty;
 };

@@ -11,6 +11,8 @@
 
 #include <sys/syscall.h>
 
+#include "kit/native_name.h"
+
 extern char** environ;
 
 namespace DesktopEntryLauncher {
@@ -40,14 +42,14 @@ bool launch(const DesktopEntry& entry, const QStringList& files, const QString& 
   if (program.isEmpty()) return false;
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
-  const QByteArray programPath = QFile::encodeName(program);
+  const QByteArray programPath = NativeName::encode(program);
   std::vector<QByteArray> storage;
-  for (const QString& argument : *command) storage.push_back(QFile::encodeName(argument));
+  for (const QString& argument : *command) storage.push_back(NativeName::encode(argument));
   std::vector<char*> argv;
   for (QByteArray& a : storage) argv.push_back(a.data());
   argv.push_back(nullptr);
   const QString folder = entry.workingDirectory.isEmpty() ? workingDirectory : entry.workingDirectory;
-  const QByteArray cwd = QFile::encodeName(folder);
+  const QByteArray cwd = NativeName::encode(folder);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;

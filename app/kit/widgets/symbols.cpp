@@ -3,6 +3,7 @@
 #include "kit/widgets/card_symbols.h"
 #include "kit/widgets/cockpit_symbols.h"
 #include "kit/widgets/radial_symbols.h"
+#include "kit/widgets/source_control_symbols.h"
 #include "kit/widgets/text_symbols.h"
 
 #include <QImage>
@@ -316,6 +317,8 @@ const Drawer* drawingOf(const QString& name) {
   if (const auto it = cockpitSymbolDrawings().find(name); it != cockpitSymbolDrawings().end()) return &it->second;
   if (const auto it = cardSymbolDrawings().find(name); it != cardSymbolDrawings().end()) return &it->second;
   if (const auto it = radialSymbolDrawings().find(name); it != radialSymbolDrawings().end()) return &it->second;
+  if (const auto it = sourceControlSymbolDrawings().find(name); it != sourceControlSymbolDrawings().end())
+    return &it->second;
   return nullptr;
 }
 

@@ -1,0 +1,66 @@
+// The file data of one right panel: the cached folder listings and the git status map of every
+// worktree shown, shared by the file tree and the source-control list. Main thread only; status
+// reads run on the git pool. Keys are resolved paths (`Paths::canonical`).
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "scm/file_tree_entry.h"
+#include "scm/git_file_status.h"
+
+class FileTreeStore : public QObject {
+  Q_OBJECT
+ public:
+  explicit FileTreeStore(QObject* parent = nullptr);
+
+  // The cached listing, or a fresh one (cached, an empty one too, until invalidated).
+  QList<FileTreeEntry> children(const QString& dir, bool showDotfiles);
+  // Drops the listings of `directory` and of every folder under it, both dotfile settings.
+  void invalidate(const QString& directory);
+  void invalidateAll();
+
+  // Starts a status read of the worktree. A request while one runs is remembered, and any
+  // number of them give exactly one more read after it.
+  void refreshGitStatus(const QString& worktreePath);
+  // Entries of the worktree's last good status map; 0 when it was never read.
+  int dirtyCount(const QString& worktreePath) const;
+
+  // The last good map of a worktree (none before its first successful read).
+  const GitStatusMap* statusMap(const QString& worktreePath) const;
+  // git's first error line of the worktree's last read when it failed; none after a success.
+  std::optional<QString> statusError(const QString& worktreePath) const;
+  bool isLoading(const QString& worktreePath) const;
+
+  const QHash<QString, GitStatusMap>& gitByWorktree() const { return gitByWorktree_; }
+  const QHash<QString, QList<FileTreeEntry>>& dirCache() const { return dirCache_; }
+  const QSet<QString>& loadingGit() const { return loadingGit_; }
+
+  static QString worktreeKey(const QString& worktreePath);
+
+ Q_SIGNALS:
+  // A worktree's map or error changed (never for a read that found what was there).
+  void gitStatusChanged(const QString& worktreeKey);
+  void loadingGitChanged();
+  void dirCacheChanged();
+
+ private:
+  struct StatusRead {
+    bool ok = false;
+    GitStatusMap map;
+    QString error;
+  };
+  static StatusRead readStatus(const QString& worktreePath);
+  void startRead(const QString& key, const QString& worktreePath);
+  void applyRead(const QString& key, StatusRead read);
+
+  QHash<QString, GitStatusMap> gitByWorktree_;
+  QHash<QString, QString> gitErrors_;
+  QHash<QString, QList<FileTreeEntry>> dirCache_;
+  QSet<QString> loadingGit_;
+  QHash<QString, QString> readAgain_;  // key to the path of a request that came during a read
+};

@@ -1,0 +1,82 @@
+#include "scm/git_status_queries.h"
+
+#include "kit/graphemes.h"
+#include "scm/git_unmerged_parser.h"
+
+namespace GitWorktrees {
+
+namespace {
+
+Output runGitArguments(const QStringList& arguments) {
+  ToolOptions options;
+  options.timeout = kQueryDeadline;
+  return runTool(gitPath(), arguments, options);
+}
+
+// The text of one index stage as git prints it; empty when git cannot show it.
+QString indexStageBlob(int stage, const QString& relativePath, const QString& worktreePath) {
+  const Output output = runGitArguments(
+      {QStringLiteral("-C"), worktreePath, QStringLiteral("show"),
+       QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath});
+  return output.status == 0 ? output.out : QString();
+}
+
+Output lsFilesUnmerged(const QString& worktreePath, const QString& pathspec) {
+  return runGitArguments(literalPathArguments(
+      worktreePath, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("--"), pathspec}));
+}
+
+}  // namespace
+
+QStringList literalPathArguments(const QString& worktreePath, const QStringList& arguments) {
+  return QStringList{QStringLiteral("-C"), worktreePath, QStringLiteral("--literal-pathspecs")} + arguments;
+}
+
+QStringList diffArguments(const QString& worktreePath, const QStringList& diffOptions, const QStringList& paths) {
+  QStringList arguments{QStringLiteral("-C"), worktreePath, QStringLiteral("-c"), QStringLiteral("core.quotePath=true"),
+                        QStringLiteral("--literal-pathspecs"), QStringLiteral("diff"), QStringLiteral("--no-color")};
+  arguments += diffOptions;
+  arguments += {QStringLiteral("--no-ext-diff"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+                QStringLiteral("--")};
+  arguments += paths;
+  return arguments;
+}
+
+QStringList statusArguments(const QString& worktreePath) {
+  return {QStringLiteral("-C"), worktreePath, QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+}
+
+std::optional<QString> currentBranch(const QString& path) {
+  const Output output = runGitArguments(
+      {QStringLiteral("-C"), path, QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
+  const QString branch = output.out.trimmed();
+  if (output.status != 0 || branch.isEmpty()) return std::nullopt;
+  return branch;
+}
+
+Output fileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
+  const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
+  return runGitArguments(diffArguments(worktreePath, options, {relativePath}));
+}
+
+QSet<QString> unmergedPaths(const QString& worktreePath) {
+  const Output output = lsFilesUnmerged(worktreePath, QStringLiteral("."));
+  return output.status == 0 ? GitUnmergedParser::paths(output.rawOut) : QSet<QString>{};
+}
+
+bool isUnmerged(const QString& relativePath, const QString& worktreePath) {
+  const Output output = lsFilesUnmerged(worktreePath, relativePath);
+  return output.status == 0 && !output.rawOut.isEmpty();
+}
+
+std::optional<ThreeWayVersions> threeWayVersions(const QString& relativePath, const QString& worktreePath) {
+  if (!isUnmerged(relativePath, worktreePath)) return std::nullopt;
+  ThreeWayVersions versions{indexStageBlob(1, relativePath, worktreePath), indexStageBlob(2, relativePath, worktreePath),
+                            indexStageBlob(3, relativePath, worktreePath)};
+  const qsizetype characters =
+      Graphemes::count(versions.base) + Graphemes::count(versions.ours) + Graphemes::count(versions.theirs);
+  if (characters > kDiffCharacterLimit) return std::nullopt;
+  return versions;
+}
+
+}  // namespace GitWorktrees

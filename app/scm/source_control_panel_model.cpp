@@ -1,0 +1,272 @@
+#include "scm/source_control_panel_model.h"
+
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/name_order.h"
+#include "kit/paths.h"
+#include "scm/agent_edit_diff_builder.h"
+#include "scm/file_tree_store.h"
+#include "scm/git_status_queries.h"
+#include "scm/recent_work_cache.h"
+#include "vault/env_redactor.h"
+#include "worktrees/repo_queries.h"
+#include "worktrees/workspace_store.h"
+
+SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
+                                                 QObject* parent)
+    : QObject(parent), workspace_(workspace), store_(store), cockpit_(cockpit), recentWork_(new RecentWorkCache(this)) {
+  unmergedReader = [](const QString& worktree) { return GitWorktrees::unmergedPaths(worktree); };
+  onToast = [](const QString& text, Toaster::Style style) { Toaster::shared().show(EnvRedactor::redact(text), style); };
+  if (workspace_) {
+    shownWorktree_ = workspace_->active() ? workspace_->active()->selectedWorktreePath : std::nullopt;
+    connect(workspace_, &WorkspaceStore::workspacesChanged, this, &SourceControlPanelModel::followWorkspace);
+    connect(workspace_, &WorkspaceStore::activeIdChanged, this, &SourceControlPanelModel::followWorkspace);
+    connect(workspace_, &WorkspaceStore::workspacesChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  }
+  if (store_) {
+    connect(store_, &FileTreeStore::gitStatusChanged, this, [this](const QString& key) {
+      if (shownWorktree_ && key == FileTreeStore::worktreeKey(*shownWorktree_)) rebuildSections();
+    });
+  }
+  if (cockpit_) {
+    connect(cockpit_, &CockpitStore::resolvedChanged, this, &SourceControlPanelModel::agentEditsChanged);
+    connect(cockpit_, &CockpitStore::sessionsChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  }
+  connect(recentWork_, &RecentWorkCache::workChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  rebuildSections();
+}
+
+void SourceControlPanelModel::followWorkspace() {
+  const auto active = workspace_ ? workspace_->active() : std::nullopt;
+  const std::optional<QString> worktree = active ? active->selectedWorktreePath : std::nullopt;
+  if (worktree == shownWorktree_) return;
+  shownWorktree_ = worktree;
+  const bool hadSelection = !selectedPaths_.isEmpty();
+  selectedPaths_.clear();
+  unmergedPaths_.clear();
+  ++refreshGeneration_;  // an answer for the worktree shown before is dropped
+  rebuildSections();
+  if (hadSelection) Q_EMIT selectionChanged();
+  if (appeared_) refresh();
+}
+
+void SourceControlPanelModel::appeared() {
+  if (appeared_) return;
+  appeared_ = true;
+  refresh();
+}
+
+void SourceControlPanelModel::refresh() {
+  if (!shownWorktree_ || !store_) return;
+  const QString worktree = *shownWorktree_;
+  store_->refreshGitStatus(worktree);
+  const quint64 generation = ++refreshGeneration_;
+  GitWorktrees::offload(
+      this, [worktree, read = unmergedReader] { return read(worktree); },
+      [this, generation, worktree](QSet<QString> paths) {
+        if (generation != refreshGeneration_ || shownWorktree_ != worktree) return;
+        if (paths != unmergedPaths_) {
+          unmergedPaths_ = std::move(paths);
+          rebuildSections();
+        }
+        Q_EMIT refreshFinished();
+      });
+}
+
+void SourceControlPanelModel::rebuildSections() {
+  QList<GitFileStatus> byArea[4];
+  const GitStatusMap* map = shownWorktree_ && store_ ? store_->statusMap(*shownWorktree_) : nullptr;
+  if (shownWorktree_) {
+    auto& conflicts = byArea[static_cast<int>(SourceControlArea::conflicts)];
+    if (map) {
+      for (const GitFileStatus& status : map->statuses()) {
+        if (unmergedPaths_.contains(status.relativePath)) conflicts.append(status);
+        else byArea[static_cast<int>(status.area())].append(status);
+      }
+    }
+    for (const QString& path : unmergedPaths_)
+      if (!map || !map->find(path)) conflicts.append(GitFileStatus{path, QLatin1Char('U'), QLatin1Char('U')});
+  }
+  sections_.clear();
+  if (sortKeys_.size() > 2 * (map ? map->size() : 0) + 1024) sortKeys_.clear();
+  const auto keyOf = [this](const GitFileStatus& status) {
+    auto it = sortKeys_.find(status.relativePath);
+    if (it == sortKeys_.end()) it = sortKeys_.insert(status.relativePath, NameOrder::sortKey(status.relativePath));
+    return *it;
+  };
+  for (SourceControlArea area : SourceControlAreas::all) {
+    QList<GitFileStatus>& rows = byArea[static_cast<int>(area)];
+    if (rows.isEmpty()) continue;
+    NameOrder::stableSortByKey(rows, keyOf);
+    sections_.append(Section{area, std::move(rows)});
+  }
+  Q_EMIT sectionsChanged();
+}
+
+SourceControlPanelModel::ListState SourceControlPanelModel::listState() const {
+  if (!shownWorktree_) return ListState::selectWorktree;
+  if (!sections_.isEmpty()) return ListState::list;
+  const bool readOnce = store_ && store_->statusMap(*shownWorktree_);
+  if (statusError()) return ListState::list;  // the error alone, above no sections
+  return readOnce ? ListState::clean : ListState::loading;
+}
+
+std::optional<QString> SourceControlPanelModel::statusError() const {
+  if (!shownWorktree_ || !store_) return std::nullopt;
+  return store_->statusError(*shownWorktree_);
+}
+
+const QList<GitFileStatus>* SourceControlPanelModel::rowsOf(SourceControlArea area) const {
+  for (const Section& section : sections_)
+    if (section.area == area) return &section.rows;
+  return nullptr;
+}
+
+QList<GitFileStatus> SourceControlPanelModel::rows(SourceControlArea area) const {
+  const auto* found = rowsOf(area);
+  return found ? *found : QList<GitFileStatus>{};
+}
+
+const GitFileStatus* SourceControlPanelModel::status(const QString& relativePath) const {
+  const GitStatusMap* map = shownWorktree_ && store_ ? store_->statusMap(*shownWorktree_) : nullptr;
+  return map ? map->find(relativePath) : nullptr;
+}
+
+QStringList SourceControlPanelModel::stageablePaths() const {
+  QStringList paths;
+  for (SourceControlArea area : {SourceControlArea::changes, SourceControlArea::untracked})
+    if (const auto* found = rowsOf(area))
+      for (const GitFileStatus& row : *found) paths.append(row.relativePath);
+  return paths;
+}
+
+QStringList SourceControlPanelModel::selectedWhere(const std::function<bool(SourceControlArea)>& keep) const {
+  QStringList paths;
+  for (const QString& path : selectedPaths_)
+    if (const GitFileStatus* found = status(path); found && keep(found->area())) paths.append(path);
+  return paths;
+}
+
+QStringList SourceControlPanelModel::selectedStageablePaths() const {
+  return selectedWhere([](SourceControlArea a) { return a == SourceControlArea::changes || a == SourceControlArea::untracked; });
+}
+
+QStringList SourceControlPanelModel::selectedStagedPaths() const {
+  return selectedWhere([](SourceControlArea a) { return a == SourceControlArea::staged; });
+}
+
+QStringList SourceControlPanelModel::selectedDiscardablePaths() const {
+  return selectedWhere([](SourceControlArea a) { return a == SourceControlArea::changes; });
+}
+
+bool SourceControlPanelModel::canCommit() const {
+  return shownWorktree_ && !busy_ && !commitMessage_.trimmed().isEmpty() && rowsOf(SourceControlArea::staged);
+}
+
+std::optional<QString> SourceControlPanelModel::repoMainRoot() const {
+  if (!shownWorktree_) return std::nullopt;
+  if (const auto active = workspace_ ? workspace_->active() : std::nullopt; active && active->selectedProjectId) {
+    for (const WorkspaceProject& project : active->projects)
+      if (project.id == *active->selectedProjectId && !project.isFolderOnly) return project.repoRoot;
+  }
+  return GitWorktrees::mainRootFromGitFile(*shownWorktree_);
+}
+
+void SourceControlPanelModel::toggleSelection(const QString& relativePath, bool additive) {
+  if (!additive) {
+    selectedPaths_ = {relativePath};
+  } else if (!selectedPaths_.remove(relativePath)) {
+    selectedPaths_.insert(relativePath);
+  }
+  Q_EMIT selectionChanged();
+}
+
+void SourceControlPanelModel::clearSelection() {
+  if (selectedPaths_.isEmpty()) return;
+  selectedPaths_.clear();
+  Q_EMIT selectionChanged();
+}
+
+void SourceControlPanelModel::toggleSection(SourceControlArea area) {
+  if (!collapsedSections_.remove(area)) collapsedSections_.insert(area);
+  Q_EMIT collapsedChanged();
+}
+
+void SourceControlPanelModel::viewDiff(const QString& relativePath, SourceControlArea area) {
+  if (!shownWorktree_) return;
+  if (area == SourceControlArea::conflicts) {
+    threeWayTarget_ = SourceControlThreeWayTarget{QUuid::createUuid(), relativePath, *shownWorktree_};
+  } else if (area == SourceControlArea::untracked) {
+    if (onToast) onToast(localized(QStringLiteral("Source Control Untracked No Diff")), Toaster::Style::info);
+    return;
+  } else {
+    diffTarget_ = SourceControlDiffTarget{QUuid::createUuid(), relativePath, area == SourceControlArea::staged,
+                                          *shownWorktree_};
+  }
+  Q_EMIT targetsChanged();
+}
+
+void SourceControlPanelModel::viewAgentEdits(const QString& relativePath) {
+  const auto context = focusedAgentContext();
+  if (!shownWorktree_ || !context) return;
+  agentDiffTarget_ = SourceControlAgentDiffTarget{QUuid::createUuid(), relativePath, context->sessionId,
+                                                  context->sessionName, *shownWorktree_};
+  Q_EMIT targetsChanged();
+}
+
+void SourceControlPanelModel::requestUnstage(const QStringList& paths) {
+  pendingUnstagePaths_ = paths;
+  Q_EMIT pendingChanged();
+}
+
+void SourceControlPanelModel::requestDiscard(const QStringList& paths) {
+  pendingDiscardPaths_ = paths;
+  Q_EMIT pendingChanged();
+}
+
+std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {
+  const auto active = workspace_ ? workspace_->active() : std::nullopt;
+  if (!active || !active->focusedSessionId || !cockpit_) return std::nullopt;
+  const CockpitSession* card = cockpit_->card(*active->focusedSessionId);
+  if (!card || !card->program().isAgent() || card->parentSessionId()) return std::nullopt;
+  const auto live = cockpit_->resolved().constFind(card->id());
+  if (live == cockpit_->resolved().cend()) return std::nullopt;
+  return AgentContext{live->sessionId, live->name.value_or(card->requestedName())};
+}
+
+QString SourceControlPanelModel::absolutePath(const QString& relativePath) const {
+  if (relativePath.startsWith(QLatin1Char('/')) || !shownWorktree_) return relativePath;
+  return shownWorktree_->endsWith(QLatin1Char('/')) ? *shownWorktree_ + relativePath
+                                                    : *shownWorktree_ + QLatin1Char('/') + relativePath;
+}
+
+bool SourceControlPanelModel::rowHasAgentEdits(const QString& relativePath) const {
+  const auto context = focusedAgentContext();
+  if (!context || !shownWorktree_) return false;
+  const EditExtractor::RecentWork* work = recentWork_->work(context->sessionId);
+  if (!work) return false;
+  return agentFiles(context->sessionId, *work).contains(Paths::canonical(absolutePath(relativePath)));
+}
+
+const QSet<QString>& SourceControlPanelModel::agentFiles(const QString& sessionId,
+                                                         const EditExtractor::RecentWork& work) const {
+  if (agentFilesReads_ == recentWork_->reads() && agentFilesSession_ == sessionId) return agentFiles_;
+  // A file has edits or was written exactly when a change or a named file resolves to it, which
+  // is what `AgentEditDiffBuilder::fileEdits` tells apart from untouched.
+  agentFiles_.clear();
+  for (const EditExtractor::Change& change : work.changes) agentFiles_.insert(Paths::canonical(change.file));
+  for (const QString& file : work.files) agentFiles_.insert(Paths::canonical(file));
+  agentFilesReads_ = recentWork_->reads();
+  agentFilesSession_ = sessionId;
+  return agentFiles_;
+}
+
+bool SourceControlPanelModel::sessionAgentEditsAvailable() const {
+  const auto context = focusedAgentContext();
+  if (!context || !shownWorktree_) return false;
+  const EditExtractor::RecentWork* work = recentWork_->work(context->sessionId);
+  if (!work) return false;
+  return !AgentEditDiffBuilder::sections(*work, *shownWorktree_).isEmpty() ||
+         !AgentEditDiffBuilder::writeOnlyFiles(*work, *shownWorktree_).isEmpty();
+}

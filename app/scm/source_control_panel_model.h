@@ -1,0 +1,144 @@
+// The state of the Source Control list for the active workspace's selected worktree: its four
+// sections built from the file tree store's status map and the unmerged paths, the selection,
+// the collapsed sections, the sheet targets and pending confirmations, and whether the focused
+// agent session has edits to offer. Sections are rebuilt only when the map, the unmerged set or
+// the shown worktree changes. Main thread only.
+#pragma once
+
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "groups/edit_extractor.h"
+#include "kit/toaster.h"
+#include "scm/git_file_status.h"
+#include "scm/source_control_targets.h"
+
+class CockpitStore;
+class FileTreeStore;
+class RecentWorkCache;
+class WorkspaceStore;
+
+class SourceControlPanelModel : public QObject {
+  Q_OBJECT
+ public:
+  struct Section {
+    SourceControlArea area;
+    QList<GitFileStatus> rows;
+  };
+  // What the list area shows.
+  enum class ListState { selectWorktree, loading, clean, list };
+  struct AgentContext {
+    QString sessionId;
+    QString sessionName;
+  };
+
+  SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
+                          QObject* parent = nullptr);
+
+  // Re-reads the shown worktree's status and unmerged paths; the unmerged answer counts only
+  // when it comes from the newest refresh of the worktree still shown.
+  void refresh();
+  // The panel came on screen: the first call refreshes.
+  void appeared();
+
+  std::optional<QString> shownWorktree() const { return shownWorktree_; }
+  ListState listState() const;
+  // git's first error line of the last failed status read of the shown worktree.
+  std::optional<QString> statusError() const;
+  // The non-empty sections in their fixed order: conflicts, staged, changes, untracked.
+  const QList<Section>& sections() const { return sections_; }
+  QList<GitFileStatus> rows(SourceControlArea area) const;
+  const GitFileStatus* status(const QString& relativePath) const;
+  const QSet<QString>& unmergedPaths() const { return unmergedPaths_; }
+
+  QStringList stageablePaths() const;
+  QStringList selectedStageablePaths() const;
+  QStringList selectedStagedPaths() const;
+  QStringList selectedDiscardablePaths() const;
+  bool canCommit() const;
+  std::optional<QString> repoMainRoot() const;
+
+  const QSet<QString>& selectedPaths() const { return selectedPaths_; }
+  void toggleSelection(const QString& relativePath, bool additive);
+  void clearSelection();
+  const QSet<SourceControlArea>& collapsedSections() const { return collapsedSections_; }
+  void toggleSection(SourceControlArea area);
+
+  // A row's path clicked: the three-way sheet for conflicts, a toast for untracked files, else
+  // the diff sheet (staged exactly for the staged section).
+  void viewDiff(const QString& relativePath, SourceControlArea area);
+  void viewAgentEdits(const QString& relativePath);
+  void requestUnstage(const QStringList& paths);
+  void requestDiscard(const QStringList& paths);
+
+  const std::optional<SourceControlDiffTarget>& diffTarget() const { return diffTarget_; }
+  const std::optional<SourceControlThreeWayTarget>& threeWayTarget() const { return threeWayTarget_; }
+  const std::optional<SourceControlAgentDiffTarget>& agentDiffTarget() const { return agentDiffTarget_; }
+  const std::optional<QStringList>& pendingUnstagePaths() const { return pendingUnstagePaths_; }
+  const std::optional<QStringList>& pendingDiscardPaths() const { return pendingDiscardPaths_; }
+
+  bool busy() const { return busy_; }
+  const QString& commitMessage() const { return commitMessage_; }
+  void setCommitMessage(const QString& message) { commitMessage_ = message; }
+
+  std::optional<AgentContext> focusedAgentContext() const;
+  // Whether the focused agent session edited or wrote the row's file; false until its
+  // transcript was read.
+  bool rowHasAgentEdits(const QString& relativePath) const;
+  bool sessionAgentEditsAvailable() const;
+
+  // Reads a worktree's unmerged paths off the main thread (git's, unless a test sets it).
+  std::function<QSet<QString>(const QString& worktreePath)> unmergedReader;
+  // Toasts go here (the shared toaster, redacted, unless a test sets it).
+  std::function<void(const QString& text, Toaster::Style style)> onToast;
+
+ Q_SIGNALS:
+  void sectionsChanged();
+  void selectionChanged();
+  void collapsedChanged();
+  void targetsChanged();
+  void pendingChanged();
+  void agentEditsChanged();
+  // A refresh's unmerged answer was applied (changed or not).
+  void refreshFinished();
+
+ private:
+  void followWorkspace();
+  void rebuildSections();
+  const QList<GitFileStatus>* rowsOf(SourceControlArea area) const;
+  QStringList selectedWhere(const std::function<bool(SourceControlArea)>& keep) const;
+  QString absolutePath(const QString& relativePath) const;
+  // The resolved files the session's kept reading edited or named, made once per reading.
+  const QSet<QString>& agentFiles(const QString& sessionId, const EditExtractor::RecentWork& work) const;
+
+  QPointer<WorkspaceStore> workspace_;
+  QPointer<FileTreeStore> store_;
+  QPointer<CockpitStore> cockpit_;
+  RecentWorkCache* recentWork_;
+  std::optional<QString> shownWorktree_;
+  QList<Section> sections_;
+  QHash<QString, QCollatorSortKey> sortKeys_;  // kept across rebuilds: making a key is the sort's cost
+  QSet<QString> unmergedPaths_;
+  quint64 refreshGeneration_ = 0;
+  bool appeared_ = false;
+  QSet<QString> selectedPaths_;
+  QSet<SourceControlArea> collapsedSections_;
+  std::optional<SourceControlDiffTarget> diffTarget_;
+  std::optional<SourceControlThreeWayTarget> threeWayTarget_;
+  std::optional<SourceControlAgentDiffTarget> agentDiffTarget_;
+  std::optional<QStringList> pendingUnstagePaths_;
+  std::optional<QStringList> pendingDiscardPaths_;
+  mutable int agentFilesReads_ = -1;  // the cache's reading count the set was made at
+  mutable QString agentFilesSession_;
+  mutable QSet<QString> agentFiles_;
+  bool busy_ = false;
+  QString commitMessage_;
+};

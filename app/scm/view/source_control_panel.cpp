@@ -1,0 +1,86 @@
+#include "scm/view/source_control_panel.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/plain_label.h"
+#include "navigation/view/select_worktree_empty_state.h"
+#include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_list_view.h"
+#include "vault/env_redactor.h"
+
+namespace {
+
+QLabel* panelLabel(QWidget* parent, qreal size, const QColor& color) {
+  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(size));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
+                                       QWidget* parent)
+    : QWidget(parent), model_(new SourceControlPanelModel(workspace, store, cockpit, this)) {
+  setObjectName(QStringLiteral("sourceControlPanel"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  pages_ = new QStackedWidget(this);
+  column->addWidget(pages_);
+
+  selectWorktree_ = new SelectWorktreeEmptyState(localized(QStringLiteral("Source Control Select Worktree")), {}, pages_);
+  pages_->addWidget(selectWorktree_);
+
+  auto* cleanPage = new QWidget(pages_);
+  auto* cleanColumn = new QVBoxLayout(cleanPage);
+  cleanColumn->setContentsMargins(12, 12, 12, 12);
+  clean_ = panelLabel(cleanPage, 11, Theme::Colors::textTertiary());
+  clean_->setObjectName(QStringLiteral("cleanHint"));
+  clean_->setAlignment(Qt::AlignCenter);
+  clean_->setText(localized(QStringLiteral("Source Control Clean")));
+  cleanColumn->addWidget(clean_);
+  pages_->addWidget(cleanPage);
+
+  listPage_ = new QWidget(pages_);
+  auto* listColumn = new QVBoxLayout(listPage_);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  listColumn->setSpacing(0);
+  error_ = panelLabel(listPage_, 10, Theme::Colors::alarm());
+  error_->setObjectName(QStringLiteral("statusError"));
+  error_->setContentsMargins(12, 8, 12, 0);
+  listColumn->addWidget(error_);
+  list_ = new SourceControlListView(model_, listPage_);
+  listColumn->addWidget(list_, 1);
+  pages_->addWidget(listPage_);
+
+  connect(model_, &SourceControlPanelModel::sectionsChanged, this, &SourceControlPanel::updatePage);
+  updatePage();
+}
+
+QWidget* SourceControlPanel::currentPage() const { return pages_->currentWidget(); }
+
+void SourceControlPanel::updatePage() {
+  switch (model_->listState()) {
+    case SourceControlPanelModel::ListState::selectWorktree: pages_->setCurrentWidget(selectWorktree_); break;
+    case SourceControlPanelModel::ListState::clean: pages_->setCurrentWidget(clean_->parentWidget()); break;
+    case SourceControlPanelModel::ListState::loading:
+    case SourceControlPanelModel::ListState::list: pages_->setCurrentWidget(listPage_); break;
+  }
+  const auto failure = model_->statusError();
+  error_->setVisible(failure.has_value());
+  if (failure)
+    error_->setText(localized(QStringLiteral("Source Control Status Failed")) + QLatin1Char('\n') +
+                    EnvRedactor::redact(*failure));
+}
+
+void SourceControlPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  model_->appeared();
+}

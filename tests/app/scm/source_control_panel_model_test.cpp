@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include "card/cockpit_session.h"
+#include "catalog/cc_transcript.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/native_name.h"
+#include "scm/file_tree_store.h"
+#include "scm/source_control_panel_model.h"
+#include "scm_repo_fixture.h"
+#include "scm_workspace.h"
+#include "support/transcript_files.h"
+
+// The store's private state that only its ticker sets otherwise.
+struct CockpitStoreProbe {
+  static void setCards(CockpitStore& store, const QList<CockpitSession*>& cards) { store.setSessions(cards); }
+  static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
+    store.resolved_ = resolved;
+    Q_EMIT store.resolvedChanged();
+  }
+};
+
+namespace {
+
+QStringList sorted(QStringList list) {
+  list.sort();
+  return list;
+}
+
+class PanelModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    repo = repos.makeRepo(QStringLiteral("repo"), {{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"A.txt", "A\n"}, {"c.txt", "c\n"}});
+    const QByteArray at = NativeName::encode(repo) + '/';
+    scmtest::writeBytes(at + "a.txt", "a staged\n");
+    scmtest::git(repo, {"add", "a.txt"});
+    scmtest::writeBytes(at + "a.txt", "a staged and changed\n");
+    scmtest::writeBytes(at + "b.txt", "b changed\n");
+    scmtest::writeBytes(at + "A.txt", "A changed\n");
+    scmtest::writeBytes(at + "new.txt", "untracked\n");
+  }
+  std::unique_ptr<SourceControlPanelModel> makeModel() {
+    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit);
+    model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
+    return model;
+  }
+  bool loaded(const SourceControlPanelModel& model) const {
+    return scmtest::eventually([&] { return model.listState() == SourceControlPanelModel::ListState::list; });
+  }
+  CockpitSession* addCard(const QString& name, CockpitSession::Program program,
+                          std::optional<QUuid> parent = std::nullopt) {
+    CockpitSession::Creation creation;
+    creation.cwd = repo;
+    creation.name = name;
+    creation.program = program;
+    creation.parentSessionId = parent;
+    auto* card = new CockpitSession(creation, &cockpit);
+    QList<CockpitSession*> cards = cockpit.sessions();
+    cards.append(card);
+    CockpitStoreProbe::setCards(cockpit, cards);
+    return card;
+  }
+
+  scmtest::ScmRepo repos;
+  QString repo;
+  FileTreeStore store;
+  CockpitStore cockpit;
+  QList<std::pair<QString, Toaster::Style>> toasts;
+};
+
+}  // namespace
+
+TEST_F(PanelModel, NoShownWorktreeIsInert) {
+  scmtest::showWorktree(std::nullopt);
+  auto model = makeModel();
+  model->appeared();
+  model->viewDiff(QStringLiteral("a.txt"), SourceControlArea::changes);
+  EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::selectWorktree);
+  EXPECT_TRUE(model->sections().isEmpty());
+  EXPECT_FALSE(model->diffTarget());
+  EXPECT_FALSE(model->canCommit());
+  EXPECT_TRUE(store.loadingGit().isEmpty());
+}
+
+TEST_F(PanelModel, SectionsSubsetsAndSelection) {
+  scmtest::showWorktree(repo);
+  auto model = makeModel();
+  EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::loading);  // the first read runs
+  model->appeared();
+  ASSERT_TRUE(loaded(*model));
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::staged)), QStringList{"a.txt"});
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), (QStringList{"A.txt", "b.txt"}));
+  EXPECT_EQ(model->stageablePaths(), (QStringList{"A.txt", "b.txt", "new.txt"}));
+
+  QSignalSpy sections(model.get(), &SourceControlPanelModel::sectionsChanged);
+  model->toggleSelection(QStringLiteral("new.txt"), false);
+  model->toggleSelection(QStringLiteral("b.txt"), true);
+  model->toggleSelection(QStringLiteral("gone.txt"), true);  // no status: counted, in no subset
+  EXPECT_EQ(model->selectedPaths().size(), 3);
+  EXPECT_EQ(sorted(model->selectedStageablePaths()), (QStringList{"b.txt", "new.txt"}));
+  EXPECT_EQ(model->selectedDiscardablePaths(), QStringList{"b.txt"});
+  EXPECT_TRUE(model->selectedStagedPaths().isEmpty());
+  model->toggleSelection(QStringLiteral("b.txt"), true);
+  EXPECT_FALSE(model->selectedPaths().contains(QStringLiteral("b.txt")));
+  model->toggleSelection(QStringLiteral("a.txt"), false);
+  EXPECT_EQ(model->selectedPaths(), QSet<QString>{"a.txt"});
+  EXPECT_EQ(sections.size(), 0) << "selection rebuilt the sections";
+
+  model->toggleSection(SourceControlArea::changes);
+  model->refresh();
+  ASSERT_TRUE(scmtest::eventually([&] { return !store.isLoading(repo); }));
+  EXPECT_TRUE(model->collapsedSections().contains(SourceControlArea::changes));
+  EXPECT_EQ(model->selectedPaths(), QSet<QString>{"a.txt"}) << "a refresh keeps the selection";
+
+  model->setCommitMessage(QStringLiteral("  \n "));
+  EXPECT_FALSE(model->canCommit());
+  model->setCommitMessage(QStringLiteral(" fix "));
+  EXPECT_TRUE(model->canCommit());
+}
+
+TEST_F(PanelModel, TargetsPendingListsAndTheUntrackedToast) {
+  scmtest::showWorktree(repo);
+  auto model = makeModel();
+  model->viewDiff(QStringLiteral("a.txt"), SourceControlArea::staged);
+  ASSERT_TRUE(model->diffTarget());
+  EXPECT_TRUE(model->diffTarget()->staged);
+  EXPECT_EQ(model->diffTarget()->worktreePath, repo);
+  const QUuid first = model->diffTarget()->id;
+  model->viewDiff(QStringLiteral("b.txt"), SourceControlArea::changes);
+  EXPECT_FALSE(model->diffTarget()->staged);
+  EXPECT_NE(model->diffTarget()->id, first);
+  model->viewDiff(QStringLiteral("c.txt"), SourceControlArea::conflicts);
+  ASSERT_TRUE(model->threeWayTarget());
+  EXPECT_EQ(model->threeWayTarget()->path, QStringLiteral("c.txt"));
+  model->viewDiff(QStringLiteral("new.txt"), SourceControlArea::untracked);
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_EQ(toasts[0].second, Toaster::Style::info);
+  EXPECT_EQ(model->diffTarget()->path, QStringLiteral("b.txt"));
+  model->requestUnstage({QStringLiteral("a.txt")});
+  model->requestDiscard({QStringLiteral("b.txt"), QStringLiteral("A.txt")});
+  EXPECT_EQ(model->pendingUnstagePaths(), QStringList{"a.txt"});
+  EXPECT_EQ(model->pendingDiscardPaths(), (QStringList{"b.txt", "A.txt"}));
+}
+
+TEST_F(PanelModel, UnmergedPathsWithoutAStatusAreMadeUpConflicts) {
+  scmtest::showWorktree(repo);
+  auto model = makeModel();
+  model->unmergedReader = [](const QString&) { return QSet<QString>{"b.txt", "d.txt"}; };
+  model->appeared();
+  ASSERT_TRUE(scmtest::eventually(
+      [&] { return store.statusMap(repo) && model->rows(SourceControlArea::conflicts).size() == 2; }));
+  const QList<GitFileStatus> conflicts = model->rows(SourceControlArea::conflicts);
+  EXPECT_EQ(conflicts[0], (GitFileStatus{"b.txt", QLatin1Char(' '), QLatin1Char('M')}));
+  EXPECT_EQ(conflicts[1], (GitFileStatus{"d.txt", QLatin1Char('U'), QLatin1Char('U')}));
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), QStringList{"A.txt"});
+}
+
+TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
+  const QString conflicted = repos.makeEveryCaseRepo(QStringLiteral("conflicted"));
+  scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
+  scmtest::showWorktree(conflicted);
+  auto model = makeModel();
+  model->toggleSelection(QStringLiteral("c.txt"), false);
+  wrapper.setHold(true);
+  model->appeared();
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 2; }));  // A's status and unmerged reads
+  scmtest::showWorktree(repo);
+  EXPECT_TRUE(model->selectedPaths().isEmpty());
+  EXPECT_TRUE(model->unmergedPaths().isEmpty());
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 4; }));
+  wrapper.setHold(false);
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 0 && store.loadingGit().isEmpty(); }));
+  ASSERT_TRUE(loaded(*model));
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.runsWith(QStringLiteral("ls-files")) == 2; }));
+  for (int spin = 0; spin < 20; ++spin) QCoreApplication::processEvents();
+  EXPECT_TRUE(model->unmergedPaths().isEmpty());
+  EXPECT_TRUE(model->rows(SourceControlArea::conflicts).isEmpty());
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), (QStringList{"A.txt", "b.txt"}));
+}
+
+TEST_F(PanelModel, TheFocusedAgentContext) {
+  scmtest::showWorktree(repo);
+  auto model = makeModel();
+  CockpitSession* shell = addCard(QStringLiteral("shell"), CockpitSession::Program::shell());
+  CockpitSession* agent = addCard(QStringLiteral("named by me"), CockpitSession::Program::agent());
+  CockpitSession* child = addCard(QStringLiteral("child"), CockpitSession::Program::agent(), agent->id());
+  LiveSession live;
+  live.sessionId = QStringLiteral("s-1");
+  CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}, {child->id(), live}, {shell->id(), live}});
+  for (CockpitSession* none : {shell, child}) {
+    scmtest::showWorktree(repo, none->id());
+    EXPECT_FALSE(model->focusedAgentContext()) << none->requestedName().toStdString();
+  }
+  scmtest::showWorktree(repo, agent->id());
+  ASSERT_TRUE(model->focusedAgentContext());
+  EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("s-1"));
+  EXPECT_EQ(model->focusedAgentContext()->sessionName, QStringLiteral("named by me"));
+  live.name = QStringLiteral("its own name");
+  CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}});
+  EXPECT_EQ(model->focusedAgentContext()->sessionName, QStringLiteral("its own name"));
+  CockpitStoreProbe::setResolved(cockpit, {});
+  EXPECT_FALSE(model->focusedAgentContext());
+}
+
+TEST_F(PanelModel, RowsOfferAgentEditsOnceTheTranscriptWasRead) {
+  CockpitSession* agent = addCard(QStringLiteral("agent"), CockpitSession::Program::agent());
+  LiveSession live;
+  live.sessionId = QStringLiteral("edits-1");
+  CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}});
+  const QString transcript = CCTranscript::likelyPath(repo, live.sessionId);
+  QDir().mkpath(QFileInfo(transcript).path());
+  transcripts::write(transcript, transcripts::toolCall(QStringLiteral("2026-01-01T00:00:00Z"), QStringLiteral("t1"),
+                                                       QStringLiteral("Edit"),
+                                                       {{"file_path", repo + QStringLiteral("/b.txt")},
+                                                        {"old_string", "b"}, {"new_string", "b changed"}}));
+  scmtest::showWorktree(repo, agent->id());
+  auto model = makeModel();
+  EXPECT_FALSE(model->rowHasAgentEdits(QStringLiteral("b.txt")));  // nothing read yet
+  ASSERT_TRUE(scmtest::eventually([&] { return model->rowHasAgentEdits(QStringLiteral("b.txt")); }));
+  EXPECT_FALSE(model->rowHasAgentEdits(QStringLiteral("A.txt")));
+  EXPECT_TRUE(model->sessionAgentEditsAvailable());
+  model->viewAgentEdits(QStringLiteral("b.txt"));
+  ASSERT_TRUE(model->agentDiffTarget());
+  EXPECT_EQ(model->agentDiffTarget()->sessionId, QStringLiteral("edits-1"));
+  EXPECT_EQ(model->agentDiffTarget()->sessionName, QStringLiteral("agent"));
+}
+
+TEST_F(PanelModel, AFailedReadShowsItsErrorAboveTheLastGoodSectionsNeverClean) {
+  scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
+  wrapper.setFail(true);
+  scmtest::showWorktree(repo);
+  auto model = makeModel();
+  model->appeared();
+  ASSERT_TRUE(scmtest::eventually([&] { return model->statusError().has_value(); }));
+  EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::list);
+  EXPECT_TRUE(model->sections().isEmpty());
+  wrapper.setFail(false);
+  model->refresh();
+  ASSERT_TRUE(scmtest::eventually([&] { return !model->sections().isEmpty() && !model->statusError(); }));
+  wrapper.setFail(true);
+  model->refresh();
+  ASSERT_TRUE(scmtest::eventually([&] { return model->statusError().has_value(); }));
+  EXPECT_EQ(*model->statusError(), QStringLiteral("fatal: cannot change to the worktree"));
+  EXPECT_EQ(scmtest::pathsOf(model->rows(SourceControlArea::changes)), (QStringList{"A.txt", "b.txt"}));
+}
+
+TEST_F(PanelModel, ACleanWorktreeAfterASuccessfulRead) {
+  const QString clean = repos.makeRepo(QStringLiteral("clean"), {{"x.txt", "x\n"}});
+  scmtest::showWorktree(clean);
+  auto model = makeModel();
+  model->appeared();
+  ASSERT_TRUE(scmtest::eventually([&] { return model->listState() == SourceControlPanelModel::ListState::clean; }));
+  EXPECT_EQ(model->repoMainRoot(), std::nullopt);  // its ".git" is a folder and no project names it
+}

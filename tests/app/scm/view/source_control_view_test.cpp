@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include "../scm_repo_fixture.h"
+#include "../scm_workspace.h"
+#include "cockpit/cockpit_store.h"
+#include "kit/native_name.h"
+#include "kit/theme.h"
+#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/open_file_in_icon_menu.h"
+#include "navigation/view/select_worktree_empty_state.h"
+#include "scm/file_tree_store.h"
+#include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_file_row.h"
+#include "scm/view/source_control_icon_button.h"
+#include "scm/view/source_control_list_view.h"
+#include "scm/view/source_control_panel.h"
+#include "scm/view/source_control_section_header.h"
+
+namespace {
+
+class ScmViews : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    window.reset();
+    EXPECT_EQ(NavigatorCursorStack::shared().depth(), 0) << "a pushed cursor was left";
+  }
+  QWidget* host(int width, int height) {
+    window = std::make_unique<QWidget>();
+    window->resize(width, height);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    moveAway();
+    return window.get();
+  }
+  static void moveTo(QWidget* widget, QPoint local) {
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), local));
+    QApplication::processEvents();
+  }
+  void moveAway() { moveTo(window.get(), QPoint(window->width() - 1, window->height() - 1)); }
+  static void click(QWidget* widget, QPoint local, Qt::KeyboardModifiers modifiers = {}) {
+    const QPoint at = widget->mapTo(widget->window(), local);
+    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, modifiers, at);
+    QApplication::processEvents();
+  }
+  static int stripItems(const SourceControlFileRow& row) {
+    return static_cast<int>(row.strip()->findChildren<SourceControlIconButton*>().size() +
+                            row.strip()->findChildren<OpenFileInIconMenu*>().size());
+  }
+
+  std::unique_ptr<QWidget> window;
+};
+
+GitFileStatus status(const char* codes, const QString& path) {
+  return GitFileStatus{path, QLatin1Char(codes[0]), QLatin1Char(codes[1])};
+}
+
+}  // namespace
+
+TEST_F(ScmViews, TheHoverStripAndThePathsPaddingFollowTheArea) {
+  QWidget* parent = host(420, 60);
+  auto* row = new SourceControlFileRow(parent);
+  row->setGeometry(10, 10, 380, SourceControlFileRow::kHeight);
+  row->show();
+  struct Case {
+    SourceControlArea area;
+    bool agentEdits;
+    int items;
+    int padding;
+  };
+  const Case cases[] = {{SourceControlArea::staged, true, 4, 86},    {SourceControlArea::staged, false, 3, 64},
+                        {SourceControlArea::changes, true, 5, 108},  {SourceControlArea::untracked, false, 2, 42},
+                        {SourceControlArea::conflicts, true, 2, 42}};
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("dir/%1.txt").arg(c.items * 10 + c.padding);
+    row->bind(status("M ", name), c.area, QStringLiteral("/w"), false, c.agentEdits);
+    moveTo(row, QPoint(2, 14));
+    EXPECT_TRUE(row->hovered());
+    EXPECT_TRUE(row->strip()->isVisible());
+    EXPECT_EQ(stripItems(*row), c.items) << c.items;
+    EXPECT_EQ(row->pathTrailingPadding(), c.padding);
+    EXPECT_EQ(SourceControlFileRow::actionChromeWidth(c.area, c.agentEdits), c.padding);
+    EXPECT_DOUBLE_EQ(row->currentBackgroundOpacity(), 0.55);
+    moveAway();
+    EXPECT_FALSE(row->strip()->isVisible());
+    EXPECT_EQ(row->pathTrailingPadding(), 0);
+    EXPECT_DOUBLE_EQ(row->currentBackgroundOpacity(), 0.35);
+  }
+}
+
+TEST_F(ScmViews, BadgesAndTheirColours) {
+  struct Case {
+    const char* codes;
+    SourceControlArea area;
+    QChar letter;
+    QColor color;
+  };
+  const Case cases[] = {
+      {"UU", SourceControlArea::conflicts, QLatin1Char('U'), Theme::Colors::alarm()},
+      {"A ", SourceControlArea::staged, QLatin1Char('A'), Theme::Colors::allow()},
+      {"AA", SourceControlArea::conflicts, QLatin1Char('A'), Theme::Colors::alarm()},
+      {"??", SourceControlArea::untracked, QLatin1Char('U'), Theme::Colors::allow()},
+      {"MM", SourceControlArea::staged, QLatin1Char('M'), Theme::Colors::cancel()},
+      {" D", SourceControlArea::changes, QLatin1Char('D'), Theme::Colors::alarm()},
+      {" R", SourceControlArea::changes, QLatin1Char('R'), Theme::Colors::textSecondary()},
+  };
+  SourceControlFileRow row;
+  for (const Case& c : cases) {
+    row.bind(status(c.codes, QStringLiteral("f")), c.area, QStringLiteral("/w"), false, false);
+    EXPECT_EQ(row.badgeLetter(), c.letter) << c.codes;
+    EXPECT_EQ(row.badgeTint(), c.color) << c.codes;
+    EXPECT_EQ(row.badgeRect(), QRect(8, 0, 14, SourceControlFileRow::kHeight));
+    EXPECT_EQ(row.pathButton()->x(), 26);
+  }
+  row.bind(status("  ", QStringLiteral("f")), SourceControlArea::changes, QStringLiteral("/w"), false, false);
+  EXPECT_EQ(row.badgeLetter(), std::nullopt);
+  EXPECT_EQ(row.pathButton()->x(), 8);  // no badge, no reserved width
+  EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("/abs/f.txt"), QStringLiteral("/w")), QStringLiteral("/abs/f.txt"));
+  EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("d/f.txt"), QStringLiteral("/w")), QStringLiteral("/w/d/f.txt"));
+}
+
+TEST_F(ScmViews, ABadgeClickSelectsCtrlAddsAndAPathClickViewsTheDiff) {
+  QWidget* parent = host(420, 60);
+  auto* row = new SourceControlFileRow(parent);
+  row->setGeometry(10, 10, 380, SourceControlFileRow::kHeight);
+  row->show();
+  row->bind(status(" M", QStringLiteral("src/b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, false);
+  QList<bool> selects;
+  int diffs = 0;
+  row->onSelect = [&](bool additive) { selects.append(additive); };
+  row->onViewDiff = [&] { ++diffs; };
+  click(row, row->badgeRect().center());
+  click(row, row->badgeRect().center(), Qt::ControlModifier);
+  EXPECT_EQ(selects, (QList<bool>{false, true}));
+  moveTo(row->pathButton(), QPoint(4, 10));
+  EXPECT_EQ(NavigatorCursorStack::shared().depth(), 1);  // the pointing hand over the path
+  click(row->pathButton(), QPoint(4, 10));
+  EXPECT_EQ(diffs, 1);
+  EXPECT_EQ(selects.size(), 2);
+  row->bind(row->row(), SourceControlArea::changes, QStringLiteral("/w"), true, false);
+  EXPECT_DOUBLE_EQ(row->currentBackgroundOpacity(), 0.85);
+  moveAway();
+  EXPECT_DOUBLE_EQ(row->currentBackgroundOpacity(), 0.85);
+}
+
+TEST_F(ScmViews, StagingIsOfferedButDisabledUntilTheCommitEngineRunsIt) {
+  QWidget* parent = host(420, 60);
+  auto* shown = new SourceControlFileRow(parent);
+  shown->setGeometry(10, 10, 380, SourceControlFileRow::kHeight);
+  shown->show();
+  SourceControlFileRow& row = *shown;
+  row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true);
+  bool discarded = false;
+  row.onDiscard = [&] { discarded = true; };
+  EXPECT_TRUE(row.strip()->findChildren<SourceControlIconButton*>().isEmpty()) << "buttons made before a hover";
+  moveTo(shown, QPoint(2, 14));
+  ASSERT_EQ(row.strip()->findChildren<SourceControlIconButton*>().size(), 4);
+  for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>())
+    EXPECT_EQ(button->isEnabled(), button->symbol() != QStringLiteral("plus.circle")) << button->symbol().toStdString();
+  std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
+  QStringList texts;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    texts.append(action->text());
+    if (action->text() == QStringLiteral("Stage")) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+    if (action->text() == QStringLiteral("Discard Changes")) action->trigger();
+  }
+  EXPECT_TRUE(discarded);
+  moveAway();
+  EXPECT_EQ(texts, (QStringList{"Stage", "Discard Changes", "View Diff", "View Agent Edits", "Open in Editor", "Open File"}));
+}
+
+class ScmPanel : public ScmViews {
+ protected:
+  scmtest::ScmRepo repos;
+  FileTreeStore store;
+  CockpitStore cockpit;
+};
+
+TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
+  scmtest::showWorktree(std::nullopt);
+  QWidget* parent = host(300, 400);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  panel->resize(300, 400);
+  panel->show();
+  EXPECT_EQ(panel->currentPage(), panel->selectWorktreeState());
+  EXPECT_EQ(panel->selectWorktreeState()->detail(), std::nullopt);
+
+  const QString clean = repos.makeRepo(QStringLiteral("clean"), {{"x.txt", "x\n"}});
+  scmtest::showWorktree(clean);
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->currentPage() == panel->cleanHint()->parentWidget(); }));
+
+  const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
+  scmtest::writeBytes(NativeName::encode(repo) + "/b.txt", "changed\n");
+  scmtest::writeBytes(NativeName::encode(repo) + "/new.txt", "new\n");
+  QList<QString> toasts;
+  panel->model()->onToast = [&](const QString& text, Toaster::Style) { toasts.append(text); };
+  scmtest::showWorktree(repo);
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 2; }));
+  EXPECT_TRUE(panel->errorBanner()->isHidden());
+  SourceControlFileRow* untracked = panel->listView()->shownRows()[1];
+  for (SourceControlFileRow* row : panel->listView()->shownRows()) EXPECT_EQ(row->pathButton()->x(), 26);
+  EXPECT_EQ(untracked->row().relativePath, QStringLiteral("new.txt"));
+  moveTo(untracked->pathButton(), QPoint(4, 10));
+  click(untracked->pathButton(), QPoint(4, 10));
+  EXPECT_EQ(toasts, QList<QString>{"Untracked files have no diff yet"});
+  EXPECT_FALSE(panel->model()->diffTarget());
+  const QList<SourceControlSectionHeader*> headers = panel->listView()->shownHeaders();
+  ASSERT_EQ(headers.size(), 2);
+  EXPECT_EQ(headers[0]->title(), QStringLiteral("Changes (1)"));
+  for (SourceControlIconButton* icon : headers[1]->iconButtons()) EXPECT_FALSE(icon->isEnabled());  // stage section
+  moveAway();
+}
+
+TEST_F(ScmPanel, AFailedReadShowsGitsErrorNeverTheCleanHint) {
+  const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
+  scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
+  wrapper.setFail(true);
+  scmtest::showWorktree(repo);
+  QWidget* parent = host(300, 400);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  panel->show();
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->errorBanner()->isVisible(); }));
+  EXPECT_EQ(panel->errorBanner()->text(), QStringLiteral("Could not read the status\nfatal: cannot change to the worktree"));
+  EXPECT_NE(panel->currentPage(), panel->cleanHint()->parentWidget());
+}
+
+// Thousands of files cost a screenful of row widgets, recycled as the list scrolls.
+TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
+  QList<std::pair<QByteArray, QByteArray>> files;
+  for (int i = 0; i < 400; ++i) files.append({QByteArray("f") + QByteArray::number(i).rightJustified(3, '0') + ".txt", "x\n"});
+  const QString repo = repos.makeRepo(QStringLiteral("many"), files);
+  for (const auto& [name, content] : files) scmtest::writeBytes(NativeName::encode(repo) + '/' + name, "y\n");
+  scmtest::showWorktree(repo);
+  QWidget* parent = host(300, 400);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  panel->resize(300, 400);
+  panel->show();
+  ASSERT_TRUE(scmtest::eventually([&] { return !panel->listView()->shownRows().isEmpty(); }));
+  const int screenful = 400 / (SourceControlFileRow::kHeight + 2) + 2;
+  EXPECT_LE(panel->listView()->shownRows().size(), screenful);
+  EXPECT_EQ(panel->listView()->shownRows().first()->row().relativePath, QStringLiteral("f000.txt"));
+  panel->listView()->verticalScrollBar()->setValue(panel->listView()->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_LE(panel->listView()->shownRows().size(), screenful);
+  EXPECT_EQ(panel->listView()->shownRows().last()->row().relativePath, QStringLiteral("f399.txt"));
+  EXPECT_GT(panel->listView()->contentHeight(), 400 * SourceControlFileRow::kHeight);
+}
