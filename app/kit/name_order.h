@@ -29,13 +29,14 @@ inline bool less(const QCollator& order, const QString& a, const QString& b) { r
 int compare(const QString& a, const QString& b);
 QCollatorSortKey sortKey(const QString& name);
 
-// Stable sort of `items` by the name `nameOf` gives, each name's sort key made once.
-template <typename T, typename NameOf>
-void stableSort(QList<T>& items, NameOf nameOf) {
+// Stable sort of `items` by the sort key `keyOf` gives (a `QCollatorSortKey`, or anything
+// convertible to one), each item's key asked once.
+template <typename T, typename KeyOf>
+void stableSortByKey(QList<T>& items, KeyOf keyOf) {
   if (items.size() < 2) return;
   std::vector<QCollatorSortKey> keys;
   keys.reserve(items.size());
-  for (const T& item : items) keys.push_back(sortKey(nameOf(item)));
+  for (const T& item : items) keys.push_back(keyOf(item));
   std::vector<qsizetype> order(items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
@@ -43,6 +44,12 @@ void stableSort(QList<T>& items, NameOf nameOf) {
   sorted.reserve(items.size());
   for (qsizetype index : order) sorted.append(std::move(items[index]));
   items = std::move(sorted);
+}
+
+// Stable sort of `items` by the name `nameOf` gives, each name's sort key made once.
+template <typename T, typename NameOf>
+void stableSort(QList<T>& items, NameOf nameOf) {
+  stableSortByKey(items, [&](const T& item) { return sortKey(nameOf(item)); });
 }
 
 }  // namespace NameOrder
