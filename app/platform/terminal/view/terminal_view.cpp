@@ -64,6 +64,8 @@ void TerminalView::connectSurface() {
     setMouseTracking(surface_->mouseTracking() == TerminalSurface::MouseTracking::motion);
   });
   connect(s, &TerminalSurface::sizeChanged, this, [this](int rows, int columns) {
+    // A new width re-wraps the lines, so a selection's cells may no longer be where they were.
+    clearSelection();
     scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - rows));
     scheduleAll();
     Q_EMIT gridSizeChanged(rows, columns);
