@@ -27,3 +27,5 @@ x11_desktop_client(cockpit_keys_client ambrel_core)
 target_link_libraries(${exe} PRIVATE PkgConfig::XSCREENSAVER)
 # The session-bus guard: a client that asks for the session bus on a desktop without one.
 x11_desktop_client(session_bus_probe ambrel_core)
+# A terminal view's mouse selection and middle click against the X primary selection.
+x11_desktop_client(terminal_primary_client ambrel_core)
