@@ -25,10 +25,17 @@ void installAppearance() {
   Appearance& appearance = Appearance::shared();
   // A change of scheme moves the colours widgets were handed to the new scheme and repaints every
   // widget of every window (hidden ones too), so the whole interface switches at once.
-  appearance.setRepaint([from = appearance.scheme()]() mutable {
+  // Widgets handed no colour take the application palette of the scheme.
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  const QPalette platformPalette = widgets ? QApplication::palette() : QPalette();
+  if (widgets && appearance.scheme() == ColorScheme::dark)
+    QApplication::setPalette(ThemeRecolor::applicationPalette(ColorScheme::dark, platformPalette));
+  appearance.setRepaint([from = appearance.scheme(), platformPalette]() mutable {
     const ColorScheme to = Appearance::shared().scheme();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QApplication::setPalette(ThemeRecolor::applicationPalette(to, platformPalette));
       for (QWidget* window : QApplication::topLevelWidgets()) ThemeRecolor::recolor(window, from, to);
+    }
     from = to;
   });
   // The portal on the session bus, kept for the life of the process.

@@ -126,16 +126,18 @@ void rewrapTiming() {
     output += line + "\x1b[0m\r\n";
   }
   surface.feed(output);
+  const int full = surface.scrollback().size();
   std::vector<double> millis;
   for (const int width : {80, 100, 132, 60, 100, 200, 100, 79, 100, 120}) {
     const auto start = Clock::now();
     surface.resize(50, width);
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  const int lines = surface.scrollback().size();
+  const double first = millis.front();
   std::sort(millis.begin(), millis.end());
-  std::printf("re-wrap on a change of width, %d scrollback lines, %zu resizes: median %.1f ms, max %.1f ms; target < 50 ms\n",
-              lines, millis.size(), millis[millis.size() / 2], millis.back());
+  std::printf("re-wrap on a change of width from a full scrollback of %d lines: %.1f ms; over %zu resizes (%d to %d lines): "
+              "median %.1f ms, max %.1f ms; target < 50 ms\n",
+              full, first, millis.size(), surface.scrollback().size(), full, millis[millis.size() / 2], millis.back());
 }
 
 // libvterm with its screen layer (UTF-8, alternate screen) and the least work it can do: damage

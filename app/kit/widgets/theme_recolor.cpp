@@ -66,6 +66,41 @@ QString recolorStyleSheet(const QString& sheet, ColorScheme from, ColorScheme to
   return out;
 }
 
+QPalette applicationPalette(ColorScheme scheme, const QPalette& light) {
+  if (scheme == ColorScheme::light) return light;
+  namespace C = Theme::Colors;
+  const ColorScheme dark = ColorScheme::dark;
+  QPalette palette = light;
+  auto set = [&palette](QPalette::ColorRole role, const QColor& color) {
+    palette.setColor(QPalette::Active, role, color);
+    palette.setColor(QPalette::Inactive, role, color);
+  };
+  set(QPalette::Window, C::background.resolve(dark));
+  set(QPalette::WindowText, C::textPrimary.resolve(dark));
+  set(QPalette::Base, C::surface.resolve(dark));
+  set(QPalette::AlternateBase, C::elevated.resolve(dark));
+  set(QPalette::Text, C::textPrimary.resolve(dark));
+  set(QPalette::PlaceholderText, C::textTertiary.resolve(dark));
+  set(QPalette::Button, C::elevated.resolve(dark));
+  set(QPalette::ButtonText, C::textPrimary.resolve(dark));
+  set(QPalette::BrightText, C::onTint.resolve(dark));
+  set(QPalette::ToolTipBase, C::elevated.resolve(dark));
+  set(QPalette::ToolTipText, C::textPrimary.resolve(dark));
+  set(QPalette::Highlight, C::accent.resolve(dark));
+  set(QPalette::HighlightedText, C::onTint.resolve(dark));
+  set(QPalette::Link, C::accent.resolve(dark));
+  set(QPalette::Light, C::elevated.resolve(dark).lighter(130));
+  set(QPalette::Midlight, C::elevated.resolve(dark).lighter(115));
+  set(QPalette::Mid, C::surface.resolve(dark));
+  set(QPalette::Dark, C::background.resolve(dark).darker(130));
+  set(QPalette::Shadow, QColor(0, 0, 0));
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+    palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, C::textTertiary.resolve(dark));
+  return palette;
+}
+
 void recolor(QWidget* root, ColorScheme from, ColorScheme to) {
   if (!root || from == to) return;
   QList<QWidget*> widgets = root->findChildren<QWidget*>();

@@ -11,6 +11,7 @@
 
 #include "kit/theme.h"
 
+class QPalette;
 class QWidget;
 
 namespace ThemeRecolor {
@@ -21,5 +22,9 @@ std::optional<QColor> counterpart(const QColor& color, ColorScheme from, ColorSc
 QString recolorStyleSheet(const QString& sheet, ColorScheme from, ColorScheme to);
 // The widget and every widget inside it.
 void recolor(QWidget* root, ColorScheme from, ColorScheme to);
+// The palette of the widgets that were handed no colour (plain labels, buttons, fields, menus,
+// tooltips): the platform's own in the light appearance (`light`), the dark one built from the
+// palette's colours.
+QPalette applicationPalette(ColorScheme scheme, const QPalette& light);
 
 }  // namespace ThemeRecolor
