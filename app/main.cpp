@@ -11,6 +11,7 @@
 #include "shell/app_delegate.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
+#include "platform/dbus/session_bus.h"
 
 #ifdef AMBREL_SANITIZE
 #include "kit/system_leak_suppressions.h"
@@ -20,6 +21,7 @@ extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppres
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
+  SessionBus::preventAutolaunch();  // before anything can reach for a session bus
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));

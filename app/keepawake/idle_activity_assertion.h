@@ -30,6 +30,8 @@ class IdleActivityAssertion {
   void hold();
   void release();
   void awaitReleases(QDeadlineTimer deadline) { backend_->awaitReleases(deadline); }
+  // What the system holds it with while held, for the user to read (empty when unnamed).
+  QString holder() const { return isHeld() ? backend_->holder() : QString(); }
 
   // After every change of `state`.
   std::function<void()> onStateChanged;

@@ -5,20 +5,38 @@
 
 #include "platform/dbus/logind_inhibitor.h"
 #include "platform/dbus/screen_saver_inhibitor.h"
+#include "platform/x11/x11_screen_saver_hold.h"
+#include "keepawake/sleep_assertion_chain.h"
 #include "keepawake/sleep_guard.h"
+#include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 
 namespace {
 
 constexpr auto kShutdownDeadlineMs = 1000;
 
+std::unique_ptr<SleepAssertion> systemWays(const QString& reason) {
+  std::vector<SleepAssertionChain::Way> ways;
+  ways.push_back({localized(QStringLiteral("Keep Awake Way Logind")), std::make_unique<LogindInhibitor>(reason)});
+  ways.push_back({localized(QStringLiteral("Keep Awake Way Screen Saver")), std::make_unique<ScreenSaverInhibitor>(reason)});
+  ways.push_back({localized(QStringLiteral("Keep Awake Way X Server")), std::make_unique<X11ScreenSaverHold>()});
+  return std::make_unique<SleepAssertionChain>(std::move(ways));
+}
+
+std::unique_ptr<SleepAssertion> displayWays(const QString& reason) {
+  std::vector<SleepAssertionChain::Way> ways;
+  ways.push_back({localized(QStringLiteral("Keep Awake Way Screen Saver")), std::make_unique<ScreenSaverInhibitor>(reason)});
+  ways.push_back({localized(QStringLiteral("Keep Awake Way X Server")), std::make_unique<X11ScreenSaverHold>()});
+  return std::make_unique<SleepAssertionChain>(std::move(ways));
+}
+
 }  // namespace
 
 PowerHoldCoordinator::PowerHoldCoordinator(std::unique_ptr<SleepAssertion> systemBackend,
                                            std::unique_ptr<SleepAssertion> displayBackend, QObject* parent)
     : QObject(parent) {
-  if (!systemBackend) systemBackend = std::make_unique<LogindInhibitor>(QStringLiteral("Cockpit sleep guard"));
-  if (!displayBackend) displayBackend = std::make_unique<ScreenSaverInhibitor>(QStringLiteral("Cockpit display awake"));
+  if (!systemBackend) systemBackend = systemWays(QStringLiteral("Cockpit sleep guard"));
+  if (!displayBackend) displayBackend = displayWays(QStringLiteral("Cockpit display awake"));
   systemAssertion_ = std::make_unique<IdleActivityAssertion>(
       QStringLiteral("PreventUserIdleSystemSleep"), QStringLiteral("Cockpit sleep guard"), std::move(systemBackend));
   displayAssertion_ = std::make_unique<IdleActivityAssertion>(
@@ -38,6 +56,10 @@ PowerHoldCoordinator::~PowerHoldCoordinator() {
 bool PowerHoldCoordinator::assertionNotHeld() const {
   return (systemAssertion_->isWanted() && !systemAssertion_->isHeld()) ||
          (displayAssertion_->isWanted() && !displayAssertion_->isHeld());
+}
+
+bool PowerHoldCoordinator::refusedBySystem() const {
+  return isKeepingAwake() && systemAssertion_->state() == IdleActivityAssertion::State::refused;
 }
 
 void PowerHoldCoordinator::setLocked(bool locked) {

@@ -1,6 +1,8 @@
 // The only owner of the two assertions that keep the machine awake: against idle system sleep
-// (logind's "idle" inhibitor, "Cockpit sleep guard") and against idle display sleep (the
-// ScreenSaver inhibit, "Cockpit display awake"). The system one is wanted while the lock is on or
+// ("Cockpit sleep guard") and against idle display sleep ("Cockpit display awake"). Each is tried
+// in the ways a Linux desktop offers until one grants it: the system one through logind's
+// "idle:sleep" inhibitor, the session's ScreenSaver inhibit, then the X server's screen saver;
+// the display one through the ScreenSaver inhibit, then the X server. The system one is wanted while the lock is on or
 // the sleep guard's credit claims it; the display one only on top of that, when the user asked to
 // keep the display awake. Main thread only.
 #pragma once
@@ -20,7 +22,7 @@ class PowerHoldCoordinator : public QObject {
  public:
   static inline const QString kKeepDisplayAwakeKey = QStringLiteral("sleepGuardKeepDisplayAwake");
 
-  // Null backends are the system's: the logind inhibitor and the ScreenSaver inhibit.
+  // Null backends are the system's (see above).
   explicit PowerHoldCoordinator(std::unique_ptr<SleepAssertion> systemBackend = nullptr,
                                 std::unique_ptr<SleepAssertion> displayBackend = nullptr,
                                 QObject* parent = nullptr);
@@ -34,6 +36,8 @@ class PowerHoldCoordinator : public QObject {
   bool isKeepingAwake() const { return isLocked_ || creditGuardWantsSystem_; }
   // A wanted assertion is not (yet) held: refused, or still unanswered.
   bool assertionNotHeld() const;
+  // The system assertion is wanted and every way to hold it refused.
+  bool refusedBySystem() const;
   const IdleActivityAssertion& systemAssertion() const { return *systemAssertion_; }
   const IdleActivityAssertion& displayAssertion() const { return *displayAssertion_; }
 

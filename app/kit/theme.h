@@ -38,18 +38,20 @@ constexpr DynamicColor same(QRgb value) { return {value, value}; }
 
 namespace Colors {
 
+// The text colours (the three text tones, accent and deny) keep a contrast of at least 4.5:1 on
+// every background and on a row fill over it, in both appearances.
 inline constexpr DynamicColor background{rgb(244, 237, 226), rgb(31, 28, 24)};
 inline constexpr DynamicColor surface{rgb(251, 247, 239), rgb(42, 38, 33)};
 inline constexpr DynamicColor elevated{rgb(255, 255, 255), rgb(51, 46, 40)};
 inline constexpr DynamicColor rowFill{rgb(0, 0, 0, 0.045), rgb(255, 255, 255, 0.06)};
 inline constexpr DynamicColor hairline{rgb(0, 0, 0, 0.10), rgb(255, 255, 255, 0.12)};
 inline constexpr DynamicColor textPrimary{rgb(43, 38, 32), rgb(236, 229, 218)};
-inline constexpr DynamicColor textSecondary{rgb(107, 97, 87), rgb(180, 170, 158)};
-inline constexpr DynamicColor textTertiary{rgb(154, 144, 134), rgb(135, 125, 113)};
-inline constexpr DynamicColor accent{rgb(193, 95, 60), rgb(224, 140, 107)};
+inline constexpr DynamicColor textSecondary{rgb(84, 76, 68), rgb(205, 196, 184)};
+inline constexpr DynamicColor textTertiary{rgb(106, 99, 92), rgb(173, 166, 158)};
+inline constexpr DynamicColor accent{rgb(157, 77, 49), rgb(226, 147, 116)};
 inline constexpr DynamicColor allow{rgb(110, 142, 99), rgb(143, 176, 127)};
 inline constexpr DynamicColor always{rgb(95, 132, 160), rgb(135, 167, 192)};
-inline constexpr DynamicColor deny{rgb(176, 91, 82), rgb(206, 131, 122)};
+inline constexpr DynamicColor deny{rgb(152, 79, 71), rgb(214, 151, 143)};
 inline constexpr DynamicColor cancel{rgb(187, 132, 56), rgb(214, 162, 87)};
 inline constexpr DynamicColor plum{rgb(122, 113, 150), rgb(167, 159, 192)};
 inline constexpr DynamicColor alarm{rgb(217, 43, 30), rgb(255, 59, 47)};

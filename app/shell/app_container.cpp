@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "actuation/decision_key_interceptor.h"
+#include "platform/dbus/session_bus.h"
 #include "gestures/clock_seconds.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
@@ -223,7 +224,7 @@ void AppContainer::installCallbacks() {
 void AppContainer::installNotifier() {
   // Notifications go through the session's notification server; a click brings the app forward.
   NativeNotifier& notifier = NativeNotifier::shared();
-  notifier.useBus(QDBusConnection::sessionBus());
+  notifier.useBus(SessionBus::connection());
   notifier.activate = [this] {
     if (comeForward) comeForward();
   };

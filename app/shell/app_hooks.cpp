@@ -9,6 +9,7 @@
 #include "kit/appearance.h"
 #include "kit/toaster.h"
 #include "kit/widgets/floating_panel.h"
+#include "kit/widgets/theme_recolor.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "kit/widgets/toast_panel.h"
 #include "platform/dbus/desktop_color_scheme.h"
@@ -22,10 +23,20 @@ namespace {
 
 void installAppearance() {
   Appearance& appearance = Appearance::shared();
-  // A change of scheme repaints every top-level window, so palette colours switch at the next paint.
-  appearance.setRepaint([] {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    for (QWidget* window : QApplication::topLevelWidgets()) window->update();
+  // A change of scheme moves the colours widgets were handed to the new scheme and repaints every
+  // widget of every window (hidden ones too), so the whole interface switches at once.
+  // Widgets handed no colour take the application palette of the scheme.
+  const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  const QPalette platformPalette = widgets ? QApplication::palette() : QPalette();
+  if (widgets && appearance.scheme() == ColorScheme::dark)
+    QApplication::setPalette(ThemeRecolor::applicationPalette(ColorScheme::dark, platformPalette));
+  appearance.setRepaint([from = appearance.scheme(), platformPalette]() mutable {
+    const ColorScheme to = Appearance::shared().scheme();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QApplication::setPalette(ThemeRecolor::applicationPalette(to, platformPalette));
+      for (QWidget* window : QApplication::topLevelWidgets()) ThemeRecolor::recolor(window, from, to);
+    }
+    from = to;
   });
   // The portal on the session bus, kept for the life of the process.
   auto* desktop = new DesktopColorScheme();

@@ -121,6 +121,7 @@ void WakeWordListener::authorize(std::function<void(bool)> done) {
 
 void WakeWordListener::openAudio(bool available) {
   if (!available) {
+    unavailable_ = Unavailable::noModel;
     setState(State::unavailable);
     return;
   }
@@ -135,6 +136,7 @@ void WakeWordListener::openAudio(bool available) {
       });
   if (!opened) {
     stopEngine();
+    unavailable_ = Unavailable::noMicrophone;
     setState(State::unavailable);
     // A device lost while listening is tried again; a first start that fails stays unavailable.
     if (retrying_) scheduleRetry();

@@ -32,6 +32,9 @@ class WakeWordListener : public QObject {
   ~WakeWordListener() override;
 
   State state() const { return state_; }
+  // Why the state is `unavailable`: no recogniser model for the language, or no microphone.
+  enum class Unavailable { none, noModel, noMicrophone };
+  Unavailable unavailableReason() const { return state_ == State::unavailable ? unavailable_ : Unavailable::none; }
   // The latest partial transcription, as the recogniser wrote it; never cleared.
   const QString& lastHeard() const { return lastHeard_; }
   const QString& lastCommand() const { return lastCommand_; }
@@ -88,6 +91,7 @@ class WakeWordListener : public QObject {
   AudioInput& input();
 
   State state_ = State::off;
+  Unavailable unavailable_ = Unavailable::none;
   QString lastHeard_;
   QString lastCommand_;
   QString lastError_;

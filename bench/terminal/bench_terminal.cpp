@@ -4,8 +4,9 @@
 //     of the ratio), and for information once with a scrollback callback;
 //  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget,
 //     in turns with 2 (five rounds unless told);
-//  4. typing latency, from a key event to its bytes written to the pseudo-terminal.
-// Usage: bench_terminal [megabytes [rounds]]
+//  4. typing latency, from a key event to its bytes written to the pseudo-terminal;
+//  5. re-wrapping a full scrollback of 10,000 lines when the terminal changes width.
+// Usage: bench_terminal [megabytes [rounds]], or bench_terminal 0 rewrap-only
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -112,8 +113,35 @@ void scrollbackMemory() {
   }
 }
 
-// libvterm set up as TerminalSurface sets it up (UTF-8, screen layer, alternate screen, damage
-// merged over the whole screen), without callbacks. With `keepScrollback`, it also has a
+// A terminal of 50 rows whose 10,000 lines of scrollback hold output of every length (a third of
+// them wrapped at 100 columns), resized to other widths and back: the time of each resize.
+void rewrapTiming() {
+  TerminalSurface surface(50, 100);
+  std::mt19937 random(7);
+  QByteArray output;
+  for (int i = 0; i < TerminalScrollback::kDefaultCapacity + 50; ++i) {
+    const int length = static_cast<int>(random() % 180);
+    QByteArray line = "\x1b[3" + QByteArray::number(i % 8) + 'm';
+    for (int c = 0; c < length; ++c) line += static_cast<char>('a' + (c + i) % 26);
+    output += line + "\x1b[0m\r\n";
+  }
+  surface.feed(output);
+  const int full = surface.scrollback().size();
+  std::vector<double> millis;
+  for (const int width : {80, 100, 132, 60, 100, 200, 100, 79, 100, 120}) {
+    const auto start = Clock::now();
+    surface.resize(50, width);
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  const double first = millis.front();
+  std::sort(millis.begin(), millis.end());
+  std::printf("re-wrap on a change of width from a full scrollback of %d lines: %.1f ms; over %zu resizes (%d to %d lines): "
+              "median %.1f ms, max %.1f ms; target < 50 ms\n",
+              full, first, millis.size(), surface.scrollback().size(), full, millis[millis.size() / 2], millis.back());
+}
+
+// libvterm with its screen layer (UTF-8, alternate screen) and the least work it can do: damage
+// merged over the whole screen and no callbacks. With `keepScrollback`, it also has a
 // scrollback callback that takes each line and drops it: then libvterm copies every line that
 // leaves the screen into a row of cells, as it does for any terminal that keeps a scrollback.
 Timing libvtermAlone(const QByteArray& data, bool keepScrollback = false) {
@@ -204,6 +232,10 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 5;
   // Profiling aids: `bench_terminal N write FILE` writes the test output to FILE, and
   // `bench_terminal N widget-only FILE` runs the widget part alone over it.
+  if (argc > 2 && QByteArray(argv[2]) == "rewrap-only") {
+    rewrapTiming();
+    return 0;
+  }
   if (argc > 3 && QByteArray(argv[2]) == "write") {
     QFile file(QString::fromLocal8Bit(argv[3]));
     return file.open(QIODevice::WriteOnly) && file.write(mixedOutput(total)) > 0 ? 0 : 1;
@@ -226,6 +258,7 @@ int main(int argc, char** argv) {
   }
 
   scrollbackMemory();
+  rewrapTiming();
 
   const QByteArray data = mixedOutput(total);
   QTemporaryDir folder;

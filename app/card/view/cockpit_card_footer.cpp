@@ -13,6 +13,7 @@
 #include "card/view/card_footer_state.h"
 #include "card/view/card_time_row.h"
 #include "card/view/cockpit_card_state.h"
+#include "kit/appearance.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
@@ -27,6 +28,13 @@ CockpitCardFooter::CockpitCardFooter(CockpitSession* session, CockpitStore* stor
   refreshState();
   refreshTick();
   refreshBars();
+  // Its colours are resolved when it refreshes: a change of appearance refreshes it.
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    refreshBadges();
+    refreshState();
+    refreshTick();
+    refreshBars();
+  });
 }
 
 void CockpitCardFooter::build() {

@@ -22,6 +22,7 @@
 #include "card/view/cockpit_card_view.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/toaster.h"
@@ -59,6 +60,8 @@ CockpitCardHeader::CockpitCardHeader(CockpitSession* session, CockpitStore* stor
   setToolTip(PlainTooltip::of(localized(QStringLiteral("Cockpit Drag Move"))));
   build();
   installEventFilter(this);
+  // Its colours are resolved when it refreshes: a change of appearance refreshes it.
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, &CockpitCardHeader::refresh);
   refresh();
 }
 

@@ -49,10 +49,7 @@ void TerminalHost::resizeEvent(QResizeEvent* event) {
 }
 
 void TerminalHost::style() {
-  const QColor background = Theme::Colors::background();
-  const QColor text = Theme::Colors::textPrimary();
-  terminal_->setBackgroundColor(background);
-  terminal_->setForegroundColor(text);
+  terminal_->setThemeColors(Theme::Colors::background, Theme::Colors::textPrimary);
   terminal_->setSelectionColors(QColor::fromRgbF(1.0f, 0.714f, 0.757f, 1.0f), Qt::black);
   terminal_->setTerminalFont(CardTerminalFont::monospaced(options_.fontSize));
 }

@@ -1,5 +1,7 @@
 // The panel's status line, 220 wide: a dot, the status text and, while a credit runs, its mm:ss
-// countdown. Its help says when a wanted assertion is not held by the system.
+// countdown. When every way the system offers refused the hold, the text says so in the deny
+// colour and no countdown shows. Its help says what holds the machine awake, or that a wanted
+// assertion is not held.
 #pragma once
 
 #include <QWidget>
@@ -17,6 +19,7 @@ class SleepGuardStatusRow : public QWidget {
   const QString& statusText() const { return statusText_; }
   // Empty when no countdown shows.
   const QString& countdownText() const { return countdownText_; }
+  bool showsRefusal() const { return refused_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -24,6 +27,9 @@ class SleepGuardStatusRow : public QWidget {
  private:
   SleepGuard& sleepGuard_;
   PowerHoldCoordinator& powerHold_;
+  QString heldByText() const;
+
   QString statusText_;
   QString countdownText_;
+  bool refused_ = false;
 };

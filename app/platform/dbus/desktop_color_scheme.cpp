@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "kit/appearance.h"
+#include "platform/dbus/session_bus.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ uint unwrapNumber(QVariant value, bool* ok) {
 
 }  // namespace
 
-DesktopColorScheme::DesktopColorScheme() : DesktopColorScheme(QDBusConnection::sessionBus()) {}
+DesktopColorScheme::DesktopColorScheme() : DesktopColorScheme(SessionBus::connection()) {}
 
 DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dbus/session_bus.h"
+
 class QDBusServiceWatcher;
 
 class DesktopNotifications : public QObject {
@@ -37,7 +39,7 @@ class DesktopNotifications : public QObject {
     QString specVersion;
   };
 
-  explicit DesktopNotifications(const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+  explicit DesktopNotifications(const QDBusConnection& bus = SessionBus::connection(), QObject* parent = nullptr);
   ~DesktopNotifications() override;
 
   bool isConnected() const { return bus_.isConnected(); }

@@ -26,7 +26,7 @@ QDBusMessage LogindInhibitor::inhibitCall() const {
                                                      QStringLiteral("/org/freedesktop/login1"),
                                                      QStringLiteral("org.freedesktop.login1.Manager"),
                                                      QStringLiteral("Inhibit"));
-  call << QStringLiteral("idle") << QStringLiteral("Ambrel") << why_ << QStringLiteral("block");
+  call << QStringLiteral("idle:sleep") << QStringLiteral("Ambrel") << why_ << QStringLiteral("block");
   return call;
 }
 

@@ -1,4 +1,4 @@
-// logind's inhibitor lock against idle ("idle", "Ambrel", <why>, "block") on the system bus. The
+// logind's inhibitor lock against idle and sleep ("idle:sleep", "Ambrel", <why>, "block") on the system bus. The
 // lock lasts as long as the descriptor logind hands back is open: it is kept close-on-exec, so no
 // child process can keep the machine awake, and closing it releases the lock.
 #pragma once

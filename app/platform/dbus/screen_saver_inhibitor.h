@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "platform/dbus/bus_inhibitor.h"
+#include "platform/dbus/session_bus.h"
 
 class QDBusPendingCallWatcher;
 
 class ScreenSaverInhibitor : public BusInhibitor {
   Q_OBJECT
  public:
-  explicit ScreenSaverInhibitor(const QString& reason, const QDBusConnection& bus = QDBusConnection::sessionBus(),
+  explicit ScreenSaverInhibitor(const QString& reason, const QDBusConnection& bus = SessionBus::connection(),
                                 QObject* parent = nullptr);
   ~ScreenSaverInhibitor() override;
 

@@ -16,6 +16,8 @@ class SleepAssertion {
   virtual void release() = 0;
   // Waits, at most until the deadline, for releases still on their way to the system (quit).
   virtual void awaitReleases(QDeadlineTimer deadline) { (void)deadline; }
+  // What holds the assertion now, for the user to read; empty when nothing does or it goes unnamed.
+  virtual QString holder() const { return {}; }
 
   // The request was granted; the assertion is held from now on.
   std::function<void()> onAcquired;

@@ -12,11 +12,13 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "platform/dbus/session_bus.h"
+
 class SuspendSignals : public QObject {
   Q_OBJECT
  public:
   SuspendSignals(const QDBusConnection& systemBus = QDBusConnection::systemBus(),
-                 const QDBusConnection& sessionBus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+                 const QDBusConnection& sessionBus = SessionBus::connection(), QObject* parent = nullptr);
 
   // Subscribes to the signals (once).
   void start();

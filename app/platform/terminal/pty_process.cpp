@@ -24,6 +24,7 @@
 #include "kit/debug_log.h"
 #include "kit/file_descriptor_limit.h"
 #include "kit/localization_manager.h"
+#include "platform/dbus/session_bus.h"
 
 namespace {
 
@@ -181,6 +182,9 @@ bool PtyProcess::start(const Options& options) {
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     for (const QString& key : system.keys()) environment.insert(key, system.value(key));
   }
+  // The app's own guard against a bus daemon started for it is not the programs' to inherit.
+  if (environment.value(QLatin1String(SessionBus::kAddressVariable)) == QLatin1String(SessionBus::kNoBusAddress))
+    environment.remove(QLatin1String(SessionBus::kAddressVariable));
   environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
   if (!environment.contains(QStringLiteral("COLORTERM"))) environment.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
 

@@ -1,10 +1,13 @@
 // The colours a terminal paints with: xterm's 256-colour palette, the default foreground and
-// background, the selection and the cursor.
+// background, the selection and the cursor. The sixteen named colours come in two sets: xterm's
+// own for a dark background, and deeper ones that keep programs' coloured text legible on a
+// light background.
 #pragma once
 
 #include <QColor>
 #include <array>
 
+#include "kit/theme.h"
 #include "platform/terminal/terminal_color.h"
 
 class TerminalPalette {
@@ -24,6 +27,10 @@ class TerminalPalette {
   // An invalid colour makes the cursor follow the foreground.
   void setCursor(const QColor& color) { cursor_ = color; }
 
+  // The sixteen named colours for a background of this scheme.
+  void setScheme(ColorScheme scheme);
+  ColorScheme scheme() const { return scheme_; }
+
   // The colour of a cell's foreground or background.
   QColor resolve(const TerminalColor& color, bool isForeground) const;
   QColor indexed(int index) const { return table_[static_cast<std::size_t>(index & 0xff)]; }
@@ -35,4 +42,5 @@ class TerminalPalette {
   QColor selectionBackground_{255, 182, 193};
   QColor selectionForeground_{0, 0, 0};
   QColor cursor_;
+  ColorScheme scheme_ = ColorScheme::dark;
 };

@@ -41,8 +41,27 @@ const TerminalScrollback::Line& TerminalScrollback::line(int index) const {
   return lines_[(head_ + static_cast<std::size_t>(index)) % lines_.size()];
 }
 
-void TerminalScrollback::push(int cols, const VTermScreenCell* cells) {
-  store(slotForPush(), cols, cells);
+void TerminalScrollback::push(int cols, const VTermScreenCell* cells, int wrapWidth) {
+  Line& slot = slotForPush();
+  store(slot, cols, cells);
+  slot.wrapWidth = static_cast<quint16>(wrapWidth);
+}
+
+void TerminalScrollback::push(Line&& line) { slotForPush() = std::move(line); }
+
+TerminalScrollback::Line TerminalScrollback::lineOf(int cols, const VTermScreenCell* cells, int wrapWidth) {
+  Line line;
+  store(line, cols, cells);
+  line.wrapWidth = static_cast<quint16>(wrapWidth);
+  return line;
+}
+
+std::vector<TerminalScrollback::Line> TerminalScrollback::takeLines() {
+  std::vector<Line> out;
+  out.reserve(static_cast<std::size_t>(size_));
+  for (int i = 0; i < size_; ++i) out.push_back(std::move(lines_[(head_ + static_cast<std::size_t>(i)) % lines_.size()]));
+  clear();
+  return out;
 }
 
 namespace {
@@ -106,9 +125,11 @@ TerminalCell TerminalScrollback::cellOf(const Line& line, int column, std::size_
 }
 
 bool TerminalScrollback::pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
-                             const VTermColor& defaultBackground) {
+                             const VTermColor& defaultBackground, int* wrapWidth) {
   if (size_ == 0) return false;
   const Line& newest = line(size_ - 1);
+  // A line cut by a narrower screen no longer runs on where it did.
+  if (wrapWidth) *wrapWidth = newest.wrapWidth <= cols ? newest.wrapWidth : 0;
   std::size_t run = 0;
   for (int col = 0; col < cols; ++col) {
     const TerminalCell cell = cellOf(newest, col, run);

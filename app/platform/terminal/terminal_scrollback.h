@@ -1,6 +1,10 @@
 // The lines that scrolled off the top of the main screen, oldest first, kept compact: one code
 // point per cell with trailing blank cells dropped, and the styles as runs. A full buffer drops
 // its oldest line for each new one and reuses its storage.
+//
+// Each line also records whether the program's text ran on into the next line by itself (a soft
+// wrap) and how many of its cells that text filled, so that a change of width can join and split
+// the lines again (see TerminalReflow).
 #pragma once
 
 #include <QString>
@@ -24,22 +28,6 @@ class TerminalScrollback {
   // How many lines were ever dropped from the front: line i has the stable number dropped() + i.
   qint64 dropped() const { return dropped_; }
 
-  // libvterm's sb_pushline: a line leaves the top of the screen.
-  void push(int cols, const VTermScreenCell* cells);
-  // libvterm's sb_popline: the newest line comes back to the screen, padded to cols.
-  bool pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
-           const VTermColor& defaultBackground);
-
-  // Cells of line `index` (0 = oldest), padded with empty cells to `cols`.
-  void cells(int index, int cols, TerminalCell* out) const;
-  // How many cells the line holds before its trailing blanks.
-  int length(int index) const;
-  // The line's text without trailing blanks.
-  QString text(int index) const;
-
-  void clear();
-
- private:
   struct StyleRun {
     quint16 column;
     TerminalCellStyle style;
@@ -52,8 +40,34 @@ class TerminalScrollback {
     std::vector<char32_t> chars;
     std::vector<StyleRun> runs;
     std::vector<Combining> combining;
+    // 0: the line ends here. Else its text continues on the next line, and this many cells
+    // (the width of the screen, or one less before a wide character that did not fit) belong
+    // to it, blanks included.
+    quint16 wrapWidth = 0;
   };
 
+  // libvterm's sb_pushline: a line leaves the top of the screen.
+  void push(int cols, const VTermScreenCell* cells, int wrapWidth = 0);
+  void push(Line&& line);
+  // libvterm's sb_popline: the newest line comes back to the screen, padded to cols.
+  bool pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
+           const VTermColor& defaultBackground, int* wrapWidth = nullptr);
+  // The compact form of a row of libvterm cells.
+  static Line lineOf(int cols, const VTermScreenCell* cells, int wrapWidth);
+  // Every line, oldest first; the buffer is empty afterwards and counts them as dropped.
+  std::vector<Line> takeLines();
+
+  // Cells of line `index` (0 = oldest), padded with empty cells to `cols`.
+  void cells(int index, int cols, TerminalCell* out) const;
+  // How many cells the line holds before its trailing blanks.
+  int length(int index) const;
+  // The line's text without trailing blanks.
+  QString text(int index) const;
+  int wrapWidth(int index) const { return line(index).wrapWidth; }
+
+  void clear();
+
+ private:
   Line& slotForPush();
   const Line& line(int index) const;
   static void store(Line& line, int cols, const VTermScreenCell* cells);

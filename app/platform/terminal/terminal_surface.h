@@ -127,6 +127,9 @@ class TerminalSurface : public QObject {
   // The whole active buffer as UTF-8, lines joined by line feeds, trailing blanks trimmed.
   QByteArray activeBufferUtf8() const;
 
+  // Whether the screen row's text runs on into the next row by itself.
+  bool rowWraps(int row) const;
+
   // The caller holds lock() while output may be fed from another thread.
   const TerminalScrollback& scrollback() const { return scrollback_; }
   void setScrollbackCapacity(int lines);
@@ -146,6 +149,7 @@ class TerminalSurface : public QObject {
 
  private:
   static int onDamage(VTermRect rect, void* user);
+  static int onMoveRect(VTermRect dest, VTermRect src, void* user);
   static int onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void* user);
   static int onProperty(VTermProp prop, VTermValue* value, void* user);
   static int onBell(void* user);
@@ -179,6 +183,13 @@ class TerminalSurface : public QObject {
 
   void setUp();
   void repairAfterResize();
+  // Resizes the main screen to a new width, re-wrapping it and the scrollback.
+  void reflowTo(int rows, int columns);
+  // The cells of a screen row's text when it wraps, else 0: the recorded wrap, as long as the
+  // cell it ends with still holds a character (an erased row runs on no more).
+  int screenRowWrapWidth(int row) const;
+  void noteGlyphDamage(const VTermRect& rect);
+  void moveWrapRecord(const VTermRect& dest, const VTermRect& src);
   void parse(const char* data, std::size_t length);
   // Where the scanner passes what libvterm is to read.
   auto libvtermInput() {
@@ -234,4 +245,14 @@ class TerminalSurface : public QObject {
   bool reverseVideo_ = false;
   int vtermMouse_ = VTERM_PROP_MOUSE_NONE;
   QString title_;
+
+  // The soft-wrap record: per screen row, the cells of its text when it runs on (0: it does not).
+  std::vector<quint16> rowWrap_;
+  std::vector<quint16> mainRowWrap_;  // the main screen's while the alternate one is shown
+  int armedRow_ = -1;        // a glyph just filled this row's last column (or the one before)
+  bool armedBeforeWide_ = false;  // it filled the one before: only a wide glyph wraps from there
+  int pushedSinceMove_ = 0;  // rows handed to the scrollback by the move libvterm is making
+  int poppedWrap_ = -1;      // the record of the line popped back for the move libvterm makes next
+  bool reflowing_ = false;
+  TerminalScrollback reflowScreen_{kMaxRows + 1};  // the re-wrapped screen rows, handed back to libvterm
 };

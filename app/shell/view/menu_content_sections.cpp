@@ -251,6 +251,14 @@ QString MenuContentView::voiceLine(const WakeWordListener& listener, bool wakeWo
     case WakeWordListener::State::speechDenied:
       return localized(QStringLiteral("Speech not authorized - see Settings"));
     case WakeWordListener::State::unavailable:
+      switch (listener.unavailableReason()) {
+        case WakeWordListener::Unavailable::noModel:
+          return localized(QStringLiteral("Speech unavailable no model"));
+        case WakeWordListener::Unavailable::noMicrophone:
+          return localized(QStringLiteral("Speech unavailable no microphone"));
+        case WakeWordListener::Unavailable::none:
+          break;
+      }
       return localized(QStringLiteral("Speech unavailable"));
     case WakeWordListener::State::off:
       break;

@@ -62,8 +62,11 @@ struct KeepAwakeRig {
     QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
     QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
     QSettings().clear();
-    coordinator = std::make_unique<PowerHoldCoordinator>(std::make_unique<FakeAssertionBackend>("system", log),
-                                                         std::make_unique<FakeAssertionBackend>("display", log));
+    auto systemWay = std::make_unique<FakeAssertionBackend>("system", log);
+    auto displayWay = std::make_unique<FakeAssertionBackend>("display", log);
+    system = systemWay.get();
+    display = displayWay.get();
+    coordinator = std::make_unique<PowerHoldCoordinator>(std::move(systemWay), std::move(displayWay));
     auto source = std::make_unique<FakePowerSource>();
     power = source.get();
     auto deadline = clock.makeTimer();
@@ -76,6 +79,8 @@ struct KeepAwakeRig {
   QStringList log;
   testclock::FakeClock clock;
   std::unique_ptr<PowerHoldCoordinator> coordinator;
+  FakeAssertionBackend* system = nullptr;
+  FakeAssertionBackend* display = nullptr;
   FakePowerSource* power = nullptr;
   testclock::FakeTimer* timer = nullptr;
   std::unique_ptr<SleepGuard> guard;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -38,19 +40,56 @@ TEST(ThemeTest, DynamicColorsFollowTheScheme) {
   EXPECT_EQ(optionTints().back(), Theme::Colors::plum);
 }
 
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, const QColor& below) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(static_cast<float>(top.redF() * a + below.redF() * (1 - a)),
+                          static_cast<float>(top.greenF() * a + below.greenF() * (1 - a)),
+                          static_cast<float>(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+TEST(ThemeTest, EveryTextColourReadsAtFourAndAHalfToOneOnEveryBackgroundInBothAppearances) {
+  using namespace Theme::Colors;
+  const std::pair<const char*, Theme::DynamicColor> texts[] = {
+      {"textPrimary", textPrimary}, {"textSecondary", textSecondary}, {"textTertiary", textTertiary},
+      {"accent", accent},           {"deny", deny}};
+  const std::pair<const char*, Theme::DynamicColor> grounds[] = {
+      {"background", background}, {"surface", surface}, {"elevated", elevated}};
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    for (const auto& [groundName, ground] : grounds) {
+      const QColor plain = ground.resolve(scheme);
+      const QColor filled = over(rowFill.resolve(scheme), plain);  // a row on it
+      for (const auto& [textName, text] : texts) {
+        const std::string what = std::string(textName) + " on " + groundName + (scheme == ColorScheme::dark ? " (dark)" : " (light)");
+        EXPECT_GE(contrast(text.resolve(scheme), plain), 4.5) << what;
+        EXPECT_GE(contrast(text.resolve(scheme), filled), 4.5) << what << " with a row fill";
+      }
+    }
+  }
+}
+
 TEST(ThemeTest, AppearanceModeDecidesWhatViewsDraw) {
   Appearance& appearance = Appearance::shared();
   ASSERT_EQ(appearance.mode(), AppearanceMode::system);
   // No portal answers in the test: system is light.
   EXPECT_EQ(appearance.scheme(), ColorScheme::light);
-  EXPECT_EQ(Theme::Colors::deny(), QColor(0xB0, 0x5B, 0x52));
+  EXPECT_EQ(Theme::Colors::deny(), QColor(0x98, 0x4F, 0x47));
   QSignalSpy spy(&appearance, &Appearance::schemeChanged);
   appearance.setMode(AppearanceMode::dark);
-  EXPECT_EQ(Theme::Colors::deny(), QColor(0xCE, 0x83, 0x7A));
+  EXPECT_EQ(Theme::Colors::deny(), QColor(0xD6, 0x97, 0x8F));
   appearance.setMode(AppearanceMode::dark);
   appearance.setMode(AppearanceMode::light);
   EXPECT_EQ(spy.count(), 2);
-  EXPECT_EQ(Theme::Colors::deny(), QColor(0xB0, 0x5B, 0x52));
+  EXPECT_EQ(Theme::Colors::deny(), QColor(0x98, 0x4F, 0x47));
   appearance.setMode(AppearanceMode::system);
   EXPECT_EQ(AppearanceModes::fromRaw("dark"), AppearanceMode::dark);
   EXPECT_FALSE(AppearanceModes::fromRaw("Dark"));

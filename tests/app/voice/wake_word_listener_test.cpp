@@ -153,14 +153,15 @@ TEST_F(WakeWordListenerTest, StartFailures) {
     bool recognizer;
     bool opens;
     WakeState expected;
+    WakeWordListener::Unavailable why = WakeWordListener::Unavailable::none;
   };
   using S = SettableProbe::Status;
   const QList<Case> cases = {
       {S::denied, S::authorized, true, true, WakeState::micDenied},
       {S::restricted, S::notDetermined, true, true, WakeState::micDenied},
       {S::authorized, S::restricted, true, true, WakeState::speechDenied},
-      {S::authorized, S::authorized, false, true, WakeState::unavailable},
-      {S::authorized, S::authorized, true, false, WakeState::unavailable},
+      {S::authorized, S::authorized, false, true, WakeState::unavailable, WakeWordListener::Unavailable::noModel},
+      {S::authorized, S::authorized, true, false, WakeState::unavailable, WakeWordListener::Unavailable::noMicrophone},
   };
   for (const Case& c : cases) {
     probe->mic = c.mic;
@@ -170,6 +171,7 @@ TEST_F(WakeWordListenerTest, StartFailures) {
     const int requests = probe->micRequests + probe->speechRequests;
     listener->setActive(true);
     ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == c.expected; }));
+    EXPECT_EQ(listener->unavailableReason(), c.why);
     EXPECT_EQ(probe->micRequests + probe->speechRequests, requests);  // decided statuses are not asked
     EXPECT_EQ(mic->openNow, 0);
     // It stays so: no retry of its own.

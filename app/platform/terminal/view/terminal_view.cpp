@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "kit/appearance.h"
 #include "platform/terminal/terminal_frame_clock.h"
 
 TerminalView::TerminalView(QWidget* parent)
@@ -64,6 +65,8 @@ void TerminalView::connectSurface() {
     setMouseTracking(surface_->mouseTracking() == TerminalSurface::MouseTracking::motion);
   });
   connect(s, &TerminalSurface::sizeChanged, this, [this](int rows, int columns) {
+    // A new width re-wraps the lines, so a selection's cells may no longer be where they were.
+    clearSelection();
     scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - rows));
     scheduleAll();
     Q_EMIT gridSizeChanged(rows, columns);
@@ -217,7 +220,26 @@ void TerminalView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(area, reverse ? palette_.foreground() : palette_.background());
   if (frame.firstRow <= frame.lastRow) painter_.paint(painter, frame);
+  if (const QRectF thumb = scrollbarThumb(); !thumb.isEmpty()) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = palette_.foreground();
+    color.setAlphaF(0.45f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(thumb, thumb.width() / 2, thumb.width() / 2);
+  }
   paintDecoration(painter, rect(), decoration_);
+}
+
+QRectF TerminalView::scrollbarThumb() const {
+  if (scrollOffset_ <= 0) return {};
+  const int lines = surface_->bufferLineCount();
+  const int rows = surface_->rows();
+  if (lines <= rows) return {};
+  const double track = height() - 2 * kScrollbarMargin;
+  const double length = std::max(kScrollbarMinimumLength, track * rows / lines);
+  const double top = kScrollbarMargin + (track - length) * topLine() / std::max(1, lines - rows);
+  return {width() - kScrollbarMargin - kScrollbarWidth, top, kScrollbarWidth, length};
 }
 
 void TerminalView::setDecoration(const Decoration& decoration) {
@@ -316,12 +338,29 @@ void TerminalView::setTerminalPalette(const TerminalPalette& palette) {
   scheduleAll();
 }
 
+void TerminalView::setThemeColors(const Theme::DynamicColor& background, const Theme::DynamicColor& foreground) {
+  const bool first = !themeColors_;
+  themeColors_ = std::make_pair(background, foreground);
+  auto apply = [this] {
+    if (!themeColors_) return;  // explicit colours set since
+    const ColorScheme scheme = Appearance::shared().scheme();
+    palette_.setScheme(scheme);
+    palette_.setBackground(themeColors_->first.resolve(scheme));
+    palette_.setForeground(themeColors_->second.resolve(scheme));
+    scheduleAll();
+  };
+  apply();
+  if (first) connect(&Appearance::shared(), &Appearance::schemeChanged, this, apply);
+}
+
 void TerminalView::setForegroundColor(const QColor& color) {
+  themeColors_.reset();
   palette_.setForeground(color);
   scheduleAll();
 }
 
 void TerminalView::setBackgroundColor(const QColor& color) {
+  themeColors_.reset();
   palette_.setBackground(color);
   scheduleAll();
 }

@@ -19,6 +19,8 @@
 #include <QColor>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/terminal/terminal_font.h"
 #include "platform/terminal/terminal_painter.h"
@@ -66,6 +68,11 @@ class TerminalView : public QWidget {
   void scrollDown(int lines);
   void scrollToBottom();
   int scrollOffset() const { return scrollOffset_; }
+  // The thin scrollbar's thumb, drawn while the view is scrolled back (empty otherwise).
+  QRectF scrollbarThumb() const;
+  static constexpr double kScrollbarWidth = 3;
+  static constexpr double kScrollbarMargin = 2;
+  static constexpr double kScrollbarMinimumLength = 16;
 
   // The font as set (its size bounded); the cells are measured from it once.
   QFont terminalFont() const { return font_.requested(); }
@@ -78,6 +85,9 @@ class TerminalView : public QWidget {
 
 
   const TerminalPalette& terminalPalette() const { return palette_; }
+  // Default colours that follow the appearance: resolved now and again at every change of scheme,
+  // with the named colours of that scheme.
+  void setThemeColors(const Theme::DynamicColor& background, const Theme::DynamicColor& foreground);
   void setTerminalPalette(const TerminalPalette& palette);
   void setForegroundColor(const QColor& color);
   void setBackgroundColor(const QColor& color);
@@ -165,6 +175,7 @@ class TerminalView : public QWidget {
   std::unique_ptr<TerminalSurface> surface_;
   TerminalFont font_;
   TerminalPalette palette_;
+  std::optional<std::pair<Theme::DynamicColor, Theme::DynamicColor>> themeColors_;  // background, foreground
   TerminalPainter painter_;
   TerminalSelection selection_;
 

@@ -1,5 +1,6 @@
 // TerminalView: keys, the input method, focus, the mouse and the wheel.
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,15 @@
 #include "platform/terminal/view/terminal_view.h"
 
 namespace {
+
+// Shift+PageUp or Shift+PageDown: a page of the scrollback, not a key for the program.
+int pageScroll(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (mods != Qt::ShiftModifier) return 0;
+  if (event->key() == Qt::Key_PageUp) return 1;
+  if (event->key() == Qt::Key_PageDown) return -1;
+  return 0;
+}
 
 bool isCopyOrPaste(const QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -62,6 +72,14 @@ bool TerminalView::event(QEvent* event) {
 }
 
 void TerminalView::keyPressEvent(QKeyEvent* event) {
+  // The alternate screen has no scrollback: there the keys are the program's.
+  if (const int pages = pageScroll(event); pages != 0 && !surface_->altScreenActive()) {
+    const int page = std::max(1, surface_->rows() - 1);
+    if (pages > 0) scrollUp(page);
+    else scrollDown(page);
+    event->accept();
+    return;
+  }
   if (isCopyOrPaste(event)) {
     if (event->key() == Qt::Key_C) copySelection();
     else pasteFromClipboard();
@@ -170,6 +188,12 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (event->button() == Qt::MiddleButton) {
+    // The X primary selection, as every X terminal pastes it (bracketed when the program asks).
+    if (QGuiApplication::clipboard()->supportsSelection()) paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;
@@ -229,7 +253,14 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  if (event->button() == Qt::LeftButton) selecting_ = false;
+  if (event->button() == Qt::LeftButton && selecting_) {
+    selecting_ = false;
+    // What the mouse selected is the primary selection too.
+    if (selection_.isActive() && QGuiApplication::clipboard()->supportsSelection()) {
+      const QString text = selectedText();
+      if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    }
+  }
   QWidget::mouseReleaseEvent(event);
 }
 

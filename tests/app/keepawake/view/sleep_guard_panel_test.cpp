@@ -151,6 +151,40 @@ TEST_F(SleepGuardPanelTest, TextsFollowTheInterfaceLanguage) {
   EXPECT_EQ(status(), QStringLiteral("Sleep allowed"));
 }
 
+TEST_F(SleepGuardPanelTest, WhenTheSystemRefusesEveryWayThePanelSaysSoAndClaimsNothing) {
+  rig.system->answer = keepawaketest::FakeAssertionBackend::Answer::refuse;
+  rig.guard->setCredit(600);
+  panel.refresh();
+  const QString refused = localized(QStringLiteral("Sleep Guard Status Refused"));
+  EXPECT_EQ(refused, QStringLiteral("Not kept awake: the system refused"));
+  EXPECT_EQ(status(), refused);
+  EXPECT_TRUE(panel.statusRow()->showsRefusal());
+  EXPECT_TRUE(panel.statusRow()->countdownText().isEmpty()) << "no countdown of a time nobody holds";
+  EXPECT_EQ(rig.guard->remainingSeconds(), 600) << "the slider keeps its value";
+  // Drawn in the deny colour.
+  QImage row(panel.statusRow()->size() * 4, QImage::Format_ARGB32_Premultiplied);
+  row.setDevicePixelRatio(4);
+  row.fill(Qt::white);
+  panel.statusRow()->render(&row);
+  const QColor deny = Theme::Colors::deny();
+  int denyPixels = 0;
+  for (int y = 0; y < row.height(); ++y)
+    for (int x = 0; x < row.width(); ++x) {
+      const QColor c = row.pixelColor(x, y);
+      if (std::abs(c.red() - deny.red()) + std::abs(c.green() - deny.green()) + std::abs(c.blue() - deny.blue()) < 30)
+        ++denyPixels;
+    }
+  EXPECT_GT(denyPixels, 20);
+  // Locked, the same: the lock does not make it awake either.
+  rig.coordinator->setLocked(true);
+  EXPECT_EQ(status(), refused);
+  // Granted once the service is there: the panel says what holds it.
+  rig.system->answer = keepawaketest::FakeAssertionBackend::Answer::grant;
+  rig.system->appear();
+  EXPECT_EQ(status(), localized(QStringLiteral("Sleep Guard Status Locked")));
+  EXPECT_FALSE(panel.statusRow()->showsRefusal());
+}
+
 TEST(SleepGuardTrackScale, SnapsAndFormats) {
   using namespace SleepGuardTrackScale;
   EXPECT_EQ(snap(std::nan(""), 3600), 0);

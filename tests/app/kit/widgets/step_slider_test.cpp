@@ -112,7 +112,7 @@ TEST_F(StepSliderWidgetTest, SpringSettlesWithoutOvershootAndDrawsTheSelection) 
   EXPECT_NEAR(onFill.green(), 0.55 * tint.green() + 0.45 * accent.green(), 4);
   const QColor bare = pixelAtStep(2);
   EXPECT_LT(bare.red(), 235);  // a visible dot on the light track
-  EXPECT_GT(bare.red(), 150);
+  EXPECT_GT(bare.red(), Theme::Colors::textTertiary().red());  // the tertiary text colour, seen through
 
   QList<qreal> samples;
   slider->setIndex(3);

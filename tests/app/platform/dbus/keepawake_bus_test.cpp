@@ -30,7 +30,7 @@ using busmocks::BusMocks;
 
 namespace {
 
-const QStringList kSleepGuardInhibitor = {"idle", "Ambrel", "Cockpit sleep guard", "block"};
+const QStringList kSleepGuardInhibitor = {"idle:sleep", "Ambrel", "Cockpit sleep guard", "block"};
 
 class KeepAwakeBusTest : public busmocks::BusTest {
  protected:
@@ -155,14 +155,16 @@ TEST_F(KeepAwakeBusTest, WithoutLogindTheHoldIsRefusedAtOnceAndTakenOnceLogindSt
   EXPECT_TRUE(store.powerHold().isKeepingAwake());
   EXPECT_EQ(panel.statusRow()->toolTip(), localized(QStringLiteral("Sleep Guard Not Held")));
   EXPECT_NE(panel.statusRow()->toolTip(), QStringLiteral("Sleep Guard Not Held"));
-  EXPECT_TRUE(debugLog().contains(QStringLiteral("kr=\"org.freedesktop.DBus.Error.ServiceUnknown\"")));
+  // Every way was tried: logind's refusal is among the reasons logged.
+  EXPECT_TRUE(debugLog().contains(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")));
 
   ASSERT_TRUE(mocks.startLogind());
   ASSERT_TRUE(waitForInhibitors(1));
   ASSERT_TRUE(testenv::waitUntil([&] { return store.powerHold().systemAssertion().isHeld(); }));
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_EQ(BusMocks::inhibitors().size(), 1);
-  EXPECT_TRUE(panel.statusRow()->toolTip().isEmpty());
+  EXPECT_EQ(panel.statusRow()->toolTip(),
+            localizedFormat(QStringLiteral("Sleep Guard Held By"), {localized(QStringLiteral("Keep Awake Way Logind"))}));
 }
 
 TEST_F(KeepAwakeBusTest, AnInhibitReplyWithoutADescriptorIsARefusal) {

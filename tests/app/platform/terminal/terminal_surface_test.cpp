@@ -326,7 +326,8 @@ TEST_F(Surface, ShrinkingKeepsTheCursorAndTheMarginsOnTheScreen) {
       // Text below the cursor: libvterm pushes rows from the top past the cursor's own.
       {"cursor above a status line", 38, 100, "\x1b[38;1Hstatus\x1b[5;3H", 10, 100, "ab\r\nc", {2, 0}},
       {"top margin beyond the new bottom", 38, 100, "\x1b[20;30r\x1b[30;1H", 8, 100, "\n\n\nx", {0, 7}},
-      {"left margin beyond the new width", 38, 100, "\x1b[?69h\x1b[50;70s\x1b[5;60H", 38, 40, "ab\x1b[2@\x1b[3P", {39, 4}},
+      // The new width re-wraps the screen: the cursor keeps its cell, 60 cells into its line.
+      {"left margin beyond the new width", 38, 100, "\x1b[?69h\x1b[50;70s\x1b[5;60H", 38, 40, "ab\x1b[2@\x1b[3P", {19, 5}},
       {"saved cursor beyond the new size", 38, 100, "\x1b[30;90H\x1b" "7\x1b[H", 10, 40, "\x1b" "8x", {0, 0}},
       // The rest of a character arrives after the resize; insert mode shifts the row for it.
       {"character cut off by the read", 38, 100, "\x1b[38;1Hstatus\x1b[5;3H\x1b[4h\xe4\xb8", 10, 100, "\xad" "ab", {2, 0}},

@@ -23,3 +23,9 @@ x11_desktop_client(pointer_driver ambrel_core)
 x11_desktop_client(click_button Qt6::Widgets)
 # The cockpit's keys through the real X path: the cockpit window on the real key layer.
 x11_desktop_client(cockpit_keys_client ambrel_core)
+# The display hold's test reads the screen saver's state from the server.
+target_link_libraries(${exe} PRIVATE PkgConfig::XSCREENSAVER)
+# The session-bus guard: a client that asks for the session bus on a desktop without one.
+x11_desktop_client(session_bus_probe ambrel_core)
+# A terminal view's mouse selection and middle click against the X primary selection.
+x11_desktop_client(terminal_primary_client ambrel_core)

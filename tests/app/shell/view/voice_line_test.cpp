@@ -14,7 +14,7 @@ TEST(MenuVoiceLine, FollowsTheListener) {
   listener.localeProvider = [] { return QLocale::c(); };
   listener.setActive(true);
   ASSERT_TRUE(testenv::waitUntil([&] { return listener.state() == WakeWordListener::State::unavailable; }));
-  EXPECT_EQ(MenuContentView::voiceLine(listener, true), QStringLiteral("Speech unavailable"));
+  EXPECT_EQ(MenuContentView::voiceLine(listener, true), QStringLiteral("Speech unavailable: no speech model for this language"));
   // What was heard wins over the state.
   listener.onPartial(QStringLiteral("ambrel code"));
   EXPECT_EQ(MenuContentView::voiceLine(listener, true), QStringLiteral("ambrel code"));
