@@ -1,0 +1,63 @@
+// The Edit, MultiEdit and Write uses of the last 4 MiB of one transcript, parsed once and brought
+// up to date by reading only what was appended. A cut inside the first line drops that line; a
+// line that is not UTF-8 or not a JSON object is skipped alone. Not thread-safe; blocking.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "groups/edit_extractor.h"
+
+class TranscriptEdits {
+ public:
+  struct Use {
+    qint64 offset = 0;           // where its line starts in the file
+    std::optional<qint64> atMs;  // the record's timestamp
+    bool write = false;          // a Write: the file was written whole
+    QString file;
+    QList<EditExtractor::Change> changes;  // the top-level replacement first, then each of "edits"
+    QStringList inserted;                  // every "new_string", in the same order
+  };
+
+  // Identifies one state of the file: same stamp, same uses.
+  struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  explicit TranscriptEdits(QString path) : path_(std::move(path)) {}
+
+  // Reads the file if its stamp changed: only the appended bytes when it grew in place, else the
+  // whole tail. False (and no uses) when it cannot be read.
+  bool update();
+
+  // The uses of the current window, in file order.
+  template <typename Visit>
+  void forEachUse(Visit&& visit) const {
+    for (const Use& use : committed_) visit(use);
+    for (const Use& use : unterminated_) visit(use);
+  }
+  const QString& path() const { return path_; }
+  const Stamp& stamp() const { return stamp_; }
+  // Bytes read by the last update (benchmarks, tests).
+  qint64 lastReadBytes() const { return lastReadBytes_; }
+
+  // The uses of one line's JSON record, appended to `into` (fuzzing reaches the parser here).
+  static void parseLine(QByteArrayView line, qint64 offset, QList<Use>& into);
+
+ private:
+  void clear();
+  bool readFrom(int fd, qint64 from, qint64 size, bool dropFirstPiece);
+
+  QString path_;
+  Stamp stamp_;
+  QList<Use> committed_;      // lines ended by a line feed
+  QList<Use> unterminated_;   // the last line when no line feed ends it yet
+  qint64 parsedEnd_ = 0;      // just past the last line feed parsed
+  qint64 lastReadBytes_ = 0;
+};
