@@ -115,7 +115,7 @@ bool TranscriptEdits::update() {
   const qint64 size = now.size;
   const qint64 windowStart = size > EditExtractor::kTailBytes ? size - EditExtractor::kTailBytes : -1;
   const bool grewInPlace = stamp_.size >= 0 && now.device == stamp_.device && now.inode == stamp_.inode &&
-                           size >= stamp_.size && parsedEnd_ <= size;
+                           size >= stamp_.size && parsedEnd_ <= size && bytesBefore(fd, parsedEnd_) == endBytes_;
   bool ok;
   if (grewInPlace && parsedEnd_ > windowStart) {
     // Only the bytes after the last whole line; records that left the window go.
@@ -126,6 +126,7 @@ bool TranscriptEdits::update() {
     clear();
     ok = readFrom(fd, std::max<qint64>(0, windowStart), size, windowStart >= 0);
   }
+  if (ok) endBytes_ = bytesBefore(fd, parsedEnd_);
   ::close(fd);
   if (!ok) {
     clear();
@@ -134,6 +135,14 @@ bool TranscriptEdits::update() {
   }
   stamp_ = now;
   return true;
+}
+
+QByteArray TranscriptEdits::bytesBefore(int fd, qint64 end) const {
+  const qint64 start = std::max<qint64>(0, end - 64);
+  QByteArray bytes(qsizetype(end - start), Qt::Uninitialized);
+  const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), off_t(start));
+  bytes.truncate(n < 0 ? 0 : qsizetype(n));
+  return bytes;
 }
 
 bool TranscriptEdits::readFrom(int fd, qint64 from, qint64 size, bool dropFirstPiece) {

@@ -53,11 +53,13 @@ class TranscriptEdits {
  private:
   void clear();
   bool readFrom(int fd, qint64 from, qint64 size, bool dropFirstPiece);
+  QByteArray bytesBefore(int fd, qint64 end) const;
 
   QString path_;
   Stamp stamp_;
   QList<Use> committed_;      // lines ended by a line feed
   QList<Use> unterminated_;   // the last line when no line feed ends it yet
   qint64 parsedEnd_ = 0;      // just past the last line feed parsed
+  QByteArray endBytes_;       // the bytes before parsedEnd_: a file rewritten in place differs there
   qint64 lastReadBytes_ = 0;
 };

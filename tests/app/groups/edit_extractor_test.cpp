@@ -189,6 +189,10 @@ TEST(EditExtractorTest, AnUpdatedParseEqualsAFreshOne) {
   transcripts::write(t.path, editLine("/p/rewritten"));  // a new file under the old name
   same();
   EXPECT_EQ(EditExtractor::recentWork(kept, std::nullopt, 60).files, QStringList{"/p/rewritten"});
+  // Rewritten in place and longer than before: not mistaken for an append.
+  transcripts::write(t.path, editLine("/p/rewritten-again", "a longer text than before") + editLine("/p/second"));
+  same();
+  EXPECT_EQ(EditExtractor::recentWork(kept, std::nullopt, 60).files, (QStringList{"/p/rewritten-again", "/p/second"}));
 }
 
 struct RegionCase {
