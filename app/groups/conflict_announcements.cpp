@@ -85,6 +85,7 @@ void ConflictDetector::announce(const QList<LiveSession>& live) {
           others.append(OutsideText::escaped(shortLabel(*session)));
       }
       if (others.isEmpty()) continue;
+      std::sort(others.begin(), others.end());
       const QString text = kHeadsUpHead + OutsideText::escaped(conflict.path) + QStringLiteral("\nAlso editing: ") +
                            others.join(QStringLiteral(", ")) + kHeadsUpTail;
       if (const auto failure = SessionMessenger::send(text, *target, false))
