@@ -113,7 +113,7 @@ bool TranscriptEdits::update() {
     return true;
   }
   const qint64 size = now.size;
-  const qint64 windowStart = size > EditExtractor::kTailBytes ? size - EditExtractor::kTailBytes : -1;
+  const qint64 windowStart = size > windowBytes_ ? size - windowBytes_ : -1;
   const bool grewInPlace = stamp_.size >= 0 && now.device == stamp_.device && now.inode == stamp_.inode &&
                            size >= stamp_.size && parsedEnd_ <= size && bytesBefore(fd, parsedEnd_) == endBytes_;
   bool ok;

@@ -30,7 +30,9 @@ class TranscriptEdits {
     bool operator==(const Stamp&) const = default;
   };
 
-  explicit TranscriptEdits(QString path) : path_(std::move(path)) {}
+  // `windowBytes`: how much of the file's end is read (smaller only for fuzzing).
+  explicit TranscriptEdits(QString path, qint64 windowBytes = EditExtractor::kTailBytes)
+      : path_(std::move(path)), windowBytes_(windowBytes) {}
 
   // Reads the file if its stamp changed: only the appended bytes when it grew in place, else the
   // whole tail. False (and no uses) when it cannot be read.
@@ -56,6 +58,7 @@ class TranscriptEdits {
   QByteArray bytesBefore(int fd, qint64 end) const;
 
   QString path_;
+  qint64 windowBytes_;
   Stamp stamp_;
   QList<Use> committed_;      // lines ended by a line feed
   QList<Use> unterminated_;   // the last line when no line feed ends it yet
