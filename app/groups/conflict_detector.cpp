@@ -131,13 +131,6 @@ void ConflictDetector::refresh(const QList<LiveSession>& live, const QList<Sessi
   Q_EMIT refreshed();
 }
 
-QList<FileConflict> ConflictDetector::conflicts(const QString& forSessionId) const {
-  QList<FileConflict> found;
-  for (const FileConflict& conflict : conflicts_)
-    if (conflict.participants.contains(forSessionId)) found.append(conflict);
-  return found;
-}
-
 bool ConflictDetector::regionsAreDisjoint(const FileConflict& conflict) {
   std::map<QString, std::optional<TranscriptEdits>> read;
   return ConflictRegionCache::decide(conflict, [&read](const QString& sessionId) -> const TranscriptEdits* {
@@ -152,13 +145,4 @@ bool ConflictDetector::regionsAreDisjoint(const FileConflict& conflict) {
     }
     return it->second ? &*it->second : nullptr;
   });
-}
-
-void ConflictDetector::setState(QList<FileConflict> conflicts, int observedWrites, int watchedRoots,
-                                int suppressedByRegion, QList<ContractBreak> contractBreaks) {
-  conflicts_ = std::move(conflicts);
-  observedWrites_ = observedWrites;
-  watchedRoots_ = watchedRoots;
-  suppressedByRegion_ = suppressedByRegion;
-  contractBreaks_ = std::move(contractBreaks);
 }

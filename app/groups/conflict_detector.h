@@ -18,15 +18,14 @@
 
 #include "catalog/session_summary.h"
 #include "groups/announced_memory.h"
-#include "groups/contract_break.h"
+#include "groups/conflict_state.h"
 #include "groups/contract_watch.h"
-#include "groups/file_conflict.h"
 #include "live/live_session.h"
 
 class FileActivityMonitor;
 class ConflictRegionCache;
 
-class ConflictDetector : public QObject {
+class ConflictDetector : public QObject, public ConflictState {
   Q_OBJECT
  public:
   static constexpr qint64 kActiveSeconds = 900;
@@ -44,19 +43,12 @@ class ConflictDetector : public QObject {
   ~ConflictDetector() override;
   static ConflictDetector& shared();
 
-  const QList<FileConflict>& conflicts() const { return conflicts_; }
-  int observedWrites() const { return observedWrites_; }
-  int watchedRoots() const { return watchedRoots_; }
-  int suppressedByRegion() const { return suppressedByRegion_; }
-  const QList<ContractBreak>& contractBreaks() const { return contractBreaks_; }
+  using ConflictState::conflicts;
   const QSet<QString>& pendentes() const { return pendentes_; }
   bool contractScanRunning() const { return contractRunning_; }
 
   // One pass with the server's live sessions and summaries.
   void refresh(const QList<LiveSession>& live, const QList<SessionSummary>& summaries);
-  // The current conflicts that have `sessionId` among their participants, in the list's order.
-  QList<FileConflict> conflicts(const QString& forSessionId) const;
-
   // The participants' edits lie in separate parts of the file: every region of one is at least
   // three untouched lines away from every region of the other. Reads the file and transcripts.
   static bool regionsAreDisjoint(const FileConflict& conflict);
@@ -75,10 +67,6 @@ class ConflictDetector : public QObject {
 
   FileActivityMonitor& monitor() { return *monitor_; }
   const AnnouncedMemory& announced() const { return announced_; }
-
-  // Replaces the state (tests and tools that need given conflicts).
-  void setState(QList<FileConflict> conflicts, int observedWrites, int watchedRoots, int suppressedByRegion,
-                QList<ContractBreak> contractBreaks);
 
  Q_SIGNALS:
   void refreshed();
@@ -100,11 +88,6 @@ class ConflictDetector : public QObject {
                          const QList<LiveSession>& ativas);
 
   Options options_;
-  QList<FileConflict> conflicts_;
-  int observedWrites_ = 0;
-  int watchedRoots_ = 0;
-  int suppressedByRegion_ = 0;
-  QList<ContractBreak> contractBreaks_;
   QSet<QString> pendentes_;
   bool contractRunning_ = false;
   std::thread contractThread_;
