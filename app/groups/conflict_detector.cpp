@@ -78,9 +78,13 @@ QList<FileConflict> ConflictDetector::candidates(const QList<LiveSession>& live,
       record.last = std::max(record.last, last);
     }
   }
-  const QHash<QString, QDateTime> writes = monitor_->recent(now());
-  for (auto write = writes.cbegin(); write != writes.cend(); ++write) {
-    QList<const LiveSession*> owners;
+  // The monitor's writes of the window, read in place: there can be 4000 of them every pass.
+  const qint64 writeCutoff = now().toMSecsSinceEpoch() - FileActivityMonitor::kWindowSeconds * 1000;
+  const QHash<QString, qint64>& touches = monitor_->touches();
+  QList<const LiveSession*> owners;
+  for (auto write = touches.cbegin(); write != touches.cend(); ++write) {
+    if (write.value() < writeCutoff) continue;
+    owners.clear();
     for (const LiveSession* session : withFolder)
       if (owns(session->cwd, write.key())) owners.append(session);
     for (const LiveSession* owner : owners) {
@@ -90,7 +94,7 @@ QList<FileConflict> ConflictDetector::candidates(const QList<LiveSession>& live,
       if (!evidence) continue;
       PathRecord& record = records[write.key()];
       record.parts.insert(owner->sessionId, *evidence);
-      record.last = std::max(record.last, write.value());
+      record.last = std::max(record.last, QDateTime::fromMSecsSinceEpoch(write.value(), Qt::UTC));
     }
   }
   QList<FileConflict> found;
@@ -113,7 +117,7 @@ void ConflictDetector::refresh(const QList<LiveSession>& live, const QList<Sessi
 
   QList<LiveSession> ativas;
   const QList<FileConflict> found = candidates(live, summaries, ativas);
-  const int writes = int(monitor_->recent(now()).size());
+  const int writes = monitor_->recentCount(now());
   if (writes != observedWrites_) observedWrites_ = writes;
   if (monitor_->roots().size() != watchedRoots_) watchedRoots_ = int(monitor_->roots().size());
 

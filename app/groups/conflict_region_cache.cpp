@@ -11,6 +11,9 @@
 
 namespace {
 
+// A region as a hashable pair: equal regions of one session need one comparison.
+using EditRegionKey = std::pair<qint64, qint64>;
+
 // Within three lines of each other: the regions overlap or too few untouched lines lie between.
 bool near(const EditRegion& a, const EditRegion& b) {
   return b.lastLine >= a.firstLine - 3 && a.lastLine >= b.firstLine - 3;
@@ -22,14 +25,25 @@ bool ConflictRegionCache::decide(const FileConflict& conflict, const EditsOf& ed
   const auto content = SafeFile::readText(conflict.path);
   if (!content || content->isEmpty()) return false;
   QList<QList<EditRegion>> lists;
+  // A session repeats its texts; each distinct one is placed once.
+  QHash<QString, EditRegion> placed;
   for (auto it = conflict.participants.cbegin(); it != conflict.participants.cend(); ++it) {
     const TranscriptEdits* edits = editsOf(it.key());
     if (!edits) return false;
     const auto texts = EditExtractor::inserted(*edits, conflict.path);
     if (!texts) return false;
-    const QList<EditRegion> regions = EditRegions::locate(*texts, *content);
-    for (const EditRegion& region : regions)
-      if (region.isUnknown()) return false;
+    QList<EditRegion> regions;
+    QSet<EditRegionKey> distinct;
+    for (const QString& text : *texts) {
+      auto found = placed.constFind(text);
+      if (found == placed.cend()) found = placed.insert(text, EditRegions::locate({text}, *content).first());
+      if (found->isUnknown()) return false;
+      const EditRegionKey key{found->firstLine, found->lastLine};
+      if (!distinct.contains(key)) {
+        distinct.insert(key);
+        regions.append(*found);
+      }
+    }
     lists.append(regions);
   }
   if (lists.size() < 2) return false;

@@ -58,6 +58,11 @@ QHash<QString, QDateTime> FileActivityMonitor::recent(const QDateTime& now) cons
   return out;
 }
 
+int FileActivityMonitor::recentCount(const QDateTime& now) const {
+  const qint64 cutoff = now.toMSecsSinceEpoch() - kWindowSeconds * 1000;
+  return int(std::count_if(touches_.cbegin(), touches_.cend(), [cutoff](qint64 at) { return at >= cutoff; }));
+}
+
 void FileActivityMonitor::record(const QStringList& paths) {
   const qint64 nowMs = (now_ ? now_() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
   for (const QString& path : paths)

@@ -30,6 +30,8 @@ class FileActivityMonitor : public QObject {
 
   // The paths written at or after `now` minus 900 seconds, with their last write.
   QHash<QString, QDateTime> recent(const QDateTime& now) const;
+  // How many paths recent() would give.
+  int recentCount(const QDateTime& now) const;
   // Path -> last write in ms since 1970; every entry, also the ones past the window.
   const QHash<QString, qint64>& touches() const { return touches_; }
   const QStringList& roots() const { return roots_; }
