@@ -30,7 +30,7 @@ bool ConflictRegionCache::decide(const FileConflict& conflict, const EditsOf& ed
   for (auto it = conflict.participants.cbegin(); it != conflict.participants.cend(); ++it) {
     const TranscriptEdits* edits = editsOf(it.key());
     if (!edits) return false;
-    const auto texts = EditExtractor::inserted(*edits, conflict.path);
+    const auto texts = edits->distinctInserted(conflict.path);
     if (!texts) return false;
     QList<EditRegion> regions;
     QSet<EditRegionKey> distinct;

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,7 @@ void TranscriptEdits::parseLine(QByteArrayView line, qint64 offset, QList<Use>& 
 void TranscriptEdits::clear() {
   committed_.clear();
   unterminated_.clear();
+  totals_.clear();
   parsedEnd_ = 0;
 }
 
@@ -120,7 +122,11 @@ bool TranscriptEdits::update() {
   if (grewInPlace && parsedEnd_ > windowStart) {
     // Only the bytes after the last whole line; records that left the window go.
     unterminated_.clear();
-    committed_.removeIf([windowStart](const Use& use) { return use.offset <= windowStart; });
+    committed_.removeIf([this, windowStart](const Use& use) {
+      if (use.offset > windowStart) return false;
+      tally(use, -1);
+      return true;
+    });
     ok = readFrom(fd, parsedEnd_, size, false);
   } else {
     clear();
@@ -135,6 +141,33 @@ bool TranscriptEdits::update() {
   }
   stamp_ = now;
   return true;
+}
+
+void TranscriptEdits::tally(const Use& use, int sign) {
+  FileTotals& totals = totals_[use.file];
+  if (use.write) totals.writes += sign;
+  for (const QString& text : use.inserted) {
+    int& count = totals.texts[text];
+    count += sign;
+    if (count <= 0) totals.texts.remove(text);
+  }
+  if (totals.writes <= 0 && totals.texts.isEmpty()) totals_.remove(use.file);
+}
+
+std::optional<QStringList> TranscriptEdits::distinctInserted(const QString& filePath) const {
+  QSet<QString> texts;
+  bool wroteWhole = false;
+  if (const auto it = totals_.constFind(filePath); it != totals_.cend()) {
+    wroteWhole = it->writes > 0;
+    for (auto text = it->texts.cbegin(); text != it->texts.cend(); ++text) texts.insert(text.key());
+  }
+  for (const Use& use : unterminated_) {
+    if (use.file != filePath) continue;
+    wroteWhole = wroteWhole || use.write;
+    for (const QString& text : use.inserted) texts.insert(text);
+  }
+  if (wroteWhole || texts.isEmpty()) return std::nullopt;
+  return QStringList(texts.cbegin(), texts.cend());
 }
 
 QByteArray TranscriptEdits::bytesBefore(int fd, qint64 end) const {
@@ -175,7 +208,11 @@ bool TranscriptEdits::readFrom(int fd, qint64 from, qint64 size, bool dropFirstP
       parseLine(view.sliced(start), from + start, unterminated_);
       break;
     }
-    if (feed > start) parseLine(view.sliced(start, feed - start), from + start, committed_);
+    if (feed > start) {
+      const qsizetype before = committed_.size();
+      parseLine(view.sliced(start, feed - start), from + start, committed_);
+      for (qsizetype i = before; i < committed_.size(); ++i) tally(committed_[i], +1);
+    }
     start = feed + 1;
     parsedEnd_ = from + start;
   }

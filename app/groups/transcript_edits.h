@@ -3,6 +3,7 @@
 // line that is not UTF-8 or not a JSON object is skipped alone. Not thread-safe; blocking.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,10 @@ class TranscriptEdits {
     for (const Use& use : committed_) visit(use);
     for (const Use& use : unterminated_) visit(use);
   }
+  // The distinct texts inserted into `filePath` by the uses of the window, in no order; nothing
+  // when the file was written whole or nothing was inserted. Kept as uses come and go, so a
+  // pass asks it without walking every use.
+  std::optional<QStringList> distinctInserted(const QString& filePath) const;
   const QString& path() const { return path_; }
   const Stamp& stamp() const { return stamp_; }
   // Bytes read by the last update (benchmarks, tests).
@@ -54,6 +59,8 @@ class TranscriptEdits {
 
  private:
   void clear();
+  // Counts a committed use in (+1) or out (-1) of the per-file totals.
+  void tally(const Use& use, int sign);
   bool readFrom(int fd, qint64 from, qint64 size, bool dropFirstPiece);
   QByteArray bytesBefore(int fd, qint64 end) const;
 
@@ -62,6 +69,11 @@ class TranscriptEdits {
   Stamp stamp_;
   QList<Use> committed_;      // lines ended by a line feed
   QList<Use> unterminated_;   // the last line when no line feed ends it yet
+  struct FileTotals {
+    int writes = 0;
+    QHash<QString, int> texts;  // inserted text -> uses that inserted it
+  };
+  QHash<QString, FileTotals> totals_;  // of committed_, by file
   qint64 parsedEnd_ = 0;      // just past the last line feed parsed
   QByteArray endBytes_;       // the bytes before parsedEnd_: a file rewritten in place differs there
   qint64 lastReadBytes_ = 0;

@@ -59,6 +59,7 @@ void writeTranscript(const QString& path, const QString& file) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int refreshes = argc > 1 ? std::max(5, atoi(argv[1])) : 50;
   const QString home = QDir::homePath();
   QList<LiveSession> live;
@@ -145,9 +146,14 @@ int main(int argc, char** argv) {
     QFile f(burst + QStringLiteral("/f%1").arg(i));
     if (f.open(QIODevice::WriteOnly)) f.write("x");
   }
-  while (monitor.touches().size() < 4000 || !monitor.touches().contains(burst + QStringLiteral("/f9999")))
+  // A kernel queue that overflowed under load loses events: the wait ends after a minute.
+  QElapsedTimer deadline;
+  deadline.start();
+  while (!monitor.touches().contains(burst + QStringLiteral("/f9999")) && deadline.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double burstSeconds = burstTimer.nsecsElapsed() / 1e9;
+  if (!monitor.touches().contains(burst + QStringLiteral("/f9999")))
+    std::printf("burst: the last write was not seen within a minute (queue overflow under load?)\n");
   std::printf("burst of 10,000 writes: %zu batch(es) of %d path(s) in %.2f s (%.1f batches/s), main-thread time per "
               "batch median %.3f ms, max %.3f ms\n",
               batchMs.size(), paths, burstSeconds, batchMs.size() / burstSeconds, median(batchMs), maximum(batchMs));

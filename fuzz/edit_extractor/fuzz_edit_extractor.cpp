@@ -60,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qint64 lines = qint64(EditRegions::quebrasDeLinha(content).size()) + 1;
   for (const QString& file : work.files) {
     const auto texts = EditExtractor::inserted(whole, file);
+    const auto distinct = stepped.distinctInserted(file);
+    check(texts.has_value() == distinct.has_value());
     if (!texts) continue;
+    check(QSet<QString>(texts->cbegin(), texts->cend()) == QSet<QString>(distinct->cbegin(), distinct->cend()));
     const QList<EditRegion> regions = EditRegions::locate(*texts, content);
     check(regions.size() == texts->size());
     for (const EditRegion& region : regions)

@@ -170,11 +170,20 @@ TEST(EditExtractorTest, AnUpdatedParseEqualsAFreshOne) {
     TranscriptEdits fresh(t.path);
     EXPECT_TRUE(fresh.update());
     EXPECT_EQ(EditExtractor::recentWork(kept, std::nullopt, 1000), EditExtractor::recentWork(fresh, std::nullopt, 1000));
+    // The per-file totals kept across updates give the distinct texts of a fresh read.
+    for (const QString& file : EditExtractor::recentWork(fresh, std::nullopt, 1000).files) {
+      const auto all = EditExtractor::inserted(fresh, file);
+      const auto distinct = kept.distinctInserted(file);
+      ASSERT_EQ(all.has_value(), distinct.has_value()) << file.toStdString();
+      if (all) {
+        EXPECT_EQ(QSet<QString>(all->cbegin(), all->cend()), QSet<QString>(distinct->cbegin(), distinct->cend()));
+      }
+    }
   };
   transcripts::write(t.path, editLine("/p/0"));
   same();
   for (int i = 1; i < 12; ++i) {
-    transcripts::append(t.path, filler(512 * 1024) + editLine(QStringLiteral("/p/%1").arg(i)));
+    transcripts::append(t.path, filler(512 * 1024) + editLine(QStringLiteral("/p/%1").arg(i % 3), "a", QString::number(i)));
     same();
   }
   EXPECT_LT(kept.lastReadBytes(), 600 * 1024);  // only what was appended
