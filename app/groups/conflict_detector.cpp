@@ -81,22 +81,34 @@ QList<FileConflict> ConflictDetector::candidates(const QList<LiveSession>& live,
   // The monitor's writes of the window, read in place: there can be 4000 of them every pass.
   const qint64 writeCutoff = now().toMSecsSinceEpoch() - FileActivityMonitor::kWindowSeconds * 1000;
   const QHash<QString, qint64>& touches = monitor_->touches();
-  QList<const LiveSession*> owners;
+  // Who owns a path depends only on the folders, which rarely change between passes.
+  QStringList folders;
+  for (const LiveSession* session : withFolder) folders.append(session->cwd);
+  if (folders != ownerFolders_) {
+    ownerFolders_ = folders;
+    ownersOf_.clear();
+  }
   for (auto write = touches.cbegin(); write != touches.cend(); ++write) {
     if (write.value() < writeCutoff) continue;
-    owners.clear();
-    for (const LiveSession* session : withFolder)
-      if (owns(session->cwd, write.key())) owners.append(session);
-    for (const LiveSession* owner : owners) {
+    auto cached = ownersOf_.find(write.key());
+    if (cached == ownersOf_.end()) {
+      QList<int> found;
+      for (qsizetype i = 0; i < withFolder.size(); ++i)
+        if (owns(withFolder[i]->cwd, write.key())) found.append(int(i));
+      cached = ownersOf_.insert(write.key(), found);
+    }
+    for (const int index : *cached) {
+      const LiveSession* owner = withFolder[index];
       std::optional<FileConflict::Evidence> evidence;
       if (filesBySession.value(owner->sessionId).contains(write.key())) evidence = FileConflict::Evidence::transcript;
-      else if (owners.size() == 1) evidence = FileConflict::Evidence::soleOwner;
+      else if (cached->size() == 1) evidence = FileConflict::Evidence::soleOwner;
       if (!evidence) continue;
       PathRecord& record = records[write.key()];
       record.parts.insert(owner->sessionId, *evidence);
       record.last = std::max(record.last, QDateTime::fromMSecsSinceEpoch(write.value(), Qt::UTC));
     }
   }
+  ownersOf_.removeIf([&touches](const QHash<QString, QList<int>>::iterator& it) { return !touches.contains(it.key()); });
   QList<FileConflict> found;
   for (auto it = records.cbegin(); it != records.cend(); ++it)
     if (it->parts.size() >= 2) found.append(FileConflict{it.key(), it->parts, it->last});

@@ -88,6 +88,8 @@ class ConflictDetector : public QObject, public ConflictState {
                          const QList<LiveSession>& ativas);
 
   Options options_;
+  QStringList ownerFolders_;                // the folders ownersOf_ was found for, in order
+  QHash<QString, QList<int>> ownersOf_;     // written path -> indexes of its owners in those folders
   QSet<QString> pendentes_;
   bool contractRunning_ = false;
   std::thread contractThread_;

@@ -130,6 +130,11 @@ TEST_F(ConflictDetectorTest, ConflictsComeLatestWriteFirstWithTheirCounters) {
   EXPECT_EQ(detector->conflicts(QStringLiteral("b")).size(), 2);
   EXPECT_TRUE(detector->conflicts(QStringLiteral("nobody")).isEmpty());
 
+  // A second session in /p: "a" is no longer the sole owner of what was written there.
+  detector->refresh({live("a", "/p"), live("b", "/q"), live("c", "/p")},
+                    {summary("a", ago(100), {}), summary("b", ago(100), {"/p/old", "/p/new"})});
+  EXPECT_TRUE(detector->conflicts().isEmpty());
+
   detector->refresh({}, {});
   EXPECT_TRUE(detector->conflicts().isEmpty());
   EXPECT_EQ(detector->watchedRoots(), 0);
