@@ -129,7 +129,10 @@ int main(int argc, char** argv) {
   RecursiveWatcher watcher(RecursiveWatcher::Options{});
   std::vector<double> batchMs;
   int paths = 0;
+  bool sawLast = false;  // the monitor may keep another 4000 of a batch stamped at one time
+  const QString last = burst + QStringLiteral("/f9999");
   watcher.onBatch = [&](const QStringList& batch) {
+    sawLast = sawLast || batch.contains(last);
     QElapsedTimer timer;
     timer.start();
     monitor.record(batch);
@@ -149,10 +152,10 @@ int main(int argc, char** argv) {
   // A kernel queue that overflowed under load loses events: the wait ends after a minute.
   QElapsedTimer deadline;
   deadline.start();
-  while (!monitor.touches().contains(burst + QStringLiteral("/f9999")) && deadline.elapsed() < 60000)
+  while (!sawLast && deadline.elapsed() < 60000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double burstSeconds = burstTimer.nsecsElapsed() / 1e9;
-  if (!monitor.touches().contains(burst + QStringLiteral("/f9999")))
+  if (!sawLast)
     std::printf("burst: the last write was not seen within a minute (queue overflow under load?)\n");
   std::printf("burst of 10,000 writes: %zu batch(es) of %d path(s) in %.2f s (%.1f batches/s), main-thread time per "
               "batch median %.3f ms, max %.3f ms\n",
