@@ -1,5 +1,5 @@
 // What the session-query ops read besides the server's two caches: the user's session marks, the
-// conflict detector, the work groups' names and the cockpit's cards. The cockpit parts answer
+// conflict detector's state, the work groups' names and the cockpit's cards. The cockpit parts answer
 // nothing once the cockpit is gone. Main thread only.
 #pragma once
 
@@ -11,12 +11,12 @@
 
 #include "notes/scratchpad_indexer.h"
 
-class ConflictDetector;
+class ConflictState;
 class SessionPrefs;
 
 struct SessionQueryNeighbours {
   const SessionPrefs* prefs = nullptr;
-  const ConflictDetector* conflicts = nullptr;
+  const ConflictState* conflicts = nullptr;
   // The name of the first work group holding the session, if one does.
   std::function<std::optional<QString>(const QString& sessionId)> groupName;
   // The session ids the cockpit matched to its cards.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bridge/session_query_ops.h"
-#include "groups/conflict_detector.h"
+#include "groups/conflict_state.h"
 #include "kit/iso_date.h"
 
 namespace {
@@ -87,7 +87,7 @@ QJsonArray SessionQueryOps::conflictRows(const QList<FileConflict>& conflicts) {
 }
 
 QJsonObject SessionQueryOps::conflictsPayload(const std::optional<QString>& name) {
-  const ConflictDetector& detector = *neighbours_.conflicts;
+  const ConflictState& detector = *neighbours_.conflicts;
   QList<FileConflict> conflicts = detector.conflicts();
   std::optional<SessionCard> checked = name ? card(*name) : std::nullopt;
   if (checked) conflicts = detector.conflicts(checked->sessionId);

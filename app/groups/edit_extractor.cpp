@@ -1,49 +1,70 @@
 #include "groups/edit_extractor.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 #include "catalog/cc_transcript.h"
-#include "catalog/transcript_chunk.h"
+#include "groups/transcript_edits.h"
+#include "transcripts/transcript_record.h"
 
 namespace EditExtractor {
 
 namespace {
 
-bool isFileTool(const QString& name) {
-  return name == QLatin1String("Edit") || name == QLatin1String("MultiEdit") || name == QLatin1String("Write");
+std::optional<TranscriptEdits> readEdits(const QString& sessionId) {
+  const auto path = CCTranscript::resolvePath(std::nullopt, sessionId);
+  if (!path) return std::nullopt;
+  TranscriptEdits edits(*path);
+  if (!edits.update()) return std::nullopt;
+  return edits;
 }
 
 }  // namespace
 
-RecentWork recentWork(const QString& sessionId, const std::optional<QDateTime>& since, int maxChanges) {
+RecentWork recentWork(const TranscriptEdits& edits, const std::optional<QDateTime>& since, int maxChanges) {
   RecentWork work;
-  const auto path = CCTranscript::resolvePath(std::nullopt, sessionId);
-  if (!path || maxChanges <= 0) return work;
-  const auto chunk = TranscriptChunk::readTail(*path, kTailBytes);
-  if (!chunk) return work;
   const std::optional<qint64> sinceMs = since ? std::optional<qint64>(since->toMSecsSinceEpoch()) : std::nullopt;
   QSet<QString> seen;
-  chunk->forEachRecord(TranscriptRecord::ToolCalls, TranscriptChunk::Order::Forward, [&](const TranscriptRecord& record) {
-    if (sinceMs && (!record.atMs || *record.atMs < *sinceMs)) return true;
-    for (const TranscriptRecord::ToolUse& use : record.toolUses) {
-      if (!isFileTool(use.name)) continue;
-      const QJsonObject input = QJsonDocument::fromJson(use.input).object();
-      const QJsonValue file = input.value(QStringLiteral("file_path"));
-      if (!file.isString()) continue;
-      const QString name = file.toString();
-      work.changes.append(Change{name, input.value(QStringLiteral("old_string")).toString(),
-                                 input.value(QStringLiteral("new_string")).toString()});
-      if (!seen.contains(name)) {
-        seen.insert(name);
-        work.files.append(name);
-      }
+  edits.forEachUse([&](const TranscriptEdits::Use& use) {
+    if (sinceMs && (!use.atMs || *use.atMs < *sinceMs)) return;
+    if (!seen.contains(use.file)) {
+      seen.insert(use.file);
+      work.files.append(use.file);
     }
-    return true;
+    work.changes.append(use.changes);
   });
-  if (work.changes.size() > maxChanges) work.changes = work.changes.mid(work.changes.size() - maxChanges);
+  const qsizetype keep = std::max(0, maxChanges);
+  if (work.changes.size() > keep) work.changes = work.changes.mid(work.changes.size() - keep);
   return work;
+}
+
+RecentWork recentWork(const QString& sessionId, const std::optional<QDateTime>& since, int maxChanges) {
+  const auto edits = readEdits(sessionId);
+  return edits ? recentWork(*edits, since, maxChanges) : RecentWork{};
+}
+
+std::optional<QStringList> inserted(const TranscriptEdits& edits, const QString& filePath) {
+  QStringList texts;
+  bool wroteWhole = false;
+  edits.forEachUse([&](const TranscriptEdits::Use& use) {
+    if (use.file != filePath) return;
+    if (use.write) wroteWhole = true;
+    texts.append(use.inserted);
+  });
+  if (wroteWhole || texts.isEmpty()) return std::nullopt;
+  return texts;
+}
+
+std::optional<QStringList> inserted(const QString& sessionId, const QString& filePath) {
+  const auto edits = readEdits(sessionId);
+  return edits ? inserted(*edits, filePath) : std::nullopt;
+}
+
+std::optional<QDateTime> timestamp(const QJsonObject& record) {
+  const QJsonValue value = record.value(QLatin1String("timestamp"));
+  if (!value.isString()) return std::nullopt;
+  const auto ms = TranscriptRecord::parseTimestamp(value.toString().toStdString());
+  if (!ms) return std::nullopt;
+  return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
 }
 
 }  // namespace EditExtractor

@@ -1,12 +1,15 @@
-// The file changes one agent session recorded in the tail of its transcript: the Edit, MultiEdit
-// and Write tool uses of its last 4 MiB. Blocking; keeps no state, safe from any thread.
+// The file edits an agent session made with its Edit, MultiEdit and Write tools, read from the
+// last 4 MiB of its transcript. Blocking; keeps no state, safe from any thread.
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class TranscriptEdits;
 
 namespace EditExtractor {
 
@@ -21,11 +24,21 @@ struct Change {
 
 struct RecentWork {
   QList<Change> changes;  // oldest first, at most the requested number, the latest ones
-  QStringList files;      // every file named, once, in the order of first appearance
+  QStringList files;      // every file edited or written whole, once, in the order of first appearance
+  bool operator==(const RecentWork&) const = default;
 };
 
-// The session's transcript found by its id; one change per Edit, MultiEdit and Write use that
-// names a file, stamped at or after `since` when given. Nothing found or readable: both empty.
+// The session's transcript found by its id; the changes of records stamped at or after `since`
+// when given. Nothing found or readable: both empty.
 RecentWork recentWork(const QString& sessionId, const std::optional<QDateTime>& since, int maxChanges);
+RecentWork recentWork(const TranscriptEdits& edits, const std::optional<QDateTime>& since, int maxChanges);
+
+// The texts the session inserted into `filePath`, in transcript order; nothing when it wrote the
+// file whole, inserted nothing into it, or has no readable transcript.
+std::optional<QStringList> inserted(const QString& sessionId, const QString& filePath);
+std::optional<QStringList> inserted(const TranscriptEdits& edits, const QString& filePath);
+
+// The record's "timestamp" (internet date-time, with or without a fraction), else nothing.
+std::optional<QDateTime> timestamp(const QJsonObject& record);
 
 }  // namespace EditExtractor

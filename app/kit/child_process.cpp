@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -95,12 +96,15 @@ ChildExecPlan makePlan(const Options& options, const QString& program) {
   ::_exit(127);
 }
 
-void drain(int& fd, QByteArray& into) {
+// Reads what the pipe holds; past `cap` bytes kept, the rest is read and dropped, and `cut` set.
+void drain(int& fd, QByteArray& into, std::optional<qsizetype> cap, bool* cut) {
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      into.append(buffer, n);
+      const qsizetype room = cap ? std::max<qsizetype>(0, *cap - into.size()) : qsizetype(n);
+      into.append(buffer, std::min<qsizetype>(room, n));
+      if (room < n && cut) *cut = true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -199,8 +203,8 @@ Result run(const Options& options) {
     if (in.write >= 0) fds[count++] = {in.write, POLLOUT, 0};
     const int rc = ::poll(fds, count, 20);
     if (rc < 0 && errno != EINTR) break;
-    if (out.read >= 0) drain(out.read, result.standardOutput);
-    if (err.read >= 0) drain(err.read, result.standardError);
+    if (out.read >= 0) drain(out.read, result.standardOutput, options.maxOutputBytes, &result.outputCut);
+    if (err.read >= 0) drain(err.read, result.standardError, options.maxOutputBytes, nullptr);
     if (in.write >= 0) {
       const ssize_t n = ::write(in.write, input.constData() + inputOffset,
                                 static_cast<size_t>(input.size() - inputOffset));

@@ -21,6 +21,9 @@ struct Options {
   std::optional<QByteArray> input;          // written to standard input, then closed
   std::chrono::milliseconds timeout{30000};
   std::chrono::milliseconds killGrace{2000};  // SIGTERM to SIGKILL
+  // Most bytes of each output kept; the rest is still read and dropped, so the child never
+  // blocks on a full pipe. Nothing: no cap.
+  std::optional<qsizetype> maxOutputBytes;
 };
 
 enum class Outcome { exited, signaled, timedOut, failedToStart };
@@ -32,6 +35,7 @@ struct Result {
   QByteArray standardOutput;
   QByteArray standardError;
   QString error;         // when failedToStart
+  bool outputCut = false;  // standard output reached maxOutputBytes and more was dropped
   bool ok() const { return outcome == Outcome::exited && exitCode == 0; }
 };
 

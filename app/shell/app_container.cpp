@@ -14,6 +14,7 @@
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "gestures/view/gesture_hud_controller.h"
+#include "groups/conflict_detector.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/response_overlay_controller.h"
 #include "screen/view/frame_select_controller.h"
@@ -37,6 +38,7 @@
 #include "report/session_activity_recorder.h"
 #include "live/delivery_receipts.h"
 #include "kit/analytics/analytics.h"
+#include "alerts/alert_center.h"
 #include "alerts/native_notifier.h"
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
@@ -310,6 +312,10 @@ SessionQueryServer& AppContainer::makeSessionQuery() {
   };
   sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
                                                        std::move(cockpit));
+  // The conflicts its passes find reach the alert feed.
+  ConflictDetector::shared().onFileConflictAlert = [](const QString& message) {
+    AlertCenter::shared().record(AlertKind::fileConflict, message);
+  };
   return *sessionQuery_;
 }
 

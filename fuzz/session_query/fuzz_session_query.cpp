@@ -13,7 +13,7 @@
 
 #include "bridge/session_query_handler.h"
 #include "catalog/session_prefs.h"
-#include "groups/conflict_detector.h"
+#include "groups/conflict_state.h"
 #include "kit/utf8.h"
 
 namespace {
@@ -25,7 +25,7 @@ void check(bool condition) {
 struct Fixture {
   QTemporaryDir home;
   std::unique_ptr<SessionPrefs> prefs;
-  ConflictDetector conflicts;
+  ConflictState conflicts;
   std::unique_ptr<SessionQueryHandler> handler;
 
   Fixture() {

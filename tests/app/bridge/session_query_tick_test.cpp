@@ -14,6 +14,7 @@
 #include "kit/iso_date.h"
 #include "live/session_registry.h"
 #include "session_query_server_rig.h"
+#include "support/fake_agent.h"
 #include "usage/usage_history_store.h"
 
 namespace {
@@ -125,37 +126,12 @@ TEST(SessionQueryTick, ABoundNoteGetsItsGroupsIndexWrittenOnce) {
   EXPECT_EQ(testenv::readFile(file), bytes);
 }
 
-// A fake agent in `folder` that listens on its messaging socket.
-struct FakeAgent {
-  QProcess process;
-  explicit FakeAgent(const QString& folder) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FAKE_CLAUDE_SOCKET"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(testenv::binary(QStringLiteral("fake_claude")), {QStringLiteral("--name"), QStringLiteral("agent")});
-  }
-  ~FakeAgent() {
-    process.kill();
-    process.waitForFinished();
-  }
-  qint32 pid() const { return qint32(process.processId()); }
-  std::optional<LiveSession> live() const {
-    for (const LiveSession& s : SessionRegistry().snapshot())
-      if (s.pid == pid()) return s;
-    return std::nullopt;
-  }
-  QByteArray received() const {
-    return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid()));
-  }
-};
-
 TEST(SessionQueryTick, ANewAgentInAGroupFolderIsAdoptedAndBothAreTold) {
   const QString folder = testenv::home() + QStringLiteral("/team-project");
   QDir().mkpath(folder);
   const QString otherFolder = testenv::home() + QStringLiteral("/team-api");
   QDir().mkpath(otherFolder);
-  FakeAgent first(folder);
+  testagent::FakeAgent first(folder);
   ASSERT_TRUE(testenv::waitUntil([&] { return first.live().has_value(); }, testenv::kSlowWait));
   // The group spans two folders; the member it had in the second one has ended, so the next agent
   // started there is adopted in its place (a folder whose member still runs adopts nobody).
@@ -167,7 +143,7 @@ TEST(SessionQueryTick, ANewAgentInAGroupFolderIsAdoptedAndBothAreTold) {
 
   sq::ServerRig rig;
   ASSERT_TRUE(rig.start());
-  FakeAgent second(otherFolder);
+  testagent::FakeAgent second(otherFolder);
   ASSERT_TRUE(testenv::waitUntil([&] { return second.live().has_value(); }, testenv::kSlowWait));
   const QString secondId = second.live()->sessionId;
   ASSERT_TRUE(testenv::waitUntil(

@@ -13,6 +13,7 @@
 #include "group_test_support.h"
 #include "groups/work_group_store.h"
 
+using grouptest::AgentSocket;
 using grouptest::live;
 
 namespace {
@@ -25,32 +26,6 @@ const QString kEmptyHint = QStringLiteral(
     "gets agreed, record it with `group_note`; read it back with `group_context`.");
 
 QString content(const QJsonObject& line) { return line["message"].toObject()["content"].toString(); }
-
-// An agent's messaging socket: every line written to it, as JSON.
-class AgentSocket {
- public:
-  explicit AgentSocket(const QString& path) {
-    server_.listen(path);
-    QObject::connect(&server_, &QLocalServer::newConnection, [this] {
-      while (QLocalSocket* c = server_.nextPendingConnection())
-        QObject::connect(c, &QLocalSocket::readyRead, [this, c] {
-          buffer_ += c->readAll();
-          while (buffer_.contains('\n')) {
-            const qsizetype end = buffer_.indexOf('\n');
-            lines_.append(QJsonDocument::fromJson(buffer_.left(end)).object());
-            buffer_.remove(0, end + 1);
-          }
-        });
-    });
-  }
-  bool listening() const { return server_.isListening(); }
-  QList<QJsonObject>& lines() { return lines_; }
-
- private:
-  QLocalServer server_;
-  QByteArray buffer_;
-  QList<QJsonObject> lines_;
-};
 
 class GroupAnnouncerTest : public ::testing::Test {
  protected:

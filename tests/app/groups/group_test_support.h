@@ -5,6 +5,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QString>
 #include <QTimeZone>
 #include <memory>
@@ -39,6 +43,32 @@ inline QString freshRoot(const QString& name) {
   return root;
 }
 
-inline QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+// An agent's messaging socket: every line written to it, as JSON.
+class AgentSocket {
+ public:
+  explicit AgentSocket(const QString& path) {
+    server_.listen(path);
+    QObject::connect(&server_, &QLocalServer::newConnection, [this] {
+      while (QLocalSocket* c = server_.nextPendingConnection())
+        QObject::connect(c, &QLocalSocket::readyRead, [this, c] {
+          buffer_ += c->readAll();
+          while (buffer_.contains('\n')) {
+            const qsizetype end = buffer_.indexOf('\n');
+            lines_.append(QJsonDocument::fromJson(buffer_.left(end)).object());
+            buffer_.remove(0, end + 1);
+          }
+        });
+    });
+  }
+  bool listening() const { return server_.isListening(); }
+  QList<QJsonObject>& lines() { return lines_; }
+
+ private:
+  QLocalServer server_;
+  QByteArray buffer_;
+  QList<QJsonObject> lines_;
+};
+inline QDateTime modified(
+const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
 
 }  // namespace grouptest

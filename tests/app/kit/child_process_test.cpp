@@ -38,6 +38,23 @@ TEST(ChildProcessTest, StandardInputIsDevNullUnlessGiven) {
   EXPECT_EQ(result.standardOutput.size(), 1 << 20);
 }
 
+TEST(ChildProcessTest, OutputCapKeepsTheFirstBytesAndStillReadsTheRestToTheEnd) {
+  // 8 MiB written through a 64 KiB pipe: the child ends only if the rest is read and dropped.
+  auto options = shell("head -c 8388608 /dev/zero; echo done >&2");
+  options.maxOutputBytes = 100000;
+  const auto capped = ChildProcess::run(options);
+  EXPECT_TRUE(capped.ok());
+  EXPECT_EQ(capped.standardOutput.size(), 100000);
+  EXPECT_TRUE(capped.outputCut);
+  EXPECT_EQ(capped.standardError, "done\n");
+
+  options.maxOutputBytes = 8388608;
+  const auto exact = ChildProcess::run(options);
+  EXPECT_EQ(exact.standardOutput.size(), 8388608);
+  EXPECT_FALSE(exact.outputCut);
+  EXPECT_FALSE(ChildProcess::run(shell("echo out")).outputCut);
+}
+
 TEST(ChildProcessTest, TimedOutIsToldApartFromKilledBySignal) {
   auto options = shell("sleep 30");
   options.timeout = 200ms;

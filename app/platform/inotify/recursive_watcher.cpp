@@ -1,0 +1,304 @@
+#include "platform/inotify/recursive_watcher.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kit/debug_log.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr uint32_t kWatchMask = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF;
+
+QString joinedPath(const QString& folder, const QString& name) {
+  return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// `path` is `folder` or lies below it.
+bool isWithin(const QString& path, const QString& folder) {
+  if (path == folder) return true;
+  if (folder.endsWith(u'/')) return path.startsWith(folder);
+  return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
+}  // namespace
+
+class RecursiveWatcher::Worker {
+ public:
+  Worker(RecursiveWatcher* owner, Options options) : owner_(owner), options_(std::move(options)) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd_ >= 0 && wake_ >= 0) thread_ = std::thread([this] { loop(); });
+  }
+
+  ~Worker() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      wakeUp();
+      thread_.join();
+    }
+    if (fd_ >= 0) ::close(fd_);
+    if (wake_ >= 0) ::close(wake_);
+  }
+
+  int descriptor() const { return fd_; }
+
+  void post(QStringList roots) {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(std::move(roots));
+    }
+    wakeUp();
+  }
+
+ private:
+  void wakeUp() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+
+  void loop() {
+    for (;;) {
+      int timeout = -1;
+      if (!pending_.isEmpty()) {
+        const auto due = lastDelivery_ + std::chrono::milliseconds(options_.latencyMs);
+        timeout = int(std::max<qint64>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(due - SteadyClock::now()).count() + 1));
+      }
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (::poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+      if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+        if (!applyCommands()) return;
+      }
+      if (fds[0].revents & POLLIN) readEvents();
+      deliverIfDue();
+    }
+  }
+
+  // False once the owner asked the thread to stop.
+  bool applyCommands() {
+    for (;;) {
+      QStringList roots;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        if (commands_.empty()) return true;
+        roots = std::move(commands_.front());
+        commands_.pop_front();
+      }
+      applyRoots(roots);
+      QPointer<RecursiveWatcher> owner(owner_);
+      QMetaObject::invokeMethod(owner_, [owner] {
+        if (owner) Q_EMIT owner->rootsApplied();
+      }, Qt::QueuedConnection);
+    }
+  }
+
+  void applyRoots(const QStringList& roots) {
+    const QStringList before = roots_;
+    roots_ = roots;
+    // Watches under no remaining root go; a nested root keeps what its parent root still covers.
+    const QList<int> descriptors = pathOf_.keys();
+    for (int wd : descriptors) {
+      const QString path = pathOf_.value(wd);
+      bool kept = false;
+      for (const QString& root : roots_)
+        if (isWithin(path, root)) kept = true;
+      if (!kept) forget(wd, true);
+    }
+    limitReported_ = false;
+    for (const QString& root : roots_) {
+      if (before.contains(root)) continue;
+      if (options_.skipRoot && options_.skipRoot(root)) continue;
+      walk(root, true, false);
+    }
+  }
+
+  // Watches `folder` and every directory below it that is not skipped; with `report`, the files
+  // met are recorded as created (a directory that arrived after its parent was watched).
+  void walk(const QString& folder, bool isRoot, bool report) {
+    if (!addWatch(folder, isRoot)) return;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;
+    QStringList subfolders;
+    while (dirent* entry = ::readdir(dir)) {
+      const QByteArray raw(entry->d_name);
+      if (raw == "." || raw == "..") continue;
+      const QString name = QFile::decodeName(raw);
+      unsigned char type = entry->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat st{};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      }
+      if (type == DT_DIR) {
+        if (!options_.skipDirectory || !options_.skipDirectory(name)) subfolders.append(joinedPath(folder, name));
+      } else if (type == DT_REG && report) {
+        pending_.append(joinedPath(folder, name));
+      }
+    }
+    ::closedir(dir);
+    for (const QString& sub : subfolders) walk(sub, false, report);
+  }
+
+  bool addWatch(const QString& folder, bool isRoot) {
+    if (limitReported_) return false;
+    if (pathOf_.size() >= options_.maxDirectories) {
+      reportLimit(QStringLiteral("file_activity_watch_limit"));
+      return false;
+    }
+    const uint32_t mask = kWatchMask | (isRoot ? 0u : uint32_t(IN_ONLYDIR | IN_DONT_FOLLOW));
+    const int wd = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), mask);
+    if (wd < 0) {
+      if (errno == ENOSPC) reportLimit(QStringLiteral("file_activity_watch_limit"));
+      return false;
+    }
+    // The same directory reached under a second name keeps its first one.
+    if (!pathOf_.contains(wd)) {
+      pathOf_.insert(wd, folder);
+      owner_->watchCount_.store(int(pathOf_.size()));
+    }
+    return true;
+  }
+
+  void reportLimit(const QString& event) {
+    if (event == u"file_activity_watch_limit") {
+      if (limitReported_) return;
+      limitReported_ = true;
+    }
+    DebugLog::event(event, {{QStringLiteral("roots"), QString::number(roots_.size())}});
+  }
+
+  // Drops the watch and, for a folder that went away, every watch below it.
+  void forget(int wd, bool removeFromKernel) {
+    const QString folder = pathOf_.take(wd);
+    if (removeFromKernel) ::inotify_rm_watch(fd_, wd);
+    owner_->watchCount_.store(int(pathOf_.size()));
+    if (folder.isEmpty()) return;
+    forgetBelow(folder);
+  }
+
+  void forgetBelow(const QString& folder) {
+    const QList<int> descriptors = pathOf_.keys();
+    for (int other : descriptors)
+      if (isWithin(pathOf_.value(other), folder) && pathOf_.value(other) != folder) {
+        pathOf_.remove(other);
+        ::inotify_rm_watch(fd_, other);
+      }
+    owner_->watchCount_.store(int(pathOf_.size()));
+  }
+
+  void forgetFolder(const QString& folder) {
+    const QList<int> descriptors = pathOf_.keys();
+    for (int wd : descriptors)
+      if (pathOf_.value(wd) == folder) forget(wd, true);
+  }
+
+  void readEvents() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return;  // EAGAIN: drained
+      for (ssize_t offset = 0; offset < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+        handle(*event);
+        offset += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  void handle(const inotify_event& event) {
+    if (event.mask & IN_Q_OVERFLOW) {
+      reportLimit(QStringLiteral("file_activity_overflow"));
+      return;
+    }
+    if (event.mask & IN_IGNORED) {
+      if (pathOf_.contains(event.wd)) forget(event.wd, false);
+      return;
+    }
+    const auto folderIt = pathOf_.constFind(event.wd);
+    if (folderIt == pathOf_.cend()) return;
+    const QString folder = *folderIt;
+    if (event.mask & IN_DELETE_SELF) {
+      forget(event.wd, true);
+      return;
+    }
+    if (event.len == 0) return;
+    const QString name = QFile::decodeName(QByteArray(event.name));
+    const QString path = joinedPath(folder, name);
+    if (event.mask & IN_ISDIR) {
+      if (event.mask & IN_MOVED_FROM) {
+        forgetFolder(path);
+      } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+        if (!options_.skipDirectory || !options_.skipDirectory(name)) {
+          limitReported_ = false;
+          walk(path, false, true);
+        }
+      }
+      return;
+    }
+    if (event.mask & (IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE)) pending_.append(path);
+  }
+
+  void deliverIfDue() {
+    if (pending_.isEmpty()) return;
+    const auto now = SteadyClock::now();
+    if (now < lastDelivery_ + std::chrono::milliseconds(options_.latencyMs)) return;
+    lastDelivery_ = now;
+    QStringList batch;
+    batch.swap(pending_);
+    QPointer<RecursiveWatcher> owner(owner_);
+    QMetaObject::invokeMethod(owner_, [owner, batch = std::move(batch)] {
+      if (owner && owner->onBatch) owner->onBatch(batch);
+    }, Qt::QueuedConnection);
+  }
+
+  RecursiveWatcher* owner_;
+  const Options options_;
+  int fd_ = -1;
+  int wake_ = -1;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::deque<QStringList> commands_;  // guarded by mutex_
+  bool stopping_ = false;             // guarded by mutex_
+
+  // Watcher thread only.
+  QStringList roots_;
+  QHash<int, QString> pathOf_;  // watch descriptor -> directory path
+  QStringList pending_;
+  SteadyClock::time_point lastDelivery_{};
+  bool limitReported_ = false;
+};
+
+RecursiveWatcher::RecursiveWatcher(Options options, QObject* parent) : QObject(parent) {
+  worker_ = std::make_unique<Worker>(this, std::move(options));
+}
+
+RecursiveWatcher::~RecursiveWatcher() { worker_.reset(); }
+
+void RecursiveWatcher::setRoots(const QStringList& roots) { worker_->post(roots); }
+
+int RecursiveWatcher::descriptor() const { return worker_->descriptor(); }

@@ -1,0 +1,51 @@
+// Watches folder trees with one inotify descriptor, read on the watcher's own thread: a watch per
+// directory, directories created or moved in are watched (and the files already in them reported
+// as created), directories moved away or deleted lose their watches. Only file writes are
+// reported (created, moved in, modified, closed after writing), in batches handed to the main
+// thread: the first event after a quiet period at once, later ones every `latencyMs`.
+//
+// Event paths are the root string as given plus the names below it, never canonicalised.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class RecursiveWatcher : public QObject {
+  Q_OBJECT
+ public:
+  struct Options {
+    int maxDirectories = 16384;  // watches across all roots; the walk stops there
+    int latencyMs = 500;
+    // A directory of this name is never entered (called on the watcher thread).
+    std::function<bool(const QString& name)> skipDirectory;
+    // Roots counted but never walked, such as "/" and the home folder, whose walk is unbounded.
+    std::function<bool(const QString& root)> skipRoot;
+  };
+
+  explicit RecursiveWatcher(Options options, QObject* parent = nullptr);
+  ~RecursiveWatcher() override;
+
+  // Makes the watches cover these roots: roots dropped lose their watches, roots added are walked
+  // on the watcher thread; roots kept are left alone. Main thread.
+  void setRoots(const QStringList& roots);
+
+  // The inotify descriptor (-1 when none could be made): tests count its watches in fdinfo.
+  int descriptor() const;
+  // Directories watched right now (any thread).
+  int watchCount() const { return watchCount_.load(); }
+
+  // One batch of written file paths, in event order, duplicates kept. Main thread.
+  std::function<void(const QStringList& paths)> onBatch;
+
+ Q_SIGNALS:
+  // A `setRoots` call's walk has ended: writes from now on under its roots are seen.
+  void rootsApplied();
+
+ private:
+  class Worker;
+  std::unique_ptr<Worker> worker_;
+  std::atomic<int> watchCount_{0};
+};

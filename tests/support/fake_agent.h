@@ -1,0 +1,40 @@
+// A fake agent process in a folder, listening on its messaging socket (FAKE_CLAUDE_SOCKET=1), and
+// what the registry and its socket log say of it.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <optional>
+
+#include "live/live_session.h"
+#include "live/session_registry.h"
+#include "support/test_env.h"
+
+namespace testagent {
+
+// A fake agent in `folder` that listens on its messaging socket.
+struct FakeAgent {
+  QProcess process;
+  explicit FakeAgent(const QString& folder, const QString& name = QStringLiteral("agent")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_CLAUDE_SOCKET"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(testenv::binary(QStringLiteral("fake_claude")), {QStringLiteral("--name"), name});
+  }
+  ~FakeAgent() {
+    process.kill();
+    process.waitForFinished();
+  }
+  qint32 pid() const { return qint32(process.processId()); }
+  std::optional<LiveSession> live() const {
+    for (const LiveSession& s : SessionRegistry().snapshot())
+      if (s.pid == pid()) return s;
+    return std::nullopt;
+  }
+  QByteArray received() const {
+    return testenv::readFile(testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(pid()));
+  }
+};
+
+}  // namespace testagent
