@@ -12,6 +12,8 @@
 #include "card/cockpit_session.h"
 #include "card/view/card_close_dialog.h"
 #include "card/view/card_apply_confirmation.h"
+#include "card/view/card_guard_confirmation.h"
+#include "card/view/card_scratchpad.h"
 #include "card/view/card_footer_label.h"
 #include "card/view/card_footer_state.h"
 #include "card/view/card_glow_phase.h"
@@ -38,9 +40,11 @@
 CockpitCardView::CockpitCardView(CockpitSession* session, CockpitStore* store, QWidget* parent)
     : QWidget(parent), session_(session), store_(store) {
   setObjectName(QStringLiteral("cockpitCard"));
+  scratchpad_ = new CardScratchpad(session_, store_, this);
   build();
   connectInputs();
   applyConfirmation_ = new CardApplyConfirmation(session_, store_, this);
+  guardConfirmation_ = new CardGuardConfirmation(session_, this);
   pending_ = Part::allParts;
   flush();
 }
@@ -245,6 +249,8 @@ void CockpitCardView::refreshTerminal() {
     TerminalHost::Options options;
     options.fontSize = store_->terminalFontSize();
     options.scratchpadEnabled = !supervised();
+    options.onAddNote = [this](const QString& text) { scratchpad_->capture(text); };
+    options.onOpenNotes = [this] { scratchpad_->openNotes(); };
     options.debugContext = QStringLiteral("%1|focused=%2")
                                .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
                                     store_->focused() ? store_->focused()->toString(QUuid::WithoutBraces).left(8)

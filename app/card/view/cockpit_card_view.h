@@ -25,6 +25,8 @@ class TerminalFloatedPlaceholder;
 class TerminalHost;
 
 class CardApplyConfirmation;
+class CardGuardConfirmation;
+class CardScratchpad;
 
 class CockpitCardView : public QWidget {
   Q_OBJECT
@@ -83,6 +85,10 @@ class CockpitCardView : public QWidget {
   // The restart that makes changed vaults or model take effect, asked while the store's apply
   // prompt names this card.
   CardApplyConfirmation* applyConfirmation() const { return applyConfirmation_; }
+  // The question before a supervised card's held submit goes out.
+  CardGuardConfirmation* guardConfirmation() const { return guardConfirmation_; }
+  // The note and capture sheets the terminal's menu opens.
+  CardScratchpad* scratchpad() const { return scratchpad_; }
 
   bool supervised() const;
   bool cold() const { return cold_; }
@@ -125,6 +131,8 @@ class CockpitCardView : public QWidget {
   SessionTerminalDrawer* drawer_ = nullptr;
   QPointer<QWidget> dialog_;
   CardApplyConfirmation* applyConfirmation_ = nullptr;
+  CardGuardConfirmation* guardConfirmation_ = nullptr;
+  CardScratchpad* scratchpad_ = nullptr;
   std::optional<double> width_;
   std::optional<double> height_;
   bool isDropTarget_ = false;
