@@ -214,28 +214,40 @@ void CockpitCardView::setDragStates(bool dropTarget, bool candidate, bool draggi
 }
 
 void CockpitCardView::refreshLook() {
-  const bool isSupervised = supervised();
+  // The clock advances on every tick, yet the look changes only when one of these does: a tick
+  // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
+  Look look;
+  look.supervised = supervised();
   const QDateTime now = store_->navigatorClock().isValid() ? store_->navigatorClock() : QDateTime::currentDateTime();
-  cold_ = CockpitCardState::isCold(*session_, now);
-  CardChrome::set(this, CockpitCardState::chrome(isSupervised, cold_));
-  header_->setLook(isSupervised, cold_);
-  if (strip_) strip_->setLook(isSupervised, cold_);
-  footer_->setLook(isSupervised, cold_);
-  const bool nowWorking = CockpitCardState::isWorking(*session_, *store_);
-  if (nowWorking != working_) {
-    working_ = nowWorking;
+  look.cold = CockpitCardState::isCold(*session_, now);
+  look.working = CockpitCardState::isWorking(*session_, *store_);
+  look.dimmed = dimmed();
+  look.dropHovering = session_->dropHovering();
+  look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
+  look.decisionPending = store_->pendingDecision(*session_).has_value();
+  look.group = CockpitCardState::groupColor(*session_, *store_);
+  look.terminal = host_ ? host_->terminal() : nullptr;
+  if (look == look_) return;
+  look_ = look;
+  cold_ = look.cold;
+  CardChrome::set(this, CockpitCardState::chrome(look.supervised, cold_));
+  header_->setLook(look.supervised, cold_);
+  if (strip_) strip_->setLook(look.supervised, cold_);
+  footer_->setLook(look.supervised, cold_);
+  if (look.working != working_) {
+    working_ = look.working;
     if (working_ && isVisible()) CardGlowPhase::shared().subscribe(this);
     if (!working_) CardGlowPhase::shared().unsubscribe(this);
   }
-  if (session_->dropHovering()) raise();
+  if (look.dropHovering) raise();
   TerminalView::Decoration decoration;
   decoration.cornerRadius = kTerminalRadius;
-  decoration.outside = CockpitCardState::surface(isSupervised, cold_);
-  if (const std::optional<QColor> group = CockpitCardState::groupColor(*session_, *store_)) {
-    decoration.border = *group;
+  decoration.outside = CockpitCardState::surface(look.supervised, cold_);
+  if (look.group) {
+    decoration.border = *look.group;
     decoration.borderWidth = 1.5;
   }
-  if (dimmed()) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
+  if (look.dimmed) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
   if (host_ && host_->terminal()) host_->terminal()->setDecoration(decoration);
   placeholder_->setDecoration(decoration);
   update();

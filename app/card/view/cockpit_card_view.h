@@ -7,6 +7,7 @@
 // parts, coalesced to one pass per turn of the event loop.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -116,8 +117,23 @@ class CockpitCardView : public QWidget {
   void placeOverlays();
   void paintGlow(QPainter& painter, const QRectF& panel);
 
+  // What the frame, the chrome and the terminal's decoration are drawn from.
+  struct Look {
+    bool supervised = false;
+    bool cold = false;
+    bool working = false;
+    bool dimmed = false;
+    bool dropHovering = false;
+    bool keyboardSelection = false;
+    bool decisionPending = false;
+    std::optional<QColor> group;
+    const QWidget* terminal = nullptr;  // a new terminal view takes the decoration afresh
+    bool operator==(const Look&) const = default;
+  };
+
   QPointer<CockpitSession> session_;
   QPointer<CockpitStore> store_;
+  std::optional<Look> look_;
   CockpitCardHeader* header_ = nullptr;
   QWidget* terminalArea_ = nullptr;
   QStackedLayout* terminalStack_ = nullptr;
