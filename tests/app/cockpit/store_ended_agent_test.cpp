@@ -30,6 +30,13 @@ class StoreEndedAgentTest : public StoreFixture {
     store->terminateAll();
     return sessionId;
   }
+  // The next run: the store restored from the cockpit file, its one card asleep.
+  CockpitSession* nextRunsCard(std::unique_ptr<CockpitStore>& store) {
+    store = makeStore();
+    store->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+    if (store->sessions().size() != 1 || !store->sessions().first()->isDeferred()) return nullptr;
+    return store->sessions().first();
+  }
 };
 
 TEST_F(StoreEndedAgentTest, TheNextRunsWakeResumesTheEndedConversation) {
@@ -37,11 +44,9 @@ TEST_F(StoreEndedAgentTest, TheNextRunsWakeResumesTheEndedConversation) {
   const QString sessionId = runAndExit(api);
   ASSERT_FALSE(sessionId.isEmpty());
 
-  auto store = makeStore();
-  store->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* card = store->sessions().first();
-  ASSERT_TRUE(card->isDeferred());
+  std::unique_ptr<CockpitStore> store;
+  CockpitSession* card = nextRunsCard(store);
+  ASSERT_TRUE(card);
   ToastLog toasts;
   store->wakeIfNeeded(card->id());
   ASSERT_TRUE(waitForAgent(*card));
@@ -58,10 +63,9 @@ TEST_F(StoreEndedAgentTest, AConversationWhoseTranscriptIsGoneStartsANewSessionA
   const QString sessionId = runAndExit(api);
   ASSERT_FALSE(sessionId.isEmpty());
 
-  auto store = makeStore();
-  store->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* card = store->sessions().first();
+  std::unique_ptr<CockpitStore> store;
+  CockpitSession* card = nextRunsCard(store);
+  ASSERT_TRUE(card);
   ASSERT_EQ(card->resumeSessionId(), sessionId);
   // Deleted while the card slept.
   ASSERT_TRUE(QFile::remove(transcriptPath(api, sessionId)));

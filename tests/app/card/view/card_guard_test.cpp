@@ -263,11 +263,7 @@ TEST_F(CardGuardTest, TheTerminalMenuOpensTheNoteAndFilesCaptures) {
 
 TEST_F(CardGuardTest, ASupervisedCardsTerminalHasNoScratchpadItems) {
   auto store = makeStore();
-  CockpitSession::Creation creation;
-  creation.cwd = folder(QStringLiteral("supervised"));
-  creation.name = QStringLiteral("supervised");
-  creation.ambrel = AmbrelConfig::standard();
-  CockpitSession session(creation);
+  CockpitSession session(supervisedCreation(QStringLiteral("supervised")));
   CockpitCardView card(&session, store.get());
   card.show();
   card.flush();
