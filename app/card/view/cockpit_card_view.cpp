@@ -11,6 +11,8 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_close_dialog.h"
+#include "bridge/agent_launch.h"
+#include "card/view/agent_cli_missing_panel.h"
 #include "card/view/card_apply_confirmation.h"
 #include "card/view/card_guard_confirmation.h"
 #include "card/view/card_scratchpad.h"
@@ -70,6 +72,13 @@ void CockpitCardView::build() {
   terminalStack_->setContentsMargins(0, 0, 0, 0);
   placeholder_ = new TerminalFloatedPlaceholder(terminalArea_);
   terminalStack_->addWidget(placeholder_);
+  cliMissing_ = new AgentCliMissingPanel(terminalArea_);
+  cliMissing_->onTryAgain = [this] {
+    if (!session_ || session_->state().kind != CockpitSession::State::Kind::exited) return;
+    session_->setState(CockpitSession::State::starting());
+    session_->start();
+  };
+  terminalStack_->addWidget(cliMissing_);
   column->addWidget(terminalArea_, 1);
   sendSelection_ = new QPushButton(localized(QStringLiteral("Terminal Send To Terminal")), terminalArea_);
   sendSelection_->setObjectName(QStringLiteral("cardSendSelection"));
@@ -93,11 +102,12 @@ void CockpitCardView::build() {
 void CockpitCardView::connectInputs() {
   if (session_) {
     connect(session_, &CockpitSession::changed, this, [this](const QString& property) {
-      if (property == u"state" || property == u"blockedReason") schedule(Part::statePart | Part::lookPart | Part::headerPart);
+      if (property == u"state" || property == u"blockedReason")
+        schedule(Part::statePart | Part::lookPart | Part::headerPart | Part::terminalPart);
       else if (property == u"localName") schedule(Part::headerPart);
       else if (property == u"cacheBar") schedule(Part::lookPart | Part::barsPart);
       else if (property == u"dropHovering") schedule(Part::lookPart);
-      else if (property == u"hasSelection") schedule(Part::terminalPart);
+      else if (property == u"hasSelection" || property == u"cliMissing") schedule(Part::terminalPart);
       else if (property == u"isDeferred") schedule(Part::headerPart | Part::statePart);
       else if (property == u"vaultIds" || property == u"modelChoice") schedule(Part::badgesPart);
     });
@@ -271,7 +281,13 @@ void CockpitCardView::refreshTerminal() {
     terminalStack_->addWidget(host_);
     schedule(Part::lookPart);
   }
-  terminalStack_->setCurrentWidget(floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_);
+  const bool missing = session_->cliMissing() && session_->state().kind == CockpitSession::State::Kind::exited;
+  if (missing) {
+    cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
+    cliMissing_->setFontSize(store_->terminalFontSize());
+  }
+  QWidget* shown = floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_;
+  terminalStack_->setCurrentWidget(missing ? cliMissing_ : shown);
   sendSelection_->setVisible(session_->hasSelection() && !session_->parentSessionId());
   placeOverlays();
 }

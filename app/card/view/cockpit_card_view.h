@@ -25,6 +25,7 @@ class TerminalDrawerStrip;
 class TerminalFloatedPlaceholder;
 class TerminalHost;
 
+class AgentCliMissingPanel;
 class CardApplyConfirmation;
 class CardGuardConfirmation;
 class CardScratchpad;
@@ -90,6 +91,8 @@ class CockpitCardView : public QWidget {
   CardGuardConfirmation* guardConfirmation() const { return guardConfirmation_; }
   // The note and capture sheets the terminal's menu opens.
   CardScratchpad* scratchpad() const { return scratchpad_; }
+  // Shown in the terminal area while the agent program could not be found.
+  AgentCliMissingPanel* cliMissingPanel() const { return cliMissing_; }
 
   bool supervised() const;
   bool cold() const { return cold_; }
@@ -139,6 +142,7 @@ class CockpitCardView : public QWidget {
   QStackedLayout* terminalStack_ = nullptr;
   TerminalHost* host_ = nullptr;
   TerminalFloatedPlaceholder* placeholder_ = nullptr;
+  AgentCliMissingPanel* cliMissing_ = nullptr;
   QPushButton* sendSelection_ = nullptr;
   QWidget* pendingOverlay_ = nullptr;
   CockpitCardFooter* footer_ = nullptr;
