@@ -73,8 +73,8 @@ std::optional<QString> chosenPermissionMode(const QString& cwd) {
   return std::nullopt;
 }
 
-std::optional<QString> claudePath() {
-  if (g_claudeOverride) return isExecutable(*g_claudeOverride) ? g_claudeOverride : std::nullopt;
+QStringList claudeCandidates() {
+  if (g_claudeOverride) return {*g_claudeOverride};
   const QString home = Paths::home();
   QStringList candidates{home + QStringLiteral("/.local/bin/claude"),
                          QStringLiteral("/home/linuxbrew/.linuxbrew/bin/claude"),
@@ -82,8 +82,11 @@ std::optional<QString> claudePath() {
   for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
     if (QDir::isAbsolutePath(folder)) candidates.append(folder + QStringLiteral("/claude"));
   if (const auto prefix = npmPrefix()) candidates.append(*prefix + QStringLiteral("/bin/claude"));
-  return firstExecutable(candidates);
+  candidates.removeDuplicates();
+  return candidates;
 }
+
+std::optional<QString> claudePath() { return firstExecutable(claudeCandidates()); }
 
 std::optional<QString> shellPath() {
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_shell && *entry->pw_shell) {

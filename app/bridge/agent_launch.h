@@ -15,6 +15,8 @@ namespace AgentLaunch {
 // The first executable of ~/.local/bin/claude, /home/linuxbrew/.linuxbrew/bin/claude,
 // /usr/local/bin/claude, "claude" in PATH, then the npm prefix's bin folder.
 std::optional<QString> claudePath();
+// The places claudePath() looks in, in its order (the override alone when one is set).
+QStringList claudeCandidates();
 // Makes claudePath() answer this program alone (a tool trying another agent build); none: the
 // lookup above.
 void setClaudePathOverride(const std::optional<QString>& path);

@@ -100,7 +100,11 @@ void CockpitSession::start() {
 
   connectProcess();
   const auto executable = program_.isShell() ? AgentLaunch::shellPath() : AgentLaunch::claudePath();
+  setCliMissing(!executable && program_.isAgent());
   if (!executable) {
+    if (cliMissing_)
+      DebugLog::event(QStringLiteral("agent_cli_missing"),
+                      {{QStringLiteral("places"), AgentLaunch::claudeCandidates().join(QLatin1Char(':'))}});
     setState(State::exited());
     return;
   }

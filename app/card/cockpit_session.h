@@ -103,6 +103,8 @@ class CockpitSession : public QObject {
   // ---- observed
   const std::optional<QString>& localName() const { return localName_; }
   void setLocalName(const std::optional<QString>& value) { assign(localName_, value, "localName"); }
+  // The last start of this agent card found no agent program.
+  bool cliMissing() const { return cliMissing_; }
   const std::optional<QString>& resumeSessionId() const { return resumeSessionId_; }
   void setResumeSessionId(const std::optional<QString>& value) { assign(resumeSessionId_, value, "resumeSessionId"); }
   const QStringList& vaultIds() const { return vaultIds_; }
@@ -123,6 +125,7 @@ class CockpitSession : public QObject {
   void setDropHovering(bool value) { assign(dropHovering_, value, "dropHovering"); }
   bool hasSelection() const { return hasSelection_; }
   void setHasSelection(bool value) { assign(hasSelection_, value, "hasSelection"); }
+  void setCliMissing(bool value) { assign(cliMissing_, value, "cliMissing"); }
   bool isDeferred() const { return isDeferred_; }
   void setDeferred(bool value) { assign(isDeferred_, value, "isDeferred"); }
   const std::optional<QDateTime>& agentTypedAt() const { return agentTypedAt_; }
@@ -211,6 +214,7 @@ class CockpitSession : public QObject {
   std::optional<QDateTime> bottleInFlightSince_;
   int bottleStrikes_ = 0;
   std::optional<TendrelGuardPrompt> pendingGuard_;
+  bool cliMissing_ = false;
   bool esperandoFotoMcp_ = false;
   std::optional<QDateTime> agentTypedAt_;
   int agentTypedRemaining_ = 0;

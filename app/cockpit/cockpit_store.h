@@ -528,6 +528,10 @@ class CockpitStore : public QObject {
   void publishTargets();
   void refreshTitles(const QHash<QUuid, LiveSession>& resolved);
   void claimGroups(const QHash<QUuid, LiveSession>& resolved);
+  // The session of each agent card whose pairing ends on this tick becomes the card's resume id.
+  void keepEndedSessions(const QHash<QUuid, LiveSession>& newResolved);
+  // Drops a card's resume id whose transcript is gone, and says so.
+  void forgetGoneResume(CockpitSession& session);
   void announceWorktreeForks(const QHash<QUuid, LiveSession>& resolved);
   void probeInFlightRequests(const QHash<QUuid, LiveSession>& resolved);
   void refreshContextProfilesIfStale();

@@ -5,6 +5,8 @@
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
 #include "cockpit/cockpit_store.h"
+#include "kit/localization_manager.h"
+#include "kit/toaster.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
 
@@ -104,6 +106,7 @@ void CockpitStore::wakeIfNeeded(const QUuid& id) {
   // A parent always starts before its child terminals.
   if (const auto parentId = session->parentSessionId(); parentId && *parentId != id) wakeIfNeeded(*parentId);
   if (!session->isDeferred()) return;
+  forgetGoneResume(*session);
   session->wake();
   for (CockpitSession* child : children(id))
     if (child->isDeferred()) child->wake();
@@ -129,4 +132,13 @@ bool CockpitStore::canResume(const QString& sessionId, const std::optional<QStri
   // resumable. Looking where the transcript most likely is spares the search of every project folder.
   const auto likely = cwd ? std::optional<QString>(CCTranscript::likelyPath(*cwd, sessionId)) : std::nullopt;
   return CCTranscript::resolvePath(likely, sessionId).has_value();
+}
+
+void CockpitStore::forgetGoneResume(CockpitSession& session) {
+  const std::optional<QString> resume = session.resumeSessionId();
+  if (!session.program().isAgent() || !resume || canResume(*resume, liveCwd(session))) return;
+  // Its transcript is gone: the agent could not resume it, so the card starts a new session.
+  session.setResumeSessionId(std::nullopt);
+  if (session.forkFromResume()) session.endFork();
+  Toaster::shared().show(localized(QStringLiteral("Cockpit Resume Gone")), Toaster::Style::info);
 }

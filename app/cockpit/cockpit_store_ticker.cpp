@@ -153,6 +153,7 @@ void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefo
   const bool liveSame = snapshot.live == liveSessions_;
   const bool displayChanged = samplesDisplayChanged(samples_, newSamples);
   if (!resolvedSame) {
+    keepEndedSessions(newResolved);
     resolved_ = newResolved;
     Q_EMIT resolvedChanged();
   }
@@ -231,4 +232,16 @@ void CockpitStore::finishTick(bool changed, qint64 mainNsBefore, std::function<v
   syncTendrelPoll();
   lastTickTimings_.mainThreadNs = mainNsBefore + mainThread.nsecsElapsed();
   if (done) done();
+}
+
+void CockpitStore::keepEndedSessions(const QHash<QUuid, LiveSession>& newResolved) {
+  // An agent that ended loses its pairing on this tick; its card keeps the session, so that the
+  // cockpit file, a wake and a restart resume the conversation instead of starting a new one.
+  for (auto it = resolved_.cbegin(); it != resolved_.cend(); ++it) {
+    if (newResolved.contains(it.key()) || !isResumableId(it->sessionId)) continue;
+    CockpitSession* ended = card(it.key());
+    if (!ended || !ended->program().isAgent()) continue;
+    ended->setResumeSessionId(it->sessionId);
+    if (ended->forkFromResume()) ended->endFork();  // its own session now, not the source's
+  }
 }

@@ -1,6 +1,8 @@
 // Drives the cockpit view with 17 real shell cards: 16 flood their terminals (`yes`, then `cat` of
 // a 50 MB file) while keys typed at 20 a second into the idle 17th are timed from the key event to
-// the end of the first paint of its terminal that shows the echo. Prints the figures.
+// the end of the first paint of its terminal that shows the echo. Then, with 50 cards, the
+// main-thread time the cards spend on each store tick, and whether a tick moved or resized any.
+// Prints the figures. With "--ticks" as its argument it measures only the ticks.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
 #include "card/cockpit_session.h"
@@ -196,11 +199,74 @@ void print(const char* name, const Round& r, bool flooding) {
   std::fflush(stdout);
 }
 
+// Times the events delivered to the cards' own widgets (not their terminals, whose paints follow
+// output, not ticks) while metering, outermost delivery only, and counts the cards' moves and
+// resizes: a tick that changes no size must cause none.
+class CardTimeApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool metering = false;
+  qint64 cardNanoseconds = 0;
+  int cardGeometryChanges = 0;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!metering || depth_ > 0 || !inCardChrome(receiver)) return QApplication::notify(receiver, event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && qobject_cast<CockpitCardView*>(receiver))
+      ++cardGeometryChanges;
+    QElapsedTimer timer;
+    timer.start();
+    ++depth_;
+    const bool handled = QApplication::notify(receiver, event);
+    --depth_;
+    cardNanoseconds += timer.nsecsElapsed();
+    return handled;
+  }
+
+ private:
+  static bool inCardChrome(QObject* object) {
+    for (QObject* at = object; at; at = at->parent()) {
+      if (qobject_cast<FocusAwareTerminalView*>(at)) return false;
+      if (qobject_cast<CockpitCardView*>(at)) return true;
+    }
+    return false;
+  }
+  int depth_ = 0;
+};
+
+// Real store ticks with the cards in the grid: per tick, the cards' main-thread time from the tick's
+// start until its changes have been drawn.
+void meterTicks(CardTimeApplication& app, CockpitStore& store, int ticks) {
+  std::vector<double> perTick;
+  int changes = 0;
+  for (int i = 0; i < ticks; ++i) {
+    app.cardNanoseconds = 0;
+    app.cardGeometryChanges = 0;
+    app.metering = true;
+    bool done = false;
+    store.resolve([&done] { done = true; });
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!done && deadline.elapsed() < 30000) runFor(10);
+    runFor(300);  // the coalesced passes and the repaints they asked for
+    app.metering = false;
+    perTick.push_back(double(app.cardNanoseconds) / 1e6);
+    changes += app.cardGeometryChanges;
+  }
+  const double median = percentile(perTick, 0.5);
+  std::printf("store tick with %zu cards: cards' main-thread time median %.2f ms, max %.2f ms over %d ticks"
+              " (target median < 5 ms: %s); card moves or resizes on ticks: %d (target 0: %s)\n",
+              size_t(store.sessions().size()), median, percentile(perTick, 1.0), ticks, verdict(median < 5),
+              changes, verdict(changes == 0));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  const QString flood = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  CardTimeApplication app(argc, argv);
+  const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool ticksOnly = argument == QLatin1String("--ticks");
+  const QString flood = ticksOnly ? QString() : argument;
   CockpitStore store;
   const QString folder = QDir::homePath() + QStringLiteral("/cards");
   QDir().mkpath(folder);
@@ -212,6 +278,13 @@ int main(int argc, char** argv) {
   view.resize(1920, 1040);
   view.show();
   runFor(1500);
+  if (ticksOnly) {
+    for (int i = 0; i < 50; ++i) store.newShell();
+    runFor(6000);
+    meterTicks(app, store, 20);
+    store.terminateAll();
+    return 0;
+  }
   const long emptyRss = statusKiB("VmRSS:");
   for (int i = 0; i < 17; ++i) store.newShell();
   runFor(4000);
@@ -246,6 +319,10 @@ int main(int argc, char** argv) {
     print("cat 50MB", typeInto(*idle, floods, 15), true);
     for (CockpitSession* card : floods) card->terminal()->send("\x03");
   }
+  runFor(1000);
+  for (qsizetype i = store.sessions().size(); i < 50; ++i) store.newShell();
+  runFor(6000);
+  meterTicks(app, store, 20);
   store.terminateAll();
   return 0;
 }

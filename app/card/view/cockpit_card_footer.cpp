@@ -129,13 +129,20 @@ void CockpitCardFooter::refreshTick() {
   const auto totals = store_->times().constFind(session_->id());
   const auto row = CardFooterState::timeRow(
       totals == store_->times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
+  const bool hadTime = timeHasContent_;
+  const bool hadUsage = usageHasContent_;
   timeHasContent_ = row.has_value();
   if (row) time_->setSegments(*row);
   const auto sample = store_->samples().constFind(session_->id());
   usageHasContent_ = sample != store_->samples().cend();
-  if (usageHasContent_) usage_->setText(CardFooterState::usageText(*sample));
-  PlainLabel::setTextColor(usage_, tertiary());
-  applyWidth();
+  // Set only when changed: each tick brings new samples, mostly with the same text.
+  if (usageHasContent_) {
+    const QString text = CardFooterState::usageText(*sample);
+    if (usage_->text() != text) usage_->setText(text);
+  }
+  if (usage_->palette().color(QPalette::WindowText) != tertiary()) PlainLabel::setTextColor(usage_, tertiary());
+  if (hadTime != timeHasContent_ || hadUsage != usageHasContent_ || !tickApplied_) applyWidth();
+  tickApplied_ = true;
 }
 
 void CockpitCardFooter::applyWidth() {

@@ -83,4 +83,5 @@ class CockpitCardFooter : public QWidget {
   CacheBarView* cacheBar_ = nullptr;
   bool timeHasContent_ = false;
   bool usageHasContent_ = false;
+  bool tickApplied_ = false;
 };

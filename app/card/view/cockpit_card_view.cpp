@@ -11,7 +11,11 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_close_dialog.h"
+#include "bridge/agent_launch.h"
+#include "card/view/agent_cli_missing_panel.h"
 #include "card/view/card_apply_confirmation.h"
+#include "card/view/card_guard_confirmation.h"
+#include "card/view/card_scratchpad.h"
 #include "card/view/card_footer_label.h"
 #include "card/view/card_footer_state.h"
 #include "card/view/card_glow_phase.h"
@@ -38,9 +42,11 @@
 CockpitCardView::CockpitCardView(CockpitSession* session, CockpitStore* store, QWidget* parent)
     : QWidget(parent), session_(session), store_(store) {
   setObjectName(QStringLiteral("cockpitCard"));
+  scratchpad_ = new CardScratchpad(session_, store_, this);
   build();
   connectInputs();
   applyConfirmation_ = new CardApplyConfirmation(session_, store_, this);
+  guardConfirmation_ = new CardGuardConfirmation(session_, this);
   pending_ = Part::allParts;
   flush();
 }
@@ -66,6 +72,13 @@ void CockpitCardView::build() {
   terminalStack_->setContentsMargins(0, 0, 0, 0);
   placeholder_ = new TerminalFloatedPlaceholder(terminalArea_);
   terminalStack_->addWidget(placeholder_);
+  cliMissing_ = new AgentCliMissingPanel(terminalArea_);
+  cliMissing_->onTryAgain = [this] {
+    if (!session_ || session_->state().kind != CockpitSession::State::Kind::exited) return;
+    session_->setState(CockpitSession::State::starting());
+    session_->start();
+  };
+  terminalStack_->addWidget(cliMissing_);
   column->addWidget(terminalArea_, 1);
   sendSelection_ = new QPushButton(localized(QStringLiteral("Terminal Send To Terminal")), terminalArea_);
   sendSelection_->setObjectName(QStringLiteral("cardSendSelection"));
@@ -89,11 +102,12 @@ void CockpitCardView::build() {
 void CockpitCardView::connectInputs() {
   if (session_) {
     connect(session_, &CockpitSession::changed, this, [this](const QString& property) {
-      if (property == u"state" || property == u"blockedReason") schedule(Part::statePart | Part::lookPart | Part::headerPart);
+      if (property == u"state" || property == u"blockedReason")
+        schedule(Part::statePart | Part::lookPart | Part::headerPart | Part::terminalPart);
       else if (property == u"localName") schedule(Part::headerPart);
       else if (property == u"cacheBar") schedule(Part::lookPart | Part::barsPart);
       else if (property == u"dropHovering") schedule(Part::lookPart);
-      else if (property == u"hasSelection") schedule(Part::terminalPart);
+      else if (property == u"hasSelection" || property == u"cliMissing") schedule(Part::terminalPart);
       else if (property == u"isDeferred") schedule(Part::headerPart | Part::statePart);
       else if (property == u"vaultIds" || property == u"modelChoice") schedule(Part::badgesPart);
     });
@@ -210,28 +224,40 @@ void CockpitCardView::setDragStates(bool dropTarget, bool candidate, bool draggi
 }
 
 void CockpitCardView::refreshLook() {
-  const bool isSupervised = supervised();
+  // The clock advances on every tick, yet the look changes only when one of these does: a tick
+  // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
+  Look look;
+  look.supervised = supervised();
   const QDateTime now = store_->navigatorClock().isValid() ? store_->navigatorClock() : QDateTime::currentDateTime();
-  cold_ = CockpitCardState::isCold(*session_, now);
-  CardChrome::set(this, CockpitCardState::chrome(isSupervised, cold_));
-  header_->setLook(isSupervised, cold_);
-  if (strip_) strip_->setLook(isSupervised, cold_);
-  footer_->setLook(isSupervised, cold_);
-  const bool nowWorking = CockpitCardState::isWorking(*session_, *store_);
-  if (nowWorking != working_) {
-    working_ = nowWorking;
+  look.cold = CockpitCardState::isCold(*session_, now);
+  look.working = CockpitCardState::isWorking(*session_, *store_);
+  look.dimmed = dimmed();
+  look.dropHovering = session_->dropHovering();
+  look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
+  look.decisionPending = store_->pendingDecision(*session_).has_value();
+  look.group = CockpitCardState::groupColor(*session_, *store_);
+  look.terminal = host_ ? host_->terminal() : nullptr;
+  if (look == look_) return;
+  look_ = look;
+  cold_ = look.cold;
+  CardChrome::set(this, CockpitCardState::chrome(look.supervised, cold_));
+  header_->setLook(look.supervised, cold_);
+  if (strip_) strip_->setLook(look.supervised, cold_);
+  footer_->setLook(look.supervised, cold_);
+  if (look.working != working_) {
+    working_ = look.working;
     if (working_ && isVisible()) CardGlowPhase::shared().subscribe(this);
     if (!working_) CardGlowPhase::shared().unsubscribe(this);
   }
-  if (session_->dropHovering()) raise();
+  if (look.dropHovering) raise();
   TerminalView::Decoration decoration;
   decoration.cornerRadius = kTerminalRadius;
-  decoration.outside = CockpitCardState::surface(isSupervised, cold_);
-  if (const std::optional<QColor> group = CockpitCardState::groupColor(*session_, *store_)) {
-    decoration.border = *group;
+  decoration.outside = CockpitCardState::surface(look.supervised, cold_);
+  if (look.group) {
+    decoration.border = *look.group;
     decoration.borderWidth = 1.5;
   }
-  if (dimmed()) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
+  if (look.dimmed) decoration.veil = QColor::fromRgbF(0, 0, 0, kVeilOpacity);
   if (host_ && host_->terminal()) host_->terminal()->setDecoration(decoration);
   placeholder_->setDecoration(decoration);
   update();
@@ -245,6 +271,8 @@ void CockpitCardView::refreshTerminal() {
     TerminalHost::Options options;
     options.fontSize = store_->terminalFontSize();
     options.scratchpadEnabled = !supervised();
+    options.onAddNote = [this](const QString& text) { scratchpad_->capture(text); };
+    options.onOpenNotes = [this] { scratchpad_->openNotes(); };
     options.debugContext = QStringLiteral("%1|focused=%2")
                                .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
                                     store_->focused() ? store_->focused()->toString(QUuid::WithoutBraces).left(8)
@@ -253,7 +281,13 @@ void CockpitCardView::refreshTerminal() {
     terminalStack_->addWidget(host_);
     schedule(Part::lookPart);
   }
-  terminalStack_->setCurrentWidget(floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_);
+  const bool missing = session_->cliMissing() && session_->state().kind == CockpitSession::State::Kind::exited;
+  if (missing) {
+    cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
+    cliMissing_->setFontSize(store_->terminalFontSize());
+  }
+  QWidget* shown = floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_;
+  terminalStack_->setCurrentWidget(missing ? cliMissing_ : shown);
   sendSelection_->setVisible(session_->hasSelection() && !session_->parentSessionId());
   placeOverlays();
 }

@@ -7,6 +7,7 @@
 // parts, coalesced to one pass per turn of the event loop.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -24,7 +25,10 @@ class TerminalDrawerStrip;
 class TerminalFloatedPlaceholder;
 class TerminalHost;
 
+class AgentCliMissingPanel;
 class CardApplyConfirmation;
+class CardGuardConfirmation;
+class CardScratchpad;
 
 class CockpitCardView : public QWidget {
   Q_OBJECT
@@ -83,6 +87,12 @@ class CockpitCardView : public QWidget {
   // The restart that makes changed vaults or model take effect, asked while the store's apply
   // prompt names this card.
   CardApplyConfirmation* applyConfirmation() const { return applyConfirmation_; }
+  // The question before a supervised card's held submit goes out.
+  CardGuardConfirmation* guardConfirmation() const { return guardConfirmation_; }
+  // The note and capture sheets the terminal's menu opens.
+  CardScratchpad* scratchpad() const { return scratchpad_; }
+  // Shown in the terminal area while the agent program could not be found.
+  AgentCliMissingPanel* cliMissingPanel() const { return cliMissing_; }
 
   bool supervised() const;
   bool cold() const { return cold_; }
@@ -110,13 +120,29 @@ class CockpitCardView : public QWidget {
   void placeOverlays();
   void paintGlow(QPainter& painter, const QRectF& panel);
 
+  // What the frame, the chrome and the terminal's decoration are drawn from.
+  struct Look {
+    bool supervised = false;
+    bool cold = false;
+    bool working = false;
+    bool dimmed = false;
+    bool dropHovering = false;
+    bool keyboardSelection = false;
+    bool decisionPending = false;
+    std::optional<QColor> group;
+    const QWidget* terminal = nullptr;  // a new terminal view takes the decoration afresh
+    bool operator==(const Look&) const = default;
+  };
+
   QPointer<CockpitSession> session_;
   QPointer<CockpitStore> store_;
+  std::optional<Look> look_;
   CockpitCardHeader* header_ = nullptr;
   QWidget* terminalArea_ = nullptr;
   QStackedLayout* terminalStack_ = nullptr;
   TerminalHost* host_ = nullptr;
   TerminalFloatedPlaceholder* placeholder_ = nullptr;
+  AgentCliMissingPanel* cliMissing_ = nullptr;
   QPushButton* sendSelection_ = nullptr;
   QWidget* pendingOverlay_ = nullptr;
   CockpitCardFooter* footer_ = nullptr;
@@ -125,6 +151,8 @@ class CockpitCardView : public QWidget {
   SessionTerminalDrawer* drawer_ = nullptr;
   QPointer<QWidget> dialog_;
   CardApplyConfirmation* applyConfirmation_ = nullptr;
+  CardGuardConfirmation* guardConfirmation_ = nullptr;
+  CardScratchpad* scratchpad_ = nullptr;
   std::optional<double> width_;
   std::optional<double> height_;
   bool isDropTarget_ = false;

@@ -132,7 +132,8 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
   ASSERT_TRUE(agent && waitForAgent(*agent));
   ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(store->resolved().contains(agent->id()));
-  EXPECT_TRUE(writtenSlots().at(0).toObject().contains("resume"));
+  const QString session = writtenSlots().at(0).toObject().value("resume").toString();
+  EXPECT_FALSE(session.isEmpty());
   const quint64 paired = cockpitInode();
 
   agent->terminal()->send(QByteArrayView("/exit 0\r"));
@@ -141,7 +142,8 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
   EXPECT_TRUE(store->resolved().isEmpty());
   const quint64 unpaired = cockpitInode();
   EXPECT_NE(unpaired, paired);
-  EXPECT_FALSE(writtenSlots().at(0).toObject().contains("resume"));
+  EXPECT_EQ(writtenSlots().at(0).toObject().value("resume").toString(), session)
+      << "the ended card keeps its conversation";
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(cockpitInode(), unpaired);
 }

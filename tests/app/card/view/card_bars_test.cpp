@@ -1,5 +1,7 @@
 // The cache bar and its explainer, and the context bar and its detail, with an injected clock.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QHoverEvent>
 #include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "card/view/cache_bar_view.h"
 #include "card/view/context_bar_view.h"
 #include "kit/theme.h"
+#include "navigation/navigator_hint_center.h"
 #include "support/test_env.h"
 
 namespace {
@@ -163,4 +166,30 @@ TEST_F(CardBarsTest, TheContextBarColoursAndDetailsItsWindow) {
   EXPECT_FALSE(empty.detail()) << "a window of 0 opens no popover";
   QTest::mouseClick(&empty, Qt::LeftButton);
   EXPECT_FALSE(empty.detailPopup());
+}
+
+TEST_F(CardBarsTest, AContextBarWithAHintIdReportsItsHoverToTheHintCentre) {
+  using Usage = CockpitSession::ContextUsage;
+  ContextBarView bar({Usage{50000, 200000}, 0, 0, {}, std::nullopt}, QSize(48, 5), QStringLiteral("row-7"));
+  bar.show();
+  NavigatorHintCenter& hints = NavigatorHintCenter::shared();
+  QHoverEvent enter(QEvent::HoverEnter, QPointF(10, 2), QPointF(10, 2), QPointF(-1, -1));
+  QApplication::sendEvent(&bar, &enter);
+  ASSERT_EQ(hints.armedId(), std::optional<QString>(QStringLiteral("ctx:row-7")));
+  EXPECT_EQ(hints.armedPriority(), 10) << "a control's hint, above its row's";
+  ASSERT_TRUE(hints.pending());
+  EXPECT_EQ(hints.pending()->text, QStringLiteral("How full the context window is; click for details"));
+  EXPECT_TRUE(hints.opening());
+  QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(10, 2));
+  QApplication::sendEvent(&bar, &leave);
+  EXPECT_FALSE(hints.opening()) << "left before its bubble opened: it never opens";
+  hints.hideNow();
+  const std::optional<QString> before = hints.armedId();
+
+  // Without a hint id the bar reports nothing.
+  ContextBarView plain({Usage{50000, 200000}, 0, 0, {}, std::nullopt}, QSize(48, 5));
+  plain.show();
+  QApplication::sendEvent(&plain, &enter);
+  EXPECT_EQ(hints.armedId(), before);
+  EXPECT_FALSE(hints.opening());
 }

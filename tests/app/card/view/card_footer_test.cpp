@@ -21,6 +21,7 @@
 #include "support/test_env.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/repo_identity.h"
+#include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
 
 namespace {
@@ -278,4 +279,53 @@ TEST_F(CardFooterTest, OddSamplesAndLongTextsKeepTheCardInItsCell) {
   EXPECT_FALSE(card.shownName().contains(QChar(0x202E)));
   EXPECT_TRUE(card.shownName().endsWith(QStringLiteral("evil<i>x</i>")));
   EXPECT_EQ(card.size(), QSize(412, 272));
+}
+
+TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplyingVaults) {
+  const QString cwd = folder(QStringLiteral("shared"));
+  AppWorkspace workspace;
+  workspace.id = QStringLiteral("W1");
+  workspace.name = QStringLiteral("Work");
+  for (const auto& [id, name] : {std::pair{"P1", "Beta"}, std::pair{"P2", "Alpha"}}) {
+    WorkspaceProject project;
+    project.id = QString::fromLatin1(id);
+    project.name = QString::fromLatin1(name);
+    project.repoRoot = cwd;
+    project.isFolderOnly = true;
+    workspace.projects << project;
+  }
+  WorkspaceStore::shared().setWorkspaces({workspace});
+  auto store = makeStore();
+  CockpitSession* shell = store->openCardIn(cwd, CockpitPrefs::Program::shell);
+  ASSERT_TRUE(shell);
+  CockpitCardView card(shell, store.get());
+  card.flush();
+  const CardBadge* project = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
+  ASSERT_TRUE(project);
+  EXPECT_EQ(project->symbol, QStringLiteral("questionmark.key.filled"));
+  EXPECT_EQ(project->text, QStringLiteral("project?"));
+  EXPECT_EQ(project->help, QStringLiteral("This folder matches several projects (Beta, Alpha); their vaults were not applied"));
+
+  // Two teams listing the folder as well: the team question comes first.
+  WorkGroup first;
+  first.id = QStringLiteral("red-team");
+  first.name = QStringLiteral("Red");
+  first.workspaces = {cwd};
+  WorkGroup second = first;
+  second.id = QStringLiteral("blue-team");
+  second.name = QStringLiteral("Blue");
+  WorkGroupStore::shared().setGroups({first, second});
+  card.flush();
+  const CardBadge* team = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
+  ASSERT_TRUE(team);
+  EXPECT_EQ(team->text, QStringLiteral("team?"));
+  EXPECT_EQ(team->help, QStringLiteral("This folder belongs to several teams (red-team, blue-team); their vaults were not applied"));
+
+  // One team only: no team question; the projects' one is back.
+  WorkGroupStore::shared().setGroups({first});
+  card.flush();
+  const CardBadge* after = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->text, QStringLiteral("project?"));
+  WorkspaceStore::shared().setWorkspaces({});
 }

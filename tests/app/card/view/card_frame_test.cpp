@@ -183,11 +183,7 @@ TEST_F(CardFrameTest, AWorkingCardGlowsGreenInItsMargin) {
 
 TEST_F(CardFrameTest, SupervisedCardsTakeWarmAndColdSurfaces) {
   auto store = makeStore();
-  CockpitSession::Creation creation;
-  creation.cwd = folder(QStringLiteral("supervised"));
-  creation.name = QStringLiteral("supervised");
-  creation.ambrel = AmbrelConfig::standard();
-  CockpitSession session(creation);
+  CockpitSession session(supervisedCreation(QStringLiteral("supervised")));
   CockpitCardView card(&session, store.get());
   card.resize(520, 360);
   card.show();

@@ -9,6 +9,7 @@
 #include "card/cockpit_session.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "support/test_env.h"
+#include "tendrel/ambrel_config.h"
 
 void CardViewFixture::SetUp() {
   for (const char* left : {"/.ambrel", "/.fake-claude", "/w"}) QDir(testenv::home() + QLatin1String(left)).removeRecursively();
@@ -51,6 +52,14 @@ QString CardViewFixture::folder(const QString& name) {
   const QString path = testenv::home() + QStringLiteral("/w/") + name;
   QDir().mkpath(path);
   return path;
+}
+
+CockpitSession::Creation CardViewFixture::supervisedCreation(const QString& name) {
+  CockpitSession::Creation creation;
+  creation.cwd = folder(name);
+  creation.name = name;
+  creation.ambrel = AmbrelConfig::standard();
+  return creation;
 }
 
 QJsonArray CardViewFixture::writtenSlots() {

@@ -46,6 +46,8 @@ class CardViewFixture : public CardFixture {
   // A live session for the card, with a socket file at `socket` when given.
   static LiveSession liveFor(const CockpitSession& card, const QString& name, const QString& socket = {});
   static QString folder(const QString& name);
+  // A supervised agent card (the standard configuration) in folder `name`, not started.
+  static CockpitSession::Creation supervisedCreation(const QString& name);
   // One tick of the store, finished.
   static bool tick(CockpitStore& store);
   // The fake agent of a started card is up and reading its terminal.

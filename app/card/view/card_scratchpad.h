@@ -1,0 +1,34 @@
+// A card's way into its scratchpad note: the note sheet opened from the terminal's menu, and the
+// capture sheet that files selected terminal text into the note. Both make sure the card has a
+// note first (the store mints and keeps one on first use). One sheet of each at a time.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class CockpitSession;
+class CockpitStore;
+class ScratchpadCaptureSheet;
+class ScratchpadSheet;
+class QWidget;
+
+class CardScratchpad : public QObject {
+  Q_OBJECT
+ public:
+  CardScratchpad(CockpitSession* session, CockpitStore* store, QWidget* card);
+
+  // "Scratchpad Open": the note sheet.
+  void openNotes();
+  // "Scratchpad Add Note": the capture sheet for `text`; nothing for blank text.
+  void capture(const QString& text);
+
+  ScratchpadSheet* sheet() const;
+  ScratchpadCaptureSheet* captureSheet() const;
+
+ private:
+  QPointer<CockpitSession> session_;
+  QPointer<CockpitStore> store_;
+  QPointer<QWidget> card_;
+  QPointer<ScratchpadSheet> sheet_;
+  QPointer<ScratchpadCaptureSheet> capture_;
+};

@@ -1,0 +1,5 @@
+# The real grid's desktop test runs the cockpit window as a client of a private desktop, built
+# into the executables' folder where testenv::binary finds it.
+add_executable(card_grid_client "${CMAKE_CURRENT_LIST_DIR}/card_grid_client/main.cpp")
+target_link_libraries(card_grid_client PRIVATE ambrel_core ambrel_options)
+add_dependencies(${exe} card_grid_client)
