@@ -60,12 +60,12 @@ std::pair<int, qsizetype> indentation(QStringView line) {
 }
 
 // White space without the line breaks.
-bool isBlank(QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x2029) && c != u'\v' && c != u'\f' && c != QChar(0x85); }
+bool isInlineBlank(QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x2029) && c != u'\v' && c != u'\f' && c != QChar(0x85); }
 
 QStringView withoutOuterBlanks(QStringView line) {
   qsizetype start = 0, end = line.size();
-  while (start < end && isBlank(line[start])) ++start;
-  while (end > start && isBlank(line[end - 1])) --end;
+  while (start < end && isInlineBlank(line[start])) ++start;
+  while (end > start && isInlineBlank(line[end - 1])) --end;
   return line.sliced(start, end - start);
 }
 

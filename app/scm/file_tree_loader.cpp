@@ -1,49 +1,18 @@
 #include "scm/file_tree_loader.h"
 
-#include <QMutex>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "groups/file_noise.h"
 #include "kit/name_order.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 
 namespace FileTreeLoader {
 
-namespace {
-
-QMutex& noiseRuleMutex() {
-  static QMutex mutex;
-  return mutex;
-}
-
-NoiseRule& installedNoiseRule() {
-  static NoiseRule rule;
-  return rule;
-}
-
-bool hasGitComponent(const QString& path) {
-  return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).contains(QStringLiteral(".git"));
-}
-
-}  // namespace
-
-void setNoiseRule(NoiseRule rule) {
-  QMutexLocker lock(&noiseRuleMutex());
-  installedNoiseRule() = std::move(rule);
-}
-
-bool isNoise(const QString& path) {
-  NoiseRule rule;
-  {
-    QMutexLocker lock(&noiseRuleMutex());
-    rule = installedNoiseRule();
-  }
-  return rule ? rule(path) : hasGitComponent(path);
-}
+bool isNoise(const QString& path) { return FileNoise::isNoise(path); }
 
 QList<FileTreeEntry> children(const QString& dir, bool showDotfiles) {
   QList<FileTreeEntry> entries;

@@ -6,17 +6,13 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "scm/file_tree_entry.h"
 
 namespace FileTreeLoader {
 
-// What counts as noise. Until the shared noise rule of the work groups lands, the default
-// leaves out only paths with a ".git" component.
-using NoiseRule = std::function<bool(const QString& path)>;
-void setNoiseRule(NoiseRule rule);
+// What counts as noise: the work groups' rule, so the tree hides what conflict detection ignores.
 bool isNoise(const QString& path);
 
 // Empty when the folder cannot be listed.

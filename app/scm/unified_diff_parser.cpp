@@ -81,7 +81,7 @@ std::optional<QString> samePathOfGitHeader(QStringView halves) {
   return x.toString();
 }
 
-bool isBlank(QStringView piece) {
+bool isBlankPiece(QStringView piece) {
   for (QChar c : piece)
     if (!c.isSpace()) return false;
   return true;
@@ -122,7 +122,7 @@ QList<DiffFileSection> splitIntoFiles(const QString& text) {
     const qsizetype separator = text.indexOf(kHeaderSeparator, start);
     const QStringView body = QStringView(text).mid(start, separator < 0 ? text.size() - start : separator - start);
     const QString piece = number == 0 ? body.toString() : kGitHeader + body.toString();
-    if (!isBlank(piece)) {
+    if (!isBlankPiece(piece)) {
       const QString name = sectionPath(piece).value_or(QStringLiteral("file-") + QString::number(number));
       sections.append(DiffFileSection{name, name, linesOf(piece)});
     }

@@ -37,7 +37,7 @@ TEST(FileTreeLoader, ListsFoldersFirstInNameOrderWithoutHiddenNoiseOrDanglingLin
   const QByteArray at = NativeName::encode(dir) + '/';
   for (const QByteArray& name : {QByteArray("b.txt"), QByteArray("a.txt"), QByteArray(".env"), QByteArray("caf\xe9.txt"),
                                 QByteArray("B/x"), QByteArray("A/x"), QByteArray(".git/HEAD"), QByteArray("Readme"),
-                                QByteArray("README")})
+                                QByteArray("README"), QByteArray("node_modules/m.js"), QByteArray("package-lock.json")})
     scmtest::writeBytes(at + name, "x");
   ASSERT_EQ(::symlink((at + "A").constData(), (at + "linkdir").constData()), 0);
   ASSERT_EQ(::symlink((at + "nowhere").constData(), (at + "dangling").constData()), 0);
@@ -51,6 +51,8 @@ TEST(FileTreeLoader, ListsFoldersFirstInNameOrderWithoutHiddenNoiseOrDanglingLin
   const QStringList shown = namesOf(FileTreeLoader::children(dir, true));
   EXPECT_TRUE(shown.contains(QStringLiteral(".env")));
   EXPECT_FALSE(shown.contains(QStringLiteral(".git")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("node_modules")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("package-lock.json")));
   EXPECT_EQ(FileTreeLoader::children(dir + QStringLiteral("/missing"), true), QList<FileTreeEntry>{});
 
   EXPECT_EQ(FileTreeLoader::relativePath(dir, dir), QStringLiteral("."));
