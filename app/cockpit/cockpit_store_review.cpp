@@ -25,9 +25,9 @@ QString printable(const QString& text) {
 }
 
 QStringList reviewFiles(const EditExtractor::RecentWork& work, const QString& cwd) {
-  QStringList files;
-  for (const EditExtractor::Change& change : work.changes)
-    if (!files.contains(change.file)) files.append(change.file);
+  // Every file the session edited or wrote whole, once, in order of first appearance: a file
+  // written whole with Write yields no change but is still work to review.
+  QStringList files = work.files;
   if (files.size() > kReviewFiles) files = files.mid(files.size() - kReviewFiles);
   // Only a leading folder is taken off: a path that names the folder again further on keeps it.
   const QString prefix = cwd + QLatin1Char('/');
