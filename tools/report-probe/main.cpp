@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   const DateInterval range = filters.range(now);
   const ActivityEvents events = ActivityLog().events(range.start, range.end);
   UsageLogScanner scanner;
+  scanner.scan(std::nullopt);
   const QDateTime since = probeUtc(range.start);
   const UsageAggregates aggregates = scanner.aggregates(since, 100'000);
   qint64 hits = 0;
