@@ -21,7 +21,8 @@ struct DayTable {
   DayTable(const DateInterval& range, const ReportCalendar& calendar) {
     QDate date = calendar.date(range.start);
     double start = calendar.startOfDay(date);
-    for (int n = 0; n < kMaxCalendarDays && start <= range.end; ++n) {
+    // A range start no calendar date holds (far outside the zone's years) gives no days.
+    for (int n = 0; n < kMaxCalendarDays && date.isValid() && start <= range.end; ++n) {
       dates.push_back(date);
       starts.push_back(start);
       date = date.addDays(1);

@@ -259,6 +259,24 @@ TEST(ReportBuilder, TheSameInputGivesEqualSnapshotsAlsoOnFourThreadsAtOnce) {
   for (std::future<ReportSnapshot>& run : runs) EXPECT_EQ(run.get(), first);
 }
 
+TEST(ReportBuilder, BadInputStillGivesSegmentsOfPositiveLengthInsideTheRange) {
+  ReportInput input = week();
+  const double wed = utc(2025, 3, 12, 10);
+  input.lines = {phase(1e300, "S1", "working"), phase(-4e9, "S1", "handoff"), gap(wed + 10, wed - 10),
+                 R"({"v":1,"k":"zz","at":5})", R"({"v":1,"k":"p","at":"x","sid":"S7"})", ended(wed, "S1"),
+                 decision(-1e12, "S2", true), heartbeat(1e300)};
+  for (int i = 0; i < 100'000; ++i) input.lines << phase(wed, i % 2 ? "S3" : "S4", i % 3 ? "working" : "unknown");
+  SessionSummary backwards = summary("S5", wed + 600, wed, 2, 0.5);
+  input.summaries = {backwards};
+  const ReportSnapshot s = input.build(kLater);
+  const auto inside = [](double from, double to) { return to > from && from >= kMonday && to <= kNextMonday; };
+  for (const ActivitySegment& segment : s.segments) EXPECT_TRUE(inside(segment.start, segment.end));
+  for (const ReportDay& day : s.days)
+    for (const ActivitySegment& segment : day.segments) EXPECT_TRUE(inside(segment.start, segment.end));
+  EXPECT_GT(s.totals.agentHours, 0);
+  EXPECT_LE(s.totals.wallWorking, s.totals.agentHours);
+}
+
 TEST(ReportModel, IdentitiesPrintSecondsInTheirShortestFormWithAPoint) {
   EXPECT_EQ((DecisionBlock{"S1", std::nullopt, 1741790400, 1741790460}.id()), "S1|1741790400.0");
   EXPECT_EQ((ReportBlock{ReportBlock::Timeline{}}.id()), "timeline-0.0");
