@@ -4,16 +4,6 @@
 # AMBREL_MOC_CACHE when set; AMBREL_CACHE_MOC=OFF runs moc directly.
 option(AMBREL_CACHE_MOC "Run moc through a cache shared by the clones of the tree" ON)
 
-function(_ambrel_moc_targets_below dir out_var)
-  get_directory_property(_targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
-  get_directory_property(_subdirs DIRECTORY "${dir}" SUBDIRECTORIES)
-  foreach(_subdir ${_subdirs})
-    _ambrel_moc_targets_below("${_subdir}" _below)
-    list(APPEND _targets ${_below})
-  endforeach()
-  set(${out_var} ${_targets} PARENT_SCOPE)
-endfunction()
-
 function(ambrel_cache_moc_of_all_targets)
   if(NOT AMBREL_CACHE_MOC OR NOT TARGET Qt6::moc)
     return()
@@ -47,7 +37,7 @@ function(ambrel_cache_moc_of_all_targets)
        @ONLY)
   file(CHMOD "${_launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  _ambrel_moc_targets_below("${PROJECT_SOURCE_DIR}" _targets)
+  ambrel_targets_below("${PROJECT_SOURCE_DIR}" _targets)
   foreach(_target ${_targets})
     get_target_property(_automoc ${_target} AUTOMOC)
     if(_automoc)
