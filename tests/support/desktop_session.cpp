@@ -111,6 +111,21 @@ QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
   return id;
 }
 
+QString DesktopSession::describe() const {
+  const auto runs = [](const std::unique_ptr<QProcess>& p) { return p && p->state() != QProcess::NotRunning; };
+  QStringList lines{QStringLiteral("Xvfb %1, openbox %2").arg(runs(xvfb_) ? "runs" : "ended", runs(wm_) ? "runs" : "ended")};
+  for (const auto& p : launched_)
+    if (!runs(p))
+      lines << QStringLiteral("%1 ended (%2): %3")
+                   .arg(p->program())
+                   .arg(p->exitCode())
+                   .arg(QString::fromUtf8(p->readAllStandardError()).trimmed());
+  const QStringList windows = run("xdotool", {"search", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+  for (const QString& window : windows)
+    lines << QStringLiteral("window %1 \"%2\"").arg(window, run("xdotool", {"getwindowname", window}));
+  return lines.join('\n');
+}
+
 std::optional<QRect> DesktopSession::geometry(const QString& window) const {
   const QStringList lines = run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n');
   QMap<QString, int> values;

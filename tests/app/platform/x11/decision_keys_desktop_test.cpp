@@ -28,9 +28,7 @@ class DecisionKeysDesktopTest : public ::testing::Test {
                                 return env;
                               }());
     const QString window = desktop.findWindow(QStringLiteral("key recorder"));
-    ASSERT_FALSE(window.isEmpty()) << (recorder->state() == QProcess::NotRunning
-                                           ? "the recorder ended: " + recorder->readAllStandardError().toStdString()
-                                           : std::string("the recorder runs without a window"));
+    ASSERT_FALSE(window.isEmpty()) << desktop.describe().toStdString();
     desktop.run("xdotool", {"windowactivate", "--sync", window});
     layer = std::make_unique<X11KeyInputLayer>(desktop.display());
     keys = std::make_unique<DecisionKeyInterceptor>(layer.get(), [this] { return seconds.elapsed() / 1000.0; });
