@@ -140,6 +140,8 @@ TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
+  // The start counts as a tick: on a busy machine the block may begin before the first one.
+  ticks.append(QDateTime::currentMSecsSinceEpoch());
   ticker.start(10);
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());
