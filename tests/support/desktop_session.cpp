@@ -1,5 +1,6 @@
 #include "support/desktop_session.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -102,9 +103,19 @@ QProcess* DesktopSession::launch(const QString& program, const QStringList& argu
 
 QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
   QString id;
+  // On a busy machine openbox has been seen to leave a new client's window unmapped for a minute
+  // (the window there, by its title, but not viewable); after a while without a visible one, such
+  // a window is asked to map again, every few seconds.
+  QElapsedTimer sinceMapAsked;
+  sinceMapAsked.start();
   testenv::waitUntil(
       [&] {
         id = run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
+        if (id.isEmpty() && sinceMapAsked.elapsed() > 5000) {
+          for (const QString& hidden : run("xdotool", {"search", "--name", name}).split('\n', Qt::SkipEmptyParts))
+            run("xdotool", {"windowmap", hidden});
+          sinceMapAsked.restart();
+        }
         return !id.isEmpty();
       },
       std::chrono::milliseconds(timeoutMs));
@@ -122,7 +133,9 @@ QString DesktopSession::describe() const {
                    .arg(QString::fromUtf8(p->readAllStandardError()).trimmed());
   const QStringList windows = run("xdotool", {"search", "--name", "."}).split('\n', Qt::SkipEmptyParts);
   for (const QString& window : windows)
-    lines << QStringLiteral("window %1 \"%2\"").arg(window, run("xdotool", {"getwindowname", window}));
+    lines << QStringLiteral("window %1 \"%2\" %3")
+                 .arg(window, run("xdotool", {"getwindowname", window}),
+                      run("xwininfo", {"-id", window}).section(QStringLiteral("Map State: "), 1).section('\n', 0, 0));
   return lines.join('\n');
 }
 
