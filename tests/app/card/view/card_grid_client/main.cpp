@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   store.newShell();
   store.newSession(AmbrelConfig::off());
   WindowWatch watch;
-  controller.show(&watch, true);
+  controller.show(nullptr, nullptr, &watch, true);
   QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;
   QObject::connect(&commands, &QSocketNotifier::activated, [&] {
