@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "app/vault/vault_store_fixture.h"
+#include "app/vault/view/main_thread_stall.h"
 #include "kit/background_call.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
@@ -168,22 +169,6 @@ TEST_F(VaultSheetsTest, ExportFailuresAndCancelledChooser) {
   EXPECT_FALSE(QFile::exists(*chooser.path));
 }
 
-// The longest gap between ticks of a 10 ms timer over `span` ms of the event loop.
-qint64 longestTickGap(int span) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start(10);
-  QTest::qWait(span);
-  return longest;
-}
-
 QByteArray exported(const EnvVault& vault, const QString& passphrase) {
   return std::get<QByteArray>(EnvVaultPortable::exportVault(vault, passphrase));
 }
@@ -256,7 +241,7 @@ TEST_F(VaultSheetsTest, SlowDerivationStaysOffTheMainThreadAndCancelImportsNothi
   const QByteArray file = R"({"v":1,"kdf":"PBKDF2-HMAC-SHA256","rounds":10000000,"salt":")" + salt.toBase64() +
                           R"(","box":")" + box.toBase64() + R"("})";
   const qsizetype before = store.vaults().size();
-  const qint64 reference = longestTickGap(1000);
+  const qint64 reference = longestTickGapOver(1000);
   bool called = false;
   auto* sheet = new EnvVaultOpenSheet(store, "slow.zbvault", file, [&](const EnvVault&) { called = true; });
   sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -267,7 +252,7 @@ TEST_F(VaultSheetsTest, SlowDerivationStaysOffTheMainThreadAndCancelImportsNothi
   EXPECT_TRUE(sheet->isBusy());
   EXPECT_FALSE(sheet->passphraseField()->isEnabled());
 
-  const qint64 during = longestTickGap(1000);
+  const qint64 during = longestTickGapOver(1000);
   EXPECT_LT(during, 100 + reference) << "idle reference " << reference << " ms";
   QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 10000));

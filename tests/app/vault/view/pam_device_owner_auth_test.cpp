@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/vault/view/main_thread_stall.h"
 #include "kit/widgets/password_dialog.h"
 #include "support/test_env.h"
 #include "vault/view/pam_device_owner_auth.h"
@@ -109,27 +110,8 @@ TEST(PamDeviceOwnerAuthTest, DenyingServiceFails) {
   EXPECT_EQ(attempt.success, false);
 }
 
-// The longest gap between ticks of a 10 ms timer until `done` holds.
-qint64 longestGap(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 at = clock.elapsed();
-    longest = std::max(longest, at - last);
-    last = at;
-  });
-  tick.start(10);
-  EXPECT_TRUE(QTest::qWaitFor(done, 60000));
-  return longest;
-}
-
 TEST(PamDeviceOwnerAuthTest, SlowCheckLeavesTheMainThreadFree) {
-  QElapsedTimer idle;
-  idle.start();
-  const qint64 reference = longestGap([&] { return idle.elapsed() > 2000; });
+  const qint64 reference = longestTickGapOver(2000);
 
   PamDeviceOwnerAuth auth(PamPasswordCheck(QStringLiteral("ambrel"), checkingFolder(2)));
   Attempt attempt;
@@ -138,8 +120,9 @@ TEST(PamDeviceOwnerAuthTest, SlowCheckLeavesTheMainThreadFree) {
   type(dialog, "correct horse");
   EXPECT_TRUE(dialog->isChecking());
   EXPECT_FALSE(dialog->okButton()->isEnabled());
-  const qint64 during = longestGap([&] { return attempt.success.has_value(); });
+  const qint64 during = longestTickGap([&] { return attempt.success.has_value(); });
   EXPECT_EQ(attempt.success, true);
+  ASSERT_GE(during, 0);
   EXPECT_LT(during, 100 + reference) << "idle reference " << reference << " ms";
 }
 
