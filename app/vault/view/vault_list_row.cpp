@@ -9,6 +9,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "vault/view/vault_sheet_parts.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ QString kindMark(const std::optional<VaultKind>& kind) {
 }
 
 QLabel* rowLabel(QWidget* parent, int pointSize, const QColor& color) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  QFont font = label->font();
-  font.setPointSize(pointSize);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
+  QLabel* label = VaultSheetParts::label(QString(), pointSize, color, parent);
+  label->setWordWrap(false);
   return label;
 }
 

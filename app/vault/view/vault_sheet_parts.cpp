@@ -11,22 +11,19 @@
 #include "kit/theme.h"
 
 namespace VaultSheetParts {
-namespace {
 
-QLabel* sheetLabel(const QString& text, int pointSize, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
+QLabel* label(const QString& text, int pointSize, const QColor& color, QWidget* parent) {
+  auto* made = new QLabel(text, parent);
+  made->setTextFormat(Qt::PlainText);
+  made->setWordWrap(true);
+  QFont font = made->font();
   font.setPointSize(pointSize);
-  label->setFont(font);
-  QPalette palette = label->palette();
+  made->setFont(font);
+  QPalette palette = made->palette();
   palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-  return label;
+  made->setPalette(palette);
+  return made;
 }
-
-}  // namespace
 
 QBoxLayout* column(QDialog* sheet) {
   QPalette palette = sheet->palette();
@@ -40,17 +37,17 @@ QBoxLayout* column(QDialog* sheet) {
 }
 
 QLabel* title(const QString& text, QWidget* parent) {
-  QLabel* label = sheetLabel(text, 14, Theme::Colors::textPrimary(), parent);
+  QLabel* label = VaultSheetParts::label(text, 14, Theme::Colors::textPrimary(), parent);
   QFont font = label->font();
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
   return label;
 }
 
-QLabel* note(const QString& text, QWidget* parent) { return sheetLabel(text, 10, Theme::Colors::textTertiary(), parent); }
+QLabel* note(const QString& text, QWidget* parent) { return VaultSheetParts::label(text, 10, Theme::Colors::textTertiary(), parent); }
 
 QWidget* fileRow(const QString& fileName, QWidget* parent) {
-  QLabel* label = sheetLabel(fileName, 10, Theme::Colors::textSecondary(), parent);
+  QLabel* label = VaultSheetParts::label(fileName, 10, Theme::Colors::textSecondary(), parent);
   label->setWordWrap(false);
   label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   label->setObjectName(QStringLiteral("fileName"));
@@ -65,7 +62,7 @@ QLineEdit* secureField(const QString& placeholder, QWidget* parent) {
 }
 
 QLabel* errorLabel(QWidget* parent) {
-  QLabel* label = sheetLabel(QString(), 11, Theme::Colors::deny(), parent);
+  QLabel* label = VaultSheetParts::label(QString(), 11, Theme::Colors::deny(), parent);
   label->setObjectName(QStringLiteral("sheetError"));
   label->hide();
   return label;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QColor;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,8 @@ class QWidget;
 
 namespace VaultSheetParts {
 
+// A plain-text, word-wrapped label of the given size and colour.
+QLabel* label(const QString& text, int pointSize, const QColor& color, QWidget* parent);
 QBoxLayout* column(QDialog* sheet);
 QLabel* title(const QString& text, QWidget* parent);
 QLabel* note(const QString& text, QWidget* parent);
