@@ -8,15 +8,19 @@ deps:
 	@scripts/install-deps.sh
 	@scripts/install-npm-deps.sh
 
-build-test: deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/test -j $(JOBS)
+BUILD_TEST = cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON $(CMAKE_FLAGS) \
+	&& cmake --build build/test -j $(JOBS)
 
-# Builds and runs every test. The build's duration is printed before the tests start, and ctest's
-# own closing lines (its "Total Test time") stay the last lines of the output.
+build-test: deps
+	$(BUILD_TEST)
+
+# Builds and runs every test. The build's duration (the packages' check excluded, which runs once)
+# is printed before the tests start, and ctest's own closing lines (its "Total Test time") stay
+# the last lines of the output.
 test: deps
 	@start=$$(date +%s); \
-	$(MAKE) --no-print-directory build-test || exit $$?; \
+	echo '$(BUILD_TEST)'; \
+	$(BUILD_TEST) || exit $$?; \
 	echo "make test: build took $$(( $$(date +%s) - start )) s"
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 

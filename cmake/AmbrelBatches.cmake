@@ -108,17 +108,6 @@ function(ambrel_batch_target target shared_sources)
   endwhile()
 endfunction()
 
-# The targets defined in a folder and all folders below it.
-function(_ambrel_targets_below dir out_var)
-  get_directory_property(_targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
-  get_directory_property(_subdirs DIRECTORY "${dir}" SUBDIRECTORIES)
-  foreach(_subdir ${_subdirs})
-    _ambrel_targets_below("${_subdir}" _below)
-    list(APPEND _targets ${_below})
-  endforeach()
-  set(${out_var} ${_targets} PARENT_SCOPE)
-endfunction()
-
 # The sources (absolute paths) that more than one of the targets compiles.
 function(_ambrel_shared_sources targets out_var)
   set(_seen "")
@@ -137,7 +126,7 @@ function(_ambrel_shared_sources targets out_var)
 endfunction()
 
 function(ambrel_batch_all_targets)
-  _ambrel_targets_below("${PROJECT_SOURCE_DIR}" _targets)
+  ambrel_targets_below("${PROJECT_SOURCE_DIR}" _targets)
   _ambrel_shared_sources("${_targets}" _shared)
   foreach(_target ${_targets})
     ambrel_batch_target(${_target} "${_shared}")

@@ -1,6 +1,17 @@
 # What keeps the build fast as the tree grows: batches (a unity build), a shared app library where
 # tests link it, the mold linker when installed.
 
+# The targets defined in a folder and all folders below it (for the calls deferred to the end).
+function(ambrel_targets_below dir out_var)
+  get_directory_property(_targets DIRECTORY "${dir}" BUILDSYSTEM_TARGETS)
+  get_directory_property(_subdirs DIRECTORY "${dir}" SUBDIRECTORIES)
+  foreach(_subdir ${_subdirs})
+    ambrel_targets_below("${_subdir}" _below)
+    list(APPEND _targets ${_below})
+  endforeach()
+  set(${out_var} ${_targets} PARENT_SCOPE)
+endfunction()
+
 # Sources are compiled in batches of this many files. A name local to one file (anonymous
 # namespace, static) must therefore be unique among the files of its target.
 option(AMBREL_UNITY "Compile sources in batches" ON)

@@ -8,6 +8,7 @@
 #   their macros or time macros), include_file_mtime/ctime (the .gch and moc outputs are written
 #   just before the files that use them), and -fpch-preprocess so that a lookup by the
 #   preprocessed text sees the .gch instead of failing;
+# - the inode cache keeps the hashes of included files between compilations (a hit costs far less);
 # - a .gch is removed before it is made anew (see ccache-launch.sh), so that its own key, and with
 #   it the .gch every other file's key depends on, is the same in every folder.
 # cmake/ccache-launch.sh sets ccache's configuration and runs it.

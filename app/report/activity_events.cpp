@@ -11,6 +11,19 @@ ActivityEvent ActivityEvents::at(qsizetype i) const {
   return event;
 }
 
+std::optional<double> ActivityEvents::moment(qsizetype i) const {
+  const Block& block = *data_->blocks[static_cast<std::size_t>(i >> kBlockShift)];
+  const qsizetype slot = i & (kBlockRows - 1);
+  const quint32 shape = block.shape[slot];
+  if (shape & kTakesAt) return block.at[slot];
+  return data_->shapes[shape].moment();
+}
+
+const QString& ActivityEvents::rawKind(qsizetype i) const {
+  const Block& block = *data_->blocks[static_cast<std::size_t>(i >> kBlockShift)];
+  return data_->shapes[block.shape[i & (kBlockRows - 1)] & ~kTakesAt].rawKind;
+}
+
 QList<ActivityEvent> ActivityEvents::toList() const {
   QList<ActivityEvent> list;
   list.reserve(count_);

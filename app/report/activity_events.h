@@ -56,6 +56,9 @@ class ActivityEvents {
   // The record at `i` (0 <= i < size()), built from its shape.
   ActivityEvent at(qsizetype i) const;
   ActivityEvent operator[](qsizetype i) const { return at(i); }
+  // The record's `at`, else its `from`, and its kind text, read without building the record.
+  std::optional<double> moment(qsizetype i) const;
+  const QString& rawKind(qsizetype i) const;
   ActivityEvent first() const { return at(0); }
   ActivityEvent last() const { return at(count_ - 1); }
   const_iterator begin() const { return {this, 0}; }

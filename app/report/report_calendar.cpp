@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 #include "kit/ui_language.h"
@@ -24,7 +25,30 @@ QDate ReportCalendar::date(double moment) const {
   return QDateTime::fromMSecsSinceEpoch(std::llround(moment * 1000.0), zone).date();
 }
 
-double ReportCalendar::startOfDay(const QDate& day) const { return secondsOf(day.startOfDay(zone)); }
+double ReportCalendar::startOfDay(const QDate& day) const {
+  // Qt gives no valid start for a date the zone skipped whole; the next date that has one starts it.
+  for (QDate date = day; date.isValid() && date <= day.addDays(3); date = date.addDays(1)) {
+    const QDateTime start = date.startOfDay(zone);
+    if (start.isValid()) return secondsOf(start);
+  }
+  return secondsOf(day.startOfDay(zone));
+}
+
+ReportCalendar::Hour ReportCalendar::hourAt(double moment) const {
+  const qint64 ms = std::llround(std::floor(moment * 1000.0));
+  const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+  const qint64 offsetMs = static_cast<qint64>(zone.offsetFromUtc(utc)) * 1000;
+  constexpr qint64 kHourMs = 3'600'000;
+  const qint64 local = ms + offsetMs;
+  const qint64 intoHour = ((local % kHourMs) + kHourMs) % kHourMs;
+  const qint64 intoDay = ((local % (24 * kHourMs)) + 24 * kHourMs) % (24 * kHourMs);
+  double end = static_cast<double>(ms - intoHour + kHourMs) / 1000.0;
+  if (zone.hasTransitions()) {
+    const QTimeZone::OffsetData next = zone.nextTransition(utc);
+    if (next.atUtc.isValid()) end = std::min(end, secondsOf(next.atUtc));
+  }
+  return {static_cast<int>(intoDay / kHourMs), end};
+}
 
 double ReportCalendar::startOfWeek(double moment) const {
   const QDate day = date(moment);

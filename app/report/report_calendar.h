@@ -18,8 +18,13 @@ struct ReportCalendar {
 
   // The calendar day that holds `moment`.
   QDate date(double moment) const;
-  // The first moment of `day` (midnight, or the first existing time when midnight is skipped).
+  // The first moment of `day` (midnight, or the first existing time when midnight is skipped). A
+  // date the zone has no instant of (a whole day skipped) starts where the next date starts, so its
+  // day is empty.
   double startOfDay(const QDate& day) const;
+  // The first moment of the day after `day`: the end of `day`, 23 or 25 hours after its start
+  // across a daylight-saving change.
+  double startOfNextDay(const QDate& day) const { return startOfDay(day.addDays(1)); }
   double startOfDay(double moment) const { return startOfDay(date(moment)); }
   // The start of the week (from `firstWeekday`) and of the month that hold `moment`.
   double startOfWeek(double moment) const;
@@ -28,6 +33,13 @@ struct ReportCalendar {
   // daylight-saving jump skips gives the next existing time (the moment of the jump), and a time
   // shown twice gives its first occurrence. Nothing for a minute outside 0 ..< 1440.
   std::optional<double> atMinute(const QDate& day, int minuteOfDay) const;
+  // The wall-clock hour (0 to 23) that holds `moment`, and where that hour ends: at the next
+  // local hour or at the zone's next offset change, whichever comes first.
+  struct Hour {
+    int hour = 0;
+    double end = 0;
+  };
+  Hour hourAt(double moment) const;
   // 1 = Sunday ... 7 = Saturday.
   static int weekdayNumber(const QDate& day);
 };

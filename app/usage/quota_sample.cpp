@@ -5,13 +5,9 @@
 
 #include "kit/iso_date.h"
 #include "kit/json_fields.h"
+#include "usage/quota_json_put.h"
 
 namespace {
-
-template <typename T>
-void put(QJsonObject& object, const char* key, const std::optional<T>& value) {
-  if (value) object.insert(QLatin1String(key), *value);
-}
 
 bool finiteOrAbsent(const std::optional<double>& value) { return !value || std::isfinite(*value); }
 
@@ -26,46 +22,14 @@ bool optionalDate(const QJsonObject& object, const QString& key, std::optional<Q
 
 }  // namespace
 
-QJsonObject QuotaDiagnostics::toJson() const {
-  QJsonObject object;
-  put(object, "sessionSeverity", sessionSeverity);
-  put(object, "sessionIsActive", sessionIsActive);
-  put(object, "weeklySeverity", weeklySeverity);
-  put(object, "weeklyIsActive", weeklyIsActive);
-  put(object, "fiveHourUtilization", fiveHourUtilization);
-  put(object, "sevenDayUtilization", sevenDayUtilization);
-  put(object, "extraUsageEnabled", extraUsageEnabled);
-  put(object, "extraUsageUserDisabled", extraUsageUserDisabled);
-  put(object, "creditsEverEnabled", creditsEverEnabled);
-  put(object, "canPurchaseCredits", canPurchaseCredits);
-  return object;
-}
-
-std::optional<QuotaDiagnostics> QuotaDiagnostics::fromJson(const QJsonObject& o) {
-  using namespace JsonFields;
-  QuotaDiagnostics d;
-  const bool ok = optionalString(o, QStringLiteral("sessionSeverity"), &d.sessionSeverity) &&
-                  optionalBool(o, QStringLiteral("sessionIsActive"), &d.sessionIsActive) &&
-                  optionalString(o, QStringLiteral("weeklySeverity"), &d.weeklySeverity) &&
-                  optionalBool(o, QStringLiteral("weeklyIsActive"), &d.weeklyIsActive) &&
-                  optionalNumber(o, QStringLiteral("fiveHourUtilization"), &d.fiveHourUtilization) &&
-                  optionalNumber(o, QStringLiteral("sevenDayUtilization"), &d.sevenDayUtilization) &&
-                  optionalBool(o, QStringLiteral("extraUsageEnabled"), &d.extraUsageEnabled) &&
-                  optionalBool(o, QStringLiteral("extraUsageUserDisabled"), &d.extraUsageUserDisabled) &&
-                  optionalBool(o, QStringLiteral("creditsEverEnabled"), &d.creditsEverEnabled) &&
-                  optionalBool(o, QStringLiteral("canPurchaseCredits"), &d.canPurchaseCredits);
-  if (!ok) return std::nullopt;
-  return d;
-}
-
 std::optional<QByteArray> QuotaSample::encode() const {
   if (!at.isValid() || !finiteOrAbsent(session) || !finiteOrAbsent(weekly)) return std::nullopt;
   if (diagnostics && (!finiteOrAbsent(diagnostics->fiveHourUtilization) ||
                       !finiteOrAbsent(diagnostics->sevenDayUtilization)))
     return std::nullopt;
   QJsonObject object{{QLatin1String("at"), IsoDate::format(at)}};
-  put(object, "session", session);
-  put(object, "weekly", weekly);
+  QuotaJson::put(object, "session", session);
+  QuotaJson::put(object, "weekly", weekly);
   if (weeklyResetsAt) object.insert(QLatin1String("weeklyResetsAt"), IsoDate::format(*weeklyResetsAt));
   if (sessionResetsAt) object.insert(QLatin1String("sessionResetsAt"), IsoDate::format(*sessionResetsAt));
   if (diagnostics) object.insert(QLatin1String("diagnostics"), diagnostics->toJson());

@@ -8,26 +8,7 @@
 #include <QString>
 #include <optional>
 
-// Extra details of one vendor reading; every field optional, and absent keys are never written.
-struct QuotaDiagnostics {
-  std::optional<QString> sessionSeverity;
-  std::optional<bool> sessionIsActive;
-  std::optional<QString> weeklySeverity;
-  std::optional<bool> weeklyIsActive;
-  std::optional<double> fiveHourUtilization;
-  std::optional<double> sevenDayUtilization;
-  std::optional<bool> extraUsageEnabled;
-  std::optional<bool> extraUsageUserDisabled;
-  std::optional<bool> creditsEverEnabled;
-  std::optional<bool> canPurchaseCredits;
-
-  bool isEmpty() const { return *this == QuotaDiagnostics{}; }
-  bool operator==(const QuotaDiagnostics&) const = default;
-
-  QJsonObject toJson() const;
-  // Strict: a member of the wrong type refuses the whole object; null reads as absent.
-  static std::optional<QuotaDiagnostics> fromJson(const QJsonObject& object);
-};
+#include "usage/quota_diagnostics.h"
 
 struct QuotaSample {
   QDateTime at;  // when the recorder took it, whole seconds, UTC

@@ -1,5 +1,6 @@
 #include "support/desktop_session.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -102,13 +103,40 @@ QProcess* DesktopSession::launch(const QString& program, const QStringList& argu
 
 QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
   QString id;
+  // On a busy machine openbox has been seen to leave a new client's window unmapped for a minute
+  // (the window there, by its title, but not viewable); after a while without a visible one, such
+  // a window is asked to map again, every few seconds.
+  QElapsedTimer sinceMapAsked;
+  sinceMapAsked.start();
   testenv::waitUntil(
       [&] {
         id = run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
+        if (id.isEmpty() && sinceMapAsked.elapsed() > 5000) {
+          for (const QString& hidden : run("xdotool", {"search", "--name", name}).split('\n', Qt::SkipEmptyParts))
+            run("xdotool", {"windowmap", hidden});
+          sinceMapAsked.restart();
+        }
         return !id.isEmpty();
       },
       std::chrono::milliseconds(timeoutMs));
   return id;
+}
+
+QString DesktopSession::describe() const {
+  const auto runs = [](const std::unique_ptr<QProcess>& p) { return p && p->state() != QProcess::NotRunning; };
+  QStringList lines{QStringLiteral("Xvfb %1, openbox %2").arg(runs(xvfb_) ? "runs" : "ended", runs(wm_) ? "runs" : "ended")};
+  for (const auto& p : launched_)
+    if (!runs(p))
+      lines << QStringLiteral("%1 ended (%2): %3")
+                   .arg(p->program())
+                   .arg(p->exitCode())
+                   .arg(QString::fromUtf8(p->readAllStandardError()).trimmed());
+  const QStringList windows = run("xdotool", {"search", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+  for (const QString& window : windows)
+    lines << QStringLiteral("window %1 \"%2\" %3")
+                 .arg(window, run("xdotool", {"getwindowname", window}),
+                      run("xwininfo", {"-id", window}).section(QStringLiteral("Map State: "), 1).section('\n', 0, 0));
+  return lines.join('\n');
 }
 
 std::optional<QRect> DesktopSession::geometry(const QString& window) const {

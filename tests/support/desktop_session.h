@@ -38,8 +38,12 @@ class DesktopSession {
                    const QProcessEnvironment& extra = QProcessEnvironment());
 
   QString focusedWindow() const { return run("xdotool", {"getwindowfocus"}); }
-  // The first visible window with this title, waiting for it to appear.
-  QString findWindow(const QString& name, int timeoutMs = 20000) const;
+  // The first visible window with this title, waiting for it to appear: a sanitized client can
+  // take tens of seconds to map its first window on a busy machine.
+  QString findWindow(const QString& name, int timeoutMs = 60000) const;
+  // For a failure's message: whether the server and window manager still run, the launched
+  // programs that ended (with their error output), and the titles of every window.
+  QString describe() const;
   std::optional<QRect> geometry(const QString& window) const;
   QImage screenshot() const;
   void click(int x, int y) const;

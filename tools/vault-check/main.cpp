@@ -4,11 +4,16 @@
 //   vault-check [--file PATH] set VAULT KEY VALUE
 //   vault-check [--file PATH] global VAULT on|off
 //   vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]
+//   vault-check [--file PATH] export VAULT FILE    (passphrase on stdin; the file is written 0600)
+//   vault-check [--file PATH] open FILE            (passphrase on stdin; imported as not global)
 // Without --file the store is ~/.ambrel/vaults.enc.json under the master key in the keyring.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include "gateways/card_vault_resolution.h"
+#include "kit/atomic_file_writer.h"
+#include "vault/env_vault_portable.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 
@@ -24,7 +29,9 @@ int usage() {
            "       vault-check [--file PATH] create NAME [generic|openRouter|gateway|bedrock|vertex]\n"
            "       vault-check [--file PATH] set VAULT KEY VALUE\n"
            "       vault-check [--file PATH] global VAULT on|off\n"
-           "       vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]\n";
+           "       vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]\n"
+           "       vault-check [--file PATH] export VAULT FILE\n"
+           "       vault-check [--file PATH] open FILE\n";
   out().flush();
   return 2;
 }
@@ -88,6 +95,47 @@ int resolve(const EnvVaultStore& store, const QStringList& args) {
   return 0;
 }
 
+// The passphrase: the first line of standard input, without its line break.
+QString passphraseFromStdin() {
+  QTextStream in(stdin);
+  return in.readLine();
+}
+
+int exportTo(const EnvVaultStore& store, const QString& id, const QString& path) {
+  const auto vault = store.vault(id);
+  if (!vault) {
+    out() << "no vault " << id << "\n";
+    return 1;
+  }
+  const auto bytes = EnvVaultPortable::exportVault(*vault, passphraseFromStdin());
+  QString error;
+  if (!std::holds_alternative<QByteArray>(bytes) ||
+      !AtomicFileWriter::write(path, std::get<QByteArray>(bytes), AtomicFileWriter::Options{0600, false, false}, &error)) {
+    out() << "export failed " << error << "\n";
+    return 1;
+  }
+  out() << "exported " << id << "\n";
+  return 0;
+}
+
+int openFrom(EnvVaultStore& store, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
+    out() << "cannot read " << path << "\n";
+    return 1;
+  }
+  auto opened = EnvVaultPortable::open(file.readAll(), passphraseFromStdin());
+  if (const auto* failure = std::get_if<EnvVaultPortable::Failure>(&opened)) {
+    out() << (*failure == EnvVaultPortable::Failure::unreadable ? "not a vault file\n" : "wrong passphrase\n");
+    return 1;
+  }
+  EnvVault vault = std::get<EnvVault>(opened);
+  vault.isGlobal = false;
+  out() << "imported " << store.importVault(vault).id << "\n";
+  printVaults(store);
+  return 0;
+}
+
 int run(QStringList args) {
   if (args.size() >= 2 && args.first() == "--file") {
     EnvVaultStore::setFileOverride(args[1]);
@@ -118,6 +166,10 @@ int run(QStringList args) {
     }
     store.setGlobal(args[1] == "on", args[0]);
     printVaults(store);
+  } else if (command == "export" && args.size() == 2) {
+    return exportTo(store, args[0], args[1]);
+  } else if (command == "open" && args.size() == 1) {
+    if (openFrom(store, args[0]) != 0) return 1;
   } else if (command == "resolve") {
     return resolve(store, args);
   } else {

@@ -9,20 +9,24 @@
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "vault/env_vault_store.h"
+#include "vault/view/env_vault_window_controller.h"
 
 CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* windowWatch, QWidget* parent)
     : QWidget(parent), windowWatch_(windowWatch) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  // The broadcast sheet, the alarm settings, the vault window and phone pairing come with their
-  // own subsystems; their buttons wait disabled until then.
+  // The broadcast sheet, the alarm settings and phone pairing come with their own subsystems;
+  // their buttons wait disabled until then.
   broadcast_ = add(QStringLiteral("megaphone"), std::nullopt, false, QStringLiteral("Walkie Open Help"));
   broadcast_->setObjectName(QStringLiteral("broadcastButton"));
   bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
   bell_->setObjectName(QStringLiteral("bellButton"));
   vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));
   vaults_->setObjectName(QStringLiteral("vaultsButton"));
+  vaults_->setEnabled(true);
+  vaults_->action = [] { EnvVaultWindowController::shared().show(EnvVaultStore::shared()); };
   pairing_ = add(QStringLiteral("qrcode"), std::nullopt, true, QStringLiteral("Mobile Server Pairing Help"));
   pairing_->setObjectName(QStringLiteral("pairingButton"));
   auto* separator = new QFrame(this);

@@ -69,22 +69,24 @@ TEST(SessionQueryTick, HistoryIsReadOnTheFirstPassAndEveryThirdAfter) {
     seen.append({int(reads.count()), turnsOf(server, QStringLiteral("hist-session"))});
     // A turn added after the first pass is read only by the fourth.
     if (pass == 1) appendTo(path, pricedTurn(QStringLiteral("hist-session"), QDateTime::currentDateTimeUtc()));
+    if (pass == 7) server.setIntervalMs(60000);  // no eighth pass while the test looks
   });
+  // The history's first load ends before the ticker starts: a refresh asked while another runs
+  // hands back what is already read, so a first load still running (a busy machine) would move
+  // the appended turn to a later pass.
+  history.loadIfNeeded();
+  ASSERT_TRUE(testenv::waitUntil([&] { return reads.count() == 1; }, testenv::kSlowWait));
   server.startTicker();
   ASSERT_TRUE(testenv::waitUntil([&] { return seen.size() >= 7; }, testenv::kSlowWait));
-  // Passes 1, 4 and 7 read the history; the appended turn shows from pass 4 on.
+  // Passes 1, 4 and 7 read the history; the appended turn shows from pass 4 on. A pass ends
+  // after its own read has announced itself.
   const qint64 expectedTurns[] = {1, 1, 1, 2, 2, 2, 2};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(seen[i].turns, expectedTurns[i]);
-    // A read announces itself once it has been recorded, so at a pass's end it may not have yet;
-    // it never runs ahead of the passes that asked for one, and of the load the ticker starts
-    // with, which is a read of its own when it ends before the first pass asks.
-    EXPECT_LE(seen[i].reads, i / 3 + 2);
+    EXPECT_EQ(seen[i].reads, 1 + i / 3 + 1);
   }
-  EXPECT_TRUE(testenv::waitUntil([&] { return reads.count() >= 3; }, testenv::kSlowWait));
-  server.setIntervalMs(60000);
-  EXPECT_EQ(reads.count(), 3);
+  EXPECT_EQ(reads.count(), 4);
 }
 
 TEST(SessionQueryTick, EachPassRunsItsStepsInOrder) {

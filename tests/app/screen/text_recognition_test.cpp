@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "kit/debug_log.h"
 #include "screen/capture_service.h"
@@ -29,12 +30,16 @@ QImage rendered(const QStringList& lines) {
   return image;
 }
 
+// Recognition is CPU work that a busy machine makes slow; the deadline only bounds a failure.
+constexpr std::chrono::seconds kRecognitionWait{120};
+
 QString recognized(const QImage& image) {
-  std::optional<QString> text;
-  CaptureService::ocr(image, [&](QString result) { text = result; });
-  EXPECT_FALSE(text);  // answered later, on the main thread
-  EXPECT_TRUE(testenv::waitUntil([&] { return text.has_value(); }, testenv::kSlowWait));
-  return text.value_or(QStringLiteral("<none>"));
+  // Shared with the answer: one that comes after the deadline lands here, not in a later call.
+  const auto text = std::make_shared<std::optional<QString>>();
+  CaptureService::ocr(image, [text](QString result) { *text = result; });
+  EXPECT_FALSE(*text);  // answered later, on the main thread
+  EXPECT_TRUE(testenv::waitUntil([&] { return text->has_value(); }, kRecognitionWait));
+  return text->value_or(QStringLiteral("<none>"));
 }
 
 TEST(TextRecognition, ReadsLinesInOrderAndKeepsAccents) {

@@ -18,6 +18,10 @@ const QString kTestData = QStringLiteral("/usr/share/pocketsphinx/test/data/");
 QByteArray goForward() { return testenv::readFile(kTestData + QStringLiteral("goforward.raw")); }
 
 // Feeds `pcm` to the task in 0.1 s chunks, four times faster than it was spoken.
+// Decoding runs on the decoder's thread and falls behind the paced audio when the machine is
+// busy; the deadline only bounds a failure.
+constexpr std::chrono::seconds kDecodeWait{120};
+
 void feedPaced(SphinxDecoder& decoder, SpeechRecognitionEngine::TaskId task, const QByteArray& pcm) {
   constexpr qsizetype kChunk = 3200;
   for (qsizetype at = 0; at < pcm.size(); at += kChunk) {
@@ -54,10 +58,10 @@ TEST(SphinxDecoder, RealSpeechIsOneTaskWithChangingPartials) {
   Results results;
   const auto task = begin(decoder, &context, results);
   feedPaced(decoder, task, goForward());
-  ASSERT_TRUE(testenv::waitUntil([&] { return !results.partials.isEmpty(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !results.partials.isEmpty(); }, kDecodeWait));
   EXPECT_TRUE(results.finals.isEmpty());  // the task waits for the end of the audio
   decoder.endAudio(task);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !results.finals.isEmpty(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !results.finals.isEmpty(); }, kDecodeWait));
   EXPECT_EQ(results.finals, QStringList{QStringLiteral("go forward ten meters")});
   EXPECT_FALSE(results.error);
   EXPECT_GE(results.partials.size(), 2);
@@ -74,7 +78,7 @@ TEST(SphinxDecoder, ATaskSpansPauses) {
   const QByteArray silence(2 * 16000 * 2, '\0');
   feedPaced(decoder, task, goForward() + silence + goForward());
   decoder.endAudio(task);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !results.finals.isEmpty(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !results.finals.isEmpty(); }, kDecodeWait));
   EXPECT_EQ(results.finals, QStringList{QStringLiteral("go forward ten meters go forward ten meters")});
 }
 
@@ -92,7 +96,7 @@ TEST(SphinxDecoder, ANewTaskEndsTheOldOneSilently) {
   feedPaced(decoder, next, goForward());
   decoder.endAudio(old);
   decoder.endAudio(next);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !second.finals.isEmpty(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !second.finals.isEmpty(); }, kDecodeWait));
   QTest::qWait(50);
   EXPECT_EQ(first.partials.size(), before);
   EXPECT_TRUE(first.finals.isEmpty());
@@ -127,7 +131,7 @@ TEST(SphinxDecoder, DictationFollowsRealSpeech) {
     audio->deliver(pcm.mid(at, 3200));
     QTest::qWait(25);
   }
-  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.transcript() == QStringLiteral("go forward ten meters"); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return dictation.transcript() == QStringLiteral("go forward ten meters"); }, kDecodeWait));
   EXPECT_GE(transcripts.size(), 2);
   EXPECT_EQ(dictation.state(), SpeechRecognizer::State::listening);  // a pause does not end it
   dictation.stop();
@@ -170,7 +174,7 @@ TEST(SphinxDecoder, OnlyEnglishLocalesAreServed) {
   QList<bool> answers;
   for (const char* name : {"pt_BR", "C", "es_ES"})
     decoder.prepare(QLocale(QString::fromLatin1(name)), &context, [&](bool ok) { answers.append(ok); });
-  ASSERT_TRUE(testenv::waitUntil([&] { return answers.size() == 3; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return answers.size() == 3; }, kDecodeWait));
   EXPECT_EQ(answers, (QList<bool>{false, false, false}));
 }
 

@@ -47,12 +47,14 @@ TEST_F(WakeWordListenerTest, DeliversTheCommandAfterTheSilence) {
   engine.result(QStringLiteral("Ambrel, Claude, run"));
   EXPECT_EQ(listener->state(), WakeState::armed);
   EXPECT_EQ(wakeChanges, QList<bool>{true});
+  QElapsedTimer sinceHeard;  // started before the partial, so it never reads short
+  sinceHeard.start();
   engine.result(QStringLiteral("Ambrel, Claude, run the tests."));
   EXPECT_EQ(listener->lastHeard(), QStringLiteral("Ambrel, Claude, run the tests."));
   const ScriptedEngine::TaskId task = engine.current();
-  QTest::qWait(150);
-  EXPECT_TRUE(utterances.isEmpty());
   ASSERT_TRUE(testenv::waitUntil([&] { return !utterances.isEmpty(); }));
+  // Not before the silence (0.3 s), less 5 % for a coarse timer.
+  EXPECT_GE(sinceHeard.elapsed(), 285);
   EXPECT_EQ(utterances, QStringList{QStringLiteral("Claude, run the tests.")});
   EXPECT_EQ(listener->lastCommand(), QStringLiteral("Claude, run the tests."));
   EXPECT_EQ(wakeChanges, (QList<bool>{true, false}));
@@ -82,7 +84,11 @@ TEST_F(WakeWordListenerTest, CaptureRules) {
   for (const Case& c : cases) {
     utterances.clear();
     for (const QString& partial : c.partials) engine.result(partial);
-    QTest::qWait(450);
+    if (c.delivered.isEmpty()) {
+      QTest::qWait(450);  // past the 0.3 s silence: nothing may come
+    } else {
+      ASSERT_TRUE(testenv::waitUntil([&] { return !utterances.isEmpty(); })) << c.partials.join(" | ").toStdString();
+    }
     EXPECT_EQ(utterances, c.delivered) << c.partials.join(" | ").toStdString();
     EXPECT_EQ(listener->state(), WakeState::listening);
   }
@@ -91,11 +97,14 @@ TEST_F(WakeWordListenerTest, CaptureRules) {
 TEST_F(WakeWordListenerTest, SilenceIsThreeSecondsByDefault) {
   listener->silenceTimeout = WakeWordListener(nullptr).silenceTimeout;
   switchOn();
-  engine.result(QStringLiteral("ambrel code run"));
   QElapsedTimer since;
   since.start();
+  engine.result(QStringLiteral("ambrel code run"));
   ASSERT_TRUE(testenv::waitUntil([&] { return !utterances.isEmpty(); }));
-  EXPECT_NEAR(since.elapsed() / 1000.0, 3.0, 0.2);
+  // Not before 3 s (less 5 % for a coarse timer); a late timer on a busy machine only adds to it,
+  // and any other default (the test's 0.3 s, a second timer period) lands outside.
+  EXPECT_GE(since.elapsed(), 2850);
+  EXPECT_LT(since.elapsed(), 6000);
 }
 
 TEST_F(WakeWordListenerTest, SwitchingOffWhileArmed) {
@@ -186,14 +195,18 @@ TEST_F(WakeWordListenerTest, EarlyErrorsBackOff) {
   QElapsedTimer clock;
   clock.start();
   const int before = engine.begun;
-  // Every task fails at once, as a broken recogniser would.
-  while (clock.elapsed() < 3500) {
+  // Every task fails at once, as a broken recogniser would; the restarts' times are noted.
+  QList<qint64> restartedAt;
+  while (restartedAt.size() < 2 && clock.elapsed() < 30000) {
     engine.result(QString(), true, true);
     QTest::qWait(5);
+    while (restartedAt.size() < engine.begun - before) restartedAt.append(clock.elapsed());
   }
-  const int restarts = engine.begun - before;
-  EXPECT_LE(restarts, 2);  // after 1 s, then 2 s more
-  EXPECT_GE(restarts, 2);
+  ASSERT_EQ(restartedAt.size(), 2);
+  // After 1 s, then 2 s more (less 5 % for a coarse timer and the 5 ms look): a busy machine
+  // only makes them later.
+  EXPECT_GE(restartedAt[0], 950);
+  EXPECT_GE(restartedAt[1] - restartedAt[0], 1900);
 }
 
 TEST_F(WakeWordListenerTest, APartialResetsTheBackOffAndLateErrorsRestartAtOnce) {
@@ -207,11 +220,13 @@ TEST_F(WakeWordListenerTest, APartialResetsTheBackOffAndLateErrorsRestartAtOnce)
   const int before = engine.begun;
   engine.result(QString(), true, true);  // more than a second after its start
   EXPECT_EQ(engine.begun, before + 1);
-  engine.result(QString(), true, true);  // at once again: the back-off starts over at 1 s
   QElapsedTimer since;
   since.start();
+  engine.result(QString(), true, true);  // at once again: the back-off starts over at 1 s
   ASSERT_TRUE(testenv::waitUntil([&] { return engine.begun == before + 2; }));
-  EXPECT_NEAR(since.elapsed() / 1000.0, 1.0, 0.25);
+  // 1 s less 5 % for a coarse timer; a back-off that had not started over would be 2 s.
+  EXPECT_GE(since.elapsed(), 950);
+  EXPECT_LT(since.elapsed(), 1900);
 }
 
 TEST_F(WakeWordListenerTest, LostMicrophoneIsOpenedAgainAfterBackOff) {

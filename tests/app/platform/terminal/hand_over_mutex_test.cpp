@@ -1,4 +1,6 @@
 // The busy thread of a HandOverMutex lets a waiting thread in between its turns.
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -14,6 +16,14 @@ void busyFor(std::chrono::microseconds span) {
   const auto end = Clock::now() + span;
   while (Clock::now() < end) {
   }
+}
+
+// Times this thread gave up the processor of its own accord (slept or waited on a lock). Being
+// preempted on a busy machine is not counted, so "did not wait" holds however loaded it is.
+long voluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
 }
 
 }  // namespace
@@ -33,19 +43,21 @@ TEST(HandOverMutex, AWaitingThreadGetsInBetweenTheTurnsOfABusyOne) {
     }
   });
   while (turns == 0) std::this_thread::yield();
-  std::chrono::duration<double> longest{0};
+  int longest = 0;
   for (int i = 0; i < 40; ++i) {
-    const auto start = Clock::now();
+    const int before = turns;
     {
       const std::lock_guard<HandOverMutex> hold(mutex);
-      longest = std::max<std::chrono::duration<double>>(longest, Clock::now() - start);
+      longest = std::max(longest, turns - before);
     }
     std::this_thread::sleep_for(1ms);
   }
   stop = true;
   busy.join();
-  // One turn is 2 ms; a waiter that only got in by luck would wait many turns now and then.
-  EXPECT_LT(longest, 200ms);
+  // In by the end of the turn it arrived in, or the next one when it came just as a turn
+  // began; a waiter that only got in by luck would wait many turns now and then. Counted in
+  // turns, so a busy machine that stretches them changes nothing.
+  EXPECT_LE(longest, 3) << "turns of the busy thread before the waiter got in";
 }
 
 TEST(HandOverMutex, IsRecursiveAndYieldingWithoutWaitersReturnsAtOnce) {
@@ -54,9 +66,9 @@ TEST(HandOverMutex, IsRecursiveAndYieldingWithoutWaitersReturnsAtOnce) {
     const std::lock_guard<HandOverMutex> outer(mutex);
     const std::lock_guard<HandOverMutex> inner(mutex);
   }
-  const auto start = Clock::now();
+  const long switches = voluntarySwitches();
   mutex.yieldToWaiting();
-  EXPECT_LT(Clock::now() - start, 100ms);
+  EXPECT_EQ(voluntarySwitches(), switches) << "stood aside with nobody asking";
   std::thread other([&] { EXPECT_TRUE(mutex.try_lock()); mutex.unlock(); });
   other.join();
 }
@@ -80,20 +92,22 @@ TEST(HandOverMutex, AnAskingThreadNeverWaitsAndGetsInOnALaterTry) {
   while (turns == 0) std::this_thread::yield();
   int refused = 0;
   for (int i = 0; i < 20; ++i) {
-    const auto start = Clock::now();
+    const int turnsAtStart = turns;
     int tries = 0;
     while (true) {
-      const auto tryStart = Clock::now();
+      const long switches = voluntarySwitches();
       const bool got = mutex.tryLockOrAsk();
-      EXPECT_LT(Clock::now() - tryStart, 2ms) << "a try never waits for the turn";
+      EXPECT_EQ(voluntarySwitches(), switches) << "a try never waits for the turn";
       ++tries;
       if (got) break;
       ++refused;
       std::this_thread::sleep_for(2ms);
     }
+    // Asked, the busy thread is out of the way by the end of its turn. A try that comes after
+    // the 20 ms it stands aside (a busy machine) asks again at the next turn; an ask that did
+    // nothing would leave only the instant between two turns, missed for dozens of turns.
+    EXPECT_LE(turns - turnsAtStart, 20) << tries << " tries";
     mutex.unlock();
-    // A turn is 5 ms: asked, the busy thread is out of the way by the end of it.
-    EXPECT_LT(Clock::now() - start, 200ms) << tries << " tries";
     const int before = turns;
     ASSERT_TRUE([&] {
       const auto until = Clock::now() + 2s;

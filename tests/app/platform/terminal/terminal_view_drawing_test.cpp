@@ -97,11 +97,22 @@ TEST_F(Drawing, FloodedOutputIsPaintedAtMostOncePerFrameAndSlowerWithoutAKey) {
   QCoreApplication::sendEvent(&view, &key);
   ASSERT_EQ(view.sent, "a");
   const std::size_t firstAfterKey = view.paintTimes.size();
+  // The reference: a timer at the full frame rate in the same event loop, as late as the busy
+  // machine and the flood make it.
+  std::vector<qint64> referenceTimes;
+  QElapsedTimer referenceClock;
+  referenceClock.start();
+  QTimer reference;
+  reference.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&reference, &QTimer::timeout, [&] { referenceTimes.push_back(referenceClock.elapsed()); });
+  reference.start(TerminalView::kFrameMilliseconds);
   const auto [paints, ms] = floodFor(view, 600, fed);
-  // Frames come sooner than the slower rate allows (a coarse timer fires at most 5 % early): a
-  // busy machine paints fewer frames, but the frame clock still asks for them at the full rate.
-  EXPECT_LT(medianGap(view.paintTimes, firstAfterKey), TerminalView::kBackgroundFrameMilliseconds * 95 / 100)
-      << "after a key: " << paints << " paints in " << ms << " ms";
+  reference.stop();
+  // Frames come as often as that reference ticks (half as late again at most, for the paint's own
+  // work); at the slower rate they would come every 60 ms however fast the machine is.
+  const qint64 achievable = std::max<qint64>(medianGap(referenceTimes, 0), TerminalView::kFrameMilliseconds);
+  EXPECT_LT(medianGap(view.paintTimes, firstAfterKey), achievable * 3 / 2)
+      << "after a key: " << paints << " paints in " << ms << " ms; the reference's median gap " << achievable << " ms";
   EXPECT_LE(paints, ms / TerminalView::kFrameMilliseconds + 3) << paints << " paints in " << ms << " ms";
   // The last batch is on screen after the next frame.
   const int afterFlood = view.paintCount();

@@ -44,7 +44,7 @@ class ActuationDesktopTest : public ::testing::Test {
   QProcess* openRecorder(const QString& title) {
     QProcess* recorder = desktop.launch(testenv::binary(QStringLiteral("key_recorder")), {title});
     const QString window = desktop.findWindow(title);
-    EXPECT_FALSE(window.isEmpty());
+    EXPECT_FALSE(window.isEmpty()) << desktop.describe().toStdString();
     desktop.run("xdotool", {"windowactivate", "--sync", window});
     return recorder;
   }

@@ -283,7 +283,8 @@ TEST_F(CockpitAgentKeysDesktopTest, AThousandTypedCharactersArriveWholeAndInOrde
   desktop.run("xdotool", {"type", "--delay", "4", QString::fromLatin1(text)}, 120000);
   const std::optional<QByteArray> after = inputBeforeMarker(kAgent);
   ASSERT_TRUE(after.has_value());
-  EXPECT_EQ(after->mid(before->size() + 1), text);
+  // As strings, so that a failure shows both whole and where they part.
+  EXPECT_EQ(after->mid(before->size() + 1).toStdString(), text.toStdString());
 }
 
 TEST_F(CockpitKeysDesktopTest, CtrlShiftCStillCopiesAndCtrlShiftJTogglesTheFullViewDrawer) {

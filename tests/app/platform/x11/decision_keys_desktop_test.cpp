@@ -28,7 +28,7 @@ class DecisionKeysDesktopTest : public ::testing::Test {
                                 return env;
                               }());
     const QString window = desktop.findWindow(QStringLiteral("key recorder"));
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << desktop.describe().toStdString();
     desktop.run("xdotool", {"windowactivate", "--sync", window});
     layer = std::make_unique<X11KeyInputLayer>(desktop.display());
     keys = std::make_unique<DecisionKeyInterceptor>(layer.get(), [this] { return seconds.elapsed() / 1000.0; });
@@ -140,6 +140,8 @@ TEST_F(DecisionKeysDesktopTest, BusyMainThreadNeverFreezesTheKeyboard) {
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.append(QDateTime::currentMSecsSinceEpoch()); });
+  // The start counts as a tick: on a busy machine the block may begin before the first one.
+  ticks.append(QDateTime::currentMSecsSinceEpoch());
   ticker.start(10);
   QProcess xdotool;
   xdotool.setProcessEnvironment(desktop.environment());

@@ -1,0 +1,250 @@
+#include "vault/view/env_vault_view.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "platform/keychain/keychain.h"
+#include "vault/env_vault_store.h"
+#include "vault/env_vault_unlock.h"
+#include "vault/view/env_vault_editor.h"
+#include "vault/view/env_vault_open_sheet.h"
+#include "vault/view/vault_file_chooser.h"
+#include "vault/view/vault_list_row.h"
+
+namespace {
+
+QLabel* viewLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  return label;
+}
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+  QLabel* label = viewLabel(text.toUpper(), parent);
+  QFont font = label->font();
+  font.setPointSize(9);
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  label->setContentsMargins(2, 4, 0, 0);
+  return label;
+}
+
+QFrame* hairline(QWidget* parent, bool vertical) {
+  auto* line = new QFrame(parent);
+  if (vertical) line->setFixedWidth(1);
+  else line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  line->setPalette(palette);
+  return line;
+}
+
+}  // namespace
+
+EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFileChooser& chooser,
+                           VaultDeleteConfirmer& confirmer, QWidget* parent)
+    : QWidget(parent), store_(store), chooser_(chooser), unlock_(std::make_unique<EnvVaultUnlock>(auth)) {
+  setFixedSize(width, height);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::background());
+  setPalette(palette);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildBanner());
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(0);
+  QWidget* list = buildList();
+  list->setFixedWidth(210);
+  columns->addWidget(list);
+  columns->addWidget(hairline(this, true));
+  editor_ = new EnvVaultEditor(store_, *unlock_, chooser_, confirmer, this);
+  editor_->onSelect = [this](const std::optional<QString>& id) { select(id); };
+  columns->addWidget(editor_, 1);
+  column->addLayout(columns, 1);
+  connect(&store_, &EnvVaultStore::changed, this, &EnvVaultView::refreshList);
+  connect(&store_, &EnvVaultStore::stateChanged, this, [this] {
+    refreshBanner();
+    refreshList();
+  });
+  refreshBanner();
+  refreshList();
+}
+
+EnvVaultView::~EnvVaultView() = default;
+
+QWidget* EnvVaultView::buildBanner() {
+  banner_ = new QWidget(this);
+  banner_->setAutoFillBackground(true);
+  QPalette palette = banner_->palette();
+  QColor tint = Theme::Colors::deny();
+  tint.setAlphaF(0.12);
+  palette.setColor(QPalette::Window, tint);
+  banner_->setPalette(palette);
+  auto* row = new QHBoxLayout(banner_);
+  row->setContentsMargins(12, 12, 12, 12);
+  row->setSpacing(8);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addWidget(viewLabel(localized(QStringLiteral("Vault Locked Title")), banner_));
+  texts->addWidget(viewLabel(localized(QStringLiteral("Vault Locked Body")), banner_));
+  bannerStatus_ = viewLabel(QString(), banner_);
+  texts->addWidget(bannerStatus_);
+  row->addLayout(texts, 1);
+  retry_ = new QPushButton(localized(QStringLiteral("Vault Locked Retry")), banner_);
+  connect(retry_, &QPushButton::clicked, this, [this] { store_.load(); });
+  row->addWidget(retry_, 0, Qt::AlignTop);
+  return banner_;
+}
+
+QWidget* EnvVaultView::buildList() {
+  auto* host = new QWidget(this);
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* scroll = new QScrollArea(host);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* rowsHost = new QWidget(scroll);
+  listLayout_ = new QVBoxLayout(rowsHost);
+  listLayout_->setContentsMargins(8, 8, 8, 8);
+  listLayout_->setSpacing(4);
+  gatewayTitle_ = sectionTitle(localized(QStringLiteral("Vaults Section Gateway")), rowsHost);
+  genericTitle_ = sectionTitle(localized(QStringLiteral("Vaults Section Generic")), rowsHost);
+  listLayout_->addStretch();
+  scroll->setWidget(rowsHost);
+  column->addWidget(scroll, 1);
+  column->addWidget(hairline(host, false));
+
+  bottomBar_ = new QWidget(host);
+  auto* bar = new QHBoxLayout(bottomBar_);
+  bar->setContentsMargins(8, 8, 8, 8);
+  bar->setSpacing(8);
+  new_ = new QToolButton(bottomBar_);
+  new_->setText(QStringLiteral("+ ") + localized(QStringLiteral("Vault New")));
+  new_->setPopupMode(QToolButton::InstantPopup);
+  new_->setAutoRaise(true);
+  auto* menu = new QMenu(new_);
+  QAction* generic = menu->addAction(localized(QStringLiteral("Vault New")));
+  connect(generic, &QAction::triggered, this, [this] {
+    select(store_.create(localized(QStringLiteral("Vault Default Name")), VaultKind::generic).id);
+  });
+  // The setup sheets come later: their entries wait disabled, their names as tooltips.
+  for (const char* key : {"Vault New Gateway", "Vault New OpenRouter", "Vault New Bedrock", "Vault New Vertex"}) {
+    QAction* later = menu->addAction(localized(QString::fromLatin1(key)));
+    later->setEnabled(false);
+    later->setToolTip(localized(QString::fromLatin1(key)));
+  }
+  new_->setMenu(menu);
+  bar->addWidget(new_);
+  bar->addStretch();
+  open_ = new QToolButton(bottomBar_);
+  open_->setText(QStringLiteral("⇩"));
+  open_->setAutoRaise(true);
+  open_->setToolTip(localized(QStringLiteral("Vault Open Help Button")));
+  connect(open_, &QToolButton::clicked, this, &EnvVaultView::escolherArquivo);
+  bar->addWidget(open_);
+  column->addWidget(bottomBar_);
+  column->addWidget(hairline(host, false));
+
+  // Vault sync comes later: the engine answers "off", and the button waits disabled.
+  sync_ = new QToolButton(host);
+  sync_->setText(localized(QStringLiteral("Vault Sync Title")));
+  sync_->setToolTip(localized(QStringLiteral("Vault Sync Help")));
+  sync_->setAutoRaise(true);
+  sync_->setEnabled(false);
+  column->addWidget(sync_);
+  return host;
+}
+
+void EnvVaultView::refreshBanner() {
+  const auto& failure = store_.state().lockedBy;
+  banner_->setVisible(failure.has_value());
+  const bool keychainCase = failure && failure->carriesStatus();
+  bannerStatus_->setVisible(keychainCase);
+  bannerStatus_->setText(keychainCase ? Keychain::failureText(failure->status) : QString());
+  bottomBar_->setEnabled(store_.state().isReady());
+}
+
+QWidget* EnvVaultView::rowFor(const QString& vaultId) {
+  if (QWidget* row = rows_.value(vaultId)) return row;
+  auto* row = new VaultListRow([this, vaultId] { select(vaultId); }, listLayout_->parentWidget());
+  rows_.insert(vaultId, row);
+  return row;
+}
+
+void EnvVaultView::refreshList() {
+  QList<QWidget*> order;
+  QList<EnvVault> templates;
+  QList<EnvVault> generic;
+  for (const EnvVault& vault : store_.vaults()) (vault.isGatewayKind() ? templates : generic).append(vault);
+  if (!templates.isEmpty()) order.append(gatewayTitle_);
+  for (const EnvVault& vault : templates) order.append(rowFor(vault.id));
+  if (!templates.isEmpty() && !generic.isEmpty()) order.append(genericTitle_);
+  for (const EnvVault& vault : generic) order.append(rowFor(vault.id));
+  // The widgets in the new order, before the final stretch; the others hidden.
+  for (int i = 0; i < order.size(); ++i) {
+    if (listLayout_->indexOf(order[i]) != i) {
+      listLayout_->removeWidget(order[i]);
+      listLayout_->insertWidget(i, order[i]);
+    }
+    order[i]->show();
+  }
+  for (QWidget* other : QList<QWidget*>{gatewayTitle_, genericTitle_} + rows_.values())
+    if (!order.contains(other)) other->hide();
+  for (const EnvVault& vault : store_.vaults())
+    static_cast<VaultListRow*>(rows_.value(vault.id))->update(vault, selecionado_ == vault.id);
+}
+
+QStringList EnvVaultView::listOrder() const {
+  QStringList order;
+  for (int i = 0; i < listLayout_->count(); ++i) {
+    QWidget* widget = listLayout_->itemAt(i)->widget();
+    if (!widget || widget->isHidden()) continue;
+    if (widget == gatewayTitle_ || widget == genericTitle_) order.append(u'#' + static_cast<QLabel*>(widget)->text());
+    else order.append(rows_.key(widget));
+  }
+  return order;
+}
+
+void EnvVaultView::select(const std::optional<QString>& id) {
+  selecionado_ = id;
+  editor_->setSelected(id);
+  refreshList();
+}
+
+void EnvVaultView::appeared() {
+  if (!selecionado_ && !store_.vaults().isEmpty()) select(store_.vaults().first().id);
+}
+
+void EnvVaultView::disappeared() {
+  unlock_->lock();
+  editor_->forgetRevealed();
+}
+
+void EnvVaultView::escolherArquivo() {
+  chooser_.chooseFileToOpen(window(), [this](const std::optional<QString>& path) {
+    if (!path) return;
+    QFile file(*path);
+    // A file that cannot be read, or is too large to be a vault file, is ignored silently.
+    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray data = file.read(maxFileBytes + 1);
+    if (data.size() > maxFileBytes) return;
+    auto* sheet = new EnvVaultOpenSheet(store_, QFileInfo(*path).fileName(), data,
+                                        [this](const EnvVault& stored) { select(stored.id); }, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+  });
+}

@@ -1,0 +1,32 @@
+// The one vault window of the process, made on the first show and kept after it closes. Setup
+// requests for the OpenRouter and gateway sheets bump their intents on the next turn.
+#pragma once
+
+#include <memory>
+
+class EnvVaultStore;
+class EnvVaultWindow;
+class PamDeviceOwnerAuth;
+class DialogVaultFileChooser;
+class DialogVaultDeleteConfirmer;
+
+class EnvVaultWindowController {
+ public:
+  static EnvVaultWindowController& shared();
+  ~EnvVaultWindowController();
+
+  // Makes the window on the first call (later calls ignore `store`), centres it on the screen
+  // under the pointer and brings it to the front with the keyboard focus.
+  void show(EnvVaultStore& store);
+
+  EnvVaultWindow* window() const { return window_; }
+
+ private:
+  EnvVaultWindowController();
+  void bringForward();
+
+  std::unique_ptr<PamDeviceOwnerAuth> auth_;
+  std::unique_ptr<DialogVaultFileChooser> chooser_;
+  std::unique_ptr<DialogVaultDeleteConfirmer> confirmer_;
+  EnvVaultWindow* window_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "vault/view/vault_file_chooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+void openDialog(QFileDialog* dialog, VaultFileChooser::Answer answer) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+    const QStringList files = dialog->selectedFiles();
+    answer(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.first()) : std::nullopt);
+  });
+  dialog->open();
+}
+
+}  // namespace
+
+void DialogVaultFileChooser::chooseSaveLocation(QWidget* parent, const QString& fileName, Answer answer) {
+  auto* dialog = new QFileDialog(parent, QString(), QDir::home().filePath(fileName));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  openDialog(dialog, std::move(answer));
+}
+
+void DialogVaultFileChooser::chooseFileToOpen(QWidget* parent, Answer answer) {
+  auto* dialog = new QFileDialog(parent, QString(), QDir::homePath());
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({QStringLiteral("*.zbvault *.json"), QStringLiteral("*")});
+  openDialog(dialog, std::move(answer));
+}

@@ -1,0 +1,265 @@
+// The export and open sheets, offscreen, over a real store with a fixed master key and a chooser
+// that answers at once: file modes, what each form writes, authentication only for the plain
+// form, the texts of each refusal, imports as non-global vaults under free ids, and a slow
+// derivation that leaves the main thread free and imports nothing once cancelled.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/vault/vault_store_fixture.h"
+#include "app/vault/view/main_thread_stall.h"
+#include "kit/background_call.h"
+#include "kit/localization_manager.h"
+#include "kit/toaster.h"
+#include "platform/auth/device_owner_auth.h"
+#include "vault/env_vault_portable.h"
+#include "vault/env_vault_unlock.h"
+#include "vault/view/env_export_sheet.h"
+#include "vault/view/env_vault_open_sheet.h"
+#include "vault/view/vault_file_chooser.h"
+
+namespace {
+
+int fileMode(const QString& file) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+class AnsweringChooser : public VaultFileChooser {
+ public:
+  void chooseSaveLocation(QWidget*, const QString& fileName, Answer answer) override {
+    proposed = fileName;
+    ++asked;
+    answer(path);
+  }
+  void chooseFileToOpen(QWidget*, Answer answer) override { answer(path); }
+  std::optional<QString> path;
+  QString proposed;
+  int asked = 0;
+};
+
+class CountingAuth : public DeviceOwnerAuth {
+ public:
+  Availability availability() override { return {true, std::nullopt}; }
+  void authenticate(const QString&, Completion done) override {
+    ++prompts;
+    done(answer, answer ? std::nullopt : std::optional<QString>("Authentication was cancelled."));
+  }
+  bool answer = true;
+  int prompts = 0;
+};
+
+class VaultSheetsTest : public VaultStoreFixture {
+ protected:
+  void TearDown() override {
+    // Workers still deriving finish before the process ends.
+    EXPECT_TRUE(QTest::qWaitFor([] { return BackgroundCall::running.load() == 0; }, 120000));
+    VaultStoreFixture::TearDown();
+  }
+
+  EnvVault makeVault(EnvVaultStore& store, bool global) {
+    EnvVault made = store.create("Team keys", VaultKind::generic);
+    store.upsert("API_TOKEN", "it's `touch pwned` $HOME", made.id);
+    store.upsert("OFF_KEY", "hidden", made.id);
+    const EnvVault stored = *store.vault(made.id);
+    store.setEnabled(false, stored.vars[1].id, made.id);
+    if (global) store.setGlobal(true, made.id);
+    return *store.vault(made.id);
+  }
+
+  static bool waitIdle(const EnvExportSheet& sheet) {
+    return QTest::qWaitFor([&] { return !sheet.isBusy(); }, 120000);
+  }
+
+  AnsweringChooser chooser;
+  CountingAuth auth;
+  EnvVaultUnlock unlock{auth};
+};
+
+TEST_F(VaultSheetsTest, ExportButtonFollowsThePassphrasePair) {
+  EnvVaultStore store;
+  EnvExportSheet sheet(makeVault(store, false), unlock, chooser);
+  struct Case {
+    const char* first;
+    const char* second;
+    bool mismatch;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"", "", false, false}, Case{"abc", "", false, false}, Case{"abc", "abd", true, false},
+                        Case{"abc", "abc", false, true}, Case{" ", " ", false, true}}) {
+    sheet.passphraseField()->setText(c.first);
+    sheet.confirmationField()->setText(c.second);
+    EXPECT_EQ(sheet.mismatchLabel()->isVisibleTo(&sheet), c.mismatch) << c.first << "/" << c.second;
+    EXPECT_EQ(sheet.exportButton()->isEnabled(), c.enabled) << c.first << "/" << c.second;
+  }
+  sheet.setModo(EnvExportSheet::Modo::claro);
+  sheet.passphraseField()->clear();
+  EXPECT_TRUE(sheet.exportButton()->isEnabled()) << "the plain form needs no passphrase";
+  sheet.setModo(EnvExportSheet::Modo::cifrado);
+  EXPECT_EQ(sheet.confirmationField()->text(), " ") << "switching forms keeps what was typed";
+}
+
+TEST_F(VaultSheetsTest, EncryptedExportWritesOwnerOnlyFileWithoutAuthentication) {
+  EnvVaultStore store;
+  const EnvVault vault = makeVault(store, true);
+  chooser.path = testenv::home() + "/out.zbvault";
+  const mode_t previous = ::umask(0);
+  EnvExportSheet sheet(vault, unlock, chooser);
+  sheet.passphraseField()->setText("pass phrase");
+  sheet.confirmationField()->setText("pass phrase");
+  QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+  EXPECT_TRUE(sheet.isBusy()) << "derivation runs in the background";
+  EXPECT_FALSE(sheet.exportButton()->isEnabled());
+  ASSERT_TRUE(waitIdle(sheet));
+  ::umask(previous);
+  EXPECT_EQ(chooser.proposed, vault.id + ".zbvault");
+  EXPECT_EQ(auth.prompts, 0);
+  ASSERT_TRUE(QFile::exists(*chooser.path)) << sheet.errorLabel()->text().toStdString();
+  EXPECT_EQ(fileMode(*chooser.path), 0600);
+  const auto opened = EnvVaultPortable::open(testenv::readFile(*chooser.path), "pass phrase");
+  ASSERT_TRUE(std::holds_alternative<EnvVault>(opened));
+  EXPECT_EQ(std::get<EnvVault>(opened).toJson(), vault.toJson()) << "the whole vault, global flag and switched-off variable included";
+}
+
+TEST_F(VaultSheetsTest, PlainExportAsksOnceAndWritesEnabledVariables) {
+  EnvVaultStore store;
+  const EnvVault vault = makeVault(store, false);
+  chooser.path = testenv::home() + "/out.env";
+  {
+    auth.answer = false;
+    EnvExportSheet sheet(vault, unlock, chooser);
+    sheet.setModo(EnvExportSheet::Modo::claro);
+    QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.errorLabel()->text(), "Authentication was cancelled.");
+    EXPECT_EQ(chooser.asked, 0) << "no chooser before authentication";
+  }
+  auth.answer = true;
+  for (int round = 0; round < 2; ++round) {
+    EnvExportSheet sheet(vault, unlock, chooser);
+    sheet.setModo(EnvExportSheet::Modo::claro);
+    QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(sheet));
+  }
+  EXPECT_EQ(auth.prompts, 2) << "the second export falls inside the unlock window";
+  EXPECT_EQ(chooser.proposed, vault.id + ".env");
+  EXPECT_EQ(testenv::readFile(*chooser.path), "# Team keys\nAPI_TOKEN=\"it's \\`touch pwned\\` \\$HOME\"\n");
+  EXPECT_EQ(fileMode(*chooser.path), 0600);
+}
+
+TEST_F(VaultSheetsTest, ExportFailuresAndCancelledChooser) {
+  EnvVaultStore store;
+  EnvExportSheet sheet(makeVault(store, false), unlock, chooser);
+  sheet.passphraseField()->setText("p");
+  sheet.confirmationField()->setText("p");
+  chooser.path = std::nullopt;
+  QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitIdle(sheet));
+  EXPECT_FALSE(sheet.errorLabel()->isVisibleTo(&sheet)) << "a cancelled chooser says nothing";
+  chooser.path = testenv::home() + "/missing-folder/out.zbvault";
+  QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitIdle(sheet));
+  EXPECT_EQ(sheet.errorLabel()->text(), localized("Vault Export Failed"));
+  EXPECT_FALSE(QFile::exists(*chooser.path));
+}
+
+QByteArray exported(const EnvVault& vault, const QString& passphrase) {
+  return std::get<QByteArray>(EnvVaultPortable::exportVault(vault, passphrase));
+}
+
+TEST_F(VaultSheetsTest, OpenImportsAsOwnNonGlobalVaultUnderFreeIds) {
+  EnvVault original;
+  QByteArray file;
+  {
+    EnvVaultStore source;
+    original = makeVault(source, true);
+    file = exported(original, "pw");
+  }
+  QFile::remove(path);
+  EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x07'));  // another machine's master key
+  EnvVaultStore store;
+  QStringList toasts;
+  QObject::connect(&Toaster::shared(), &Toaster::presented, &store, [&](const QString& m) { toasts << m; });
+  QList<EnvVault> imported;
+  for (int round = 0; round < 2; ++round) {
+    auto* sheet = new EnvVaultOpenSheet(store, "team.zbvault", file, [&](const EnvVault& v) { imported << v; });
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<EnvVaultOpenSheet> alive(sheet);
+    sheet->show();
+    EXPECT_FALSE(sheet->openButton()->isEnabled());
+    QTest::keyClick(sheet->passphraseField(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isBusy()) << "Return in the empty field does nothing";
+    sheet->passphraseField()->setText("wrong");
+    QTest::keyClick(sheet->passphraseField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isBusy(); }, 120000));
+    EXPECT_EQ(sheet->errorLabel()->text(), localized("Vault Open Wrong Passphrase"));
+    sheet->passphraseField()->setText("pw");
+    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 120000)) << "the sheet closes after an import";
+  }
+  ASSERT_EQ(imported.size(), 2);
+  EXPECT_EQ(imported[0].id, original.id);
+  EXPECT_NE(imported[1].id, original.id) << "a clashing id gets a fresh one";
+  for (const EnvVault& v : imported) {
+    EXPECT_FALSE(v.isGlobal);
+    EXPECT_EQ(v.vars, original.vars);
+    EXPECT_EQ(store.vault(v.id)->isGlobal, false);
+  }
+  const QString expected = printfFormat(localized("Vault Imported"), {imported[0].name});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.contains(expected); }, 60000)) << toasts.join(" | ").toStdString();
+}
+
+TEST_F(VaultSheetsTest, OpenRefusesWhatIsNotAVault) {
+  EnvVaultStore store;
+  const QList<QByteArray> files = {"A=1\n", R"({"name":"x"})", EnvVaultCrypto::encodeEnvelope(QByteArray(40, 'x')),
+                                   R"({"v":1,"kdf":"PBKDF2-HMAC-SHA256","rounds":"600000","salt":"AAAA","box":"AAAA"})"};
+  for (const QByteArray& file : files) {
+    EnvVaultOpenSheet sheet(store, "x", file, nullptr);
+    sheet.passphraseField()->setText("pw");
+    QTest::mouseClick(sheet.openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isBusy(); }, 60000));
+    EXPECT_EQ(sheet.errorLabel()->text(), localized("Vault Open Not A Vault")) << file.toStdString();
+  }
+  EXPECT_TRUE(store.vaults().isEmpty());
+}
+
+// A file that asks for the most rounds allowed: the sheet is busy, the main thread keeps
+// ticking, and Cancel drops the result.
+TEST_F(VaultSheetsTest, SlowDerivationStaysOffTheMainThreadAndCancelImportsNothing) {
+  EnvVaultStore store;
+  const EnvVault vault = makeVault(store, false);
+  const QByteArray salt(32, 's');
+  const auto key = EnvVaultPortable::derive("pw", salt, 1);
+  const QByteArray box = *EnvVaultCrypto::seal(vault.toJson(), std::get<QByteArray>(key));
+  const QByteArray file = R"({"v":1,"kdf":"PBKDF2-HMAC-SHA256","rounds":10000000,"salt":")" + salt.toBase64() +
+                          R"(","box":")" + box.toBase64() + R"("})";
+  const qsizetype before = store.vaults().size();
+  const qint64 reference = longestTickGapOver(1000);
+  bool called = false;
+  auto* sheet = new EnvVaultOpenSheet(store, "slow.zbvault", file, [&](const EnvVault&) { called = true; });
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<EnvVaultOpenSheet> alive(sheet);
+  sheet->show();
+  sheet->passphraseField()->setText("pw");
+  QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+  EXPECT_TRUE(sheet->isBusy());
+  EXPECT_FALSE(sheet->passphraseField()->isEnabled());
+
+  const qint64 during = longestTickGapOver(1000);
+  EXPECT_LT(during, 100 + reference) << "idle reference " << reference << " ms";
+  QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundCall::running.load() == 0; }, 300000));
+  QTest::qWait(50);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(store.vaults().size(), before);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The vault window's view over a real store with a fixed master key: the list's sections and
+// order, selection, new vaults, in-place editing keystroke by keystroke, reveal and copy behind
+// the unlock window, the locked banner and Retry, delete, and the window kept across closes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/vault/vault_store_fixture.h"
+#include "kit/localization_manager.h"
+#include "platform/auth/device_owner_auth.h"
+#include "vault/env_vault_unlock.h"
+#include "vault/view/env_var_row.h"
+#include "vault/view/env_vault_editor.h"
+#include "vault/view/env_vault_view.h"
+#include "vault/view/env_vault_window.h"
+#include "vault/view/vault_delete_confirmer.h"
+#include "vault/view/vault_file_chooser.h"
+#include "vault/view/vault_list_row.h"
+
+namespace {
+
+class ViewAuth : public DeviceOwnerAuth {
+ public:
+  Availability availability() override { return {true, std::nullopt}; }
+  void authenticate(const QString&, Completion done) override {
+    ++prompts;
+    done(answer, answer ? std::nullopt : std::optional<QString>("no"));
+  }
+  bool answer = true;
+  int prompts = 0;
+};
+
+class NoChooser : public VaultFileChooser {
+ public:
+  void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
+  void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
+};
+
+class YesConfirmer : public VaultDeleteConfirmer {
+ public:
+  void confirm(QWidget*, const QString&, std::function<void(bool)> answer) override { answer(true); }
+};
+
+class EnvVaultViewTest : public VaultStoreFixture {
+ protected:
+  ViewAuth auth;
+  NoChooser chooser;
+  YesConfirmer confirmer;
+};
+
+TEST_F(EnvVaultViewTest, ListsTemplatesFirstAndSelectsTheFirstVaultInStoreOrder) {
+  EnvVaultStore store;
+  const EnvVault plain = store.create("Plain", VaultKind::generic);
+  EnvVaultView view(store, auth, chooser, confirmer);
+  EXPECT_EQ(view.listOrder(), QStringList{plain.id}) << "generic vaults only: no titles";
+  const EnvVault gateway = store.create("Gate", VaultKind::gateway);
+  EnvVault kindless = store.create("Old", VaultKind::generic);
+  kindless.kind = std::nullopt;
+  const QString gatewayTitle = u'#' + localized("Vaults Section Gateway").toUpper();
+  const QString genericTitle = u'#' + localized("Vaults Section Generic").toUpper();
+  EXPECT_EQ(view.listOrder(), (QStringList{gatewayTitle, gateway.id, genericTitle, plain.id, kindless.id}));
+  view.appeared();
+  EXPECT_EQ(view.selecionado(), plain.id) << "the first in store order, below the template section";
+  auto* row = static_cast<VaultListRow*>(view.listRow(plain.id));
+  EXPECT_TRUE(row->isSelected());
+  EXPECT_EQ(row->countText(), printfFormat(localized("Vault Var Count Many"), {"0"}));
+  store.upsert("A", "1", plain.id);
+  EXPECT_EQ(row->countText(), localized("Vault Var Count One"));
+  EXPECT_EQ(VaultListRow::colorFromHex("D9A441"), QColor(217, 164, 65));
+  EXPECT_EQ(VaultListRow::colorFromHex("zz"), QColor(0, 0, 0));
+}
+
+TEST_F(EnvVaultViewTest, NewVaultsAreCreatedAndSelected) {
+  EnvVaultStore store;
+  EnvVaultView view(store, auth, chooser, confirmer);
+  EXPECT_TRUE(view.editor()->showsPlaceholder());
+  EXPECT_EQ(view.editor()->placeholderTitle()->text(), localized("Vault Empty Title"));
+  QAction* create = view.newButton()->menu()->actions().first();
+  create->trigger();
+  create->trigger();
+  ASSERT_EQ(store.vaults().size(), 2);
+  EXPECT_NE(store.vaults()[0].id, store.vaults()[1].id);
+  EXPECT_EQ(view.selecionado(), store.vaults()[1].id);
+  for (QAction* later : view.newButton()->menu()->actions().mid(1)) EXPECT_FALSE(later->isEnabled());
+  EXPECT_FALSE(view.syncButton()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, TypingSavesEachKeystrokeAndKeepsFocus) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("Keys", VaultKind::generic);
+  store.upsert("TOKEN", "", vault.id);
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.select(vault.id);
+  EnvVarRow* row = view.editor()->visibleRows().value(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Password);
+  int saves = 0;
+  QObject::connect(&store, &EnvVaultStore::changed, &view, [&] { ++saves; });
+  row->valueField()->setFocus();
+  QTest::keyClicks(row->valueField(), "abcdefghij0123456789");
+  EXPECT_EQ(saves, 20);
+  EXPECT_EQ(store.vault(vault.id)->vars[0].value, "abcdefghij0123456789");
+  EXPECT_EQ(view.editor()->visibleRows().value(0), row) << "the same row widget throughout";
+  EXPECT_EQ(view.focusWidget(), row->valueField());
+  EXPECT_EQ(row->valueField()->cursorPosition(), 20);
+}
+
+TEST_F(EnvVaultViewTest, RevealAndCopyAskOnceInsideTheWindow) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("Keys", VaultKind::generic);
+  store.upsert("TOKEN", "s3cr3t value", vault.id);
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.select(vault.id);
+  EnvVarRow* row = view.editor()->visibleRows().value(0);
+  ASSERT_NE(row, nullptr);
+  auth.answer = false;
+  QTest::mouseClick(row->revealButton(), Qt::LeftButton);
+  EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(view.editor()->authErrorLabel()->text(), "no");
+  auth.answer = true;
+  QTest::mouseClick(row->revealButton(), Qt::LeftButton);
+  EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Normal);
+  QTest::mouseClick(row->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(auth.prompts, 2) << "copy inside the unlock window asks nothing";
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), "s3cr3t value");
+  EXPECT_EQ(copied->data("x-kde-passwordManagerHint"), "secret");
+  QTest::mouseClick(row->revealButton(), Qt::LeftButton);
+  EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Password) << "masking asks nothing";
+  EXPECT_EQ(auth.prompts, 2);
+
+  QTest::mouseClick(row->revealButton(), Qt::LeftButton);
+  view.disappeared();
+  EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Password) << "closing masks again";
+  EXPECT_FALSE(view.unlock().isUnlocked());
+  EXPECT_EQ(view.selecionado(), vault.id);
+}
+
+TEST_F(EnvVaultViewTest, LockedStoreDisablesEditingUntilRetrySucceeds) {
+  {
+    EnvVaultStore writer;
+    const EnvVault vault = writer.create("Keys", VaultKind::generic);
+    writer.upsert("TOKEN", "x", vault.id);
+  }
+  EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x01'));  // the wrong key: the file does not open
+  EnvVaultStore store;
+  ASSERT_FALSE(store.state().isReady());
+  EnvVault held;
+  held.id = "keys";
+  held.name = "Keys";
+  held.vars = {EnvVar{QUuid::createUuid(), "TOKEN", "x", true}};
+  store.setVaults({held});  // what a store that locked after loading still shows
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  EXPECT_FALSE(view.banner()->isHidden());
+  EXPECT_TRUE(view.bannerStatus()->isHidden()) << "no keychain text for a broken seal";
+  EXPECT_FALSE(view.bottomBar()->isEnabled());
+  EnvVarRow* row = view.editor()->visibleRows().value(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->valueField()->isEnabled());
+  EXPECT_FALSE(view.editor()->nameField()->isEnabled());
+  EXPECT_FALSE(view.editor()->addButton()->isEnabled());
+  EXPECT_TRUE(row->revealButton()->isEnabled());
+
+  EnvVaultCrypto::setKeyOverride(key);
+  QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+  EXPECT_TRUE(store.state().isReady());
+  EXPECT_TRUE(view.banner()->isHidden());
+  EXPECT_TRUE(view.bottomBar()->isEnabled());
+  EXPECT_TRUE(view.editor()->visibleRows().value(0)->valueField()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, AddingAndDeleting) {
+  EnvVaultStore store;
+  const EnvVault first = store.create("First", VaultKind::generic);
+  const EnvVault gateway = store.create("Gate", VaultKind::gateway);
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.select(gateway.id);
+  EnvVaultEditor* editor = view.editor();
+  editor->newKeyField()->setText("ANTHROPIC_BASE_URL");
+  EXPECT_FALSE(editor->addButton()->isEnabled());
+  EXPECT_EQ(editor->addButton()->toolTip(), localized("Vault Add Blocked Template"));
+  QTest::keyClick(editor->newValueField(), Qt::Key_Return);
+  EXPECT_TRUE(store.vault(gateway.id)->vars.isEmpty());
+  editor->newKeyField()->setText(" MY_KEY");
+  EXPECT_FALSE(editor->addButton()->isEnabled()) << "the key as typed breaks the rule";
+  editor->newValueField()->setText("v");
+  QTest::keyClick(editor->newValueField(), Qt::Key_Return);
+  ASSERT_EQ(store.vault(gateway.id)->vars.size(), 1) << "Return adds under the trimmed key";
+  EXPECT_EQ(store.vault(gateway.id)->vars[0].key, "MY_KEY");
+  EXPECT_TRUE(editor->newKeyField()->text().isEmpty());
+
+  QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+  EXPECT_FALSE(store.vault(gateway.id));
+  EXPECT_EQ(view.selecionado(), first.id);
+  QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+  EXPECT_TRUE(editor->showsPlaceholder());
+  EXPECT_EQ(editor->placeholderTitle()->text(), localized("Vault Empty Title"));
+}
+
+TEST_F(EnvVaultViewTest, WindowIsCentredFixedAndKeptAcrossCloses) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("Keys", VaultKind::generic);
+  EnvVaultWindow window(new EnvVaultView(store, auth, chooser, confirmer));
+  EXPECT_EQ(window.size(), QSize(760, 540));
+  window.show();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  window.move(0, 0);
+  window.centerOnScreenAt(area.center());
+  EXPECT_LE(std::abs(window.frameGeometry().center().x() - area.center().x()), 2);
+  EXPECT_LE(std::abs(window.frameGeometry().center().y() - area.center().y()), 2);
+  EXPECT_EQ(window.view()->selecionado(), vault.id);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  window.show();
+  EXPECT_EQ(window.view()->selecionado(), vault.id);
+}
+
+}  // namespace
