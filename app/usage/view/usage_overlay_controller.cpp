@@ -21,9 +21,12 @@ UsageOverlayController::UsageOverlayController(QObject* parent) : QObject(parent
 UsageOverlayController::~UsageOverlayController() { delete panel_; }
 
 int UsageOverlayController::panelWidth(QScreen* screen) {
-  if (!screen) return kWidthWithoutScreen;
-  const double width = std::min(0.72 * screen->availableGeometry().width(), double(kWidestPanel));
-  return static_cast<int>(std::lround(width));
+  return panelWidth(screen ? std::optional<double>(screen->availableGeometry().width()) : std::nullopt);
+}
+
+int UsageOverlayController::panelWidth(std::optional<double> visibleWidth) {
+  if (!visibleWidth) return kWidthWithoutScreen;
+  return static_cast<int>(std::lround(std::min(0.72 * *visibleWidth, double(kWidestPanel))));
 }
 
 QRect UsageOverlayController::place(const QRect& visible, QSize fitting, std::optional<QPoint> movedTo) {

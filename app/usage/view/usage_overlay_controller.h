@@ -35,6 +35,7 @@ class UsageOverlayController : public QObject {
 
   // 0.72 of the screen's work-area width, at most 940, rounded half away from zero; 864 without one.
   static int panelWidth(QScreen* screen);
+  static int panelWidth(std::optional<double> visibleWidth);
   // Where a panel of `fitting` size goes in `visible`: centred, or with its top-left kept at
   // `movedTo`, then kept 24 inside the edges (the bottom and left edges win).
   static QRect place(const QRect& visible, QSize fitting, std::optional<QPoint> movedTo);

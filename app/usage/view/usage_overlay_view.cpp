@@ -51,7 +51,6 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent
   auto* body = new QVBoxLayout(this);
   body->setContentsMargins(22, 22, 22, 22);
   body->setSpacing(18);
-  body->setSizeConstraint(QLayout::SetMinAndMaxSize);
   body->addWidget(buildHeader());
 
   loading_ = new QWidget(this);
