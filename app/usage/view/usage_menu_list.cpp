@@ -48,7 +48,7 @@ void UsageMenuList::apply(const UsageReadings& readings) {
 UsageQuotaCard* UsageMenuList::vendorCard() {
   const bool menubar = style_ == UsageMenuListStyle::menubar;
   QWidget* pips = nullptr;
-  if (menubar) pips = new UsageWindowPips(readings_.quotaSessionWindows, readings_.claude.sessionPercent, 3);
+  if (menubar) pips = new UsageWindowPips(readings_.quotaSessionWindows, readings_.claude.sessionPercent, 3, this);
   return new UsageQuotaCard({readings_.claude, Theme::Colors::always(), QStringLiteral("claude-code-logo"),
                              UsageCardChrome::menu(), pips,
                              menubar ? std::nullopt : readings_.claude.sessionResetsAt},

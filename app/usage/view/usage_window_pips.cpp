@@ -42,7 +42,8 @@ UsageWindowPips::UsageWindowPips(const QList<QuotaSessionWindow>& windows, std::
     pips_.append(pipOf(*currentPercent, true,
                        localizedFormat(QStringLiteral("Usage Window Pip Current Help"), {roundedPercent(*currentPercent)})));
   setFixedSize(sizeHint());
-  setVisible(!pips_.isEmpty());
+  // Only ever hidden here: showing a widget that has no parent yet would open it as a window.
+  if (pips_.isEmpty()) hide();
 }
 
 QSize UsageWindowPips::sizeHint() const {

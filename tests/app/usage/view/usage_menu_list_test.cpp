@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -90,6 +91,31 @@ TEST_F(UsageMenuListTest, MenubarPipsLastThreeNoResetLineNavigatorAllWithResetLi
   EXPECT_NE(navigator.cards()[0]->resetLine(), nullptr);
   // The navigator style names no window count; its pips are the navigator popover's.
   EXPECT_EQ(navigator.cards()[0]->findChild<UsageWindowPips*>(), nullptr);
+}
+
+// Counts windows other than `host` being shown, however briefly.
+class WindowShowWatch : public QObject {
+ public:
+  explicit WindowShowWatch(QWidget* host) : host_(host) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget && widget->isWindow() && widget != host_) ++shown;
+    return false;
+  }
+  int shown = 0;
+
+ private:
+  QWidget* host_;
+};
+
+// A window opening beside the menu would close the menu's popup.
+TEST_F(UsageMenuListTest, OpensNoWindowOfItsOwn) {
+  QWidget host;
+  auto* list = new UsageMenuList(*usage, UsageMenuListStyle::menubar, &host);
+  host.show();
+  WindowShowWatch watch(&host);
+  list->apply(listReadings(true, true, 12));
+  EXPECT_EQ(watch.shown, 0);
 }
 
 TEST_F(UsageMenuListTest, RefreshButtonPollsAndIgnoresClicksWhilePolling) {
