@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "usage/usage_store.h"
+#include "usage_view_fixture.h"
 #include "usage/view/usage_burn_strip.h"
 #include "usage/view/usage_footer_view.h"
 #include "usage/view/usage_quota_card.h"
@@ -31,16 +32,7 @@ UsageReadings footerReadings(bool claude, bool cursor, std::optional<int> burnMi
   return r;
 }
 
-class UsageFooterViewTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    QSettings().clear();
-    QSettings().setValue(UsageStore::kClaudeEnabledKey, false);
-    QSettings().setValue(UsageStore::kCursorEnabledKey, false);
-    usage = std::make_unique<UsageStore>(UsageStore::Seams::inert());
-  }
-  std::unique_ptr<UsageStore> usage;
-};
+using UsageFooterViewTest = UsageViewTest;
 
 // Every combination keeps the outer size and the three rows in place.
 TEST_F(UsageFooterViewTest, EveryCombinationIs464By154WithFixedRows) {

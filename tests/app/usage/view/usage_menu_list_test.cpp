@@ -8,6 +8,7 @@
 
 #include "kit/localization_manager.h"
 #include "usage/usage_store.h"
+#include "usage_view_fixture.h"
 #include "usage/view/usage_burn_strip.h"
 #include "usage/view/usage_menu_list.h"
 #include "usage/view/usage_quota_card.h"
@@ -31,16 +32,7 @@ UsageReadings listReadings(bool claude, bool cursor, std::optional<int> burnMinu
   return r;
 }
 
-class UsageMenuListTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    QSettings().clear();
-    QSettings().setValue(UsageStore::kClaudeEnabledKey, false);
-    QSettings().setValue(UsageStore::kCursorEnabledKey, false);
-    usage = std::make_unique<UsageStore>(UsageStore::Seams::inert());
-  }
-  std::unique_ptr<UsageStore> usage;
-};
+using UsageMenuListTest = UsageViewTest;
 
 TEST_F(UsageMenuListTest, WhatShowsByStyleAndSwitches) {
   struct Case {
