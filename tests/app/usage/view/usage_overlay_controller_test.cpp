@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+#include "kit/app_screen.h"
+#include "usage/usage_history_store.h"
+#include "usage/usage_store.h"
 #include "usage/view/usage_overlay_controller.h"
+#include "usage/view/usage_overlay_view.h"
 
 namespace {
 
@@ -32,6 +42,49 @@ TEST(UsageOverlayPlacement, CentredCappedKeptAndInsideTheMargins) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(UsageOverlayController::place(visible, c.fitting, c.movedTo), c.frame);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The controller in this process, on the offscreen platform's one screen.
+TEST(UsageOverlayControllerTest, OnePanelCentredThatRelayoutsNeverMarkAsMoved) {
+  QSettings().clear();
+  UsageStore usage(UsageStore::Seams::inert());
+  UsageOverlayController controller;
+  int closed = 0;
+  controller.onClose = [&] { ++closed; };
+  controller.show(usage);
+  QWidget* panel = controller.panel();
+  ASSERT_NE(panel, nullptr);
+  UsageOverlayView* view = controller.view();
+  controller.show(usage);
+  EXPECT_EQ(controller.panel(), panel);
+  EXPECT_EQ(controller.view(), view);
+  EXPECT_TRUE(panel->isVisible());
+  QScreen* screen = AppScreen::current();
+  ASSERT_NE(screen, nullptr);
+  const QRect visible = screen->availableGeometry();
+  EXPECT_EQ(panel->width(), std::min(UsageOverlayController::panelWidth(screen), visible.width() - 48));
+  const auto centred = [&] { return std::abs(panel->geometry().center().x() - visible.center().x()) <= 1; };
+  EXPECT_TRUE(centred());
+
+  // Range switches relay out, animated while shown; none of them counts as the user's move.
+  for (int i = 0; i < 20; ++i)
+    view->rangeButton(i % 2 ? UsageRange::all : UsageRange::week)->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return centred() && panel->geometry() == UsageOverlayController::place(
+                                                            visible, panel->size(), std::nullopt); }, 10000));
+  EXPECT_FALSE(controller.userMoved());
+
+  // Closing orders the panel out and keeps it; the next show brings the same one back.
+  QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(closed, 1);
+  controller.show(usage);
+  EXPECT_EQ(controller.panel(), panel);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(usage.history()->range(), UsageRange::all);  // the last switch of the loop
 }
 
 }  // namespace
