@@ -94,6 +94,10 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent
   });
   connect(&history_, &UsageHistoryStore::aggregatesChanged, this, &UsageOverlayView::refresh);
   connect(&usage_, &UsageStore::claudeEnabledChanged, this, &UsageOverlayView::refresh);
+  // Finished advice opens its sheet by itself.
+  connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
+    if (advisor_.state() == UsageAdvisor::State::ready) showAdvice = true;
+  });
   refreshRange();
   refresh();
 }

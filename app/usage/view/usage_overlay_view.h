@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "usage/usage_advisor.h"
 #include "usage/usage_history_store.h"
 #include "usage/view/usage_projection_gap.h"
 
@@ -25,8 +26,10 @@ class UsageOverlayView : public QWidget {
 
   std::function<void()> onClose;
   std::function<void()> onContentResized;
-  // The advice sheet is to show; nothing shows it yet.
+  // The advice sheet is to show (set when the advice is ready); nothing shows it yet.
   bool showAdvice = false;
+  // The dashboard's own advisor: its advice outlives closing the panel.
+  UsageAdvisor& advisor() { return advisor_; }
 
   // The "Days Count" text for `days` days of the chosen range.
   static QString subtitle(qsizetype days, const QLocale& locale = QLocale());
@@ -53,6 +56,7 @@ class UsageOverlayView : public QWidget {
 
   UsageStore& usage_;
   UsageHistoryStore& history_;
+  UsageAdvisor advisor_;
   QLabel* subtitle_ = nullptr;
   QPushButton* week_ = nullptr;
   QPushButton* all_ = nullptr;
