@@ -23,6 +23,7 @@
 #include "platform/x11/x11_key_input_layer.h"
 #include "shell/digit_release_rule.h"
 #include "usage/usage_store.h"
+#include "usage/view/usage_overlay_controller.h"
 #include "voice/command_router.h"
 #include "voice/speaker.h"
 #include "voice/wake_word_listener.h"
@@ -135,7 +136,8 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   frameSelect_ = std::make_unique<FrameSelectController>();
   responseOverlay_ = std::make_unique<ResponseOverlayController>();
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
-  // permissionsCenter, permissionsWindow, usageOverlay, sessionsOverlay: not built yet.
+  usageOverlay_ = std::make_unique<UsageOverlayController>();
+  // permissionsCenter, permissionsWindow, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
   // The cockpit's keys read characters at the layout's first level, through the one X layer.
   cockpitOverlay_->setFirstLevelText([layer = static_cast<X11KeyInputLayer*>(keyInput_.get())](int keycode) {

@@ -157,6 +157,7 @@ class AppContainer : public QObject {
   RadialMenuController* radialMenu() const { return radialMenu_.get(); }
   PointerController* pointer() const { return pointer_.get(); }
   UsageStore* usage() const { return usage_.get(); }
+  UsageOverlayController* usageOverlay() const { return usageOverlay_.get(); }
   // The radial menu's actions that belong to the agent commands and talk: each is named here and
   // logs one diagnostic event until those flows exist.
   void injectCommand(const QString& command, const QString& labelKey, bool confirm);
@@ -284,7 +285,7 @@ class AppContainer : public QObject {
   std::unique_ptr<LoupeOverlayController> globalLoupe_;
   [[maybe_unused]] PermissionsCenter* permissionsCenter_ = nullptr;
   [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
-  [[maybe_unused]] UsageOverlayController* usageOverlay_ = nullptr;
+  std::unique_ptr<UsageOverlayController> usageOverlay_;  // after usage_: its panel reads the store
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
   [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy

@@ -20,6 +20,7 @@
 #include "shell/app_container.h"
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
+#include "usage/view/usage_overlay_controller.h"
 
 namespace {
 
@@ -140,9 +141,7 @@ void AppContainer::startTalkFromMenu(const QString& target) {
 }
 
 void AppContainer::showUsagePanel() {
-  usage_->start();
-  usage_->refreshNow();
-  usage_->history()->loadIfNeeded();
+  usageOverlay_->show(*usage_);
   logRadialAction(QStringLiteral("showUsagePanel"));
 }
 

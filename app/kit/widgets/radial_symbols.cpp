@@ -66,6 +66,15 @@ void bars(QPainter& p, const QRectF& r, const QColor& c) {
     p.drawRoundedRect(box(r, 0.12 + i * 0.28, 0.92 - heights[i], 0.2, heights[i]), r.width() * 0.04, r.width() * 0.04);
 }
 
+// Three bars standing on a baseline.
+void barsOnAxis(QPainter& p, const QRectF& r, const QColor& c) {
+  fill(p, c);
+  const qreal heights[3] = {0.35, 0.6, 0.8};
+  for (int i = 0; i < 3; ++i)
+    p.drawRoundedRect(box(r, 0.16 + i * 0.25, 0.84 - heights[i], 0.18, heights[i]), r.width() * 0.03, r.width() * 0.03);
+  p.drawRect(box(r, 0.06, 0.88, 0.88, 0.07));
+}
+
 void cursorRays(QPainter& p, const QRectF& r, const QColor& c) {
   fill(p, c);
   p.drawPolygon(QPolygonF{spot(r, 0.36, 0.34), spot(r, 0.9, 0.56), spot(r, 0.62, 0.64), spot(r, 0.52, 0.92)});
@@ -145,6 +154,7 @@ const std::map<QString, CockpitSymbolDrawing>& radialSymbolDrawings() {
       {QStringLiteral("gauge.medium"), gauge},
       {QStringLiteral("slider.horizontal.3"), sliders},
       {QStringLiteral("chart.bar.fill"), bars},
+      {QStringLiteral("chart.bar.xaxis"), barsOnAxis},
       {QStringLiteral("cursorarrow.rays"), cursorRays},
       {QStringLiteral("list.bullet.clipboard"), clipboardList},
       {QStringLiteral("bolt.fill"), bolt},

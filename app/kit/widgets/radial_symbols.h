@@ -1,5 +1,5 @@
 // The symbols of the radial menu's wedges, drawn as simple vector shapes: "cpu", "gauge.medium",
-// "slider.horizontal.3", "chart.bar.fill", "cursorarrow.rays", "list.bullet.clipboard",
+// "slider.horizontal.3", "chart.bar.fill", "chart.bar.xaxis", "cursorarrow.rays", "list.bullet.clipboard",
 // "bolt.fill", "hand.raised.fill", "sparkles" and "arrow.uturn.left". `Symbols::paint` draws them.
 #pragma once
 

@@ -25,6 +25,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "shell/updater_controller.h"
+#include "usage/view/usage_menu_list.h"
 #include "voice/wake_word_listener.h"
 
 namespace {
@@ -155,6 +156,14 @@ MenuSection* MenuContentView::buildDecisionSection() {
   static_cast<QHBoxLayout*>(recenterRow->layout())->addStretch(1);
   rows->addWidget(recenterRow);
   // "Show Fleet Monitor" and its orientation join with the fleet monitor.
+  return section;
+}
+
+MenuSection* MenuContentView::buildUsageSection() {
+  auto* section = new MenuSection(QStringLiteral("Usage"), this);
+  auto* list = new UsageMenuList(*container_->usage(), UsageMenuListStyle::menubar, section);
+  list->setObjectName(QStringLiteral("usageMenuList"));
+  section->rows()->addWidget(list);
   return section;
 }
 

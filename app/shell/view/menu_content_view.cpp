@@ -23,6 +23,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "shell/updater_controller.h"
+#include "usage/usage_store.h"
 
 MenuContentView::MenuContentView(AppContainer* container, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), container_(container), dismiss_(std::move(dismiss)) {
@@ -33,11 +34,10 @@ MenuContentView::MenuContentView(AppContainer* container, std::function<void()> 
   layout->setSpacing(12);
   buildHeader();
   buildAppearanceRow();
-  for (MenuSection* section : {buildCameraSection(), buildDecisionSection(), buildVoiceSection()}) {
+  for (MenuSection* section : {buildCameraSection(), buildDecisionSection(), buildVoiceSection(), buildUsageSection()}) {
     sections_.append(section);
     layout->addWidget(section);
   }
-  // The usage section joins once the usage store exists.
   buildPendingAndStatus();
   buildBottomRow();
 
@@ -122,7 +122,15 @@ void MenuContentView::buildHeader() {
     if (container_) container_->openCockpit();
   };
   layout->addWidget(cockpit);
-  // The usage and settings buttons join with their windows.
+  auto* usage = new CockpitHeaderIconButton(QStringLiteral("chart.bar.xaxis"), std::nullopt, false, row);
+  usage->setObjectName(QStringLiteral("usageButton"));
+  usage->setHelp(localized(QStringLiteral("Usage")));
+  usage->action = [this] {
+    if (dismiss_) dismiss_();
+    if (container_) container_->showUsagePanel();
+  };
+  layout->addWidget(usage);
+  // The settings button joins with its window.
   static_cast<QVBoxLayout*>(this->layout())->addWidget(row);
 }
 
@@ -163,6 +171,11 @@ void MenuContentView::buildPendingAndStatus() {
   hookStatus_->setWordWrap(true);
   hookStatus_->setFont(DisplayFonts::system(DisplayFonts::TextStyle::caption2));
   layout->addWidget(hookStatus_);
+}
+
+void MenuContentView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (container_ && container_->usage()) container_->usage()->refreshNow();
 }
 
 bool MenuContentView::eventFilter(QObject* watched, QEvent* event) {

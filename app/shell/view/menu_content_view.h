@@ -61,6 +61,8 @@ class MenuContentView : public QWidget {
  protected:
   // A click on the pending row brings the prompt back with the front decision.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Each opening of the menu polls the usage providers once.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildHeader();
@@ -68,6 +70,7 @@ class MenuContentView : public QWidget {
   MenuSection* buildCameraSection();
   MenuSection* buildDecisionSection();
   MenuSection* buildVoiceSection();
+  MenuSection* buildUsageSection();
   void buildPendingAndStatus();
   void buildBottomRow();
   void retranslate();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "usage/usage_store.h"
 #include "gestures/camera_permission.h"
 #include "gestures/hand_engine.h"
 #include "gestures/qt_camera_source.h"
@@ -28,6 +29,8 @@ class QtCameraTest : public ::testing::Test {
     QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
     QSettings().setValue(CameraPermission::kConsentKey, CameraPermission::kConsentGranted);
+    // Showing the menu polls usage; with the vendor off no consent question opens.
+    QSettings().setValue(UsageStore::kClaudeEnabledKey, false);
     // This machine has no camera; a real one would make the test meaningless.
     if (!QtCameraSource::chooseDevice().isNull()) GTEST_SKIP() << "a camera is attached";
   }

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "usage/usage_store.h"
 #include "gestures/hand_engine.h"
 #include "gestures/hand_engine_backend.h"
 #include "gestures/replay_hand_pose_detector.h"
@@ -44,6 +45,9 @@ class MenuTest : public ::testing::Test {
     QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
     QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
     LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+
+    // Showing the menu polls usage; with the vendor off no consent question opens.
+    QSettings().setValue(UsageStore::kClaudeEnabledKey, false);
   }
   QTemporaryDir noHelper_;
 };

@@ -1,0 +1,250 @@
+#include "usage/view/usage_overlay_view.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/glass_surface.h"
+#include "kit/widgets/icon_button.h"
+#include "kit/widgets/plain_label.h"
+#include "usage/usage_format.h"
+#include "usage/usage_store.h"
+
+namespace {
+
+QLabel* overlayText(QWidget* parent, qreal size, QFont::Weight weight, const QColor& color) {
+  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(size, weight));
+  PlainLabel::setTextColor(label, color);
+  return label;
+}
+
+// A named, empty place of one dashboard block.
+QWidget* blockSlot(QWidget* parent, const QString& name) {
+  auto* slot = new QWidget(parent);
+  slot->setObjectName(name);
+  auto* stack = new QVBoxLayout(slot);
+  stack->setContentsMargins(0, 0, 0, 0);
+  return slot;
+}
+
+QHBoxLayout* topRow(QVBoxLayout* into) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(26);
+  row->setAlignment(Qt::AlignTop);
+  into->addLayout(row);
+  return row;
+}
+
+}  // namespace
+
+UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent)
+    : QWidget(parent), usage_(usage), history_(*usage.history()) {
+  setFixedWidth(width);
+  auto* body = new QVBoxLayout(this);
+  body->setContentsMargins(22, 22, 22, 22);
+  body->setSpacing(18);
+  body->addWidget(buildHeader());
+
+  loading_ = new QWidget(this);
+  loading_->setObjectName(QStringLiteral("loading"));
+  loading_->setMinimumHeight(120);
+  auto* loadingRow = new QHBoxLayout(loading_);
+  loadingRow->setSpacing(9);
+  loadingRow->setAlignment(Qt::AlignCenter);
+  auto* spinner = new QProgressBar(loading_);
+  spinner->setRange(0, 0);
+  spinner->setTextVisible(false);
+  spinner->setFixedSize(16, 6);
+  loadingRow->addWidget(spinner);
+  QLabel* loadingText = overlayText(loading_, 12, QFont::Normal, Theme::Colors::textSecondary());
+  loadingText->setText(localized(QStringLiteral("Loading Usage")));
+  loadingRow->addWidget(loadingText);
+  body->addWidget(loading_);
+
+  message_ = overlayText(this, 12, QFont::Normal, Theme::Colors::textSecondary());
+  message_->setObjectName(QStringLiteral("message"));
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setWordWrap(true);
+  message_->setMinimumHeight(120);
+  body->addWidget(message_);
+
+  content_ = buildContent();
+  body->addWidget(content_);
+
+  // Only a change of state or range reports a size change; the panel also relays out on layout
+  // requests, which covers aggregates arriving later.
+  const auto report = [this] {
+    if (onContentResized) onContentResized();
+  };
+  connect(&history_, &UsageHistoryStore::stateChanged, this, [this, report] {
+    refresh();
+    report();
+  });
+  connect(&history_, &UsageHistoryStore::rangeChanged, this, [this, report] {
+    refreshRange();
+    report();
+  });
+  connect(&history_, &UsageHistoryStore::aggregatesChanged, this, &UsageOverlayView::refresh);
+  connect(&usage_, &UsageStore::claudeEnabledChanged, this, &UsageOverlayView::refresh);
+  // Finished advice opens its sheet by itself.
+  connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
+    if (advisor_.state() == UsageAdvisor::State::ready) showAdvice = true;
+  });
+  refreshRange();
+  refresh();
+}
+
+QWidget* UsageOverlayView::buildHeader() {
+  auto* header = new QWidget(this);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(9);
+  auto* logo = new QLabel(header);
+  logo->setFixedSize(17, 17);
+  logo->setScaledContents(true);
+  logo->setPixmap(QPixmap(QStringLiteral(":/images/claude-code-logo.png")));
+  row->addWidget(logo);
+  QLabel* title = overlayText(header, 14, QFont::DemiBold, Theme::Colors::textPrimary());
+  title->setObjectName(QStringLiteral("title"));
+  title->setText(localized(QStringLiteral("Usage Overlay Title")));
+  row->addWidget(title);
+  subtitle_ = overlayText(header, 11.5, QFont::Normal, Theme::Colors::textTertiary());
+  subtitle_->setObjectName(QStringLiteral("subtitle"));
+  row->addWidget(subtitle_);
+  row->addStretch(1);
+  row->addSpacing(8);
+  row->addWidget(buildRangePicker(header));
+  auto* close = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Close")), header);
+  close->setObjectName(QStringLiteral("close"));
+  close->setFixedSize(30, 30);
+  close->onClick = [this] {
+    if (onClose) onClose();
+  };
+  close_ = close;
+  row->addWidget(close);
+  return header;
+}
+
+QWidget* UsageOverlayView::buildRangePicker(QWidget* parent) {
+  auto* picker = new QFrame(parent);
+  picker->setObjectName(QStringLiteral("rangePicker"));
+  auto* row = new QHBoxLayout(picker);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(2);
+  const auto button = [&](UsageRange range, const QString& key) {
+    auto* choice = new QPushButton(localized(key), picker);
+    choice->setObjectName(key);
+    choice->setFlat(true);
+    choice->setFont(DisplayFonts::system(11, QFont::Medium));
+    choice->setCursor(Qt::PointingHandCursor);
+    connect(choice, &QPushButton::clicked, this, [this, range] {
+      // Choosing the chosen range changes nothing and reports nothing.
+      if (history_.range() != range) history_.setRange(range);
+    });
+    row->addWidget(choice);
+    return choice;
+  };
+  picker->setStyleSheet(QStringLiteral("QFrame#rangePicker{background:%1;border-radius:7px;}")
+                            .arg(Theme::Colors::rowFill().name(QColor::HexArgb)));
+  week_ = button(UsageRange::week, QStringLiteral("Range Week"));
+  all_ = button(UsageRange::all, QStringLiteral("Range All"));
+  return picker;
+}
+
+QWidget* UsageOverlayView::buildContent() {
+  QWidget* content = blockSlot(this, QStringLiteral("content"));
+  auto* stack = static_cast<QVBoxLayout*>(content->layout());
+  stack->setSpacing(18);
+  stack->addWidget(blockSlot(content, QStringLiteral("costWaterfall")));
+  windowStripBlock_ = blockSlot(content, QStringLiteral("windowStripBlock"));
+  stack->addWidget(windowStripBlock_);
+  QHBoxLayout* volumeRow = topRow(stack);
+  QWidget* volume = blockSlot(content, QStringLiteral("volumeColumn"));
+  volume->setFixedWidth(300);
+  volumeRow->addWidget(volume);
+  volumeRow->addWidget(blockSlot(content, QStringLiteral("projectionBlock")), 1);
+  auto* divider = new QFrame(content);
+  divider->setObjectName(QStringLiteral("divider"));
+  divider->setFixedHeight(1);
+  divider->setAutoFillBackground(true);
+  QPalette palette = divider->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  divider->setPalette(palette);
+  stack->addWidget(divider);
+  auto* lower = new QWidget(content);
+  lower->setObjectName(QStringLiteral("projectsModelsRow"));
+  lower->setMinimumHeight(320);
+  auto* lowerRow = new QHBoxLayout(lower);
+  lowerRow->setContentsMargins(0, 0, 0, 0);
+  lowerRow->setSpacing(26);
+  lowerRow->setAlignment(Qt::AlignTop);
+  lowerRow->addWidget(blockSlot(lower, QStringLiteral("projectsBlock")), 1);
+  QWidget* models = blockSlot(lower, QStringLiteral("modelsBlock"));
+  models->setFixedWidth(290);
+  lowerRow->addWidget(models);
+  stack->addWidget(lower);
+  stack->addWidget(blockSlot(content, QStringLiteral("advisorBlock")));
+  return content;
+}
+
+QString UsageOverlayView::subtitle(qsizetype days, const QLocale& locale) {
+  const QString count = UsageFormat::decimal(static_cast<double>(days), 0, 0, locale);
+  return localizedFormat(days == 1 ? QStringLiteral("Days Count One") : QStringLiteral("Days Count Many"), {count});
+}
+
+QLabel* UsageOverlayView::sectionLabel(const QString& key, QWidget* parent) {
+  QFont font = DisplayFonts::system(10, QFont::DemiBold);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
+  QLabel* label = PlainLabel::create(parent, font);
+  label->setText(localized(key));
+  PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
+  return label;
+}
+
+std::optional<UsageProjectionGap> UsageOverlayView::projectionGap() const {
+  return UsageProjectionGaps::of(usage_.claude(), history_.aggregates().daily, QDateTime::currentDateTimeUtc());
+}
+
+QPushButton* UsageOverlayView::rangeButton(UsageRange range) const { return range == UsageRange::week ? week_ : all_; }
+
+void UsageOverlayView::refresh() {
+  using StateKind = UsageHistoryStore::State::Kind;
+  const UsageHistoryStore::State& state = history_.state();
+  const bool hasTurns = history_.aggregates().turns != 0;
+  subtitle_->setVisible(hasTurns);
+  if (hasTurns) subtitle_->setText(subtitle(history_.aggregates().daily.size()));
+  const bool waiting = state.kind == StateKind::idle || state.kind == StateKind::loading;
+  const bool ready = state.kind == StateKind::ready;
+  loading_->setVisible(waiting);
+  content_->setVisible(ready && hasTurns);
+  message_->setVisible((ready && !hasTurns) || state.kind == StateKind::failed);
+  message_->setText(state.kind == StateKind::failed ? state.text : localized(QStringLiteral("Usage History Empty")));
+  windowStripBlock_->setVisible(usage_.claudeEnabled());
+}
+
+void UsageOverlayView::refreshRange() {
+  for (QPushButton* choice : {week_, all_}) {
+    const bool chosen = (choice == week_) == (history_.range() == UsageRange::week);
+    PlainLabel::setTextColor(choice, chosen ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary());
+    choice->setProperty("chosen", chosen);
+    choice->setStyleSheet(chosen ? QStringLiteral("QPushButton{background:%1;border-radius:5px;padding:5px 10px;}")
+                                       .arg(Theme::Colors::rowFill().name(QColor::HexArgb))
+                                 : QStringLiteral("QPushButton{background:transparent;padding:5px 10px;}"));
+  }
+}
+
+void UsageOverlayView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const GlassSurface surface{14, std::nullopt, false, 1.0};
+  surface.paintBackground(painter, rect());
+  surface.paintBorder(painter, rect());
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTest>
+
+#include "kit/localization_manager.h"
+#include "usage/usage_store.h"
+#include "usage_view_fixture.h"
+#include "usage/view/usage_burn_strip.h"
+#include "usage/view/usage_menu_list.h"
+#include "usage/view/usage_quota_card.h"
+#include "usage/view/usage_refresh_button.h"
+#include "usage/view/usage_window_pips.h"
+
+namespace {
+
+UsageReadings listReadings(bool claude, bool cursor, std::optional<int> burnMinutes = std::nullopt) {
+  UsageReadings r;
+  r.claudeEnabled = claude;
+  r.cursorEnabled = cursor;
+  r.claude = ProviderUsage::placeholder(ProviderUsage::kClaudeName, ProviderUsage::Status::of(ProviderUsage::Kind::ok));
+  r.claude.metrics = {{QStringLiteral("Session"), 42.0, QStringLiteral("42%"), {}}};
+  r.claude.sessionPercent = 42;
+  r.claude.sessionResetsAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+  r.cursor = ProviderUsage::placeholder(ProviderUsage::kCursorName, ProviderUsage::Status::of(ProviderUsage::Kind::loading));
+  if (burnMinutes) r.sessionBurn = UsageBurn{*burnMinutes, 2, 900.0};
+  const QDateTime reset = QDateTime::fromString("2026-03-01T00:00:00Z", Qt::ISODate);
+  for (int i = 0; i < 6; ++i) r.quotaSessionWindows.append({reset.addSecs(i * 18000), 15.0 * i, true});
+  return r;
+}
+
+using UsageMenuListTest = UsageViewTest;
+
+TEST_F(UsageMenuListTest, WhatShowsByStyleAndSwitches) {
+  struct Case {
+    bool claude, cursor;
+    std::optional<int> burn;
+    int cards;
+    bool strip, hint;
+  };
+  const Case cases[] = {
+      {false, false, 12, 0, false, true},
+      {false, true, 12, 1, false, false},  // no strip without the vendor
+      {true, false, 29, 1, true, false},
+      {true, true, 30, 2, false, false},
+      {true, true, std::nullopt, 2, false, false},
+  };
+  for (UsageMenuListStyle style : {UsageMenuListStyle::menubar, UsageMenuListStyle::navigator}) {
+    UsageMenuList list(*usage, style);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(style) << c.claude << c.cursor << (c.burn ? *c.burn : -1));
+      list.apply(listReadings(c.claude, c.cursor, c.burn));
+      EXPECT_EQ(list.cards().size(), c.cards);
+      EXPECT_EQ(list.burnStrip() != nullptr, c.strip);
+      ASSERT_EQ(list.hint() != nullptr, c.hint);
+      if (c.hint) {
+        EXPECT_EQ(list.hint()->text(), localized("Usage Cards Off"));
+      }
+      EXPECT_EQ(list.refreshButton() != nullptr, style == UsageMenuListStyle::navigator && !c.hint);
+      if (list.burnStrip()) {
+        EXPECT_EQ(list.burnStrip()->rate(), nullptr);
+      }
+    }
+  }
+}
+
+TEST_F(UsageMenuListTest, MenubarPipsLastThreeNoResetLineNavigatorAllWithResetLine) {
+  UsageMenuList menubar(*usage, UsageMenuListStyle::menubar);
+  menubar.apply(listReadings(true, true));
+  ASSERT_EQ(menubar.cards().size(), 2);
+  auto* pips = menubar.cards()[0]->findChild<UsageWindowPips*>();
+  ASSERT_NE(pips, nullptr);
+  EXPECT_EQ(pips->pips().size(), 4);  // three windows and the running one
+  EXPECT_EQ(menubar.cards()[0]->resetLine(), nullptr);
+  EXPECT_EQ(menubar.cards()[1]->findChild<UsageWindowPips*>(), nullptr);
+
+  UsageMenuList navigator(*usage, UsageMenuListStyle::navigator);
+  navigator.apply(listReadings(true, false));
+  ASSERT_EQ(navigator.cards().size(), 1);
+  EXPECT_NE(navigator.cards()[0]->resetLine(), nullptr);
+  // The navigator style names no window count; its pips are the navigator popover's.
+  EXPECT_EQ(navigator.cards()[0]->findChild<UsageWindowPips*>(), nullptr);
+}
+
+// Counts windows other than `host` being shown, however briefly.
+class WindowShowWatch : public QObject {
+ public:
+  explicit WindowShowWatch(QWidget* host) : host_(host) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget && widget->isWindow() && widget != host_) ++shown;
+    return false;
+  }
+  int shown = 0;
+
+ private:
+  QWidget* host_;
+};
+
+// A window opening beside the menu would close the menu's popup.
+TEST_F(UsageMenuListTest, OpensNoWindowOfItsOwn) {
+  QWidget host;
+  auto* list = new UsageMenuList(*usage, UsageMenuListStyle::menubar, &host);
+  host.show();
+  WindowShowWatch watch(&host);
+  list->apply(listReadings(true, true, 12));
+  EXPECT_EQ(watch.shown, 0);
+}
+
+TEST_F(UsageMenuListTest, RefreshButtonPollsAndIgnoresClicksWhilePolling) {
+  int startPolls = 0;
+  QObject::connect(usage.get(), &UsageStore::inFlightChanged, usage.get(), [&] { startPolls += usage->inFlight(); });
+  // Cursor's inert provider fetches (the vendor's waits for a consent the inert seams refuse).
+  usage->setCursorEnabled(true);
+  // The switch's own poll runs on the next turn of the event loop; let it end first.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return startPolls == 1 && !usage->inFlight(); }, 10000));
+  UsageMenuList list(*usage, UsageMenuListStyle::navigator);
+  list.show();
+  ASSERT_NE(list.refreshButton(), nullptr);
+  EXPECT_EQ(list.refreshButton()->toolTip(), localized("Cockpit Usage Refresh"));
+  EXPECT_FALSE(list.refreshButton()->polling());
+  int polls = 0;
+  bool spinnerWhilePolling = false;
+  bool enabledWhilePolling = true;
+  // Connected after the list, so the list has turned its button when this runs.
+  QObject::connect(usage.get(), &UsageStore::inFlightChanged, usage.get(), [&] {
+    if (!usage->inFlight()) return;
+    ++polls;
+    spinnerWhilePolling = list.refreshButton()->polling();
+    enabledWhilePolling = list.refreshButton()->isEnabled();
+    QTest::mouseClick(list.refreshButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(list.refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return polls >= 1 && !usage->inFlight(); }, 10000)) << polls;
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(polls, 1);
+  EXPECT_TRUE(spinnerWhilePolling);
+  EXPECT_FALSE(enabledWhilePolling);
+  EXPECT_FALSE(list.refreshButton()->polling());
+  EXPECT_TRUE(list.refreshButton()->isEnabled());
+}
+
+}  // namespace
