@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <QTest>
 
 #include "app/keepawake/keepawake_fakes.h"
@@ -12,6 +14,7 @@
 #include "keepawake/view/sleep_guard_status_row.h"
 #include "keepawake/view/sleep_guard_track.h"
 #include "keepawake/view/sleep_guard_track_scale.h"
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
@@ -203,3 +206,39 @@ TEST(SleepGuardTrackScale, SnapsAndFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(SleepGuardPanelTest, TheEmptyTrackStandsOutFromThePanelInBothAppearances) {
+  for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+    Appearance::shared().setMode(mode);
+    for (const QColor& ground : {Theme::Colors::background(), Theme::Colors::elevated()}) {
+      // The panel's own fill over what it floats on.
+      QImage below(1, 1, QImage::Format_ARGB32_Premultiplied);
+      below.fill(ground);
+      {
+        QPainter fill(&below);
+        fill.fillRect(below.rect(), Theme::Colors::rowFill());
+      }
+      const QColor panelColour = below.pixelColor(0, 0);
+      QImage image(panel.track()->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(panelColour);
+      panel.track()->render(&image);
+      const QColor track = image.pixelColor(int(SleepGuardTrackScale::kTrackWidth) - 20, int(SleepGuardTrackScale::kTrackHeight / 2));
+      EXPECT_GE(contrastRatio(track, panelColour), 4.5)
+          << (mode == AppearanceMode::dark ? "dark" : "light") << " on " << ground.name().toStdString();
+    }
+  }
+  Appearance::shared().setMode(AppearanceMode::system);
+}
