@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <cmath>
 #include <QTest>
 
 #include "app/keepawake/keepawake_fakes.h"
@@ -17,6 +16,7 @@
 #include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "support/contrast_ratio.h"
 
 using keepawaketest::KeepAwakeRig;
 using namespace std::chrono_literals;
@@ -207,19 +207,6 @@ TEST(SleepGuardTrackScale, SnapsAndFormats) {
 
 }  // namespace
 
-namespace {
-
-double contrastRatio(const QColor& a, const QColor& b) {
-  auto luminance = [](const QColor& c) {
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 TEST_F(SleepGuardPanelTest, TheEmptyTrackStandsOutFromThePanelInBothAppearances) {
   for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
     Appearance::shared().setMode(mode);
@@ -236,7 +223,7 @@ TEST_F(SleepGuardPanelTest, TheEmptyTrackStandsOutFromThePanelInBothAppearances)
       image.fill(panelColour);
       panel.track()->render(&image);
       const QColor track = image.pixelColor(int(SleepGuardTrackScale::kTrackWidth) - 20, int(SleepGuardTrackScale::kTrackHeight / 2));
-      EXPECT_GE(contrastRatio(track, panelColour), 4.5)
+      EXPECT_GE(testenv::contrastRatio(track, panelColour), 4.5)
           << (mode == AppearanceMode::dark ? "dark" : "light") << " on " << ground.name().toStdString();
     }
   }
