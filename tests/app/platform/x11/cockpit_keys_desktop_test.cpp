@@ -202,6 +202,16 @@ class CockpitNewCardDesktopTest : public CockpitKeysDesktopTest {
     const QString cockpit = desktop.findWindow("Cockpit");
     return testenv::waitUntil([&] { return desktop.focusedWindow() == cockpit; }, testenv::kSlowWait);
   }
+  // Whether card `index` shows something (its shell's prompt), as a person waits to see it.
+  bool showsAPrompt(int index) {
+    return testenv::waitUntil([&] {
+      latest.remove("screen");
+      command(QStringLiteral("screen %1").arg(index));
+      testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(5));
+      const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(latest.value("screen").section(' ', 2).toUtf8()));
+      return !text.trimmed().isEmpty();
+    }, testenv::kSlowWait);
+  }
   // Replaces the chooser's path field with `path`, typed as a person would.
   void typePath(const QString& path) {
     keys({"ctrl+a"});
@@ -628,6 +638,7 @@ TEST_F(CockpitNewCardDesktopTest, TypingRightAfterTerminalGoesToTheNewShell) {
   keys({"Return"});
   ASSERT_TRUE(said("cards 2"));
   ASSERT_TRUE(cockpitHasTheKeyboard());
+  ASSERT_TRUE(showsAPrompt(0));
   // Not a click on the card: the space would press a still-focused button.
   desktop.run("xdotool", {"type", "--delay", "40", "echo where-am-i > typed.txt"});
   keys({"Return"});

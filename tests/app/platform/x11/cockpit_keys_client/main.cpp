@@ -212,6 +212,19 @@ int main(int argc, char** argv) {
   if (realChooser) store.pickFolder = &CockpitOverlayController::chooseFolder;
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
+  // The cards opened above take the keyboard, as a person's new cards do; the tests start with
+  // the window itself holding it, so the first card to take it is the one a key gave it to. The
+  // first command ends the wait.
+  QTimer settle;
+  QObject::connect(&settle, &QTimer::timeout, [&] {
+    QWidget* window = controller.window();
+    if (store.sessions().isEmpty() || !window) return settle.stop();
+    if (!store.sessionOwning(window->focusWidget())) return;
+    window->setFocus(Qt::OtherFocusReason);
+    store.setActiveTerminal(std::nullopt);
+    settle.stop();
+  });
+  settle.start(10);
   QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;
   QObject::connect(&commands, &QSocketNotifier::activated, [&] {
@@ -221,6 +234,7 @@ int main(int argc, char** argv) {
       commands.setEnabled(false);
       return;
     }
+    settle.stop();
     pending.append(chunk, got);
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
       runCommand(controller, QString::fromUtf8(pending.left(end)));
