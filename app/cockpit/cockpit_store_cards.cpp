@@ -62,7 +62,10 @@ CockpitSession* CockpitStore::openCard(const QString& folder, CockpitPrefs::Prog
   creation.vaultIds = semGateway(prefs_->vaults(folder, program), EnvVaultStore::shared().vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = shell ? AmbrelConfig::off() : config;
-  return openFirst(new CockpitSession(creation, this));
+  CockpitSession* session = openFirst(new CockpitSession(creation, this));
+  // What is typed next goes to the card just asked for, not to the button that asked.
+  darTecladoAo(session, kKeyboardTries);
+  return session;
 }
 
 CockpitSession* CockpitStore::openFirst(CockpitSession* session) {

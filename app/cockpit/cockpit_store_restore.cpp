@@ -110,6 +110,7 @@ void CockpitStore::wakeIfNeeded(const QUuid& id) {
   session->wake();
   for (CockpitSession* child : children(id))
     if (child->isDeferred()) child->wake();
+  darTecladoAo(session, kKeyboardTries);
 }
 
 bool CockpitStore::isResumableId(const QString& sessionId) {

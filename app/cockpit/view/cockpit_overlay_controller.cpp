@@ -1,9 +1,13 @@
 #include "cockpit/view/cockpit_overlay_controller.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <chrono>
+#include <memory>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QSettings>
@@ -25,6 +29,37 @@
 #include "alerts/alert_center.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
+
+namespace {
+
+// While the folder chooser's path field shows its completion list, Qt's completer swallows a
+// press outside the list and only closes it. A press on the accept button closes the list and
+// clicks the button, so a first click on "New Shell" acts.
+class CompleterClickThrough : public QObject {
+ public:
+  explicit CompleterClickThrough(QAbstractButton* accept) : accept_(accept) { qApp->installEventFilter(this); }
+  ~CompleterClickThrough() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !accept_) return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (press->button() != Qt::LeftButton || !popup) return false;
+    const QPoint at = press->globalPosition().toPoint();
+    if (popup->rect().contains(popup->mapFromGlobal(at))) return false;
+    if (!accept_->isVisible() || !accept_->isEnabled() || !accept_->rect().contains(accept_->mapFromGlobal(at)))
+      return false;
+    popup->hide();
+    // Clicked once the press is over, with the list closed.
+    QMetaObject::invokeMethod(accept_.data(), &QAbstractButton::click, Qt::QueuedConnection);
+    return true;
+  }
+
+ private:
+  QPointer<QAbstractButton> accept_;
+};
+
+}  // namespace
 
 CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(parent) {
   settling_.setSingleShot(true);
@@ -71,6 +106,11 @@ std::optional<QString> CockpitOverlayController::chooseFolder(const QString& pro
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setLabelText(QFileDialog::Accept, prompt);
+  std::unique_ptr<CompleterClickThrough> clickThrough;
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    for (QAbstractButton* button : buttons->buttons())
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+        clickThrough = std::make_unique<CompleterClickThrough>(button);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList picked = dialog.selectedFiles();
   if (picked.isEmpty()) return std::nullopt;

@@ -70,7 +70,8 @@ void SleepGuardTrack::paintEvent(QPaintEvent*) {
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(x, barTop, width, 6), 3, 3);
   };
-  capsule(0, Scale::kTrackWidth, Theme::withOpacity(Theme::Colors::hairline(), 0.55));
+  // The empty track in the tertiary text colour: a hairline read at 2.2:1 on the light panel.
+  capsule(0, Scale::kTrackWidth, Theme::Colors::textTertiary());
   if (!sleepGuard_.power().isOnAC()) capsule(84, 84, Theme::Colors::hairline());
   const double centre = Scale::knobCentre(shownSeconds());
   capsule(0, std::max(centre, Scale::kStart),

@@ -294,6 +294,19 @@ TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHas
   a->terminal()->setParent(nullptr);
 }
 
+TEST_F(StoreKeyboardTest, AWokenCardTakesTheKeyboard) {
+  auto store = keyboardStore({"A"});
+  CockpitSession* a = store->sessions().at(0);
+  ASSERT_TRUE(a->isDeferred());
+  mount(*a);
+  field_->setReadOnly(true);  // focused, as the sleeping list is when its line is clicked
+  field_->setFocus();
+  ASSERT_EQ(window_->focusWidget(), field_);
+  store->wakeIfNeeded(a->id());
+  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == a->terminal(); }));
+  a->terminal()->setParent(nullptr);
+}
+
 TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
   auto store = keyboardStore({"A"});
   CockpitSession* a = store->sessions().at(0);

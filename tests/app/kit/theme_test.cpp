@@ -13,6 +13,7 @@
 #include "platform/dbus/desktop_color_scheme.h"
 #include "kit/appearance.h"
 #include "kit/widgets/card_chrome.h"
+#include "support/contrast_ratio.h"
 #include "support/private_bus.h"
 #include "support/test_env.h"
 
@@ -40,15 +41,7 @@ TEST(ThemeTest, DynamicColorsFollowTheScheme) {
   EXPECT_EQ(optionTints().back(), Theme::Colors::plum);
 }
 
-// WCAG's contrast ratio of two opaque colours.
-double contrast(const QColor& a, const QColor& b) {
-  auto luminance = [](const QColor& c) {
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrast(const QColor& a, const QColor& b) { return testenv::contrastRatio(a, b); }
 
 QColor over(const QColor& top, const QColor& below) {
   const double a = top.alphaF();

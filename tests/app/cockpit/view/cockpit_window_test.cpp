@@ -179,11 +179,13 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   ASSERT_EQ(store.sessions().size(), 1);
   CockpitSession* shell = store.sessions().first();
   controller.show(nullptr, nullptr, &watch, true);
-  QCoreApplication::processEvents();
-  store.setActiveTerminal(std::nullopt);
   QWidget* terminal = shell->terminal();
   ASSERT_TRUE(terminal->window() == controller.window());
   QApplication::setActiveWindow(controller.window());
+  // The new card takes the keyboard by itself; it is taken away to see a focus-in mark it active.
+  ASSERT_TRUE(testenv::waitUntil([&] { return controller.window()->focusWidget() == terminal; }, std::chrono::seconds(5)));
+  terminal->clearFocus();
+  store.setActiveTerminal(std::nullopt);
   terminal->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == shell->id(); }, std::chrono::seconds(5)));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include "app/keepawake/keepawake_fakes.h"
@@ -12,8 +13,10 @@
 #include "keepawake/view/sleep_guard_status_row.h"
 #include "keepawake/view/sleep_guard_track.h"
 #include "keepawake/view/sleep_guard_track_scale.h"
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "support/contrast_ratio.h"
 
 using keepawaketest::KeepAwakeRig;
 using namespace std::chrono_literals;
@@ -203,3 +206,26 @@ TEST(SleepGuardTrackScale, SnapsAndFormats) {
 }
 
 }  // namespace
+
+TEST_F(SleepGuardPanelTest, TheEmptyTrackStandsOutFromThePanelInBothAppearances) {
+  for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+    Appearance::shared().setMode(mode);
+    for (const QColor& ground : {Theme::Colors::background(), Theme::Colors::elevated()}) {
+      // The panel's own fill over what it floats on.
+      QImage below(1, 1, QImage::Format_ARGB32_Premultiplied);
+      below.fill(ground);
+      {
+        QPainter fill(&below);
+        fill.fillRect(below.rect(), Theme::Colors::rowFill());
+      }
+      const QColor panelColour = below.pixelColor(0, 0);
+      QImage image(panel.track()->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(panelColour);
+      panel.track()->render(&image);
+      const QColor track = image.pixelColor(int(SleepGuardTrackScale::kTrackWidth) - 20, int(SleepGuardTrackScale::kTrackHeight / 2));
+      EXPECT_GE(testenv::contrastRatio(track, panelColour), 4.5)
+          << (mode == AppearanceMode::dark ? "dark" : "light") << " on " << ground.name().toStdString();
+    }
+  }
+  Appearance::shared().setMode(AppearanceMode::system);
+}

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "support/desktop_session.h"
@@ -166,6 +167,56 @@ class CockpitAgentKeysDesktopTest : public CockpitKeysDesktopTest {
 class CockpitNoCardKeysDesktopTest : public CockpitKeysDesktopTest {
  protected:
   QStringList shells() const override { return {}; }
+};
+
+// One shell; the cards opened after it ask for their folder with the real folder chooser.
+class CockpitNewCardDesktopTest : public CockpitKeysDesktopTest {
+ protected:
+  QStringList shells() const override { return {"a"}; }
+  QStringList options() const override { return {"--dialog"}; }
+  void clickAt(const QString& x, const QString& y) {
+    desktop.run("xdotool", {"mousemove", "--sync", x, y, "click", "1"});
+  }
+  // Clicks the header button of that object name and waits for the folder chooser.
+  bool openChooserWith(const QString& button) {
+    command("button " + button);
+    if (!testenv::waitUntil([&] { read(); return latest.value("button").startsWith("button " + button + " "); },
+                            testenv::kSlowWait))
+      return false;
+    const QString at = latest.value("button");
+    clickAt(at.section(' ', 2, 2), at.section(' ', 3, 3));
+    return chooserSays([](const QString& line) { return line != "dialog none"; });
+  }
+  // Asks the client about the folder chooser until its answer passes `wanted`.
+  bool chooserSays(const std::function<bool(const QString&)>& wanted) {
+    return testenv::waitUntil([&] {
+      latest.remove("dialog");
+      command("dialog");
+      return testenv::waitUntil([&] { read(); return latest.contains("dialog"); }, std::chrono::seconds(5)) &&
+             wanted(latest.value("dialog"));
+    }, testenv::kSlowWait);
+  }
+  // Whether the window manager has handed the cockpit window back the keyboard: keys typed while
+  // the closing chooser still holds it are lost, as a person's would be.
+  bool cockpitHasTheKeyboard() {
+    const QString cockpit = desktop.findWindow("Cockpit");
+    return testenv::waitUntil([&] { return desktop.focusedWindow() == cockpit; }, testenv::kSlowWait);
+  }
+  // Whether card `index` shows something (its shell's prompt), as a person waits to see it.
+  bool showsAPrompt(int index) {
+    return testenv::waitUntil([&] {
+      latest.remove("screen");
+      command(QStringLiteral("screen %1").arg(index));
+      testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(5));
+      const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(latest.value("screen").section(' ', 2).toUtf8()));
+      return !text.trimmed().isEmpty();
+    }, testenv::kSlowWait);
+  }
+  // Replaces the chooser's path field with `path`, typed as a person would.
+  void typePath(const QString& path) {
+    keys({"ctrl+a"});
+    desktop.run("xdotool", {"type", "--delay", "40", path});
+  }
 };
 
 }  // namespace
@@ -579,4 +630,42 @@ TEST_F(CockpitOverlayDesktopTest, AGoneHookLeavesOnlyAnswerInClaudeWhichStillCle
   ASSERT_TRUE(all.value("AnswerinClaude").enabled) << latest.value("buttons").toStdString();
   desktop.click(all.value("AnswerinClaude").at.x(), all.value("AnswerinClaude").at.y());
   EXPECT_TRUE(said("overlays 0"));
+}
+
+TEST_F(CockpitNewCardDesktopTest, TypingRightAfterTerminalGoesToTheNewShell) {
+  const QString made = folder("made");
+  ASSERT_TRUE(openChooserWith("newShell"));
+  typePath(made);
+  keys({"Return"});
+  ASSERT_TRUE(said("cards 2"));
+  ASSERT_TRUE(cockpitHasTheKeyboard());
+  ASSERT_TRUE(showsAPrompt(0));
+  // Not a click on the card: the space would press a still-focused button.
+  desktop.run("xdotool", {"type", "--delay", "40", "echo where-am-i > typed.txt"});
+  keys({"Return"});
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    QFile typed(made + "/typed.txt");
+    return typed.open(QIODevice::ReadOnly) && typed.readAll() == "where-am-i\n";
+  }, testenv::kSlowWait)) << "the text never reached the new shell";
+  EXPECT_TRUE(chooserSays([](const QString& line) { return line == "dialog none"; }));
+}
+
+TEST_F(CockpitNewCardDesktopTest, AFirstClickOnNewSessionActsWhileTheCompletionListIsOpen) {
+  const QString chosen = folder("agent");
+  folder("agent-two");  // a second match keeps the completion list open on the whole name
+  ASSERT_TRUE(openChooserWith("newSession"));
+  typePath(chosen);
+  ASSERT_TRUE(chooserSays([](const QString& line) { return line.endsWith(" 1"); })) << "no completion list opened";
+  const QString accept = latest.value("dialog");
+  clickAt(accept.section(' ', 1, 1), accept.section(' ', 2, 2));
+  ASSERT_TRUE(said("cards 2")) << "the click only closed the completion list";
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    command("mark 0");
+    return testenv::waitUntil([&] { return input(0).contains('\x01'); }, std::chrono::seconds(1));
+  }, testenv::kSlowWait)) << "the agent never read its terminal";
+  ASSERT_TRUE(cockpitHasTheKeyboard());
+  desktop.run("xdotool", {"type", "--delay", "40", "hello-agent"});
+  const std::optional<QByteArray> typed = inputBeforeMarker(0);
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_TRUE(typed->contains("hello-agent")) << typed->toStdString();
 }

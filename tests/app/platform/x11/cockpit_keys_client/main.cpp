@@ -17,8 +17,14 @@
 // agents' sessions now, and "buttons" prints
 // "buttons TEXT=X,Y;..." (the pending panels' buttons, blanks dropped, centred on the screen, ",off"
 // after a disabled one), and "texts" prints "texts TEXT;..." (the panels' labels, percent-encoded).
+// "button NAME" prints "button NAME X Y" (the window's push button of that object name, centred on
+// the screen); "dialog" prints "dialog X Y POPUP" (the open folder chooser's accept button and
+// whether a completion list is open) or "dialog none". With --dialog the cards opened after the
+// first ones ask for their folder with the real folder chooser.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,7 +105,25 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   const qsizetype index = line.section(' ', 1, 1).toInt();
   CockpitSession* card = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
   QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
-  if (verb == QLatin1String("buttons")) {
+  if (verb == QLatin1String("button")) {
+    const QString name = line.section(' ', 1, 1);
+    if (const auto* button = controller.window()->findChild<QPushButton*>(name)) {
+      const QPoint at = button->mapToGlobal(button->rect().center());
+      say(QStringLiteral("button %1 %2 %3").arg(name).arg(at.x()).arg(at.y()));
+    }
+  } else if (verb == QLatin1String("dialog")) {
+    QString found = QStringLiteral("dialog none");
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(top);
+      auto* box = chooser && chooser->isVisible() ? chooser->findChild<QDialogButtonBox*>() : nullptr;
+      for (QAbstractButton* button : box ? box->buttons() : QList<QAbstractButton*>{})
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+          const QPoint at = button->mapToGlobal(button->rect().center());
+          found = QStringLiteral("dialog %1 %2 %3").arg(at.x()).arg(at.y()).arg(QApplication::activePopupWidget() ? 1 : 0);
+        }
+    }
+    say(found);
+  } else if (verb == QLatin1String("buttons")) {
     QStringList centres;
     for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
       if (overlay->isVisible() && overlay->decision())
@@ -157,12 +181,14 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
   AgentLaunch::setHelpersFolderOverride(QCoreApplication::applicationDirPath());
+  bool realChooser = false;
   QStringList shellFolders;
   QStringList agentFolders;
   std::unique_ptr<AppState> hooks;
   const QStringList arguments = app.arguments().mid(1);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == QLatin1String("--hooks")) hooks = std::make_unique<AppState>();
+    if (arguments[i] == QLatin1String("--dialog")) realChooser = true;
+    else if (arguments[i] == QLatin1String("--hooks")) hooks = std::make_unique<AppState>();
     else if (arguments[i] == QLatin1String("--agent") && i + 1 < arguments.size()) agentFolders << arguments[++i];
     else shellFolders << arguments[i];
   }
@@ -183,8 +209,22 @@ int main(int argc, char** argv) {
   };
   for (qsizetype i = shellFolders.size(); i > 0; --i) store.newShell();
   for (qsizetype i = agentFolders.size(); i > 0; --i) store.newSession(AmbrelConfig::off());
+  if (realChooser) store.pickFolder = &CockpitOverlayController::chooseFolder;
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
+  // The cards opened above take the keyboard, as a person's new cards do; the tests start with
+  // the window itself holding it, so the first card to take it is the one a key gave it to. The
+  // first command ends the wait.
+  QTimer settle;
+  QObject::connect(&settle, &QTimer::timeout, [&] {
+    QWidget* window = controller.window();
+    if (store.sessions().isEmpty() || !window) return settle.stop();
+    if (!store.sessionOwning(window->focusWidget())) return;
+    window->setFocus(Qt::OtherFocusReason);
+    store.setActiveTerminal(std::nullopt);
+    settle.stop();
+  });
+  settle.start(10);
   QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;
   QObject::connect(&commands, &QSocketNotifier::activated, [&] {
@@ -194,6 +234,7 @@ int main(int argc, char** argv) {
       commands.setEnabled(false);
       return;
     }
+    settle.stop();
     pending.append(chunk, got);
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
       runCommand(controller, QString::fromUtf8(pending.left(end)));
