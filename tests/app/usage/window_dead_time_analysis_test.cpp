@@ -8,7 +8,7 @@ using WindowDeadTimeAnalysis::Histogram;
 
 constexpr double R = 1741773600;
 
-WindowDeadTime after(double seconds, bool system = false) { return {R, R + seconds, system}; }
+WindowDeadTime deadTimeAfter(double seconds, bool system = false) { return {R, R + seconds, system}; }
 
 TEST(WindowDeadTimeMedianAndHistogram, CountOnlyResumedUnanchoredWaits) {
   struct Case {
@@ -17,11 +17,11 @@ TEST(WindowDeadTimeMedianAndHistogram, CountOnlyResumedUnanchoredWaits) {
     Histogram histogram;
   };
   const QList<Case> cases{
-      {{after(600), after(3000), after(30000)}, 1800, {1, 1, 0, 1}},
-      {{after(21600)}, 21600, {0, 0, 0, 1}},
-      {{after(1800), after(7200)}, 4500, {0, 1, 1, 0}},
-      {{after(1799), after(-50), {R, std::nullopt, false}, after(100, true)}, 899.5, {2, 0, 0, 0}},
-      {{after(30000), {R, std::nullopt, false}}, std::nullopt, {0, 0, 0, 1}},
+      {{deadTimeAfter(600), deadTimeAfter(3000), deadTimeAfter(30000)}, 1800, {1, 1, 0, 1}},
+      {{deadTimeAfter(21600)}, 21600, {0, 0, 0, 1}},
+      {{deadTimeAfter(1800), deadTimeAfter(7200)}, 4500, {0, 1, 1, 0}},
+      {{deadTimeAfter(1799), deadTimeAfter(-50), {R, std::nullopt, false}, deadTimeAfter(100, true)}, 899.5, {2, 0, 0, 0}},
+      {{deadTimeAfter(30000), {R, std::nullopt, false}}, std::nullopt, {0, 0, 0, 1}},
       {{}, std::nullopt, {}},
   };
   for (const Case& c : cases) {

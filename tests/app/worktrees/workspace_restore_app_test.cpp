@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <memory>
 
@@ -44,6 +45,11 @@ TEST(WorkspaceRestoreApp, RestoredCardsBecomeAPinnedProjectAndTheSelection) {
   workspacetest::writeCockpitCards({repo.main}, {repo.one});
 
   QProcessEnvironment env = desktop.environment();
+  {
+    // Each opening of the menu polls usage: with the vendor off no consent question opens over it.
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+  }
   env.insert("HOME", QDir::homePath());
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.remove("AMBREL_TEST_HOST");
