@@ -1,6 +1,7 @@
 // Runs work on the calling thread that must not block on a FIFO planted at a store's path. Should
-// it block, a watchdog opens the FIFO's other end after a generous deadline, which releases the
-// open and the read, so the hang fails the test instead of stopping the run.
+// it block, a watchdog opens the FIFO's other end after a generous deadline (and again until the
+// work returns), which releases the open and the read, so the hang fails the test instead of
+// stopping the run.
 #pragma once
 
 #include <QFile>
@@ -18,8 +19,11 @@ bool finishesPastFifo(const QString& fifo, Work&& work) {
   std::promise<void> finished;
   auto watchdog = std::async(std::launch::async, [&fifo, done = finished.get_future()] {
     if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return false;
-    const int other = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
-    if (other >= 0) ::close(other);
+    // Released again for as long as it takes: work that blocks once may open the FIFO again.
+    do {
+      const int other = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+      if (other >= 0) ::close(other);
+    } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
     return true;
   });
   work();
