@@ -6,6 +6,8 @@
 
 #include "vault/env_redactor.h"
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
+#include "kit/corrupt_store.h"
 #include "kit/json_lines_writer.h"
 #include "kit/paths.h"
 #include "kit/test_host.h"
@@ -46,9 +48,12 @@ int AlertCenter::unreadCount() const {
 }
 
 void AlertCenter::load() {
-  QFile source(path_);
-  if (!source.open(QIODevice::ReadOnly)) return;
-  const QList<AlertEvent> decoded = AlertEvent::parseFile(source.readAll());
+  // A FIFO or link is renamed aside: the appends that follow create a plain file.
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(path_, BoundedFile::kStoreFileLimit);
+  if (!bytes) return;
+  int skipped = 0;
+  const QList<AlertEvent> decoded = AlertEvent::parseFile(*bytes, &skipped);
+  holdsUnreadLines_ = skipped > 0;
   const QDateTime cutoff = now().addSecs(-kRetentionSeconds);
   QList<AlertEvent> kept;
   kept.reserve(decoded.size());
@@ -59,7 +64,16 @@ void AlertCenter::load() {
   if (kept.size() != decoded.size()) rewrite();
 }
 
-void AlertCenter::rewrite() { AtomicFileWriter::write(path_, AlertEvent::fileBytes(events_)); }
+void AlertCenter::rewrite() {
+  // The lines the load could not read would vanish with this rewrite: a copy keeps them.
+  if (holdsUnreadLines_) {
+    const QString aside = CorruptStore::copyAside(path_);
+    if (aside.isEmpty()) return;  // no copy, no rewrite: the events stay in memory this run
+    holdsUnreadLines_ = false;
+    CorruptStore::notifyOnce(path_, aside);
+  }
+  AtomicFileWriter::write(path_, AlertEvent::fileBytes(events_));
+}
 
 void AlertCenter::setEvents(const QList<AlertEvent>& events) {
   if (events == events_) return;

@@ -4,8 +4,8 @@
 //
 // Main thread only. The file is read once, when the feed is made; a record appends one line
 // without reading the file; marking read rewrites it whole, atomically; a load rewrites it only
-// when it dropped events older than three days. Bad lines are skipped and disappear at the next
-// rewrite. File errors are silent: an event that could not be written lives in memory only.
+// when it dropped events older than three days. Bad lines are skipped; the first rewrite after
+// a load that skipped some copies the file aside (the corrupt-store rule) first. File errors are silent: an event that could not be written lives in memory only.
 // Messages are masked for vault secrets before they are kept, since they reach the panels, the
 // phone and the disk.
 #pragma once
@@ -60,5 +60,6 @@ class AlertCenter : public QObject {
 
   std::function<QDateTime()> clock_;
   QString path_;
+  bool holdsUnreadLines_ = false;  // the file on disk holds lines the load skipped
   QList<AlertEvent> events_;
 };

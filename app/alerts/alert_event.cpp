@@ -70,17 +70,21 @@ std::optional<AlertEvent> AlertEvent::fromJsonLine(QByteArrayView line) {
   return decodeAlertLine(parser, line);
 }
 
-QList<AlertEvent> AlertEvent::parseFile(QByteArrayView bytes) {
+QList<AlertEvent> AlertEvent::parseFile(QByteArrayView bytes, int* skipped) {
   QList<AlertEvent> events;
+  if (skipped) *skipped = 0;
   events.reserve(bytes.count('\n') + 1);
   simdjson::dom::parser parser;
   qsizetype start = 0;
   while (start < bytes.size()) {
     qsizetype end = bytes.indexOf('\n', start);
     if (end < 0) end = bytes.size();
-    if (end > start)
+    if (end > start) {
       if (std::optional<AlertEvent> event = decodeAlertLine(parser, bytes.sliced(start, end - start)))
         events << std::move(*event);
+      else if (skipped)
+        ++*skipped;
+    }
     start = end + 1;
   }
   return events;

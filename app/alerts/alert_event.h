@@ -29,8 +29,9 @@ struct AlertEvent {
   // A null "readAt" reads as unread; other keys are ignored.
   static std::optional<AlertEvent> fromJsonLine(QByteArrayView line);
 
-  // Every event of a feed file, in file order; bad lines and empty pieces are skipped.
-  static QList<AlertEvent> parseFile(QByteArrayView bytes);
+  // Every event of a feed file, in file order; bad lines and empty pieces are skipped, and the
+  // bad lines counted in `skipped` when given.
+  static QList<AlertEvent> parseFile(QByteArrayView bytes, int* skipped = nullptr);
   // The lines of `events`, each followed by one line feed.
   static QByteArray fileBytes(const QList<AlertEvent>& events);
 };

@@ -8,9 +8,12 @@
 #include <algorithm>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
+#include "kit/store_lock.h"
 
 namespace {
 
@@ -126,6 +129,10 @@ QList<FavoriteInfo> SessionPrefs::favoriteList() const {
 }
 
 void SessionPrefs::setFavorite(bool on, const QString& key, const std::optional<FavoriteInfo>& info) {
+  change([&] { applyFavorite(on, key, info); });
+}
+
+void SessionPrefs::applyFavorite(bool on, const QString& key, const std::optional<FavoriteInfo>& info) {
   QSet<QString> favorites = favorites_;
   QHash<QString, FavoriteInfo> records = favoriteInfo_;
   if (on) {
@@ -140,41 +147,53 @@ void SessionPrefs::setFavorite(bool on, const QString& key, const std::optional<
   }
   setFavorites(favorites);
   setFavoriteInfo(records);
-  save();
 }
 
 void SessionPrefs::renameFavorite(const QString& name, const QString& key) {
   const QString trimmed = name.trimmed();
-  const auto record = favoriteInfo_.constFind(key);
-  if (trimmed.isEmpty() || record == favoriteInfo_.cend() || record->name == trimmed) return;
-  QHash<QString, FavoriteInfo> records = favoriteInfo_;
-  records[key].name = trimmed;
-  setFavoriteInfo(records);
-  save();
+  if (trimmed.isEmpty()) return;
+  change([&] {
+    const auto record = favoriteInfo_.constFind(key);
+    if (record == favoriteInfo_.cend() || record->name == trimmed) return;
+    QHash<QString, FavoriteInfo> records = favoriteInfo_;
+    records[key].name = trimmed;
+    setFavoriteInfo(records);
+  });
 }
 
 void SessionPrefs::setAlias(const std::optional<QString>& alias, const QString& key) {
   const QString trimmed = alias.value_or(QString()).trimmed();
-  QHash<QString, QString> aliases = aliases_;
-  if (trimmed.isEmpty())
-    aliases.remove(key);
-  else
-    aliases.insert(key, trimmed);
-  setAliases(aliases);
-  save();
+  change([&] {
+    QHash<QString, QString> aliases = aliases_;
+    if (trimmed.isEmpty())
+      aliases.remove(key);
+    else
+      aliases.insert(key, trimmed);
+    setAliases(aliases);
+  });
 }
 
 void SessionPrefs::setHidden(bool hidden, const QString& key) {
-  QSet<QString> set = hidden_;
-  if (hidden) {
-    set.insert(key);
-    QSet<QString> favorites = favorites_;
-    favorites.remove(key);
-    setFavorites(favorites);
-  } else {
-    set.remove(key);
-  }
-  setHiddenSet(set);
+  change([&] {
+    QSet<QString> set = hidden_;
+    if (hidden) {
+      set.insert(key);
+      QSet<QString> favorites = favorites_;
+      favorites.remove(key);
+      setFavorites(favorites);
+    } else {
+      set.remove(key);
+    }
+    setHiddenSet(set);
+  });
+}
+
+void SessionPrefs::change(const std::function<void()>& apply) {
+  const StoreLock guard(file_);
+  // Another instance or process replaced the file since it was read or written here: the change
+  // applies to that newer state, so neither writer's change is lost.
+  if (FileStamp::of(file_) != stamp_) load();
+  apply();
   save();
 }
 
@@ -191,11 +210,10 @@ QByteArray SessionPrefs::encoded() const {
 }
 
 void SessionPrefs::load() {
-  QFile file(file_);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
-  file.close();
-  const auto decoded = decodePrefs(bytes);
+  stamp_ = FileStamp::of(file_);  // before the read: a write during it shows as a newer stamp
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(file_, BoundedFile::kStoreFileLimit);
+  if (stored.state == BoundedFile::StoreRead::State::absent) return;
+  const auto decoded = stored.state == BoundedFile::StoreRead::State::read ? decodePrefs(stored.bytes) : std::nullopt;
   if (!decoded) {
     // Kept aside rather than replaced at the next save, so no alias or favourite is lost.
     const QString aside = CorruptStore::moveAside(file_);
@@ -217,4 +235,6 @@ void SessionPrefs::save() {
   QString error;
   if (!AtomicFileWriter::write(file_, encoded(), &error))
     DebugLog::event(QStringLiteral("session_prefs_gravacao_falhou"), {{QStringLiteral("erro"), error}});
+  else
+    stamp_ = FileStamp::of(file_);
 }

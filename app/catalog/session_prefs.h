@@ -5,6 +5,8 @@
 //
 // Main thread only. A file that cannot be decoded is moved aside as a .corrupt.json copy and the
 // user told once; the preferences then start empty and the next save writes a fresh file.
+// Several instances and processes may change the file: each change runs under the file's
+// StoreLock and first reloads a file another writer replaced, so no writer loses another's change.
 #pragma once
 
 #include <QHash>
@@ -12,9 +14,11 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "catalog/favorite_info.h"
+#include "kit/file_stamp.h"
 
 class SessionPrefs : public QObject {
   Q_OBJECT
@@ -61,11 +65,15 @@ class SessionPrefs : public QObject {
  private:
   void load();
   void save();
+  // Under the file's StoreLock: reloads a file another writer replaced, applies, writes.
+  void change(const std::function<void()>& apply);
+  void applyFavorite(bool on, const QString& key, const std::optional<FavoriteInfo>& info);
 
   QHash<QString, QString> aliases_;
   QSet<QString> hidden_;
   QSet<QString> favorites_;
   QHash<QString, FavoriteInfo> favoriteInfo_;
   QString file_;
+  FileStamp stamp_;  // the file as this instance last read or wrote it
   bool writeBlocked_ = false;
 };

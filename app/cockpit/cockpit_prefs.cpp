@@ -8,6 +8,7 @@
 
 #include "kit/toaster.h"
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
@@ -149,14 +150,17 @@ QString CockpitPrefs::unreadableText(const QString& asidePath) {
 
 void CockpitPrefs::load() {
   const QString path = file();
-  QFile source(path);
-  if (!source.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = source.readAll();
-  source.close();
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(path, BoundedFile::kStoreFileLimit);
+  if (stored.state == BoundedFile::StoreRead::State::absent) return;
+  if (stored.state == BoundedFile::StoreRead::State::unreadable) {
+    quarantine(path, 0, false);
+    return;
+  }
+  const QByteArray& bytes = stored.bytes;
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    quarantine(path, bytes.size());
+    quarantine(path, bytes.size(), true);
     return;
   }
   apply(document.object());
@@ -200,10 +204,11 @@ void CockpitPrefs::apply(const QJsonObject& object) {
   fleetMonitorPinned_ = object.value(QLatin1String("fleetMonitorPinned")).toBool(false);
 }
 
-void CockpitPrefs::quarantine(const QString& path, qsizetype bytes) {
+void CockpitPrefs::quarantine(const QString& path, qsizetype bytes, bool regularFile) {
   loadFailed_ = true;
   Q_EMIT loadFailedChanged();
-  const QString aside = CorruptStore::copyAside(path);
+  // A FIFO, link or device cannot be copied without blocking or following it: it is renamed.
+  const QString aside = regularFile ? CorruptStore::copyAside(path) : CorruptStore::moveAside(path);
   damagedCopyKept_ = !aside.isEmpty();
   DebugLog::event(QStringLiteral("cockpit_unreadable"),
                   {{QStringLiteral("copia"), QFileInfo(aside).fileName()}, {QStringLiteral("bytes"), QString::number(bytes)}});

@@ -119,7 +119,7 @@ class CockpitPrefs : public QObject {
  private:
   void load();
   void apply(const QJsonObject& object);
-  void quarantine(const QString& path, qsizetype bytes);
+  void quarantine(const QString& path, qsizetype bytes, bool regularFile);
 
   QList<Slot> slots_;
   CockpitLayout layout_ = CockpitLayout::two;

@@ -8,6 +8,7 @@
 #include "gateways/gateway_model_cache.h"
 #include "gateways/gateway_request.h"
 #include "gateways/gateway_vault.h"
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
@@ -197,9 +198,9 @@ bool GatewayCatalog::carregarCache(const QString& key) { return loadEntry(key, t
 // The key's entry of the file when its list is not empty (and, for `freshOnly`, younger than a
 // day; a time in the future counts as fresh) becomes the held list, in state ready(cache).
 bool GatewayCatalog::loadEntry(const QString& key, bool freshOnly) {
-  QFile cache(file());
-  if (!cache.open(QIODevice::ReadOnly)) return false;
-  const auto entries = GatewayModelCache::decode(cache.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file(), BoundedFile::kStoreFileLimit);
+  if (!bytes) return false;
+  const auto entries = GatewayModelCache::decode(*bytes);
   if (!entries || !entries->contains(key)) return false;
   const GatewayModelCache::Entry entry = entries->value(key);
   if (entry.models.isEmpty()) return false;
@@ -212,10 +213,9 @@ bool GatewayCatalog::loadEntry(const QString& key, bool freshOnly) {
 
 void GatewayCatalog::gravarCache(const QString& key, const QString& baseURL, const QList<Model>& list) {
   const QString path = file();
-  QFile existing(path);
   GatewayModelCache::Entries entries;
-  if (existing.open(QIODevice::ReadOnly)) entries = GatewayModelCache::decode(existing.readAll()).value_or(entries);
-  existing.close();
+  if (const auto bytes = BoundedFile::readStoreSettingAside(path, BoundedFile::kStoreFileLimit))
+    entries = GatewayModelCache::decode(*bytes).value_or(entries);
   entries.insert(key, {GatewayVault::normalizedBaseURL(baseURL).value_or(baseURL), now(), list});
   // Mode 0600 from the file's creation; a failed write leaves the old file and the memory as they are.
   AtomicFileWriter::write(path, GatewayModelCache::encode(entries), AtomicFileWriter::Options{0600, false, true});

@@ -6,6 +6,7 @@
 
 #include "gateways/open_router_model_cache.h"
 #include "gateways/open_router_vault.h"
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
@@ -150,9 +151,9 @@ bool OpenRouterCatalog::carregarCache() { return loadCache(true); }
 // A file of schema 3 with models becomes the held list (for `freshOnly`, only when younger than
 // a day; a date in the future counts as fresh).
 bool OpenRouterCatalog::loadCache(bool freshOnly) {
-  QFile cache(file());
-  if (!cache.open(QIODevice::ReadOnly)) return false;
-  const auto contents = OpenRouterModelCache::decode(cache.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file(), BoundedFile::kStoreFileLimit);
+  if (!bytes) return false;
+  const auto contents = OpenRouterModelCache::decode(*bytes);
   if (!contents || contents->models.isEmpty()) return false;
   if (freshOnly && contents->fetchedAt.secsTo(now()) >= kFreshSeconds) return false;
   setModels(contents->models);

@@ -9,6 +9,7 @@
 
 #include "groups/work_group_store.h"
 #include "live/session_messenger.h"
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
@@ -82,9 +83,9 @@ GroupAnnouncer::GroupAnnouncer(WorkGroupStore& store, QString file) : store_(sto
 QString GroupAnnouncer::defaultFile() { return Paths::stateFile(QStringLiteral("group-announced.json")); }
 
 void GroupAnnouncer::load() {
-  QFile file(file_);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file_, BoundedFile::kStoreFileLimit);
+  if (!bytes) return;
+  const QJsonDocument document = QJsonDocument::fromJson(*bytes);
   if (!document.isObject()) return;
   QMap<QString, Known> loaded;
   const QJsonObject o = document.object();

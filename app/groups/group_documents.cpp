@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "groups/work_group.h"
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/graphemes.h"
 #include "kit/iso_date.h"
@@ -19,11 +20,9 @@ const QString kEventsMarker = QStringLiteral("\u2026(older entries removed)");
 
 // The file's text; none when it is missing, unreadable or not valid UTF-8.
 std::optional<QString> readUtf8(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (!Utf8::isValid(bytes)) return std::nullopt;
-  return QString::fromUtf8(bytes);
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, BoundedFile::kStoreFileLimit);
+  if (!bytes || !Utf8::isValid(*bytes)) return std::nullopt;
+  return QString::fromUtf8(*bytes);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes) {

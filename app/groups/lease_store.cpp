@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/iso_date.h"
 #include "kit/paths.h"
@@ -25,9 +26,9 @@ LeaseStore& LeaseStore::shared() {
 }
 
 void LeaseStore::load() {
-  QFile file(file_);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file_, BoundedFile::kStoreFileLimit);
+  if (!bytes) return;
+  const QJsonDocument document = QJsonDocument::fromJson(*bytes);
   if (!document.isObject()) return;
   QMap<QString, Lease> loaded;
   const QJsonObject o = document.object();

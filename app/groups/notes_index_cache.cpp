@@ -1,4 +1,5 @@
 #include "groups/notes_index_cache.h"
+#include "kit/bounded_file.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -30,9 +31,9 @@ std::optional<ScratchpadIndex> NotesIndexCache::read(const QString& path) {
   if (const auto it = entries_.constFind(path); it != entries_.constEnd() && it->identity == identity)
     return it->index;
   entries_.remove(path);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  std::optional<ScratchpadIndex> index = ScratchpadIndex::decode(file.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, BoundedFile::kStoreFileLimit);
+  if (!bytes) return std::nullopt;
+  std::optional<ScratchpadIndex> index = ScratchpadIndex::decode(*bytes);
   // Read after the stat: if the file changed in between, its identity differs next time and it is
   // read again.
   if (identity.changedNs < lookedAt - racyWindowNs && identity.modifiedNs < lookedAt - racyWindowNs)

@@ -12,6 +12,7 @@
 #include "groups/group_palette.h"
 #include "worktrees/repo_identity.h"
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/corrupt_store.h"
 #include "kit/iso_date.h"
 #include "kit/paths.h"
@@ -69,12 +70,11 @@ QString WorkGroupStore::root() const {
 QString WorkGroupStore::indexPath() const { return root_ + QStringLiteral("/index.json"); }
 
 void WorkGroupStore::load() {
-  QFile file(root() + QStringLiteral("/index.json"));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-  file.close();
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(root() + QStringLiteral("/index.json"), BoundedFile::kStoreFileLimit);
+  if (stored.state == BoundedFile::StoreRead::State::absent) return;
+  const QJsonDocument document = QJsonDocument::fromJson(stored.bytes);
   QList<WorkGroup> loaded;
-  bool ok = document.isArray();
+  bool ok = stored.state == BoundedFile::StoreRead::State::read && document.isArray();
   for (const QJsonValue& item : document.array()) {
     auto group = WorkGroup::fromJson(item);
     if (!group) {

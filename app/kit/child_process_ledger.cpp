@@ -1,3 +1,4 @@
+#include "kit/bounded_file.h"
 #include "kit/child_process_ledger.h"
 
 #include <QJsonArray>
@@ -222,10 +223,9 @@ void separarCorrompido(const QString& path) {
 
 QList<Entrada> ler() {
   const QString path = file();
-  QFile input(path);
-  if (!input.exists() || !input.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = input.readAll();
-  input.close();
+  const std::optional<QByteArray> stored = BoundedFile::readStoreSettingAside(path, BoundedFile::kStoreFileLimit);
+  if (!stored) return {};
+  const QByteArray& bytes = *stored;
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   QList<Entrada> entradas;

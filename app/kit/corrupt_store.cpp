@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdio>
+
 #include "kit/debug_log.h"
 
 namespace CorruptStore {
@@ -40,7 +42,9 @@ QString asidePath(const QString& path) {
 
 QString moveAside(const QString& path) {
   const QString aside = asidePath(path);
-  if (!QFile::rename(path, aside)) return {};
+  // rename(2) moves what is at the path itself: a FIFO, a socket or a symbolic link (even a
+  // dangling one) is renamed, never its target.
+  if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) return {};
   DebugLog::event(QStringLiteral("store_corrupt"),
                   {{QStringLiteral("file"), path}, {QStringLiteral("aside"), aside}});
   return aside;

@@ -4,11 +4,14 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/guarded_append.h"
 #include "kit/paths.h"
 
 namespace DebugLog {
@@ -75,8 +78,17 @@ void event(const QString& name, const Fields& fields) {
   std::lock_guard lock(g_logMutex);
   if (!Paths::makePrivateDirectory(dir)) return;
   const QByteArray path = QFile::encodeName(QDir(dir).filePath(QStringLiteral("debug.log")));
-  const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  const int fd = GuardedAppend::open(path, O_WRONLY);
+  if (fd < 0) {
+    // A link or foreign file at the log's path is never written through; the user hears once.
+    static bool told = false;
+    if (!told) {
+      told = true;
+      std::fprintf(stderr, "ambrel: debug log %s refused (%s); this line goes here instead\n%s",
+                   path.constData(), std::strerror(errno), line.constData());
+    }
+    return;
+  }
   qsizetype written = 0;
   while (written < line.size()) {
     const ssize_t n = ::write(fd, line.constData() + written, static_cast<size_t>(line.size() - written));

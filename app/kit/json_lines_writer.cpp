@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/guarded_append.h"
 #include "kit/paths.h"
 
 namespace JsonLinesWriter {
@@ -51,7 +52,7 @@ bool appendLines(const QString& path, const QByteArray& lines, QString* error) {
   }
   const QByteArray name = QFile::encodeName(info.absoluteFilePath());
   std::lock_guard lock(g_appendMutex);
-  const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = GuardedAppend::open(name, O_RDWR);
   if (fd < 0) {
     if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;

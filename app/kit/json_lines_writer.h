@@ -1,6 +1,7 @@
 // Appends JSON Lines records: opened in append mode and never truncated; when the file does not
 // end in a line feed (an earlier writer was cut off), one is added first so the new record starts
-// on its own line. Safe to call from any thread; each call is one write of the whole record.
+// on its own line. A link, FIFO or another user's file at the path is refused (GuardedAppend).
+// Safe to call from any thread; each call is one write of the whole record.
 #pragma once
 
 #include <QByteArray>

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "kit/bounded_file.h"
 #include "kit/child_process_ledger.h"
 #include "kit/json_fields.h"
 #include "kit/paths.h"
@@ -34,9 +35,10 @@ std::optional<qint32> socketPid(const QString& stem) {
 }  // namespace
 
 std::optional<LiveSession> SessionRegistry::parse(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  // The agent's own file: never blocks on a FIFO, never reads past a sane size.
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, BoundedFile::kStoreFileLimit);
+  if (!bytes) return std::nullopt;
+  const QJsonDocument document = QJsonDocument::fromJson(*bytes);
   if (!document.isObject()) return std::nullopt;
   const QJsonObject object = document.object();
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/graphemes.h"
 #include "kit/iso_date.h"
@@ -89,7 +90,7 @@ ScratchpadStore::ReadState ScratchpadStore::readChecked(const QString& noteId, Q
   }
   QFile file(notePath(noteId));
   if (!file.exists()) return ReadState::missing;
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!BoundedFile::openRegular(file)) {
     setReason(error, file.errorString());
     return ReadState::unreadable;
   }
@@ -190,9 +191,9 @@ void ScratchpadStore::setRecord(const ScratchpadNote& note) {
 }
 
 void ScratchpadStore::load() {
-  QFile file(indexPath());
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(indexPath(), BoundedFile::kStoreFileLimit);
+  if (!bytes) return;
+  const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
   if (!doc.isArray()) return;
   std::map<QString, ScratchpadNote> loaded;
   for (const QJsonValue& value : doc.array()) {

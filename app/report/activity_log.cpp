@@ -12,6 +12,7 @@
 #include "report/activity_range_reader.h"
 #include "report/activity_record_reader.h"
 #include "report/activity_record_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/json_lines_writer.h"
 #include "kit/paths.h"
 
@@ -30,7 +31,7 @@ QString monthFileKey(const QString& path) {
 template <typename Consume>
 void forEachLine(const QString& path, Consume consume) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  if (!BoundedFile::openRegular(file)) return;
   QByteArray pending;  // the start of a line whose end is not read yet
   bool skipping = false;
   QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
@@ -144,7 +145,7 @@ std::optional<double> ActivityLog::lastAnchorOnDisk() const {
   const QStringList all = allFiles();
   if (all.isEmpty()) return std::nullopt;
   QFile file(all.last());
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!BoundedFile::openRegular(file)) return std::nullopt;
   ActivityRecordReader reader;
   // Walks the lines from the last to the first. `tail` holds the part of the line that crosses
   // the start of the chunk just read; a line past the limit is passed over.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "report/report_prefs_file.h"
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/paths.h"
 
@@ -15,9 +16,9 @@ ReportPrefs& ReportPrefs::shared() {
 
 ReportPrefs::ReportPrefs(const QString& path, QObject* parent) : QObject(parent), path_(path) {
   Paths::makePrivateDirectory(QFileInfo(path_).absolutePath());
-  QFile file(path_);
   std::optional<TimeboxSpec> stored;
-  if (file.open(QIODevice::ReadOnly)) stored = ReportPrefsFile::decode(file.readAll());
+  if (const auto bytes = BoundedFile::readStoreSettingAside(path_, BoundedFile::kStoreFileLimit))
+    stored = ReportPrefsFile::decode(*bytes);
   // A box whose start is not before its end would never exist: the default stands in for it.
   if (stored && stored->startMinute >= stored->endMinute) stored.reset();
   // Through the setter, so a valid box that is not the default is written back in this form.

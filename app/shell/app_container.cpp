@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QTimer>
 #include <limits>
 
@@ -52,6 +53,7 @@
 #include "shell/app_hooks.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
+#include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "screen/loupe_model.h"
@@ -79,6 +81,7 @@ std::uint32_t displayIDFrom(std::int64_t stored) {
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
   AppHooks::install();
+  installStoreNotices();
   createOwnedObjects(helperDirectory);
   readSettings();
   createLateObjects();
@@ -103,6 +106,7 @@ AppContainer::~AppContainer() {
   }
   if (updater_) updater_->showInfoToast = nullptr;
   NativeNotifier::shared().activate = nullptr;
+  CorruptStore::setNotifier(nullptr);
   delete updateOffer_;
   // The receipt socket goes with the run that bound it.
   DeliveryReceipts::shared().stop();
@@ -223,6 +227,20 @@ void AppContainer::installCallbacks() {
   // No phone-server state survives from an earlier run.
   settings_.remove(kMobileServerEnabled);
   installUpdaterCallbacks();
+}
+
+void AppContainer::installStoreNotices() {
+  // Before the first store loads: a store set aside as unreadable is told once per run by a toast.
+  CorruptStore::setNotifier([](const QString& store, const QString& aside) {
+    const QString text = storeUnreadableText(store, aside);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { Toaster::shared().show(text, Toaster::Style::error); },
+        Qt::QueuedConnection);
+  });
+}
+
+QString AppContainer::storeUnreadableText(const QString& store, const QString& aside) {
+  return localizedFormat(QStringLiteral("Store Unreadable"), {QFileInfo(store).fileName(), QFileInfo(aside).fileName()});
 }
 
 void AppContainer::installNotifier() {

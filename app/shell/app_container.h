@@ -195,6 +195,8 @@ class AppContainer : public QObject {
   void quit();
 
   // Settings keys.
+  // The toast of a store set aside as unreadable: the store's file name and its copy's.
+  static QString storeUnreadableText(const QString& store, const QString& aside);
   static inline const QString kHideHUDOnScreenShare = QStringLiteral("hideHUDOnScreenShare");
   static inline const QString kShowPromptOverlay = QStringLiteral("showPromptOverlay");
   static inline const QString kSpeechEnabled = QStringLiteral("speechEnabled");
@@ -222,6 +224,7 @@ class AppContainer : public QObject {
   void installCallbacks();
   void installUpdaterCallbacks();
   void installNotifier();
+  void installStoreNotices();
   void installRuntimeCallbacks();
   // Frame select's callbacks, the key layer's Escape notices and the start-up prune of the shots.
   void installScreenTools();

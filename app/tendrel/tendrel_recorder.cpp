@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/paths.h"
 
@@ -45,9 +46,7 @@ QString TendrelRecorder::markerPath() const { return folder_ + QStringLiteral("/
 void TendrelRecorder::loadMarker() {
   if (loaded_) return;
   loaded_ = true;
-  QFile file(markerPath());
-  if (!file.open(QIODevice::ReadOnly)) return;
-  marker_ = markerFromJson(file.read(1 << 20));
+  if (const auto bytes = BoundedFile::readStoreSettingAside(markerPath(), 1 << 20)) marker_ = markerFromJson(*bytes);
 }
 
 void TendrelRecorder::saveMarker(const Marker& marker) {

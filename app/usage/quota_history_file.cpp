@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "kit/bounded_file.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/iso_date.h"
 #include "kit/json_lines_writer.h"
@@ -77,10 +78,9 @@ const QList<QuotaSample>& QuotaHistoryFile::samples(const QDateTime& now) {
 void QuotaHistoryFile::load(const QDateTime& now) {
   if (loaded_) return;
   loaded_ = true;
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray content = file.readAll();
-  file.close();
+  const std::optional<QByteArray> stored = BoundedFile::readStoreSettingAside(path_, BoundedFile::kStoreFileLimit);
+  if (!stored) return;
+  const QByteArray& content = *stored;
   const QDateTime horizon = now.addSecs(-kHorizonSeconds);
   bool dropped = false;
   // The kept lines as they stand: the rewrite holds exactly them, with nothing re-encoded.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSet>
 
 #include "groups/work_group_store.h"
@@ -10,10 +11,16 @@
 #include "vault/env_vault_payload.h"
 #include "vault/vault_text.h"
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/debug_log.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
+#include "kit/store_lock.h"
 
 namespace {
+
+// The sealed file holds every vault's values: far below this however many secrets a user keeps.
+constexpr qint64 kVaultFileLimit = 64 * 1024 * 1024;
 
 std::optional<QString>& fileOverrideSlot() {
   static std::optional<QString> path;
@@ -51,7 +58,19 @@ EnvVaultStore& EnvVaultStore::shared() {
   return *store;
 }
 
-EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent) { load(); }
+EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent) {
+  load();
+  watchFile();
+}
+
+void EnvVaultStore::watchFile() {
+  // The folder is watched, not the file: every atomic rewrite replaces the file's inode.
+  auto* watcher = new QFileSystemWatcher(this);
+  watcher->addPath(QFileInfo(file()).absolutePath());
+  connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (FileStamp::of(file()) != stamp_) load();
+  });
+}
 
 void EnvVaultStore::setFileOverride(const std::optional<QString>& path) { fileOverrideSlot() = path; }
 
@@ -105,20 +124,19 @@ void EnvVaultStore::publishSecrets() const {
 void EnvVaultStore::load() {
   using Failure = EnvVaultCrypto::Failure;
   const QString path = file();
-  if (!QFileInfo::exists(path)) {
+  // Taken before the read: a write that lands during it makes the next check reload again.
+  stamp_ = FileStamp::of(path);
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kVaultFileLimit);
+  if (stored.state == BoundedFile::StoreRead::State::absent) {
     setState(State::ready());
     return;
   }
-  QFile source(path);
-  if (!source.open(QIODevice::ReadOnly)) {
+  // A FIFO, link or oversized file is never read: the vault stays locked and the path untouched.
+  if (stored.state == BoundedFile::StoreRead::State::unreadable) {
     lock(Failure::unreadableEnvelope(), false);
     return;
   }
-  const QByteArray bytes = source.readAll();
-  if (source.error() != QFileDevice::NoError) {
-    lock(Failure::unreadableEnvelope(), false);
-    return;
-  }
+  const QByteArray& bytes = stored.bytes;
   const EnvVaultCrypto::Opened opened = EnvVaultCrypto::openFile(bytes);
   if (opened.failure) {
     lock(*opened.failure, !opened.keyMissing);
@@ -137,6 +155,22 @@ void EnvVaultStore::load() {
 }
 
 void EnvVaultStore::save() {
+  const StoreLock guard(file());
+  writeSealed();
+}
+
+void EnvVaultStore::change(const std::function<bool()>& apply) {
+  const QString path = file();
+  const StoreLock guard(path);
+  // Another writer (the tool, a second instance) replaced the file since this store last read or
+  // wrote it: the change applies to that newer state, so neither writer's change is lost.
+  if (FileStamp::of(path) != stamp_) load();
+  if (!apply()) return;
+  Q_EMIT changed();
+  writeSealed();
+}
+
+void EnvVaultStore::writeSealed() {
   if (!state_.isReady()) {
     DebugLog::event(QStringLiteral("vault_save_refused"));
     return;
@@ -156,16 +190,21 @@ void EnvVaultStore::save() {
     lock(EnvVaultCrypto::Failure::unreadableEnvelope(), false);
     return;
   }
+  stamp_ = FileStamp::of(path);
   if (onChange) onChange();
 }
 
-void EnvVaultStore::appendAndSave(const EnvVault& stored) {
-  vaults_.append(stored);
-  Q_EMIT changed();
-  save();
+EnvVault EnvVaultStore::create(const QString& name, VaultKind kind) {
+  EnvVault made;
+  change([&] {
+    made = newVault(name, kind);
+    vaults_.append(made);
+    return true;
+  });
+  return made;
 }
 
-EnvVault EnvVaultStore::create(const QString& name, VaultKind kind) {
+EnvVault EnvVaultStore::newVault(const QString& name, VaultKind kind) const {
   QSet<QString> colours;
   for (const EnvVault& stored : vaults_)
     if (stored.colorHex) colours.insert(*stored.colorHex);
@@ -175,47 +214,53 @@ EnvVault EnvVaultStore::create(const QString& name, VaultKind kind) {
   made.colorHex = WorkGroupStore::nextColor(colours);
   made.kind = kind;
   made.createdAt = made.updatedAt = now();
-  appendAndSave(made);
   return made;
 }
 
 void EnvVaultStore::deleteVault(const QString& id) {
-  vaults_.removeIf([&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
-  Q_EMIT changed();
-  save();
+  change([&] {
+    vaults_.removeIf([&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
+    return true;
+  });
   DebugLog::event(QStringLiteral("vault_deleted"), {{QStringLiteral("id"), id}});
 }
 
 EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {
-  EnvVault stored = incoming;
-  if (vault(incoming.id)) {
-    stored.id = WorkGroupStore::slug(incoming.name, idsOf(vaults_));
-    stored.isGlobal = false;
-    stored.updatedAt = now();
-  }
-  appendAndSave(stored);
+  EnvVault stored;
+  change([&] {
+    stored = incoming;
+    if (vault(incoming.id)) {
+      stored.id = WorkGroupStore::slug(incoming.name, idsOf(vaults_));
+      stored.isGlobal = false;
+      stored.updatedAt = now();
+    }
+    vaults_.append(stored);
+    return true;
+  });
   DebugLog::event(QStringLiteral("vault_imported"),
                   {{QStringLiteral("id"), stored.id}, {QStringLiteral("chaves"), QString::number(stored.vars.size())}});
   return stored;
 }
 
 void EnvVaultStore::applySynced(const EnvVault& incoming) {
-  const auto found = std::find_if(vaults_.begin(), vaults_.end(),
-                                  [&](const EnvVault& stored) { return VaultText::same(stored.id, incoming.id); });
-  if (found != vaults_.end()) *found = incoming;
-  else vaults_.append(incoming);
-  Q_EMIT changed();
-  save();
+  change([&] {
+    const auto found = std::find_if(vaults_.begin(), vaults_.end(),
+                                    [&](const EnvVault& stored) { return VaultText::same(stored.id, incoming.id); });
+    if (found != vaults_.end()) *found = incoming;
+    else vaults_.append(incoming);
+    return true;
+  });
 }
 
-void EnvVaultStore::mutate(const QString& id, const std::function<void(EnvVault&)>& change) {
-  const auto found = std::find_if(vaults_.begin(), vaults_.end(),
-                                  [&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
-  if (found == vaults_.end()) return;
-  change(*found);
-  found->updatedAt = now();
-  Q_EMIT changed();
-  save();
+void EnvVaultStore::mutate(const QString& id, const std::function<void(EnvVault&)>& edit) {
+  change([&] {
+    const auto found = std::find_if(vaults_.begin(), vaults_.end(),
+                                    [&](const EnvVault& stored) { return VaultText::same(stored.id, id); });
+    if (found == vaults_.end()) return false;
+    edit(*found);
+    found->updatedAt = now();
+    return true;
+  });
 }
 
 void EnvVaultStore::setGlobal(bool flag, const QString& id) {

@@ -5,6 +5,10 @@
 // stays as it is: the store becomes locked, keeps later edits in memory only and writes nothing
 // until a `load()` succeeds (the vault window's Retry). After every load and save every value
 // goes to the secret redactor. Main thread only; keychain, cipher and write run synchronously.
+//
+// Other processes write the file too (the vault tool, a second instance): every change runs
+// under the file's StoreLock and first reloads a file that another writer replaced, then applies
+// itself to that state. A folder watcher reloads the file when another writer replaces it.
 #pragma once
 
 #include <QList>
@@ -17,6 +21,7 @@
 
 #include "vault/env_vault.h"
 #include "vault/env_vault_crypto.h"
+#include "kit/file_stamp.h"
 
 class EnvVaultStore : public QObject {
   Q_OBJECT
@@ -50,7 +55,8 @@ class EnvVaultStore : public QObject {
   QList<EnvVault> globalVaults() const;
 
   void load();
-  // Seals and writes every vault; refused while locked. Every edit ends with it.
+  // Seals and writes every vault in memory over the file, under the file's lock; refused while
+  // locked. The edits below do not use it: each reapplies itself to the newest file.
   void save();
 
   EnvVault create(const QString& name, VaultKind kind);
@@ -82,9 +88,15 @@ class EnvVaultStore : public QObject {
   void setState(const State& state);
   void lock(const EnvVaultCrypto::Failure& failure, bool withEvent);
   void publishSecrets() const;
-  void mutate(const QString& id, const std::function<void(EnvVault&)>& change);
-  void appendAndSave(const EnvVault& vault);
+  void mutate(const QString& id, const std::function<void(EnvVault&)>& edit);
+  // Under the lock: reloads a file another writer replaced, runs `apply` (false: nothing changed)
+  // and writes the result.
+  void change(const std::function<bool()>& apply);
+  void writeSealed();
+  void watchFile();
+  EnvVault newVault(const QString& name, VaultKind kind) const;
 
   State state_;
   QList<EnvVault> vaults_;
+  FileStamp stamp_;  // the file as this store last read or wrote it
 };

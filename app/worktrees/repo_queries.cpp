@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "worktrees/bounded_file.h"
+#include "kit/bounded_file.h"
 #include "worktrees/git_porcelain.h"
 #include "worktrees/git_tool_runner.h"
 #include "kit/paths.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "worktrees/bounded_file.h"
+#include "kit/bounded_file.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/workspace_file.h"
 #include "worktrees/worktree_changes.h"
@@ -114,8 +114,10 @@ void WorkspaceStore::load() {
     migrateFromLegacy();
     return;
   }
-  const std::optional<QByteArray> bytes = BoundedFile::read(path, kWorkspaceFileLimit);
-  const std::optional<WorkspaceFile::Payload> payload = bytes ? WorkspaceFile::decode(*bytes) : std::nullopt;
+  // A link at the path is not followed: it is set aside like a file that does not decode.
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kWorkspaceFileLimit);
+  const std::optional<WorkspaceFile::Payload> payload =
+      stored.state == BoundedFile::StoreRead::State::read ? WorkspaceFile::decode(stored.bytes) : std::nullopt;
   if (!payload) {
     const QString aside = CorruptStore::moveAside(path);
     if (aside.isEmpty()) {

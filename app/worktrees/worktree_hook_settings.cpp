@@ -3,7 +3,7 @@
 #include <QCryptographicHash>
 #include <QSettings>
 
-#include "worktrees/bounded_file.h"
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 #include "kit/settings_values.h"
 

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "worktrees/bounded_file.h"
+#include "kit/bounded_file.h"
 #include "worktrees/worktree_changes.h"
 #include "kit/atomic_file_writer.h"
 #include "kit/corrupt_store.h"
@@ -131,8 +131,8 @@ std::optional<QMap<QString, WorktreeOrigin>> WorktreeLedger::decode(const QByteA
 void WorktreeLedger::load() {
   const QString path = file();
   if (!GitWorktrees::pathOccupied(path)) return;
-  const std::optional<QByteArray> bytes = BoundedFile::read(path, kLedgerFileLimit);
-  const auto decoded = bytes ? decode(*bytes) : std::nullopt;
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kLedgerFileLimit);
+  const auto decoded = stored.state == BoundedFile::StoreRead::State::read ? decode(stored.bytes) : std::nullopt;
   if (decoded) {
     origins_ = *decoded;
     return;

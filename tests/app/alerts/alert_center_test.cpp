@@ -117,7 +117,7 @@ TEST_F(AlertCenterTest, AValidRecentFileLoadsUnchangedAndKeepsItsModificationTim
   EXPECT_EQ(QFileInfo(path_).lastModified(), old);
 }
 
-TEST_F(AlertCenterTest, BadLinesAreSkippedWithoutARewriteAndGoneAfterMarkingRead) {
+TEST_F(AlertCenterTest, BadLinesAreSkippedWithoutARewriteAndKeptInACopyAtTheFirstRewrite) {
   const QByteArray good1 = feedLine("11111111-1111-4111-8111-111111111111", kNow.addSecs(-90), "sessionFinished", "one");
   const QByteArray good2 = feedLine("22222222-2222-4222-8222-222222222222", kNow.addSecs(-80), "fileConflict", "two");
   QByteArray fraction = feedLine("33333333-3333-4333-8333-333333333333", kNow, "sessionFinished", "frac");
@@ -142,6 +142,15 @@ TEST_F(AlertCenterTest, BadLinesAreSkippedWithoutARewriteAndGoneAfterMarkingRead
   ASSERT_EQ(after.size(), 2);
   EXPECT_TRUE(after[0].contains("\"message\":\"one\""));
   EXPECT_TRUE(after[1].contains("\"message\":\"two\""));
+  // The rewrite dropped the bad lines from the feed, not from the disk: a copy holds them all.
+  const QDir folder = QFileInfo(path_).dir();
+  const QStringList copies = folder.entryList({"alerts.jsonl.*.corrupt.json"}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(testenv::readFile(folder.filePath(copies[0])), bytes);
+  // Later rewrites of the run hold only readable lines: no further copy.
+  center->record(AlertKind::sessionFinished, "three");
+  center->markAllRead();
+  EXPECT_EQ(folder.entryList({"alerts.jsonl.*.corrupt.json"}, QDir::Files).size(), 1);
 }
 
 TEST_F(AlertCenterTest, ThreeDaysToTheSecondStayAndOneSecondMoreIsDroppedWithARewrite) {

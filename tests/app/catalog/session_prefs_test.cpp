@@ -122,4 +122,24 @@ TEST(SessionPrefs, AnUnreadableFileIsSetAsideOnceAndReplacedByTheNextSave) {
   EXPECT_EQ(asideCopies().size(), 1) << "a readable file is not set aside";
 }
 
+TEST(SessionPrefs, TwoInstancesWritingInTurnKeepEachOthersChanges) {
+  SessionPrefs app;
+  SessionPrefs other;  // a second instance, loaded before either change
+  app.setAlias(QStringLiteral("Billing"), QStringLiteral("s1"));
+  other.setFavorite(true, QStringLiteral("s2"), favourite("s2", "2026-01-01T00:00:00Z"));
+  // The app renames a favourite it learnt of only from the file.
+  app.renameFavorite(QStringLiteral("Checkout"), QStringLiteral("s2"));
+  other.setHidden(true, QStringLiteral("s3"));
+
+  const QJsonObject file = writtenPrefs();
+  EXPECT_EQ(file.value(QStringLiteral("aliases")).toObject(), (QJsonObject{{"s1", "Billing"}}));
+  EXPECT_EQ(file.value(QStringLiteral("favorites")).toArray(), (QJsonArray{"s2"}));
+  EXPECT_EQ(file.value(QStringLiteral("hidden")).toArray(), (QJsonArray{"s3"}));
+  EXPECT_EQ(file.value(QStringLiteral("favoriteInfo")).toObject().value(QStringLiteral("s2")).toObject().value(
+                QStringLiteral("name")),
+            QStringLiteral("Checkout"));
+  EXPECT_EQ(app.aliases().value(QStringLiteral("s1")), QStringLiteral("Billing"));
+  EXPECT_TRUE(app.favorites().contains(QStringLiteral("s2")));
+}
+
 }  // namespace

@@ -42,6 +42,8 @@
 #include "cockpit/cockpit_prefs.h"
 #include "support/notification_daemon_mock.h"
 #include "support/test_env.h"
+#include "support/toast_watch.h"
+#include "groups/work_group_store.h"
 
 namespace {
 
@@ -415,6 +417,21 @@ TEST_F(AppContainerTest, TheUpdaterCountsTheCockpitStoresWorkingAgentsWhileTheSt
   }
   // The store went with the container; the updater, which outlives it, counts none.
   EXPECT_EQ(UpdaterController::workingAgents()(), 0);
+}
+
+TEST_F(AppContainerTest, AStoreSetAsideWhileTheContainerRunsIsToldByAToast) {
+  AppContainer container(noHelper_.path());
+  ToastWatch toasts;
+  ASSERT_TRUE(toasts.drain());
+  const QString root = testenv::home() + QStringLiteral("/groups-under-test");
+  ASSERT_TRUE(testenv::writeFile(root + QStringLiteral("/index.json"), "[garbage"));
+  { WorkGroupStore store(root); }
+  const QStringList asides = QDir(root).entryList({QStringLiteral("index.*.corrupt.json")}, QDir::Files);
+  ASSERT_EQ(asides.size(), 1);
+  const QString text = AppContainer::storeUnreadableText(root + QStringLiteral("/index.json"), root + "/" + asides[0]);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("index.json could not be read"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(asides[0])) << text.toStdString();
+  EXPECT_TRUE(toasts.waitFor(text)) << toasts.messages().join(u'|').toStdString();
 }
 
 }  // namespace
