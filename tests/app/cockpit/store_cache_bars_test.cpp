@@ -44,6 +44,12 @@ QByteArray answerRecord(const QString& sessionId, qint64 created, qint64 read, q
       .toUtf8();
 }
 
+void append(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(bytes);
+}
+
 int eventCount(const QString& field) {
   QFile log(DebugLog::logFile());
   if (!log.open(QIODevice::ReadOnly)) return 0;
@@ -182,11 +188,7 @@ TEST_F(StoreCacheBarsTest, BarStateEventsOnceForEachTwentiethOfTheTtl) {
 // Only agent cards resuming a session are read; a missing transcript keeps the defaults.
 TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
   const QString cwd = folder(QStringLiteral("w"));
-  const QString path = writeTranscript(cwd, QStringLiteral("S1"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::Append));
-  file.write(answerRecord(QStringLiteral("S1"), 2000, 40000, 268));
-  file.close();
+  append(writeTranscript(cwd, QStringLiteral("S1")), answerRecord(QStringLiteral("S1"), 2000, 40000, 268));
   writeTranscript(cwd, QStringLiteral("S3"));  // no usage
   auto store = makeStore();
   CockpitSession* warm = addCard(*store, agentIn(cwd, "warm", QStringLiteral("S1")), false);
@@ -212,17 +214,13 @@ TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
 TEST_F(StoreCacheBarsTest, StopArmsAtTheLatestAnswerAndOlderReadsNeverMoveItBack) {
   const QString cwd = folder(QStringLiteral("w"));
   const QString path = writeTranscript(cwd, QStringLiteral("S"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::Append));
-  file.write(answerRecord(QStringLiteral("S"), 2000, 40000, 5));
-  file.flush();
+  append(path, answerRecord(QStringLiteral("S"), 2000, 40000, 5));
   auto store = makeStore();
   CockpitSession* card = resolvedCard(*store, QStringLiteral("S"));
   store->armCacheBarFromTranscript(QStringLiteral("S"), path);
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt.has_value(); }));
   const QDateTime first = *card->cacheBar().armedAt;
-  file.write(answerRecord(QStringLiteral("S"), 100, 41900, 1));
-  file.close();
+  append(path, answerRecord(QStringLiteral("S"), 100, 41900, 1));
   store->armCacheBarFromTranscript(QStringLiteral("S"), QString());
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt != first; }));
   const QDateTime newer = *card->cacheBar().armedAt;
