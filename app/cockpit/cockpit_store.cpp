@@ -174,4 +174,8 @@ std::optional<CockpitStore::FleetUsage> CockpitStore::usageOf(const QHash<QUuid,
 
 UsageHistoryStore* CockpitStore::usageHistory() const { return usageHistory_.data(); }
 
-void CockpitStore::setUsageHistory(UsageHistoryStore* history) { usageHistory_ = history; }
+void CockpitStore::setUsageHistory(UsageHistoryStore* history) {
+  usageHistory_ = history;
+  // The first history handed over computes the profiles at once.
+  refreshContextProfilesIfStale();
+}

@@ -47,6 +47,9 @@
 #include "notes/scratchpad_indexer.h"
 #include "cockpit/cockpit_layout.h"
 #include "tendrel/ambrel_config.h"
+#include "kit/debug_log.h"
+#include "tendrel/tendrel_context.h"
+#include "transcripts/usage_pricing.h"
 #include "tendrel/tendrel_context_audit.h"
 #include "tendrel/tendrel_preflight_request.h"
 #include "card/agent_session_continuation.h"
@@ -237,6 +240,8 @@ class CockpitStore : public QObject {
   const QHash<QUuid, QString>& cacheBarState() const { return cacheBarState_; }
   const QHash<QUuid, QDateTime>& lastInFlightProbe() const { return lastInFlightProbe_; }
   const QHash<QUuid, QString>& transcriptPaths() const { return transcriptPaths_; }
+  // Project path to its context profile; empty until the first refresh has answered.
+  const TendrelContext::Profiles& contextProfiles() const { return contextProfiles_; }
 
   // The repository whose worktree sheet is wanted; none when no sheet is.
   const std::optional<GitRepo>& worktreePrompt() const { return worktreePrompt_; }
@@ -266,6 +271,17 @@ class CockpitStore : public QObject {
   // The app's usage history, handed over at each show of the cockpit window; held weakly.
   UsageHistoryStore* usageHistory() const;
   void setUsageHistory(UsageHistoryStore* history);
+
+  // ---- cache bars
+  // Keep-warm pings that missed the cache, in a row, after which a card gets no more.
+  static constexpr int kBottleStrikeLimit = 2;
+  // The first card, in card order, resolved to that live session.
+  std::optional<QUuid> cardIdForSessionId(const QString& sessionId) const;
+  // Folds `window` into the card resolved to the session.
+  void armCacheBar(const QString& sessionId, const CacheWindow& window);
+  // The end of a turn: reads the transcript's latest fresh window off the main thread (a window
+  // without tokens when none) and arms the session's card with it.
+  void armCacheBarFromTranscript(const QString& sessionId, const QString& transcriptPath);
 
   // ---- poll ticker
   void acquirePoll(PollHolder holder);
@@ -480,6 +496,7 @@ class CockpitStore : public QObject {
   void cacheBarStateChanged();
   void lastInFlightProbeChanged();
   void transcriptPathsChanged();
+  void contextProfilesChanged();
   void worktreePromptChanged();
 
  private:
@@ -537,8 +554,26 @@ class CockpitStore : public QObject {
   void refreshContextProfilesIfStale();
   void syncTendrelPoll();
   void feedBottlesIfNeeded(const QHash<QUuid, LiveSession>& resolved);
+  // What one keep-warm decision reads besides the card's bar.
+  struct BottleInputs {
+    int companions = 0;  // other paired sessions at work
+    std::optional<qint64> floor;
+    qint64 prefix = 0;
+    qint64 atRisk = 0;
+    std::optional<UsagePricing::Rate> rate;
+  };
+  BottleInputs bottleInputs(const QUuid& id, const CockpitSession& card, const QHash<QUuid, LiveSession>& resolved) const;
+  void feedBottle(CockpitSession& card, const LiveSession& live, const BottleInputs& in);
+  // Records a card's keep-warm state, with a diagnostic event when it changes.
+  void noteBottleState(const QUuid& id, const QString& state, const DebugLog::Fields& extra = {});
   void noteCacheBarState(const QHash<QUuid, LiveSession>& resolved);
   void armRestoredCacheBars();
+  void applyRestoredCacheBars(const QList<CCTranscriptReader::RestoredBar>& bars);
+  void applyProbeResults(const QList<CCTranscriptReader::ProbeResult>& results);
+  // Records why a card whose time to live is still unknown was not probed; once per reason.
+  void noteProbeSkip(const QUuid& id, const CockpitSession& card, const QString& reason);
+  // The one rule that folds a window into a card's bar; it also judges a keep-warm ping in flight.
+  void applyCacheWindow(const CacheWindow& window, CockpitSession& card);
   void deliverPendingHandoffs();
 
   // fork, handoff, resume, worktrees
@@ -642,6 +677,8 @@ class CockpitStore : public QObject {
   QHash<QUuid, QString> cacheBarState_;
   QHash<QUuid, QDateTime> lastInFlightProbe_;
   QHash<QUuid, QString> transcriptPaths_;
+  TendrelContext::Profiles contextProfiles_;
+  bool probeBatchInFlight_ = false;  // a probe batch is still reading
   QHash<QString, QDateTime> lastFinishNotice_;
   std::optional<GitRepo> worktreePrompt_;
 

@@ -219,8 +219,8 @@ void AppContainer::installCallbacks() {
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
   };
   appState_->onStop = [this](const StopInfo& info) {
-    // The card's finish notice, cache bar and spoken reply come with the cockpit; the recorder
-    // learns of the stopped turn here.
+    // The turn's latest cache window arms the card's bar; the recorder learns of the stopped turn.
+    cockpitOverlay_->store().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
     activity_->noteStopped(info.sessionId);
   };
   installNotifier();

@@ -37,6 +37,18 @@ struct CockpitStoreProbe {
   }
   static const QHash<QUuid, QString>& pendingHandoff(const CockpitStore& store) { return store.pendingHandoff_; }
   static void openDrawer(CockpitStore& store, const QUuid& id) { store.openDrawer(id); }
+  static void noteCacheBarState(CockpitStore& store) { store.noteCacheBarState(store.resolved_); }
+  static void armRestoredCacheBars(CockpitStore& store) { store.armRestoredCacheBars(); }
+  static void probeInFlightRequests(CockpitStore& store) { store.probeInFlightRequests(store.resolved_); }
+  static void feedBottles(CockpitStore& store) { store.feedBottlesIfNeeded(store.resolved_); }
+  static void syncTendrelPoll(CockpitStore& store) { store.syncTendrelPoll(); }
+  static void setContextProfiles(CockpitStore& store, const TendrelContext::Profiles& profiles) {
+    store.contextProfiles_ = profiles;
+  }
+  static bool probeBatchInFlight(const CockpitStore& store) { return store.probeBatchInFlight_; }
+  static void indexCards(CockpitStore& store) {
+    for (CockpitSession* card : store.sessions_) store.sessionIndex_.insert(card->id(), card);
+  }
 };
 
 // The toasts shown while it lives, each dismissed at once so that the next one follows.
