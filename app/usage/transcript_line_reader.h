@@ -1,6 +1,6 @@
 // Reads the complete lines of a byte range of a transcript in fixed chunks, carrying a partial
 // line over to the next chunk, so memory stays flat whatever the file's size. A line longer than
-// a chunk is assembled in the LongLineBuffer all readers share; one longer than kMaxLine is
+// a chunk is assembled in a LongLineBuffer slot, shared by all readers; one longer than kMaxLine is
 // skipped without being held. Each handed line has kPadding readable bytes after it.
 #pragma once
 
@@ -16,7 +16,7 @@ class TranscriptLineReader {
   static constexpr qint64 kChunk = qint64(128) << 10;
   static constexpr qint64 kMaxLine = qint64(64) << 20;
   static constexpr std::size_t kPadding = 64;
-  static_assert(std::size_t(kMaxLine + kChunk) + kPadding <= LongLineBuffer::kBudget);
+  static_assert(std::size_t(kMaxLine + kChunk) + kPadding <= LongLineBuffer::kLargest);
 
   struct Result {
     bool ok = false;     // false on a read error: nothing of the range may be trusted

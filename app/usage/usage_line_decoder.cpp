@@ -183,8 +183,14 @@ std::optional<std::string> UsageLine::errorText() const {
   return joined;
 }
 
+// The parser grows to several times the longest line it decoded (its structural index takes four
+// bytes a byte) and never shrinks: after a line past this size the next shorter line gets a fresh
+// parser, so a reading thread does not keep tens of megabytes after one long tool result.
+constexpr std::size_t kLongestKeptLine = std::size_t(1) << 20;
+
 struct UsageLineDecoder::State {
   JsonLineReader reader{kUsageRules};
+  bool grown = false;  // the parser last decoded a line past kLongestKeptLine
 };
 
 UsageLineDecoder::UsageLineDecoder() : state_(std::make_unique<State>()) {}
@@ -192,6 +198,9 @@ UsageLineDecoder::~UsageLineDecoder() = default;
 
 bool UsageLineDecoder::decode(std::string_view line, std::size_t readable, UsageLine& out) {
   out.clear();
+  // The views of the last line point into the parser; they are invalid from here on anyway.
+  if (state_->grown && line.size() <= kLongestKeptLine) state_ = std::make_unique<State>();
+  state_->grown = line.size() > kLongestKeptLine;
   const JsonLineReader& reader = state_->reader;
   return state_->reader.read(line, readable, [&](std::string_view key, od::value v) {
     return decodeUsageField(reader, key, v, out);

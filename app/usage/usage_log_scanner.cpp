@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "catalog/session_accumulator.h"
@@ -28,6 +30,15 @@ namespace {
 QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
 
 bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
+
+// glibc raises its mmap threshold to the size of each mapped block freed (up to 32 MiB); blocks
+// below it then come from the thread heaps, whose freed pages stay resident. The buffers a reader
+// grew for one long transcript line would lift it for the whole scan and keep its piece lists
+// resident after they are spent, so the threshold is fixed once at glibc's starting value.
+void fixMmapThreshold() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+}
 
 // The turn list is the largest block a first scan fills (tens of MB), and where the first touch of
 // each 4 KiB page is dear (a fault each, costly on virtual machines), huge pages cut the faults
@@ -93,6 +104,7 @@ UsageLogScanner::UsageLogScanner(Options options)
       everPending_(kEverPendingWords, 0),
       labels_(options_.home.isEmpty() ? Paths::home() : options_.home) {
   if (options_.projectsRoot.isEmpty()) options_.projectsRoot = defaultProjectsRoot();
+  fixMmapThreshold();
 }
 
 UsageLogScanner::~UsageLogScanner() = default;

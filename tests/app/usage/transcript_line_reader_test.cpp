@@ -128,12 +128,23 @@ std::vector<Line> readAll(const QString& path, qint64 from, qint64 to, Transcrip
   return lines;
 }
 
+// Gives back what earlier tests left in the long-line slots (reads that need none), so that a
+// test's peak counts its own lines only.
+void startWithoutLongLineMemory(const QTemporaryDir& dir) {
+  const QString small = dir.filePath("release.jsonl");
+  testenv::writeFile(small, "a\nb\n");
+  for (int i = 0; i < LongLineBuffer::kIdleReads; ++i) readAll(small, 0, 4);
+  ASSERT_EQ(LongLineBuffer::held(), 0u);
+  LongLineBuffer::resetPeak();
+}
+
 }  // namespace
 
 TEST(TranscriptLineReader, ASixMegabyteLineCutAtEveryChunkBoundaryArrivesWhole) {
   constexpr qint64 kChunk = TranscriptLineReader::kChunk;
   const std::string big = longLine(6'000'000);
   QTemporaryDir dir;
+  startWithoutLongLineMemory(dir);
   // The line starts on, just before and just after a chunk boundary, so its end and its newline
   // fall on either side of one too.
   for (const qint64 lead : {qint64(0), kChunk - 3, kChunk - 2, kChunk - 1, kChunk + 5}) {
@@ -158,10 +169,11 @@ TEST(TranscriptLineReader, ASixMegabyteLineCutAtEveryChunkBoundaryArrivesWhole) 
   }
   // Nothing past one line's geometric growth was ever held, and no more than the keep bound stays.
   EXPECT_LE(LongLineBuffer::peakHeld(), 2 * big.size());
-  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKept);
+  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKeptAtMost);
 }
 
 TEST(TranscriptLineReader, ALineOver64MegabytesIsSkippedWithoutBeingHeld) {
+  LongLineBuffer::resetPeak();
   QTemporaryDir dir;
   const QString path = dir.filePath("t.jsonl");
   // A sparse file: "a", then 65 MB of zero bytes (no newline) as one line, then "b".
@@ -176,12 +188,13 @@ TEST(TranscriptLineReader, ALineOver64MegabytesIsSkippedWithoutBeingHeld) {
   const std::vector<Line> lines = readAll(path, 0, QFileInfo(path).size());
   EXPECT_EQ(lines, (std::vector<Line>{{"a", 0}, {"b", 2 + kLong + 1}}));
   EXPECT_LE(LongLineBuffer::peakHeld(), LongLineBuffer::kBudget);
-  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKept);
+  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKeptAtMost);
 }
 
-TEST(TranscriptLineReader, ReadersOnManyThreadsShareOneLongLineBuffer) {
+TEST(TranscriptLineReader, ReadersOnManyThreadsShareAFewLongLineBuffers) {
   const std::string big = longLine(3'000'000);
   QTemporaryDir dir;
+  startWithoutLongLineMemory(dir);
   const QString path = dir.filePath("t.jsonl");
   testenv::writeFile(path, QByteArray::fromStdString("x\n" + big + "\ny\n" + big + "\n" + big + "\nz\n"));
   const qint64 size = QFileInfo(path).size();
@@ -195,12 +208,46 @@ TEST(TranscriptLineReader, ReadersOnManyThreadsShareOneLongLineBuffer) {
     });
   for (std::thread& t : threads) t.join();
   for (const std::size_t count : counts) EXPECT_EQ(count, 9u);
-  // Eight readers of 3 MB lines at once held one buffer of one line's growth, not eight.
-  EXPECT_LE(LongLineBuffer::peakHeld(), 2 * big.size());
+  // Eight readers of 3 MB lines at once held a slot's growth for each slot, not eight.
+  EXPECT_LE(LongLineBuffer::peakHeld(), std::size_t(LongLineBuffer::kSlots) * 2 * big.size());
   EXPECT_GT(LongLineBuffer::held(), 0u);  // kept for the next long line
   // Reads that need no long line give the kept buffer back after a while.
   const QString small = dir.filePath("small.jsonl");
   testenv::writeFile(small, "a\nb\n");
   for (int i = 0; i < LongLineBuffer::kIdleReads; ++i) readAll(small, 0, 4);
   EXPECT_EQ(LongLineBuffer::held(), 0u);
+}
+
+TEST(TranscriptLineReader, LinesPastAnOrdinarySlotMoveIntoTheFirstWhileOthersRead) {
+  // 3 MB lines fit an ordinary slot; 20 MB lines outgrow it and move into the first slot, copied
+  // while other threads hold and grow the rest. Every line arrives whole and in place.
+  const std::string mid = longLine(3'000'000);
+  const std::string huge = longLine(20'000'000);
+  static_assert(20'000'000 > LongLineBuffer::kOrdinary);
+  QTemporaryDir dir;
+  const QString midPath = dir.filePath("mid.jsonl");
+  const QString hugePath = dir.filePath("huge.jsonl");
+  testenv::writeFile(midPath, QByteArray::fromStdString(mid + "\n" + mid + "\nm\n"));
+  testenv::writeFile(hugePath, QByteArray::fromStdString("h\n" + huge + "\n" + mid + "\n" + huge + "\n"));
+  const std::vector<Line> midLines{{mid, 0}, {mid, qint64(mid.size()) + 1}, {"m", 2 * qint64(mid.size()) + 2}};
+  const std::vector<Line> hugeLines{{"h", 0},
+                                    {huge, 2},
+                                    {mid, 3 + qint64(huge.size())},
+                                    {huge, 4 + qint64(huge.size() + mid.size())}};
+  LongLineBuffer::resetPeak();
+  constexpr int kThreads = 6;
+  std::vector<int> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      const bool readsHuge = i % 2 == 0;
+      const QString& path = readsHuge ? hugePath : midPath;
+      const std::vector<Line>& expected = readsHuge ? hugeLines : midLines;
+      for (int round = 0; round < 2; ++round)
+        wrong[std::size_t(i)] += readAll(path, 0, QFileInfo(path).size()) != expected;
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(wrong[std::size_t(i)], 0) << i;
+  EXPECT_LE(LongLineBuffer::peakHeld(), LongLineBuffer::kBudget);
+  EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKeptAtMost);
 }
