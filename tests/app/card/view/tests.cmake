@@ -2,4 +2,5 @@
 # into the executables' folder where testenv::binary finds it.
 add_executable(card_grid_client "${CMAKE_CURRENT_LIST_DIR}/card_grid_client/main.cpp")
 target_link_libraries(card_grid_client PRIVATE ambrel_core ambrel_options)
+target_include_directories(card_grid_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 add_dependencies(${exe} card_grid_client)

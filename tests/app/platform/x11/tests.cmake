@@ -4,6 +4,7 @@
 function(x11_desktop_client name)
   add_executable(${name} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name}/main.cpp")
   target_link_libraries(${name} PRIVATE ${ARGN} ambrel_options)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_dependencies(${exe} ${name})
 endfunction()
 

@@ -29,12 +29,11 @@
 #include "cockpit/view/cockpit_window.h"
 #include "tendrel/ambrel_config.h"
 
-namespace {
+#include "support/stdin_line_client.h"
 
-void say(const QString& line) {
-  std::printf("%s\n", line.toUtf8().constData());
-  std::fflush(stdout);
-}
+using stdinclient::say;
+
+namespace {
 
 // Counts the paint events of every card terminal.
 class PaintCounter : public QObject {
@@ -127,21 +126,7 @@ int main(int argc, char** argv) {
   store.newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
-  QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-  QByteArray pending;
-  QObject::connect(&commands, &QSocketNotifier::activated, [&] {
-    char chunk[512];
-    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got <= 0) {
-      commands.setEnabled(false);
-      return;
-    }
-    pending.append(chunk, got);
-    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-      runCommand(controller, QString::fromUtf8(pending.left(end)));
-      pending.remove(0, end + 1);
-    }
-  });
+  stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); });
   QStringList last;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

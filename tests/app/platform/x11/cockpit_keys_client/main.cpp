@@ -51,12 +51,11 @@
 #include "platform/x11/x11_key_input_layer.h"
 #include "tendrel/ambrel_config.h"
 
-namespace {
+#include "support/stdin_line_client.h"
 
-void say(const QString& line) {
-  std::printf("%s\n", line.toUtf8().constData());
-  std::fflush(stdout);
-}
+using stdinclient::say;
+
+namespace {
 
 // Tells each key press that reaches a widget of the window: one the cockpit took never does.
 class KeyProbe : public QObject {
@@ -225,22 +224,7 @@ int main(int argc, char** argv) {
     settle.stop();
   });
   settle.start(10);
-  QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-  QByteArray pending;
-  QObject::connect(&commands, &QSocketNotifier::activated, [&] {
-    char chunk[512];
-    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got <= 0) {
-      commands.setEnabled(false);
-      return;
-    }
-    settle.stop();
-    pending.append(chunk, got);
-    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-      runCommand(controller, QString::fromUtf8(pending.left(end)));
-      pending.remove(0, end + 1);
-    }
-  });
+  stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); }, [&] { settle.stop(); });
   QStringList last;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
