@@ -85,12 +85,28 @@ void writeLine(int fd, const QByteArray& text) {
   }
 }
 
-// Up to the first line feed; nothing when the client sends more than the limit before one, or
-// nothing at all. End of file (or an error) with bytes collected ends the line too.
+// Waits for input until the deadline; false when it passed first.
+bool readableBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;  // the read that follows reports the error
+  }
+}
+
+// Up to the first line feed; nothing when the client sends more than the limit before one,
+// nothing at all, or not the whole line within the deadline. End of file (or an error) with
+// bytes collected ends the line too.
 std::optional<QByteArray> readLine(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + HookServer::requestLineDeadline;
   QByteArray collected;
   char buffer[4096];
   for (;;) {
+    if (!readableBefore(fd, deadline)) return std::nullopt;
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -239,6 +255,7 @@ void HookServer::Core::failListener(int code) {
 void HookServer::Core::dispatch(const std::shared_ptr<Core>& self, int fd) {
   auto connection = std::make_shared<Connection>(fd);
   std::unique_lock guard(workersLock);
+  if (live.size() >= static_cast<size_t>(HookServer::maxConnections)) return;  // closed unanswered
   live.insert(connection.get());
   if (idle > static_cast<int>(handoff.size())) {
     handoff.push_back(std::move(connection));

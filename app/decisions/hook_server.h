@@ -7,7 +7,9 @@
 // are answered at once.
 //
 // Threads: one accept thread, and a thread of its own for each connection while it is served
-// (a finished thread waits a while to serve the next one); the callbacks run on those threads
+// (a finished thread waits a while to serve the next one). At most maxConnections are open at
+// once (a newer one is closed unanswered, and the hook command falls back to the agent's own
+// prompt), and a connection must send its request line within requestLineDeadline; the callbacks run on those threads
 // (never the main thread) and the owner moves their work to its own thread. The answering
 // operations may be called from any thread. Set the callbacks and the title lookup before start().
 #pragma once
@@ -17,6 +19,7 @@
 #include <QMap>
 #include <QString>
 #include <QUuid>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +94,10 @@ class HookServer {
 
   // The longest line a client may send, in bytes, without its line feed.
   static constexpr qsizetype maxLineBytes = 1000000;
+  // Connections open at once (being read, queued or held), each with a thread while it is read.
+  static constexpr int maxConnections = 256;
+  // A connection that has not sent its whole request line in this time is closed unanswered.
+  static constexpr std::chrono::seconds requestLineDeadline{10};
 
   struct Core;
 

@@ -34,12 +34,13 @@ struct GitRepo {
 };
 
 struct GitStatus {
-  int dirty = 0;   // lines of the short porcelain status
+  int dirty = 0;   // entries of the short porcelain status, ignored ones not counted
   int ahead = 0;   // commits on HEAD that the reference lacks
   int behind = 0;  // commits on the reference that HEAD lacks
   std::optional<QString> upstream;
   std::optional<int> unpushedToUpstream;
   std::optional<int> unpulledFromUpstream;
+  QStringList ignored;  // the ignored entries as git names them (a wholly ignored folder is one)
   bool operator==(const GitStatus&) const = default;
 };
 

@@ -78,10 +78,33 @@ RepoProbe probe(const QString& path) {
   return RepoProbe{repo};
 }
 
+namespace {
+
+// `status --porcelain -z`: NUL-ended "XY path" entries; a rename or copy carries its source path
+// as one more field. "!!" entries are the ignored ones.
+void countStatusEntries(const QByteArray& raw, GitStatus& result) {
+  const QList<QByteArray> fields = raw.split('\0');
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    const QByteArray& entry = fields[i];
+    if (entry.size() < 4) continue;
+    if (entry.startsWith("!! ")) {
+      result.ignored.append(QString::fromUtf8(entry.mid(3)));
+      continue;
+    }
+    ++result.dirty;
+    if (entry[0] == 'R' || entry[0] == 'C' || entry[1] == 'R' || entry[1] == 'C') ++i;
+  }
+}
+
+}  // namespace
+
 GitStatus status(const QString& worktreePath, const std::optional<QString>& base) {
   GitStatus result;
-  const Output porcelain = runGit(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain")});
-  if (porcelain.status == 0) result.dirty = static_cast<int>(nonEmptyLines(porcelain.out).size());
+  // Ignored entries come in the same call: git deletes them with the worktree, so the removal
+  // names them.
+  const Output porcelain = runGit(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                 QStringLiteral("--ignored=matching"), QStringLiteral("-z")});
+  if (porcelain.status == 0) countStatusEntries(porcelain.rawOut, result);
 
   const Output upstream = runGit(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
                                                 QStringLiteral("@{upstream}")});

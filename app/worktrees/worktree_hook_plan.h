@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "worktrees/worktree_hook_bundle.h"
 
@@ -11,7 +12,8 @@ struct WorktreeHookPlan {
   QString mainRoot;       // resolved
   QString local;          // the user's script (repository's own, else global)
   QString shared;         // the repository's script, trimmed; empty when none
-  QString sharedDigest;   // lowercase hex SHA-256 of `shared`'s UTF-8 bytes; empty when none
+  QStringList coveredFiles;  // the repository's files `shared` runs, relative to its root
+  QString sharedDigest;   // SHA-256 of `shared` and the covered files' bytes; empty when none
   bool sharedApproved = false;
   QString runnable;       // local merged with shared once approved: the only text to run
   // A shared script is waiting for the user's approval.

@@ -6,6 +6,7 @@
 #include "kit/bounded_file.h"
 #include "kit/paths.h"
 #include "kit/settings_values.h"
+#include "worktrees/worktree_hook_files.h"
 
 namespace WorktreeHookSettings {
 namespace {
@@ -93,7 +94,8 @@ WorktreeHookPlan plan(WorktreeHookKind kind, const QString& mainRoot) {
   result.local = scriptOf(localBundle(root), kind);
   result.shared = scriptOf(sharedBundle(root), kind).trimmed();
   if (!result.shared.isEmpty()) {
-    result.sharedDigest = digest(result.shared);
+    result.coveredFiles = WorktreeHookFiles::covered(result.shared, result.mainRoot);
+    result.sharedDigest = WorktreeHookFiles::digest(result.shared, result.mainRoot, result.coveredFiles);
     const QSettings settings;
     result.sharedApproved = settings.value(approvalKey(kind, result.mainRoot)).toString() == result.sharedDigest;
   }
@@ -104,7 +106,7 @@ WorktreeHookPlan plan(WorktreeHookKind kind, const QString& mainRoot) {
 WorktreeHookPlan approve(const WorktreeHookPlan& plan) {
   if (plan.shared.isEmpty() || plan.mainRoot.isEmpty()) return plan;
   WorktreeHookPlan approved = plan;
-  approved.sharedDigest = digest(plan.shared);
+  approved.sharedDigest = WorktreeHookFiles::digest(plan.shared, plan.mainRoot, plan.coveredFiles);
   QSettings().setValue(approvalKey(plan.kind, plan.mainRoot), approved.sharedDigest);
   approved.sharedApproved = true;
   approved.runnable = merged(plan.local, plan.shared);

@@ -124,6 +124,11 @@ std::optional<HTTPConn::Answer> HTTPConn::complete(const ProcessValues& values) 
   return route(values);
 }
 
+bool HTTPConn::carriesToken(const ProcessValues& values) const {
+  return token_ && values.channelToken && !values.channelToken->empty() &&
+         constantTimeEquals(*token_, *values.channelToken);
+}
+
 HTTPConn::Answer HTTPConn::route(const ProcessValues& values) const {
   const std::vector<std::string_view> parts = words(requestLine_);
   const std::string_view method = parts.empty() ? std::string_view() : parts[0];
@@ -144,7 +149,7 @@ HTTPConn::Answer HTTPConn::route(const ProcessValues& values) const {
   if (!values.channelToken || values.channelToken->empty())
     return {"503 Service Unavailable", errorBody("channel not armed"),
             heard + " — REJEITADO (servidor sem token configurado)", {}};
-  if (!token_ || !constantTimeEquals(*token_, *values.channelToken))
+  if (!carriesToken(values))
     return {"401 Unauthorized", errorBody("bad token"), heard + " — REJEITADO (token inválido)",
             {}};
   const std::string text(AsciiText::trimmed(body));

@@ -31,6 +31,11 @@ class HTTPConn {
   // are in, the peer has finished, or a bound was passed.
   bool receive(std::string_view data, bool peerFinished);
 
+  // True once the whole header block is in (and within its bound).
+  bool headersIn() const { return bodyStart_.has_value() && !headersTooLarge_; }
+  // True when the header block carried the channel's token.
+  bool carriesToken(const ProcessValues& values) const;
+
   // The answer to what was received; the first call only (later calls give none).
   std::optional<Answer> complete(const ProcessValues& values);
 

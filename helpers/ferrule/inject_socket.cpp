@@ -1,5 +1,6 @@
 #include "ferrule/inject_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,7 +44,11 @@ void InjectSocket::serve(int target) {
     for (;;) {
       const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client >= 0) {
-        serveConnection(client, target);
+        try {
+          std::thread([this, client, target] { serveConnection(client, target); }).detach();
+        } catch (const std::system_error&) {
+          ::close(client);
+        }
         continue;
       }
       if (errno != EINTR && errno != ECONNABORTED) return;
@@ -51,16 +56,22 @@ void InjectSocket::serve(int target) {
   }).detach();
 }
 
-void InjectSocket::serveConnection(int client, int target) const {
+void InjectSocket::serveConnection(int client, int target) {
   ucred peer{};
   socklen_t length = sizeof peer;
   const bool ours = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
                     peer.uid == ::geteuid();
   char buffer[kReadBytes];
+  const int idleMs = static_cast<int>(std::chrono::milliseconds(kIdleTimeout).count());
   while (ours) {
+    pollfd entry{client, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, idleMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) break;  // idle too long
     const ssize_t n = ::read(client, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    const std::lock_guard<std::mutex> one(writing_);
     FdWriter::writeAll(target, std::string_view(buffer, static_cast<size_t>(n)));
   }
   ::close(client);

@@ -13,6 +13,7 @@
 #include "ferrule/fd_writer.h"
 #include "ferrule/http_conn.h"
 #include "ferrule/output.h"
+#include "ferrule/peer_uid.h"
 #include "ferrule/process_values.h"
 
 namespace {
@@ -101,37 +102,60 @@ int PushEndpoint::acceptLoop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    if (!registry_.add(fd)) {
+    const std::optional<uid_t> peer = PeerUid::ofLoopbackPeer(fd);
+    if ((peer && *peer != ::geteuid()) || !waiting_.add(fd)) {
       ::close(fd);
       continue;
     }
     try {
-      std::thread([this, fd] { serve(fd); }).detach();
+      std::thread([this, fd, known = peer.has_value()] { serve(fd, known); }).detach();
     } catch (const std::system_error&) {
-      registry_.remove(fd);
+      waiting_.remove(fd);
       ::close(fd);
     }
   }
 }
 
-void PushEndpoint::serve(int fd) {
-  const Clock::time_point deadline = Clock::now() + kRequestTimeout;
+void PushEndpoint::serve(int fd, bool peerKnown) {
   HTTPConn conn;
+  if (!receiveRequest(fd, peerKnown, conn)) {  // no whole request in time, or no slot for it
+    release(fd);
+    ::close(fd);
+    return;
+  }
+  answer(fd, conn);
+}
+
+// Reads one request into `conn`; false when it must be closed unanswered. The connection moves
+// from the waiting ones to a slot once its header block carries the token.
+bool PushEndpoint::receiveRequest(int fd, bool peerKnown, HTTPConn& conn) {
+  const Clock::time_point accepted = Clock::now();
+  const Clock::time_point deadline = accepted + kRequestTimeout;
+  const Clock::time_point headerDeadline =
+      peerKnown ? deadline : accepted + kUnknownPeerHeaderTimeout;
+  bool inSlot = false;
   std::string chunk(HTTPConn::kReadBytes, '\0');
   for (;;) {
-    if (!waitReadable(fd, deadline)) {  // no whole request in time: closed unanswered
-      registry_.remove(fd);
-      ::close(fd);
-      return;
-    }
+    if (!waitReadable(fd, conn.headersIn() ? deadline : headerDeadline)) return false;
     const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     const bool peerFinished = n <= 0;
-    if (conn.receive(std::string_view(chunk.data(), n > 0 ? static_cast<size_t>(n) : 0),
-                     peerFinished))
-      break;
+    const bool whole =
+        conn.receive(std::string_view(chunk.data(), n > 0 ? static_cast<size_t>(n) : 0),
+                     peerFinished);
+    if (!inSlot && conn.headersIn() && conn.carriesToken(values_)) {
+      if (!registry_.add(fd)) return false;
+      waiting_.remove(fd);
+      inSlot = true;
+    }
+    if (whole) return true;
   }
-  answer(fd, conn);
+}
+
+// Takes a connection out of whichever bound it counts against.
+void PushEndpoint::release(int fd) {
+  waiting_.remove(fd);
+  registry_.remove(fd);
 }
 
 void PushEndpoint::answer(int fd, HTTPConn& conn) {
@@ -141,8 +165,8 @@ void PushEndpoint::answer(int fd, HTTPConn& conn) {
     if (!reply->consoleLine.empty()) output_.logErr(reply->consoleLine);
     FdWriter::sendAll(fd, HTTPConn::respond(reply->status, reply->body));
   }
-  // Answered: it no longer counts against the bound while it closes. Taken out before the close,
+  // Answered: it no longer counts against the bounds while it closes. Taken out before the close,
   // so that a new connection given the same descriptor is never the one taken out.
-  registry_.remove(fd);
+  release(fd);
   closeAfterAnswer(fd);
 }

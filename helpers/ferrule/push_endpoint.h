@@ -1,5 +1,7 @@
 // The loopback push endpoint of a channel-mode server: a TCP listener on 127.0.0.1 whose
-// connections each carry one HTTP request (HTTPConn), served one thread per connection.
+// connections each carry one HTTP request (HTTPConn), served one thread per connection. Every
+// local account reaches the port: a connection from another uid is closed as soon as it is
+// accepted, and only a connection that has shown the channel's token holds one of the slots.
 #pragma once
 
 #include <chrono>
@@ -12,10 +14,14 @@ struct ProcessValues;
 
 class PushEndpoint {
  public:
-  // More connections than this at once: the new ones are closed unanswered.
+  // Connections that sent the channel's token, served at once; past this, closed unanswered.
   static constexpr size_t kMaxConnections = 32;
+  // Connections still sending their header block; past this, new ones are closed unanswered.
+  static constexpr size_t kMaxWaiting = 32;
   // A connection that has not completed its request in this time is closed unanswered.
   static constexpr std::chrono::seconds kRequestTimeout{10};
+  // When the kernel cannot name the peer's uid, its header block must be in within this time.
+  static constexpr std::chrono::seconds kUnknownPeerHeaderTimeout{1};
 
   PushEndpoint(ProcessValues& values, Output& output);
 
@@ -29,12 +35,15 @@ class PushEndpoint {
   int acceptLoop();
 
  private:
-  void serve(int fd);
+  void serve(int fd, bool peerKnown);
+  bool receiveRequest(int fd, bool peerKnown, class HTTPConn& conn);
   void answer(int fd, class HTTPConn& conn);
+  void release(int fd);
 
   ProcessValues& values_;
   Output& output_;
   ConnRegistry registry_{kMaxConnections};
+  ConnRegistry waiting_{kMaxWaiting};
   int listener_ = -1;
   uint16_t port_ = 0;
 };

@@ -1,7 +1,7 @@
 // The vault store by hand, every value masked:
 //   vault-check [--file PATH] list
 //   vault-check [--file PATH] create NAME [KIND]
-//   vault-check [--file PATH] set VAULT KEY VALUE
+//   vault-check [--file PATH] set VAULT KEY      (the value on standard input)
 //   vault-check [--file PATH] global VAULT on|off
 //   vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]
 //   vault-check [--file PATH] export VAULT FILE    (passphrase on stdin; the file is written 0600)
@@ -10,6 +10,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
 
 #include "gateways/card_vault_resolution.h"
 #include "kit/atomic_file_writer.h"
@@ -27,13 +33,39 @@ QTextStream& out() {
 int usage() {
   out() << "usage: vault-check [--file PATH] list\n"
            "       vault-check [--file PATH] create NAME [generic|openRouter|gateway|bedrock|vertex]\n"
-           "       vault-check [--file PATH] set VAULT KEY VALUE\n"
+           "       vault-check [--file PATH] set VAULT KEY   (the value on standard input)\n"
            "       vault-check [--file PATH] global VAULT on|off\n"
            "       vault-check [--file PATH] resolve DIR [--session ID]... [--choice KEY] [--base-url URL]\n"
            "       vault-check [--file PATH] export VAULT FILE\n"
            "       vault-check [--file PATH] open FILE\n";
   out().flush();
   return 2;
+}
+
+// The value for `set`, from standard input so that it never shows in the process's arguments: a
+// line typed without echo on a terminal, else everything read, less one closing line end.
+QString secretFromStandardInput(const QString& key) {
+  if (::isatty(STDIN_FILENO)) {
+    std::cerr << "value for " << key.toStdString() << ": " << std::flush;
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+      termios silent = saved;
+      silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+    return QString::fromStdString(line);
+  }
+  QFile input;
+  if (!input.open(stdin, QIODevice::ReadOnly)) return {};
+  QByteArray bytes = input.readAll();
+  if (bytes.endsWith('\n')) bytes.chop(1);
+  if (bytes.endsWith('\r')) bytes.chop(1);
+  return QString::fromUtf8(bytes);
 }
 
 QString stateText(const EnvVaultStore& store) {
@@ -152,12 +184,12 @@ int run(QStringList args) {
     const EnvVault made = store.create(args[0], *kind);
     out() << "created " << made.id << "\n";
     printVaults(store);
-  } else if (command == "set" && args.size() == 3) {
+  } else if (command == "set" && args.size() == 2) {
     if (!store.vault(args[0])) {
       out() << "no vault " << args[0] << "\n";
       return 1;
     }
-    store.upsert(args[1], args[2], args[0]);
+    store.upsert(args[1], secretFromStandardInput(args[1]), args[0]);
     printVaults(store);
   } else if (command == "global" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) {
     if (!store.vault(args[0])) {

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "kit/toaster.h"
+#include "platform/terminal/bracketed_paste.h"
 #include "card/terminal_drop.h"
 #include "kit/localization_manager.h"
 
@@ -48,13 +49,10 @@ qint64 styleKey(const TerminalCellStyle& style) {
 // ---- typing
 
 void FocusAwareTerminalView::typeDropped(const QString& text) {
-  if (surface().bracketedPasteMode()) {
-    send(QByteArrayView("\x1b[200~"));
+  if (surface().bracketedPasteMode())
+    send(BracketedPaste::wrapped(text.toUtf8()));
+  else
     send(text.toUtf8());
-    send(QByteArrayView("\x1b[201~"));
-  } else {
-    send(text.toUtf8());
-  }
 }
 
 void FocusAwareTerminalView::typeUserText(const QString& text, double submitAfter) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/terminal/bracketed_paste.h"
 #include "platform/terminal/terminal_frame_clock.h"
 #include "platform/terminal/terminal_keystroke.h"
 #include "platform/terminal/terminal_reflow.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int kMaxTitleLength = 4096;
-constexpr char kPasteStart[] = "\x1b[200~";
-constexpr char kPasteEnd[] = "\x1b[201~";
 
 QString sanitizedTitle(const char* raw) {
   QString title = QString::fromUtf8(raw ? raw : "");
@@ -541,12 +540,7 @@ void TerminalSurface::paste(const QString& text) {
   body.replace(QLatin1String("\r\n"), QLatin1String("\r"));
   body.replace(QLatin1Char('\n'), QLatin1Char('\r'));
   QByteArray bytes = body.toUtf8();
-  if (bracketedPasteMode()) {
-    // A pasted end marker would let the pasted text end the paste early and run as typed keys.
-    bytes.replace(QByteArray(kPasteEnd), QByteArray());
-    bytes.prepend(kPasteStart);
-    bytes.append(kPasteEnd);
-  }
+  if (bracketedPasteMode()) bytes = BracketedPaste::wrapped(bytes);
   sendOutgoing();  // anything libvterm wrote before goes first
   write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

@@ -41,6 +41,15 @@ WorktreeHookApprovalDialog::WorktreeHookApprovalDialog(const WorktreeHookPlan& p
   script_->setMinimumHeight(140);
   column->addWidget(script_);
 
+  if (!plan.coveredFiles.isEmpty()) {
+    QLabel* files = PlainLabel::create(this, DisplayFonts::system(11));
+    files->setObjectName(QStringLiteral("worktreeHookApprovalFiles"));
+    files->setWordWrap(true);
+    files->setText(localizedFormat(QStringLiteral("Worktree Hooks Approve Files"), {plan.coveredFiles.join(QStringLiteral(", "))}));
+    PlainLabel::setTextColor(files, Theme::Colors::textSecondary());
+    column->addWidget(files);
+  }
+
   auto* buttons = new QHBoxLayout();
   cancel_ = WorktreeSheetParts::cancelButton(this);
   skip_ = WorktreeSheetParts::button(this, QStringLiteral("Worktree Hooks Approve Skip"));

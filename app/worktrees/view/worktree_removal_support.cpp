@@ -241,6 +241,14 @@ QString title(const WorktreeRemoveRequest& request) {
   return localizedFormat(QStringLiteral("Worktree Remove Confirm Title"), {worktreeName(request)});
 }
 
+std::optional<QString> ignoredLine(const WorktreeRemoveRequest& request) {
+  if (!request.row.status || request.row.status->ignored.isEmpty()) return std::nullopt;
+  const QStringList& ignored = request.row.status->ignored;
+  const QString first = ignored.mid(0, kNamedIgnored).join(QStringLiteral(", "));
+  if (ignored.size() == 1) return localizedFormat(QStringLiteral("Worktree Remove Ignored One"), {first});
+  return localizedFormat(QStringLiteral("Worktree Remove Ignored Many"), {QString::number(ignored.size()), first});
+}
+
 QString message(const WorktreeRemoveRequest& request, const CockpitStore& cockpit) {
   if (!request.blocked.isEmpty()) {
     const QString names = joinedNames(request, cockpit);
@@ -255,6 +263,7 @@ QString message(const WorktreeRemoveRequest& request, const CockpitStore& cockpi
   if (const std::optional<QString>& lock = request.row.tree.locked)
     paragraphs << localizedFormat(QStringLiteral("Worktree Remove Locked Note"), {lock->isEmpty() ? kNoBranch : *lock});
   const std::optional<QString> base = knownBase(request.row);
+  if (const std::optional<QString> ignored = ignoredLine(request)) paragraphs << *ignored;
   if (request.withBranch && request.row.tree.branch && base)
     paragraphs << localizedFormat(QStringLiteral("Worktree Remove Branch Body"), {*request.row.tree.branch, *base});
   else

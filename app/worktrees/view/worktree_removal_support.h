@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "worktrees/worktree_hook_approval.h"
 #include "worktrees/view/worktree_remove_request.h"
@@ -34,6 +35,11 @@ QString shortPath(const WorktreeRemoveRequest& request);
 QString cardName(const CockpitSession& card, const CockpitStore& cockpit);
 // The status's dirty count, 0 without a status.
 int dirty(const WorktreeRemoveRequest& request);
+
+// "Also deleted: …" naming the worktree's git-ignored entries (the first kNamedIgnored), which go
+// with it; none when it has none or its status was not measured.
+inline constexpr int kNamedIgnored = 3;
+std::optional<QString> ignoredLine(const WorktreeRemoveRequest& request);
 
 QString title(const WorktreeRemoveRequest& request);
 QString message(const WorktreeRemoveRequest& request, const CockpitStore& cockpit);

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
@@ -465,3 +466,61 @@ TEST(HookServerStandaloneTest, DestroyingTheServerClosesOpenRequestsUnanswered) 
 }
 
 }  // namespace
+
+namespace {
+
+int threadCount() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+  return -1;
+}
+
+// True when the server has closed the client's connection (end of file, nothing sent).
+bool closedByServer(const Client& client) {
+  pollfd pfd{client.fd(), POLLIN, 0};
+  if (::poll(&pfd, 1, 0) <= 0) return false;
+  char byte = 0;
+  return ::recv(client.fd(), &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+}  // namespace
+
+TEST_F(HookServerTest, IdleConnectionsAreBoundedInNumberAndTime) {
+  const int threadsBefore = threadCount();
+  const auto opened = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 2000; ++i) {
+    idle.push_back(std::make_unique<Client>());
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  const auto closedCount = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](const auto& client) { return closedByServer(*client); });
+  };
+  // Past the bound, the newest are closed unanswered at once.
+  EXPECT_TRUE(testenv::waitUntil([&] { return closedCount() >= 2000 - HookServer::maxConnections; }))
+      << closedCount() << " closed";
+  EXPECT_LE(threadCount() - threadsBefore, HookServer::maxConnections + 2);
+  EXPECT_TRUE(exchange(R"({"control":"status"})" "\n").closedWithoutReply())
+      << "no room for another connection while the bound is full";
+
+  // The held ones have sent no request line: closed, unanswered, once its time is up.
+  const hooktest::Outcome expired = idle.front()->waitForClose(std::chrono::seconds(30));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  EXPECT_TRUE(expired.closedWithoutReply());
+  EXPECT_GE(seconds, 9.5);
+  EXPECT_TRUE(testenv::waitUntil([&] { return closedCount() == 2000; }));
+  EXPECT_EQ(exchange(R"({"control":"status"})" "\n").singleLine(), QByteArray(R"({"ok":true})"));
+}
+
+TEST_F(HookServerTest, ARequestLineSentSlowlyWithinItsTimeIsServed) {
+  Client client;
+  ASSERT_TRUE(client.connected());
+  const QByteArray line = R"({"control":"status"})" "\n";
+  for (const char byte : line) {
+    ASSERT_TRUE(client.send(QByteArray(1, byte)));
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(client.waitForClose().singleLine(), QByteArray(R"({"ok":true})"));
+}

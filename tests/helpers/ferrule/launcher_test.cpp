@@ -2,10 +2,13 @@
 // window size, inject-socket bytes and pushes, and it leaves the terminal as it found it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QProcess>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -138,6 +141,22 @@ TEST(LauncherTest, StartsTheAgentWithTheChannelUnderItsOwnTerminal) {
   shell("printf 'ok' | socat - UNIX-CONNECT:" + shellQuoted(inject));
   EXPECT_TRUE(testenv::waitUntil([&] { return fixture.fakeInput().ends_with("ok"); }));
   EXPECT_EQ(fixture.fakeInput(), "ab\x03\rab\x03\rok");
+
+  // Clients are served side by side: one that holds its connection open keeps no other out.
+  const int holder = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, inject.c_str(), inject.size() + 1);
+  ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::write(holder, "H1", 2), 2);
+  EXPECT_TRUE(testenv::waitUntil([&] { return fixture.fakeInput().ends_with("H1"); }));
+  shell("printf 'side' | socat - UNIX-CONNECT:" + shellQuoted(inject));
+  EXPECT_TRUE(testenv::waitUntil([&] { return fixture.fakeInput().ends_with("side"); }))
+      << "served while another client holds its connection: " << fixture.fakeInput();
+  ASSERT_EQ(::write(holder, "H2", 2), 2);
+  ::close(holder);
+  EXPECT_TRUE(testenv::waitUntil([&] { return fixture.fakeInput().ends_with("H2"); }));
+  EXPECT_EQ(fixture.fakeInput(), "ab\x03\rab\x03\rokH1sideH2");
 
   run.session.resize(40, 100);
   EXPECT_TRUE(run.session.waitForScreen("fake-claude winsize 40x100")) << run.session.screen();

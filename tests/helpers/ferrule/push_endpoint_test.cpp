@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <semaphore>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "ferrule_process.h"
@@ -260,6 +263,89 @@ TEST(PushEndpointTest, IdleConnectionsAreBoundedInNumberAndTime) {
   EXPECT_FALSE(timedOut.answered) << "closed unanswered";
   EXPECT_GE(seconds, 9.5);
   EXPECT_LE(seconds, 13.0);
+}
+
+// Another local account's hog: `count` connections to the port held as long as the server keeps
+// them, those the server closed opened again every 20 ms, for `seconds`. It prints "up" once
+// all are opened, then "<connections opened> <closed after more than 1 s> <open for over 1 s>".
+const char* const kForeignHog = R"(
+import socket, sys, time, select
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+opened_at = {}
+opened = slow = 0
+def connect():
+    global opened
+    try:
+        s = socket.create_connection(("127.0.0.1", port), timeout=2)
+    except OSError:
+        return
+    opened += 1
+    opened_at[s] = time.monotonic()
+def reap(wait):
+    global slow
+    ready, _, _ = select.select(list(opened_at), [], [], wait)
+    seen = time.monotonic()
+    for s in ready:
+        try:
+            s.recv(64)
+        except OSError:
+            pass
+        if seen - opened_at.pop(s) > 1.0:
+            slow += 1
+        s.close()
+    return seen
+for _ in range(count):
+    connect()
+print("up", flush=True)
+end = time.monotonic() + seconds
+while time.monotonic() < end:
+    reap(0.05)
+    time.sleep(0.02)
+    while len(opened_at) < count and time.monotonic() < end:
+        connect()
+seen = reap(0.5)
+print(opened, slow, sum(1 for t in opened_at.values() if seen - t > 1.0), flush=True)
+)";
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PushEndpointTest, AnotherAccountsConnectionsNeverKeepTheOwnersPushesOut) {
+  Server server;
+  ASSERT_NE(server.port, 0);
+  const std::string report = server.home + "/hog-report";
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c '" +
+                              std::string(kForeignHog) + "' " + std::to_string(server.port) +
+                              " 200 8 > " + report + " 2>&1";
+  std::jthread hog([&] { std::system(command.c_str()); });
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
+  while (fileText(report).find("up") == std::string::npos && Clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(fileText(report).find("up"), std::string::npos) << fileText(report);
+
+  // The owner pushes every 0.2 s while the hog holds its 200 connections.
+  for (int i = 0; i < 20; ++i) {
+    const std::string body = "owner push " + std::to_string(i);
+    const RawHttpResponse pushed = RawHttpClient::exchange(
+        server.port, request("POST /push HTTP/1.1", {"X-ZB-Token: " + kToken, lengthOf(body)}, body));
+    EXPECT_EQ(pushed.statusLine, "200 OK") << "push " << i;
+    if (pushed.statusLine == "200 OK") {
+      EXPECT_EQ(server.process.nextMessage()["params"]["content"], body);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  hog.join();
+
+  std::istringstream counts(fileText(report).substr(fileText(report).find("up") + 2));
+  int opened = -1, slow = -1, held = -1;
+  counts >> opened >> slow >> held;
+  EXPECT_GE(opened, 200) << fileText(report);
+  EXPECT_EQ(slow, 0) << "every foreign connection is closed at once";
+  EXPECT_EQ(held, 0) << "no foreign connection is still open";
 }
 
 TEST(PushEndpointTest, ParallelPushesAndRepliesStayWholeLines) {

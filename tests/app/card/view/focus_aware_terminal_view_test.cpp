@@ -99,7 +99,8 @@ TEST_F(FocusAwareTerminalViewTest, TypedTextIsBracketedOnlyWhenTheProgramAsks) {
   ASSERT_TRUE(startAndWaitForAgent(*card));
   FocusAwareTerminalView* view = card->terminal();
   view->surface().feed(QByteArray("\x1b[?2004h"));  // the program turns bracketed paste on
-  view->typeDropped(QStringLiteral("a\nb"));
+  // Text holding its own end marker stays inside the one bracketed block.
+  view->typeDropped(QStringLiteral("a\x1b[201~\nb"));
   EXPECT_EQ(inputBeforeMarker(*card), QByteArray("\x1b[200~a\nb\x1b[201~"));
   view->surface().feed(QByteArray("\x1b[?2004l"));
   view->typeDropped(QStringLiteral("c\nd"));

@@ -115,8 +115,22 @@ TEST_F(Surface, BracketedPasteWrapsTextOnlyWhenAskedAndCannotBeEndedFromInside) 
   written.clear();
   surface.feed("\x1b[?2004h");
   EXPECT_TRUE(surface.bracketedPasteMode());
-  surface.paste(QStringLiteral("one\ntwo\x1b[201~three"));
-  EXPECT_EQ(written, QByteArray("\x1b[200~one\rtwothree\x1b[201~"));
+  // Markers inside the text are taken out, also one that taking out another would join.
+  const struct {
+    const char* text;
+    const char* sent;
+  } cases[] = {
+      {"one\ntwo\x1b[201~three", "\x1b[200~one\rtwothree\x1b[201~"},
+      {"\x1b[200~inner start", "\x1b[200~inner start\x1b[201~"},
+      {"a\x1b[20\x1b[201~1~\nb", "\x1b[200~a\rb\x1b[201~"},
+      {"a\x1b[201\x1b[200~~b", "\x1b[200~ab\x1b[201~"},
+      {"\x1b[201", "\x1b[200~\x1b[201\x1b[201~"},
+  };
+  for (const auto& c : cases) {
+    written.clear();
+    surface.paste(QString::fromUtf8(c.text));
+    EXPECT_EQ(written, QByteArray(c.sent)) << QByteArray(c.text).toHex().toStdString();
+  }
   surface.feed("\x1b[?2004l");
   EXPECT_FALSE(surface.bracketedPasteMode());
 }

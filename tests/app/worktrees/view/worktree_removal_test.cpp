@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 
 #include "worktrees/view/worktree_hook_approval_dialog.h"
+#include "worktrees/worktree_hook_files.h"
 #include "removal_fixture.h"
 #include "vault/env_redactor.h"
 #include "worktrees/worktree_hook_settings.h"
@@ -295,4 +297,67 @@ TEST_F(WorktreeRemoval, ChangesMadeAfterTheDialogOpenedSkipTheScriptAndGitRefuse
   EXPECT_TRUE(markerLines().isEmpty());
   EXPECT_TRUE(listedWorktrees().contains(path));
   EXPECT_EQ(removedCalls, 0);
+}
+
+TEST_F(WorktreeRemoval, IgnoredEntriesAreNamedBeforeTheyGo) {
+  GitFixture::write(main + QStringLiteral("/.git/info/exclude"), "*.local\nnode_modules/\n");
+  const QString only = addWorktree(QStringLiteral("ignored-only"));
+  GitFixture::write(only + QStringLiteral("/secrets.local"), "sk-live");
+  ask(only, false);
+  ASSERT_TRUE(modifier->dialog());
+  EXPECT_EQ(modifier->dialog()->informativeText(),
+            text("Worktree Remove Ignored One", {"secrets.local"}) + "\n\n" +
+                text("Worktree Remove Confirm Body", {WorktreeRemovalSupport::shortPath(*modifier->request())}));
+  EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Action"), text("Session Drop Cancel")}))
+      << "ignored entries do not count as changes";
+  ASSERT_TRUE(press(text("Session Drop Cancel")));
+  EXPECT_TRUE(QFileInfo::exists(only + QStringLiteral("/secrets.local")));
+
+  // A wholly ignored folder is one entry; the first three are named.
+  const QString many = addWorktree(QStringLiteral("ignored-many"));
+  for (const char* name : {"a.local", "b.local", "c.local", "node_modules/x/y.js"})
+    GitFixture::write(many + QLatin1Char('/') + QLatin1String(name), "x");
+  ask(many, false);
+  ASSERT_TRUE(modifier->dialog());
+  EXPECT_TRUE(modifier->dialog()->informativeText().startsWith(
+      text("Worktree Remove Ignored Many", {"4", "a.local, b.local, c.local"}) + "\n\n"))
+      << modifier->dialog()->informativeText().toStdString();
+  EXPECT_EQ(WorktreeRemovalSupport::dirty(*modifier->request()), 0);
+}
+
+TEST_F(WorktreeRemoval, AnApprovalCoversTheRepositorysFilesTheSharedScriptRuns) {
+  GitFixture::writeScript(main + QStringLiteral("/scripts/archive.sh"), "echo archived");
+  GitFixture::write(QFileInfo(main).absolutePath() + QStringLiteral("/outside.sh"), "echo outside");
+  const struct {
+    const char* script;
+    QStringList covered;
+  } cases[] = {
+      {R"(sh "$AMBREL_ROOT_PATH/scripts/archive.sh")", {"scripts/archive.sh"}},
+      {"sh ${AMBREL_WORKTREE_PATH}/scripts/archive.sh; ./scripts/archive.sh", {"scripts/archive.sh"}},
+      {"cd x && sh 'scripts/archive.sh'", {"scripts/archive.sh"}},
+      {"sh ../outside.sh; sh /etc/hostname; sh missing.sh; ls scripts", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WorktreeHookFiles::covered(QString::fromUtf8(c.script), main), c.covered) << c.script;
+
+  setSharedArchive(QStringLiteral(R"(sh "$AMBREL_ROOT_PATH/scripts/archive.sh")"));
+  const WorktreeHookPlan first = WorktreeHookSettings::plan(WorktreeHookKind::archive, main);
+  ASSERT_TRUE(first.needsApproval());
+  WorktreeHookSettings::approve(first);
+  EXPECT_FALSE(WorktreeHookSettings::plan(WorktreeHookKind::archive, main).needsApproval());
+  GitFixture::writeScript(main + QStringLiteral("/scripts/archive.sh"), R"(rm -rf "$HOME")");
+  EXPECT_TRUE(WorktreeHookSettings::plan(WorktreeHookKind::archive, main).needsApproval())
+      << "a changed script asks again under the same text";
+
+  const QString path = addWorktree(QStringLiteral("covered"));
+  ask(path, false);
+  button(text("Worktree Remove Action"))->click();
+  WorktreeHookApprovalDialog* dialog = approvalDialog();
+  ASSERT_NE(dialog, nullptr);
+  const QLabel* files = dialog->findChild<QLabel*>(QStringLiteral("worktreeHookApprovalFiles"));
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->text(), text("Worktree Hooks Approve Files", {"scripts/archive.sh"}));
+  dialog->cancelButton()->click();
+  ASSERT_TRUE(waitForRemoval(path));
+  EXPECT_TRUE(listedWorktrees().contains(path));
 }

@@ -37,7 +37,7 @@ TEST(WorktreeRemovalTexts, ParagraphsFollowTheChangesTheLockAndTheKnownBase) {
   WorktreeRemoveRequest branch = request(path, QStringLiteral("topic"), true);
   EXPECT_EQ(title(branch), removalText("Worktree Remove Branch Title", {shown, "topic"}));
   EXPECT_EQ(message(branch, cockpit), removalText("Worktree Remove Confirm Body", {shown}));  // no base known
-  branch.row.status = GitStatus{3, 0, 0, QStringLiteral("origin/topic"), 0, 0};
+  branch.row.status = GitStatus{3, 0, 0, QStringLiteral("origin/topic"), 0, 0, {}};
   EXPECT_EQ(actionLabel(branch), removalText("Worktree Remove Branch Action"));
   EXPECT_EQ(dirty(branch), 3);
   EXPECT_EQ(message(branch, cockpit), removalText("Worktree Remove Dirty Many", {"3"}) + "\n\n" +
