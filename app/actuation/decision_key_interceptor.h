@@ -15,7 +15,7 @@
 #include "actuation/decision_key.h"
 #include "actuation/digit_press_outcome.h"
 #include "actuation/double_command_detector.h"
-#include "kit/event_timeline.h"
+#include "kit/clocks/event_timeline.h"
 #include "platform/input/key_event.h"
 #include "platform/input/key_grab_set.h"
 

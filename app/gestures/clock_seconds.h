@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/monotonic_clock.h"
 
 inline double clockSeconds(const MonotonicClock& clock) { return std::chrono::duration<double>(clock.now()).count(); }
 

@@ -23,7 +23,7 @@
 #include "gestures/swipe_detector.h"
 #include "gestures/wave_detector.h"
 #include "bridge/send_destination.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/monotonic_clock.h"
 #include "keepawake/power_suspend_monitor.h"
 #include "screen/response_source.h"
 #include "interaction/runtime_collaborators.h"

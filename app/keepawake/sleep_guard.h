@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "kit/expiry_timer.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/expiry_timer.h"
+#include "kit/clocks/monotonic_clock.h"
 #include "keepawake/power_source_reading.h"
 #include "keepawake/sleep_assertion_holding.h"
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "kit/expiry_timer.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/expiry_timer.h"
+#include "kit/clocks/monotonic_clock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "kit/boot_time_expiry_timer.h"
+#include "kit/clocks/boot_time_expiry_timer.h"
 #include "kit/debug_log.h"
 #include "kit/settings_values.h"
 #include "usage/cursor_state_database.h"

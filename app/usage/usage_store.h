@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "kit/expiry_timer.h"
+#include "kit/clocks/expiry_timer.h"
 #include "usage/provider_usage.h"
 #include "usage/quota_history_stats.h"
 #include "usage/session_burn_rate.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/monotonic_clock.h"
 
 class SteppedClock : public MonotonicClock {
  public:

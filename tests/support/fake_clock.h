@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "kit/expiry_timer.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/expiry_timer.h"
+#include "kit/clocks/monotonic_clock.h"
 
 namespace testclock {
 

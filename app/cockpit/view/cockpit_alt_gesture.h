@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "kit/event_timeline.h"
+#include "kit/clocks/event_timeline.h"
 
 class CockpitCardFocus;
 class CockpitStore;

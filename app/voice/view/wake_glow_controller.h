@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "voice/view/wake_glow_model.h"
-#include "kit/expiry_timer.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/expiry_timer.h"
+#include "kit/clocks/monotonic_clock.h"
 
 class WakeGlowView;
 

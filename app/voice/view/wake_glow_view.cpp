@@ -6,7 +6,7 @@
 #include "voice/view/wake_glow_model.h"
 #include "platform/x11/compositor_watch.h"
 #include "kit/widgets/floating_panel.h"
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/monotonic_clock.h"
 
 WakeGlowView::WakeGlowView(const WakeGlowModel& model, const MonotonicClock& clock, double introDuration,
                            double outroDuration, double confirmDuration, QWidget* parent)

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "kit/expiry_timer.h"
+#include "kit/clocks/expiry_timer.h"
 
 class BootTimeExpiryTimer : public ExpiryTimer {
  public:

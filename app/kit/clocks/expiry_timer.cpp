@@ -1,4 +1,4 @@
-#include "kit/expiry_timer.h"
+#include "kit/clocks/expiry_timer.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "kit/boot_time_expiry_timer.h"
+#include "kit/clocks/boot_time_expiry_timer.h"
 
 #include <cstdint>
 #include <sys/timerfd.h>

@@ -1,4 +1,4 @@
-#include "kit/monotonic_clock.h"
+#include "kit/clocks/monotonic_clock.h"
 
 #include <time.h>
 

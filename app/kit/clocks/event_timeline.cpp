@@ -1,4 +1,4 @@
-#include "kit/event_timeline.h"
+#include "kit/clocks/event_timeline.h"
 
 double EventTimeline::at(std::uint32_t serverMs) {
   if (serverMs == 0) return clock_ ? clock_() : 0.0;

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "kit/boot_time_expiry_timer.h"
+#include "kit/clocks/boot_time_expiry_timer.h"
 #include "support/test_env.h"
 
 TEST(BootTimeExpiryTimer, ATimerfdOnTheBootClockFiresOnceAfterItsWait) {
