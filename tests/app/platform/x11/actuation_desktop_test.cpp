@@ -90,19 +90,34 @@ class ActuationDesktopTest : public ::testing::Test {
 TEST_F(ActuationDesktopTest, AltLRunsItsActionAndTheFocusedClientGetsNothing) {
   QProcess* recorder = openRecorder(QStringLiteral("key recorder"));
   int fired = 0;
+  // The grab is taken asynchronously: until it is in place a chord reaches the focused client, so
+  // the chord is typed until the action runs once, and what the client got meanwhile is dropped.
+  const auto typeUntilFired = [&](const QStringList& chord, int target) {
+    for (int tries = 0; tries < 40 && fired < target; ++tries) {
+      type(chord);
+      testenv::waitUntil([&] { return fired >= target; }, std::chrono::seconds(2));
+    }
+    return fired == target;
+  };
   ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::option, [&] { ++fired; }));
-  type({"key", "alt+l"});
-  EXPECT_EQ(fired, 1);
+  ASSERT_TRUE(typeUntilFired({"key", "alt+l"}, 1)) << fired;
+  pressed(recorder);
   type({"keydown", "alt+l", "sleep", "1", "keyup", "alt+l"});
-  EXPECT_EQ(fired, 2) << "a held key fires once";
+  EXPECT_TRUE(testenv::waitUntil([&] { return fired >= 2; }, std::chrono::seconds(20)));
   type({"key", "l"});
-  EXPECT_EQ(pressed(recorder).remove('-'), QStringLiteral("l"));
+  QString got;
+  EXPECT_TRUE(testenv::waitUntil([&] { return (got += pressed(recorder)).contains(QLatin1Char('l')); },
+                                 std::chrono::seconds(20)));
+  got += pressed(recorder);  // anything a leaked chord sent has arrived by now too: type() waited after it
+  EXPECT_EQ(got.remove('-'), QStringLiteral("l")) << "only the plain key reaches the client";
+  EXPECT_EQ(fired, 2) << "a held key fires once";
 
   // Re-registered with Command (Ctrl+Shift) and Option: Alt+L is given back.
   ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::ctrlShift | HotKeyModifiers::option, [&] { fired += 10; }));
+  ASSERT_TRUE(typeUntilFired({"key", "ctrl+shift+alt+l"}, 12)) << fired;
   type({"key", "alt+l"});
-  EXPECT_EQ(fired, 2);
-  type({"key", "ctrl+shift+alt+l"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return pressed(recorder).contains(QLatin1Char('l')); }, std::chrono::seconds(20)))
+      << "Alt+L reaches the client again";
   EXPECT_EQ(fired, 12);
 }
 
