@@ -335,7 +335,8 @@ TEST_F(PromptFixture, ALongRuleLineTakesOneLineWithItsTooltip) {
     EXPECT_EQ(always->toolTip(), localizedFormat("Rule Prefix", {"Bash(" + command + ")"}));
     auto* scroll = prompt.view()->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    // The panel settles its height after it shows: the scroll bar may not stay once it has.
+    EXPECT_TRUE(testenv::waitUntil([&] { return !scroll->verticalScrollBar()->isVisible(); }, std::chrono::seconds(10)));
     click(card()->rows()[2]);
     ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }));
     ASSERT_TRUE(testenv::waitUntil([&] { return !visible(); }));
