@@ -204,6 +204,7 @@ void AppContainer::installCallbacks() {
   speaker_->isEnabled = speechEnabled_;
   installRuntimeCallbacks();
   installScreenTools();
+  installReportPage();
   installVoice();
   installDecisionKeys();
   installActuation();

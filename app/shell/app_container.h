@@ -228,6 +228,8 @@ class AppContainer : public QObject {
   void installRuntimeCallbacks();
   // Frame select's callbacks, the key layer's Escape notices and the start-up prune of the shots.
   void installScreenTools();
+  // The cockpit window's Report tab page.
+  void installReportPage();
   // Dictation, the wake word, the command router and the speaker, wired to each other and the glow.
   void installVoice();
   void installClosedCommands();

@@ -1,0 +1,176 @@
+#include "report/view/report_tab_page.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "kit/duration_format.h"
+#include "kit/localization_manager.h"
+#include "kit/widgets/symbol_view.h"
+#include "report/view/report_export.h"
+#include "report/report_store.h"
+#include "usage/usage_history_store.h"
+
+namespace {
+
+std::optional<QString> askWhereToSave(QWidget* parent, const QString& defaultName) {
+  QFileDialog dialog(parent, localized(QStringLiteral("Report PDF Save Title")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.selectFile(defaultName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+QLabel* reportLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+}  // namespace
+
+ReportTabPage::ReportTabPage(ReportStore* store, UsageHistoryStore* history, QWidget* parent)
+    : QWidget(parent), store_(store), history_(history), export_(new ReportExport(store, this)) {
+  export_->chooser = [this](const QString& name) { return askWhereToSave(this, name); };
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(24);
+  column->addWidget(buildFilterBar());
+  neverRecorded_ = buildEmptyBox(QStringLiteral("clock.badge.questionmark"), QStringLiteral("Report Empty Never Title"), nullptr);
+  emptyRange_ = buildEmptyBox(QStringLiteral("calendar.badge.exclamationmark"), QStringLiteral("Report Empty Range Title"),
+                              &emptyRangeDetail_);
+  column->addWidget(neverRecorded_);
+  column->addWidget(emptyRange_);
+  column->addStretch(1);
+  progressStrip_ = buildProgressStrip();
+  connect(store_, &ReportStore::snapshotChanged, this, &ReportTabPage::sync);
+  connect(store_, &ReportStore::isLoadingChanged, this, &ReportTabPage::sync);
+  connect(export_, &ReportExport::changed, this, &ReportTabPage::sync);
+  sync();
+}
+
+QWidget* ReportTabPage::buildFilterBar() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("reportFilterBar"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 12, 12, 12);
+  row->setSpacing(8);
+  anonymize_ = new QCheckBox(localized(QStringLiteral("Report Anonymize")), bar);
+  anonymize_->setObjectName(QStringLiteral("reportAnonymize"));
+  connect(anonymize_, &QCheckBox::toggled, export_, &ReportExport::setAnonymize);
+  exportButton_ = new QPushButton(localized(QStringLiteral("Report Export PDF")), bar);
+  exportButton_->setObjectName(QStringLiteral("reportExportPDF"));
+  connect(exportButton_, &QPushButton::clicked, export_, &ReportExport::exportPdf);
+  row->addStretch(1);
+  row->addWidget(anonymize_);
+  row->addWidget(new SymbolView(QStringLiteral("arrow.down.doc"), 12, Theme::Colors::textSecondary, bar));
+  row->addWidget(exportButton_);
+  return bar;
+}
+
+QWidget* ReportTabPage::buildEmptyBox(const QString& symbol, const QString& titleKey, QLabel** detail) {
+  auto* box = new QWidget(this);
+  box->setObjectName(titleKey);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->setSpacing(8);
+  column->addWidget(new SymbolView(symbol, 22, Theme::Colors::textTertiary, box), 0, Qt::AlignHCenter);
+  QLabel* title = reportLabel(localized(titleKey), box);
+  column->addWidget(title, 0, Qt::AlignHCenter);
+  QLabel* text = reportLabel(detail ? QString() : localized(QStringLiteral("Report Empty Never Detail")), box);
+  text->setAlignment(Qt::AlignHCenter);
+  text->setWordWrap(true);
+  column->addWidget(text);
+  if (detail) *detail = text;
+  return box;
+}
+
+QWidget* ReportTabPage::buildProgressStrip() {
+  auto* strip = new QWidget(this);
+  strip->setObjectName(QStringLiteral("reportProgress"));
+  strip->setAutoFillBackground(true);
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(8);
+  progressBar_ = new QProgressBar(strip);
+  progressBar_->setRange(0, 1000);
+  progressBar_->setTextVisible(false);
+  progressBar_->setFixedWidth(120);
+  progressText_ = reportLabel(QString(), strip);
+  row->addWidget(progressBar_);
+  row->addWidget(progressText_);
+  strip->hide();
+  return strip;
+}
+
+QString ReportTabPage::state() const {
+  const ReportSnapshot& snapshot = store_->snapshot();
+  if (!snapshot.observedSince) return QStringLiteral("neverRecorded");
+  if (snapshot.rows.isEmpty() && snapshot.outOfScope.isEmpty()) return QStringLiteral("emptyRange");
+  return QStringLiteral("report");
+}
+
+void ReportTabPage::sync() {
+  const QString current = state();
+  neverRecorded_->setVisible(current == QLatin1String("neverRecorded"));
+  emptyRange_->setVisible(current == QLatin1String("emptyRange"));
+  if (const std::optional<double>& since = store_->snapshot().observedSince)
+    emptyRangeDetail_->setText(localizedFormat(
+        QStringLiteral("Report Empty Range Detail"),
+        {DurationFormat::shortDate(QDateTime::fromMSecsSinceEpoch(qint64(*since * 1000)), QStringLiteral("dMMMy"))}));
+  exportButton_->setEnabled(export_->canExport());
+  progressStrip_->setVisible(export_->exporting());
+  progressBar_->setValue(int(export_->progress() * 1000));
+  progressText_->setText(localizedFormat(QStringLiteral("Report PDF Progress"),
+                                         {QString::number(int(std::trunc(export_->progress() * 100)))}));
+  placeProgressStrip();
+  showErrorIfAny();
+}
+
+void ReportTabPage::showErrorIfAny() {
+  if (!export_->error() || alert_) return;
+  auto* alert = new QMessageBox(QMessageBox::Warning, localized(QStringLiteral("Report PDF Error Title")),
+                                *export_->error(), QMessageBox::NoButton, this);
+  alert->setObjectName(QStringLiteral("reportPdfError"));
+  alert->setTextFormat(Qt::PlainText);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->addButton(localized(QStringLiteral("Report Timebox Cancel")), QMessageBox::RejectRole);
+  // However the alert goes, the failure is cleared.
+  connect(alert, &QMessageBox::finished, export_, &ReportExport::clearError);
+  alert_ = alert;
+  alert->open();
+}
+
+void ReportTabPage::placeProgressStrip() {
+  progressStrip_->adjustSize();
+  progressStrip_->move((width() - progressStrip_->width()) / 2, 8);
+  progressStrip_->raise();
+}
+
+void ReportTabPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (history_) history_->loadIfNeeded();
+  store_->reload();
+}
+
+void ReportTabPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  store_->cancelReload();
+  export_->cancel();
+}
+
+void ReportTabPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeProgressStrip();
+}
