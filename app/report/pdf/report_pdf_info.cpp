@@ -50,6 +50,16 @@ QByteArray pdfDate(const QDateTime& moment) {
          QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
 }
 
+bool setMediaBox(QByteArray& document, QSize written, QSizeF wanted) {
+  const QByteArray from = "/MediaBox [0 0 " + QByteArray::number(double(written.width()), 'f', 6) + ' ' +
+                          QByteArray::number(double(written.height()), 'f', 6) + ']';
+  const QByteArray to = "/MediaBox [0 0 " + QByteArray::number(wanted.width(), 'f', 6) + ' ' +
+                        QByteArray::number(wanted.height(), 'f', 6) + ']';
+  if (from.size() != to.size() || !document.contains(from)) return false;
+  document.replace(from, to);
+  return true;
+}
+
 bool appendInfo(QByteArray& document, const Entries& entries) {
   Trailer trailer;
   if (!readTrailer(document, trailer)) return false;

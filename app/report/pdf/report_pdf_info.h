@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 
 namespace ReportPdfInfo {
@@ -20,6 +21,11 @@ struct Entries {
 // The document with the update appended; false (and the document unchanged) when its trailer
 // cannot be read.
 bool appendInfo(QByteArray& document, const Entries& entries);
+
+// Qt writes whole-point page sizes: rewrites every "/MediaBox [0 0 W H]" of `written` to `wanted`
+// in place, where both print to the same length (as "%f" numbers do), so no offset moves. False
+// when no page box was found.
+bool setMediaBox(QByteArray& document, QSize written, QSizeF wanted);
 
 // A text as a PDF string: UTF-16BE with its byte-order mark, in hex.
 QByteArray pdfString(const QString& text);

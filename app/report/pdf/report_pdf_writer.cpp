@@ -84,6 +84,10 @@ void ReportPdfWriter::complete() {
   }
   const bool ended = painter_->end();
   buffer_->close();
+  // The page box in tenths of a point; Qt wrote it in whole points, and the drawing's one unit a
+  // point is unchanged.
+  const QSizeF page(ReportPageView::kWidth, ReportPageView::kHeight);
+  if (ended) ReportPdfInfo::setMediaBox(bytes_, page.toSize(), page);
   if (!ended || !ReportPdfInfo::appendInfo(bytes_, documentEntries(context_)))
     return fail(ReportPdfRenderer::Failure::Kind::contextoIndisponivel);
   QSaveFile file(path_);
