@@ -94,48 +94,49 @@ void ReportStore::load(quint64 task) {
   if (task == 0 || task != task_) return;
   const quint64 generation = newestLoad_ = task;
   setLoading(true);
-  BuildInputs inputs;
-  inputs.now = now();
-  inputs.calendar = calendar();
-  const DateInterval period = filters_.range(inputs.now, inputs.calendar);
+  // One set of inputs filled step by step, shared rather than copied along the chain.
+  auto inputs = std::make_shared<BuildInputs>();
+  inputs->now = now();
+  inputs->calendar = calendar();
+  const DateInterval period = filters_.range(inputs->now, inputs->calendar);
   const double since = period.start - kDay;
-  inputs.groups = groupTags();
-  inputs.liveNames = liveNames();
-  inputs.filters = filters_;
-  inputs.timebox = timebox();
-  auto next = [this, task, generation, inputs, since](const ActivityEvents& events) mutable {
-    inputs.events = events;
-    gatherSummaries(task, generation, std::move(inputs), since);
+  inputs->groups = groupTags();
+  inputs->liveNames = liveNames();
+  inputs->filters = filters_;
+  inputs->timebox = timebox();
+  auto next = [this, task, generation, inputs, since](const ActivityEvents& events) {
+    inputs->events = events;
+    gatherSummaries(task, generation, inputs, since);
   };
   if (inputs_.events) inputs_.events(since, period.end, this, std::move(next));
   else next(ActivityEvents());
 }
 
-void ReportStore::gatherSummaries(quint64 task, quint64 generation, BuildInputs inputs, double since) {
-  auto next = [this, task, generation, inputs, since](QList<SessionSummary> summaries) mutable {
-    inputs.summaries = std::move(summaries);
-    gatherAggregates(task, generation, std::move(inputs), since);
+void ReportStore::gatherSummaries(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs, double since) {
+  auto next = [this, task, generation, inputs, since](QList<SessionSummary> summaries) {
+    inputs->summaries = std::move(summaries);
+    gatherAggregates(task, generation, inputs, since);
   };
   if (inputs_.summaries) inputs_.summaries(since, this, std::move(next));
   else next({});
 }
 
-void ReportStore::gatherAggregates(quint64 task, quint64 generation, BuildInputs inputs, double since) {
-  auto next = [this, task, generation, inputs](UsageAggregates aggregates) mutable {
-    inputs.closedWindows = aggregates.windows;
-    inputs.quotaCeilingHits = aggregates.quotaCeilingHits.size();
-    if (inputs_.diagnostics) inputs.diagnostics = inputs_.diagnostics();
-    startBuild(task, generation, std::move(inputs));
+void ReportStore::gatherAggregates(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs, double since) {
+  auto next = [this, task, generation, inputs](UsageAggregates aggregates) {
+    inputs->closedWindows = aggregates.windows;
+    inputs->quotaCeilingHits = aggregates.quotaCeilingHits.size();
+    if (inputs_.diagnostics) inputs->diagnostics = inputs_.diagnostics();
+    startBuild(task, generation, inputs);
   };
   if (inputs_.aggregates) inputs_.aggregates(since, kWindowsLimit, this, std::move(next));
   else next({});
 }
 
-void ReportStore::startBuild(quint64 task, quint64 generation, BuildInputs inputs) {
+void ReportStore::startBuild(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs) {
   // Cancellation is looked at once, before the build.
   if (task != task_) return finishLoad(generation);
   BackgroundCall::run<ReportSnapshot>(
-      this, [work = build, inputs = std::move(inputs)] { return work(inputs); },
+      this, [work = build, inputs] { return work(*inputs); },
       [this, generation](ReportSnapshot result) {
         if (generation != newestLoad_) return;  // a newer load owns the snapshot
         snapshot_ = std::move(result);

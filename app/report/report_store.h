@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "report/group_tag.h"
 #include "report/report_calendar.h"
@@ -79,9 +80,9 @@ class ReportStore : public QObject {
  private:
   void scheduleReload();
   void load(quint64 task);
-  void gatherSummaries(quint64 task, quint64 generation, BuildInputs inputs, double since);
-  void gatherAggregates(quint64 task, quint64 generation, BuildInputs inputs, double since);
-  void startBuild(quint64 task, quint64 generation, BuildInputs inputs);
+  void gatherSummaries(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs, double since);
+  void gatherAggregates(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs, double since);
+  void startBuild(quint64 task, quint64 generation, std::shared_ptr<BuildInputs> inputs);
   void finishLoad(quint64 generation);
   void setLoading(bool loading);
 

@@ -57,7 +57,7 @@ void ReportExport::exportPdf() {
     if (!filters.isEmpty()) context.filtersText = filters;
   }
   context.generatedAt = now();
-  context.totalPages = int(pages.size());
+  context.totalPages = pageCount_ = int(pages.size());
   context.anonymize = anonymize_;
   exporting_ = true;
   progress_ = 0;

@@ -26,6 +26,8 @@ class ReportExport : public QObject {
   double progress() const { return progress_; }
   const std::optional<QString>& error() const { return error_; }
   void clearError();
+  // Pages of the last export started.
+  int pageCount() const { return pageCount_; }
   bool anonymize() const { return anonymize_; }
   void setAnonymize(bool anonymize);
   // Neither while writing nor with a report of no sessions at all.
@@ -55,4 +57,5 @@ class ReportExport : public QObject {
   double progress_ = 0;
   std::optional<QString> error_;
   bool anonymize_ = false;
+  int pageCount_ = 0;
 };
