@@ -10,19 +10,9 @@
 #include "kit/background_call.h"
 #include "report/report_store.h"
 #include "report_fixture.h"
+#include "support/test_env.h"
 
 namespace {
-
-bool storeWaitFor(const std::function<bool()>& condition, int deadlineMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > deadlineMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 // A build that waits until the test releases it, and names its report after the search text.
 struct HeldBuilds {
@@ -108,7 +98,7 @@ class ReportStoreTest : public ::testing::Test {
       if (!slot) slot = std::make_shared<std::promise<void>>();
       try { slot->set_value(); } catch (const std::future_error&) {}
     }
-    storeWaitFor([] { return BackgroundCall::running.load() == 0; });
+    testenv::waitUntil([] { return BackgroundCall::running.load() == 0; });
   }
   QString published() const { return store->snapshot().projects.value(0, "<none>"); }
 
@@ -124,7 +114,7 @@ TEST_F(ReportStoreTest, SearchEditsInQuickSuccessionLoadOnce) {
   store->setFilters(searching("a"));
   store->setFilters(searching("ab"));
   store->setFilters(searching("abc"));
-  ASSERT_TRUE(storeWaitFor([&] { return published() == "abc" && !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() == "abc" && !store->isLoading(); }));
   EXPECT_EQ(sources.eventRequests.size(), 1);
   EXPECT_FALSE(builds.ranOnMain) << "the build never runs on the main thread";
 }
@@ -140,7 +130,7 @@ TEST_F(ReportStoreTest, EqualFiltersAndTheTimeBoxAloneStartNothing) {
   EXPECT_FALSE(store->isLoading());
   builds.release("");
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store->isLoading(); }));
   EXPECT_EQ(sources.eventRequests.size(), 1) << "only the explicit reload loaded";
 }
 
@@ -148,7 +138,7 @@ TEST_F(ReportStoreTest, ReloadCancelsThePendingOne) {
   builds.release("x");
   store->setFilters(searching("x"));
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return published() == "x" && !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() == "x" && !store->isLoading(); }));
   // Well past the debounce: the cancelled scheduled load never runs.
   QElapsedTimer settle;
   settle.start();
@@ -159,7 +149,7 @@ TEST_F(ReportStoreTest, ReloadCancelsThePendingOne) {
 TEST_F(ReportStoreTest, CancellingWhileGatheringKeepsTheOldReport) {
   builds.release("");
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return published() == "" && !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() == "" && !store->isLoading(); }));
   sources.holdEvents = true;
   store->setFilters(searching("x"));
   store->reload();
@@ -174,17 +164,17 @@ TEST_F(ReportStoreTest, CancellingWhileGatheringKeepsTheOldReport) {
 TEST_F(ReportStoreTest, OnlyTheNewestLoadPublishes) {
   store->setFilters(searching("A"));
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return builds.started.load() == 1; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return builds.started.load() == 1; }));
   store->setFilters(searching("B"));
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return builds.started.load() == 2; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return builds.started.load() == 2; }));
   builds.release("A");
-  ASSERT_TRUE(storeWaitFor([] { return BackgroundCall::running.load() == 1; }));
+  ASSERT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(published(), "<none>") << "a superseded build is dropped";
   EXPECT_TRUE(store->isLoading()) << "loading until the newest load ends";
   builds.release("B");
-  ASSERT_TRUE(storeWaitFor([&] { return published() == "B" && !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() == "B" && !store->isLoading(); }));
 }
 
 TEST_F(ReportStoreTest, TodayReadsFromTheDayBefore) {
@@ -192,7 +182,7 @@ TEST_F(ReportStoreTest, TodayReadsFromTheDayBefore) {
   store->now = [=] { return tenOClock; };
   builds.release("");
   store->reload();
-  ASSERT_TRUE(storeWaitFor([&] { return !store->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store->isLoading(); }));
   const double dayBefore = 1772323200 - 86400;
   ASSERT_EQ(sources.eventRequests.size(), 1);
   EXPECT_EQ(sources.eventRequests[0], std::make_pair(dayBefore, tenOClock));

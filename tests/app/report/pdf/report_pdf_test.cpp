@@ -16,19 +16,9 @@
 #include "report/pdf/report_pdf_renderer.h"
 #include "report/pdf/report_pdf_writer.h"
 #include "report/report_page_builder.h"
+#include "support/test_env.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int deadlineMs = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > deadlineMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -86,7 +76,7 @@ WriteResult write(const QList<ReportPage>& pages, const ReportDocumentContext& c
     done = true;
   });
   writer.start(pages, context, path);
-  EXPECT_TRUE(waitFor([&] { return done; }));
+  EXPECT_TRUE(testenv::waitUntil([&] { return done; }, testenv::kSlowWait));
   return result;
 }
 

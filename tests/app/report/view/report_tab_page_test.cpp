@@ -14,19 +14,9 @@
 #include "report/report_store.h"
 #include "report/view/report_export.h"
 #include "report/view/report_tab_page.h"
+#include "support/test_env.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int deadlineMs = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > deadlineMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 // A store whose every build gives `report`.
 std::unique_ptr<ReportStore> storeGiving(const ReportSnapshot& report) {
@@ -60,7 +50,7 @@ TEST(ReportTabPageTest, ShowsTheEmptyStatesAndEnablesExportWithSessions) {
   auto never = storeGiving(ReportSnapshot());
   ReportTabPage empty(never.get(), nullptr);
   empty.show();
-  ASSERT_TRUE(waitFor([&] { return !never->isLoading(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !never->isLoading(); }));
   EXPECT_EQ(empty.state(), "neverRecorded");
   EXPECT_FALSE(empty.exportButton()->isEnabled());
 
@@ -69,7 +59,7 @@ TEST(ReportTabPageTest, ShowsTheEmptyStatesAndEnablesExportWithSessions) {
   auto none = storeGiving(recorded);
   ReportTabPage range(none.get(), nullptr);
   range.show();
-  ASSERT_TRUE(waitFor([&] { return none->snapshot().observedSince.has_value(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return none->snapshot().observedSince.has_value(); }));
   EXPECT_EQ(range.state(), "emptyRange");
   EXPECT_FALSE(range.exportButton()->isEnabled());
 
@@ -78,7 +68,7 @@ TEST(ReportTabPageTest, ShowsTheEmptyStatesAndEnablesExportWithSessions) {
   auto outside = storeGiving(onlyOutside);
   ReportTabPage sections(outside.get(), nullptr);
   sections.show();
-  ASSERT_TRUE(waitFor([&] { return sections.exportButton()->isEnabled(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return sections.exportButton()->isEnabled(); }));
   EXPECT_EQ(sections.state(), "report");
 }
 
@@ -88,7 +78,7 @@ TEST(ReportTabPageTest, AFailedExportShowsTheAlertAndLeavesNoFile) {
   auto store = storeGiving(reportpaper::snapshot({.days = 1, .sessions = 3}));
   ReportTabPage page(store.get(), nullptr);
   page.show();
-  ASSERT_TRUE(waitFor([&] { return page.exportButton()->isEnabled(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return page.exportButton()->isEnabled(); }));
   QTemporaryDir dir;
   ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", dir.path()}), 0);
   QString proposed;
@@ -97,7 +87,7 @@ TEST(ReportTabPageTest, AFailedExportShowsTheAlertAndLeavesNoFile) {
     return dir.filePath("report.pdf");
   };
   page.exportButton()->click();
-  const bool alerted = waitFor([&] { return page.errorAlert() != nullptr; });
+  const bool alerted = testenv::waitUntil([&] { return page.errorAlert() != nullptr; });
   const QStringList left = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
   QProcess::execute("umount", {dir.path()});
   ASSERT_TRUE(alerted);
@@ -106,5 +96,5 @@ TEST(ReportTabPageTest, AFailedExportShowsTheAlertAndLeavesNoFile) {
   EXPECT_TRUE(left.isEmpty());
   EXPECT_FALSE(page.progressStrip()->isVisible());
   static_cast<QMessageBox*>(page.errorAlert())->reject();
-  ASSERT_TRUE(waitFor([&] { return !page.exporter()->error(); })) << "closing the alert clears the failure";
+  ASSERT_TRUE(testenv::waitUntil([&] { return !page.exporter()->error(); })) << "closing the alert clears the failure";
 }
