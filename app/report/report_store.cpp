@@ -5,7 +5,6 @@
 
 #include "kit/background_call.h"
 #include "report/report_builder.h"
-#include "report/report_prefs.h"
 
 namespace {
 
@@ -18,7 +17,8 @@ ReportSnapshot buildReport(const ReportStore::BuildInputs& in) {
 
 }  // namespace
 
-ReportStore::ReportStore(ReportInputs inputs, QObject* parent) : QObject(parent), inputs_(std::move(inputs)) {
+ReportStore::ReportStore(ReportInputs inputs, QObject* parent)
+    : QObject(parent), prefs(&ReportPrefs::shared()), inputs_(std::move(inputs)) {
   now = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000; };
   build = buildReport;
   debounce_.setSingleShot(true);
@@ -35,9 +35,9 @@ void ReportStore::setFilters(const ReportFilters& filters) {
   scheduleReload();
 }
 
-TimeboxSpec ReportStore::timebox() const { return ReportPrefs::shared().timebox(); }
+TimeboxSpec ReportStore::timebox() const { return prefs->timebox(); }
 
-void ReportStore::setTimebox(const TimeboxSpec& timebox) { ReportPrefs::shared().setTimebox(timebox); }
+void ReportStore::setTimebox(const TimeboxSpec& timebox) { prefs->setTimebox(timebox); }
 
 void ReportStore::scheduleReload() {
   cancelReload();

@@ -18,6 +18,7 @@
 #include "report/report_calendar.h"
 #include "report/report_filters.h"
 #include "report/report_inputs.h"
+#include "report/report_prefs.h"
 #include "report/report_snapshot.h"
 #include "report/timebox_spec.h"
 
@@ -66,8 +67,9 @@ class ReportStore : public QObject {
   QHash<QString, GroupTag> groupTags() const;
   QHash<QString, QString> liveNames() const;
 
-  // Seams: the clock (seconds since 1970), the calendar and the build, which always runs off the
-  // main thread.
+  // Seams: the time-box preferences (the shared ones unless replaced), the clock (seconds since
+  // 1970), the calendar and the build, which always runs off the main thread.
+  ReportPrefs* prefs;
   std::function<double()> now;
   std::function<ReportCalendar()> calendar = [] { return ReportCalendar::current(); };
   Build build;

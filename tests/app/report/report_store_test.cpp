@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <future>
 #include <map>
@@ -89,6 +90,9 @@ class ReportStoreTest : public ::testing::Test {
   void SetUp() override {
     store = std::make_unique<ReportStore>(sources.inputs());
     store->build = builds.build();
+    prefsFolder = std::make_unique<QTemporaryDir>();
+    ownPrefs = std::make_unique<ReportPrefs>(prefsFolder->filePath("report.json"));
+    store->prefs = ownPrefs.get();
     store->calendar = [] { return reportlog::calendarIn("UTC"); };
   }
   void TearDown() override {
@@ -102,6 +106,8 @@ class ReportStoreTest : public ::testing::Test {
   }
   QString published() const { return store->snapshot().projects.value(0, "<none>"); }
 
+  std::unique_ptr<QTemporaryDir> prefsFolder;
+  std::unique_ptr<ReportPrefs> ownPrefs;
   Sources sources;
   HeldBuilds builds;
   std::unique_ptr<ReportStore> store;
