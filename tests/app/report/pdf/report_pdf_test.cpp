@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "../report_paper_fixture.h"
+#include "kit/appearance.h"
 #include "report/pdf/report_page_view.h"
 #include "report/pdf/report_pdf_renderer.h"
 #include "report/pdf/report_pdf_writer.h"
@@ -129,6 +130,19 @@ TEST(ReportPdfPages, DrawsInTheFixedLightPalette) {
   for (int y = int(timeline.top); y < int(timeline.top + timeline.height) && !working; ++y)
     for (int x = 40; x < 555 && !working; ++x) working = drawn.image.pixelColor(x, y).name() == "#6e8e63";
   EXPECT_TRUE(working) << "working bars";
+}
+
+TEST(ReportPdfPages, ADarkAppearanceChangesNoPixel) {
+  const ReportSnapshot snapshot = reportpaper::snapshot({.days = 2, .models = 2, .groups = 2, .sessions = 3, .outOfScope = 1});
+  const QList<ReportPage> pages = ReportPageBuilder::paginate(snapshot, ReportPageView::outOfScopeExplanationHeight());
+  const ReportDocumentContext context = contextFor(snapshot, int(pages.size()));
+  Appearance::shared().setMode(AppearanceMode::light);
+  const QImage light = draw(pages[0], context).image;
+  Appearance::shared().setMode(AppearanceMode::dark);
+  ASSERT_EQ(Appearance::shared().scheme(), ColorScheme::dark);
+  const QImage dark = draw(pages[0], context).image;
+  Appearance::shared().setMode(AppearanceMode::system);
+  EXPECT_EQ(light, dark);
 }
 
 TEST(ReportPdfWriter, WritesEveryPageWithProgressAndTheDocumentInformation) {
