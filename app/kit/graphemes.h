@@ -15,6 +15,9 @@ std::vector<qsizetype> boundaries(const QString& text);
 // The number of user-perceived characters.
 qsizetype count(const QString& text);
 
+// The UTF-16 position where the first `n` characters end (the text's length when it has fewer).
+qsizetype prefixEnd(const QString& text, qsizetype n);
+
 // The index of the character that holds UTF-16 position `utf16` (the character count for a
 // position at or past the end).
 qsizetype characterAt(const std::vector<qsizetype>& boundaries, qsizetype utf16);
