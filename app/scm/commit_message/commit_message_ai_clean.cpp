@@ -59,19 +59,21 @@ QString collapsePerFileBody(const QString& message) {
   for (qsizetype i = 1; i < lines.size(); ++i)
     if (QString line = trimmedOfSpaces(lines[i]); !line.isEmpty()) body.append(line);
   if (body.isEmpty()) return subject;
-  static const QRegularExpression fileLine =
-      caseless(QStringLiteral(R"(^(A |An )?[\w./-]+\s+(file |path )?(was |were )?(added|modified|removed|deleted)\.?$)"));
-  if (!fileLine.isValid()) return message;
-  for (const QString& line : body)
-    if (!matchesWhole(fileLine, line)) return message;
+  // Every body line must be one file's line; the lines are checked in one match over them all
+  // (a line holds no line feed, so "\s" within one is any white space but a line feed).
+  static const QRegularExpression fileLines = caseless(QStringLiteral(
+      R"((?:(?:A |An )?[\w./-]+[^\S\n]+(?:file |path )?(?:was |were )?(?:added|modified|removed|deleted)\.?\n)*+)"
+      R"((?:A |An )?[\w./-]+[^\S\n]+(?:file |path )?(?:was |were )?(?:added|modified|removed|deleted)\.?)"));
+  if (!fileLines.isValid()) return message;
+  if (!matchesWhole(fileLines, body.join(QLatin1Char('\n')))) return message;
   return subject;
 }
 
 QString repairEmptySubject(const QString& message) {
-  const QStringList lines = message.split(QLatin1Char('\n'));
-  const QString subject = trimmedOfSpaces(lines.first());
+  const QString subject = trimmedOfSpaces(message.section(QLatin1Char('\n'), 0, 0));
   static const QRegularExpression bareType = caseless(QStringLiteral(R"(^[a-z]+(\([^)]*\))?:\s*$)"));
   if (!bareType.isValid() || !matchesWhole(bareType, subject)) return message;
+  const QStringList lines = message.split(QLatin1Char('\n'));
   static const QRegularExpression fullSubject = caseless(QStringLiteral(R"(^[a-z]+(\([^)]*\))?:\s+.+$)"));
   if (!fullSubject.isValid()) return message;
   QStringList candidates;

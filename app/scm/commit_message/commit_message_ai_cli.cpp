@@ -1,5 +1,5 @@
-// The git and agent-CLI side of commit-message generation: gathering the context, splitting the
-// user's extra arguments and running the agent.
+// The git and agent-CLI side of commit-message generation: gathering the context and running the
+// agent.
 #include "bridge/agent_launch.h"
 #include "kit/localization_manager.h"
 #include "scm/commit_message/commit_message_ai.h"
@@ -22,18 +22,6 @@ CommitMessageAIContext gatherContext(const QString& worktreePath, const QList<Gi
   return context;
 }
 
-QStringList claudeArguments(const QStringList& userArguments) {
-  return QStringList{QStringLiteral("-p"),
-                     QStringLiteral("--output-format"),
-                     QStringLiteral("text"),
-                     QStringLiteral("--permission-mode"),
-                     QStringLiteral("plan"),
-                     QStringLiteral("--setting-sources"),
-                     QStringLiteral("user"),
-                     QStringLiteral("--strict-mcp-config")} +
-         userArguments;
-}
-
 Outcome generateViaClaudeCode(const QString& prompt, const QString& cliArgs, const QString& worktreePath) {
   const QString noCli = localized(QStringLiteral("No Claude Code Session Error"));
   const QString argsInvalid = localized(QStringLiteral("Source Control AI CLI Args Invalid"));
@@ -48,35 +36,6 @@ Outcome generateViaClaudeCode(const QString& prompt, const QString& cliArgs, con
   if (run.status == 0 && !output.isEmpty()) return Outcome::success(cleanGeneratedMessage(output));
   const QString error = run.err.trimmed();
   return Outcome::failure(error.isEmpty() ? failed : error);
-}
-
-CliArgsTokenizeOutcome tokenizeCliArgs(const QString& text) {
-  const QString trimmed = text.trimmed();
-  CliArgsTokenizeOutcome outcome;
-  if (trimmed.isEmpty()) return outcome;
-  QString current;
-  bool inSingle = false;
-  bool inDouble = false;
-  bool escaped = false;
-  for (const QChar c : trimmed) {
-    if (escaped) {
-      current += c;
-      escaped = false;
-    } else if (c == QLatin1Char('\\') && (inSingle || inDouble)) {
-      escaped = true;
-    } else if (c == QLatin1Char('\'') && !inDouble) {
-      inSingle = !inSingle;
-    } else if (c == QLatin1Char('"') && !inSingle) {
-      inDouble = !inDouble;
-    } else if (c.isSpace() && !inSingle && !inDouble) {
-      if (!current.isEmpty()) outcome.arguments.append(std::exchange(current, QString()));
-    } else {
-      current += c;
-    }
-  }
-  if (inSingle || inDouble) return CliArgsTokenizeOutcome{false, {}};
-  if (!current.isEmpty()) outcome.arguments.append(current);
-  return outcome;
 }
 
 }  // namespace CommitMessageAI

@@ -6,6 +6,7 @@
 
 #include "kit/graphemes.h"
 #include "scm/commit_message/commit_message_ai.h"
+#include "scm/commit_message/commit_message_ai_variable.h"
 
 namespace CommitMessageAI {
 namespace {
@@ -17,8 +18,26 @@ QString branchText(const CommitMessageAIContext& context) {
   return context.branch.value_or(QStringLiteral("(detached)"));
 }
 
-// The first `n` characters of `text`.
-QString patchPrefix(const QString& text, qsizetype n) { return text.left(Graphemes::prefixEnd(text, n)); }
+// `text` without leading and trailing white space, as a view: patches run to megabytes.
+QStringView trimmedView(const QString& text) { return QStringView(text).trimmed(); }
+
+QString variableValue(const QString& name, const CommitMessageAIContext& context, qsizetype patchCharBudget) {
+  if (name == QLatin1String("basePrompt")) return basePrompt() + buildContextBlock(context, patchCharBudget, std::nullopt);
+  if (name == QLatin1String("branch")) return branchText(context);
+  if (name == QLatin1String("stagedFiles")) return context.stagedSummary;
+  if (name == QLatin1String("stagedPatch")) return truncatedPatch(context.stagedPatch, patchCharBudget);
+  return context.linkedIssue;
+}
+
+const QRegularExpression& placeholderExpression() {
+  static const QRegularExpression expression(QStringLiteral(
+      R"(\{\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\}\}|\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\})"));
+  return expression;
+}
+
+QString placeholderName(const QRegularExpressionMatch& match) {
+  return match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2);
+}
 
 }  // namespace
 
@@ -62,30 +81,35 @@ QString formatStagedSummary(const QList<GitFileStatus>& rows) {
 }
 
 QString truncatedPatch(const QString& patch, qsizetype budget) {
-  const QString trimmed = patch.trimmed();
+  const QStringView trimmed = trimmedView(patch);
   if (trimmed.isEmpty()) return QStringLiteral("(no staged patch \u2014 infer from staged file list)");
   const qsizetype length = Graphemes::count(trimmed);
-  if (length <= budget) return trimmed;
-  return patchPrefix(trimmed, budget) + QStringLiteral("\n\n[truncated: ") + QString::number(length - budget) +
-         QStringLiteral(" characters omitted]");
+  if (length <= budget) return trimmed.toString();
+  return trimmed.left(Graphemes::prefixEnd(trimmed, budget)).toString() + QStringLiteral("\n\n[truncated: ") +
+         QString::number(length - budget) + QStringLiteral(" characters omitted]");
 }
 
 QString truncatedFileList(const QString& list, qsizetype budget) {
-  const QString trimmed = list.trimmed();
+  const QStringView trimmed = trimmedView(list);
   if (trimmed.isEmpty()) return QStringLiteral("(no staged files)");
-  if (Graphemes::count(trimmed) <= budget) return trimmed;
-  const QStringList lines = trimmed.split(QLatin1Char('\n'));
+  if (Graphemes::count(trimmed) <= budget) return trimmed.toString();
+  // Lines are kept while they fit: each costs its length and the line feed before it.
+  const qsizetype lines = trimmed.count(u'\n') + 1;
   qsizetype total = 0;
   qsizetype kept = 0;
-  for (const QString& line : lines) {
-    const qsizetype cost = Graphemes::count(line) + (kept > 0 ? 1 : 0);
+  qsizetype keptEnd = 0;
+  for (qsizetype start = 0; kept < lines;) {
+    qsizetype end = trimmed.indexOf(u'\n', start);
+    if (end < 0) end = trimmed.size();
+    const qsizetype cost = Graphemes::count(trimmed.mid(start, end - start)) + (kept > 0 ? 1 : 0);
     if (total + cost > budget) break;
     total += cost;
     ++kept;
+    keptEnd = end;
+    start = end + 1;
   }
-  QString result = lines.mid(0, kept).join(QLatin1Char('\n'));
-  if (kept < lines.size())
-    result += QStringLiteral("\n[+ ") + QString::number(lines.size() - kept) + QStringLiteral(" more files omitted]");
+  QString result = trimmed.left(keptEnd).toString();
+  if (kept < lines) result += QStringLiteral("\n[+ ") + QString::number(lines - kept) + QStringLiteral(" more files omitted]");
   return result;
 }
 
@@ -113,29 +137,34 @@ QString buildAppleContextBlock(const CommitMessageAIContext& context) {
 }
 
 QHash<QString, QString> variableMap(const CommitMessageAIContext& context, qsizetype patchCharBudget) {
-  return {
-      {QStringLiteral("basePrompt"), basePrompt() + buildContextBlock(context, patchCharBudget, std::nullopt)},
-      {QStringLiteral("branch"), branchText(context)},
-      {QStringLiteral("stagedFiles"), context.stagedSummary},
-      {QStringLiteral("stagedPatch"), truncatedPatch(context.stagedPatch, patchCharBudget)},
-      {QStringLiteral("linkedIssue"), context.linkedIssue},
-  };
+  QHash<QString, QString> map;
+  for (CommitMessageAIVariable variable : CommitMessageAIVariables::all) {
+    const QString name = CommitMessageAIVariables::rawValue(variable);
+    map.insert(name, variableValue(name, context, patchCharBudget));
+  }
+  return map;
 }
 
+// Fills only the variables the template names: each value may cost a pass over the patch.
 QString renderTemplate(const QString& templateText, const CommitMessageAIContext& context, qsizetype patchCharBudget) {
-  return renderTemplate(templateText, variableMap(context, patchCharBudget));
+  QHash<QString, QString> used;
+  for (auto it = placeholderExpression().globalMatch(templateText); it.hasNext();) {
+    const QString name = placeholderName(it.next());
+    if (!used.contains(name) && CommitMessageAIVariables::fromRawValue(name))
+      used.insert(name, variableValue(name, context, patchCharBudget));
+  }
+  return renderTemplate(templateText, used);
 }
 
 QString renderTemplate(const QString& templateText, const QHash<QString, QString>& variables) {
-  static const QRegularExpression placeholder(QStringLiteral(
-      R"(\{\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\}\}|\{\s*([a-zA-Z_][a-zA-Z0-9_]*)\s*\})"));
+  const QRegularExpression& placeholder = placeholderExpression();
   if (!placeholder.isValid()) return templateText;
   QString result;
   qsizetype copiedTo = 0;
   for (auto it = placeholder.globalMatch(templateText); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
     result += QStringView(templateText).mid(copiedTo, match.capturedStart() - copiedTo);
-    const QString name = match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2);
+    const QString name = placeholderName(match);
     const auto value = variables.constFind(name);
     result += value != variables.cend() ? *value : match.captured(0);
     copiedTo = match.capturedEnd();

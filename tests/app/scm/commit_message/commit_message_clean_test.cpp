@@ -65,6 +65,13 @@ TEST(CommitMessageClean, ModelOutputs) {
   for (const Case& c : cases) EXPECT_EQ(cleanGeneratedMessage(c.output), c.expected) << c.output.toStdString();
 }
 
+TEST(CommitMessageClean, ALongFileListStillCollapses) {
+  QString output = "feat: add the generated files\n\n";
+  for (int i = 0; i < 5000; ++i) output += QStringLiteral("A src/file%1.txt file was added.\n").arg(i);
+  EXPECT_EQ(cleanGeneratedMessage(output), "feat: add the generated files");
+  EXPECT_EQ(cleanGeneratedMessage(output + "and one reason"), (output + "and one reason").trimmed());
+}
+
 TEST(CommitMessageClean, BodyCollapseKeepsAMessageWithoutBody) {
   EXPECT_EQ(collapsePerFileBody("feat: one line"), "feat: one line");
   EXPECT_EQ(collapsePerFileBody("  feat: spaced  \n   \n"), "feat: spaced");
