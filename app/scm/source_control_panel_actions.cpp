@@ -65,37 +65,28 @@ void SourceControlPanelModel::runGit(std::function<GitWorktrees::Output()> run, 
                         });
 }
 
-void SourceControlPanelModel::runStage(const QStringList& paths) {
+void SourceControlPanelModel::runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
+                                         const QString& fileKey, const QString& batchKey) {
   if (!shownWorktree_ || paths.isEmpty()) return;
   const QString worktree = *shownWorktree_;
-  runGit([paths, worktree] { return GitWorktrees::stageAll(paths, worktree); },
-         successText(QStringLiteral("Source Control Staged File"), QStringLiteral("Source Control Staged Batch"), paths),
-         true);
+  runGit([paths, worktree, command] { return command(paths, worktree); }, successText(fileKey, batchKey, paths), true);
+}
+
+void SourceControlPanelModel::runStage(const QStringList& paths) {
+  runOnPaths(paths, &GitWorktrees::stageAll, QStringLiteral("Source Control Staged File"),
+             QStringLiteral("Source Control Staged Batch"));
 }
 
 void SourceControlPanelModel::runUnstage(const QStringList& paths, bool confirmed) {
-  if (!confirmed) {
-    requestUnstage(paths);
-    return;
-  }
-  if (!shownWorktree_ || paths.isEmpty()) return;
-  const QString worktree = *shownWorktree_;
-  runGit([paths, worktree] { return GitWorktrees::unstage(paths, worktree); },
-         successText(QStringLiteral("Source Control Unstaged File"), QStringLiteral("Source Control Unstaged Batch"), paths),
-         true);
+  if (!confirmed) return requestUnstage(paths);
+  runOnPaths(paths, &GitWorktrees::unstage, QStringLiteral("Source Control Unstaged File"),
+             QStringLiteral("Source Control Unstaged Batch"));
 }
 
 void SourceControlPanelModel::runDiscard(const QStringList& paths, bool confirmed) {
-  if (!confirmed) {
-    requestDiscard(paths);
-    return;
-  }
-  if (!shownWorktree_ || paths.isEmpty()) return;
-  const QString worktree = *shownWorktree_;
-  runGit([paths, worktree] { return GitWorktrees::discard(paths, worktree); },
-         successText(QStringLiteral("Source Control Discarded File"), QStringLiteral("Source Control Discarded Batch"),
-                     paths),
-         true);
+  if (!confirmed) return requestDiscard(paths);
+  runOnPaths(paths, &GitWorktrees::discard, QStringLiteral("Source Control Discarded File"),
+             QStringLiteral("Source Control Discarded Batch"));
 }
 
 void SourceControlPanelModel::runCommit() {

@@ -146,6 +146,9 @@ class SourceControlPanelModel : public QObject {
   // on success the selection cleared (when asked), the status and the worktree list refreshed.
   void runGit(std::function<GitWorktrees::Output()> run, std::optional<QString> success, bool clearSelection,
               std::function<void(bool succeeded)> after = {});
+  // Stage, unstage or discard `paths` with `command`, telling the one path or the count.
+  void runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
+                  const QString& fileKey, const QString& batchKey);
 
   QPointer<WorkspaceStore> workspace_;
   QPointer<FileTreeStore> store_;

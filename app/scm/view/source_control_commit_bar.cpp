@@ -23,6 +23,7 @@ QString rgbaCss(const QColor& color) {
 
 SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(8, 4, 8, 4);
   stack->setSpacing(4);

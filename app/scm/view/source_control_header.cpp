@@ -15,6 +15,7 @@
 SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitMessageGenerator* generator,
                                          QWidget* parent)
     : QWidget(parent), model_(model), generator_(generator) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 8, 8, 8);
   row->setSpacing(8);

@@ -59,7 +59,7 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   column->addWidget(commitBar_);
   column->addWidget(panelHairline(this));
   pages_ = new QStackedWidget(this);
-  column->addWidget(pages_);
+  column->addWidget(pages_, 1);
 
   selectWorktree_ = new SelectWorktreeEmptyState(localized(QStringLiteral("Source Control Select Worktree")), {}, pages_);
   pages_->addWidget(selectWorktree_);

@@ -18,8 +18,8 @@
 #include "scm/commit_message/apple_intelligence_client.h"
 #include "scm/commit_message/commit_message_ai_variable.h"
 #include "scm/commit_message/view/commit_message_scope_row.h"
-#include "scm/commit_message/view/flow_layout.h"
 #include "vault/env_redactor.h"
+#include "worktrees/view/worktree_hook_variable_flow.h"
 
 namespace {
 
@@ -167,7 +167,8 @@ QWidget* CommitMessageAISheet::makeVariableChips() {
   QVBoxLayout* layout = column(section, 4);
   layout->addWidget(sheetLabel(section, localized(QStringLiteral("Source Control AI Variables")), 10, QFont::DemiBold, true));
   chipArea_ = new QWidget(section);
-  auto* flow = new FlowLayout(4, chipArea_);
+  // The chips wrap as the worktree hooks sheet's do.
+  auto* flow = new WorktreeHookVariableFlow(chipArea_, 4);
   const QString chipCss = QStringLiteral("QPushButton { background: %1; border: none; border-radius: 9px; padding: 4px 8px; }")
                               .arg(colorCss(Theme::withOpacity(Theme::Colors::rowFill(), 0.5)));
   for (CommitMessageAIVariable variable : CommitMessageAIVariables::all) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include "scm/commit_message/view/commit_message_ai_sheet.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/commit_message/view/commit_message_scope_row.h"
-#include "scm/commit_message/view/flow_layout.h"
 #include "support/test_env.h"
 
 namespace {
@@ -78,23 +78,6 @@ TEST(CommitMessageGenerateButton, HalvesDividerAndStates) {
   }
   EXPECT_EQ(generated, 1);
   EXPECT_EQ(settings, 2);
-}
-
-TEST(CommitMessageFlowLayout, RowsWrapAndAWideItemSitsAlone) {
-  QWidget host;
-  auto* flow = new FlowLayout(4, &host);
-  for (int width : {40, 40, 100, 40}) {
-    auto* item = new QWidget(&host);
-    item->setFixedSize(width, 10);
-    flow->addWidget(item);
-  }
-  int height = 0;
-  EXPECT_EQ(flow->arrange(90, &height), (QList<QRect>{{0, 0, 40, 10}, {44, 0, 40, 10}, {0, 14, 100, 10}, {0, 28, 40, 10}}));
-  EXPECT_EQ(height, 38);
-  EXPECT_EQ(flow->arrange(1000, &height), (QList<QRect>{{0, 0, 40, 10}, {44, 0, 40, 10}, {88, 0, 100, 10}, {192, 0, 40, 10}}));
-  EXPECT_EQ(height, 10);
-  EXPECT_EQ(flow->heightForWidth(90), 38);
-  EXPECT_EQ(FlowLayout(4).heightForWidth(90), 0);
 }
 
 class CommitMessageSheet : public ::testing::Test {
