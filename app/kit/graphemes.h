@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace Graphemes {
@@ -13,7 +14,10 @@ namespace Graphemes {
 std::vector<qsizetype> boundaries(const QString& text);
 
 // The number of user-perceived characters.
-qsizetype count(const QString& text);
+qsizetype count(QStringView text);
+
+// The UTF-16 position where the first `n` characters end (the text's length when it has fewer).
+qsizetype prefixEnd(QStringView text, qsizetype n);
 
 // The index of the character that holds UTF-16 position `utf16` (the character count for a
 // position at or past the end).

@@ -161,7 +161,7 @@ QStringList SourceControlPanelModel::selectedDiscardablePaths() const {
 }
 
 bool SourceControlPanelModel::canCommit() const {
-  return shownWorktree_ && !busy_ && !commitMessage_.trimmed().isEmpty() && rowsOf(SourceControlArea::staged);
+  return shownWorktree_ && !busy() && !commitMessage_.trimmed().isEmpty() && rowsOf(SourceControlArea::staged);
 }
 
 std::optional<QString> SourceControlPanelModel::repoMainRoot() const {

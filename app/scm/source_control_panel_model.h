@@ -20,11 +20,13 @@
 #include "kit/toaster.h"
 #include "scm/git_file_status.h"
 #include "scm/source_control_targets.h"
+#include "worktrees/git_tool_runner.h"
 
 class CockpitStore;
 class FileTreeStore;
 class RecentWorkCache;
 class WorkspaceStore;
+class WorktreeStore;
 
 class SourceControlPanelModel : public QObject {
   Q_OBJECT
@@ -65,6 +67,9 @@ class SourceControlPanelModel : public QObject {
   QStringList selectedDiscardablePaths() const;
   bool canCommit() const;
   std::optional<QString> repoMainRoot() const;
+  // The repository whose commit-message settings apply: the main root, or the shown worktree
+  // itself when it is a main worktree (its ".git" a folder).
+  std::optional<QString> settingsRoot() const;
 
   const QSet<QString>& selectedPaths() const { return selectedPaths_; }
   void toggleSelection(const QString& relativePath, bool additive);
@@ -85,9 +90,23 @@ class SourceControlPanelModel : public QObject {
   const std::optional<QStringList>& pendingUnstagePaths() const { return pendingUnstagePaths_; }
   const std::optional<QStringList>& pendingDiscardPaths() const { return pendingDiscardPaths_; }
 
-  bool busy() const { return busy_; }
+  // The worktree list refreshed, forced, after every successful git action (none: not refreshed).
+  void setWorktrees(WorktreeStore* worktrees);
+
+  // A git action runs. While one runs no other starts: every entry that acts is disabled, and
+  // an action that still arrives (a queued click, a key) does nothing.
+  bool busy() const { return runsInFlight_ > 0; }
   const QString& commitMessage() const { return commitMessage_; }
-  void setCommitMessage(const QString& message) { commitMessage_ = message; }
+  void setCommitMessage(const QString& message);
+
+  // The git actions on the shown worktree (none shown: nothing happens). Unconfirmed, unstage
+  // and discard only ask, through the pending lists.
+  void runStage(const QStringList& paths);
+  void runUnstage(const QStringList& paths, bool confirmed);
+  void runDiscard(const QStringList& paths, bool confirmed);
+  // Commits the trimmed message. The field keeps its text until the commit succeeded, and is
+  // emptied then only if it still holds what was committed.
+  void runCommit();
 
   std::optional<AgentContext> focusedAgentContext() const;
   // Whether the focused agent session edited or wrote the row's file; false until its
@@ -99,6 +118,7 @@ class SourceControlPanelModel : public QObject {
   std::function<QSet<QString>(const QString& worktreePath)> unmergedReader;
   // Toasts go here (the shared toaster, redacted, unless a test sets it).
   std::function<void(const QString& text, Toaster::Style style)> onToast;
+  void toast(const QString& text, Toaster::Style style) const;
 
  Q_SIGNALS:
   void sectionsChanged();
@@ -109,6 +129,10 @@ class SourceControlPanelModel : public QObject {
   void agentEditsChanged();
   // A refresh's unmerged answer was applied (changed or not).
   void refreshFinished();
+  void busyChanged();
+  void commitMessageChanged();
+  // A git action's result was handled (`succeeded` is its exit status 0).
+  void gitActionFinished(bool succeeded);
 
  private:
   void followWorkspace();
@@ -118,6 +142,13 @@ class SourceControlPanelModel : public QObject {
   QString absolutePath(const QString& relativePath) const;
   // The resolved files the session's kept reading edited or named, made once per reading.
   const QSet<QString>& agentFiles(const QString& sessionId, const EditExtractor::RecentWork& work) const;
+  // Runs one action's git processes off the main thread and handles the result: a toast, and
+  // on success the selection cleared (when asked), the status and the worktree list refreshed.
+  void runGit(std::function<GitWorktrees::Output()> run, std::optional<QString> success, bool clearSelection,
+              std::function<void(bool succeeded)> after = {});
+  // Stage, unstage or discard `paths` with `command`, telling the one path or the count.
+  void runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
+                  const QString& fileKey, const QString& batchKey);
 
   QPointer<WorkspaceStore> workspace_;
   QPointer<FileTreeStore> store_;
@@ -139,6 +170,7 @@ class SourceControlPanelModel : public QObject {
   mutable int agentFilesReads_ = -1;  // the cache's reading count the set was made at
   mutable QString agentFilesSession_;
   mutable QSet<QString> agentFiles_;
-  bool busy_ = false;
+  QPointer<WorktreeStore> worktrees_;
+  int runsInFlight_ = 0;
   QString commitMessage_;
 };

@@ -24,11 +24,14 @@ void writeAll(int fd, const std::string& text) {
 }
 
 // Like the agent: a standard input that is not a terminal is read to its end before anything.
-void drainInput() {
+// What it held is saved in `<pid>.stdin` beside the record.
+void drainInput(const std::string& records, const std::string& pid) {
   if (::isatty(STDIN_FILENO)) return;
+  const int saved = ::open((records + "/" + pid + ".stdin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   char buffer[4096];
-  while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-  }
+  for (ssize_t n; (n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;)
+    if (saved >= 0) writeAll(saved, std::string(buffer, size_t(n)));
+  if (saved >= 0) ::close(saved);
 }
 
 // A background `sleep 600` that inherits our standard output and error, its pid recorded.
@@ -52,7 +55,7 @@ void startHolder(const std::string& records, const std::string& pid) {
 }  // namespace
 
 int run(const std::string& records, const std::string& pid) {
-  drainInput();
+  drainInput(records, pid);
   if (variable("FAKE_CLAUDE_HOLDER", "") == "1") startHolder(records, pid);
   const std::string mode = variable("FAKE_CLAUDE_PRINT", "answer");
   if (mode == "ignore-term") ::signal(SIGTERM, SIG_IGN);

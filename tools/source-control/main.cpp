@@ -3,11 +3,22 @@
 //                                       missing, selects the worktree, shows the panel and prints
 //                                       the targets and pending lists its clicks set
 //   source-control <worktree> --print   prints the sections and exits
+//   source-control <worktree> stage|unstage|discard <path>...
+//   source-control <worktree> commit <message>
+//                                       runs the panel's git action and prints its toast
+//   source-control <worktree> generate  prints the generated message, or why there is none
+//   source-control settings <main root> opens the commit-message settings sheet
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <functional>
+#include <memory>
+
+#include <QFileInfo>
 
 #include "cockpit/cockpit_store.h"
+#include "scm/commit_message/commit_message_generator.h"
+#include "scm/commit_message/view/commit_message_ai_sheet.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 #include "scm/file_tree_store.h"
@@ -65,21 +76,104 @@ void printTargets(const SourceControlPanelModel& model) {
     say(QStringLiteral("agent diff target: %1 session %2").arg(shown(t->path), t->sessionId));
 }
 
+// Calls `act` once the shown worktree's status and unmerged paths are read.
+void whenRead(QApplication& app, SourceControlPanelModel& model, FileTreeStore& store, const QString& worktree,
+              std::function<void()> act) {
+  auto unmergedRead = std::make_shared<bool>(false);
+  auto acted = std::make_shared<bool>(false);
+  auto actWhenRead = [&store, worktree, unmergedRead, acted, act] {
+    if (!*unmergedRead || store.isLoading(worktree) || *acted) return;
+    *acted = true;
+    act();
+  };
+  QObject::connect(&model, &SourceControlPanelModel::refreshFinished, &app, [unmergedRead, actWhenRead] {
+    *unmergedRead = true;
+    actWhenRead();
+  });
+  QObject::connect(&store, &FileTreeStore::loadingGitChanged, &app, actWhenRead);
+  model.appeared();
+}
+
+// stage, unstage, discard, commit and generate: one action, its toasts printed, then the exit.
+int runAction(QApplication& app, const QString& worktree, const QString& action, const QStringList& rest) {
+  FileTreeStore store;
+  CockpitStore cockpit;
+  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit);
+  CommitMessageGenerator generator(&model);
+  int status = 0;
+  model.onToast = [&status](const QString& text, Toaster::Style style) {
+    if (style == Toaster::Style::error) status = 1;
+    say(QStringLiteral("toast: ") + text);
+  };
+  QObject::connect(&model, &SourceControlPanelModel::gitActionFinished, &app, [&app] { app.quit(); });
+  QObject::connect(&generator, &CommitMessageGenerator::finished, &app, [&app, &model](bool applied) {
+    if (applied) say(model.commitMessage());
+    app.quit();
+  });
+  whenRead(app, model, store, worktree, [&] {
+    if (action == QLatin1String("stage")) {
+      model.runStage(rest);
+    } else if (action == QLatin1String("unstage")) {
+      model.runUnstage(rest, true);
+    } else if (action == QLatin1String("discard")) {
+      model.runDiscard(rest, true);
+    } else if (action == QLatin1String("commit")) {
+      model.setCommitMessage(rest.join(QLatin1Char(' ')));
+      model.runCommit();
+    } else {
+      generator.generate();
+    }
+    // An action that had nothing to do starts nothing.
+    if (!model.busy() && !generator.generating()) {
+      say(QStringLiteral("nothing to do"));
+      status = 1;
+      app.quit();
+    }
+  });
+  app.exec();
+  return status;
+}
+
+int openSettings(QApplication& app, const QString& mainRoot) {
+  CommitMessageAISheet sheet(mainRoot, QFileInfo(mainRoot).fileName());
+  sheet.onToast = [](const QString& text, Toaster::Style) { say(QStringLiteral("toast: ") + text); };
+  QObject::connect(&sheet, &QDialog::finished, &app, [&app](int result) {
+    say(result == QDialog::Accepted ? QStringLiteral("saved") : QStringLiteral("closed"));
+    app.quit();
+  });
+  sheet.show();
+  return app.exec();
+}
+
+const QStringList kActions{QStringLiteral("stage"), QStringLiteral("unstage"), QStringLiteral("discard"),
+                           QStringLiteral("commit"), QStringLiteral("generate")};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
   if (arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-'))) {
-    say(QStringLiteral("usage: source-control <worktree> [--print]"));
+    say(QStringLiteral("usage: source-control <worktree> [--print | stage|unstage|discard <path>... | commit <message> | "
+                       "generate]\n       source-control settings <main root>"));
     return 2;
   }
+  if (arguments.first() == QLatin1String("settings") && arguments.size() == 2)
+    return openSettings(app, Paths::canonical(arguments[1]));
   const QString worktree = Paths::canonical(arguments.first());
   if (!QDir(worktree).exists()) {
     say(QStringLiteral("no such folder: ") + worktree);
     return 1;
   }
   selectWorktree(worktree);
+  if (arguments.size() > 1 && kActions.contains(arguments[1])) {
+    if (arguments[1] != QLatin1String("generate") && arguments.size() < 3) {
+      say(arguments[1] + QStringLiteral(" needs ") +
+          (arguments[1] == QLatin1String("commit") ? QStringLiteral("a message") : QStringLiteral("paths")));
+      return 2;
+    }
+    return runAction(app, worktree, arguments[1], arguments.mid(2));
+  }
   FileTreeStore store;
   CockpitStore cockpit;
   if (arguments.contains(QStringLiteral("--print"))) {

@@ -29,8 +29,10 @@
 #include "kit/settings_values.h"
 #include "kit/theme.h"
 #include "scm/file_tree_store.h"
+#include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_panel.h"
 #include "worktrees/workspace_store.h"
+#include "worktrees/worktree_store.h"
 
 namespace {
 enum Page { hintPage, gridPage, fullPage };
@@ -131,6 +133,8 @@ void CockpitView::addRightColumn(QHBoxLayout* outer) {
   rightLayout->setContentsMargins(0, 16, 8, 16);
   auto* files = new FileTreeStore(rightColumn_);
   sourceControl_ = new SourceControlPanel(&WorkspaceStore::shared(), files, store_, rightColumn_);
+  // The worktree list the panel's git actions refresh.
+  sourceControl_->model()->setWorktrees(new WorktreeStore(nullptr, rightColumn_));
   rightLayout->addWidget(sourceControl_);
   outer->addWidget(rightColumn_);
   connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &CockpitView::updateRightColumn);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace Symbols {
 namespace {
@@ -77,6 +78,33 @@ const std::map<QString, SourceControlSymbolDrawing>& sourceControlSymbolDrawings
          p.setBrush(c);
          sparkleAt(p, r, 0.42, 0.56, 0.36);
          sparkleAt(p, r, 0.78, 0.22, 0.16);
+       }},
+      {"gearshape",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         scmStroke(p, r, c);
+         const QPointF centre = scmPoint(r, 0.5, 0.5);
+         for (int tooth = 0; tooth < 8; ++tooth) {
+           const qreal angle = tooth * M_PI / 4;
+           p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * r.width() * 0.3,
+                      centre + QPointF(std::cos(angle), std::sin(angle)) * r.width() * 0.44);
+         }
+         p.drawEllipse(centre, r.width() * 0.3, r.height() * 0.3);
+         p.drawEllipse(centre, r.width() * 0.11, r.height() * 0.11);
+       }},
+      {"square.and.arrow.down",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         scmStroke(p, r, c);
+         QPainterPath tray;
+         tray.moveTo(scmPoint(r, 0.34, 0.4));
+         tray.lineTo(scmPoint(r, 0.18, 0.4));
+         tray.lineTo(scmPoint(r, 0.18, 0.92));
+         tray.lineTo(scmPoint(r, 0.82, 0.92));
+         tray.lineTo(scmPoint(r, 0.82, 0.4));
+         tray.lineTo(scmPoint(r, 0.66, 0.4));
+         p.drawPath(tray);
+         p.drawLine(scmPoint(r, 0.5, 0.08), scmPoint(r, 0.5, 0.66));
+         p.drawLine(scmPoint(r, 0.5, 0.66), scmPoint(r, 0.36, 0.52));
+         p.drawLine(scmPoint(r, 0.5, 0.66), scmPoint(r, 0.64, 0.52));
        }},
   };
   return table;

@@ -1,6 +1,7 @@
 // The symbols of the source-control list, drawn as simple vector shapes: the row actions
 // ("arrow.triangle.merge", "doc.text.magnifyingglass", "sparkles", "plus.circle", "minus.circle",
-// "arrow.uturn.backward"). `Symbols::paint` draws them.
+// "arrow.uturn.backward") and the commit-message controls ("gearshape", "square.and.arrow.down"). `Symbols::paint`
+// draws them.
 #pragma once
 
 #include <QColor>

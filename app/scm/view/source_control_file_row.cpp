@@ -35,9 +35,6 @@ QString pathHelp(SourceControlArea area) {
   }
 }
 
-// Staging belongs to the commit engine, which is not built yet: its entries show, disabled.
-constexpr bool kScmStagingAvailable = false;
-
 }  // namespace
 
 SourceControlFileRow::SourceControlFileRow(QWidget* parent) : QWidget(parent) {
@@ -54,7 +51,7 @@ SourceControlFileRow::SourceControlFileRow(QWidget* parent) : QWidget(parent) {
 }
 
 void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area, const QString& worktreePath,
-                                bool isSelected, bool showAgentEdits) {
+                                bool isSelected, bool showAgentEdits, bool busy) {
   const bool sameFile = row.relativePath == row_.relativePath && worktreePath == worktreePath_;
   const bool stripChanged = !sameFile || area != area_ || showAgentEdits != showAgentEdits_;
   row_ = row;
@@ -62,6 +59,7 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   worktreePath_ = worktreePath;
   isSelected_ = isSelected;
   showAgentEdits_ = showAgentEdits;
+  busy_ = busy;
   if (!sameFile) hovered_ = underMouse();
   badgeLetter_ = displayedBadge(row);
   badgeTint_ = badgeLetter_ ? badgeColor(*badgeLetter_, area) : QColor();
@@ -71,6 +69,7 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   // rebinds rows to other files many times a second and must not build menus for each.
   stripStale_ = stripStale_ || stripChanged;
   showStripIfHovered();
+  for (QWidget* button : gitButtons_) button->setEnabled(!busy_);
   layoutChildren();
   update();
 }
@@ -126,16 +125,21 @@ void SourceControlFileRow::showStripIfHovered() {
 }
 
 void SourceControlFileRow::rebuildStrip() {
+  gitButtons_.clear();
   delete strip_->layout();
   for (QWidget* child : strip_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   auto* items = new QHBoxLayout(strip_);
   items->setContentsMargins(0, 4, kScmStripSpacing, 4);
   items->setSpacing(kScmStripSpacing);
   const QColor secondary = Theme::Colors::textSecondary();
+  // A git entry (stage, unstage, discard) is disabled while a git action runs.
   auto addButton = [&](const QString& symbol, const QString& helpKey, std::function<void()>* action, QColor tint,
-                       bool enabled = true) {
+                       bool runsGit = false) {
     auto* button = new SourceControlIconButton(symbol, localized(helpKey), tint, strip_);
-    button->setEnabled(enabled);
+    if (runsGit) {
+      gitButtons_.append(button);
+      button->setEnabled(!busy_);
+    }
     button->onClick = [action] {
       if (*action) (*action)();
     };
@@ -157,13 +161,13 @@ void SourceControlFileRow::rebuildStrip() {
     addButton(QStringLiteral("sparkles"), QStringLiteral("Source Control Agent Diff"), &onViewAgentEdits, secondary);
   addOpenIn();
   if (area_ == SourceControlArea::staged) {
-    addButton(QStringLiteral("minus.circle"), QStringLiteral("Source Control Unstage"), &onUnstage, secondary);
+    addButton(QStringLiteral("minus.circle"), QStringLiteral("Source Control Unstage"), &onUnstage, secondary, true);
   } else {
-    addButton(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage"), &onStage, secondary, kScmStagingAvailable);
+    addButton(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage"), &onStage, secondary, true);
   }
   if (area_ == SourceControlArea::changes)
     addButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Source Control Discard"), &onDiscard,
-              Theme::Colors::alarm());
+              Theme::Colors::alarm(), true);
 }
 
 void SourceControlFileRow::layoutChildren() {
@@ -251,9 +255,9 @@ QMenu* SourceControlFileRow::makeContextMenu(QWidget* parent) {
     addOpenItems();
     return menu;
   }
-  if (area_ == SourceControlArea::staged) addAction(QStringLiteral("Source Control Unstage"), &onUnstage);
-  else addAction(QStringLiteral("Source Control Stage"), &onStage, kScmStagingAvailable);
-  if (area_ == SourceControlArea::changes) addAction(QStringLiteral("Source Control Discard"), &onDiscard);
+  if (area_ == SourceControlArea::staged) addAction(QStringLiteral("Source Control Unstage"), &onUnstage, !busy_);
+  else addAction(QStringLiteral("Source Control Stage"), &onStage, !busy_);
+  if (area_ == SourceControlArea::changes) addAction(QStringLiteral("Source Control Discard"), &onDiscard, !busy_);
   menu->addSeparator();
   if (area_ != SourceControlArea::untracked) addAction(QStringLiteral("Source Control View Diff"), &onViewDiff);
   if (showAgentEdits_) addAction(QStringLiteral("Source Control Agent Diff"), &onViewAgentEdits);

@@ -25,8 +25,9 @@ class SourceControlFileRow : public QWidget {
 
   explicit SourceControlFileRow(QWidget* parent = nullptr);
 
+  // `busy`: a git action runs, and the stage, unstage and discard entries are disabled.
   void bind(const GitFileStatus& row, SourceControlArea area, const QString& worktreePath, bool isSelected,
-            bool showAgentEdits);
+            bool showAgentEdits, bool busy = false);
 
   std::function<void(bool additive)> onSelect;
   std::function<void()> onViewDiff;
@@ -82,6 +83,7 @@ class SourceControlFileRow : public QWidget {
   QString worktreePath_;
   bool isSelected_ = false;
   bool showAgentEdits_ = false;
+  bool busy_ = false;
   bool hovered_ = false;
   ClickPress click_;
   bool stripStale_ = true;
@@ -89,4 +91,5 @@ class SourceControlFileRow : public QWidget {
   QColor badgeTint_;
   SourceControlPathButton* path_;
   QWidget* strip_;
+  QList<QWidget*> gitButtons_;  // the strip's stage, unstage and discard buttons
 };

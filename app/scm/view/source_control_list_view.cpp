@@ -26,6 +26,7 @@ SourceControlListView::SourceControlListView(SourceControlPanelModel* model, QWi
   connect(model, &SourceControlPanelModel::collapsedChanged, this, &SourceControlListView::rebuildItems);
   connect(model, &SourceControlPanelModel::selectionChanged, this, &SourceControlListView::placeVisible);
   connect(model, &SourceControlPanelModel::agentEditsChanged, this, &SourceControlListView::placeVisible);
+  connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlListView::placeVisible);
   rebuildItems();
 }
 
@@ -102,8 +103,11 @@ void SourceControlListView::bindRow(SourceControlFileRow* widget, const Item& it
   widget->onDiscard = [model, path] {
     if (model) model->requestDiscard({path});
   };
-  widget->onStage = {};  // staging is the commit engine's; its entries are disabled
-  widget->bind(status, area, worktree, model_->selectedPaths().contains(path), model_->rowHasAgentEdits(path));
+  widget->onStage = [model, path] {
+    if (model) model->runStage({path});
+  };
+  widget->bind(status, area, worktree, model_->selectedPaths().contains(path), model_->rowHasAgentEdits(path),
+               model_->busy());
 }
 
 void SourceControlListView::bindHeader(SourceControlSectionHeader* widget, const Item& item) {
@@ -118,6 +122,12 @@ void SourceControlListView::bindHeader(SourceControlSectionHeader* widget, const
     QStringList paths;
     for (const GitFileStatus& row : model->rows(SourceControlArea::staged)) paths.append(row.relativePath);
     model->requestUnstage(paths);
+  };
+  widget->onStageSection = [model, area] {
+    if (!model) return;
+    QStringList paths;
+    for (const GitFileStatus& row : model->rows(area)) paths.append(row.relativePath);
+    model->runStage(paths);
   };
   widget->onDiscardSection = [model] {
     if (!model) return;

@@ -1,5 +1,7 @@
 #include "scm/view/source_control_panel.h"
 
+#include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -9,6 +11,10 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "navigation/view/select_worktree_empty_state.h"
+#include "scm/commit_message/commit_message_generator.h"
+#include "scm/commit_message/view/commit_message_ai_sheet.h"
+#include "scm/view/source_control_commit_bar.h"
+#include "scm/view/source_control_header.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_list_view.h"
 #include "vault/env_redactor.h"
@@ -24,16 +30,36 @@ QLabel* panelLabel(QWidget* parent, qreal size, const QColor& color) {
   return label;
 }
 
+QFrame* panelHairline(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  line->setPalette(palette);
+  return line;
+}
+
 }  // namespace
 
 SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
                                        QWidget* parent)
-    : QWidget(parent), model_(new SourceControlPanelModel(workspace, store, cockpit, this)) {
+    : QWidget(parent),
+      model_(new SourceControlPanelModel(workspace, store, cockpit, this)),
+      generator_(new CommitMessageGenerator(model_, this)) {
   setObjectName(QStringLiteral("sourceControlPanel"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  header_ = new SourceControlHeader(model_, generator_, this);
+  header_->onSettings = [this] { openCommitMessageSettings(); };
+  column->addWidget(header_);
+  column->addWidget(panelHairline(this));
+  commitBar_ = new SourceControlCommitBar(model_, this);
+  column->addWidget(commitBar_);
+  column->addWidget(panelHairline(this));
   pages_ = new QStackedWidget(this);
-  column->addWidget(pages_);
+  column->addWidget(pages_, 1);
 
   selectWorktree_ = new SelectWorktreeEmptyState(localized(QStringLiteral("Source Control Select Worktree")), {}, pages_);
   pages_->addWidget(selectWorktree_);
@@ -64,6 +90,10 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   updatePage();
 }
 
+SourceControlPanel::~SourceControlPanel() = default;
+
+CommitMessageAISheet* SourceControlPanel::commitMessageSheet() const { return sheet_; }
+
 QWidget* SourceControlPanel::currentPage() const { return pages_->currentWidget(); }
 
 void SourceControlPanel::updatePage() {
@@ -78,6 +108,16 @@ void SourceControlPanel::updatePage() {
   if (failure)
     error_->setText(localized(QStringLiteral("Source Control Status Failed")) + QLatin1Char('\n') +
                     EnvRedactor::redact(*failure));
+}
+
+void SourceControlPanel::openCommitMessageSettings() {
+  const std::optional<QString> root = model_->settingsRoot();
+  if (!root) return;
+  if (sheet_) sheet_->close();
+  sheet_ = new CommitMessageAISheet(*root, QFileInfo(*root).fileName(), {}, window());
+  sheet_->setAttribute(Qt::WA_DeleteOnClose);
+  sheet_->setWindowModality(Qt::WindowModal);
+  sheet_->open();
 }
 
 void SourceControlPanel::showEvent(QShowEvent* event) {

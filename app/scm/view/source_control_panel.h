@@ -1,11 +1,17 @@
-// The Source Control tab: for the active workspace's selected worktree, its changed files in
-// four sections (or the select-worktree state, or the clean hint), with the status read's error
-// above them when the last read failed. The state lives in `SourceControlPanelModel`.
+// The Source Control tab: its header (title, git progress, the generate button), the commit bar
+// and, for the active workspace's selected worktree, its changed files in four sections (or the
+// select-worktree state, or the clean hint), with the status read's error above them when the
+// last read failed. The state lives in `SourceControlPanelModel`.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CockpitStore;
+class CommitMessageAISheet;
+class CommitMessageGenerator;
+class SourceControlCommitBar;
+class SourceControlHeader;
 class FileTreeStore;
 class QLabel;
 class QStackedWidget;
@@ -18,14 +24,22 @@ class SourceControlPanel : public QWidget {
   Q_OBJECT
  public:
   SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit, QWidget* parent = nullptr);
+  ~SourceControlPanel() override;
 
   SourceControlPanelModel* model() const { return model_; }
+  CommitMessageGenerator* generator() const { return generator_; }
   SourceControlListView* listView() const { return list_; }
   // The page shown: the select-worktree state, the clean hint or the list.
   QWidget* currentPage() const;
   SelectWorktreeEmptyState* selectWorktreeState() const { return selectWorktree_; }
   QLabel* cleanHint() const { return clean_; }
   QLabel* errorBanner() const { return error_; }
+  SourceControlHeader* header() const { return header_; }
+  SourceControlCommitBar* commitBar() const { return commitBar_; }
+  // Opens the commit-message settings for the shown worktree's repository, window-modal over
+  // the panel's window; nothing without a known repository.
+  void openCommitMessageSettings();
+  CommitMessageAISheet* commitMessageSheet() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -34,6 +48,10 @@ class SourceControlPanel : public QWidget {
   void updatePage();
 
   SourceControlPanelModel* model_;
+  CommitMessageGenerator* generator_;
+  SourceControlHeader* header_;
+  SourceControlCommitBar* commitBar_;
+  QPointer<CommitMessageAISheet> sheet_;
   QStackedWidget* pages_;
   SelectWorktreeEmptyState* selectWorktree_;
   QLabel* clean_;

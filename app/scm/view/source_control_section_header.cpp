@@ -57,7 +57,7 @@ void SourceControlSectionHeader::bind(SourceControlArea area, int count, bool ex
   title_->setText(localized(titleKey(area)).arg(count));
   if (iconsChanged) rebuildIcons(busy);
   for (SourceControlIconButton* button : iconButtons())
-    button->setEnabled(!busy && button->property("stagingAvailable").toBool());
+    button->setEnabled(!busy);
   update();
 }
 
@@ -69,11 +69,8 @@ QList<SourceControlIconButton*> SourceControlSectionHeader::iconButtons() const 
 
 void SourceControlSectionHeader::rebuildIcons(bool) {
   for (SourceControlIconButton* button : iconButtons()) delete button;
-  auto add = [&](const QString& symbol, const QString& helpKey, QColor tint, std::function<void()>* action,
-                 bool available) {
+  auto add = [&](const QString& symbol, const QString& helpKey, QColor tint, std::function<void()>* action) {
     auto* button = new SourceControlIconButton(symbol, localized(helpKey), tint, icons_);
-    // Staging is the commit engine's, not built yet: its icons stay disabled.
-    button->setProperty("stagingAvailable", available);
     button->onClick = [action] {
       if (*action) (*action)();
     };
@@ -83,15 +80,15 @@ void SourceControlSectionHeader::rebuildIcons(bool) {
   switch (area_) {
     case SourceControlArea::conflicts: break;
     case SourceControlArea::staged:
-      add(QStringLiteral("minus.circle"), QStringLiteral("Source Control Unstage All"), secondary, &onUnstageAll, true);
+      add(QStringLiteral("minus.circle"), QStringLiteral("Source Control Unstage All"), secondary, &onUnstageAll);
       break;
     case SourceControlArea::changes:
-      add(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage Section"), secondary, &onStageSection, false);
+      add(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage Section"), secondary, &onStageSection);
       add(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Source Control Discard Section"), Theme::Colors::alarm(),
-          &onDiscardSection, true);
+          &onDiscardSection);
       break;
     case SourceControlArea::untracked:
-      add(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage Section"), secondary, &onStageSection, false);
+      add(QStringLiteral("plus.circle"), QStringLiteral("Source Control Stage Section"), secondary, &onStageSection);
       break;
   }
 }

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -14,13 +17,21 @@
 #include "kit/widgets/navigator_cursor_stack.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "navigation/view/select_worktree_empty_state.h"
+#include "kit/localization_manager.h"
+#include "scm/commit_message/commit_message_ai_settings.h"
+#include "scm/commit_message/commit_message_generator.h"
+#include "scm/commit_message/view/commit_message_ai_sheet.h"
+#include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_file_row.h"
+#include "scm/view/source_control_header.h"
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_list_view.h"
 #include "scm/view/source_control_panel.h"
 #include "scm/view/source_control_section_header.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -149,7 +160,7 @@ TEST_F(ScmViews, ABadgeClickSelectsCtrlAddsAndAPathClickViewsTheDiff) {
   EXPECT_DOUBLE_EQ(row->currentBackgroundOpacity(), 0.85);
 }
 
-TEST_F(ScmViews, StagingIsOfferedButDisabledUntilTheCommitEngineRunsIt) {
+TEST_F(ScmViews, TheGitEntriesOfARowAreDisabledWhileGitRuns) {
   QWidget* parent = host(420, 60);
   auto* shown = new SourceControlFileRow(parent);
   shown->setGeometry(10, 10, 380, SourceControlFileRow::kHeight);
@@ -157,25 +168,46 @@ TEST_F(ScmViews, StagingIsOfferedButDisabledUntilTheCommitEngineRunsIt) {
   SourceControlFileRow& row = *shown;
   row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true);
   bool discarded = false;
+  int staged = 0;
   row.onDiscard = [&] { discarded = true; };
+  row.onStage = [&] { ++staged; };
   EXPECT_TRUE(row.strip()->findChildren<SourceControlIconButton*>().isEmpty()) << "buttons made before a hover";
   moveTo(shown, QPoint(2, 14));
   ASSERT_EQ(row.strip()->findChildren<SourceControlIconButton*>().size(), 4);
-  for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>())
-    EXPECT_EQ(button->isEnabled(), button->symbol() != QStringLiteral("plus.circle")) << button->symbol().toStdString();
+  auto gitButton = [&](const QString& symbol) -> SourceControlIconButton* {
+    for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>())
+      if (button->symbol() == symbol) return button;
+    return nullptr;
+  };
+  ASSERT_TRUE(gitButton("plus.circle") && gitButton("arrow.uturn.backward"));
+  click(gitButton("plus.circle"), QPoint(10, 10));
+  EXPECT_EQ(staged, 1);
   std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
   QStringList texts;
   for (QAction* action : menu->actions()) {
     if (action->isSeparator()) continue;
     texts.append(action->text());
-    if (action->text() == QStringLiteral("Stage")) {
-      EXPECT_FALSE(action->isEnabled());
-    }
+    EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     if (action->text() == QStringLiteral("Discard Changes")) action->trigger();
   }
   EXPECT_TRUE(discarded);
-  moveAway();
   EXPECT_EQ(texts, (QStringList{"Stage", "Discard Changes", "View Diff", "View Agent Edits", "Open in Editor", "Open File"}));
+
+  // While a git action runs, stage and discard are disabled in the strip and the menu; viewing is not.
+  row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true, true);
+  for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>()) {
+    const bool runsGit = button->symbol() == "plus.circle" || button->symbol() == "arrow.uturn.backward";
+    EXPECT_EQ(button->isEnabled(), !runsGit) << button->symbol().toStdString();
+  }
+  click(gitButton("plus.circle"), QPoint(10, 10));
+  EXPECT_EQ(staged, 1);
+  std::unique_ptr<QMenu> busyMenu(row.makeContextMenu(nullptr));
+  for (QAction* action : busyMenu->actions()) {
+    if (action->text() == QStringLiteral("Stage") || action->text() == QStringLiteral("Discard Changes")) {
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+  }
+  moveAway();
 }
 
 class ScmPanel : public ScmViews {
@@ -216,7 +248,10 @@ TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
   const QList<SourceControlSectionHeader*> headers = panel->listView()->shownHeaders();
   ASSERT_EQ(headers.size(), 2);
   EXPECT_EQ(headers[0]->title(), QStringLiteral("Changes (1)"));
-  for (SourceControlIconButton* icon : headers[1]->iconButtons()) EXPECT_FALSE(icon->isEnabled());  // stage section
+  ASSERT_EQ(headers[1]->iconButtons().size(), 1);
+  click(headers[1]->iconButtons()[0], QPoint(10, 10));  // stage the untracked section
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->model()->rows(SourceControlArea::staged).size() == 1; }));
+  EXPECT_EQ(scmtest::pathsOf(panel->model()->rows(SourceControlArea::staged)), QStringList{"new.txt"});
   moveAway();
 }
 
@@ -253,4 +288,76 @@ TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
   EXPECT_LE(panel->listView()->shownRows().size(), screenful);
   EXPECT_EQ(panel->listView()->shownRows().last()->row().relativePath, QStringLiteral("f399.txt"));
   EXPECT_GT(panel->listView()->contentHeight(), 400 * SourceControlFileRow::kHeight);
+}
+
+TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
+  scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tname = T\n\temail = t@example.invalid\n");
+  const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
+  scmtest::writeBytes(NativeName::encode(repo) + "/add me.txt", "me\n");
+  scmtest::showWorktree(repo);
+  QWidget* parent = host(320, 480);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  panel->resize(320, 480);
+  panel->show();
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 1; }));
+  QPlainTextEdit* editor = panel->commitBar()->editor();
+  QPushButton* commit = panel->commitBar()->commitButton();
+  CommitMessageGenerateButton* generate = panel->header()->generateButton();
+  EXPECT_EQ(editor->placeholderText(), localized("Source Control Commit Placeholder"));
+  EXPECT_GE(editor->height(), SourceControlCommitBar::kEditorMinHeight);
+  EXPECT_LE(editor->height(), SourceControlCommitBar::kEditorMaxHeight);
+  EXPECT_FALSE(commit->isEnabled());
+  EXPECT_FALSE(generate->isEnabled()) << "nothing staged";
+
+  SourceControlFileRow* row = panel->listView()->shownRows()[0];
+  moveTo(row, QPoint(2, 14));
+  SourceControlIconButton* stage = nullptr;
+  for (SourceControlIconButton* button : row->strip()->findChildren<SourceControlIconButton*>())
+    if (button->symbol() == "plus.circle") stage = button;
+  ASSERT_TRUE(stage);
+  click(stage, QPoint(10, 10));
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->model()->rows(SourceControlArea::staged).size() == 1; }));
+  EXPECT_TRUE(scmtest::eventually([&] { return generate->isEnabled(); }));
+
+  // The sparkle puts the generated message into the editor.
+  panel->generator()->run = [](const CommitMessageRequest&) { return CommitMessageAI::Outcome::success("feat: add me"); };
+  click(generate, generate->generateRect().center());
+  ASSERT_TRUE(scmtest::eventually([&] { return editor->toPlainText() == "feat: add me"; }));
+  EXPECT_TRUE(commit->isEnabled());
+  EXPECT_TRUE(commit->isDefault());
+  // The gear opens the settings of the repository, here a main worktree, over the window.
+  click(generate, generate->settingsRect().center());
+  ASSERT_TRUE(panel->commitMessageSheet());
+  EXPECT_EQ(panel->commitMessageSheet()->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(panel->commitMessageSheet()->parentWidget(), panel->window());
+  panel->commitMessageSheet()->setSaveScope(CommitMessageAISaveScope::repository);
+  panel->commitMessageSheet()->templateEditor()->setPlainText("{branch}");
+  panel->commitMessageSheet()->save();
+  EXPECT_EQ(CommitMessageAISettings::templateText(repo), "{branch}");
+  QApplication::processEvents();
+  editor->setPlainText("   ");
+  EXPECT_FALSE(commit->isEnabled());
+  EXPECT_FALSE(commit->isDefault());
+  editor->clear();
+  QTest::keyClicks(editor, "feat: add me");
+  EXPECT_TRUE(commit->isEnabled());
+
+  // While the commit runs every entry that acts is disabled.
+  scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
+  wrapper.setHold(true);
+  click(commit, QPoint(5, 5));
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 1; }));
+  EXPECT_TRUE(panel->header()->busyIndicator()->isVisible());
+  EXPECT_FALSE(editor->isEnabled());
+  EXPECT_FALSE(commit->isEnabled());
+  EXPECT_FALSE(generate->isEnabled());
+  EXPECT_DOUBLE_EQ(generate->opacity(), CommitMessageGenerateButton::kDisabledOpacity);
+  for (SourceControlSectionHeader* header : panel->listView()->shownHeaders())
+    for (SourceControlIconButton* icon : header->iconButtons()) EXPECT_FALSE(icon->isEnabled());
+  wrapper.setHold(false);
+  ASSERT_TRUE(scmtest::eventually([&] { return editor->toPlainText().isEmpty() && editor->isEnabled(); }));
+  EXPECT_EQ(scmtest::git(repo, {"log", "-1", "--format=%s"}), "feat: add me\n");
+  EXPECT_FALSE(panel->header()->busyIndicator()->isVisible());
+
+  moveAway();
 }

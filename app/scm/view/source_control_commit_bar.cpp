@@ -1,0 +1,79 @@
+#include "scm/view/source_control_commit_bar.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "scm/source_control_panel_model.h"
+
+namespace {
+
+QString rgbaCss(const QColor& color) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
+}
+
+}  // namespace
+
+SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* stack = new QVBoxLayout(this);
+  stack->setContentsMargins(8, 4, 8, 4);
+  stack->setSpacing(4);
+  editor_ = new QPlainTextEdit(this);
+  editor_->setObjectName(QStringLiteral("commitMessage"));
+  editor_->setFont(DisplayFonts::system(11));
+  editor_->setPlaceholderText(localized(QStringLiteral("Source Control Commit Placeholder")));
+  editor_->setTabChangesFocus(true);
+  QPalette palette = editor_->palette();
+  palette.setColor(QPalette::PlaceholderText, Theme::Colors::textTertiary());
+  editor_->setPalette(palette);
+  editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }")
+                             .arg(rgbaCss(Theme::Colors::background()), rgbaCss(Theme::Colors::hairline())));
+  stack->addWidget(editor_);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(4);
+  commit_ = new QPushButton(localized(QStringLiteral("Source Control Commit")), this);
+  commit_->setObjectName(QStringLiteral("commit"));
+  commit_->setAutoDefault(false);
+  buttons->addWidget(commit_);
+  buttons->addStretch(1);
+  stack->addLayout(buttons);
+
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    model_->setCommitMessage(editor_->toPlainText());
+    fitEditorHeight();
+  });
+  connect(model, &SourceControlPanelModel::commitMessageChanged, this, [this] {
+    if (editor_->toPlainText() != model_->commitMessage()) editor_->setPlainText(model_->commitMessage());
+    refreshControls();
+  });
+  connect(commit_, &QPushButton::clicked, this, [this] { model_->runCommit(); });
+  connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlCommitBar::refreshControls);
+  connect(model, &SourceControlPanelModel::sectionsChanged, this, &SourceControlCommitBar::refreshControls);
+  editor_->setPlainText(model->commitMessage());
+  fitEditorHeight();
+  refreshControls();
+}
+
+void SourceControlCommitBar::refreshControls() {
+  editor_->setEnabled(!model_->busy() && model_->shownWorktree());
+  const bool canCommit = model_->canCommit();
+  commit_->setEnabled(canCommit);
+  commit_->setDefault(canCommit);  // the prominent style while a commit can be made
+}
+
+// Grows with the message from 48 to 72 points, then scrolls.
+void SourceControlCommitBar::fitEditorHeight() {
+  const qreal lineHeight = editor_->fontMetrics().lineSpacing();
+  const int lines = std::max(1, editor_->document()->blockCount());
+  const int wanted = static_cast<int>(std::ceil(lines * lineHeight)) + 18;
+  editor_->setFixedHeight(std::clamp(wanted, kEditorMinHeight, kEditorMaxHeight));
+}
