@@ -52,8 +52,8 @@ std::optional<Record> decodeRecord(const QByteArray& bytes) {
   const auto instance = textField(o, "instance");
   const auto port = integerField(o, "port");
   const auto pid = integerField(o, "pid");
-  // A pid of 0 or below would probe a process group; beyond 32 bits no writer made it.
-  if (!instance || !port || !pid || *pid <= 0 || *pid > INT32_MAX) return std::nullopt;
+  // Beyond 32 bits no writer made it.
+  if (!instance || !port || !pid || *pid < INT32_MIN || *pid > INT32_MAX) return std::nullopt;
   Record record;
   ChannelSession& s = record.session;
   s.instance = *instance;
@@ -99,6 +99,7 @@ bool isOwnInjectSocket(const QString& path, const QString& stateFolder) {
 }
 
 bool isLive(const ChannelSession& session, bool hasStartedAt) {
+  // A pid of 0 or below would probe a process group, not a process.
   if (session.pid <= 0 || ::kill(session.pid, 0) != 0) return false;
   if (!hasStartedAt) return true;
   const auto stat = ProcessTable::read(session.pid);
