@@ -29,11 +29,11 @@ struct SessionQueryNeighbours {
   // The cockpit cards' note bindings.
   std::function<std::optional<QList<ScratchpadIndexer::Binding>>()> noteBindings;
 
-  // The stores behind the group, notebook and lease ops; an op whose store is missing answers as
-  // if it held nothing.
-  WorkGroupStore* workGroups = nullptr;
-  LeaseStore* leases = nullptr;
-  const ScratchpadStore* notes = nullptr;
+  // The stores behind the group, notebook and lease ops, reached on first use; an op whose store
+  // is missing answers as if it held nothing.
+  std::function<WorkGroupStore*()> workGroups;
+  std::function<LeaseStore*()> leases;
+  std::function<const ScratchpadStore*()> notes;
   // Every cockpit card in display order, agents and drawer shells alike.
   std::function<std::optional<QList<CockpitCardFacts>>()> cockpitCards;
   // The card's last non-blank lines (nothing when not running or blank), and typing at its prompt

@@ -98,6 +98,9 @@ class SessionQueryOps {
   QJsonObject noTerminalOfYourOwn(const std::optional<CockpitCardFacts>& card) const;
   QJsonObject terminalRow(const CockpitCardFacts& terminal, int lines) const;
   QSet<QString> liveIds() const;
+  WorkGroupStore* workGroups() const { return neighbours_.workGroups ? neighbours_.workGroups() : nullptr; }
+  LeaseStore* leases() const { return neighbours_.leases ? neighbours_.leases() : nullptr; }
+  const ScratchpadStore* notes() const { return neighbours_.notes ? neighbours_.notes() : nullptr; }
 
   const QList<LiveSession>& live_;
   const QList<SessionCard>& catalog_;

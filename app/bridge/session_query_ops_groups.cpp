@@ -52,7 +52,7 @@ QJsonObject SessionQueryOps::groupContextPayload(const std::optional<SessionCard
                                                  const std::optional<QString>& name,
                                                  const std::optional<QString>& docKey, std::optional<qsizetype> offset,
                                                  std::optional<qsizetype> limit, const std::optional<QString>& find) {
-  WorkGroupStore* store = neighbours_.workGroups;
+  WorkGroupStore* store = workGroups();
   if (store) store->adopt(live_);
   std::optional<SessionCard> target;
   if (name) target = card(*name);
@@ -86,7 +86,7 @@ QJsonObject SessionQueryOps::groupContextPayload(const std::optional<SessionCard
 }
 
 QJsonObject SessionQueryOps::groupNotePayload(const std::optional<SessionCard>& caller, const QJsonObject& obj) {
-  WorkGroupStore* store = neighbours_.workGroups;
+  WorkGroupStore* store = workGroups();
   const std::optional<WorkGroup> group = store && caller ? store->group(caller->sessionId) : std::nullopt;
   if (!group) return error(QStringLiteral("you are not in a work group; nothing to write to"));
   const QString text = textValue(obj.value(QLatin1String("text"))).value_or(QString()).trimmed();

@@ -43,7 +43,7 @@ QSet<QString> SessionQueryOps::liveIds() const {
 
 QJsonObject SessionQueryOps::leasePayload(const QString& op, const std::optional<SessionCard>& caller,
                                           const QJsonObject& obj) {
-  LeaseStore* store = neighbours_.leases;
+  LeaseStore* store = leases();
   const QSet<QString> live = liveIds();
   const QString resource = textValue(obj.value(QLatin1String("resource"))).value_or(QString()).trimmed();
   const QDateTime now = QDateTime::currentDateTimeUtc();

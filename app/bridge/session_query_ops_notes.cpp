@@ -49,16 +49,17 @@ QList<SessionQueryOps::VisibleNote> SessionQueryOps::visibleNotes(const std::opt
   QList<VisibleNote> visible;
   // Without a proved caller no card is the caller's, so no notebook is shown as its own.
   if (!caller) return visible;
-  if (const auto own = callerCockpitSession(caller); own && own->noteId && neighbours_.notes) {
-    const auto& notes = neighbours_.notes->notes();
-    if (const auto note = notes.find(*own->noteId); note != notes.end())
+  const ScratchpadStore* store = notes();
+  if (const auto own = callerCockpitSession(caller); own && own->noteId && store) {
+    const auto& records = store->notes();
+    if (const auto note = records.find(*own->noteId); note != records.end())
       visible.append({caller->displayName(), true, true, *own->noteId, note->second.chars, note->second.topHeadings,
                       note->second.updatedAt});
   }
-  const WorkGroupStore* store = neighbours_.workGroups;
-  const std::optional<WorkGroup> group = store ? store->group(caller->sessionId) : std::nullopt;
+  const WorkGroupStore* groups = workGroups();
+  const std::optional<WorkGroup> group = groups ? groups->group(caller->sessionId) : std::nullopt;
   if (!group) return visible;
-  const std::optional<ScratchpadIndex> index = store->readNotesIndex(group->id);
+  const std::optional<ScratchpadIndex> index = groups->readNotesIndex(group->id);
   if (!index) return visible;
   for (const ScratchpadIndex::Entry& entry : index->notes)
     if (entry.sessionId != caller->sessionId)
@@ -92,7 +93,7 @@ QJsonObject SessionQueryOps::userScratchpadPayload(const std::optional<SessionCa
 }
 
 QJsonObject SessionQueryOps::notebookPayload(const VisibleNote& notebook, const QJsonObject& obj) const {
-  const QString text = neighbours_.notes ? neighbours_.notes->read(notebook.noteId) : QString();
+  const QString text = notes() ? notes()->read(notebook.noteId) : QString();
   QJsonObject reply{{QLatin1String("session"), notebook.name},
                     {QLatin1String("chars"), Graphemes::count(text)},
                     {QLatin1String("is_you"), notebook.isYou}};

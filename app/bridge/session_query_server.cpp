@@ -35,9 +35,9 @@ SessionQueryNeighbours neighboursFor(const SessionPrefs& prefs, const SessionQue
   };
   neighbours.cockpitSessionIds = cockpit.sessionIds;
   neighbours.noteBindings = cockpit.noteBindings;
-  neighbours.workGroups = &WorkGroupStore::shared();
-  neighbours.leases = &LeaseStore::shared();
-  neighbours.notes = &ScratchpadStore::shared();
+  neighbours.workGroups = [] { return &WorkGroupStore::shared(); };
+  neighbours.leases = [] { return &LeaseStore::shared(); };
+  neighbours.notes = []() -> const ScratchpadStore* { return &ScratchpadStore::shared(); };
   neighbours.cockpitCards = cockpit.cards;
   neighbours.terminalCapture = cockpit.terminalCapture;
   neighbours.agentPaste = cockpit.agentPaste;

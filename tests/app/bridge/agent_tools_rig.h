@@ -52,9 +52,9 @@ struct Rig {
     SessionQueryNeighbours n;
     n.prefs = &prefs;
     n.conflicts = &conflicts;
-    n.workGroups = &groups;
-    n.leases = &leases;
-    n.notes = &notes;
+    n.workGroups = [this] { return &groups; };
+    n.leases = [this] { return &leases; };
+    n.notes = [this]() -> const ScratchpadStore* { return &notes; };
     n.cockpitCards = [this]() -> std::optional<QList<CockpitCardFacts>> {
       if (cockpitGone) return std::nullopt;
       return cards;
