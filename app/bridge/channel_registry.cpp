@@ -98,6 +98,16 @@ bool isOwnInjectSocket(const QString& path, const QString& stateFolder) {
   return ::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid();
 }
 
+namespace {
+
+// The boot time does not change while the app runs: /proc/stat is read once.
+double bootSeconds() {
+  static const double boot = ProcessTable::bootTime();
+  return boot;
+}
+
+}  // namespace
+
 bool isLive(const ChannelSession& session, bool hasStartedAt) {
   // A pid of 0 or below would probe a process group, not a process.
   if (session.pid <= 0 || ::kill(session.pid, 0) != 0) return false;
@@ -105,7 +115,7 @@ bool isLive(const ChannelSession& session, bool hasStartedAt) {
   const auto stat = ProcessTable::read(session.pid);
   // Without /proc facts the probe alone decides.
   if (!stat) return true;
-  const double started = ProcessTable::startTime(*stat, ProcessTable::bootTime());
+  const double started = ProcessTable::startTime(*stat, bootSeconds());
   return started <= double(session.startedAt.toMSecsSinceEpoch()) / 1000.0 + kStartSlackSeconds;
 }
 
