@@ -7,10 +7,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "bridge/agent_targets.h"
+#include "bridge/inject_connection.h"
+#include "kit/background_call.h"
 #include "kit/paths.h"
 
 namespace {
@@ -50,7 +53,7 @@ std::optional<QString> ChannelClient::currentToken() {
 
 void ChannelClient::push(const QString& text, const AgentTarget& target, ResultCallback onResult) {
   if (const ChannelSession* session = target.route.channelSession()) {
-    push(text, session->port, session->token ? session->token : currentToken(), std::move(onResult));
+    push(text, session->port, session->token, std::move(onResult));
     return;
   }
   const QUuid card = *target.route.cockpitCard();
@@ -82,4 +85,28 @@ void ChannelClient::push(const QString& text, qint64 port, const std::optional<Q
     reply->deleteLater();
     if (onResult) onResult(ok);
   });
+}
+
+bool ChannelClient::injectKeys(const QString& text, const AgentTarget& target, bool confirm, bool enter) {
+  if (const ChannelSession* session = target.route.channelSession())
+    return session->inject && injectKeys(text, *session->inject, confirm, enter);
+  const QUuid card = *target.route.cockpitCard();
+  if (!cockpitType(card, enter ? text + u'\r' : text)) return false;
+  if (confirm) QTimer::singleShot(kConfirmDelayMs, qApp, [card] { cockpitType(card, QStringLiteral("\r")); });
+  return true;
+}
+
+bool ChannelClient::injectKeys(const QString& text, const QString& socketPath, bool confirm, bool enter) {
+  QByteArray bytes = text.toUtf8();
+  if (enter) bytes.append('\r');
+  const auto serve = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  const bool onMain = QThread::currentThread() == qApp->thread();
+  if (!InjectConnection::send(socketPath, bytes, InjectConnection::kDeadlineMs, onMain ? serve : std::function<void()>{}))
+    return false;
+  if (confirm)
+    QTimer::singleShot(kConfirmDelayMs, qApp, [socketPath] {
+      BackgroundCall::run<bool>(
+          qApp, [socketPath] { return InjectConnection::send(socketPath, QByteArrayLiteral("\r")); }, [](bool) {});
+    });
+  return true;
 }

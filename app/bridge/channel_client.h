@@ -1,6 +1,6 @@
 // Carries text from the app into one agent session: pushed to a channel session's loopback
-// endpoint, or typed into a cockpit card's terminal. It also answers which session is the current
-// target. The hooks are process-wide and read on the main thread; the cockpit store installs
+// endpoint, typed through a launcher's inject socket, or typed into a cockpit card's terminal. It
+// also answers which session is the current target. The hooks are process-wide and read on the main thread; the cockpit store installs
 // `cockpitTargets` and `cockpitType` and writes `focusedCwd`.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bridge/agent_target.h"
+#include "bridge/channel_registry.h"
 #include "bridge/channel_session.h"
 
 class ChannelClient {
@@ -24,8 +25,8 @@ class ChannelClient {
   static inline std::function<QList<AgentTarget>()> cockpitTargets = [] { return QList<AgentTarget>{}; };
   static inline std::function<bool(const QUuid& card, const QString& text)> cockpitType =
       [](const QUuid&, const QString&) { return false; };
-  // The live channel sessions. Stays empty until the channel registry exists.
-  static inline std::function<QList<ChannelSession>()> channelSessions = [] { return QList<ChannelSession>{}; };
+  // The live channel sessions (tests replace it).
+  static inline std::function<QList<ChannelSession>()> channelSessions = [] { return ChannelRegistry::live(); };
 
   // The user default naming the folder the current target should be in.
   static inline const QString kPinnedCwd = QStringLiteral("channel.pinnedCwd");
@@ -39,10 +40,20 @@ class ChannelClient {
   // The token in ~/.ambrel/channel.token, trimmed; none when unreadable or empty.
   static std::optional<QString> currentToken();
 
-  // A channel session: the HTTP push with its token (or the current one). A cockpit card: typed at
-  // once, `onResult` called before this returns, and on success a return 0.6 s later.
+  // A channel session: the HTTP push with its own token; a record without one sends nothing, since
+  // the current token belongs to whichever ferrule started last. A cockpit card: typed at once,
+  // `onResult` called before this returns, and on success a return 0.6 s later.
   static void push(const QString& text, const AgentTarget& target, ResultCallback onResult);
   // POST /push on 127.0.0.1:port with the token; success is a 2xx answer within 2.5 s. Without a
   // token nothing is sent. The result comes on the main thread, never before this returns.
   static void push(const QString& text, qint64 port, const std::optional<QString>& token, ResultCallback onResult);
+
+  // Types `text` (and a carriage return when `enter`) as keys: through the session's inject socket
+  // for a channel session (false without one), into the card's terminal for a cockpit card. With
+  // `confirm`, a lone carriage return follows 0.6 s later. True when the keys were delivered.
+  static bool injectKeys(const QString& text, const AgentTarget& target, bool confirm, bool enter);
+  // Through an inject socket: one connection carrying the text's bytes unchanged, within a 1 s
+  // deadline while the main thread keeps serving; the confirming return goes on a second
+  // connection from a worker thread.
+  static bool injectKeys(const QString& text, const QString& socketPath, bool confirm, bool enter);
 };

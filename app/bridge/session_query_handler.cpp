@@ -25,8 +25,23 @@ QJsonObject withName(Call& call, QJsonObject (SessionQueryOps::*payload)(const Q
   return (call.ops.*payload)(*call.request.name);
 }
 
-QJsonObject notAvailable(Call& call) {
-  return SessionQueryOps::error(QStringLiteral("not available yet: ") + call.request.op);
+// Ops that take the calling session's card and the whole request object.
+template <QJsonObject (SessionQueryOps::*payload)(const std::optional<SessionCard>&, const QJsonObject&)>
+QJsonObject withCaller(Call& call) {
+  return (call.ops.*payload)(call.ops.caller(call.request, call.peerPid), call.request.object);
+}
+
+QJsonObject groupContext(Call& call) {
+  const QJsonObject& o = call.request.object;
+  return call.ops.groupContextPayload(call.ops.caller(call.request, call.peerPid), call.request.name,
+                                      SessionQueryOps::textValue(o.value(QLatin1String("doc"))),
+                                      SessionQueryOps::integerValue(o.value(QLatin1String("offset"))),
+                                      SessionQueryOps::integerValue(o.value(QLatin1String("limit"))),
+                                      SessionQueryOps::textValue(o.value(QLatin1String("find"))));
+}
+
+QJsonObject lease(Call& call) {
+  return call.ops.leasePayload(call.request.op, call.ops.caller(call.request, call.peerPid), call.request.object);
 }
 
 struct Entry {
@@ -34,8 +49,7 @@ struct Entry {
   Builder build;
 };
 
-// The thirteen ops. The group, notes, terminal and lease replies come with the agent-tools
-// channels; until then each names itself as not available.
+// The thirteen ops.
 const std::array<Entry, 13> kTable{{
     {"list", [](Call& c) { return QJsonObject{{QLatin1String("sessions"), c.ops.listPayload()}}; }},
     {"activity", [](Call& c) { return withName(c, &SessionQueryOps::activityPayload); }},
@@ -48,14 +62,14 @@ const std::array<Entry, 13> kTable{{
          if (const auto caller = c.ops.caller(c.request, c.peerPid)) name = caller->displayName();
        return c.ops.conflictsPayload(name);
      }},
-    {"group_context", notAvailable},
-    {"user_scratchpad", notAvailable},
-    {"group_note", notAvailable},
-    {"terminal_read", notAvailable},
-    {"terminal_write", notAvailable},
-    {"lease_acquire", notAvailable},
-    {"lease_release", notAvailable},
-    {"lease_status", notAvailable},
+    {"group_context", groupContext},
+    {"user_scratchpad", withCaller<&SessionQueryOps::userScratchpadPayload>},
+    {"group_note", withCaller<&SessionQueryOps::groupNotePayload>},
+    {"terminal_read", withCaller<&SessionQueryOps::terminalReadPayload>},
+    {"terminal_write", withCaller<&SessionQueryOps::terminalWritePayload>},
+    {"lease_acquire", lease},
+    {"lease_release", lease},
+    {"lease_status", lease},
 }};
 
 }  // namespace

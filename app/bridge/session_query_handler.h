@@ -1,6 +1,5 @@
 // Answers one session-query request: decodes the bytes, dispatches the op by the table of
-// thirteen and returns the reply line (one compact JSON object and a line feed). Ops whose
-// replies are not built yet answer "not available yet: <op>". Holds the server's two caches,
+// thirteen and returns the reply line (one compact JSON object and a line feed). Holds the server's two caches,
 // which each pass replaces whole. Main thread only.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "bridge/caller_vouching.h"
 #include "bridge/session_query_request.h"
@@ -31,17 +32,35 @@ void putAccounting(QJsonObject& object, const SessionCard& card) {
   object.insert(QLatin1String("last_activity"), IsoDate::format(card.usage->lastAt));
 }
 
-QString firstCharacters(const QString& text, int count) {
-  const auto boundaries = Graphemes::boundaries(text);
-  if (static_cast<qsizetype>(boundaries.size()) - 1 <= count) return text;
-  return text.left(boundaries[static_cast<size_t>(count)]);
-}
-
 }  // namespace
 
 SessionQueryOps::SessionQueryOps(const QList<LiveSession>& live, const QList<SessionCard>& catalog,
                                  const SessionQueryNeighbours& neighbours)
     : live_(live), catalog_(catalog), neighbours_(neighbours) {}
+
+QString SessionQueryOps::firstCharacters(const QString& text, qsizetype count) {
+  const auto boundaries = Graphemes::boundaries(text);
+  if (static_cast<qsizetype>(boundaries.size()) - 1 <= count) return text;
+  return text.left(boundaries[static_cast<size_t>(std::max<qsizetype>(count, 0))]);
+}
+
+std::optional<qsizetype> SessionQueryOps::integerValue(const QJsonValue& value) {
+  if (value.isBool()) return value.toBool() ? 1 : 0;
+  if (!value.isDouble()) return std::nullopt;
+  const double number = std::trunc(value.toDouble());
+  constexpr double bound = 9.0e15;  // well inside qsizetype, and exact in a double
+  return static_cast<qsizetype>(std::clamp(number, -bound, bound));
+}
+
+std::optional<QString> SessionQueryOps::textValue(const QJsonValue& value) {
+  if (!value.isString()) return std::nullopt;
+  return value.toString();
+}
+
+void SessionQueryOps::mergeWindow(QJsonObject& reply, const QJsonObject& window) {
+  for (auto it = window.begin(); it != window.end(); ++it)
+    if (!reply.contains(it.key())) reply.insert(it.key(), it.value());
+}
 
 std::optional<SessionCard> SessionQueryOps::card(const QString& named) {
   const QList<SessionCard>& cards = catalog();

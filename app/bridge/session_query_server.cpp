@@ -4,10 +4,12 @@
 #include "catalog/session_prefs.h"
 #include "groups/conflict_detector.h"
 #include "groups/group_announcer.h"
+#include "groups/lease_store.h"
 #include "groups/work_group_store.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "kit/test_host.h"
+#include "notes/scratchpad_store.h"
 #include "usage/usage_history_store.h"
 
 namespace {
@@ -33,6 +35,12 @@ SessionQueryNeighbours neighboursFor(const SessionPrefs& prefs, const SessionQue
   };
   neighbours.cockpitSessionIds = cockpit.sessionIds;
   neighbours.noteBindings = cockpit.noteBindings;
+  neighbours.workGroups = [] { return &WorkGroupStore::shared(); };
+  neighbours.leases = [] { return &LeaseStore::shared(); };
+  neighbours.notes = []() -> const ScratchpadStore* { return &ScratchpadStore::shared(); };
+  neighbours.cockpitCards = cockpit.cards;
+  neighbours.terminalCapture = cockpit.terminalCapture;
+  neighbours.agentPaste = cockpit.agentPaste;
   return neighbours;
 }
 

@@ -30,6 +30,10 @@ class SessionQueryServer : public QObject {
   struct Cockpit {
     std::function<std::optional<QSet<QString>>()> sessionIds;
     std::function<std::optional<QList<ScratchpadIndexer::Binding>>()> noteBindings;
+    // Every card, a card's last lines, and typing at a card's prompt (SessionQueryNeighbours).
+    std::function<std::optional<QList<CockpitCardFacts>>()> cards;
+    std::function<std::optional<QString>(const QUuid& card, int maxLines, int maxChars)> terminalCapture;
+    std::function<bool(const QUuid& card, const QString& text)> agentPaste;
   };
   // The steps of one pass after the snapshot, in their order.
   enum class Step { conflicts, adopt, announce, notesIndex };

@@ -68,6 +68,7 @@
 #include "vault/env_redactor.h"
 #include "kit/ui_language_setting.h"
 #include "shell/updater_controller.h"
+#include "shell/session_query_seams.h"
 
 namespace {
 
@@ -318,19 +319,7 @@ void AppContainer::startServices() {
 SessionQueryServer& AppContainer::makeSessionQuery() {
   if (sessionQuery_) return *sessionQuery_;
   const QPointer<CockpitStore> store(&cockpitOverlay_->store());
-  SessionQueryServer::Cockpit cockpit;
-  cockpit.sessionIds = [store]() -> std::optional<QSet<QString>> {
-    if (!store) return std::nullopt;
-    QSet<QString> ids;
-    for (const CockpitSession* card : store->sessions())
-      if (const auto live = store->resolved().constFind(card->id()); live != store->resolved().cend())
-        ids.insert(live->sessionId);
-    return ids;
-  };
-  cockpit.noteBindings = [store]() -> std::optional<QList<ScratchpadIndexer::Binding>> {
-    if (!store) return std::nullopt;
-    return store->noteBindings();
-  };
+  SessionQueryServer::Cockpit cockpit = SessionQuerySeams::cockpit(store);
   sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
                                                        std::move(cockpit));
   // The conflicts its passes find reach the alert feed.

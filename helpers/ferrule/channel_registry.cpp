@@ -47,7 +47,8 @@ json readEntry(const std::string& path) {
 }
 
 // A gone entry takes its inject socket with it only when the path is one of ours by name
-// (~/.ambrel/inject-<name>.sock, nothing deeper) and by kind (a socket, not followed).
+// (~/.ambrel/inject-<name>.sock, nothing deeper), by kind (a socket, not followed) and by owner
+// (our uid). The app's registry reader applies the same rule.
 void removeInjectSocket(const json& entry) {
   const auto inject = entry.find("inject");
   if (inject == entry.end() || !inject->is_string()) return;
@@ -57,7 +58,8 @@ void removeInjectSocket(const json& entry) {
       !hasSuffix(path, ".sock") || path.find('/', prefix.size()) != std::string::npos)
     return;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) ::unlink(path.c_str());
+  if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid())
+    ::unlink(path.c_str());
 }
 
 }  // namespace

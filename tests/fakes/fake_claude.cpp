@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <random>
 #include <signal.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -145,6 +147,9 @@ void runHook(const std::string& program, const std::string& input, const std::st
 // Starts one MCP server of the --mcp-config as the agent does: its command and args, our
 // environment with its env on top, a pipe for its input (kept open while we run, so it lives as
 // long as the session) and its output appended to <records>.mcp-<name>.out (.err for stderr).
+// Each started server's input, by its name in the --mcp-config.
+std::map<std::string, int> gMcpInputs;
+
 void startMcpServer(const std::string& name, const nlohmann::json& server, const std::string& records) {
   const auto command = server.find("command");
   if (command == server.end() || !command->is_string()) return;
@@ -184,6 +189,26 @@ void startMcpServer(const std::string& name, const nlohmann::json& server, const
       R"("capabilities":{},"clientInfo":{"name":"fake-claude","version":"0"}}})" "\n";
   if (::write(in[1], initialize.data(), initialize.size()) < 0) {}
   // in[1] stays open (and close-on-exec) until we exit.
+  gMcpInputs[name] = in[1];
+}
+
+// "/mcp <server> <tool> <json arguments>": one tools/call to that server; its answer lands in the
+// server's .out file like everything else it writes.
+void callMcpTool(const std::string& command) {
+  static int nextId = 1;
+  std::istringstream words(command);
+  std::string server, tool;
+  words >> server >> tool;
+  std::string arguments;
+  std::getline(words, arguments);
+  const auto input = gMcpInputs.find(server);
+  if (input == gMcpInputs.end()) return;
+  nlohmann::json args = nlohmann::json::parse(arguments.empty() ? std::string("{}") : arguments, nullptr, false);
+  if (args.is_discarded()) args = nlohmann::json::object();
+  const nlohmann::json call = {{"jsonrpc", "2.0"}, {"id", nextId++}, {"method", "tools/call"},
+                               {"params", {{"name", tool}, {"arguments", args}}}};
+  const std::string line = call.dump() + "\n";
+  if (::write(input->second, line.data(), line.size()) < 0) {}
 }
 
 void startMcpServers(const std::string& configText, const std::string& records) {
@@ -403,6 +428,10 @@ int main(int argc, char** argv) {
         say(echo);
         echo.clear();
         flood(std::atoll(submitted.c_str() + 7));
+        continue;
+      }
+      if (submitted.rfind("/mcp ", 0) == 0) {
+        callMcpTool(submitted.substr(5));
         continue;
       }
       if (submitted.rfind("/hook ", 0) == 0) {

@@ -5,6 +5,7 @@
 #include <QStackedLayout>
 
 #include "card/cockpit_session.h"
+#include "card/view/agent_typed_run_button.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/cockpit_store.h"
@@ -50,6 +51,24 @@ void SessionTerminalDrawer::refresh() {
     host_ = new TerminalHost(child, options, this);
     stack_->addWidget(host_);
     shown_ = child;
+    runButton_ = new AgentTypedRunButton(child, host_);
+    connect(child, &CockpitSession::changed, runButton_, [this](const QString& property) {
+      if (property.startsWith(QLatin1String("agentTyped"))) placeRunButton();
+    });
   }
   stack_->setCurrentWidget(host_);
+  placeRunButton();
+}
+
+void SessionTerminalDrawer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeRunButton();
+}
+
+void SessionTerminalDrawer::placeRunButton() {
+  if (!runButton_ || !host_) return;
+  constexpr int kInset = 10;
+  runButton_->adjustSize();
+  runButton_->move(host_->width() - runButton_->width() - kInset, host_->height() - runButton_->height() - kInset);
+  runButton_->raise();
 }

@@ -1,12 +1,14 @@
 // The drawer under a card's terminal: the card's active drawer shell, shown through its own
 // terminal host, at the drawer height the user last chose ("cockpit.terminalDrawerHeight",
-// 220 points by default). Without a shell, or while that shell's terminal is in the float, a line
-// says so.
+// 220 points by default), with the Run button at its bottom-trailing corner while text an agent
+// typed there waits. Without a shell, or while that shell's terminal is in the float, a line says
+// so.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
+class AgentTypedRunButton;
 class CockpitSession;
 class CockpitStore;
 class QLabel;
@@ -26,12 +28,19 @@ class SessionTerminalDrawer : public QWidget {
   CockpitSession* shown() const { return shown_; }
   TerminalHost* host() const { return host_; }
   QString message() const;
+  AgentTypedRunButton* runButton() const { return runButton_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void placeRunButton();
+
   QPointer<CockpitSession> parent_;
   QPointer<CockpitStore> store_;
   QPointer<CockpitSession> shown_;
   TerminalHost* host_ = nullptr;
+  QPointer<AgentTypedRunButton> runButton_;  // a child of host_, gone with it
   QLabel* message_ = nullptr;
   QStackedLayout* stack_ = nullptr;
 };

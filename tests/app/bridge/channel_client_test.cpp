@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTimer>
@@ -99,7 +100,7 @@ TEST_F(ChannelClientTest, PushFailures) {
   EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 
-TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
+TEST_F(ChannelClientTest, ChannelTargetsUseOnlyTheirOwnToken) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answerWith(200); });
   auto pushTo = [&](const ChannelSession& s) {
     std::optional<bool> outcome;
@@ -111,11 +112,12 @@ TEST_F(ChannelClientTest, ChannelTargetsUseTheirTokenOrTheCurrentOne) {
   EXPECT_TRUE(pushTo(session(server.port(), QStringLiteral("own"))));
   EXPECT_EQ(server.requests().last().headers.value("x-zb-token"), "own");
   EXPECT_FALSE(pushTo(session(server.port(), std::nullopt)));  // no token anywhere
-  EXPECT_EQ(server.requests().size(), 1);
+  // The token file holds whichever ferrule started last: a record without a token sends nothing.
   QDir().mkpath(Paths::stateDirectory());
   ASSERT_TRUE(testenv::writeFile(Paths::stateFile(QStringLiteral("channel.token")), "file-token\n"));
-  EXPECT_TRUE(pushTo(session(server.port(), std::nullopt)));
-  EXPECT_EQ(server.requests().last().headers.value("x-zb-token"), "file-token");
+  EXPECT_FALSE(pushTo(session(server.port(), std::nullopt)));
+  EXPECT_EQ(server.requests().size(), 1);
+  QFile::remove(Paths::stateFile(QStringLiteral("channel.token")));
   EXPECT_TRUE(testenv::waitUntil([&] { return server.openConnections() == 0; }));
 }
 

@@ -33,7 +33,8 @@ TEST(SessionQueryFraming, RequestsAndTheirReplies) {
       {"nothing, then end of file", "", sq::kMalformed, true},
       {"activity without a name", "{\"op\":\"activity\"}\n", kMissingName},
       {"activity with a number as name", "{\"op\":\"activity\",\"name\":5}\n", kMissingName},
-      {"an op not built yet", "{\"op\":\"group_note\",\"caller_pid\":1}\n", "{\"error\":\"not available yet: group_note\"}\n"},
+      {"a group note from no proved caller", "{\"op\":\"group_note\",\"caller_pid\":1}\n",
+       "{\"error\":\"you are not in a work group; nothing to write to\"}\n"},
       {"list without caller_pid", "{\"op\":\"list\"}\n", {}},
       {"no line feed, then end of file", "{\"op\":\"list\"}", {}, true},
   };
@@ -61,9 +62,24 @@ TEST(SessionQueryFraming, TheDispatchTableHoldsThirteenOps) {
   EXPECT_EQ(ops, (QStringList{"list", "activity", "cost", "files", "conflicts", "group_context", "user_scratchpad",
                               "group_note", "terminal_read", "terminal_write", "lease_acquire", "lease_release",
                               "lease_status"}));
+  // With no caller and no keys, each of the agent-tool ops answers its own way.
+  const QHash<QString, QPair<QString, QJsonValue>> firstKey{
+      {"group_context", {"in_group", false}},
+      {"user_scratchpad", {"notes", QJsonArray{}}},
+      {"group_note", {"error", "you are not in a work group; nothing to write to"}},
+      {"terminal_read", {"terminals", QJsonArray{}}},
+      {"terminal_write", {"error", "missing `terminal`: name it as `terminal_read` prints it"}},
+      {"lease_acquire", {"error", "could not identify the calling session, so a lease cannot be granted"}},
+      {"lease_release", {"error", "could not identify the calling session, so a lease cannot be granted"}},
+      {"lease_status", {"leases", QJsonArray{}}},
+  };
   for (const QString& op : ops.mid(5)) {
+    SCOPED_TRACE(op.toStdString());
     const QByteArray reply = rig.server->handle("{\"op\":\"" + op.toUtf8() + "\"}\n", 0);
-    EXPECT_EQ(reply, "{\"error\":\"not available yet: " + op.toUtf8() + "\"}\n");
+    ASSERT_TRUE(reply.endsWith('\n'));
+    EXPECT_EQ(reply.count('\n'), 1);
+    const auto [key, value] = firstKey.value(op);
+    EXPECT_EQ(QJsonDocument::fromJson(reply).object().value(key), value) << reply.constData();
   }
 }
 

@@ -1,5 +1,6 @@
 // The session-query pass with the real stores: the live snapshot, the usage history on every
 // third pass, then conflicts, adoption, announcements and the groups' notes indexes.
+#include <QJsonArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -11,6 +11,9 @@
 #include "gestures/hand_engine.h"
 #include "kit/toaster.h"
 #include "bridge/channel_client.h"
+#include "bridge/channel_registry.h"
+#include "launcher_fixture.h"
+#include "pty_session.h"
 #include "support/hook_client.h"
 #include "support/loopback_http_server.h"
 #include "support/pawlet_asker.h"
@@ -143,6 +146,27 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   // "Sent", once: as much sound as one "Sent". A busy machine may leave the stream short of
   // samples for a moment, which splits the word into spans but adds no sound.
   EXPECT_NEAR(soundingSeconds(spans), sentLength, 0.25 * sentLength + 0.05) << spans.size() << " spans";
+}
+
+TEST_F(PulseEndToEnd, TheSpokenCommandReachesARealChannelSession) {
+  LauncherFixture fixture;
+  PtySession terminal({testenv::binary("ferrule").toStdString(), "launch"}, fixture.folder, fixture.environment());
+  ASSERT_TRUE(terminal.waitForScreen("fake-claude ready")) << terminal.screen();
+  // The registry reader itself, over the launched session's home.
+  const QString state = QString::fromStdString(fixture.home) + QStringLiteral("/.ambrel");
+  ChannelClient::channelSessions = [state] { return ChannelRegistry::live(state + QStringLiteral("/sessions"), state); };
+  ASSERT_TRUE(testenv::waitUntil([] { return ChannelClient::target().has_value(); }, kSlowWait));
+  listen();
+  pulse.say(PulseServer::speech(QStringLiteral("ambrel claude run the tests")));
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return fixture.serverOutput().find(R"("method":"notifications/claude/channel","params":{"content":"run the tests")") !=
+           std::string::npos;
+  }, kSlowWait)) << fixture.serverOutput();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, kSlowWait));
+  EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude: run the tests"));
+  EXPECT_TRUE(server.requests().isEmpty()) << "the stand-in endpoint was not used";
+  terminal.type("/exit 0\r");
+  EXPECT_EQ(terminal.waitForExit(), 0);
 }
 
 TEST_F(PulseEndToEnd, ARefusedOrMissingSessionIsReported) {

@@ -81,11 +81,21 @@ TEST(ChannelRegistryTest, APruneRemovesOnlyOurOwnInjectSockets) {
   TestHome::makeSocketFile(deeper);
   TestHome::write(plainFile, "a file, not a socket");
   TestHome::write(keep, "the user's");
+  // The same cases as the app's registry reader, which applies the same rule.
+  const std::string link = state + "/inject-link.sock";
+  fs::create_symlink(outside, link);
+  const std::string theirs = state + "/inject-theirs.sock";
+  TestHome::makeSocketFile(theirs);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  }
 
   const std::string gone = std::to_string(gonePid());
   int n = 0;
   for (const std::string& inject :
-       {ours, deeper, plainFile, keep, state + "/inject-d/../../outside.sock", std::string()})
+       {ours, deeper, plainFile, keep, state + "/inject-d/../../outside.sock", link, root ? theirs : std::string(),
+        std::string()})
     TestHome::write(state + "/sessions/e" + std::to_string(n++) + ".json",
                     json({{"pid", std::stoi(gone)}, {"inject", inject}}).dump());
   ChannelRegistry::pruneRegistry();
@@ -96,6 +106,10 @@ TEST(ChannelRegistryTest, APruneRemovesOnlyOurOwnInjectSockets) {
   EXPECT_TRUE(fs::exists(plainFile)) << "not a socket";
   EXPECT_TRUE(fs::exists(outside)) << "a path that climbs out of the state folder";
   EXPECT_EQ(TestHome::read(keep), "the user's");
+  EXPECT_TRUE(fs::is_symlink(link)) << "a link is never followed nor removed";
+  if (root) {
+    EXPECT_TRUE(fs::exists(theirs)) << "another user's socket";
+  }
 }
 
 TEST(ChannelRegistryTest, TokensAreSixtyFourLowerCaseHexDigitsAndFresh) {

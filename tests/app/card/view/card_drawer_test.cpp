@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "card/cockpit_session.h"
+#include "card/view/agent_typed_run_button.h"
 #include "card/view/cockpit_card_view.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/session_terminal_drawer.h"
@@ -50,4 +51,38 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
 
   CockpitCardView childCard(child, store.get());
   EXPECT_FALSE(childCard.drawerStrip()) << "a drawer shell's card has no strip";
+}
+
+TEST_F(CardDrawerTest, TheRunButtonWaitsAtTheDrawerCornerWhileAgentTypedTextDoes) {
+  auto store = makeStore();
+  CockpitSession* shell = openShell(*store, QStringLiteral("typed"));
+  ASSERT_TRUE(shell);
+  CockpitCardView card(shell, store.get());
+  card.resize(700, 600);
+  card.show();
+  card.flush();
+  QTest::mouseClick(card.drawerStrip(), Qt::LeftButton);
+  card.flush();
+  ASSERT_TRUE(card.drawer());
+  CockpitSession* child = store->activeChild(shell->id());
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(eventually([&] { return child->state().kind == CockpitSession::State::Kind::running; }));
+  AgentTypedRunButton* run = card.drawer()->runButton();
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->isVisible());
+
+  const QString marker = shell->cwd() + QStringLiteral("/ran");
+  ASSERT_TRUE(child->agentPaste(QStringLiteral("printf ok > '") + marker + QStringLiteral("'")));
+  card.flush();
+  ASSERT_TRUE(eventually([&] { return run->isVisible(); }));
+  // Inside the drawer's shell, against its bottom-trailing corner.
+  const QRect inDrawer(run->mapTo(card.drawer(), QPoint(0, 0)), run->size());
+  EXPECT_TRUE(card.drawer()->rect().contains(inDrawer));
+  EXPECT_GT(inDrawer.left(), card.drawer()->width() / 2);
+  EXPECT_GT(inDrawer.top(), card.drawer()->height() / 2);
+  EXPECT_FALSE(QFile::exists(marker)) << "typed, not run";
+
+  QTest::mouseClick(run, Qt::LeftButton);
+  ASSERT_TRUE(eventually([&] { return QFile::exists(marker); }));
+  EXPECT_FALSE(run->isVisible());
 }

@@ -90,7 +90,18 @@ async function checkTools() {
   assert.equal(conflicts.checked_session, OWN_NAME);
   assert.deepEqual(conflicts.conflicts, []);
 
-  assert.equal(await call(client, 'lease_status'), '{"error":"not available yet: lease_status"}');
+  const group = JSON.parse(await call(client, 'group_context'));
+  assert.equal(group.in_group, false);
+  assert.match(group.note, /^This session is not in a work group\./);
+  const notebooks = JSON.parse(await call(client, 'user_scratchpad'));
+  assert.deepEqual(notebooks.notes, []);
+  assert.match(notebooks.note, /^No notebooks visible to you\./);
+  const lease = JSON.parse(await call(client, 'lease_acquire', { resource: '/tmp/sdk/../sdk.lock', reason: 'sdk check' }));
+  assert.equal(lease.granted, true);
+  assert.equal(lease.resource, '/tmp/sdk.lock');
+  assert.ok(lease.expires_in_s === 299 || lease.expires_in_s === 300, `expires_in_s ${lease.expires_in_s}`);
+  const leases = JSON.parse(await call(client, 'lease_status')).leases;
+  assert.deepEqual(leases.map((l) => [l.resource, l.holder, l.reason]), [['/tmp/sdk.lock', OWN_NAME, 'sdk check']]);
   assert.equal(await call(client, 'session_cost', { name: 'nobody' }), '{"error":"sem consumo medido para: nobody"}');
   await client.close();
 }

@@ -1,0 +1,81 @@
+// Writes arbitrary bytes as one record in a registry folder and lets the registry reader take it.
+// Whatever the record says, nothing outside the folder is deleted but the state folder's own
+// inject sockets, and every record it accepts has a text "instance" and integer "port" and "pid".
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "bridge/channel_registry.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool isInteger(const QJsonValue& value) {
+  return value.isDouble() && value.toDouble() == std::trunc(value.toDouble());
+}
+
+struct Fixture {
+  QTemporaryDir root;
+  QString state = root.path() + QStringLiteral("/state");
+  QString folder = state + QStringLiteral("/sessions");
+  QStringList sentinels;
+
+  Fixture() {
+    QDir().mkpath(folder);
+    // Files a record may name: none of them is ours to delete.
+    sentinels = {root.path() + QStringLiteral("/outside.sock"), state + QStringLiteral("/inject-file.sock"),
+                 state + QStringLiteral("/notes.json"), folder + QStringLiteral("/../inject-up.sock")};
+    for (const QString& path : sentinels) {
+      QFile f(path);
+      check(f.open(QIODevice::WriteOnly));
+      f.write("keep");
+    }
+  }
+};
+
+Fixture& fixture() {
+  static int argc = 1;
+  static char name[] = "fuzz_channel_registry";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  static Fixture made;
+  return made;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fixture& f = fixture();
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // "STATE" stands for the state folder and "@pid" for this process, so records can name both.
+  bytes.replace("STATE", QFile::encodeName(f.state));
+  bytes.replace("@pid", QByteArray::number(::getpid()));
+  QFile record(f.folder + QStringLiteral("/record.json"));
+  check(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  record.write(bytes);
+  record.close();
+
+  const QList<ChannelSession> live = ChannelRegistry::live(f.folder, f.state);
+  check(live.size() <= 1);
+  if (const auto decoded = ChannelRegistry::decode(bytes)) {
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    check(o.value(QLatin1String("instance")).isString() && decoded->instance == o.value(QLatin1String("instance")).toString());
+    check(isInteger(o.value(QLatin1String("port"))) && isInteger(o.value(QLatin1String("pid"))));
+  } else {
+    check(live.isEmpty());
+    check(QFile::exists(record.fileName()));  // a record it cannot read stays
+  }
+  for (const QString& path : f.sentinels) check(QFile::exists(path));
+  return 0;
+}
