@@ -45,8 +45,9 @@ QHBoxLayout* topRow(QVBoxLayout* into) {
 
 }  // namespace
 
-UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent)
-    : QWidget(parent), usage_(usage), history_(*usage.history()) {
+UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::Request advisorRequest,
+                                   QWidget* parent)
+    : QWidget(parent), usage_(usage), history_(*usage.history()), advisor_(std::move(advisorRequest)) {
   setFixedWidth(width);
   auto* body = new QVBoxLayout(this);
   body->setContentsMargins(22, 22, 22, 22);
@@ -96,7 +97,7 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent
   connect(&usage_, &UsageStore::claudeEnabledChanged, this, &UsageOverlayView::refresh);
   // Finished advice opens its sheet by itself.
   connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
-    if (advisor_.state() == UsageAdvisor::State::ready) showAdvice = true;
+    if (advisor_.state().kind == UsageAdvisor::State::Kind::ready) showAdvice = true;
   });
   refreshRange();
   refresh();

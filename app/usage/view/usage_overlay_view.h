@@ -22,7 +22,8 @@ class UsageStore;
 class UsageOverlayView : public QWidget {
   Q_OBJECT
  public:
-  UsageOverlayView(UsageStore& usage, int width, QWidget* parent = nullptr);
+  UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::Request advisorRequest = {},
+                   QWidget* parent = nullptr);
 
   std::function<void()> onClose;
   std::function<void()> onContentResized;
