@@ -15,8 +15,11 @@
 #include "kit/widgets/glass_surface.h"
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
+#include "markdown/view/markdown_text.h"
 #include "usage/usage_format.h"
 #include "usage/usage_store.h"
+#include "usage/view/usage_advice_sheet.h"
+#include "usage/view/usage_advisor_block.h"
 
 namespace {
 
@@ -96,9 +99,13 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::R
   connect(&history_, &UsageHistoryStore::aggregatesChanged, this, &UsageOverlayView::refresh);
   connect(&usage_, &UsageStore::claudeEnabledChanged, this, &UsageOverlayView::refresh);
   // Finished advice opens its sheet by itself.
+  adviceSheet_ = new UsageAdviceSheet(width, this);
+  adviceSheet_->onClose = [this] { setShowAdvice(false); };
   connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
-    if (advisor_.state().kind == UsageAdvisor::State::Kind::ready) showAdvice = true;
+    if (advisor_.state().kind == UsageAdvisor::State::Kind::ready) showAdvice_ = true;
+    refreshAdviceSheet();
   });
+  refreshAdviceSheet();
   refreshRange();
   refresh();
 }
@@ -192,7 +199,12 @@ QWidget* UsageOverlayView::buildContent() {
   models->setFixedWidth(290);
   lowerRow->addWidget(models);
   stack->addWidget(lower);
-  stack->addWidget(blockSlot(content, QStringLiteral("advisorBlock")));
+  QWidget* advisorSlot = blockSlot(content, QStringLiteral("advisorBlock"));
+  advisorBlock_ = new UsageAdvisorBlock(advisor_, advisorSlot);
+  advisorBlock_->onRun = [this] { runAdvisor(); };
+  advisorBlock_->onShow = [this] { setShowAdvice(true); };
+  advisorSlot->layout()->addWidget(advisorBlock_);
+  stack->addWidget(advisorSlot);
   return content;
 }
 
@@ -208,6 +220,52 @@ QLabel* UsageOverlayView::sectionLabel(const QString& key, QWidget* parent) {
   label->setText(localized(key));
   PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
   return label;
+}
+
+std::optional<UsageProjection> UsageOverlayView::projection() const {
+  const ProviderUsage& claude = usage_.claude();
+  if (!claude.weeklyPercent || !claude.weeklyResetsAt) return std::nullopt;
+  return UsageProjection::build(history_.aggregates().daily, *claude.weeklyPercent, *claude.weeklyResetsAt,
+                                QDateTime::currentDateTimeUtc());
+}
+
+UsageQuotaSnapshot UsageOverlayView::quotaSnapshot() const {
+  const ProviderUsage& claude = usage_.claude();
+  UsageQuotaSnapshot snapshot;
+  snapshot.sessionPercent = claude.sessionPercent;
+  snapshot.sessionResetsAt = claude.sessionResetsAt;
+  snapshot.weeklyPercent = claude.weeklyPercent;
+  snapshot.weeklyResetsAt = claude.weeklyResetsAt;
+  if (const std::optional<UsageProjection> weekly = projection()) snapshot.projectedWeeklyPercent = weekly->percentAtReset;
+  if (usage_.sessionBurn()) snapshot.sessionRunsOutInMinutes = usage_.sessionBurn()->minutes;
+  snapshot.history = usage_.quotaStats();
+  return snapshot;
+}
+
+void UsageOverlayView::runAdvisor(bool force) {
+  advisor_.advise(history_.aggregates(), history_.range(), quotaSnapshot(), force);
+}
+
+void UsageOverlayView::setShowAdvice(bool show) {
+  if (showAdvice_ == show) return;
+  showAdvice_ = show;
+  refreshAdviceSheet();
+}
+
+void UsageOverlayView::refreshAdviceSheet() {
+  const UsageAdvisor::State& state = advisor_.state();
+  const bool shown = showAdvice_ && state.kind == UsageAdvisor::State::Kind::ready;
+  if (shown) {
+    if (adviceSheet_->advice()->text() != state.text) adviceSheet_->setAdvice(state.text);
+    adviceSheet_->cover();
+    adviceSheet_->raise();
+  }
+  adviceSheet_->setVisible(shown);
+}
+
+void UsageOverlayView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (adviceSheet_->isVisible()) adviceSheet_->cover();
 }
 
 std::optional<UsageProjectionGap> UsageOverlayView::projectionGap() const {

@@ -11,12 +11,16 @@
 
 #include "usage/usage_advisor.h"
 #include "usage/usage_history_store.h"
+#include "usage/usage_projection.h"
+#include "usage/usage_quota_snapshot.h"
 #include "usage/view/usage_projection_gap.h"
 
 class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
+class UsageAdviceSheet;
+class UsageAdvisorBlock;
 class UsageStore;
 
 class UsageOverlayView : public QWidget {
@@ -27,10 +31,15 @@ class UsageOverlayView : public QWidget {
 
   std::function<void()> onClose;
   std::function<void()> onContentResized;
-  // The advice sheet is to show (set when the advice is ready); nothing shows it yet.
-  bool showAdvice = false;
   // The dashboard's own advisor: its advice outlives closing the panel.
   UsageAdvisor& advisor() { return advisor_; }
+  // The advice sheet shows while this is set and the advice is ready; entering ready sets it.
+  bool showAdvice() const { return showAdvice_; }
+  void setShowAdvice(bool show);
+  // Asks the advisor about the range's aggregates with a fresh quota snapshot.
+  void runAdvisor(bool force = false);
+  UsageQuotaSnapshot quotaSnapshot() const;
+  std::optional<UsageProjection> projection() const;
 
   // The "Days Count" text for `days` days of the chosen range.
   static QString subtitle(qsizetype days, const QLocale& locale = QLocale());
@@ -44,9 +53,12 @@ class UsageOverlayView : public QWidget {
   QWidget* content() const { return content_; }
   QPushButton* rangeButton(UsageRange range) const;
   QWidget* closeButton() const { return close_; }
+  UsageAdvisorBlock* advisorBlock() const { return advisorBlock_; }
+  UsageAdviceSheet* adviceSheet() const { return adviceSheet_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* buildHeader();
@@ -54,6 +66,7 @@ class UsageOverlayView : public QWidget {
   QWidget* buildContent();
   void refresh();
   void refreshRange();
+  void refreshAdviceSheet();
 
   UsageStore& usage_;
   UsageHistoryStore& history_;
@@ -66,4 +79,7 @@ class UsageOverlayView : public QWidget {
   QLabel* message_ = nullptr;
   QWidget* content_ = nullptr;
   QWidget* windowStripBlock_ = nullptr;
+  UsageAdvisorBlock* advisorBlock_ = nullptr;
+  UsageAdviceSheet* adviceSheet_ = nullptr;
+  bool showAdvice_ = false;
 };
