@@ -16,6 +16,7 @@
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/network/network_access.h"
+#include "usage/usage_advisor_instructions.h"
 
 namespace MessagesClient {
 namespace {
@@ -292,12 +293,12 @@ QString advicePrompt(const QString& dataset, const QString& instructions) {
   return instructions + QStringLiteral("\n\nMeus dados de uso:\n\n```json\n") + dataset + QStringLiteral("\n```");
 }
 
-void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
-            Completion done) {
+void advise(const QString& dataset, const std::optional<QString>& instructions, const QString& label,
+            QObject* context, Completion done) {
   Delivery deliver(context, std::move(done));
   onMainThread([=] {
     const QString model = advisorModel();
-    const QString prompt = advicePrompt(dataset, instructions);
+    const QString prompt = advicePrompt(dataset, instructions.value_or(UsageAdvisorInstructions::current()));
     QElapsedTimer clock;
     clock.start();
     // The outcome is logged and delivered whether or not the caller's context still exists, so

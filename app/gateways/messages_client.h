@@ -62,12 +62,13 @@ void probe(const QString& model, QObject* context, Completion done,
 // else "claude-haiku-4-5".
 QString advisorModel();
 
-// One advisor request: `instructions`, then the dataset in a fenced JSON block, sent to the
+// One advisor request: `instructions` (the default usage instructions in the interface language
+// when none are given), then the dataset in a fenced JSON block, sent to the
 // advisor model through `send` (no image, no screen text, no history). Records the debug event
 // "<label> advisor response" with the elapsed time and the result, and hands the outcome of `send`
 // to `done` unchanged, on the thread of `context` (not at all once `context` is gone).
-void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
-            Completion done);
+void advise(const QString& dataset, const std::optional<QString>& instructions, const QString& label,
+            QObject* context, Completion done);
 // The prompt `advise` sends.
 QString advicePrompt(const QString& dataset, const QString& instructions);
 

@@ -16,6 +16,7 @@
 #include "kit/localization_manager.h"
 #include "support/test_env.h"
 #include "gateways/keychain_consent.h"
+#include "usage/usage_advisor_instructions.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ class MessagesClientAdviseTest : public MessagesClientTest {
     QSettings().remove(MessagesClient::advisorModelKey);
   }
 
-  Outcome advise(const QString& dataset, const QString& instructions, const QString& label) {
+  Outcome advise(const QString& dataset, const std::optional<QString>& instructions, const QString& label) {
     std::optional<Outcome> outcome;
     MessagesClient::advise(dataset, instructions, label, nullptr, [&](const Outcome& o) { outcome = o; });
     const auto result = wait(outcome);
@@ -371,6 +372,18 @@ TEST_F(MessagesClientAdviseTest, RecordsTheResponseEventAndPassesTheOutcomeOn) {
       R"re(via="MessagesClient.send" result="fail" error="Server error")re"));
   EXPECT_TRUE(fail.match(log).hasMatch()) << log.toStdString();
   EXPECT_FALSE(log.contains(kToken));
+}
+
+TEST_F(MessagesClientAdviseTest, WithoutInstructionsTheDefaultUsageInstructionsGoInTheInterfaceLanguage) {
+  response = reply(200, textReply({"advice"}));
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(language);
+    EXPECT_EQ(advise("{}", std::nullopt, "usage"), Outcome::success("advice"));
+    const QString expected = MessagesClient::advicePrompt("{}", UsageAdvisorInstructions::current());
+    EXPECT_EQ(lastUserBlocks(), (QJsonArray{QJsonObject{{"type", "text"}, {"text", expected}}}));
+  }
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+  EXPECT_TRUE(lastUserBlocks()[0].toObject().value("text").toString().contains("Brazilian Portuguese"));
 }
 
 TEST_F(MessagesClientAdviseTest, WithoutConsentNothingIsSentAndTheFailureIsLogged) {
