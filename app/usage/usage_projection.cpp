@@ -4,14 +4,20 @@
 
 namespace {
 
-QDate localDate(const QDateTime& instant, const QTimeZone& zone) { return instant.toTimeZone(zone).date(); }
+using Zone = std::optional<QTimeZone>;
 
-// The first instant of `day` in `zone`: midnight, or the first existing time when midnight is
-// skipped.
-QDateTime dayStart(const QDate& day, const QTimeZone& zone) { return day.startOfDay(zone).toUTC(); }
+// Local time goes through the system's own conversions, which are much cheaper than a zone's.
+QDate localDate(const QDateTime& instant, const Zone& zone) {
+  return zone ? instant.toTimeZone(*zone).date() : instant.toLocalTime().date();
+}
+
+// The first instant of `day`: midnight, or the first existing time when midnight is skipped.
+QDateTime dayStart(const QDate& day, const Zone& zone) {
+  return (zone ? day.startOfDay(*zone) : day.startOfDay()).toUTC();
+}
 
 // The start of the date after the one that holds `dayStartInstant`; invalid when the zone has none.
-QDateTime nextDayStart(const QDateTime& dayStartInstant, const QTimeZone& zone) {
+QDateTime nextDayStart(const QDateTime& dayStartInstant, const Zone& zone) {
   const QDate next = localDate(dayStartInstant, zone).addDays(1);
   return next.isValid() ? dayStart(next, zone) : QDateTime();
 }
@@ -42,7 +48,7 @@ QList<UsageProjectionPoint> UsageProjection::projected() const {
   return result;
 }
 
-int UsageProjection::closedDays(const QDateTime& resetsAt, const QDateTime& now, const QTimeZone& zone) {
+int UsageProjection::closedDays(const QDateTime& resetsAt, const QDateTime& now, const Zone& zone) {
   const QDate firstDay = localDate(resetsAt.addSecs(-kCycleSeconds), zone);
   const QDate today = localDate(now, zone);
   if (!firstDay.isValid() || !today.isValid()) return 0;
@@ -51,7 +57,7 @@ int UsageProjection::closedDays(const QDateTime& resetsAt, const QDateTime& now,
 
 std::optional<UsageProjection> UsageProjection::build(const QList<UsageDayPoint>& daily, double weeklyPercent,
                                                       const QDateTime& resetsAt, const QDateTime& now,
-                                                      const QTimeZone& zone) {
+                                                      const Zone& zone) {
   if (!std::isfinite(weeklyPercent) || !(weeklyPercent > 0) || !(resetsAt > now)) return std::nullopt;
   if (closedDays(resetsAt, now, zone) < kMinimumClosedDays) return std::nullopt;
 
@@ -60,29 +66,34 @@ std::optional<UsageProjection> UsageProjection::build(const QList<UsageDayPoint>
   const QDateTime firstDay = dayStart(firstDate, zone);
   const QDateTime today = dayStart(todayDate, zone);
 
+  // The points come earliest first, so the cycle's are at the end: walking back stops at the
+  // first point before the cycle instead of comparing every day of a long history.
   QList<UsageDayPoint> cycleDays;
   qint64 cycleTokens = 0;
-  for (const UsageDayPoint& point : daily) {
-    if (point.day < firstDay || point.day > today) continue;
-    cycleDays.append(point);
-    cycleTokens += point.tokens;
+  for (qsizetype i = daily.size() - 1; i >= 0 && daily[i].day >= firstDay; --i) {
+    if (daily[i].day > today) continue;
+    cycleDays.prepend(daily[i]);
+    cycleTokens += daily[i].tokens;
   }
   if (cycleDays.isEmpty() || cycleTokens <= 0) return std::nullopt;
   const double scale = weeklyPercent / static_cast<double>(cycleTokens);
 
   UsageProjection projection;
   qint64 running = 0;
-  for (QDateTime day = firstDay; day.isValid() && day <= today; day = nextDayStart(day, zone)) {
-    const QDate date = localDate(day, zone);
+  QDateTime day = firstDay;
+  while (day.isValid() && day <= today) {
+    const QDateTime next = nextDayStart(day, zone);
+    // The day's point: the first cycle day whose start lies within this calendar day.
     const UsageDayPoint* match = nullptr;
     for (const UsageDayPoint& point : cycleDays)
-      if (localDate(point.day, zone) == date) {
+      if (point.day >= day && (!next.isValid() || point.day < next)) {
         match = &point;
         break;
       }
     running += match ? match->tokens : 0;
-    projection.points.append({day, static_cast<double>(running) * scale, false, match ? match->cost : 0.0,
-                              date == todayDate});
+    projection.points.append(
+        {day, static_cast<double>(running) * scale, false, match ? match->cost : 0.0, day == today});
+    day = next;
   }
   if (projection.points.isEmpty()) return std::nullopt;
 

@@ -1,8 +1,8 @@
 // The weekly projection of the vendor plan's quota: the running cycle's cumulative daily token
 // curve scaled to end at the reported weekly percent, extended to the reset at the recent daily
 // rate, with the moment it first reaches 100 %. Days are cut and stepped in the calendar of
-// `zone` (the system's in every caller), never in seconds, so days without a midnight or with 23
-// or 25 hours keep one point per date.
+// `zone` (local time when none, as in every caller), never in seconds, so days without a midnight
+// or with 23 or 25 hours keep one point per date.
 #pragma once
 
 #include <QDateTime>
@@ -40,9 +40,9 @@ struct UsageProjection {
 
   static std::optional<UsageProjection> build(const QList<UsageDayPoint>& daily, double weeklyPercent,
                                               const QDateTime& resetsAt, const QDateTime& now,
-                                              const QTimeZone& zone = QTimeZone::systemTimeZone());
+                                              const std::optional<QTimeZone>& zone = std::nullopt);
   // Whole days of the running weekly cycle that have ended before `now`; the cycle's first day
   // is partial and does not count.
   static int closedDays(const QDateTime& resetsAt, const QDateTime& now,
-                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+                        const std::optional<QTimeZone>& zone = std::nullopt);
 };
