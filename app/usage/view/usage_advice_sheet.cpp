@@ -73,6 +73,8 @@ UsageAdviceSheet::UsageAdviceSheet(int width, QWidget* parent) : QWidget(parent)
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The card's fill shows through the scroll view.
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
   auto* holder = new QWidget(scroll_);
   holder->setAutoFillBackground(false);
