@@ -210,7 +210,10 @@ QString build(const UsageAggregates& a, UsageRange range, const UsageQuotaSnapsh
     root.insert(QStringLiteral("periodo_inicio"), first.toString(Qt::ISODate));
     root.insert(QStringLiteral("periodo_fim"), last.toString(Qt::ISODate));
   }
-  return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+  // The writer ends with a line feed; the prompt adds its own before the closing fence.
+  QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+  if (text.endsWith('\n')) text.chop(1);
+  return QString::fromUtf8(text);
 }
 
 }  // namespace UsageAdvisorDataset
