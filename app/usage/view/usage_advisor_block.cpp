@@ -1,6 +1,5 @@
 #include "usage/view/usage_advisor_block.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,6 +11,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "usage/usage_advisor.h"
+#include "usage/view/usage_overlay_view.h"
 
 namespace {
 
@@ -49,13 +49,7 @@ UsageAdvisorBlock::UsageAdvisorBlock(UsageAdvisor& advisor, QWidget* parent) : Q
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(18);
-  auto* divider = new QFrame(this);
-  divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette palette = divider->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  divider->setPalette(palette);
-  stack->addWidget(divider);
+  stack->addWidget(UsageOverlayView::divider(this));
 
   auto* row = new QWidget(this);
   row->setMinimumHeight(kRowHeight);

@@ -179,14 +179,9 @@ QWidget* UsageOverlayView::buildContent() {
   volume->setFixedWidth(300);
   volumeRow->addWidget(volume);
   volumeRow->addWidget(blockSlot(content, QStringLiteral("projectionBlock")), 1);
-  auto* divider = new QFrame(content);
-  divider->setObjectName(QStringLiteral("divider"));
-  divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette palette = divider->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  divider->setPalette(palette);
-  stack->addWidget(divider);
+  QWidget* line = divider(content);
+  line->setObjectName(QStringLiteral("divider"));
+  stack->addWidget(line);
   auto* lower = new QWidget(content);
   lower->setObjectName(QStringLiteral("projectsModelsRow"));
   lower->setMinimumHeight(320);
@@ -206,6 +201,16 @@ QWidget* UsageOverlayView::buildContent() {
   advisorSlot->layout()->addWidget(advisorBlock_);
   stack->addWidget(advisorSlot);
   return content;
+}
+
+QWidget* UsageOverlayView::divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  line->setPalette(palette);
+  return line;
 }
 
 QString UsageOverlayView::subtitle(qsizetype days, const QLocale& locale) {

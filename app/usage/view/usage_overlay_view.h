@@ -45,6 +45,8 @@ class UsageOverlayView : public QWidget {
   static QString subtitle(qsizetype days, const QLocale& locale = QLocale());
   // A block's heading: 10 pt semibold, spaced capitals, secondary text.
   static QLabel* sectionLabel(const QString& key, QWidget* parent);
+  // The hairline between blocks.
+  static QWidget* divider(QWidget* parent);
   std::optional<UsageProjectionGap> projectionGap() const;
 
   QLabel* subtitleLabel() const { return subtitle_; }
