@@ -23,6 +23,7 @@
 #include "screen/view/pointer_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "shell/digit_release_rule.h"
+#include "gateways/messages_client.h"
 #include "usage/usage_store.h"
 #include "usage/view/usage_overlay_controller.h"
 #include "voice/command_router.h"
@@ -142,6 +143,13 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   responseOverlay_ = std::make_unique<ResponseOverlayController>();
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
   usageOverlay_ = std::make_unique<UsageOverlayController>();
+  // The dashboard's advisor asks the Messages API with the default usage instructions.
+  usageOverlay_->advisorRequest = [](const QString& dataset, QObject* context, UsageAdvisor::Done done) {
+    MessagesClient::advise(dataset, std::nullopt, UsageAdvisor::kLabel, context,
+                           [done = std::move(done)](const MessagesClient::Outcome& outcome) {
+                             done(outcome.isSuccess(), outcome.text());
+                           });
+  };
   // permissionsCenter, permissionsWindow, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
   // The cockpit's keys read characters at the layout's first level, through the one X layer.

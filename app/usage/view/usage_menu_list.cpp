@@ -1,9 +1,12 @@
 #include "usage/view/usage_menu_list.h"
 
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/appearance.h"
 #include "kit/display_fonts.h"
@@ -28,8 +31,11 @@ UsageMenuList::UsageMenuList(UsageStore& usage, UsageMenuListStyle style, QWidge
                       &UsageStore::quotaSessionWindowsChanged, &UsageStore::inFlightChanged})
     connect(&usage, signal, this, changed);
   connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { rebuild(); });
+  springTimer_.setInterval(16);
+  connect(&springTimer_, &QTimer::timeout, this, &UsageMenuList::stepSpring);
   readings_ = UsageReadings::of(usage);
   rebuild();
+  settleAnimations();
 }
 
 void UsageMenuList::apply(const UsageReadings& readings) {
@@ -79,8 +85,23 @@ void UsageMenuList::rebuild() {
   if (readings_.showsBurn()) {
     strip_ = new UsageBurnStrip(*readings_.sessionBurn, readings_.claude.sessionResetsAt, UsageCardChrome::menu(),
                                 false, QDateTime::currentDateTimeUtc(), this);
+    strip_->setGraphicsEffect(new QGraphicsOpacityEffect(strip_));
     add(strip_);
   }
+  // A burn that comes unfolds the strip with the spring; a changed one keeps it in place (its
+  // figures change), and one that goes takes it away.
+  const std::optional<UsageBurn> burn = readings_.showsBurn() ? readings_.sessionBurn : std::nullopt;
+  if (burn != shownBurn_) {
+    if (burn && !shownBurn_) stripIn_.snap(0);
+    shownBurn_ = burn;
+    stripIn_.setTarget(burn ? 1 : 0);
+    if (!burn) stripIn_.snap(0);
+    if (!stripIn_.settled() && !springTimer_.isActive()) {
+      springClock_.start();
+      springTimer_.start();
+    }
+  }
+  placeStrip();
   const bool anyEnabled = readings_.claudeEnabled || readings_.cursorEnabled;
   if (!anyEnabled) {
     hint_ = PlainLabel::create(this, DisplayFonts::system(DisplayFonts::TextStyle::caption));
@@ -102,4 +123,24 @@ void UsageMenuList::rebuild() {
     layout->addWidget(refresh_);
     add(row);
   }
+}
+
+void UsageMenuList::stepSpring() {
+  const double seconds = static_cast<double>(springClock_.restart()) / 1000;
+  const bool moving = stripIn_.step(std::min(seconds, 0.05));
+  placeStrip();
+  if (!moving) settleAnimations();
+}
+
+void UsageMenuList::settleAnimations() {
+  springTimer_.stop();
+  stripIn_.snap(stripIn_.target());
+  placeStrip();
+}
+
+void UsageMenuList::placeStrip() {
+  if (!strip_) return;
+  const double shown = std::clamp(stripIn_.value(), 0.0, 1.0);
+  strip_->setMaximumHeight(static_cast<int>(std::lround(strip_->sizeHint().height() * shown)));
+  if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(strip_->graphicsEffect())) fade->setOpacity(shown);
 }

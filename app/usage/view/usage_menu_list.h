@@ -5,9 +5,13 @@
 // reads the store on each change and writes nothing to it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include "kit/widgets/spring_value.h"
 
 #include "usage/view/usage_readings.h"
 
@@ -32,10 +36,16 @@ class UsageMenuList : public QWidget {
   UsageBurnStrip* burnStrip() const { return strip_; }
   QLabel* hint() const { return hint_; }
   UsageRefreshButton* refreshButton() const { return refresh_; }
+  // How far the burn strip is in: 0 folded above its place, 1 in place.
+  double stripShown() const { return stripIn_.value(); }
+  // Ends the burn strip's spring at once.
+  void settleAnimations();
 
  private:
   void rebuild();
   UsageQuotaCard* vendorCard();
+  void stepSpring();
+  void placeStrip();
 
   QPointer<UsageStore> usage_;
   UsageMenuListStyle style_;
@@ -46,4 +56,9 @@ class UsageMenuList : public QWidget {
   UsageBurnStrip* strip_ = nullptr;
   QLabel* hint_ = nullptr;
   UsageRefreshButton* refresh_ = nullptr;
+  // A burn that comes unfolds the strip with a fade; the rows under it move with it.
+  SpringValue stripIn_{0.3, 0.85, 0};
+  std::optional<UsageBurn> shownBurn_;
+  QTimer springTimer_;
+  QElapsedTimer springClock_;
 };

@@ -61,7 +61,7 @@ void UsageOverlayController::makePanel(UsageStore& usage) {
   FloatingPanel::configure(panel_);
   panel_->setAttribute(Qt::WA_TranslucentBackground);
   panel_->setGeometry(0, 0, width, 400);
-  view_ = new UsageOverlayView(usage, width, panel_);
+  view_ = new UsageOverlayView(usage, width, advisorRequest, panel_);
   QPointer<UsageOverlayController> self(this);
   view_->onClose = [self] {
     if (self) self->close();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "usage/usage_advisor.h"
+
 class QPropertyAnimation;
 class QScreen;
 class QWidget;
@@ -32,6 +34,8 @@ class UsageOverlayController : public QObject {
   void show(UsageStore& usage);
 
   std::function<void()> onClose;
+  // How the dashboard's advisor asks the model; set before the first show.
+  UsageAdvisor::Request advisorRequest;
 
   // 0.72 of the screen's work-area width, at most 940, rounded half away from zero; 864 without one.
   static int panelWidth(QScreen* screen);

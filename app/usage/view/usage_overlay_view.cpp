@@ -15,8 +15,11 @@
 #include "kit/widgets/glass_surface.h"
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
+#include "markdown/view/markdown_text.h"
 #include "usage/usage_format.h"
 #include "usage/usage_store.h"
+#include "usage/view/usage_advice_sheet.h"
+#include "usage/view/usage_advisor_block.h"
 
 namespace {
 
@@ -45,8 +48,9 @@ QHBoxLayout* topRow(QVBoxLayout* into) {
 
 }  // namespace
 
-UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent)
-    : QWidget(parent), usage_(usage), history_(*usage.history()) {
+UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::Request advisorRequest,
+                                   QWidget* parent)
+    : QWidget(parent), usage_(usage), history_(*usage.history()), advisor_(std::move(advisorRequest)) {
   setFixedWidth(width);
   auto* body = new QVBoxLayout(this);
   body->setContentsMargins(22, 22, 22, 22);
@@ -95,9 +99,13 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, QWidget* parent
   connect(&history_, &UsageHistoryStore::aggregatesChanged, this, &UsageOverlayView::refresh);
   connect(&usage_, &UsageStore::claudeEnabledChanged, this, &UsageOverlayView::refresh);
   // Finished advice opens its sheet by itself.
+  adviceSheet_ = new UsageAdviceSheet(width, this);
+  adviceSheet_->onClose = [this] { setShowAdvice(false); };
   connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
-    if (advisor_.state() == UsageAdvisor::State::ready) showAdvice = true;
+    if (advisor_.state().kind == UsageAdvisor::State::Kind::ready) showAdvice_ = true;
+    refreshAdviceSheet();
   });
+  refreshAdviceSheet();
   refreshRange();
   refresh();
 }
@@ -171,14 +179,9 @@ QWidget* UsageOverlayView::buildContent() {
   volume->setFixedWidth(300);
   volumeRow->addWidget(volume);
   volumeRow->addWidget(blockSlot(content, QStringLiteral("projectionBlock")), 1);
-  auto* divider = new QFrame(content);
-  divider->setObjectName(QStringLiteral("divider"));
-  divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette palette = divider->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  divider->setPalette(palette);
-  stack->addWidget(divider);
+  QWidget* line = divider(content);
+  line->setObjectName(QStringLiteral("divider"));
+  stack->addWidget(line);
   auto* lower = new QWidget(content);
   lower->setObjectName(QStringLiteral("projectsModelsRow"));
   lower->setMinimumHeight(320);
@@ -191,8 +194,23 @@ QWidget* UsageOverlayView::buildContent() {
   models->setFixedWidth(290);
   lowerRow->addWidget(models);
   stack->addWidget(lower);
-  stack->addWidget(blockSlot(content, QStringLiteral("advisorBlock")));
+  QWidget* advisorSlot = blockSlot(content, QStringLiteral("advisorBlock"));
+  advisorBlock_ = new UsageAdvisorBlock(advisor_, advisorSlot);
+  advisorBlock_->onRun = [this] { runAdvisor(); };
+  advisorBlock_->onShow = [this] { setShowAdvice(true); };
+  advisorSlot->layout()->addWidget(advisorBlock_);
+  stack->addWidget(advisorSlot);
   return content;
+}
+
+QWidget* UsageOverlayView::divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::hairline());
+  line->setPalette(palette);
+  return line;
 }
 
 QString UsageOverlayView::subtitle(qsizetype days, const QLocale& locale) {
@@ -207,6 +225,52 @@ QLabel* UsageOverlayView::sectionLabel(const QString& key, QWidget* parent) {
   label->setText(localized(key));
   PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
   return label;
+}
+
+std::optional<UsageProjection> UsageOverlayView::projection() const {
+  const ProviderUsage& claude = usage_.claude();
+  if (!claude.weeklyPercent || !claude.weeklyResetsAt) return std::nullopt;
+  return UsageProjection::build(history_.aggregates().daily, *claude.weeklyPercent, *claude.weeklyResetsAt,
+                                QDateTime::currentDateTimeUtc());
+}
+
+UsageQuotaSnapshot UsageOverlayView::quotaSnapshot() const {
+  const ProviderUsage& claude = usage_.claude();
+  UsageQuotaSnapshot snapshot;
+  snapshot.sessionPercent = claude.sessionPercent;
+  snapshot.sessionResetsAt = claude.sessionResetsAt;
+  snapshot.weeklyPercent = claude.weeklyPercent;
+  snapshot.weeklyResetsAt = claude.weeklyResetsAt;
+  if (const std::optional<UsageProjection> weekly = projection()) snapshot.projectedWeeklyPercent = weekly->percentAtReset;
+  if (usage_.sessionBurn()) snapshot.sessionRunsOutInMinutes = usage_.sessionBurn()->minutes;
+  snapshot.history = usage_.quotaStats();
+  return snapshot;
+}
+
+void UsageOverlayView::runAdvisor(bool force) {
+  advisor_.advise(history_.aggregates(), history_.range(), quotaSnapshot(), force);
+}
+
+void UsageOverlayView::setShowAdvice(bool show) {
+  if (showAdvice_ == show) return;
+  showAdvice_ = show;
+  refreshAdviceSheet();
+}
+
+void UsageOverlayView::refreshAdviceSheet() {
+  const UsageAdvisor::State& state = advisor_.state();
+  const bool shown = showAdvice_ && state.kind == UsageAdvisor::State::Kind::ready;
+  if (shown) {
+    if (adviceSheet_->advice()->text() != state.text) adviceSheet_->setAdvice(state.text);
+    adviceSheet_->cover();
+    adviceSheet_->raise();
+  }
+  adviceSheet_->setVisible(shown);
+}
+
+void UsageOverlayView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (adviceSheet_->isVisible()) adviceSheet_->cover();
 }
 
 std::optional<UsageProjectionGap> UsageOverlayView::projectionGap() const {

@@ -11,30 +11,42 @@
 
 #include "usage/usage_advisor.h"
 #include "usage/usage_history_store.h"
+#include "usage/usage_projection.h"
+#include "usage/usage_quota_snapshot.h"
 #include "usage/view/usage_projection_gap.h"
 
 class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
+class UsageAdviceSheet;
+class UsageAdvisorBlock;
 class UsageStore;
 
 class UsageOverlayView : public QWidget {
   Q_OBJECT
  public:
-  UsageOverlayView(UsageStore& usage, int width, QWidget* parent = nullptr);
+  UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::Request advisorRequest = {},
+                   QWidget* parent = nullptr);
 
   std::function<void()> onClose;
   std::function<void()> onContentResized;
-  // The advice sheet is to show (set when the advice is ready); nothing shows it yet.
-  bool showAdvice = false;
   // The dashboard's own advisor: its advice outlives closing the panel.
   UsageAdvisor& advisor() { return advisor_; }
+  // The advice sheet shows while this is set and the advice is ready; entering ready sets it.
+  bool showAdvice() const { return showAdvice_; }
+  void setShowAdvice(bool show);
+  // Asks the advisor about the range's aggregates with a fresh quota snapshot.
+  void runAdvisor(bool force = false);
+  UsageQuotaSnapshot quotaSnapshot() const;
+  std::optional<UsageProjection> projection() const;
 
   // The "Days Count" text for `days` days of the chosen range.
   static QString subtitle(qsizetype days, const QLocale& locale = QLocale());
   // A block's heading: 10 pt semibold, spaced capitals, secondary text.
   static QLabel* sectionLabel(const QString& key, QWidget* parent);
+  // The hairline between blocks.
+  static QWidget* divider(QWidget* parent);
   std::optional<UsageProjectionGap> projectionGap() const;
 
   QLabel* subtitleLabel() const { return subtitle_; }
@@ -43,9 +55,12 @@ class UsageOverlayView : public QWidget {
   QWidget* content() const { return content_; }
   QPushButton* rangeButton(UsageRange range) const;
   QWidget* closeButton() const { return close_; }
+  UsageAdvisorBlock* advisorBlock() const { return advisorBlock_; }
+  UsageAdviceSheet* adviceSheet() const { return adviceSheet_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* buildHeader();
@@ -53,6 +68,7 @@ class UsageOverlayView : public QWidget {
   QWidget* buildContent();
   void refresh();
   void refreshRange();
+  void refreshAdviceSheet();
 
   UsageStore& usage_;
   UsageHistoryStore& history_;
@@ -65,4 +81,7 @@ class UsageOverlayView : public QWidget {
   QLabel* message_ = nullptr;
   QWidget* content_ = nullptr;
   QWidget* windowStripBlock_ = nullptr;
+  UsageAdvisorBlock* advisorBlock_ = nullptr;
+  UsageAdviceSheet* adviceSheet_ = nullptr;
+  bool showAdvice_ = false;
 };

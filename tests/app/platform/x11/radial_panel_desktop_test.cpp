@@ -95,6 +95,36 @@ TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn)
       << "the click reached the window under the panel";
 }
 
+// Without a compositor the window is what it draws: the disc and, centred 6 under the 470 ring,
+// the footer's own 464 × 154 (from 488, 691 to 951, 844). Nothing of the frame beside or under
+// it covers the window below.
+TEST_F(RadialPanelDesktopTest, TheUsageFootersShapeIsItsOwnRectangleCentredUnderTheRing) {
+  windowBelow();
+  QTest::qWait(500);
+  const QImage before = desktop.screenshot();
+  const QRect panel = open({"--usage", "0.5", "0.5"});
+  ASSERT_EQ(panel, QRect(485, 215, 470, 630));
+  const QImage after = desktop.screenshot();
+  const QRect footer(488, 691, 464, 154);
+  const QPoint ring(720, 450);
+  QRect drawn;
+  int outside = 0;
+  for (int y = panel.top() + 236; y <= panel.bottom(); ++y)
+    for (int x = panel.left(); x <= panel.right(); ++x) {
+      if (before.pixel(x, y) == after.pixel(x, y)) continue;
+      const double dx = x + 0.5 - ring.x(), dy = y + 0.5 - ring.y();
+      if (footer.contains(x, y))
+        drawn |= QRect(x, y, 1, 1);
+      else if (std::sqrt(dx * dx + dy * dy) >= 236.5)
+        ++outside;
+    }
+  EXPECT_EQ(outside, 0) << "pixels of the frame outside the disc and the footer";
+  // The footer's cards span its 440-point content width, 12 in from each side.
+  EXPECT_LE(drawn.left(), footer.left() + 12);
+  EXPECT_GE(drawn.right(), footer.right() - 12);
+  EXPECT_EQ(drawn.top(), footer.top());
+}
+
 TEST_F(RadialPanelDesktopTest, UnderACompositorThePanelIsUnshapedAndBlendsOverTheWindowBelow) {
   if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty()) GTEST_SKIP() << "xcompmgr is not installed";
   QProcess* below = windowBelow();

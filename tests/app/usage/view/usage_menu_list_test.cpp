@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "kit/localization_manager.h"
+#include "support/test_env.h"
 #include "usage/usage_store.h"
 #include "usage_view_fixture.h"
 #include "usage/view/usage_burn_strip.h"
@@ -144,3 +145,27 @@ TEST_F(UsageMenuListTest, RefreshButtonPollsAndIgnoresClicksWhilePolling) {
 }
 
 }  // namespace
+
+// A burn that comes unfolds the strip with the spring and pushes the rows under it down with it;
+// a changed burn keeps it in place, and one that goes folds the list back at once.
+TEST_F(UsageMenuListTest, ABurnUnfoldsWithTheSpring) {
+  UsageMenuList list(*usage, UsageMenuListStyle::navigator);
+  list.apply(listReadings(true, false));
+  list.show();
+  ASSERT_EQ(list.burnStrip(), nullptr);
+  list.apply(listReadings(true, false, 12));
+  ASSERT_NE(list.burnStrip(), nullptr);
+  EXPECT_LT(list.stripShown(), 0.1);
+  EXPECT_LT(list.burnStrip()->maximumHeight(), list.burnStrip()->sizeHint().height() / 4);
+  QWidget* refreshRow = list.refreshButton()->parentWidget();
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.stripShown() == 1.0; }));
+  EXPECT_EQ(list.burnStrip()->maximumHeight(), list.burnStrip()->sizeHint().height());
+  list.adjustSize();
+  EXPECT_GE(refreshRow->y(), list.burnStrip()->geometry().bottom());
+
+  list.apply(listReadings(true, false, 11));
+  EXPECT_EQ(list.stripShown(), 1.0);
+  list.apply(listReadings(true, false));
+  EXPECT_EQ(list.burnStrip(), nullptr);
+  EXPECT_EQ(list.stripShown(), 0.0);
+}

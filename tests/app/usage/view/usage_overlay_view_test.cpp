@@ -91,8 +91,10 @@ TEST(UsageProjectionGaps, RulesInOrder) {
       {30, now.addDays(-1), UsageProjectionGap::waitingQuota},
       {30, now, UsageProjectionGap::waitingQuota},
       {std::numeric_limits<double>::quiet_NaN(), now.addDays(2), UsageProjectionGap::waitingQuota},
-      // No projection builder yet: no closed days counted, so a running cycle is thin.
-      {30, now.addDays(2), UsageProjectionGap::thinCycle},
+      // The cycle began two days ago: one closed day.
+      {30, now.addDays(5), UsageProjectionGap::thinCycle},
+      // Four closed days, but no usage in them.
+      {30, now.addDays(2), UsageProjectionGap::noCycleData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent ? *c.percent : -1);
@@ -101,6 +103,11 @@ TEST(UsageProjectionGaps, RulesInOrder) {
     claude.weeklyResetsAt = c.resetsAt;
     EXPECT_EQ(UsageProjectionGaps::of(claude, {}, now), c.gap);
   }
+  ProviderUsage claude;
+  claude.weeklyPercent = 30;
+  claude.weeklyResetsAt = now.addDays(2);
+  const QList<UsageDayPoint> daily{{now.addDays(-2).toLocalTime().date().startOfDay(), 1000, 1.5}};
+  EXPECT_EQ(UsageProjectionGaps::of(claude, daily, now), std::nullopt);
   EXPECT_EQ(UsageProjectionGaps::message(UsageProjectionGap::thinCycle), localizedFormat("Projection Thin Cycle", {"2"}));
 }
 
