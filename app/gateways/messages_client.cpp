@@ -1,6 +1,7 @@
 #include "gateways/messages_client.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include "gateways/claude_credentials.h"
+#include "gateways/claude_model.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/network/network_access.h"
@@ -278,6 +280,43 @@ void probe(const QString& model, QObject* context, Completion done, std::chrono:
                            {QLatin1String("max_tokens"), kProbeMaxTokens},
                            {QLatin1String("messages"), QJsonArray{userEntry(QJsonArray{textBlock(QStringLiteral("ping"))})}}};
     post(body, timeout, model, deliver);
+  });
+}
+
+QString advisorModel() {
+  const QString stored = QSettings().value(advisorModelKey).toString();
+  return ClaudeModels::id(ClaudeModels::fromRawValue(stored).value_or(ClaudeModel::haiku45));
+}
+
+QString advicePrompt(const QString& dataset, const QString& instructions) {
+  return instructions + QStringLiteral("\n\nMeus dados de uso:\n\n```json\n") + dataset + QStringLiteral("\n```");
+}
+
+void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
+            Completion done) {
+  Delivery deliver(context, std::move(done));
+  onMainThread([=] {
+    const QString model = advisorModel();
+    const QString prompt = advicePrompt(dataset, instructions);
+    QElapsedTimer clock;
+    clock.start();
+    // The outcome is logged and delivered whether or not the caller's context still exists, so
+    // the send itself runs without one.
+    send(model, prompt, std::nullopt, std::nullopt, {}, nullptr, [=](const Outcome& outcome) {
+      DebugLog::Fields fields{{QStringLiteral("ms"), QString::number(clock.elapsed())},
+                              {QStringLiteral("model"), model},
+                              {QStringLiteral("prompt_chars"), QString::number(prompt.size())},
+                              {QStringLiteral("via"), QStringLiteral("MessagesClient.send")}};
+      if (outcome.isSuccess()) {
+        fields.append({QStringLiteral("result"), QStringLiteral("ok")});
+        fields.append({QStringLiteral("reply_chars"), QString::number(outcome.text().size())});
+      } else {
+        fields.append({QStringLiteral("result"), QStringLiteral("fail")});
+        fields.append({QStringLiteral("error"), outcome.text()});
+      }
+      DebugLog::event(label + QStringLiteral(" advisor response"), fields);
+      deliver(outcome);
+    });
   });
 }
 

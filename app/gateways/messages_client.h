@@ -38,6 +38,8 @@ inline const QString baseURLKey = QStringLiteral("messagesApi.baseURL");
 inline const QString defaultBaseURL = QStringLiteral("https://api.anthropic.com");
 inline constexpr std::chrono::milliseconds sendTimeout{60000};
 inline constexpr std::chrono::milliseconds probeTimeout{20000};
+// The model the advisors ask: a model id; unset or unknown means claude-haiku-4-5.
+inline const QString advisorModelKey = QStringLiteral("usageAdvisorApiModel");
 
 // The setting "messagesApi.baseURL" (default defaultBaseURL), trimmed, trailing "/" dropped.
 QString baseURL();
@@ -55,5 +57,18 @@ void send(const QString& model, const QString& prompt, const std::optional<QStri
 // A minimal request ("ping", 16 tokens) that shows whether the model answers for this user.
 void probe(const QString& model, QObject* context, Completion done,
            std::chrono::milliseconds timeout = probeTimeout);
+
+// The model the advisors ask: the id stored under advisorModelKey when it names a known model,
+// else "claude-haiku-4-5".
+QString advisorModel();
+
+// One advisor request: `instructions`, then the dataset in a fenced JSON block, sent to the
+// advisor model through `send` (no image, no screen text, no history). Records the debug event
+// "<label> advisor response" with the elapsed time and the result, and hands the outcome of `send`
+// to `done` unchanged, on the thread of `context` (not at all once `context` is gone).
+void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
+            Completion done);
+// The prompt `advise` sends.
+QString advicePrompt(const QString& dataset, const QString& instructions);
 
 }  // namespace MessagesClient

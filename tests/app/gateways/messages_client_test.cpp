@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include "support/loopback_http_server.h"
@@ -296,6 +297,88 @@ TEST_F(MessagesClientTest, AnOutcomeIsNotDeliveredToAContextThatIsGone) {
                        [&](const Outcome& o) { after = o; });
   EXPECT_EQ(wait(after), Outcome::success("late"));
   EXPECT_FALSE(called);
+}
+
+}  // namespace
+
+namespace {
+
+class MessagesClientAdviseTest : public MessagesClientTest {
+ protected:
+  void SetUp() override {
+    MessagesClientTest::SetUp();
+    QSettings().remove(MessagesClient::advisorModelKey);
+  }
+
+  Outcome advise(const QString& dataset, const QString& instructions, const QString& label) {
+    std::optional<Outcome> outcome;
+    MessagesClient::advise(dataset, instructions, label, nullptr, [&](const Outcome& o) { outcome = o; });
+    const auto result = wait(outcome);
+    EXPECT_TRUE(result) << "no outcome";
+    return result.value_or(Outcome::failure("<none>"));
+  }
+
+  static QString logText() {
+    QFile log(DebugLog::logFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+};
+
+TEST_F(MessagesClientAdviseTest, SendsInstructionsThenTheFencedDatasetToTheAdvisorModel) {
+  response = reply(200, textReply({"advice"}));
+  const QString dataset = QString::fromUtf8("{\n    \"a\": \"ç😀\"\n}");
+  const QString instructions = QStringLiteral("Review these.\n");
+  struct Case {
+    QVariant stored;
+    QString model;
+  };
+  const std::vector<Case> cases = {
+      {QVariant(), "claude-haiku-4-5"},
+      {QString("x"), "claude-haiku-4-5"},
+      {QString("Claude-Opus-4-8"), "claude-haiku-4-5"},
+      {QString("claude-opus-4-8"), "claude-opus-4-8"},
+  };
+  for (const Case& c : cases) {
+    if (c.stored.isValid()) QSettings().setValue(MessagesClient::advisorModelKey, c.stored);
+    else QSettings().remove(MessagesClient::advisorModelKey);
+    EXPECT_EQ(advise(dataset, instructions, "usage"), Outcome::success("advice"));
+    const QJsonObject body = lastBody();
+    EXPECT_EQ(body.value("model").toString(), c.model) << c.stored.toString().toStdString();
+    EXPECT_EQ(body.value("max_tokens").toInt(), 4096);
+    EXPECT_EQ(body.value("system").toString(), kInstructions + "English.");
+    EXPECT_EQ(body.value("messages").toArray().size(), 1);
+    const QString expected = QString::fromUtf8("Review these.\n\n\nMeus dados de uso:\n\n```json\n{\n    \"a\": \"ç😀\"\n}\n```");
+    EXPECT_EQ(lastUserBlocks(), (QJsonArray{QJsonObject{{"type", "text"}, {"text", expected}}}));
+  }
+}
+
+TEST_F(MessagesClientAdviseTest, RecordsTheResponseEventAndPassesTheOutcomeOn) {
+  response = reply(200, textReply({"12345"}));
+  EXPECT_EQ(advise("{}", "go", "preflight-skills"), Outcome::success("12345"));
+  response = reply(500);
+  EXPECT_EQ(advise("[1]", "again", "session"), Outcome::failure("Server error"));
+
+  const QString log = logText();
+  const QString prompt1 = MessagesClient::advicePrompt("{}", "go");
+  const QRegularExpression ok(QStringLiteral(
+      R"re(preflight-skills advisor response ms="\d+" model="claude-haiku-4-5" prompt_chars="(\d+)" )re"
+      R"re(via="MessagesClient.send" result="ok" reply_chars="5")re"));
+  const QRegularExpressionMatch okMatch = ok.match(log);
+  ASSERT_TRUE(okMatch.hasMatch()) << log.toStdString();
+  EXPECT_EQ(okMatch.captured(1).toInt(), prompt1.size());
+  const QRegularExpression fail(QStringLiteral(
+      R"re(session advisor response ms="\d+" model="claude-haiku-4-5" prompt_chars="\d+" )re"
+      R"re(via="MessagesClient.send" result="fail" error="Server error")re"));
+  EXPECT_TRUE(fail.match(log).hasMatch()) << log.toStdString();
+  EXPECT_FALSE(log.contains(kToken));
+}
+
+TEST_F(MessagesClientAdviseTest, WithoutConsentNothingIsSentAndTheFailureIsLogged) {
+  KeychainConsent::store(KeychainConsent::Decision::denied);
+  const Outcome outcome = advise("{}", "go", "usage");
+  EXPECT_FALSE(outcome.isSuccess());
+  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_TRUE(logText().contains(QStringLiteral("usage advisor response")));
 }
 
 }  // namespace
