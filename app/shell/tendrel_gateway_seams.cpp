@@ -1,0 +1,25 @@
+#include "shell/tendrel_gateway_seams.h"
+
+#include "gateways/claude_credentials.h"
+#include "gateways/messages_client.h"
+#include "tendrel/tendrel_gateway_access.h"
+
+namespace TendrelGatewaySeams {
+
+void install() {
+  TendrelGatewayAccess::Sources sources;
+  sources.messagesBaseURL = &MessagesClient::baseURL;
+  sources.agentToken = []() -> std::optional<QString> {
+    const ClaudeCredentials::TokenResult token = ClaudeCredentials::readToken();
+    return token.hasToken() ? std::optional<QString>(token.value()) : std::nullopt;
+  };
+  sources.advise = [](const QString& dataset, const QString& instructions, const QString& label, QObject* context,
+                      TendrelGatewayAccess::AdviceDone done) {
+    MessagesClient::advise(dataset, instructions, label, context, [done](const MessagesClient::Outcome& outcome) {
+      done({outcome.isSuccess(), outcome.text()});
+    });
+  };
+  TendrelGatewayAccess::install(std::move(sources));
+}
+
+}  // namespace TendrelGatewaySeams
