@@ -2,6 +2,7 @@
 
 #include "gateways/claude_credentials.h"
 #include "gateways/messages_client.h"
+#include "gateways/open_router_vault.h"
 #include "tendrel/tendrel_gateway_access.h"
 
 namespace TendrelGatewaySeams {
@@ -9,6 +10,7 @@ namespace TendrelGatewaySeams {
 void install() {
   TendrelGatewayAccess::Sources sources;
   sources.messagesBaseURL = &MessagesClient::baseURL;
+  sources.openRouterBaseURL = &OpenRouterVault::apiBaseURL;
   sources.agentToken = []() -> std::optional<QString> {
     const ClaudeCredentials::TokenResult token = ClaudeCredentials::readToken();
     return token.hasToken() ? std::optional<QString>(token.value()) : std::nullopt;

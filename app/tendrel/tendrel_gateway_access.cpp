@@ -18,6 +18,10 @@ QString messagesBaseURL() {
   return installed().messagesBaseURL ? installed().messagesBaseURL() : QStringLiteral("https://api.anthropic.com");
 }
 
+QString openRouterBaseURL() {
+  return installed().openRouterBaseURL ? installed().openRouterBaseURL() : QStringLiteral("https://openrouter.ai/api");
+}
+
 std::optional<QString> agentToken() { return installed().agentToken ? installed().agentToken() : std::nullopt; }
 
 void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,

@@ -1,5 +1,5 @@
 // What the supervisor takes from the model gateways without depending on them: the Messages API's
-// base URL, the agent's token (read after consent, at the moment of the call) and the advisor
+// base URL, the OpenRouter base URL, the agent's token (read after consent, at the moment of the call) and the advisor
 // request. The composition root installs the real ones; until then there is no token and no
 // advisor, so nothing leaves the machine.
 #pragma once
@@ -20,6 +20,7 @@ using AdviceDone = std::function<void(const Advice&)>;
 struct Sources {
   std::function<QString()> messagesBaseURL;
   std::function<std::optional<QString>()> agentToken;
+  std::function<QString()> openRouterBaseURL;
   // dataset, instructions, label, context, done (on the context's thread).
   std::function<void(const QString&, const QString&, const QString&, QObject*, AdviceDone)> advise;
 };
@@ -27,6 +28,8 @@ struct Sources {
 void install(Sources sources);
 QString messagesBaseURL();
 std::optional<QString> agentToken();
+// The OpenRouter API base URL setting, no trailing "/" (default "https://openrouter.ai/api").
+QString openRouterBaseURL();
 // Answers a failure at once when no advisor is installed.
 void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
             AdviceDone done);

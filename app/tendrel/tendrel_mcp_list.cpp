@@ -5,21 +5,12 @@
 #include <QRegularExpression>
 
 #include "kit/bounded_file.h"
+#include "kit/text_lines.h"
 
 namespace TendrelMcpSpawn {
 namespace {
 
 constexpr qint64 kNeedsAuthCacheLimit = 1024 * 1024;
-
-bool isListingBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-QString trimListingBlanks(QStringView line) {
-  qsizetype begin = 0;
-  qsizetype end = line.size();
-  while (begin < end && isListingBlank(line.at(begin))) ++begin;
-  while (end > begin && isListingBlank(line.at(end - 1))) --end;
-  return line.mid(begin, end - begin).toString();
-}
 
 }  // namespace
 
@@ -35,7 +26,7 @@ QList<McpListEntry> parseMcpList(const QString& output) {
   static const QRegularExpression newlines(QStringLiteral("\\r\\n|[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
   QList<McpListEntry> entries;
   for (const QString& raw : output.split(newlines)) {
-    const QString line = trimListingBlanks(raw);
+    const QString line = TextLines::trimSpacesAndTabs(raw);
     if (line.isEmpty() || line.startsWith(QLatin1String("Checking"))) continue;
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0) continue;
