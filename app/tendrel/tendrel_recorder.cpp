@@ -54,9 +54,14 @@ struct MonthBatch {
 
 QList<MonthBatch> batchesByMonth(const QList<const UsageTurn*>& turns) {
   QList<MonthBatch> batches;
+  qint64 monthEnd = 0;  // the current batch's month ends here (ms since 1970, UTC)
   for (const UsageTurn* turn : turns) {
-    const QString file = TendrelRecorder::fileName(turn->at);
-    if (batches.isEmpty() || batches.last().file != file) batches.append({file, {}, {}});
+    const qint64 ms = turn->at.toMSecsSinceEpoch();
+    if (batches.isEmpty() || ms >= monthEnd) {
+      const QDate day = turn->at.toUTC().date();
+      monthEnd = QDateTime(QDate(day.year(), day.month(), 1).addMonths(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+      batches.append({TendrelRecorder::fileName(turn->at), {}, {}});
+    }
     batches.last().turns.append(turn);
     // A record that cannot be encoded is skipped; its turn still counts as done.
     if (const auto line = TendrelLog::record(*turn).encode()) batches.last().lines += *line + '\n';
