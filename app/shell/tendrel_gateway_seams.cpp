@@ -4,6 +4,8 @@
 #include "gateways/messages_client.h"
 #include "gateways/open_router_vault.h"
 #include "tendrel/tendrel_gateway_access.h"
+#include "tendrel/tendrel_usage_format.h"
+#include "usage/usage_format.h"
 
 namespace TendrelGatewaySeams {
 
@@ -22,6 +24,8 @@ void install() {
     });
   };
   TendrelGatewayAccess::install(std::move(sources));
+  TendrelUsageFormat::install([](qint64 count) { return UsageFormat::tokens(count); },
+                              [](double dollars) { return UsageFormat::cost(dollars); });
 }
 
 }  // namespace TendrelGatewaySeams

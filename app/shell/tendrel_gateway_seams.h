@@ -1,5 +1,5 @@
 // Hands the supervisor the gateways' Messages API base URL, the agent's token and the advisor
-// request.
+// request, and the usage views' number forms.
 #pragma once
 
 namespace TendrelGatewaySeams {

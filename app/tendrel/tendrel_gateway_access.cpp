@@ -5,29 +5,29 @@
 namespace TendrelGatewayAccess {
 namespace {
 
-Sources& installed() {
+Sources& installedSources() {
   static Sources sources;
   return sources;
 }
 
 }  // namespace
 
-void install(Sources sources) { installed() = std::move(sources); }
+void install(Sources sources) { installedSources() = std::move(sources); }
 
 QString messagesBaseURL() {
-  return installed().messagesBaseURL ? installed().messagesBaseURL() : QStringLiteral("https://api.anthropic.com");
+  return installedSources().messagesBaseURL ? installedSources().messagesBaseURL() : QStringLiteral("https://api.anthropic.com");
 }
 
 QString openRouterBaseURL() {
-  return installed().openRouterBaseURL ? installed().openRouterBaseURL() : QStringLiteral("https://openrouter.ai/api");
+  return installedSources().openRouterBaseURL ? installedSources().openRouterBaseURL() : QStringLiteral("https://openrouter.ai/api");
 }
 
-std::optional<QString> agentToken() { return installed().agentToken ? installed().agentToken() : std::nullopt; }
+std::optional<QString> agentToken() { return installedSources().agentToken ? installedSources().agentToken() : std::nullopt; }
 
 void advise(const QString& dataset, const QString& instructions, const QString& label, QObject* context,
             AdviceDone done) {
-  if (installed().advise) {
-    installed().advise(dataset, instructions, label, context, std::move(done));
+  if (installedSources().advise) {
+    installedSources().advise(dataset, instructions, label, context, std::move(done));
     return;
   }
   QTimer::singleShot(0, context, [done] { done({false, QStringLiteral("no advisor")}); });
