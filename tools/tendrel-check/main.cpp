@@ -1,18 +1,24 @@
 // tendrel-check: the supervisor's back end over the current HOME.
 //   mcp <folder> [--disable a,b] [--force]   the folder's snapshot, server set and plan with digests
 //   approve <folder> <name>                   approves the folder server's current entry
+//   audit <folder>                            the preflight audit of the folder and its findings
+//   hazards [--model M]                       the launch hazards of this environment and model
 //   records                                   one history refresh with the real recorder
 //   run [--timeout S] -- ARGS...              the agent CLI runner with these arguments
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <QTimer>
 #include <optional>
 
 #include "bridge/agent_launch.h"
 #include "shell/tendrel_gateway_seams.h"
+#include "tendrel/preflight_audit_load.h"
+#include "tendrel/tendrel_gateway_access.h"
+#include "tendrel/tendrel_preflight.h"
 #include "tendrel/tendrel_cli_run.h"
 #include "tendrel/tendrel_mcp_environment.h"
 #include "tendrel/tendrel_mcp_spawn.h"
@@ -29,6 +35,8 @@ QTextStream& out() {
 int usage() {
   out() << "usage: tendrel-check mcp <folder> [--disable a,b] [--force]\n"
            "       tendrel-check approve <folder> <name>\n"
+           "       tendrel-check audit <folder>\n"
+           "       tendrel-check hazards [--model M]\n"
            "       tendrel-check records\n"
            "       tendrel-check run [--timeout S] -- ARGS...\n";
   out().flush();
@@ -90,6 +98,39 @@ int approve(const QStringList& args) {
   return 1;
 }
 
+int audit(const QStringList& args) {
+  if (args.size() < 3) return usage();
+  const QString folder = QDir(args.at(2)).absolutePath();
+  TendrelPreflightAudit::load(folder, AgentLaunch::claudePath(), std::nullopt, QCoreApplication::instance(),
+                              [](const PreflightAuditSnapshot& audit) {
+    for (const auto& file : audit.instructions)
+      out() << "instructions: " << file.path << "  " << file.lineCount << " lines  ~" << file.estimatedTokens << " tokens\n";
+    for (const auto& server : audit.mcpServers) out() << "mcp: " << server.name << "  " << server.detail << "\n";
+    for (const auto& plugin : audit.plugins)
+      out() << "plugin: " << plugin.id << "  " << (plugin.alwaysOnTokens ? QString::number(*plugin.alwaysOnTokens) : QStringLiteral("-")) << "\n";
+    for (const auto& skill : audit.skills)
+      out() << "skill: " << skill.path << "  " << skill.lineCount << " lines  " << skill.bodyChars << " chars\n";
+    for (const auto& finding : audit.findings)
+      out() << "finding: " << (finding.severity == PreflightFinding::Severity::warning ? "warning " : "info ") << finding.id() << "\n";
+    if (audit.cliFailed) out() << "the agent CLI was not found or a listing failed\n";
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+
+int hazards(const QStringList& args) {
+  QMap<QString, QString> env;
+  const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : process.keys()) env.insert(name, process.value(name));
+  const QString model = optionValue(args, QStringLiteral("--model"));
+  const auto found = TendrelPreflight::hazards(env, model.isEmpty() ? std::nullopt : std::optional<QString>(model),
+                                               TendrelGatewayAccess::openRouterBaseURL());
+  for (const TendrelHazard& hazard : found) out() << hazard.id() << "\n";
+  if (found.isEmpty()) out() << "no hazards\n";
+  return 0;
+}
+
 int records() {
   UsageHistoryStore store;
   store.refresh([&] {
@@ -136,6 +177,8 @@ int main(int argc, char** argv) {
   int status = 2;
   if (command == QLatin1String("mcp")) status = mcp(args);
   else if (command == QLatin1String("approve")) status = approve(args);
+  else if (command == QLatin1String("audit")) status = audit(args);
+  else if (command == QLatin1String("hazards")) status = hazards(args);
   else if (command == QLatin1String("records")) status = records();
   else if (command == QLatin1String("run")) status = run(args);
   else status = usage();
