@@ -3,6 +3,7 @@
 //   approve <folder> <name>                   approves the folder server's current entry
 //   audit <folder>                            the preflight audit of the folder and its findings
 //   hazards [--model M]                       the launch hazards of this environment and model
+//   skills <folder>                           the advisor's review of the folder's skill files
 //   records                                   one history refresh with the real recorder
 //   run [--timeout S] -- ARGS...              the agent CLI runner with these arguments
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include "bridge/agent_launch.h"
 #include "shell/tendrel_gateway_seams.h"
 #include "tendrel/preflight_audit_load.h"
+#include "tendrel/preflight_audit_scan.h"
+#include "tendrel/preflight_skills_advisor.h"
 #include "tendrel/tendrel_gateway_access.h"
 #include "tendrel/tendrel_preflight.h"
 #include "tendrel/tendrel_cli_run.h"
@@ -37,6 +40,7 @@ int usage() {
            "       tendrel-check approve <folder> <name>\n"
            "       tendrel-check audit <folder>\n"
            "       tendrel-check hazards [--model M]\n"
+           "       tendrel-check skills <folder>\n"
            "       tendrel-check records\n"
            "       tendrel-check run [--timeout S] -- ARGS...\n";
   out().flush();
@@ -131,6 +135,23 @@ int hazards(const QStringList& args) {
   return 0;
 }
 
+int skills(const QStringList& args) {
+  if (args.size() < 3) return usage();
+  const QString folder = QDir(args.at(2)).absolutePath();
+  const auto found = TendrelPreflightAudit::scanSkills(folder, QDir::homePath());
+  for (const auto& skill : found) out() << "skill: " << skill.path << "\n";
+  PreflightSkillsAdvisor advisor;
+  QObject::connect(&advisor, &PreflightSkillsAdvisor::changed, [&] {
+    if (advisor.state().kind == PreflightSkillsAdvisor::State::Kind::running) return;
+    out() << (advisor.state().kind == PreflightSkillsAdvisor::State::Kind::ready ? "review:\n" : "failed: ")
+          << advisor.state().text << "\n";
+    QCoreApplication::quit();
+  });
+  advisor.analyze(found, folder, true);
+  if (advisor.state().kind == PreflightSkillsAdvisor::State::Kind::running) QCoreApplication::exec();
+  return advisor.state().kind == PreflightSkillsAdvisor::State::Kind::ready ? 0 : 1;
+}
+
 int records() {
   UsageHistoryStore store;
   store.refresh([&] {
@@ -179,6 +200,7 @@ int main(int argc, char** argv) {
   else if (command == QLatin1String("approve")) status = approve(args);
   else if (command == QLatin1String("audit")) status = audit(args);
   else if (command == QLatin1String("hazards")) status = hazards(args);
+  else if (command == QLatin1String("skills")) status = skills(args);
   else if (command == QLatin1String("records")) status = records();
   else if (command == QLatin1String("run")) status = run(args);
   else status = usage();
