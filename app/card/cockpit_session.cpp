@@ -89,10 +89,8 @@ void CockpitSession::start() {
 
   std::optional<TendrelMcpEnvironment::Snapshot> snapshot;
   if (needsMcpSnapshot()) {
-    const auto cached = TendrelMcpEnvironment::shared().cached(cwd_);
-    if (cached && cached->loadedAt.secsTo(QDateTime::currentDateTimeUtc()) < TendrelMcpEnvironment::freshForSeconds) {
-      snapshot = cached;
-    } else {
+    snapshot = TendrelMcpEnvironment::shared().fresh(cwd_);
+    if (!snapshot) {
       waitForMcpSnapshot();
       return;
     }

@@ -1,5 +1,7 @@
 #include "kit/bounded_file.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "kit/corrupt_store.h"
@@ -29,6 +31,21 @@ std::optional<QByteArray> readRegular(int fd, qint64 maxBytes) {
   return bytes;
 }
 
+std::optional<QByteArray> readRegularPrefix(int fd, qint64 maxBytes) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  QByteArray bytes;
+  char buffer[65536];
+  while (bytes.size() < maxBytes) {
+    const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), maxBytes - bytes.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
 std::optional<QByteArray> readWith(const QString& path, qint64 maxBytes, int extraFlags, int* openErrno) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; fstat then refuses it.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
@@ -44,6 +61,14 @@ std::optional<QByteArray> readWith(const QString& path, qint64 maxBytes, int ext
 }  // namespace
 
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes) { return readWith(path, maxBytes, 0, nullptr); }
+
+std::optional<QByteArray> readPrefix(const QString& path, qint64 maxBytes) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<QByteArray> result = readRegularPrefix(fd, maxBytes);
+  ::close(fd);
+  return result;
+}
 
 StoreRead readStore(const QString& path, qint64 maxBytes) {
   int openErrno = 0;

@@ -11,6 +11,9 @@
 namespace BoundedFile {
 
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
+// The prefix form: the first `maxBytes` bytes of a regular file of any size (the whole file when
+// smaller); none for anything that is not a regular file, as read() refuses it.
+std::optional<QByteArray> readPrefix(const QString& path, qint64 maxBytes);
 
 // A store file as its owner finds it at load.
 struct StoreRead {

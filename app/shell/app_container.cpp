@@ -1,4 +1,5 @@
 #include "shell/app_container.h"
+#include "shell/tendrel_gateway_seams.h"
 #include "shell/usage_store_seams.h"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   wakeWord_ = std::make_unique<WakeWordListener>();
   commandRouter_ = std::make_unique<CommandRouter>();
+  TendrelGatewaySeams::install();
   usage_ = std::make_unique<UsageStore>(UsageStoreSeams::app());
   radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
   pointer_ = std::make_unique<PointerController>();

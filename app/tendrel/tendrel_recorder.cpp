@@ -8,9 +8,13 @@
 #include <QJsonObject>
 #include <cmath>
 
-#include "kit/bounded_file.h"
+#include <algorithm>
+
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
+#include "kit/json_lines_writer.h"
 #include "kit/paths.h"
+#include "tendrel/tendrel_log.h"
 
 namespace {
 
@@ -32,6 +36,37 @@ std::optional<TendrelRecorder::Marker> markerFromJson(const QByteArray& bytes) {
   const double seconds = bytes.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(seconds)) return std::nullopt;
   return TendrelRecorder::Marker{QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000), Qt::UTC), {}};
+}
+
+bool notRecordedYet(const UsageTurn& turn, const std::optional<TendrelRecorder::Marker>& marker) {
+  if (!turn.at.isValid()) return false;  // no month to file it under
+  if (!marker) return true;
+  if (turn.at != marker->at) return turn.at > marker->at;
+  return turn.identity && !marker->ids.contains(*turn.identity);
+}
+
+// One month file's lines and the turns they came from, in time order.
+struct MonthBatch {
+  QString file;
+  QByteArray lines;
+  QList<const UsageTurn*> turns;
+};
+
+QList<MonthBatch> batchesByMonth(const QList<const UsageTurn*>& turns) {
+  QList<MonthBatch> batches;
+  qint64 monthEnd = 0;  // the current batch's month ends here (ms since 1970, UTC)
+  for (const UsageTurn* turn : turns) {
+    const qint64 ms = turn->at.toMSecsSinceEpoch();
+    if (batches.isEmpty() || ms >= monthEnd) {
+      const QDate day = turn->at.toUTC().date();
+      monthEnd = QDateTime(QDate(day.year(), day.month(), 1).addMonths(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+      batches.append({TendrelRecorder::fileName(turn->at), {}, {}});
+    }
+    batches.last().turns.append(turn);
+    // A record that cannot be encoded is skipped; its turn still counts as done.
+    if (const auto line = TendrelLog::record(*turn).encode()) batches.last().lines += *line + '\n';
+  }
+  return batches;
 }
 
 }  // namespace
@@ -57,9 +92,40 @@ void TendrelRecorder::saveMarker(const Marker& marker) {
   AtomicFileWriter::write(markerPath(), QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+QString TendrelRecorder::fileName(const QDateTime& at) {
+  const QDate day = at.toUTC().date();
+  return QString::asprintf("%04d-%02d.jsonl", day.year(), day.month());
+}
+
 int TendrelRecorder::record(const QList<UsageTurn>& turns) {
   lastOffered_ = turns.size();
-  return 0;
+  loadMarker();
+  QList<const UsageTurn*> selected;
+  for (const UsageTurn& turn : turns)
+    if (notRecordedYet(turn, marker_)) selected.append(&turn);
+  std::stable_sort(selected.begin(), selected.end(),
+                   [](const UsageTurn* a, const UsageTurn* b) { return a->at < b->at; });
+  if (selected.isEmpty()) return 0;
+
+  Paths::makePrivateDirectory(folder_);
+  const UsageTurn* lastWritten = nullptr;
+  int written = 0;
+  for (const MonthBatch& batch : batchesByMonth(selected)) {
+    if (!batch.lines.isEmpty() && !JsonLinesWriter::appendLines(folder_ + QLatin1Char('/') + batch.file, batch.lines))
+      break;
+    lastWritten = batch.turns.last();
+    written += int(batch.turns.size());
+  }
+  if (!lastWritten) return 0;
+
+  Marker next{lastWritten->at, {}};
+  if (marker_ && marker_->at == next.at) next.ids = marker_->ids;
+  for (const UsageTurn* turn : selected.mid(0, written))
+    if (turn->at == next.at && turn->identity) next.ids.append(*turn->identity);
+  next.ids.sort();
+  next.ids.removeDuplicates();
+  saveMarker(next);
+  return written;
 }
 
 void TendrelRecorder::prune(const QDateTime& now) {

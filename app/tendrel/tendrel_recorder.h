@@ -1,7 +1,7 @@
-// The Tendrel cost recorder's files under ~/.ambrel/tendrel: the "last-recorded" marker (the time
-// and turn ids up to which turns were recorded) and the monthly record files, pruned after 120
-// days. Writing the record lines is not done yet: record() writes nothing and keeps the marker, so
-// the full recorder later catches up from the first marker. One thread uses it at a time.
+// The Tendrel cost recorder's files under ~/.ambrel/tendrel (0700): the monthly record files
+// "<year>-<month>.jsonl" (months in UTC), appended to and never rewritten, and the "last-recorded"
+// marker (the time and turn ids up to which turns were written), pruned after 120 days. One
+// thread uses it at a time.
 #pragma once
 
 #include <QDateTime>
@@ -34,8 +34,12 @@ class TendrelRecorder {
   void loadMarker();
   // Sets the marker and writes it atomically; a write error is ignored.
   void saveMarker(const Marker& marker);
-  // The number of record lines written for the turns not recorded yet: none so far.
+  // Appends the records of the turns not recorded yet, month file by month file in time order,
+  // and moves the marker past the last turn written: a file that cannot be written stops the
+  // pass, and its turns and the later ones go out next time. Returns the turns written.
   int record(const QList<UsageTurn>& turns);
+  // "%04d-%02d.jsonl" of the date's year and month in UTC.
+  static QString fileName(const QDateTime& at);
   // The turns the last record() call was offered.
   qint64 lastOffered() const { return lastOffered_; }
   // Deletes the ".jsonl" record files last modified more than 120 days before `now`.

@@ -305,6 +305,8 @@ int main(int argc, char** argv) {
   char cwdBuffer[4096];
   const std::string cwd = ::getcwd(cwdBuffer, sizeof cwdBuffer) ? cwdBuffer : "";
 
+  if (fake_claude_print::isListing(argc, argv)) return fake_claude_print::runListing(records, pid, cwd, argc, argv);
+
   // What we were started with.
   std::string record = "{\"argv\":[";
   // Appended piece by piece: "," + string trips a GCC 12 -Wrestrict false positive at -O3.

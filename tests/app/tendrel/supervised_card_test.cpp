@@ -10,6 +10,8 @@
 
 #include "expect_dollars.h"
 #include "cockpit/cockpit_store.h"
+#include "tendrel/tendrel_mcp_environment.h"
+#include "tendrel/tendrel_mcp_spawn.h"
 #include "vault/env_vault_store.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
@@ -248,6 +250,110 @@ TEST_F(SupervisedCardTest, LongWriteKeepsTheLineBoundedAndTheNextReturnDecided) 
   ASSERT_TRUE(card->pendingGuard()) << "decided on the key event itself";
   EXPECT_FALSE(card->pendingGuard()->command);
   EXPECT_EQ(card->terminal()->guardLine().size(), 512) << "a held submission keeps its line";
+  card->stop();
+}
+
+}  // namespace
+
+namespace {
+
+class SupervisedMcpSetTest : public SupervisedCardTest {
+ protected:
+  void SetUp() override {
+    SupervisedCardTest::SetUp();
+    TendrelMcpEnvironment::shared().clear();
+    QFile::remove(testenv::home() + "/.fake-claude/calls.log");
+    listing = testenv::home() + "/listing.txt";
+    setEnv("FAKE_CLAUDE_MCP_LIST", listing.toUtf8());
+    testenv::writeFile(folder_ + "/.mcp.json", QJsonDocument(QJsonObject{{"mcpServers", QJsonObject{
+        {"a", QJsonObject{{"command", "/bin/cat"}}},
+        {"b", QJsonObject{{"command", "/bin/cat"}, {"args", QJsonArray{"-u"}}}},
+        {"ambrel", QJsonObject{{"command", "/bin/false"}}}}}}).toJson());
+  }
+  void TearDown() override {
+    TendrelMcpEnvironment::shared().clear();
+    SupervisedCardTest::TearDown();
+  }
+  static AmbrelConfig disablingA() {
+    AmbrelConfig config = AmbrelConfig::standard();
+    config.disabledMcpServers = {"a"};
+    return config;
+  }
+  QStringList serversOf(CockpitSession& card) {
+    const QJsonObject servers = QJsonDocument::fromJson(record(card.terminal()->processId()).value("mcpConfig").toString().toUtf8())
+                                    .object().value("mcpServers").toObject();
+    return servers.keys();
+  }
+  std::unique_ptr<CockpitSession> freshCard() {
+    TendrelMcpEnvironment::shared().clear();
+    CockpitSession::Creation creation;
+    creation.name = "api";
+    creation.ambrel = disablingA();
+    auto card = makeCard(creation);
+    card->start();  // waits for the folder's snapshot, then starts
+    EXPECT_TRUE(eventually([&] { return card->state().kind == CockpitSession::State::Kind::running; }));
+    EXPECT_TRUE(eventually([&] { return !record(card->terminal()->processId()).isEmpty(); }));
+    return card;
+  }
+  static int listingCalls() { return int(testenv::readFile(testenv::home() + "/.fake-claude/calls.log").count('\n')); }
+  QString listing;
+};
+
+TEST_F(SupervisedMcpSetTest, CardsOfOneFolderShareOneListingAndGetTheApprovedSet) {
+  testenv::writeFile(listing, "a: /bin/cat - \xE2\x9C\x94 Connected\nb: /bin/cat -u - \xE2\x9C\x94 Connected\n");
+  CockpitSession::Creation creation;
+  creation.name = "one";
+  creation.ambrel = disablingA();
+  auto first = makeCard(creation);
+  creation.name = "two";
+  auto second = makeCard(creation);
+  first->start();
+  second->start();
+  for (CockpitSession* card : {first.get(), second.get()}) {
+    ASSERT_TRUE(eventually([&] { return card->state().kind == CockpitSession::State::Kind::running; }));
+    ASSERT_TRUE(eventually([&] { return !record(card->terminal()->processId()).isEmpty(); }));
+    const QStringList argv = argvOf(record(card->terminal()->processId()));
+    EXPECT_TRUE(argv.contains("--strict-mcp-config"));
+    EXPECT_EQ(serversOf(*card), (QStringList{"ambrel", "b"}));
+    EXPECT_EQ(jq(".mcpServers.ambrel.command", card->mcpConfigPath()), "\"" + testenv::binary("ferrule").toUtf8() + "\"");
+    EXPECT_EQ(QJsonDocument::fromJson(jq(".mcpServers.ambrel.env", card->mcpConfigPath())).object(),
+              (QJsonObject{{"ZB_TOOLS_ONLY", "1"}, {"ZB_TENDREL_TOOLS", "1"}}));
+  }
+  EXPECT_EQ(testenv::readFile(testenv::home() + "/.fake-claude/calls.log"), folder_.toUtf8() + "\tmcp list\n");
+  first->stop();
+  second->stop();
+}
+
+TEST_F(SupervisedMcpSetTest, APendingFolderServerWaitsForTheUsersApprovalOfThatExactEntry) {
+  testenv::writeFile(listing, "a: /bin/cat - \xE2\x9C\x94 Connected\nb: /bin/cat -u - \xE2\x8F\xB8 Pending approval\n");
+  auto card = freshCard();
+  EXPECT_EQ(serversOf(*card), QStringList{"ambrel"});
+  card->stop();
+
+  const auto plan = TendrelMcpSpawn::build(folder_, {"a"}, {}, std::nullopt, testenv::readFile(listing), QMap<QString, QString>{});
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->awaitingApproval.size(), 1);
+  QProcess sha;
+  sha.start("sh", {"-c", R"(printf %s '{"b":{"args":["-u"],"command":"/bin/cat"}}' | sha256sum)"});
+  ASSERT_TRUE(sha.waitForFinished(20000));
+  EXPECT_EQ(plan->awaitingApproval.first().digest.toUtf8(), sha.readAllStandardOutput().left(64));
+  TendrelMcpSpawn::approve(folder_, "b", plan->awaitingApproval.first().digest);
+  card = freshCard();
+  EXPECT_EQ(serversOf(*card), (QStringList{"ambrel", "b"}));
+  card->stop();
+
+  testenv::writeFile(folder_ + "/.mcp.json",
+                     R"({"mcpServers":{"b":{"command":"/bin/cat","args":["-uu"]}}})");
+  card = freshCard();
+  EXPECT_EQ(serversOf(*card), QStringList{"ambrel"});
+  card->stop();
+
+  // The user's own local entry for the folder is carried without any approval.
+  testenv::writeFile(testenv::home() + "/.claude.json",
+                     QJsonDocument(QJsonObject{{"projects", QJsonObject{{folder_, QJsonObject{{"mcpServers", QJsonObject{
+                         {"mine", QJsonObject{{"command", "/bin/cat"}}}}}}}}}}).toJson());
+  card = freshCard();
+  EXPECT_EQ(serversOf(*card), (QStringList{"ambrel", "mine"}));
   card->stop();
 }
 

@@ -20,7 +20,7 @@ TEST(TendrelRecorder, MarkersRoundTripAndPlainSecondsAreRead) {
   TendrelRecorder reader(folder);
   reader.loadMarker();
   EXPECT_EQ(reader.marker(), marker);
-  EXPECT_EQ(reader.record({UsageTurn{}}), 0);  // writes nothing yet and keeps the marker
+  EXPECT_EQ(reader.record({UsageTurn{}}), 0);  // a turn without a time is not recorded
   EXPECT_EQ(reader.marker(), marker);
 
   testenv::writeFile(folder + "/last-recorded", "1767225600.5\n");
