@@ -42,6 +42,7 @@
 #include "kit/analytics/analytics.h"
 #include "alerts/alert_center.h"
 #include "alerts/native_notifier.h"
+#include "alerts/webhook_config_store.h"
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
 #include "card/cockpit_session.h"
@@ -250,6 +251,7 @@ void AppContainer::installNotifier() {
   notifier.activate = [this] {
     if (comeForward) comeForward();
   };
+  WebhookConfigStore::shared().load();
 }
 
 void AppContainer::installUpdaterCallbacks() {
@@ -357,7 +359,7 @@ void AppContainer::activityTracking() {
 }
 
 WindowWatch* AppContainer::windowWatch() {
-  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>();
+  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>([this] { openCockpit(); });
   return windowWatch_.get();
 }
 
