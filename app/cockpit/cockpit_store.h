@@ -10,7 +10,7 @@
 // The class spans several files by concern: cockpit_store.cpp (state and lookups),
 // cockpit_store_ticker.cpp, cockpit_store_persistence.cpp, cockpit_store_cards.cpp,
 // cockpit_store_layout.cpp, cockpit_store_restore.cpp, cockpit_store_duties.cpp,
-// cockpit_store_fleet.cpp, and one file per way a card is born from another card or from outside:
+// cockpit_store_fleet.cpp, cockpit_store_finish.cpp, and one file per way a card is born from another card or from outside:
 // cockpit_store_fork.cpp, _handoff, _resume, _relaunch, _external, _worktrees and _review.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+#include "alerts/megaphone_channels.h"
 #include "decisions/pending_decision.h"
 #include "report/live_totals.h"
 #include "bridge/agent_target.h"
@@ -283,6 +284,19 @@ class CockpitStore : public QObject {
   // without tokens when none) and arms the session's card with it.
   void armCacheBarFromTranscript(const QString& sessionId, const QString& transcriptPath);
 
+  // ---- finish notices
+  // The channels of each card's finish notice, in memory only; a card has an entry only while
+  // one of its flags is on. Closing a card drops its entry, relaunching carries it over.
+  const QHash<QUuid, MegaphoneChannels>& notifyChannels() const { return notifyChannels_; }
+  void setNotifyChannels(const MegaphoneChannels& channels, const CockpitSession& session);
+  // A stop of `sessionId`: its card's notice on the card's channels that can be used now (a
+  // preview of the last answer as the native body), and a `sessionFinished` alert. A second stop
+  // of the session within kFinishNoticeGap seconds sends nothing. Returns at once.
+  void agentFinished(const QString& sessionId, const QString& transcriptPath);
+  static constexpr double kFinishNoticeGap = 3;
+  static constexpr double kFinishToastSeconds = 10;
+  static constexpr int kFinishPreviewCap = 280;
+
   // ---- poll ticker
   void acquirePoll(PollHolder holder);
   void releasePoll(PollHolder holder);
@@ -496,6 +510,7 @@ class CockpitStore : public QObject {
   void cacheBarStateChanged();
   void lastInFlightProbeChanged();
   void transcriptPathsChanged();
+  void notifyChannelsChanged();
   void contextProfilesChanged();
   void worktreePromptChanged();
 
@@ -575,6 +590,11 @@ class CockpitStore : public QObject {
   // The one rule that folds a window into a card's bar; it also judges a keep-warm ping in flight.
   void applyCacheWindow(const CacheWindow& window, CockpitSession& card);
   void deliverPendingHandoffs();
+  // The native finish notice's body: a preview of the answer that ended the turn when wanted and
+  // read in time, else the plain text.
+  void nativeBody(const QString& sessionId, const QString& transcriptPath, bool precisaDePreview,
+                  std::function<void(QString)> done);
+  void sendFinishNotice(const QUuid& cardId, const QString& name, const MegaphoneChannels& inEffect, const QString& body);
 
   // fork, handoff, resume, worktrees
   // Opens the new card first, then beside its origin.
@@ -650,6 +670,7 @@ class CockpitStore : public QObject {
   QHash<QUuid, LiveSession> resolved_;
   QList<LiveSession> liveSessions_;
   QHash<QUuid, QString> titles_;
+  QHash<QUuid, MegaphoneChannels> notifyChannels_;
   int titleTick_ = 0;
   QHash<QUuid, QString> persistedAnchors_;
   QSet<QUuid> groupClaimed_;
@@ -679,7 +700,7 @@ class CockpitStore : public QObject {
   QHash<QUuid, QString> transcriptPaths_;
   TendrelContext::Profiles contextProfiles_;
   bool probeBatchInFlight_ = false;  // a probe batch is still reading
-  QHash<QString, QDateTime> lastFinishNotice_;
+  QHash<QString, QDateTime> lastFinishNotice_;  // agent session id to its last finish notice
   std::optional<GitRepo> worktreePrompt_;
 
   // Set once terminateAll has written the cards at quit: nothing may replace them afterwards.

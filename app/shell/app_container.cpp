@@ -220,7 +220,9 @@ void AppContainer::installCallbacks() {
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
   };
   appState_->onStop = [this](const StopInfo& info) {
-    // The turn's latest cache window arms the card's bar; the recorder learns of the stopped turn.
+    // The card's finish notice, then the turn's latest cache window arms its bar; the recorder
+    // learns of the stopped turn.
+    cockpitOverlay_->store().agentFinished(info.sessionId, info.transcriptPath);
     cockpitOverlay_->store().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
     activity_->noteStopped(info.sessionId);
   };
