@@ -177,6 +177,9 @@ class CockpitStore : public QObject {
   // Reads the titles of a title pass; the store's own transcript reader unless replaced. `done`
   // runs on the main thread.
   TitleReader readTitles;
+  // The tick's cache duties (probes, context profiles, keep-warm, cache-bar state); switched off
+  // only by the benchmark that measures what they cost.
+  bool cacheDutiesEnabled = true;
 
   // ---- published state
   const QList<CockpitSession*>& sessions() const { return sessions_; }

@@ -1,7 +1,7 @@
 // bench_cockpit TICKS: the cockpit store's tick and restore at fleet size, in the HOME that run.sh
 // prepares (the fake agent at ~/.local/bin/claude). Prints the main-thread time of a tick (waits
 // excluded) and the registry snapshot's time off the main thread, as median and 95th percentile,
-// and the time to restore 200 slots.
+// the time to restore 200 slots, and what the cache duties add to a tick.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +21,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/paths.h"
+#include "duty_bench.h"
 
 namespace {
 
@@ -183,5 +184,6 @@ int main(int argc, char** argv) {
   }
   if (!ok) return 1;
   benchRestore();
+  if (!benchCacheDuties(std::min(ticks, 40))) return 1;
   return 0;
 }
