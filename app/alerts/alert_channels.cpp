@@ -106,3 +106,67 @@ QString AlertChannels::errorName(const BoundedRequest::Answer& answer) {
   const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(answer.networkError);
   return name ? QString::fromLatin1(name) : QString::number(answer.networkError);
 }
+
+// Reading the bot's recent updates for the chat to link.
+namespace {
+
+// The chat of one update's message, channel post or edited message, given its text holds `code`.
+std::optional<QString> chatOfUpdate(const QJsonObject& update, const std::optional<QString>& code) {
+  for (const char* member : {"message", "edited_message", "channel_post"}) {
+    const QJsonObject message = update.value(QLatin1String(member)).toObject();
+    const QJsonValue chat = message.value(QLatin1String("chat"));
+    if (!chat.isObject()) continue;
+    const QJsonValue id = chat.toObject().value(QLatin1String("id"));
+    std::optional<QString> text;
+    if (id.isDouble()) {
+      const double number = id.toDouble();
+      if (number == static_cast<double>(static_cast<qint64>(number))) text = QString::number(static_cast<qint64>(number));
+    } else if (id.isString() && !id.toString().isEmpty()) {
+      text = id.toString();
+    }
+    if (!text) continue;
+    if (code) {
+      const QString said = message.value(QLatin1String("text")).toString() + QLatin1Char('\n') +
+                           message.value(QLatin1String("caption")).toString();
+      if (!said.contains(*code)) continue;
+    }
+    return text;
+  }
+  return std::nullopt;
+}
+
+qint64 updateNumber(const QJsonObject& update) {
+  const QJsonValue value = update.value(QLatin1String("update_id"));
+  if (!value.isDouble()) return 0;
+  const double number = value.toDouble();
+  return number == static_cast<double>(static_cast<qint64>(number)) ? static_cast<qint64>(number) : 0;
+}
+
+}  // namespace
+
+std::optional<QString> AlertChannels::parseTelegramChatId(const QByteArray& answer, const std::optional<QString>& code) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  const QJsonObject top = document.object();
+  if (top.value(QLatin1String("ok")) != QJsonValue(true)) return std::nullopt;
+  const QJsonValue result = top.value(QLatin1String("result"));
+  if (!result.isArray()) return std::nullopt;
+  const QJsonArray updates = result.toArray();
+  for (const QJsonValue& update : updates)
+    if (!update.isObject()) return std::nullopt;
+  std::optional<QString> held;
+  qint64 heldNumber = 0;
+  for (const QJsonValue& value : updates) {
+    const QJsonObject update = value.toObject();
+    const auto chat = chatOfUpdate(update, code);
+    if (!chat) continue;
+    const qint64 number = updateNumber(update);
+    if (!held || number >= heldNumber) {
+      held = chat;
+      heldNumber = number;
+    }
+  }
+  return held;
+}
+

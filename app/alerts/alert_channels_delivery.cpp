@@ -1,8 +1,5 @@
 // Sending webhook batches and linking a Telegram chat.
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
 #include <memory>
 
@@ -53,38 +50,6 @@ void sendNext(const std::shared_ptr<WebhookBatch>& batch) {
   if (batch->completion) batch->completion(batch->successes, static_cast<int>(batch->targets.size()));
 }
 
-// The chat of one update's message, channel post or edited message, given its text holds `code`.
-std::optional<QString> chatOfUpdate(const QJsonObject& update, const std::optional<QString>& code) {
-  for (const char* member : {"message", "edited_message", "channel_post"}) {
-    const QJsonObject message = update.value(QLatin1String(member)).toObject();
-    const QJsonValue chat = message.value(QLatin1String("chat"));
-    if (!chat.isObject()) continue;
-    const QJsonValue id = chat.toObject().value(QLatin1String("id"));
-    std::optional<QString> text;
-    if (id.isDouble()) {
-      const double number = id.toDouble();
-      if (number == static_cast<double>(static_cast<qint64>(number))) text = QString::number(static_cast<qint64>(number));
-    } else if (id.isString() && !id.toString().isEmpty()) {
-      text = id.toString();
-    }
-    if (!text) continue;
-    if (code) {
-      const QString said = message.value(QLatin1String("text")).toString() + QLatin1Char('\n') +
-                           message.value(QLatin1String("caption")).toString();
-      if (!said.contains(*code)) continue;
-    }
-    return text;
-  }
-  return std::nullopt;
-}
-
-qint64 updateNumber(const QJsonObject& update) {
-  const QJsonValue value = update.value(QLatin1String("update_id"));
-  if (!value.isDouble()) return 0;
-  const double number = value.toDouble();
-  return number == static_cast<double>(static_cast<qint64>(number)) ? static_cast<qint64>(number) : 0;
-}
-
 }  // namespace
 
 void AlertChannels::sendWebhooks(const QList<WebhookConfig>& targets, const QString& message, Completion completion,
@@ -101,32 +66,6 @@ QString AlertChannels::makeLinkCode() {
   for (int i = 0; i < kLinkCodeLength; ++i)
     code += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(static_cast<int>(sizeof(kAlphabet) - 1))]);
   return code;
-}
-
-std::optional<QString> AlertChannels::parseTelegramChatId(const QByteArray& answer, const std::optional<QString>& code) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-  const QJsonObject top = document.object();
-  if (top.value(QLatin1String("ok")) != QJsonValue(true)) return std::nullopt;
-  const QJsonValue result = top.value(QLatin1String("result"));
-  if (!result.isArray()) return std::nullopt;
-  const QJsonArray updates = result.toArray();
-  for (const QJsonValue& update : updates)
-    if (!update.isObject()) return std::nullopt;
-  std::optional<QString> held;
-  qint64 heldNumber = 0;
-  for (const QJsonValue& value : updates) {
-    const QJsonObject update = value.toObject();
-    const auto chat = chatOfUpdate(update, code);
-    if (!chat) continue;
-    const qint64 number = updateNumber(update);
-    if (!held || number >= heldNumber) {
-      held = chat;
-      heldNumber = number;
-    }
-  }
-  return held;
 }
 
 void AlertChannels::resolveTelegramChatId(const QString& tokenOrURL, const QString& code,

@@ -147,17 +147,26 @@ bool benchCacheDuties(int ticks) {
 
   QList<qint64> on, off;
   int opened = 0;
+  int openedWithout = 0;
+  // Lets a probe batch the tick started read on its own thread before the opens are counted.
+  const auto settle = [] {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
   for (int i = 0; i < ticks; ++i) {
     step();
     store.cacheDutiesEnabled = true;
     runTick(store);
     on.append(store.lastTickTimings().mainThreadNs);
-    waitFor([] { return false; }, 0);
+    settle();
     opened += opens.drain();
     step();
     store.cacheDutiesEnabled = false;
     runTick(store);
     off.append(store.lastTickTimings().mainThreadNs);
+    settle();
+    openedWithout += opens.drain();
   }
   int known = 0;
   for (const CockpitSession* card : store.sessions()) known += card->cacheBar().ttlKnown ? 1 : 0;
@@ -165,7 +174,9 @@ bool benchCacheDuties(int ticks) {
               kSupervised, known);
   std::printf("tick, main thread: median %.3f ms with the duties, %.3f ms without: +%.3f ms (target: under 2 ms)\n",
               medianMs(on), medianMs(off), medianMs(on) - medianMs(off));
-  std::printf("transcripts opened by %d ticks with every transcript unchanged: %d (target: 0)\n", ticks, opened);
+  std::printf("transcripts opened by %d ticks with the duties, every transcript unchanged: %d (target: 0); by as many "
+              "ticks without them: %d\n",
+              ticks, opened, openedWithout);
   store.terminateAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return true;
