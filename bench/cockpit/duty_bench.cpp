@@ -1,5 +1,7 @@
 #include "duty_bench.h"
 
+#include "bench_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,21 +27,6 @@ namespace {
 constexpr int kDutyCards = 40;
 constexpr int kSupervised = 20;
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool waitFor(const std::function<bool()>& done, int seconds = 120) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 QString projectOf(const QString& cwd) {
   QString name = cwd;
@@ -92,7 +79,7 @@ class OpenCounter {
 void runTick(CockpitStore& store) {
   bool done = false;
   store.resolve([&done] { done = true; });
-  waitFor([&] { return done; });
+  benchfiles::waitUntil([&] { return done; });
 }
 
 double medianMs(QList<qint64> values) {
@@ -109,14 +96,14 @@ bool benchCacheDuties(int ticks) {
     const QString folder = Paths::home() + QStringLiteral("/w/duty-%1").arg(i);
     QDir().mkpath(folder);
     const QString sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    writeBytes(projectOf(folder) + QLatin1Char('/') + sessionId + QStringLiteral(".jsonl"), turn(sessionId));
+    benchfiles::writeFile(projectOf(folder) + QLatin1Char('/') + sessionId + QStringLiteral(".jsonl"), turn(sessionId));
     opens.watch(projectOf(folder));
     QJsonObject slot{{"cwd", folder}, {"name", QStringLiteral("duty-%1").arg(i)}, {"resume", sessionId},
                      {"localId", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}};
     if (i < kSupervised) slot.insert("ambrel", AmbrelConfig::standard().toJson());
     slots.append(slot);
   }
-  writeBytes(Paths::stateFile(QStringLiteral("cockpit.json")), QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
+  benchfiles::writeFile(Paths::stateFile(QStringLiteral("cockpit.json")), QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
 
   CockpitStore store;
   QDateTime now = QDateTime::currentDateTime();
@@ -124,7 +111,7 @@ bool benchCacheDuties(int ticks) {
   store.acquirePoll(CockpitStore::PollHolder::mobileClients);  // restores
   store.releasePoll(CockpitStore::PollHolder::mobileClients);
   for (const CockpitSession* card : store.sessions()) store.wakeIfNeeded(card->id());
-  const bool paired = waitFor([&] {
+  const bool paired = benchfiles::waitUntil([&] {
     runTick(store);
     return store.resolved().size() >= kDutyCards;
   });
@@ -135,25 +122,21 @@ bool benchCacheDuties(int ticks) {
   }
   // Every card is due for a probe at every tick: the store's clock moves past the idle interval.
   const auto step = [&] { now = now.addSecs(31); };
-  waitFor([&] {
+  benchfiles::waitUntil([&] {
     step();
     runTick(store);
     for (const CockpitSession* card : store.sessions())
       if (!card->cacheBar().ttlKnown) return false;
     return true;
-  }, 60);
-  waitFor([] { return false; }, 1);  // the last probe batch reads
+  }, 60000);
+  benchfiles::waitUntil([] { return false; }, 1000);  // the last probe batch reads
   opens.drain();
 
   QList<qint64> on, off;
   int opened = 0;
   int openedWithout = 0;
   // Lets a probe batch the tick started read on its own thread before the opens are counted.
-  const auto settle = [] {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
+  const auto settle = [] { benchfiles::waitUntil([] { return false; }, 300); };
   for (int i = 0; i < ticks; ++i) {
     step();
     store.cacheDutiesEnabled = true;

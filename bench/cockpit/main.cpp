@@ -21,6 +21,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/paths.h"
+#include "bench_files.h"
 #include "duty_bench.h"
 
 namespace {
@@ -33,21 +34,8 @@ constexpr int kRestoredSlots = 200;
 
 QString home() { return Paths::home(); }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool waitUntil(const std::function<bool()>& done, int seconds = 120) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using benchfiles::waitUntil;
+using benchfiles::writeFile;
 
 QString projectFolder(const QString& cwd) {
   QString name = cwd;

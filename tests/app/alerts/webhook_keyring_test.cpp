@@ -16,28 +16,12 @@
 
 namespace {
 
-const QStringList kItem{"service", "com.quenlow.ambrel.vault", "account", "masterKey.v1"};
 const WebhookBundle kBundle{"https://ntfy.example/topic-Hq2w9", "123456:AAF-tok-Zq8", QString("-1001"),
                             "https://teams.example/webhook-Pz81", std::nullopt};
 
 QString settingsFile() { return testenv::home() + "/.ambrel/alert-webhook.enc.json"; }
 QByteArray digest() { return QCryptographicHash::hash(testenv::readFile(settingsFile()), QCryptographicHash::Sha256); }
-int itemCount() {
-  const auto listed = PrivateSecretService::secretTool(QStringList{"search", "--all"} + kItem);
-  return int((listed.out + listed.err).count("attribute.account = masterKey.v1"));
-}
-
-QByteArray decryptedWithPython() {
-  const QByteArray script = R"PY(
-import base64, json, subprocess, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-key = subprocess.run(["secret-tool", "lookup"] + sys.argv[2:], capture_output=True, check=True).stdout
-box = base64.b64decode(json.load(open(sys.argv[1]))["box"], validate=True)
-sys.stdout.write(AESGCM(key).decrypt(box[:12], box[12:], None).decode())
-)PY";
-  const auto run = PrivateSecretService::run("/usr/bin/python3", QStringList{"-c", script, settingsFile()} + kItem);
-  return run.ok() ? run.out : "python failed: " + run.err;
-}
+int itemCount() { return PrivateSecretService::masterKeyItemCount(); }
 
 class WebhookKeyringTest : public RealSecretServiceTest {
  protected:
@@ -51,7 +35,7 @@ class WebhookKeyringTest : public RealSecretServiceTest {
 TEST_F(WebhookKeyringTest, SealsUnderTheVaultKeyAndKeepsSecretsOutOfFileAndLog) {
   store_.save(kBundle);
   EXPECT_EQ(itemCount(), 1);
-  const QJsonObject plain = QJsonDocument::fromJson(decryptedWithPython()).object();
+  const QJsonObject plain = QJsonDocument::fromJson(PrivateSecretService::openSealedWithPython(settingsFile())).object();
   EXPECT_EQ(plain, (QJsonObject{{"ntfyURL", kBundle.ntfyURL},
                                 {"telegramToken", kBundle.telegramToken},
                                 {"telegramChatId", "-1001"},

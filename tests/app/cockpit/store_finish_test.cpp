@@ -41,19 +41,6 @@ class StoreFinishTest : public StoreFixture {
     EnvVaultCrypto::setKeyOverride(std::nullopt);
     StoreFixture::TearDown();
   }
-  CockpitSession* resolvedCard(CockpitStore& store, const QString& sessionId, const QString& name) {
-    CockpitSession::Creation creation;
-    creation.cwd = folder(QStringLiteral("w"));
-    creation.name = name;
-    CockpitSession* card = addCard(store, creation, false);
-    QHash<QUuid, LiveSession> resolved = store.resolved();
-    LiveSession live;
-    live.sessionId = sessionId;
-    resolved.insert(card->id(), live);
-    CockpitStoreProbe::setResolved(store, resolved);
-    CockpitStoreProbe::indexCards(store);
-    return card;
-  }
   static QList<AlertEvent> feed() { return AlertCenter(nullptr).events(); }
   static int feedCount() { return int(feed().size()); }
   // Lets queued notices and their reads run.
