@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <cmath>
 #include <QSettings>
 
 #include "alerts/webhook_bundle.h"
@@ -110,6 +111,15 @@ QString AlertChannels::errorName(const BoundedRequest::Answer& answer) {
 // Reading the bot's recent updates for the chat to link.
 namespace {
 
+// A JSON number that is a whole number a double holds exactly (|n| <= 2^53); none otherwise,
+// which also keeps a huge number from being cast out of range.
+std::optional<qint64> exactWhole(const QJsonValue& value) {
+  if (!value.isDouble()) return std::nullopt;
+  const double number = value.toDouble();
+  if (!(std::fabs(number) <= 9007199254740992.0) || std::trunc(number) != number) return std::nullopt;
+  return static_cast<qint64>(number);
+}
+
 // The chat of one update's message, channel post or edited message, given its text holds `code`.
 std::optional<QString> chatOfUpdate(const QJsonObject& update, const std::optional<QString>& code) {
   for (const char* member : {"message", "edited_message", "channel_post"}) {
@@ -118,9 +128,8 @@ std::optional<QString> chatOfUpdate(const QJsonObject& update, const std::option
     if (!chat.isObject()) continue;
     const QJsonValue id = chat.toObject().value(QLatin1String("id"));
     std::optional<QString> text;
-    if (id.isDouble()) {
-      const double number = id.toDouble();
-      if (number == static_cast<double>(static_cast<qint64>(number))) text = QString::number(static_cast<qint64>(number));
+    if (const auto number = exactWhole(id)) {
+      text = QString::number(*number);
     } else if (id.isString() && !id.toString().isEmpty()) {
       text = id.toString();
     }
@@ -135,12 +144,7 @@ std::optional<QString> chatOfUpdate(const QJsonObject& update, const std::option
   return std::nullopt;
 }
 
-qint64 updateNumber(const QJsonObject& update) {
-  const QJsonValue value = update.value(QLatin1String("update_id"));
-  if (!value.isDouble()) return 0;
-  const double number = value.toDouble();
-  return number == static_cast<double>(static_cast<qint64>(number)) ? static_cast<qint64>(number) : 0;
-}
+qint64 updateNumber(const QJsonObject& update) { return exactWhole(update.value(QLatin1String("update_id"))).value_or(0); }
 
 }  // namespace
 

@@ -198,6 +198,8 @@ TEST(TelegramUpdates, TheMostRecentChatWinsWithoutACode) {
       {R"({"ok":true,"result":[{"update_id":1,"message":{"chat":{"id":""}}}]})", std::nullopt},
       {R"({"ok":true,"result":[{"update_id":1,"message":{"chat":{"id":1.5}}}]})", std::nullopt},
       {R"({"ok":true,"result":[{"update_id":1,"message":{"chat":{"id":true}}}]})", std::nullopt},
+      {R"({"ok":true,"result":[{"update_id":1,"message":{"chat":{"id":-1e120}}}]})", std::nullopt},
+      {R"({"ok":true,"result":[{"update_id":1e300,"message":{"chat":{"id":4}}},{"update_id":2,"message":{"chat":{"id":5}}}]})", QString("5")},
       {R"({"ok":true,"result":[{"update_id":3,"message":{"chat":{"id":1}}},{"update_id":3,"message":{"chat":{"id":2}}}]})", QString("2")},
       {R"({"ok":true,"result":[{"message":{"chat":{"id":1}}},{"message":{"chat":{"id":2}}}]})", QString("2")},
       {R"({"ok":true,"result":[{"update_id":2,"message":{"chat":{"id":1}}},{"message":{"chat":{"id":2}}}]})", QString("1")},
