@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include "kit/debug_log.h"
 #include "support/loopback_http_server.h"
@@ -57,6 +59,38 @@ class WebhookDeliveryTest : public ::testing::Test {
   static QJsonObject json(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
 
   LoopbackHttpServer server{[](const Request&) { return Response{200, {}, "ok"}; }};
+};
+
+// A server that answers every connection with `reply` and closes it; with `trickle`, one byte
+// every 100 ms instead.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(QByteArray reply, bool trickle = false) : reply_(std::move(reply)), trickle_(trickle) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          socket->readAll();
+          if (trickle_) return dribble(socket, 0);
+          socket->write(reply_);
+          socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString url() const { return QString("http://127.0.0.1:%1/topic").arg(server_.serverPort()); }
+
+ private:
+  void dribble(QTcpSocket* socket, qsizetype at) {
+    if (at >= reply_.size() || socket->state() != QAbstractSocket::ConnectedState) return;
+    socket->write(reply_.mid(at, 1));
+    QTimer::singleShot(100, socket, [this, socket, at] { dribble(socket, at + 1); });
+  }
+
+  QByteArray reply_;
+  bool trickle_;
+  QTcpServer server_;
 };
 
 TEST_F(WebhookDeliveryTest, EachProviderGetsItsExactRequest) {
@@ -172,6 +206,11 @@ TEST_F(WebhookDeliveryTest, SilentAndTricklingServersFailAtTheDeadline) {
   const Counts silent = send({target(AlertProvider::ntfy, "/silent")}, "m", std::chrono::milliseconds(1500));
   EXPECT_EQ(silent.successes, 0);
   EXPECT_TRUE(log().contains(R"(webhook_failed provider="ntfy" error="TimeoutError")"));
+  // A byte every 100 ms: each byte restarts a transfer timeout, never the deadline.
+  RawReplyServer trickling("HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + QByteArray(2000, 'x'), true);
+  const Counts trickled = send({{AlertProvider::ntfy, trickling.url(), {}, {}}}, "m", std::chrono::milliseconds(1500));
+  EXPECT_EQ(trickled.successes, 0);
+  EXPECT_EQ(log().count("TimeoutError"), 2);
   const Counts huge = send({target(AlertProvider::ntfy, "/huge")}, "m");
   EXPECT_EQ(huge.successes, 0);
   EXPECT_TRUE(log().contains(R"(error="OperationCanceledError")"));
@@ -187,6 +226,31 @@ TEST_F(WebhookDeliveryTest, TheRealDeadlineIsTwelveSeconds) {
   EXPECT_GE(clock.elapsed(), 11000);
   EXPECT_LT(clock.elapsed(), 39000);
   EXPECT_TRUE(log().contains(R"(webhook_failed provider="ntfy" error="TimeoutError")"));
+}
+
+TEST_F(WebhookDeliveryTest, BrokenAnswersFailWithoutAHang) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    int successes;
+  };
+  const QList<Case> cases{
+      {"no status line", "\r\n\r\n", 0},
+      {"garbage", "this is not HTTP at all\r\n\r\n", 0},
+      {"closed mid-headers", "HTTP/1.1 200 OK\r\nContent-Le", 0},
+      {"closed without a byte", "", 0},
+      // Qt's parser copes with a 2 MiB header field; the answer counts by its status.
+      {"oversized headers", "HTTP/1.1 204 No Content\r\nX-Big: " + QByteArray(2 * 1024 * 1024, 'a') + "\r\n\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawReplyServer raw(c.reply);
+    const Counts counts = send({{AlertProvider::ntfy, raw.url(), {}, {}}}, "m", std::chrono::milliseconds(20000));
+    EXPECT_EQ(counts.successes, c.successes);
+    EXPECT_EQ(counts.targets, 1);
+  }
+  // None of them was ended by the deadline: each was judged as soon as the server closed.
+  EXPECT_FALSE(log().contains("TimeoutError")) << log().toStdString();
 }
 
 TEST(TelegramUpdates, TheMostRecentChatWinsWithoutACode) {
