@@ -10,7 +10,7 @@
 // The class spans several files by concern: cockpit_store.cpp (state and lookups),
 // cockpit_store_ticker.cpp, cockpit_store_persistence.cpp, cockpit_store_cards.cpp,
 // cockpit_store_layout.cpp, cockpit_store_restore.cpp, cockpit_store_duties.cpp,
-// cockpit_store_fleet.cpp, and one file per way a card is born from another card or from outside:
+// cockpit_store_fleet.cpp, cockpit_store_finish.cpp, and one file per way a card is born from another card or from outside:
 // cockpit_store_fork.cpp, _handoff, _resume, _relaunch, _external, _worktrees and _review.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+#include "alerts/megaphone_channels.h"
 #include "decisions/pending_decision.h"
 #include "report/live_totals.h"
 #include "bridge/agent_target.h"
@@ -176,6 +177,9 @@ class CockpitStore : public QObject {
   // Reads the titles of a title pass; the store's own transcript reader unless replaced. `done`
   // runs on the main thread.
   TitleReader readTitles;
+  // The tick's cache duties (probes, context profiles, keep-warm, cache-bar state); switched off
+  // only by the benchmark that measures what they cost.
+  bool cacheDutiesEnabled = true;
 
   // ---- published state
   const QList<CockpitSession*>& sessions() const { return sessions_; }
@@ -282,6 +286,19 @@ class CockpitStore : public QObject {
   // The end of a turn: reads the transcript's latest fresh window off the main thread (a window
   // without tokens when none) and arms the session's card with it.
   void armCacheBarFromTranscript(const QString& sessionId, const QString& transcriptPath);
+
+  // ---- finish notices
+  // The channels of each card's finish notice, in memory only; a card has an entry only while
+  // one of its flags is on. Closing a card drops its entry, relaunching carries it over.
+  const QHash<QUuid, MegaphoneChannels>& notifyChannels() const { return notifyChannels_; }
+  void setNotifyChannels(const MegaphoneChannels& channels, const CockpitSession& session);
+  // A stop of `sessionId`: its card's notice on the card's channels that can be used now (a
+  // preview of the last answer as the native body), and a `sessionFinished` alert. A second stop
+  // of the session within kFinishNoticeGap seconds sends nothing. Returns at once.
+  void agentFinished(const QString& sessionId, const QString& transcriptPath);
+  static constexpr double kFinishNoticeGap = 3;
+  static constexpr double kFinishToastSeconds = 10;
+  static constexpr int kFinishPreviewCap = 280;
 
   // ---- poll ticker
   void acquirePoll(PollHolder holder);
@@ -496,6 +513,7 @@ class CockpitStore : public QObject {
   void cacheBarStateChanged();
   void lastInFlightProbeChanged();
   void transcriptPathsChanged();
+  void notifyChannelsChanged();
   void contextProfilesChanged();
   void worktreePromptChanged();
 
@@ -575,6 +593,11 @@ class CockpitStore : public QObject {
   // The one rule that folds a window into a card's bar; it also judges a keep-warm ping in flight.
   void applyCacheWindow(const CacheWindow& window, CockpitSession& card);
   void deliverPendingHandoffs();
+  // The native finish notice's body: a preview of the answer that ended the turn when wanted and
+  // read in time, else the plain text.
+  void nativeBody(const QString& sessionId, const QString& transcriptPath, bool precisaDePreview,
+                  std::function<void(QString)> done);
+  void sendFinishNotice(const QUuid& cardId, const QString& name, const MegaphoneChannels& inEffect, const QString& body);
 
   // fork, handoff, resume, worktrees
   // Opens the new card first, then beside its origin.
@@ -650,6 +673,7 @@ class CockpitStore : public QObject {
   QHash<QUuid, LiveSession> resolved_;
   QList<LiveSession> liveSessions_;
   QHash<QUuid, QString> titles_;
+  QHash<QUuid, MegaphoneChannels> notifyChannels_;
   int titleTick_ = 0;
   QHash<QUuid, QString> persistedAnchors_;
   QSet<QUuid> groupClaimed_;
@@ -679,7 +703,7 @@ class CockpitStore : public QObject {
   QHash<QUuid, QString> transcriptPaths_;
   TendrelContext::Profiles contextProfiles_;
   bool probeBatchInFlight_ = false;  // a probe batch is still reading
-  QHash<QString, QDateTime> lastFinishNotice_;
+  QHash<QString, QDateTime> lastFinishNotice_;  // agent session id to its last finish notice
   std::optional<GitRepo> worktreePrompt_;
 
   // Set once terminateAll has written the cards at quit: nothing may replace them afterwards.

@@ -64,6 +64,7 @@ void CockpitStore::close(CockpitSession& session) {
     it = it->isEmpty() ? links.erase(it) : std::next(it);
   }
   setLinks(links);
+  if (notifyChannels_.remove(id) > 0) Q_EMIT notifyChannelsChanged();
   clearViewRoles(id);
   persist();
   session.deleteLater();

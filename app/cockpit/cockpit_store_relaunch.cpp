@@ -47,6 +47,13 @@ void CockpitStore::moveStructure(const CockpitSession& from, CockpitSession& to)
     links.insert(it.key() == oldId ? newId : it.key(), targets);
   }
   setLinks(links);
+  // The finish notice's channels go with the card.
+  if (const auto channels = notifyChannels_.constFind(oldId); channels != notifyChannels_.cend()) {
+    const MegaphoneChannels carried = *channels;
+    notifyChannels_.remove(oldId);
+    notifyChannels_.insert(newId, carried);
+    Q_EMIT notifyChannelsChanged();
+  }
 }
 
 void CockpitStore::startWhenReaped(CockpitSession* card, const QList<qint32>& ending) {

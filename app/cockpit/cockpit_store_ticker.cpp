@@ -178,10 +178,12 @@ void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefo
 
   claimGroups(newResolved);
   announceWorktreeForks(newResolved);
-  probeInFlightRequests(newResolved);
-  refreshContextProfilesIfStale();
-  feedBottlesIfNeeded(newResolved);
-  noteCacheBarState(newResolved);
+  if (cacheDutiesEnabled) {
+    probeInFlightRequests(newResolved);
+    refreshContextProfilesIfStale();
+    feedBottlesIfNeeded(newResolved);
+    noteCacheBarState(newResolved);
+  }
   deliverPendingHandoffs();
 
   const bool changed = !resolvedSame || !liveSame || displayChanged;

@@ -44,6 +44,7 @@
 #include "kit/analytics/analytics.h"
 #include "alerts/alert_center.h"
 #include "alerts/native_notifier.h"
+#include "alerts/webhook_config_store.h"
 #include "alerts/window_watch.h"
 #include "live/session_pipeline.h"
 #include "card/cockpit_session.h"
@@ -231,7 +232,9 @@ void AppContainer::installCallbacks() {
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
   };
   appState_->onStop = [this](const StopInfo& info) {
-    // The turn's latest cache window arms the card's bar; the recorder learns of the stopped turn.
+    // The card's finish notice, then the turn's latest cache window arms its bar; the recorder
+    // learns of the stopped turn.
+    cockpitOverlay_->store().agentFinished(info.sessionId, info.transcriptPath);
     cockpitOverlay_->store().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
     activity_->noteStopped(info.sessionId);
   };
@@ -262,6 +265,7 @@ void AppContainer::installNotifier() {
   notifier.activate = [this] {
     if (comeForward) comeForward();
   };
+  WebhookConfigStore::shared().load();
 }
 
 void AppContainer::installUpdaterCallbacks() {
@@ -357,7 +361,7 @@ void AppContainer::activityTracking() {
 }
 
 WindowWatch* AppContainer::windowWatch() {
-  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>();
+  if (!windowWatch_) windowWatch_ = std::make_unique<WindowWatch>([this] { openCockpit(); });
   return windowWatch_.get();
 }
 

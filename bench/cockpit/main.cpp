@@ -1,7 +1,7 @@
 // bench_cockpit TICKS: the cockpit store's tick and restore at fleet size, in the HOME that run.sh
 // prepares (the fake agent at ~/.local/bin/claude). Prints the main-thread time of a tick (waits
 // excluded) and the registry snapshot's time off the main thread, as median and 95th percentile,
-// and the time to restore 200 slots.
+// the time to restore 200 slots, and what the cache duties add to a tick.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +21,8 @@
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/paths.h"
+#include "bench_files.h"
+#include "duty_bench.h"
 
 namespace {
 
@@ -32,21 +34,8 @@ constexpr int kRestoredSlots = 200;
 
 QString home() { return Paths::home(); }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool waitUntil(const std::function<bool()>& done, int seconds = 120) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > seconds * 1000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using benchfiles::waitUntil;
+using benchfiles::writeFile;
 
 QString projectFolder(const QString& cwd) {
   QString name = cwd;
@@ -183,5 +172,6 @@ int main(int argc, char** argv) {
   }
   if (!ok) return 1;
   benchRestore();
+  if (!benchCacheDuties(std::min(ticks, 40))) return 1;
   return 0;
 }

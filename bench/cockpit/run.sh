@@ -1,7 +1,8 @@
 #!/bin/sh
 # Usage: bench/cockpit/run.sh BUILD_DIR. Times the cockpit store's tick with 50 cards running the
 # fake agent in real terminals (25 without a transcript), 1,000 project folders and 100 live
-# session files of other processes, and the restore of 200 slots. Everything happens in a scratch
+# session files of other processes, the restore of 200 slots, and the cost of the cache duties
+# with 40 resumed cards. Everything happens in a scratch
 # HOME, so nothing touches the real home folder.
 set -eu
 build="${1:?usage: run.sh BUILD_DIR}"

@@ -80,3 +80,27 @@ void PrivateSecretService::stop() {
   }
   bus_.reset();
 }
+
+const QStringList& PrivateSecretService::masterKeyItem() {
+  static const QStringList item{"service", "com.quenlow.ambrel.vault", "account", "masterKey.v1"};
+  return item;
+}
+
+int PrivateSecretService::masterKeyItemCount() {
+  const Run listed = secretTool(QStringList{"search", "--all"} + masterKeyItem());
+  return int((listed.out + listed.err).count("attribute.account = masterKey.v1"));
+}
+
+QByteArray PrivateSecretService::openSealedWithPython(const QString& path) {
+  const QByteArray script = R"PY(
+import base64, json, subprocess, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+key = subprocess.run(["secret-tool", "lookup"] + sys.argv[2:], capture_output=True, check=True).stdout
+box = base64.b64decode(json.load(open(sys.argv[1]))["box"], validate=True)
+plain = AESGCM(key).decrypt(box[:12], box[12:], None)
+assert len(box) == len(plain) + 28
+sys.stdout.write(plain.decode())
+)PY";
+  const Run opened = run("/usr/bin/python3", QStringList{"-c", QString::fromUtf8(script), path} + masterKeyItem());
+  return opened.ok() ? opened.out : "python failed: " + opened.err;
+}

@@ -33,6 +33,13 @@ class PrivateSecretService {
   bool lockLogin();
 
   static Run run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+  // The attributes of the vault's master-key item, as secret-tool takes them.
+  static const QStringList& masterKeyItem();
+  // How many master-key items the keyring holds, locked ones included.
+  static int masterKeyItemCount();
+  // The plaintext of a sealed envelope file, opened by python3-cryptography under the key that
+  // secret-tool reads back (an independent AES-GCM); "python failed: …" when it cannot.
+  static QByteArray openSealedWithPython(const QString& path);
   static Run secretTool(const QStringList& arguments, const QByteArray& input = {}) {
     return run(QStringLiteral("secret-tool"), arguments, input);
   }

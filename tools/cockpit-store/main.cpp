@@ -21,6 +21,10 @@
 //   worktree new MAINROOT NAME BASE   a card in a new worktree on branch NAME from BASE
 //   worktree existing MAINROOT BRANCH a card in BRANCH's worktree
 //   review N M                        card M asked to review card N's recent changes
+//   notify N CHANNEL...               card N's finish notice goes out on the channels named
+//                                     (native, screen, ntfy, telegram, teams; none: off)
+//   stopped N                         card N's agent session reports the end of a turn, as its
+//                                     stop hook does in the app
 //   A resume conflict or an unapproved setup script asks on standard input.
 //   quit         ends every card and exits (so does the end of input)
 // To try it in a scratch home: HOME=$(mktemp -d), with the fake agent copied to
@@ -31,7 +35,13 @@
 #include <utility>
 #include <unistd.h>
 
+#include <QDBusConnection>
+
+#include "alerts/native_notifier.h"
+#include "alerts/webhook_config_store.h"
 #include "bridge/channel_client.h"
+#include "kit/toaster.h"
+#include "kit/widgets/toast_panel.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "shell/app_hooks.h"
@@ -122,6 +132,38 @@ void broadcastText(CockpitStore& store, const QString& text) {
   say(QStringLiteral("sent %1, skipped [%2]").arg(result.sent).arg(result.skipped.join(QStringLiteral(", "))));
 }
 
+// "notify N CHANNEL...": the card's finish-notice channels.
+bool notifyCard(CockpitStore& store, const QStringList& words) {
+  CockpitSession* card = words.isEmpty() ? nullptr : cardAt(store, words.first());
+  if (!card) return false;
+  MegaphoneChannels channels;
+  for (const QString& name : words.mid(1)) {
+    if (name == QLatin1String("native")) channels.native = true;
+    else if (name == QLatin1String("screen")) channels.screenAlert = true;
+    else if (name == QLatin1String("ntfy")) channels.ntfy = true;
+    else if (name == QLatin1String("telegram")) channels.telegram = true;
+    else if (name == QLatin1String("teams")) channels.teams = true;
+    else if (name != QLatin1String("none")) return false;
+  }
+  store.setNotifyChannels(channels, *card);
+  say(channels.any() ? QStringLiteral("notice channels set") : QStringLiteral("notice channels off"));
+  return true;
+}
+
+bool reportStop(CockpitStore& store, const QString& argument) {
+  CockpitSession* card = cardAt(store, argument);
+  if (!card) return false;
+  const auto live = store.resolved().constFind(card->id());
+  if (live == store.resolved().cend()) {
+    say(QStringLiteral("error: card has no live session yet"));
+    return true;
+  }
+  store.agentFinished(live->sessionId, {});
+  store.armCacheBarFromTranscript(live->sessionId, {});
+  say(QStringLiteral("stop reported"));
+  return true;
+}
+
 void printTargets() {
   const QList<AgentTarget> targets = ChannelClient::cockpitTargets();
   say(QStringLiteral("-- %1 target(s)").arg(targets.size()));
@@ -174,6 +216,8 @@ bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
     printTargets();
     return true;
   }
+  if (command == QLatin1String("notify")) return notifyCard(store, argument.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  if (command == QLatin1String("stopped")) return reportStop(store, argument);
   if (command == QLatin1String("layout")) {
     const auto layout = CockpitGrid::layoutFromRaw(argument);
     if (!layout) return false;
@@ -188,6 +232,10 @@ bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   AppHooks::install();  // the widget and desktop hooks, as the app installs them
+  // Finish notices show as in the app: toasts on screen, notifications on the session's server.
+  ToastPanel toasts(Toaster::shared());
+  NativeNotifier::shared().useBus(QDBusConnection::sessionBus());
+  WebhookConfigStore::shared().load();
   CockpitStore store;
   QObject::connect(&store, &CockpitStore::navigatorClockTickChanged, &store, [&store] { printCards(store); });
   store.acquirePoll(CockpitStore::PollHolder::cockpitWindow);

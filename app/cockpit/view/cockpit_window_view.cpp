@@ -193,8 +193,10 @@ void CockpitWindowView::presentWorktreeSheet() {
 void CockpitWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncStore();
-  // The usage store comes with its subsystem: the reset time stays unknown until then.
-  if (windowWatch_) windowWatch_->armIfPending();
+  // The alarm learns the usage window's next reset each time the cockpit comes on screen.
+  if (!windowWatch_) return;
+  if (usage_) windowWatch_->setLastKnownResetAt(usage_->claude().sessionResetsAt);
+  windowWatch_->armIfPending();
 }
 
 UsageStore* CockpitWindowView::usage() const { return usage_.data(); }

@@ -17,14 +17,15 @@ void deliverLater(QObject* context, Answer answer, Done done) {
 }
 
 Answer answerOfReply(QNetworkReply& reply, const QString& cutShort) {
-  if (!cutShort.isEmpty()) return Answer::failure(cutShort);
+  if (!cutShort.isEmpty())
+    return Answer::failure(cutShort, cutShort == kTooLarge ? QNetworkReply::OperationCanceledError : QNetworkReply::TimeoutError);
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
     // No HTTP response at all: a transport failure, unless the scheme simply has no status.
-    if (reply.error() != QNetworkReply::NoError) return Answer::failure(reply.errorString());
-    return Answer{true, 0, reply.readAll(), {}, reply.rawHeaderPairs()};
+    if (reply.error() != QNetworkReply::NoError) return Answer::failure(reply.errorString(), reply.error());
+    return Answer{true, 0, reply.readAll(), {}, reply.rawHeaderPairs(), QNetworkReply::NoError};
   }
-  return Answer{true, status.toInt(), reply.readAll(), {}, reply.rawHeaderPairs()};
+  return Answer{true, status.toInt(), reply.readAll(), {}, reply.rawHeaderPairs(), QNetworkReply::NoError};
 }
 
 QNetworkReply* start(const Call& call) {
@@ -46,8 +47,10 @@ QString timedOutText(std::chrono::milliseconds deadline) {
 void send(const Call& call, QObject* context, Done done) {
   if (!NetworkAccess::allowsSecrets(call.request.url())) {
     const bool plainHttp = call.request.url().scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-    deliverLater(context, Answer::failure(plainHttp ? NetworkAccess::kPlainHttpRefused : QStringLiteral("url")),
-                std::move(done));
+    deliverLater(context,
+                 Answer::failure(plainHttp ? NetworkAccess::kPlainHttpRefused : QStringLiteral("url"),
+                                 QNetworkReply::ProtocolUnknownError),
+                 std::move(done));
     return;
   }
   QNetworkReply* reply = start(call);

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
 #include <QObject>
@@ -29,8 +30,14 @@ struct Answer {
   QByteArray body;
   QString error;           // why there is no response, when !responded
   QList<QPair<QByteArray, QByteArray>> headers;  // the response's header fields, as sent
+  // Why there is no response, as a code: `error` may hold the URL, this never does. A request
+  // refused before connecting is ProtocolUnknownError, one cut at its deadline TimeoutError, one
+  // cut for its size OperationCanceledError.
+  QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
 
-  static Answer failure(QString why) { return Answer{false, 0, {}, std::move(why), {}}; }
+  static Answer failure(QString why, QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError) {
+    return Answer{false, 0, {}, std::move(why), {}, code};
+  }
   // The value of the first header field named `name` (case-insensitive); empty when none.
   QByteArray header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)

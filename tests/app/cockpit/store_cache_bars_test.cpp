@@ -56,20 +56,7 @@ int eventCount(const QString& field) {
   return int(log.readAll().count(field.toUtf8()));
 }
 
-class StoreCacheBarsTest : public StoreFixture {
- protected:
-  // An unstarted agent card resolved to `sessionId`.
-  CockpitSession* resolvedCard(CockpitStore& store, const QString& sessionId, const QString& name = QStringLiteral("a")) {
-    CockpitSession* card = addCard(store, agentIn(folder(QStringLiteral("w")), name), false);
-    QHash<QUuid, LiveSession> resolved = store.resolved();
-    LiveSession live;
-    live.sessionId = sessionId;
-    resolved.insert(card->id(), live);
-    CockpitStoreProbe::setResolved(store, resolved);
-    CockpitStoreProbe::indexCards(store);
-    return card;
-  }
-};
+class StoreCacheBarsTest : public StoreFixture {};
 
 TEST_F(StoreCacheBarsTest, ArmingFindsTheFirstResolvedCardOnly) {
   auto store = makeStore();

@@ -186,3 +186,17 @@ CockpitSession* StoreFixture::pairedAgent(CockpitStore& store, const QString& wh
 bool StoreFixture::tickUntil(CockpitStore& store, const std::function<bool()>& holds) {
   return eventually([&] { return tick(store) && holds(); });
 }
+
+CockpitSession* StoreFixture::resolvedCard(CockpitStore& store, const QString& sessionId, const QString& name) {
+  CockpitSession::Creation creation;
+  creation.cwd = folder(QStringLiteral("w"));
+  creation.name = name;
+  CockpitSession* card = addCard(store, creation, false);
+  QHash<QUuid, LiveSession> resolved = store.resolved();
+  LiveSession live;
+  live.sessionId = sessionId;
+  resolved.insert(card->id(), live);
+  CockpitStoreProbe::setResolved(store, resolved);
+  CockpitStoreProbe::indexCards(store);
+  return card;
+}

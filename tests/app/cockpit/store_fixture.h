@@ -107,6 +107,8 @@ class StoreFixture : public CardFixture {
 
   // A card made by hand (a group, a parent, a fork...), listed first and started unless `deferred`.
   CockpitSession* addCard(CockpitStore& store, CockpitSession::Creation creation, bool start = true);
+  // An unstarted agent card in $HOME/w/w, listed first and resolved to the live session `sessionId`.
+  CockpitSession* resolvedCard(CockpitStore& store, const QString& sessionId, const QString& name = QStringLiteral("a"));
   // The text written into a card's terminal so far, as the fake agent logged it.
   static QByteArray agentInput(CockpitSession& card) { return input(card.terminal()->processId()); }
 

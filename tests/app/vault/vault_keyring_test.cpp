@@ -20,30 +20,12 @@ namespace {
 using Failure = EnvVaultCrypto::Failure;
 using State = EnvVaultStore::State;
 
-const QStringList kItem{"service", "com.quenlow.ambrel.vault", "account", "masterKey.v1"};
+const QStringList& kItem = PrivateSecretService::masterKeyItem();
 
 QString vaultFile() { return testenv::home() + "/.ambrel/vaults.enc.json"; }
 QByteArray fileDigest() { return QCryptographicHash::hash(testenv::readFile(vaultFile()), QCryptographicHash::Sha256); }
-// The number of master-key items, locked ones included.
-int itemCount() {
-  const auto listed = PrivateSecretService::secretTool(QStringList{"search", "--all"} + kItem);
-  return int((listed.out + listed.err).count("attribute.account = masterKey.v1"));
-}
-
-// Decrypts the file with python3-cryptography under the key secret-tool reads back.
-QByteArray decryptedWithPython() {
-  const QByteArray script = R"PY(
-import base64, json, subprocess, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-key = subprocess.run(["secret-tool", "lookup"] + sys.argv[2:], capture_output=True, check=True).stdout
-box = base64.b64decode(json.load(open(sys.argv[1]))["box"], validate=True)
-plain = AESGCM(key).decrypt(box[:12], box[12:], None)
-assert len(box) == len(plain) + 28
-sys.stdout.write(plain.decode())
-)PY";
-  const auto run = PrivateSecretService::run("/usr/bin/python3", QStringList{"-c", script, vaultFile()} + kItem);
-  return run.ok() ? run.out : "python failed: " + run.err;
-}
+int itemCount() { return PrivateSecretService::masterKeyItemCount(); }
+QByteArray decryptedWithPython() { return PrivateSecretService::openSealedWithPython(vaultFile()); }
 
 class VaultKeyringTest : public RealSecretServiceTest {};
 
