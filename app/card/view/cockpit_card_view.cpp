@@ -19,6 +19,7 @@
 #include "card/view/card_footer_label.h"
 #include "card/view/card_footer_state.h"
 #include "card/view/card_glow_phase.h"
+#include "card/view/card_name_label.h"
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_state.h"
