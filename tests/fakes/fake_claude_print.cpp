@@ -98,7 +98,7 @@ int runListing(const std::string& records, const std::string& pid, const std::st
   std::string line = cwd + "\t";
   for (size_t i = 0; i < args.size(); ++i) line += (i ? " " : "") + args[i];
   appendLine(records + "/calls.log", line);
-  drainInput();
+  drainInput(records, pid);
   if (variable("FAKE_CLAUDE_HOLDER", "") == "1") startHolder(records, pid);
   const std::string mode = variable("FAKE_CLAUDE_CALL_MODE", "answer");
   const int delayMs = std::atoi(variable("FAKE_CLAUDE_CALL_DELAY_MS", "0").c_str());
