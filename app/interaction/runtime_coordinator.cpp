@@ -9,6 +9,7 @@
 #include "gestures/hand_engine.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "gestures/view/gesture_hud_controller.h"
+#include "kit/localization_manager.h"
 #include "kit/widgets/keyable_panel.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "interaction/view/radial_menu_controller.h"
@@ -26,7 +27,7 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
   Q_ASSERT(parts_.appState && parts_.handEngine && parts_.gestureController && parts_.hudController &&
            parts_.promptOverlayController && parts_.speaker && parts_.speechRecognizer && parts_.wakeWord &&
            parts_.radialMenu && parts_.pointer && parts_.frameSelect && parts_.responseOverlay &&
-           parts_.globalLoupe && parts_.picker);
+           parts_.globalLoupe && parts_.picker && parts_.dragSelect);
   // Re-armed 33 ms after each tick ends, so a slow tick never queues another behind it.
   loop_.setSingleShot(true);
   loop_.setTimerType(Qt::PreciseTimer);
@@ -42,6 +43,7 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
     if (self) self->questionViewChanged();
   };
   parts_.frameSelect->now = [self] { return self ? self->now() : 0.0; };
+  parts_.picker->clock = [self] { return self ? self->now() : 0.0; };
 }
 
 RuntimeCoordinator::~RuntimeCoordinator() {
@@ -156,6 +158,12 @@ void RuntimeCoordinator::frameSteps(double at) {
     gestureDecisionBranch(waved, inROI, at);
   }
   syncHUD();
+}
+
+void RuntimeCoordinator::presentPicker(std::function<void(SendDestination)> onPick, std::function<void()> onCancel) {
+  pickerWave_.reset();
+  parts_.picker->present(localized(QStringLiteral("Cockpit Picker Title")), parts_.handEngine->isRunning(),
+                         std::move(onPick), std::move(onCancel));
 }
 
 void RuntimeCoordinator::pickerFrame(double at) {

@@ -88,6 +88,8 @@ class RuntimeCoordinator : public QObject {
   void shortcutsChanged();
   void typingChanged(bool typing);
   void startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text);
+  // Asks where a message goes: the send-to picker, with the hand usable while the camera runs.
+  void presentPicker(std::function<void(SendDestination)> onPick, std::function<void()> onCancel);
   void syncSpeechLifecycle();
   void syncDictationPanel();
   void dismissPromptOverlay();

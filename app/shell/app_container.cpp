@@ -18,6 +18,7 @@
 #include "groups/conflict_detector.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "screen/view/drag_select_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/loupe_overlay_controller.h"
 #include "screen/view/pointer_controller.h"
@@ -150,9 +151,11 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   picker_ = std::make_unique<CockpitPickerController>();
+  picker_->storeProvider = [cockpit = cockpitOverlay_.get()] { return &cockpit->store(); };
   pipeline_ = std::make_unique<SessionPipeline>();
   cockpitOverlay_->store().connectPipeline(*pipeline_);
-  // dragSelect: not built yet.
+  dragSelect_ = std::make_unique<DragSelectController>();
+  wireFullScreenStills();
   activity_ = std::make_unique<SessionActivityRecorder>();
   // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
@@ -195,7 +198,7 @@ void AppContainer::createLateObjects() {
       appState_.get(), handEngine_.get(), gestureController_.get(), hudController_.get(),
       promptOverlayController_.get(), speaker_.get(), speechRecognizer_.get(), wakeWord_.get(), radialMenu_.get(),
       pointer_.get(), frameSelect_.get(), responseOverlay_.get(), globalLoupe_.get(), cockpitOverlay_.get(),
-      picker_.get(), denylist, loupe_.get()});
+      picker_.get(), denylist, loupe_.get(), dragSelect_.get()});
 }
 
 void AppContainer::installCallbacks() {
