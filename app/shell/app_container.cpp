@@ -18,6 +18,7 @@
 #include "groups/conflict_detector.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "screen/capture_service.h"
 #include "screen/view/drag_select_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/loupe_overlay_controller.h"
@@ -94,6 +95,7 @@ AppContainer::~AppContainer() {
   // No key reaches the runtime once teardown begins; then the loop stops.
   if (runtime_) runtime_->onTicked = [] {};
   teardownActuation();
+  if (hudController_) CaptureService::setAlwaysKept(hudController_.get(), nullptr);
   decisionKeys_.reset();
   keyInput_.reset();
   // The runtime and the prompt refer to the state and each other: stop the loop first.
@@ -169,6 +171,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
 void AppContainer::readSettings() {
   showHUD_ = true;
   hideHUDOnScreenShare_ = SettingsValues::readBool(settings_, kHideHUDOnScreenShare, true);
+  hudController_->setHideOnScreenShare(hideHUDOnScreenShare_);
   launchAtLogin_ = LoginItem::isEnabled();
   showPromptOverlay_ = SettingsValues::readBool(settings_, kShowPromptOverlay, true);
   fleetWaitingCount_ = 0;
@@ -438,7 +441,7 @@ void AppContainer::installDecisionKeys() {
 void AppContainer::setHideHUDOnScreenShare(bool value) {
   assign(hideHUDOnScreenShare_, value);
   settings_.setValue(kHideHUDOnScreenShare, value);
-  // The camera HUD takes it once it exists.
+  hudController_->setHideOnScreenShare(value);
 }
 
 void AppContainer::setLaunchAtLogin(bool value) {
@@ -638,7 +641,7 @@ void AppContainer::setOverlayDisplayID(std::uint32_t value) {
   promptOverlayController_->relayout();
   settings_.remove(kFrameSelectAnchor);
   frameSelect_->relayoutOptions();
-  // The camera HUD re-lays out once it exists.
+  hudController_->moveToDefaultPlace();
 }
 
 void AppContainer::setAppearanceMode(AppearanceMode value) {

@@ -15,6 +15,7 @@
 #include "platform/x11/compositor_watch.h"
 #include "screen/capture_service.h"
 #include "screen/view/drag_select_controller.h"
+#include "gestures/view/gesture_hud_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/pointer_controller.h"
 #include "kit/debug_log.h"
@@ -104,6 +105,10 @@ void AppContainer::wireFullScreenStills() {
   picker_->captureStill = still;
   dragSelect_->composited = composited;
   dragSelect_->captureStill = still;
+  hudController_->composited = composited;
+  // With "Hide HUD on Screen Share" off, our own captures keep the HUD in the shot.
+  CaptureService::setAlwaysKept(hudController_.get(),
+                                [hud = hudController_.get()] { return hud->keptWindows(); });
 }
 
 void AppContainer::startSelectionGrab() {
