@@ -48,7 +48,10 @@ GestureHUDStatus GestureHUDStatus::compute(const Inputs& in) {
     status.textColor = Theme::Colors::cancel();
     return status;
   }
+  // One line of plain text, whatever the label holds.
   status.text = in.confidenceLabel;
+  for (QChar& c : status.text)
+    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
   status.textColor = Theme::Colors::textSecondary();
   return status;
 }

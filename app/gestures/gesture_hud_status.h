@@ -15,7 +15,7 @@ struct GestureHUDStatus {
     bool cameraRunning = false;
     bool handDetected = false;
     GestureKind stableGesture = GestureKind::none;
-    QString confidenceLabel;
+    QString confidenceLabel{};
   };
 
   QColor stateColor;

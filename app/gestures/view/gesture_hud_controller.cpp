@@ -154,7 +154,6 @@ void GestureHUDController::applyScale(double requested) {
 
 void GestureHUDController::applyMask() {
   if (!panel_) return;
-  panel_->resize(hudPanelSize(scale_->value()));
   if (composited()) {
     panel_->clearMask();
     return;
