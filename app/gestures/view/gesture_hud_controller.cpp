@@ -57,6 +57,7 @@ void GestureHUDController::show(HandEngine* handEngine, GestureController* gestu
   buildView(handEngine, gestureController, hasPending, hookConnected);
   panel->move(topLeftPoint().toPoint());
   connect(scale_, &HUDScale::valueChanged, this, &GestureHUDController::applyMask);
+  connect(scale_, &HUDScale::gripVisibleChanged, this, &GestureHUDController::applyMask);
   applyMask();
   FloatingPanel::orderFront(panel);
   Q_EMIT changed();
@@ -158,8 +159,12 @@ void GestureHUDController::applyMask() {
     panel_->clearMask();
     return;
   }
-  // Translucent pixels come out black without a compositor: only the card itself is shown.
-  panel_->setMask(QRegion(GestureHUDView::cardRect(scale_->value()).toAlignedRect(), QRegion::Rectangle));
+  // Translucent pixels come out black without a compositor: only the card itself is shown, and
+  // the grip over its corner while it is drawn.
+  const double s = scale_->value();
+  QRegion shown(GestureHUDView::cardRect(s).toAlignedRect(), QRegion::Rectangle);
+  if (scale_->gripVisible()) shown += QRegion(GestureHUDView::gripRect(s).toAlignedRect(), QRegion::Ellipse);
+  panel_->setMask(shown);
 }
 
 bool GestureHUDController::eventFilter(QObject* watched, QEvent* event) {

@@ -63,6 +63,9 @@ GestureHUDView::GestureHUDView(HandEngine* hands, GestureController* gestures, b
   connect(scale_, &HUDScale::valueChanged, this, &GestureHUDView::relayout);
   connect(scale_, &HUDScale::gripVisibleChanged, grip_, &QWidget::setVisible);
   grip_->setVisible(scale_->gripVisible());
+  // Shown once the camera runs (refresh).
+  preview_->hide();
+  overlay_->hide();
   relayout();
   refresh();
 }
@@ -175,10 +178,17 @@ void GestureHUDView::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(gradient);
   painter.drawRoundedRect(camera, 9 * s, 9 * s);
-  if (!cameraShown_)
-    Symbols::paint(painter, QStringLiteral("video.slash"),
-                   QRectF(camera.center().x() - 16 * s, camera.center().y() - 13 * s, 32 * s, 26 * s),
-                   QColor(255, 255, 255, static_cast<int>(0.7 * 255)));
+  if (!cameraShown_) {
+    // The camera symbol, struck through.
+    const QColor dim(255, 255, 255, static_cast<int>(0.7 * 255));
+    const QRectF symbol(camera.center().x() - 16 * s, camera.center().y() - 13 * s, 32 * s, 26 * s);
+    Symbols::paint(painter, QStringLiteral("video.fill"), symbol, dim);
+    painter.setPen(QPen(QColor(58, 63, 75), 4 * s, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(symbol.topLeft() + QPointF(2 * s, 0), symbol.bottomRight() - QPointF(2 * s, 0));
+    painter.setPen(QPen(dim, 2 * s, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(symbol.topLeft() + QPointF(2 * s, 0), symbol.bottomRight() - QPointF(2 * s, 0));
+    painter.setPen(Qt::NoPen);
+  }
 
   // The status card.
   const QRectF statusCard = statusRect(s);
