@@ -6,16 +6,8 @@
 #include "kit/theme.h"
 
 bool GestureHUDStatus::isDecisionGesture(GestureKind kind) {
-  switch (kind) {
-    case GestureKind::thumbsUp:
-    case GestureKind::thumbsDown:
-    case GestureKind::one:
-    case GestureKind::two:
-    case GestureKind::three:
-    case GestureKind::four:
-    case GestureKind::five: return true;
-    default: return false;
-  }
+  // The thumbs and the finger counts answer a permission request.
+  return kind == GestureKind::thumbsUp || kind == GestureKind::thumbsDown || GestureKinds::fingerCount(kind).has_value();
 }
 
 GestureHUDStatus GestureHUDStatus::compute(const Inputs& in) {
