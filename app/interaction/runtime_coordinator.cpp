@@ -170,11 +170,13 @@ void RuntimeCoordinator::pickerFrame(double at) {
   const HandEngine& hands = *parts_.handEngine;
   const GestureKind raw = hands.rawGesture();
   const bool pickerWaved = pickerWave_.update(hands.handPosition(), raw, at);
-  std::optional<QPointF> aim;
-  if (const std::optional<QPointF> hand = hands.handPosition())
-    aim = QPointF(std::clamp((1 - hand->x() - 0.2) / 0.6, 0.0, 1.0), std::clamp((1 - hand->y() - 0.2) / 0.48, 0.0, 1.0));
-  parts_.picker->update(raw == GestureKind::ok || raw == GestureKind::circleO, raw == GestureKind::circleO, aim,
-                        pickerWaved, at);
+  parts_.picker->update(raw == GestureKind::ok || raw == GestureKind::circleO, raw == GestureKind::circleO,
+                        pickerAim(hands.handPosition()), pickerWaved, at);
+}
+
+std::optional<QPointF> RuntimeCoordinator::pickerAim(std::optional<QPointF> hand) {
+  if (!hand) return std::nullopt;
+  return QPointF(std::clamp((1 - hand->x() - 0.2) / 0.6, 0.0, 1.0), std::clamp((1 - hand->y() - 0.2) / 0.48, 0.0, 1.0));
 }
 
 void RuntimeCoordinator::gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double at) {

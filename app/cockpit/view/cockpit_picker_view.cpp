@@ -197,8 +197,10 @@ void CockpitPickerView::paintCard(QPainter& painter, const CockpitPickerEntry& e
   painter.save();
   QPainterPath shape;
   shape.addRoundedRect(frame, 12, 12);
-  painter.fillPath(shape, entry.isGroup ? Theme::withOpacity(Theme::Colors::elevated(), 0.94)
-                                        : Theme::withOpacity(Theme::Colors::surface(), 0.92));
+  // The cards carry white text over the dimmed screen: their fills are the dark appearance's,
+  // whatever the app's appearance.
+  painter.fillPath(shape, entry.isGroup ? Theme::withOpacity(Theme::Colors::elevated.dark(), 0.94)
+                                        : Theme::withOpacity(Theme::Colors::surface.dark(), 0.92));
   painter.setClipPath(shape);
   // The content stack, 12 points in from each edge.
   const QRectF inner = frame.adjusted(12, 12, -12, -12);
