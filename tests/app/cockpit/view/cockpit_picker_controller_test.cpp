@@ -253,3 +253,31 @@ TEST_F(CockpitPickerControllerTest, MouseClickOnACardPicksIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CockpitPickerControllerTest, WithoutACompositorThePanelShowsTheDimmedStillOfTheScreen) {
+  openShells(2);
+  int stills = 0;
+  picker.composited = [] { return false; };
+  picker.captureStill = [&](std::function<void(std::optional<QImage>)> done) {
+    ++stills;
+    QImage still(QGuiApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+    still.fill(QColor(200, 100, 50));
+    done(still);
+  };
+  ASSERT_TRUE(present());
+  EXPECT_EQ(stills, 1);
+  ASSERT_TRUE(picker.panel()->isVisible());
+  QImage image(picker.view()->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  picker.view()->render(&image);
+  // A corner no card, label or heading covers.
+  const QColor dimmed = image.pixelColor(3, picker.view()->height() - 3);
+  EXPECT_NEAR(dimmed.red(), 200 * 0.45, 2);
+  EXPECT_NEAR(dimmed.green(), 100 * 0.45, 2);
+  EXPECT_NEAR(dimmed.blue(), 50 * 0.45, 2);
+  EXPECT_EQ(dimmed.alpha(), 255);
+}
+
+}  // namespace
