@@ -1,7 +1,8 @@
 // Captures on a real X desktop (Xvfb, openbox, xcompmgr): a window of another program showing a
 // known pattern, with a toast and a panel of ours over it, comes out pixel for pixel, with our
-// windows left out unless kept; the scale sets the pixel size. This test program runs itself on the desktop twice over: once as that
-// other program ("pattern") and once as the app taking the captures ("capture").
+// windows left out unless kept; the scale sets the pixel size; drag select's rectangle is captured as
+// the pattern beneath it. This test program runs itself on the desktop twice over: once as that
+// other program ("pattern") and once as the app taking the captures ("capture", "dragselect").
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include "kit/toaster.h"
 #include "platform/x11/view/capture_window_hider.h"
 #include "kit/widgets/floating_panel.h"
+#include "platform/x11/compositor_watch.h"
+#include "screen/view/drag_select_controller.h"
 #include "support/desktop_session.h"
 #include "kit/app_screen.h"
 #include "screen/capture_service.h"
@@ -127,6 +130,26 @@ TEST(CaptureDesktopChild, Capture) {
   std::cout << "settle " << settled << " ms" << std::endl;
 }
 
+// The app's drag select: presented, then the capture of the chosen rectangle right after the
+// completion, as frame select's options card would take it.
+TEST(CaptureDesktopChild, DragSelect) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "dragselect") GTEST_SKIP() << "run by CaptureDesktop";
+  AppHooks::install();
+  const QString out = qEnvironmentVariable("CAPTURE_OUT");
+  DragSelectController drag;
+  drag.composited = [] { return CompositorWatch::shared().isActive(); };
+  drag.captureStill = [](std::function<void(std::optional<QImage>)> done) { CaptureService::captureScreen({}, std::move(done)); };
+  std::optional<std::optional<QRectF>> result;
+  drag.present([&](std::optional<QRectF> rect) { result = rect; });
+  ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }, std::chrono::seconds(90)));
+  ASSERT_TRUE(*result);
+  const QRectF rect = **result;
+  const std::optional<QImage> image = captured(rect, {});
+  ASSERT_TRUE(image);
+  image->save(out + QStringLiteral("/dragged.png"));
+  std::cout << "rect " << rect.x() << "," << rect.y() << "," << rect.width() << "," << rect.height() << std::endl;
+}
+
 class CaptureDesktop : public ::testing::Test {
  protected:
   // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
@@ -193,6 +216,51 @@ TEST_F(CaptureDesktop, ScaleTwoTruncatesThePixelSize) {
   run(QRect(0, 0, 400, 300), QRect(10, 10, 100, 50), 0, &output, extra);
   if (HasFatalFailure() || IsSkipped()) return;
   EXPECT_TRUE(output.contains(QStringLiteral("size 201x100"))) << output.toStdString();
+}
+
+// Without a compositor the panel shows the dimmed still of the screen and takes the drag; the shot
+// taken right after the completion is the pattern beneath, pixel for pixel.
+TEST_F(CaptureDesktop, DragSelectGivesTheRectangleAndTheShotBeneathIt) {
+  const QString why = desktop.start(1280, 800);
+  if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QRect window(0, 0, 1280, 800);
+  QProcessEnvironment pattern;
+  pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
+  pattern.insert("CAPTURE_WINDOW", QStringLiteral("0,0,1280,800"));
+  desktop.launch(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Pattern"}, pattern);
+  const QString id = desktop.findWindow(QStringLiteral("capture-pattern"));
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }));
+  QProcess child;
+  QProcessEnvironment env = desktop.environment();
+  env.insert("AMBREL_CAPTURE_CHILD", "dragselect");
+  env.insert("CAPTURE_OUT", out.path());
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.DragSelect"});
+  ASSERT_TRUE(child.waitForStarted(30000));
+  const QString panel = desktop.findWindow(QStringLiteral("Ambrel Drag Select"));
+  ASSERT_FALSE(panel.isEmpty()) << desktop.describe().toStdString();
+  EXPECT_EQ(desktop.geometry(panel), window);
+  // The still under the 0.28 dimming: about 0.72 of the pattern.
+  const QImage expectedAll = ::pattern(window.size());
+  QImage shown;
+  const QPoint probe(640, 500);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    shown = desktop.screenshot();
+    if (shown.isNull()) return false;
+    const QColor seen = shown.pixelColor(probe), below = expectedAll.pixelColor(probe);
+    return std::abs(seen.red() - below.red() * 0.72) <= 3 && std::abs(seen.green() - below.green() * 0.72) <= 3 &&
+           std::abs(seen.blue() - below.blue() * 0.72) <= 3;
+  })) << shown.pixelColor(probe).name().toStdString() << " over " << expectedAll.pixelColor(probe).name().toStdString();
+  desktop.run("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "300",
+                          "250", "mouseup", "1"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString text = QString::fromUtf8(child.readAllStandardOutput());
+  ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("rect 100,100,200,150"))) << text.toStdString();
+  const QString expected = out.path() + QStringLiteral("/expected-drag.png");
+  expectedAll.copy(QRect(100, 100, 200, 150)).save(expected);
+  EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/dragged.png")), QStringLiteral("0"));
 }
 
 }  // namespace
