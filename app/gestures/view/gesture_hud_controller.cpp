@@ -125,7 +125,7 @@ void GestureHUDController::moveToDefaultPlace() {
 void GestureHUDController::setHideOnScreenShare(bool hide) { hideOnScreenShare_ = hide; }
 
 QSet<quint64> GestureHUDController::keptWindows() const {
-  if (hideOnScreenShare_ || !panel_ || !panel_->isVisible()) return {};
+  if (hideOnScreenShare_ || !panel_) return {};
   return {static_cast<quint64>(panel_->winId())};
 }
 

@@ -21,6 +21,9 @@
 #include "kit/widgets/floating_panel.h"
 #include "platform/x11/compositor_watch.h"
 #include "screen/view/drag_select_controller.h"
+#include "gestures/hud_scale.h"
+#include "gestures/view/gesture_hud_controller.h"
+#include "gestures/view/gesture_hud_view.h"
 #include "support/desktop_session.h"
 #include "kit/app_screen.h"
 #include "screen/capture_service.h"
@@ -150,6 +153,31 @@ TEST(CaptureDesktopChild, DragSelect) {
   std::cout << "rect " << rect.x() << "," << rect.y() << "," << rect.width() << "," << rect.height() << std::endl;
 }
 
+// The gesture HUD over the pattern, captured with "Hide HUD on Screen Share" on and then off.
+TEST(CaptureDesktopChild, HUD) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "hud") GTEST_SKIP() << "run by CaptureDesktop";
+  AppHooks::install();
+  const QString out = qEnvironmentVariable("CAPTURE_OUT");
+  HUDScale scale;
+  GestureHUDController hud(&scale);
+  CaptureService::setAlwaysKept(&hud, [&hud] { return hud.keptWindows(); });
+  hud.show(nullptr, nullptr, false, true);
+  // Mapped and painted before the first grab.
+  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(2000));
+  const QRect card = GestureHUDView::cardRect(scale.value()).toAlignedRect().translated(hud.panel()->pos());
+  hud.setHideOnScreenShare(false);
+  const std::optional<QImage> shown = captured(QRectF(card), {});
+  ASSERT_TRUE(shown);
+  shown->save(out + QStringLiteral("/hud-shown.png"));
+  hud.setHideOnScreenShare(true);
+  const std::optional<QImage> hidden = captured(QRectF(card), {});
+  ASSERT_TRUE(hidden);
+  hidden->save(out + QStringLiteral("/hud-hidden.png"));
+  EXPECT_TRUE(hud.isPanelVisible());  // back after the capture
+  CaptureService::setAlwaysKept(&hud, nullptr);
+  std::cout << "card " << card.x() << "," << card.y() << "," << card.width() << "," << card.height() << std::endl;
+}
+
 class CaptureDesktop : public ::testing::Test {
  protected:
   // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
@@ -179,6 +207,28 @@ class CaptureDesktop : public ::testing::Test {
     const QString text = QString::fromUtf8(child.readAllStandardOutput());
     ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
     if (output) *output = text;
+  }
+  // The pattern in `window`, then the child test `filter` run to its end with `extra` set.
+  void runChild(const QRect& window, const QString& filter, const QProcessEnvironment& extra, QString* output) {
+    const QString why = desktop.start(1280, 800);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    desktop.launch(QStringLiteral("xcompmgr"), {});
+    QProcessEnvironment pattern;
+    pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
+    pattern.insert("CAPTURE_WINDOW", QStringLiteral("%1,%2,%3,%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()));
+    desktop.launch(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Pattern"}, pattern);
+    const QString id = desktop.findWindow(QStringLiteral("capture-pattern"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }));
+    QProcess child;
+    QProcessEnvironment env = desktop.environment();
+    env.insert("CAPTURE_OUT", out.path());
+    for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    *output = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << output->toStdString() << child.readAllStandardError().toStdString();
   }
   // ImageMagick's count of differing pixels.
   QString differing(const QString& a, const QString& b) {
@@ -261,6 +311,23 @@ TEST_F(CaptureDesktop, DragSelectGivesTheRectangleAndTheShotBeneathIt) {
   const QString expected = out.path() + QStringLiteral("/expected-drag.png");
   expectedAll.copy(QRect(100, 100, 200, 150)).save(expected);
   EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/dragged.png")), QStringLiteral("0"));
+}
+
+// With the setting on, a capture of the HUD's place shows what lies beneath it; off, the HUD.
+TEST_F(CaptureDesktop, TheHUDStaysOutOfOurCapturesUnlessTheSettingIsOff) {
+  // Short of the screen's height, so the window manager does not raise it as a full-screen window.
+  const QRect window(0, 0, 1280, 780);
+  QString output;
+  QProcessEnvironment extra;
+  extra.insert("AMBREL_CAPTURE_CHILD", "hud");
+  runChild(window, QStringLiteral("CaptureDesktopChild.HUD"), extra, &output);
+  if (HasFatalFailure() || IsSkipped()) return;
+  const QRect card = rectFrom(output.section(QStringLiteral("card "), 1).section(u'\n', 0, 0));
+  ASSERT_FALSE(card.isEmpty()) << output.toStdString();
+  const QString expected = out.path() + QStringLiteral("/expected-hud.png");
+  ::pattern(window.size()).copy(card).save(expected);
+  EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/hud-hidden.png")), QStringLiteral("0"));
+  EXPECT_NE(differing(expected, out.path() + QStringLiteral("/hud-shown.png")), QStringLiteral("0"));
 }
 
 }  // namespace

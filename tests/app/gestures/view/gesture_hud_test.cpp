@@ -267,7 +267,7 @@ TEST_F(GestureHUDTest, KeptWindowsFollowTheScreenShareSetting) {
   EXPECT_TRUE(hud->keptWindows().isEmpty());
   hud->setHideOnScreenShare(false);
   EXPECT_EQ(hud->keptWindows(), QSet<quint64>{static_cast<quint64>(hud->panel()->winId())});
-  hud->hide();
+  hud->setHideOnScreenShare(true);
   EXPECT_TRUE(hud->keptWindows().isEmpty());
 }
 
