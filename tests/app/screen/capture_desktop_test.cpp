@@ -180,12 +180,11 @@ TEST(CaptureDesktopChild, HUD) {
 
 class CaptureDesktop : public ::testing::Test {
  protected:
-  // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
-  void run(const QRect& window, const QRect& region, int screenX, QString* output = nullptr,
-           const QProcessEnvironment& extra = {}) {
+  // The desktop (with xcompmgr when `composited`) and the pattern window at `window` (global).
+  void startPattern(const QRect& window, bool composited = true) {
     const QString why = desktop.start(1280, 800);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    desktop.launch(QStringLiteral("xcompmgr"), {});
+    if (composited) desktop.launch(QStringLiteral("xcompmgr"), {});
     QProcessEnvironment pattern;
     pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
     pattern.insert("CAPTURE_WINDOW", QStringLiteral("%1,%2,%3,%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()));
@@ -194,41 +193,40 @@ class CaptureDesktop : public ::testing::Test {
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }))
         << "the pattern is at " << desktop.geometry(id).value_or(QRect()).x() << "," << desktop.geometry(id).value_or(QRect()).y();
-    QProcess child;
-    QProcessEnvironment env = desktop.environment();
-    env.insert("AMBREL_CAPTURE_CHILD", "capture");
-    env.insert("CAPTURE_OUT", out.path());
-    env.insert("CAPTURE_SCREEN_X", QString::number(screenX));
-    env.insert("CAPTURE_REGION", QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
-    for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Capture"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString text = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
-    if (output) *output = text;
   }
-  // The pattern in `window`, then the child test `filter` run to its end with `extra` set.
-  void runChild(const QRect& window, const QString& filter, const QProcessEnvironment& extra, QString* output) {
-    const QString why = desktop.start(1280, 800);
-    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    desktop.launch(QStringLiteral("xcompmgr"), {});
-    QProcessEnvironment pattern;
-    pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
-    pattern.insert("CAPTURE_WINDOW", QStringLiteral("%1,%2,%3,%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()));
-    desktop.launch(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Pattern"}, pattern);
-    const QString id = desktop.findWindow(QStringLiteral("capture-pattern"));
-    ASSERT_FALSE(id.isEmpty());
-    ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }));
-    QProcess child;
+  // A child test of this program on the desktop, with `extra` set and CAPTURE_OUT the output folder.
+  void startChild(QProcess& child, const QString& filter, const QProcessEnvironment& extra) {
     QProcessEnvironment env = desktop.environment();
     env.insert("CAPTURE_OUT", out.path());
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    *output = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << output->toStdString() << child.readAllStandardError().toStdString();
+  }
+  // Waits for the child's end; its standard output.
+  QString finishChild(QProcess& child) {
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QString text = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+    return text;
+  }
+  // The pattern in `window`, then the child test `filter` run to its end.
+  void runChild(const QRect& window, const QString& filter, const QProcessEnvironment& extra, QString* output) {
+    startPattern(window);
+    if (HasFatalFailure() || IsSkipped()) return;
+    QProcess child;
+    startChild(child, filter, extra);
+    *output = finishChild(child);
+  }
+  // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
+  void run(const QRect& window, const QRect& region, int screenX, QString* output = nullptr,
+           const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment env = extra;
+    env.insert("AMBREL_CAPTURE_CHILD", "capture");
+    env.insert("CAPTURE_SCREEN_X", QString::number(screenX));
+    env.insert("CAPTURE_REGION", QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
+    QString text;
+    runChild(window, QStringLiteral("CaptureDesktopChild.Capture"), env, &text);
+    if (output) *output = text;
   }
   // ImageMagick's count of differing pixels.
   QString differing(const QString& a, const QString& b) {
@@ -271,22 +269,13 @@ TEST_F(CaptureDesktop, ScaleTwoTruncatesThePixelSize) {
 // Without a compositor the panel shows the dimmed still of the screen and takes the drag; the shot
 // taken right after the completion is the pattern beneath, pixel for pixel.
 TEST_F(CaptureDesktop, DragSelectGivesTheRectangleAndTheShotBeneathIt) {
-  const QString why = desktop.start(1280, 800);
-  if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const QRect window(0, 0, 1280, 800);
-  QProcessEnvironment pattern;
-  pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
-  pattern.insert("CAPTURE_WINDOW", QStringLiteral("0,0,1280,800"));
-  desktop.launch(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Pattern"}, pattern);
-  const QString id = desktop.findWindow(QStringLiteral("capture-pattern"));
-  ASSERT_FALSE(id.isEmpty());
-  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }));
+  startPattern(window, false);
+  if (HasFatalFailure() || IsSkipped()) return;
   QProcess child;
-  QProcessEnvironment env = desktop.environment();
-  env.insert("AMBREL_CAPTURE_CHILD", "dragselect");
-  env.insert("CAPTURE_OUT", out.path());
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.DragSelect"});
+  QProcessEnvironment extra;
+  extra.insert("AMBREL_CAPTURE_CHILD", "dragselect");
+  startChild(child, QStringLiteral("CaptureDesktopChild.DragSelect"), extra);
   ASSERT_TRUE(child.waitForStarted(30000));
   const QString panel = desktop.findWindow(QStringLiteral("Ambrel Drag Select"));
   ASSERT_FALSE(panel.isEmpty()) << desktop.describe().toStdString();
@@ -304,9 +293,7 @@ TEST_F(CaptureDesktop, DragSelectGivesTheRectangleAndTheShotBeneathIt) {
   })) << shown.pixelColor(probe).name().toStdString() << " over " << expectedAll.pixelColor(probe).name().toStdString();
   desktop.run("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "300",
                           "250", "mouseup", "1"});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const QString text = QString::fromUtf8(child.readAllStandardOutput());
-  ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+  const QString text = finishChild(child);
   EXPECT_TRUE(text.contains(QStringLiteral("rect 100,100,200,150"))) << text.toStdString();
   const QString expected = out.path() + QStringLiteral("/expected-drag.png");
   expectedAll.copy(QRect(100, 100, 200, 150)).save(expected);
