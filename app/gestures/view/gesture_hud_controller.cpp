@@ -39,14 +39,19 @@ QPointF GestureHUDController::topLeftPoint() const {
 
 void GestureHUDController::show(HandEngine* handEngine, GestureController* gestureController, bool hasPending,
                                 bool hookConnected) {
-  shown_ = true;
   if (panel_ && view_) {
     const std::pair<bool, bool> params{hasPending, hookConnected};
-    if (!resizing_ && !targetEditing_ && lastParams_ != params) buildView(handEngine, gestureController, hasPending, hookConnected);
-    FloatingPanel::orderFront(panel_);
-    Q_EMIT changed();
+    const bool rebuild = !resizing_ && !targetEditing_ && lastParams_ != params;
+    if (rebuild) buildView(handEngine, gestureController, hasPending, hookConnected);
+    // The runtime calls this on every tick: a shown panel, always on top already, is not raised
+    // again each time (a restack per tick, and most of the cost of an unchanged call).
+    const bool wasShown = shown_ && panel_->isVisible();
+    shown_ = true;
+    if (!wasShown) FloatingPanel::orderFront(panel_);
+    if (rebuild || !wasShown) Q_EMIT changed();
     return;
   }
+  shown_ = true;
   auto* panel = new QWidget;
   panel->setObjectName(QStringLiteral("GestureHUD"));
   panel->setWindowTitle(QStringLiteral("Ambrel Gesture HUD"));
