@@ -3,8 +3,10 @@
 // before the first start.
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <functional>
+#include <map>
 
 #include "gestures/camera_frame.h"
 
@@ -29,4 +31,20 @@ class CameraSource : public QObject {
   std::function<void(Failure)> onFailed;
   // Each frame, on whatever thread the camera delivers it; must return quickly.
   std::function<void(CameraFrame)> onFrame;
+
+  // Observers see the same frames as `onFrame`, on the same thread, after it; they must return
+  // quickly too. Adding and removing are safe from any thread, and a removed observer is never
+  // called once `removeFrameObserver` has returned.
+  using ObserverId = quint64;
+  ObserverId addFrameObserver(std::function<void(const CameraFrame&)> observer);
+  void removeFrameObserver(ObserverId id);
+
+ protected:
+  // Hands one frame to `onFrame` and then to every observer.
+  void deliver(const CameraFrame& frame);
+
+ private:
+  QMutex observersLock_;
+  std::map<ObserverId, std::function<void(const CameraFrame&)>> observers_;
+  ObserverId nextObserver_ = 1;
 };

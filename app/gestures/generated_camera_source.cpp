@@ -5,7 +5,7 @@ GeneratedCameraSource::GeneratedCameraSource(int framesPerSecond, QObject* paren
   frames_.setTimerType(Qt::PreciseTimer);
   frames_.setInterval(1000 / std::max(1, framesPerSecond));
   connect(&frames_, &QTimer::timeout, this, [this] {
-    if (onFrame) onFrame(frame_);
+    deliver(frame_);
   });
 }
 

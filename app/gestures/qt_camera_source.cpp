@@ -13,8 +13,8 @@ QtCameraSource::QtCameraSource(QObject* parent) : CameraSource(parent) {
   connect(
       &sink_, &QVideoSink::videoFrameChanged, this,
       [this](const QVideoFrame& frame) {
-        if (!onFrame || !frame.isValid()) return;
-        onFrame(CameraFrame{[frame] { return frame.toImage(); }, front_.load()});
+        if (!frame.isValid()) return;
+        deliver(CameraFrame{[frame] { return frame.toImage(); }, front_.load()});
       },
       Qt::DirectConnection);
 }

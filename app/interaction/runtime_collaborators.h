@@ -1,4 +1,4 @@
-// The seventeen collaborators the runtime coordinator is created with. Every pointer but
+// The eighteen collaborators the runtime coordinator is created with. Every pointer but
 // `cockpitOverlay` and `loupe` must be set; none is replaced while the coordinator lives.
 #pragma once
 
@@ -7,6 +7,7 @@
 class AppState;
 class CockpitOverlayController;
 class CockpitPickerController;
+class DragSelectController;
 class FrameSelectController;
 class GestureController;
 class GestureHUDController;
@@ -39,4 +40,5 @@ struct RuntimeCollaborators {
   CockpitPickerController* picker = nullptr;
   DenylistCheck policy;
   LoupeModel* loupe = nullptr;
+  DragSelectController* dragSelect = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "gestures/hand_engine.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "gestures/view/gesture_hud_controller.h"
+#include "kit/localization_manager.h"
 #include "kit/widgets/keyable_panel.h"
 #include "decisions/view/prompt_overlay_controller.h"
 #include "interaction/view/radial_menu_controller.h"
@@ -26,7 +27,7 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
   Q_ASSERT(parts_.appState && parts_.handEngine && parts_.gestureController && parts_.hudController &&
            parts_.promptOverlayController && parts_.speaker && parts_.speechRecognizer && parts_.wakeWord &&
            parts_.radialMenu && parts_.pointer && parts_.frameSelect && parts_.responseOverlay &&
-           parts_.globalLoupe && parts_.picker);
+           parts_.globalLoupe && parts_.picker && parts_.dragSelect);
   // Re-armed 33 ms after each tick ends, so a slow tick never queues another behind it.
   loop_.setSingleShot(true);
   loop_.setTimerType(Qt::PreciseTimer);
@@ -42,6 +43,7 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
     if (self) self->questionViewChanged();
   };
   parts_.frameSelect->now = [self] { return self ? self->now() : 0.0; };
+  parts_.picker->clock = [self] { return self ? self->now() : 0.0; };
 }
 
 RuntimeCoordinator::~RuntimeCoordinator() {
@@ -158,15 +160,23 @@ void RuntimeCoordinator::frameSteps(double at) {
   syncHUD();
 }
 
+void RuntimeCoordinator::presentPicker(std::function<void(SendDestination)> onPick, std::function<void()> onCancel) {
+  pickerWave_.reset();
+  parts_.picker->present(localized(QStringLiteral("Cockpit Picker Title")), parts_.handEngine->isRunning(),
+                         std::move(onPick), std::move(onCancel));
+}
+
 void RuntimeCoordinator::pickerFrame(double at) {
   const HandEngine& hands = *parts_.handEngine;
   const GestureKind raw = hands.rawGesture();
   const bool pickerWaved = pickerWave_.update(hands.handPosition(), raw, at);
-  std::optional<QPointF> aim;
-  if (const std::optional<QPointF> hand = hands.handPosition())
-    aim = QPointF(std::clamp((1 - hand->x() - 0.2) / 0.6, 0.0, 1.0), std::clamp((1 - hand->y() - 0.2) / 0.48, 0.0, 1.0));
-  parts_.picker->update(raw == GestureKind::ok || raw == GestureKind::circleO, raw == GestureKind::circleO, aim,
-                        pickerWaved, at);
+  parts_.picker->update(raw == GestureKind::ok || raw == GestureKind::circleO, raw == GestureKind::circleO,
+                        pickerAim(hands.handPosition()), pickerWaved, at);
+}
+
+std::optional<QPointF> RuntimeCoordinator::pickerAim(std::optional<QPointF> hand) {
+  if (!hand) return std::nullopt;
+  return QPointF(std::clamp((1 - hand->x() - 0.2) / 0.6, 0.0, 1.0), std::clamp((1 - hand->y() - 0.2) / 0.48, 0.0, 1.0));
 }
 
 void RuntimeCoordinator::gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double at) {

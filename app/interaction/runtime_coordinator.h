@@ -88,6 +88,10 @@ class RuntimeCoordinator : public QObject {
   void shortcutsChanged();
   void typingChanged(bool typing);
   void startFromShortcut(std::optional<QRectF> rect, std::optional<QString> text);
+  // Asks where a message goes: the send-to picker, with the hand usable while the camera runs.
+  void presentPicker(std::function<void(SendDestination)> onPick, std::function<void()> onCancel);
+  // The picker's aim (0 to 1 from the screen's top left) for a detector hand position.
+  static std::optional<QPointF> pickerAim(std::optional<QPointF> hand);
   void syncSpeechLifecycle();
   void syncDictationPanel();
   void dismissPromptOverlay();

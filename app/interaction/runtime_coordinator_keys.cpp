@@ -5,6 +5,7 @@
 #include "decisions/gesture_controller.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "screen/view/drag_select_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "decisions/pending_decision.h"
 #include "decisions/permission_option.h"
@@ -17,6 +18,11 @@ bool RuntimeCoordinator::handleDecisionKey(DecisionKey key) {
     if (key.kind == DecisionKey::Kind::escape) parts_.picker->cancel(QStringLiteral("esc"));
     if (key.isDigit()) parts_.picker->pickNumber(key.digit);
     return key.kind != DecisionKey::Kind::returnKey;
+  }
+  if (parts_.dragSelect->isActive()) {
+    if (key.kind != DecisionKey::Kind::escape) return false;
+    parts_.dragSelect->finish(std::nullopt);
+    return true;
   }
   if (responseShowing()) {
     if (key.kind == DecisionKey::Kind::escape || (key.isDigit() && key.digit == 2)) {
@@ -150,6 +156,10 @@ KeyGrabSet RuntimeCoordinator::wantedDecisionKeys() const {
   if (parts_.picker->isOpen()) {
     keys.escape = true;
     digitsUpTo(9);
+    return keys;
+  }
+  if (parts_.dragSelect->isActive()) {
+    keys.escape = true;
     return keys;
   }
   if (responseShowing()) {

@@ -9,6 +9,7 @@
 #include "gestures/view/gesture_hud_controller.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "screen/view/drag_select_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/loupe_overlay_controller.h"
 #include "screen/view/pointer_controller.h"
@@ -26,12 +27,13 @@ struct StandaloneRuntimeParts {
   ResponseOverlayController responseOverlay;
   LoupeOverlayController globalLoupe;
   CockpitPickerController picker;
+  DragSelectController dragSelect;
 
   std::unique_ptr<RuntimeCoordinator> make(AppState* app, HandEngine* hands, GestureController* gestures,
                                            SpeechRecognizer* speech, DenylistCheck policy, LoupeModel* loupe,
                                            PromptOverlayController* prompt) {
     return std::make_unique<RuntimeCoordinator>(RuntimeCollaborators{
         app, hands, gestures, &hud, prompt, &speaker, speech, &wakeWord, &radialMenu, &pointer, &frameSelect,
-        &responseOverlay, &globalLoupe, nullptr, &picker, std::move(policy), loupe});
+        &responseOverlay, &globalLoupe, nullptr, &picker, std::move(policy), loupe, &dragSelect});
   }
 };

@@ -1,5 +1,7 @@
 #include "screen/capture_service.h"
 
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,6 +46,11 @@ CaptureQueue& captureQueue() {
 WindowHider& windowHider() {
   static WindowHider hider;
   return hider;
+}
+
+std::map<const void*, std::function<QSet<quint64>()>>& alwaysKept() {
+  static std::map<const void*, std::function<QSet<quint64>()>> kept;
+  return kept;
 }
 
 void runNextCapture() {
@@ -91,7 +98,9 @@ void capture(std::optional<QRectF> region, const QSet<quint64>& keep, ImageHandl
       answerLater(std::move(done), std::optional<QImage>());
       return finishCapture();
     }
-    std::function<void()> restore = windowHider() ? windowHider()(keep) : std::function<void()>();
+    QSet<quint64> kept = keep;
+    for (const auto& [owner, windows] : alwaysKept()) kept.unite(windows());
+    std::function<void()> restore = windowHider() ? windowHider()(kept) : std::function<void()>();
     QPointer<QScreen> target(screen);
     // Without hidden windows there is nothing to repaint: grab on the next turn.
     const int settle = restore ? settleMs : 0;
@@ -125,6 +134,13 @@ void saveError(const QString& why) {
 }  // namespace
 
 void setWindowHider(WindowHider hider) { windowHider() = std::move(hider); }
+
+void setAlwaysKept(const void* owner, std::function<QSet<quint64>()> windows) {
+  if (windows)
+    alwaysKept()[owner] = std::move(windows);
+  else
+    alwaysKept().erase(owner);
+}
 
 double captureScale(const QScreen* screen) { return screen ? screen->devicePixelRatio() : 2.0; }
 

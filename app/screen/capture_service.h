@@ -33,6 +33,9 @@ using ImageHandler = std::function<void(std::optional<QImage>)>;
 using WindowHider = std::function<std::function<void()>(const QSet<quint64>& keep)>;
 // Installed once at start-up (the X11 window hider); without one no window is hidden.
 void setWindowHider(WindowHider hider);
+// Windows of ours that every capture keeps on the screen, besides a call's own `keep`: `windows`
+// is asked at each capture; an empty function removes the owner's entry.
+void setAlwaysKept(const void* owner, std::function<QSet<quint64>()> windows);
 
 // Pixels per point of the overlay screen; 2.0 without one.
 double captureScale(const QScreen* screen);

@@ -19,6 +19,8 @@
 #include "groups/conflict_detector.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "screen/capture_service.h"
+#include "screen/view/drag_select_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/loupe_overlay_controller.h"
 #include "screen/view/pointer_controller.h"
@@ -97,6 +99,7 @@ AppContainer::~AppContainer() {
   // No key reaches the runtime once teardown begins; then the loop stops.
   if (runtime_) runtime_->onTicked = [] {};
   teardownActuation();
+  if (hudController_) CaptureService::setAlwaysKept(hudController_.get(), nullptr);
   decisionKeys_.reset();
   keyInput_.reset();
   // The runtime and the prompt refer to the state and each other: stop the loop first.
@@ -162,9 +165,11 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   sleepGuardLockOverlay_->install(cockpitOverlay_->store().powerHold());
   picker_ = std::make_unique<CockpitPickerController>();
+  picker_->storeProvider = [cockpit = cockpitOverlay_.get()] { return &cockpit->store(); };
   pipeline_ = std::make_unique<SessionPipeline>();
   cockpitOverlay_->store().connectPipeline(*pipeline_);
-  // dragSelect: not built yet.
+  dragSelect_ = std::make_unique<DragSelectController>();
+  wireFullScreenStills();
   activity_ = std::make_unique<SessionActivityRecorder>();
   // tutorialWindow, wizardWindow, mobilePairingWindow,
   // mobileMonitorWebView: not built yet. The lazy members
@@ -178,6 +183,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
 void AppContainer::readSettings() {
   showHUD_ = true;
   hideHUDOnScreenShare_ = SettingsValues::readBool(settings_, kHideHUDOnScreenShare, true);
+  hudController_->setHideOnScreenShare(hideHUDOnScreenShare_);
   launchAtLogin_ = LoginItem::isEnabled();
   showPromptOverlay_ = SettingsValues::readBool(settings_, kShowPromptOverlay, true);
   fleetWaitingCount_ = 0;
@@ -207,7 +213,7 @@ void AppContainer::createLateObjects() {
       appState_.get(), handEngine_.get(), gestureController_.get(), hudController_.get(),
       promptOverlayController_.get(), speaker_.get(), speechRecognizer_.get(), wakeWord_.get(), radialMenu_.get(),
       pointer_.get(), frameSelect_.get(), responseOverlay_.get(), globalLoupe_.get(), cockpitOverlay_.get(),
-      picker_.get(), denylist, loupe_.get()});
+      picker_.get(), denylist, loupe_.get(), dragSelect_.get()});
 }
 
 void AppContainer::installCallbacks() {
@@ -439,7 +445,7 @@ void AppContainer::installDecisionKeys() {
 void AppContainer::setHideHUDOnScreenShare(bool value) {
   assign(hideHUDOnScreenShare_, value);
   settings_.setValue(kHideHUDOnScreenShare, value);
-  // The camera HUD takes it once it exists.
+  hudController_->setHideOnScreenShare(value);
 }
 
 void AppContainer::setLaunchAtLogin(bool value) {
@@ -639,7 +645,7 @@ void AppContainer::setOverlayDisplayID(std::uint32_t value) {
   promptOverlayController_->relayout();
   settings_.remove(kFrameSelectAnchor);
   frameSelect_->relayoutOptions();
-  // The camera HUD re-lays out once it exists.
+  hudController_->moveToDefaultPlace();
 }
 
 void AppContainer::setAppearanceMode(AppearanceMode value) {

@@ -153,6 +153,8 @@ class AppContainer : public QObject {
   // The capture hot keys' actions: drag select (its panel comes with the cockpit panels) and the
   // hand-over of the front application's selected text.
   void startDragSelect();
+  // Where nothing composites, the full-screen panels paint a still of the screen under their dimming.
+  void wireFullScreenStills();
   void startSelectionGrab();
   RadialMenuController* radialMenu() const { return radialMenu_.get(); }
   PointerController* pointer() const { return pointer_.get(); }
@@ -298,7 +300,7 @@ class AppContainer : public QObject {
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
   [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
   std::unique_ptr<CockpitPickerController> picker_;
-  [[maybe_unused]] DragSelectController* dragSelect_ = nullptr;
+  std::unique_ptr<DragSelectController> dragSelect_;
   std::unique_ptr<SessionQueryServer> sessionQuery_;                     // lazy
   std::unique_ptr<SessionActivityRecorder> activity_;
   std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links

@@ -12,6 +12,10 @@
 #include "decisions/app_state.h"
 #include "kit/toaster.h"
 #include "interaction/view/radial_menu_controller.h"
+#include "platform/x11/compositor_watch.h"
+#include "screen/capture_service.h"
+#include "screen/view/drag_select_controller.h"
+#include "gestures/view/gesture_hud_controller.h"
 #include "screen/view/frame_select_controller.h"
 #include "screen/view/pointer_controller.h"
 #include "kit/debug_log.h"
@@ -79,13 +83,32 @@ void AppContainer::applyCaptureShortcut(bool announce) {
 }
 
 void AppContainer::startDragSelect() {
-  if (runtime_->busyWithCapture()) {
+  if (runtime_->busyWithCapture() || dragSelect_->isActive()) {
     Toaster::shared().show(localized(QStringLiteral("Wait Send Response")), Toaster::Style::info);
     return;
   }
   if (frameSelect_->isActive()) return;
-  // The capture gate and the drag-select panel come with the cockpit panels.
   DebugLog::event(QStringLiteral("drag_select_requested"));
+  QPointer<AppContainer> self(this);
+  // A rectangle opens frame select's options card on it; a cancel does nothing.
+  dragSelect_->present([self](std::optional<QRectF> rect) {
+    if (self && rect) self->runtime_->startFromShortcut(rect, std::nullopt);
+  });
+}
+
+void AppContainer::wireFullScreenStills() {
+  const auto composited = [] { return CompositorWatch::shared().isActive(); };
+  const auto still = [](std::function<void(std::optional<QImage>)> done) {
+    CaptureService::captureScreen({}, std::move(done));
+  };
+  picker_->composited = composited;
+  picker_->captureStill = still;
+  dragSelect_->composited = composited;
+  dragSelect_->captureStill = still;
+  hudController_->composited = composited;
+  // With "Hide HUD on Screen Share" off, our own captures keep the HUD in the shot.
+  CaptureService::setAlwaysKept(hudController_.get(),
+                                [hud = hudController_.get()] { return hud->keptWindows(); });
 }
 
 void AppContainer::startSelectionGrab() {

@@ -12,6 +12,7 @@
 #include "interaction/runtime_coordinator.h"
 #include "screen/capture_service.h"
 #include "shell/app_container.h"
+#include "screen/view/drag_select_controller.h"
 #include "voice/speech_recognizer.h"
 
 void AppContainer::installScreenTools() {
@@ -28,7 +29,13 @@ void AppContainer::installScreenTools() {
   };
   frameSelect->onTypingChanged = [runtime](bool typing) { runtime->typingChanged(typing); };
   if (auto* x11 = dynamic_cast<X11KeyInputLayer*>(keyInput_.get()))
-    x11->onEscapeNotice = [frameSelect] { frameSelect->escapeNoticed(); };
+    // An Escape the grab did not take (another client holds it) still ends a drag select.
+    x11->onEscapeNotice = [frameSelect, dragSelect = dragSelect_.get()] {
+      if (dragSelect->isActive())
+        dragSelect->finish(std::nullopt);
+      else
+        frameSelect->escapeNoticed();
+    };
   // Shots older than a day or beyond 50 MiB go, off the main thread.
   const QString folder = CaptureService::shotsFolder();
   const QDateTime launchedAt = QDateTime::currentDateTime();

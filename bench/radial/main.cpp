@@ -14,29 +14,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "../common/paint_figures.h"
+
 #include "interaction/view/radial_menu_model.h"
 #include "interaction/view/radial_menu_view.h"
 #include "usage/usage_store.h"
 
-namespace {
-
-struct Figures {
-  double median = 0, worst = 0;
-};
-
-template <typename Paint>
-Figures measure(int frames, Paint paint) {
-  std::vector<double> times;
-  for (int i = 0; i < frames; ++i) {
-    const auto begin = std::chrono::steady_clock::now();
-    paint(i);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-  }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.back()};
-}
-
-}  // namespace
+using benchpaint::Figures;
+using benchpaint::measure;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

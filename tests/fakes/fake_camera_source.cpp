@@ -4,7 +4,7 @@
 
 FakeCameraSource::FakeCameraSource(const Script& s, QObject* parent) : CameraSource(parent), script(s) {
   frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, &FakeCameraSource::pushFrame);
+  connect(&frames_, &QTimer::timeout, this, qOverload<>(&FakeCameraSource::pushFrame));
 }
 
 void FakeCameraSource::start() {
@@ -40,5 +40,10 @@ void FakeCameraSource::stop(std::function<void()> done) {
 
 void FakeCameraSource::pushFrame() {
   ++framesSent;
-  if (onFrame) onFrame(GeneratedCameraSource::plainFrame(QSize(64, 48), script.frontCamera));
+  deliver(GeneratedCameraSource::plainFrame(QSize(64, 48), script.frontCamera));
+}
+
+void FakeCameraSource::pushFrame(const QImage& picture) {
+  ++framesSent;
+  deliver(CameraFrame{[picture] { return picture; }, script.frontCamera});
 }

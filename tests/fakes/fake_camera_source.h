@@ -7,6 +7,7 @@
 // the source it made. The rig must outlive the engine.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -35,6 +36,8 @@ class FakeCameraSource : public CameraSource {
 
   // One frame now (also while stopped, as a late frame from the camera thread would be).
   void pushFrame();
+  // One frame of this picture now.
+  void pushFrame(const QImage& picture);
 
   Script script;
   int starts = 0;

@@ -1,7 +1,8 @@
 // Captures on a real X desktop (Xvfb, openbox, xcompmgr): a window of another program showing a
 // known pattern, with a toast and a panel of ours over it, comes out pixel for pixel, with our
-// windows left out unless kept; the scale sets the pixel size. This test program runs itself on the desktop twice over: once as that
-// other program ("pattern") and once as the app taking the captures ("capture").
+// windows left out unless kept; the scale sets the pixel size; drag select's rectangle is captured as
+// the pattern beneath it. This test program runs itself on the desktop twice over: once as that
+// other program ("pattern") and once as the app taking the captures ("capture", "dragselect").
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@
 #include "kit/toaster.h"
 #include "platform/x11/view/capture_window_hider.h"
 #include "kit/widgets/floating_panel.h"
+#include "platform/x11/compositor_watch.h"
+#include "screen/view/drag_select_controller.h"
+#include "gestures/hud_scale.h"
+#include "gestures/view/gesture_hud_controller.h"
+#include "gestures/view/gesture_hud_view.h"
 #include "support/desktop_session.h"
 #include "kit/app_screen.h"
 #include "screen/capture_service.h"
@@ -127,14 +133,58 @@ TEST(CaptureDesktopChild, Capture) {
   std::cout << "settle " << settled << " ms" << std::endl;
 }
 
+// The app's drag select: presented, then the capture of the chosen rectangle right after the
+// completion, as frame select's options card would take it.
+TEST(CaptureDesktopChild, DragSelect) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "dragselect") GTEST_SKIP() << "run by CaptureDesktop";
+  AppHooks::install();
+  const QString out = qEnvironmentVariable("CAPTURE_OUT");
+  DragSelectController drag;
+  drag.composited = [] { return CompositorWatch::shared().isActive(); };
+  drag.captureStill = [](std::function<void(std::optional<QImage>)> done) { CaptureService::captureScreen({}, std::move(done)); };
+  std::optional<std::optional<QRectF>> result;
+  drag.present([&](std::optional<QRectF> rect) { result = rect; });
+  ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }, std::chrono::seconds(90)));
+  ASSERT_TRUE(*result);
+  const QRectF rect = **result;
+  const std::optional<QImage> image = captured(rect, {});
+  ASSERT_TRUE(image);
+  image->save(out + QStringLiteral("/dragged.png"));
+  std::cout << "rect " << rect.x() << "," << rect.y() << "," << rect.width() << "," << rect.height() << std::endl;
+}
+
+// The gesture HUD over the pattern, captured with "Hide HUD on Screen Share" on and then off.
+TEST(CaptureDesktopChild, HUD) {
+  if (qgetenv("AMBREL_CAPTURE_CHILD") != "hud") GTEST_SKIP() << "run by CaptureDesktop";
+  AppHooks::install();
+  const QString out = qEnvironmentVariable("CAPTURE_OUT");
+  HUDScale scale;
+  GestureHUDController hud(&scale);
+  CaptureService::setAlwaysKept(&hud, [&hud] { return hud.keptWindows(); });
+  hud.show(nullptr, nullptr, false, true);
+  // Mapped and painted before the first grab.
+  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(2000));
+  const QRect card = GestureHUDView::cardRect(scale.value()).toAlignedRect().translated(hud.panel()->pos());
+  hud.setHideOnScreenShare(false);
+  const std::optional<QImage> shown = captured(QRectF(card), {});
+  ASSERT_TRUE(shown);
+  shown->save(out + QStringLiteral("/hud-shown.png"));
+  hud.setHideOnScreenShare(true);
+  const std::optional<QImage> hidden = captured(QRectF(card), {});
+  ASSERT_TRUE(hidden);
+  hidden->save(out + QStringLiteral("/hud-hidden.png"));
+  EXPECT_TRUE(hud.isPanelVisible());  // back after the capture
+  CaptureService::setAlwaysKept(&hud, nullptr);
+  std::cout << "card " << card.x() << "," << card.y() << "," << card.width() << "," << card.height() << std::endl;
+}
+
 class CaptureDesktop : public ::testing::Test {
  protected:
-  // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
-  void run(const QRect& window, const QRect& region, int screenX, QString* output = nullptr,
-           const QProcessEnvironment& extra = {}) {
+  // The desktop (with xcompmgr when `composited`) and the pattern window at `window` (global).
+  void startPattern(const QRect& window, bool composited = true) {
     const QString why = desktop.start(1280, 800);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    desktop.launch(QStringLiteral("xcompmgr"), {});
+    if (composited) desktop.launch(QStringLiteral("xcompmgr"), {});
     QProcessEnvironment pattern;
     pattern.insert("AMBREL_CAPTURE_CHILD", "pattern");
     pattern.insert("CAPTURE_WINDOW", QStringLiteral("%1,%2,%3,%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height()));
@@ -143,18 +193,39 @@ class CaptureDesktop : public ::testing::Test {
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(testenv::waitUntil([&] { return desktop.geometry(id) == window; }))
         << "the pattern is at " << desktop.geometry(id).value_or(QRect()).x() << "," << desktop.geometry(id).value_or(QRect()).y();
-    QProcess child;
+  }
+  // A child test of this program on the desktop, with `extra` set and CAPTURE_OUT the output folder.
+  void startChild(QProcess& child, const QString& filter, const QProcessEnvironment& extra) {
     QProcessEnvironment env = desktop.environment();
-    env.insert("AMBREL_CAPTURE_CHILD", "capture");
     env.insert("CAPTURE_OUT", out.path());
-    env.insert("CAPTURE_SCREEN_X", QString::number(screenX));
-    env.insert("CAPTURE_REGION", QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureDesktopChild.Capture"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  }
+  // Waits for the child's end; its standard output.
+  QString finishChild(QProcess& child) {
+    EXPECT_TRUE(child.waitForFinished(120000));
     const QString text = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << text.toStdString() << child.readAllStandardError().toStdString();
+    return text;
+  }
+  // The pattern in `window`, then the child test `filter` run to its end.
+  void runChild(const QRect& window, const QString& filter, const QProcessEnvironment& extra, QString* output) {
+    startPattern(window);
+    if (HasFatalFailure() || IsSkipped()) return;
+    QProcess child;
+    startChild(child, filter, extra);
+    *output = finishChild(child);
+  }
+  // The pattern window at `window` (global), the captures of `region` (local to the screen at x).
+  void run(const QRect& window, const QRect& region, int screenX, QString* output = nullptr,
+           const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment env = extra;
+    env.insert("AMBREL_CAPTURE_CHILD", "capture");
+    env.insert("CAPTURE_SCREEN_X", QString::number(screenX));
+    env.insert("CAPTURE_REGION", QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
+    QString text;
+    runChild(window, QStringLiteral("CaptureDesktopChild.Capture"), env, &text);
     if (output) *output = text;
   }
   // ImageMagick's count of differing pixels.
@@ -193,6 +264,57 @@ TEST_F(CaptureDesktop, ScaleTwoTruncatesThePixelSize) {
   run(QRect(0, 0, 400, 300), QRect(10, 10, 100, 50), 0, &output, extra);
   if (HasFatalFailure() || IsSkipped()) return;
   EXPECT_TRUE(output.contains(QStringLiteral("size 201x100"))) << output.toStdString();
+}
+
+// Without a compositor the panel shows the dimmed still of the screen and takes the drag; the shot
+// taken right after the completion is the pattern beneath, pixel for pixel.
+TEST_F(CaptureDesktop, DragSelectGivesTheRectangleAndTheShotBeneathIt) {
+  const QRect window(0, 0, 1280, 800);
+  startPattern(window, false);
+  if (HasFatalFailure() || IsSkipped()) return;
+  QProcess child;
+  QProcessEnvironment extra;
+  extra.insert("AMBREL_CAPTURE_CHILD", "dragselect");
+  startChild(child, QStringLiteral("CaptureDesktopChild.DragSelect"), extra);
+  ASSERT_TRUE(child.waitForStarted(30000));
+  const QString panel = desktop.findWindow(QStringLiteral("Ambrel Drag Select"));
+  ASSERT_FALSE(panel.isEmpty()) << desktop.describe().toStdString();
+  EXPECT_EQ(desktop.geometry(panel), window);
+  // The still under the 0.28 dimming: about 0.72 of the pattern.
+  const QImage expectedAll = ::pattern(window.size());
+  QImage shown;
+  const QPoint probe(640, 500);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    shown = desktop.screenshot();
+    if (shown.isNull()) return false;
+    const QColor seen = shown.pixelColor(probe), below = expectedAll.pixelColor(probe);
+    return std::abs(seen.red() - below.red() * 0.72) <= 3 && std::abs(seen.green() - below.green() * 0.72) <= 3 &&
+           std::abs(seen.blue() - below.blue() * 0.72) <= 3;
+  })) << shown.pixelColor(probe).name().toStdString() << " over " << expectedAll.pixelColor(probe).name().toStdString();
+  desktop.run("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "300",
+                          "250", "mouseup", "1"});
+  const QString text = finishChild(child);
+  EXPECT_TRUE(text.contains(QStringLiteral("rect 100,100,200,150"))) << text.toStdString();
+  const QString expected = out.path() + QStringLiteral("/expected-drag.png");
+  expectedAll.copy(QRect(100, 100, 200, 150)).save(expected);
+  EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/dragged.png")), QStringLiteral("0"));
+}
+
+// With the setting on, a capture of the HUD's place shows what lies beneath it; off, the HUD.
+TEST_F(CaptureDesktop, TheHUDStaysOutOfOurCapturesUnlessTheSettingIsOff) {
+  // Short of the screen's height, so the window manager does not raise it as a full-screen window.
+  const QRect window(0, 0, 1280, 780);
+  QString output;
+  QProcessEnvironment extra;
+  extra.insert("AMBREL_CAPTURE_CHILD", "hud");
+  runChild(window, QStringLiteral("CaptureDesktopChild.HUD"), extra, &output);
+  if (HasFatalFailure() || IsSkipped()) return;
+  const QRect card = rectFrom(output.section(QStringLiteral("card "), 1).section(u'\n', 0, 0));
+  ASSERT_FALSE(card.isEmpty()) << output.toStdString();
+  const QString expected = out.path() + QStringLiteral("/expected-hud.png");
+  ::pattern(window.size()).copy(card).save(expected);
+  EXPECT_EQ(differing(expected, out.path() + QStringLiteral("/hud-hidden.png")), QStringLiteral("0"));
+  EXPECT_NE(differing(expected, out.path() + QStringLiteral("/hud-shown.png")), QStringLiteral("0"));
 }
 
 }  // namespace
