@@ -17,6 +17,7 @@
 
 #include "kit/atomic_file_writer.h"
 #include "kit/debug_log.h"
+#include "kit/paths.h"
 #include "kit/settings_values.h"
 #include "vault/vault_text.h"
 
@@ -79,9 +80,8 @@ QString VaultSyncFolder::recordFile(const QString& token) const {
 }
 
 std::optional<VaultSyncFolder::Failure> VaultSyncFolder::ensure() const {
-  for (const QString& path : {root_, vaultsFolder()}) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return folderFailureOf(errno);
-  }
+  errno = 0;
+  if (!Paths::makePrivateDirectory(vaultsFolder())) return folderFailureOf(errno != 0 ? errno : ENOTDIR);
   if (!QFileInfo(vaultsFolder()).isDir()) return VaultSyncFolder::Failure{VaultSyncFolder::Failure::Kind::ioFailed, QStringLiteral("not a folder")};
   return std::nullopt;
 }
