@@ -166,7 +166,8 @@ TEST_F(VaultSyncEngineTest, AnEditOnBothSidesKeepsTheWinnerEverywhereAndOneConfl
   b.activate();
   b.store->rename(id, "From B");
   ASSERT_TRUE(a.sync());
-  ASSERT_TRUE(b.sync());
+  ASSERT_TRUE(b.sync());  // the collision: B keeps the loser as a copy
+  ASSERT_TRUE(b.sync());  // which goes up as a new vault
   ASSERT_TRUE(a.sync());
   EXPECT_EQ(a.names(), b.names());
   ASSERT_EQ(a.names().size(), 2) << a.names().join(", ").toStdString();

@@ -25,6 +25,9 @@
 #include "vault/view/vault_delete_confirmer.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
+#include "vault/view/vault_sync_button.h"
+#include "vault/sync/vault_sync_engine.h"
+#include "platform/keychain/file_keychain.h"
 
 namespace {
 
@@ -92,6 +95,29 @@ TEST_F(EnvVaultViewTest, NewVaultsAreCreatedAndSelected) {
   EXPECT_EQ(view.selecionado(), store.vaults()[1].id);
   for (QAction* later : view.newButton()->menu()->actions().mid(1)) EXPECT_FALSE(later->isEnabled());
   EXPECT_FALSE(view.syncButton()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, SyncButtonFollowsTheEngineStatus) {
+  EnvVaultStore store;
+  EnvVaultView view(store, auth, chooser, confirmer);
+  VaultSyncButton* button = view.syncButton();
+  EXPECT_EQ(button->symbol(), "icloud.slash") << "no engine: off";
+  const QString book = testenv::home() + "/vault-sync.json";
+  ASSERT_TRUE(testenv::writeFile(book, R"({"enabled":true,"deviceId":"d-ABCDEF","baseline":{},"tombstones":{}})"));
+  FileKeychain keychain(testenv::home() + "/keys");
+  VaultSyncEngine::Seams seams;
+  seams.keychain = &keychain;
+  seams.bookFile = book;
+  VaultSyncEngine engine(store, seams);
+  button->follow(engine);
+  EXPECT_EQ(button->symbol(), "icloud.and.arrow.up");
+  EXPECT_EQ(button->toolTip(), localized("Vault Sync Help"));
+  engine.syncNow();  // no code in the keychain: the pass fails at once
+  EXPECT_EQ(button->symbol(), "exclamationmark.icloud");
+  EXPECT_EQ(button->toolTip(), localized("Vault Sync Help") + "\n" + localized("Vault Sync Error WrongCode"));
+  EXPECT_FALSE(button->isEnabled()) << "the sync sheet is not there yet";
+  engine.disable();
+  EXPECT_EQ(button->symbol(), "icloud.slash");
 }
 
 TEST_F(EnvVaultViewTest, TypingSavesEachKeystrokeAndKeepsFocus) {
