@@ -115,6 +115,7 @@ VaultSyncEngine::VaultSyncEngine(EnvVaultStore& store, Seams seams, QObject* par
   if (!seams_.accountIdentity) seams_.accountIdentity = folderIdentity;
   if (!seams_.keychain) seams_.keychain = &Keychain::shared();
   if (seams_.bookFile.isEmpty()) seams_.bookFile = VaultSyncBook::file();
+  if (!seams_.derive) seams_.derive = deriveOffTheMainThread;
   debounce_ = seams_.makeTimer();
   periodic_ = seams_.makeTimer();
   book_ = VaultSyncBook::load(seams_.bookFile);

@@ -61,6 +61,11 @@ class VaultSyncEngine : public QObject {
     std::function<std::optional<QByteArray>()> accountIdentity;
     Keychain* keychain = nullptr;
     QString bookFile;
+    // The pass's PBKDF2 step, `done` called on the main thread with the 32 bytes (none on
+    // failure); by default on a worker thread. A benchmark answers from keys derived once.
+    std::function<void(const QString& secret, const QByteArray& salt, qint64 rounds,
+                       std::function<void(std::optional<QByteArray>)> done)>
+        derive;
   };
 
   static inline constexpr int createdRounds = 600000;
@@ -127,6 +132,8 @@ class VaultSyncEngine : public QObject {
   };
   std::variant<PassStart, Error> beginPass();
   std::variant<QString, Error> continuePass(const PassStart& start, const QByteArray& derived);
+  static void deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
+                                     std::function<void(std::optional<QByteArray>)> done);
 
   EnvVaultStore& store_;
   Seams seams_;

@@ -1,6 +1,7 @@
 // One sync pass: the checks and reads, the key derivation on a worker thread, then the plan and
 // its writes on the main thread.
 #include <QFileInfo>
+#include <QPointer>
 
 #include "kit/background_call.h"
 #include "kit/debug_log.h"
@@ -35,21 +36,28 @@ void VaultSyncEngine::syncNow() {
     return;
   }
   const PassStart start = std::get<PassStart>(std::move(started));
+  QPointer<VaultSyncEngine> self(this);
+  seams_.derive(start.secret, start.salt, start.manifest.rounds, [self, start](std::optional<QByteArray> derived) {
+    if (!self) return;
+    if (!derived) {
+      self->finishPass(EnvVaultPortable::Failure::cannotOpen);
+      return;
+    }
+    self->finishPass(self->continuePass(start, *derived));
+  });
+}
+
+void VaultSyncEngine::deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
+                                             std::function<void(std::optional<QByteArray>)> done) {
   // 600,000 rounds take a noticeable fraction of a second: the window must not freeze for them.
   BackgroundCall::run<std::optional<QByteArray>>(
-      this,
-      [secret = start.secret, salt = start.salt, rounds = start.manifest.rounds]() -> std::optional<QByteArray> {
+      QCoreApplication::instance(),
+      [secret, salt, rounds]() -> std::optional<QByteArray> {
         const auto derived = EnvVaultPortable::derive(secret, salt, rounds);
         if (!std::holds_alternative<QByteArray>(derived)) return std::nullopt;
         return std::get<QByteArray>(derived);
       },
-      [this, start](std::optional<QByteArray> derived) {
-        if (!derived) {
-          finishPass(EnvVaultPortable::Failure::cannotOpen);
-          return;
-        }
-        finishPass(continuePass(start, *derived));
-      });
+      std::move(done));
 }
 
 void VaultSyncEngine::finishPass(const std::variant<QString, Error>& outcome) {

@@ -1,5 +1,6 @@
 #include "vault/sync/vault_sync_plan.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <map>
@@ -31,6 +32,22 @@ std::optional<qint64> timeOf(const TimeTable& table, const QString& id) {
   const auto found = table.find(id);
   if (found == table.end()) return std::nullopt;
   return found->second;
+}
+
+// The first entry of each id (in NFC), so that a plan over many vaults does not scan per id.
+QHash<QString, const VaultSyncEntry*> entriesById(const VaultSyncSnapshot& snapshot) {
+  QHash<QString, const VaultSyncEntry*> index;
+  for (const VaultSyncEntry& entry : snapshot.entries) {
+    const QString id = VaultText::canonical(entry.vault.id);
+    if (!index.contains(id)) index.insert(id, &entry);
+  }
+  return index;
+}
+
+std::optional<VaultSyncEntry> lookUp(const QHash<QString, const VaultSyncEntry*>& index, const QString& id) {
+  const auto found = index.constFind(id);
+  if (found == index.constEnd()) return std::nullopt;
+  return **found;
 }
 
 QDateTime dateOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()); }
@@ -78,9 +95,20 @@ std::optional<VaultSyncEntry> VaultSyncSnapshot::entry(const QString& id) const 
 namespace VaultSyncPlan {
 
 bool codePointLess(const QString& a, const QString& b) {
-  const QList<uint> left = a.toUcs4();
-  const QList<uint> right = b.toUcs4();
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+  // UTF-16 order differs from code-point order only where a surrogate meets U+E000..U+FFFF:
+  // moving the surrogates above that range at the first difference gives code-point order.
+  const auto rank = [](char16_t unit) -> uint {
+    if (unit >= 0xD800 && unit <= 0xDFFF) return uint(unit) + 0x2000;
+    if (unit >= 0xE000) return uint(unit) - 0x800;
+    return unit;
+  };
+  const qsizetype common = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const char16_t left = a[i].unicode();
+    const char16_t right = b[i].unicode();
+    if (left != right) return rank(left) < rank(right);
+  }
+  return a.size() < b.size();
 }
 
 bool Plan::movesAnything() const {
@@ -98,16 +126,18 @@ Plan plan(const VaultSyncSnapshot& local, const VaultSyncSnapshot& remote, const
   const TimeTable localTombs = canonicalTimes(local.tombstones);
   const TimeTable remoteTombs = canonicalTimes(remote.tombstones);
   const TimeTable agreedTimes = canonicalTimes(baseline);
+  const auto localIndex = entriesById(local);
+  const auto remoteIndex = entriesById(remote);
   std::map<QString, bool, CodePointOrder> ids;
-  for (const VaultSyncEntry& entry : local.entries) ids[VaultText::canonical(entry.vault.id)] = true;
-  for (const VaultSyncEntry& entry : remote.entries) ids[VaultText::canonical(entry.vault.id)] = true;
+  for (auto it = localIndex.begin(); it != localIndex.end(); ++it) ids[it.key()] = true;
+  for (auto it = remoteIndex.begin(); it != remoteIndex.end(); ++it) ids[it.key()] = true;
   for (const auto& [id, time] : localTombs) ids[id] = true;
   for (const auto& [id, time] : remoteTombs) ids[id] = true;
 
   Plan result;
   for (const auto& [id, unused] : ids) {
-    const std::optional<VaultSyncEntry> L = local.entry(id);
-    const std::optional<VaultSyncEntry> R = remote.entry(id);
+    const std::optional<VaultSyncEntry> L = lookUp(localIndex, id);
+    const std::optional<VaultSyncEntry> R = lookUp(remoteIndex, id);
     const auto localTomb = timeOf(localTombs, id);
     const auto remoteTomb = timeOf(remoteTombs, id);
     std::optional<qint64> t = localTomb;

@@ -5,7 +5,7 @@
 //
 // Times are compared at whole seconds (records, the vault file and the book keep seconds while
 // the store keeps milliseconds in memory); ids are compared in their NFC form and visited in
-// code-point order.
+// code-point order. Each snapshot is indexed by id once per plan.
 #pragma once
 
 #include <QDateTime>
