@@ -10,6 +10,8 @@
 VaultSyncButton::VaultSyncButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
   setFixedHeight(28);
+  // Room for the symbol and the title beside it.
+  setMinimumWidth(44 + fontMetrics().horizontalAdvance(localized(QStringLiteral("Vault Sync Title"))));
   setToolTip(localized(QStringLiteral("Vault Sync Help")));
   setAccessibleName(localized(QStringLiteral("Vault Sync Title")));
 }
