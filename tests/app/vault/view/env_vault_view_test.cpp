@@ -28,6 +28,8 @@
 #include "vault/view/vault_sync_button.h"
 #include "vault/sync/vault_sync_engine.h"
 #include "platform/keychain/file_keychain.h"
+#include "platform/keychain/keychain.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -207,6 +209,23 @@ TEST_F(EnvVaultViewTest, LockedStoreDisablesEditingUntilRetrySucceeds) {
   EXPECT_TRUE(view.banner()->isHidden());
   EXPECT_TRUE(view.bottomBar()->isEnabled());
   EXPECT_TRUE(view.editor()->visibleRows().value(0)->valueField()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
+  ASSERT_TRUE(writeSealed(R"({"v":1,"vaults":[]})"));
+  // No Secret Service on the bus: the key cannot be read, and the store locks with that status.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + testenv::home() + "/no-bus"));
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  EnvVaultStore store;
+  ASSERT_TRUE(store.state().lockedBy.has_value());
+  ASSERT_TRUE(store.state().lockedBy->carriesStatus()) << store.state().lockedBy->textForm().toStdString();
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  EXPECT_FALSE(view.banner()->isHidden());
+  EXPECT_FALSE(view.bannerStatus()->isHidden());
+  EXPECT_EQ(view.bannerStatus()->text(), Keychain::failureText(store.state().lockedBy->status));
+  EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
 }
 
 TEST_F(EnvVaultViewTest, AddingAndDeleting) {
