@@ -4,8 +4,3 @@ GatewaySetupIntent& GatewaySetupIntent::shared() {
   static GatewaySetupIntent* intent = new GatewaySetupIntent;
   return *intent;
 }
-
-void GatewaySetupIntent::request() {
-  ++token_;
-  Q_EMIT tokenChanged(token_);
-}

@@ -1,20 +1,11 @@
-// The process-wide request for the vault window's gateway vault setup sheet: adding one to `token` asks
-// the window to present it. Main thread.
+// The request for the vault window's gateway vault setup sheet.
 #pragma once
 
-#include <QObject>
+#include "gateways/setup_intent.h"
 
-class GatewaySetupIntent : public QObject {
+class GatewaySetupIntent : public SetupIntent {
   Q_OBJECT
 
  public:
   static GatewaySetupIntent& shared();
-  int token() const { return token_; }
-  void request();
-
- Q_SIGNALS:
-  void tokenChanged(int token);
-
- private:
-  int token_ = 0;
 };

@@ -4,8 +4,3 @@ OpenRouterSetupIntent& OpenRouterSetupIntent::shared() {
   static OpenRouterSetupIntent* intent = new OpenRouterSetupIntent;
   return *intent;
 }
-
-void OpenRouterSetupIntent::request() {
-  ++token_;
-  Q_EMIT tokenChanged(token_);
-}

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "../common/bench_vaults.h"
 #include "platform/keychain/file_keychain.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_portable.h"
@@ -25,26 +26,6 @@ namespace {
 QTextStream& out() {
   static QTextStream stream(stdout);
   return stream;
-}
-
-double median(QList<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples.at(samples.size() / 2);
-}
-
-QList<EnvVault> bigStore() {
-  QList<EnvVault> vaults;
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int v = 0; v < 50; ++v) {
-    EnvVault vault;
-    vault.id = QStringLiteral("vault-%1").arg(v);
-    vault.name = QStringLiteral("Vault %1").arg(v);
-    vault.createdAt = vault.updatedAt = now;
-    for (int i = 0; i < 20; ++i)
-      vault.vars.append(EnvVar{QUuid::createUuid(), QStringLiteral("KEY_%1").arg(i), QStringLiteral("value-%1-%2").arg(v).arg(i), true});
-    vaults.append(vault);
-  }
-  return vaults;
 }
 
 void waitForPass(VaultSyncEngine& engine) {
@@ -75,7 +56,7 @@ double planMs() {
     samples.append(double(timer.nsecsElapsed()) / 1e6);
     if (plan.baseline.size() != 1000) qFatal("plan lost ids");
   }
-  return median(samples);
+  return benchMedian(samples);
 }
 
 }  // namespace
@@ -87,7 +68,7 @@ int main(int argc, char** argv) {
   const QString home = QDir::homePath();
   QDir().mkpath(home + "/S");
   EnvVaultStore store;
-  store.setVaults(bigStore());
+  store.setVaults(benchVaults());
   store.save();
   VaultSyncEngine::setFolderOverride(home + "/S");
   FileKeychain keychain(home + "/keys");
@@ -145,7 +126,7 @@ int main(int argc, char** argv) {
   }
 
   out() << "derive 600000 rounds: " << QString::number(deriveMs, 'f', 1) << " ms\n";
-  out() << "idle pass, keys derived once: median " << QString::number(median(idle), 'f', 2) << " ms (" << passes
+  out() << "idle pass, keys derived once: median " << QString::number(benchMedian(idle), 'f', 2) << " ms (" << passes
         << " passes, target < 50 ms)\n";
   out() << "plan of 1000 ids: median " << QString::number(planMs(), 'f', 2) << " ms (target < 5 ms)\n";
   out() << "longest main-thread gap in a full pass: " << QString::number(longestGap, 'f', 1) << " ms (target < "

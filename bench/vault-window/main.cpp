@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "../common/bench_vaults.h"
 #include "platform/auth/device_owner_auth.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_portable.h"
@@ -29,11 +30,6 @@ QTextStream& out() {
   return stream;
 }
 
-double median(QList<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples.at(samples.size() / 2);
-}
-
 class NoAuth : public DeviceOwnerAuth {
  public:
   Availability availability() override { return {false, std::nullopt}; }
@@ -49,21 +45,6 @@ class NoConfirmer : public VaultDeleteConfirmer {
   void confirm(QWidget*, const QString&, std::function<void(bool)> answer) override { answer(false); }
 };
 
-QList<EnvVault> bigStore() {
-  QList<EnvVault> vaults;
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int v = 0; v < 50; ++v) {
-    EnvVault vault;
-    vault.id = QStringLiteral("vault-%1").arg(v);
-    vault.name = QStringLiteral("Vault %1").arg(v);
-    vault.createdAt = vault.updatedAt = now;
-    for (int i = 0; i < 20; ++i)
-      vault.vars.append(EnvVar{QUuid::createUuid(), QStringLiteral("KEY_%1").arg(i), QStringLiteral("v%1").arg(i), true});
-    vaults.append(vault);
-  }
-  return vaults;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +52,7 @@ int main(int argc, char** argv) {
   const int keys = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
   EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x2a'));
   EnvVaultStore store;
-  store.setVaults(bigStore());
+  store.setVaults(benchVaults());
   store.save();
   NoAuth auth;
   NoChooser chooser;
@@ -114,8 +95,8 @@ int main(int argc, char** argv) {
   const double deriveMs = double(derivation.nsecsElapsed()) / 1e6;
   if (!std::holds_alternative<QByteArray>(derived)) return 1;
 
-  const double keystroke = median(typed);
-  const double reference = median(direct);
+  const double keystroke = benchMedian(typed);
+  const double reference = benchMedian(direct);
   out() << "keystroke in the window: median " << QString::number(keystroke, 'f', 2) << " ms (" << keys
         << " keys, target < 16 ms)\n";
   out() << "store setValue alone: median " << QString::number(reference, 'f', 2) << " ms; ratio "

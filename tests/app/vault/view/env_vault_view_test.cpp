@@ -26,6 +26,10 @@
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
 #include "vault/view/vault_sync_button.h"
+#include "vault/view/env_vault_window_controller.h"
+#include "gateways/gateway_setup_intent.h"
+#include "gateways/open_router_setup_intent.h"
+#include <QSignalSpy>
 #include "vault/sync/vault_sync_engine.h"
 #include "platform/keychain/file_keychain.h"
 #include "platform/keychain/keychain.h"
@@ -226,6 +230,22 @@ TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
   EXPECT_FALSE(view.bannerStatus()->isHidden());
   EXPECT_EQ(view.bannerStatus()->text(), Keychain::failureText(store.state().lockedBy->status));
   EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
+}
+
+TEST_F(EnvVaultViewTest, SetupRequestsShowTheWindowThenBumpTheirIntentOnTheNextTurn) {
+  EnvVaultStore store;
+  const int gateway = GatewaySetupIntent::shared().token();
+  const int openRouter = OpenRouterSetupIntent::shared().token();
+  QSignalSpy gatewaySpy(&GatewaySetupIntent::shared(), &SetupIntent::tokenChanged);
+  EnvVaultWindowController::shared().showGatewaySetup(store);
+  ASSERT_NE(EnvVaultWindowController::shared().window(), nullptr);
+  EXPECT_TRUE(EnvVaultWindowController::shared().window()->isVisible());
+  EXPECT_EQ(GatewaySetupIntent::shared().token(), gateway) << "not before the window is up";
+  ASSERT_TRUE(testenv::waitUntil([&] { return GatewaySetupIntent::shared().token() == gateway + 1; }));
+  EXPECT_EQ(gatewaySpy.count(), 1);
+  EnvVaultWindowController::shared().showOpenRouterSetup(store);
+  ASSERT_TRUE(testenv::waitUntil([&] { return OpenRouterSetupIntent::shared().token() == openRouter + 1; }));
+  EXPECT_EQ(GatewaySetupIntent::shared().token(), gateway + 1);
 }
 
 TEST_F(EnvVaultViewTest, AddingAndDeleting) {
