@@ -58,7 +58,7 @@ EnvVaultStore& EnvVaultStore::shared() {
   return *store;
 }
 
-EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent) {
+EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent), path_(file()) {
   load();
   watchFile();
 }
@@ -66,9 +66,9 @@ EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent) {
 void EnvVaultStore::watchFile() {
   // The folder is watched, not the file: every atomic rewrite replaces the file's inode.
   auto* watcher = new QFileSystemWatcher(this);
-  watcher->addPath(QFileInfo(file()).absolutePath());
+  watcher->addPath(QFileInfo(path_).absolutePath());
   connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-    if (FileStamp::of(file()) != stamp_) load();
+    if (FileStamp::of(path_) != stamp_) load();
   });
 }
 
@@ -123,7 +123,7 @@ void EnvVaultStore::publishSecrets() const {
 
 void EnvVaultStore::load() {
   using Failure = EnvVaultCrypto::Failure;
-  const QString path = file();
+  const QString& path = path_;
   // Taken before the read: a write that lands during it makes the next check reload again.
   stamp_ = FileStamp::of(path);
   const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kVaultFileLimit);
@@ -155,12 +155,12 @@ void EnvVaultStore::load() {
 }
 
 void EnvVaultStore::save() {
-  const StoreLock guard(file());
+  const StoreLock guard(path_);
   writeSealed();
 }
 
 void EnvVaultStore::change(const std::function<bool()>& apply) {
-  const QString path = file();
+  const QString& path = path_;
   const StoreLock guard(path);
   // Another writer (the tool, a second instance) replaced the file since this store last read or
   // wrote it: the change applies to that newer state, so neither writer's change is lost.
@@ -180,7 +180,7 @@ void EnvVaultStore::writeSealed() {
     lock(*sealed.failure, true);
     return;
   }
-  const QString path = file();
+  const QString& path = path_;
   publishSecrets();
   // The mode is set before the first byte: the sealed file is never readable by others, even briefly.
   AtomicFileWriter::Options options;
@@ -223,6 +223,7 @@ void EnvVaultStore::deleteVault(const QString& id) {
     return true;
   });
   DebugLog::event(QStringLiteral("vault_deleted"), {{QStringLiteral("id"), id}});
+  Q_EMIT vaultDeleted(id);
 }
 
 EnvVault EnvVaultStore::importVault(const EnvVault& incoming) {

@@ -41,7 +41,8 @@ class EnvVaultStore : public QObject {
 
   // Test hook: the vault file's location instead of ~/.ambrel/vaults.enc.json.
   static void setFileOverride(const std::optional<QString>& path);
-  // The vault file's location; creates ~/.ambrel when it is the default.
+  // The vault file's location; creates ~/.ambrel when it is the default. A store keeps the one
+  // in force when it was made.
   static QString file();
 
   const State& state() const { return state_; }
@@ -83,6 +84,9 @@ class EnvVaultStore : public QObject {
  Q_SIGNALS:
   void changed();  // the vaults
   void stateChanged();
+  // After the save of `deleteVault` only: vault sync records the deletion. Loads, imports and
+  // synced writes never emit it.
+  void vaultDeleted(const QString& id);
 
  private:
   void setState(const State& state);
@@ -98,5 +102,6 @@ class EnvVaultStore : public QObject {
 
   State state_;
   QList<EnvVault> vaults_;
+  QString path_;     // the vault file, fixed when the store is made
   FileStamp stamp_;  // the file as this store last read or wrote it
 };

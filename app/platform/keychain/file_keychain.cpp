@@ -51,3 +51,8 @@ Keychain::Item FileKeychain::addAccount(const QString& service, const QString& a
   if (linked != 0 && linkError != EEXIST) return Item::failed(Failure::refused, QString::fromLocal8Bit(std::strerror(linkError)));
   return readAccount(service, account);
 }
+
+bool FileKeychain::removeAccount(const QString& service, const QString& account) {
+  QFile file(accountFile(service, account));
+  return !file.exists() || file.remove();
+}

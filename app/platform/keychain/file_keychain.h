@@ -12,6 +12,7 @@ class FileKeychain : public Keychain {
   Item readAccount(const QString& service, const QString& account) override;
   // The item appears whole or not at all (linked into place), and an existing one is kept.
   Item addAccount(const QString& service, const QString& account, const QByteArray& data) override;
+  bool removeAccount(const QString& service, const QString& account) override;
   // Stores (or replaces) the item; false when the file cannot be written.
   bool store(const QString& service, const QByteArray& data);
   // Removes the item; true when it is gone afterwards.

@@ -52,6 +52,8 @@ class Keychain {
   // Adds the item unless one exists (never replacing) and answers the item then in force: when
   // another writer added one meanwhile, the earliest one, and the one just made is removed.
   virtual Item addAccount(const QString& service, const QString& account, const QByteArray& data) = 0;
+  // Removes every item of `service` and `account`; true when none is left (none there is true).
+  virtual bool removeAccount(const QString& service, const QString& account) = 0;
 
   // The process-wide keychain: the Secret Service, or the file store under the test host.
   static Keychain& shared();

@@ -213,3 +213,18 @@ Keychain::Item SecretServiceKeychain::addAccount(const QString& service, const Q
   g_object_unref(secrets);
   return item;
 }
+
+bool SecretServiceKeychain::removeAccount(const QString& service, const QString& account) {
+  GError* error = nullptr;
+  SecretService* secrets = connect(&error);
+  if (!secrets) {
+    g_clear_error(&error);
+    return false;
+  }
+  const Attributes attributes(service, account);
+  secret_service_clear_sync(secrets, accountSchema(), attributes.table, nullptr, &error);
+  g_object_unref(secrets);
+  const bool failed = error != nullptr;
+  g_clear_error(&error);
+  return !failed;
+}

@@ -11,4 +11,5 @@ class SecretServiceKeychain : public Keychain {
   Item read(const QString& service) override;
   Item readAccount(const QString& service, const QString& account) override;
   Item addAccount(const QString& service, const QString& account, const QByteArray& data) override;
+  bool removeAccount(const QString& service, const QString& account) override;
 };

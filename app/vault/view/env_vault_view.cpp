@@ -19,6 +19,7 @@
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
+#include "vault/view/vault_sync_button.h"
 
 namespace {
 
@@ -159,11 +160,8 @@ QWidget* EnvVaultView::buildList() {
   column->addWidget(bottomBar_);
   column->addWidget(hairline(host, false));
 
-  // Vault sync comes later: the engine answers "off", and the button waits disabled.
-  sync_ = new QToolButton(host);
-  sync_->setText(localized(QStringLiteral("Vault Sync Title")));
-  sync_->setToolTip(localized(QStringLiteral("Vault Sync Help")));
-  sync_->setAutoRaise(true);
+  // The sync sheet comes later: the button shows the engine's status and waits disabled.
+  sync_ = new VaultSyncButton(host);
   sync_->setEnabled(false);
   column->addWidget(sync_);
   return host;

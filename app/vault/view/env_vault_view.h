@@ -19,6 +19,7 @@ class QToolButton;
 class QVBoxLayout;
 class VaultDeleteConfirmer;
 class VaultFileChooser;
+class VaultSyncButton;
 
 class EnvVaultView : public QWidget {
   Q_OBJECT
@@ -49,7 +50,7 @@ class EnvVaultView : public QWidget {
   QWidget* bottomBar() const { return bottomBar_; }
   QToolButton* newButton() const { return new_; }
   QToolButton* openButton() const { return open_; }
-  QToolButton* syncButton() const { return sync_; }
+  VaultSyncButton* syncButton() const { return sync_; }
   // The list's section titles and vault rows, top to bottom: a title as "# Title", a row as its id.
   QStringList listOrder() const;
   QWidget* listRow(const QString& vaultId) const { return rows_.value(vaultId); }
@@ -79,5 +80,5 @@ class EnvVaultView : public QWidget {
   QWidget* bottomBar_ = nullptr;
   QToolButton* new_ = nullptr;
   QToolButton* open_ = nullptr;
-  QToolButton* sync_ = nullptr;
+  VaultSyncButton* sync_ = nullptr;
 };

@@ -4,11 +4,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "gateways/gateway_setup_intent.h"
+#include "gateways/open_router_setup_intent.h"
+#include "vault/sync/vault_sync_engine.h"
 #include "vault/view/env_vault_view.h"
 #include "vault/view/env_vault_window.h"
 #include "vault/view/pam_device_owner_auth.h"
 #include "vault/view/vault_delete_confirmer.h"
 #include "vault/view/vault_file_chooser.h"
+#include "vault/view/vault_sync_button.h"
 
 EnvVaultWindowController& EnvVaultWindowController::shared() {
   static auto* controller = new EnvVaultWindowController;
@@ -24,7 +28,10 @@ EnvVaultWindowController::~EnvVaultWindowController() = default;
 
 void EnvVaultWindowController::show(EnvVaultStore& store) {
   if (!window_) {
-    window_ = new EnvVaultWindow(new EnvVaultView(store, *auth_, *chooser_, *confirmer_));
+    auto* view = new EnvVaultView(store, *auth_, *chooser_, *confirmer_);
+    // The app makes the sync engine at launch; a window made without it shows sync as off.
+    if (VaultSyncEngine* engine = VaultSyncEngine::sharedIfMade()) view->syncButton()->follow(*engine);
+    window_ = new EnvVaultWindow(view);
     auth_->setParentWindow(window_);
   }
   window_->show();
@@ -36,6 +43,19 @@ void EnvVaultWindowController::show(EnvVaultStore& store) {
   QTimer::singleShot(0, window_, [this, window] {
     if (window) bringForward();
   });
+}
+
+void EnvVaultWindowController::showThen(EnvVaultStore& store, std::function<void()> request) {
+  show(store);
+  QTimer::singleShot(0, window_, std::move(request));
+}
+
+void EnvVaultWindowController::showGatewaySetup(EnvVaultStore& store) {
+  showThen(store, [] { GatewaySetupIntent::shared().request(); });
+}
+
+void EnvVaultWindowController::showOpenRouterSetup(EnvVaultStore& store) {
+  showThen(store, [] { OpenRouterSetupIntent::shared().request(); });
 }
 
 void EnvVaultWindowController::bringForward() {

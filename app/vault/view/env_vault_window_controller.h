@@ -2,6 +2,7 @@
 // requests for the OpenRouter and gateway sheets bump their intents on the next turn.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class EnvVaultStore;
@@ -18,12 +19,16 @@ class EnvVaultWindowController {
   // Makes the window on the first call (later calls ignore `store`), centres it on the screen
   // under the pointer and brings it to the front with the keyboard focus.
   void show(EnvVaultStore& store);
+  // Shows the window, then on the next turn asks it for the gateway or the OpenRouter setup sheet.
+  void showGatewaySetup(EnvVaultStore& store);
+  void showOpenRouterSetup(EnvVaultStore& store);
 
   EnvVaultWindow* window() const { return window_; }
 
  private:
   EnvVaultWindowController();
   void bringForward();
+  void showThen(EnvVaultStore& store, std::function<void()> request);
 
   std::unique_ptr<PamDeviceOwnerAuth> auth_;
   std::unique_ptr<DialogVaultFileChooser> chooser_;

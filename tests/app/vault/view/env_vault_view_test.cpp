@@ -25,6 +25,15 @@
 #include "vault/view/vault_delete_confirmer.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
+#include "vault/view/vault_sync_button.h"
+#include "vault/view/env_vault_window_controller.h"
+#include "gateways/gateway_setup_intent.h"
+#include "gateways/open_router_setup_intent.h"
+#include <QSignalSpy>
+#include "vault/sync/vault_sync_engine.h"
+#include "platform/keychain/file_keychain.h"
+#include "platform/keychain/keychain.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -92,6 +101,29 @@ TEST_F(EnvVaultViewTest, NewVaultsAreCreatedAndSelected) {
   EXPECT_EQ(view.selecionado(), store.vaults()[1].id);
   for (QAction* later : view.newButton()->menu()->actions().mid(1)) EXPECT_FALSE(later->isEnabled());
   EXPECT_FALSE(view.syncButton()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, SyncButtonFollowsTheEngineStatus) {
+  EnvVaultStore store;
+  EnvVaultView view(store, auth, chooser, confirmer);
+  VaultSyncButton* button = view.syncButton();
+  EXPECT_EQ(button->symbol(), "icloud.slash") << "no engine: off";
+  const QString book = testenv::home() + "/vault-sync.json";
+  ASSERT_TRUE(testenv::writeFile(book, R"({"enabled":true,"deviceId":"d-ABCDEF","baseline":{},"tombstones":{}})"));
+  FileKeychain keychain(testenv::home() + "/keys");
+  VaultSyncEngine::Seams seams;
+  seams.keychain = &keychain;
+  seams.bookFile = book;
+  VaultSyncEngine engine(store, seams);
+  button->follow(engine);
+  EXPECT_EQ(button->symbol(), "icloud.and.arrow.up");
+  EXPECT_EQ(button->toolTip(), localized("Vault Sync Help"));
+  engine.syncNow();  // no code in the keychain: the pass fails at once
+  EXPECT_EQ(button->symbol(), "exclamationmark.icloud");
+  EXPECT_EQ(button->toolTip(), localized("Vault Sync Help") + "\n" + localized("Vault Sync Error WrongCode"));
+  EXPECT_FALSE(button->isEnabled()) << "the sync sheet is not there yet";
+  engine.disable();
+  EXPECT_EQ(button->symbol(), "icloud.slash");
 }
 
 TEST_F(EnvVaultViewTest, TypingSavesEachKeystrokeAndKeepsFocus) {
@@ -181,6 +213,39 @@ TEST_F(EnvVaultViewTest, LockedStoreDisablesEditingUntilRetrySucceeds) {
   EXPECT_TRUE(view.banner()->isHidden());
   EXPECT_TRUE(view.bottomBar()->isEnabled());
   EXPECT_TRUE(view.editor()->visibleRows().value(0)->valueField()->isEnabled());
+}
+
+TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
+  ASSERT_TRUE(writeSealed(R"({"v":1,"vaults":[]})"));
+  // No Secret Service on the bus: the key cannot be read, and the store locks with that status.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + testenv::home() + "/no-bus"));
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  EnvVaultStore store;
+  ASSERT_TRUE(store.state().lockedBy.has_value());
+  ASSERT_TRUE(store.state().lockedBy->carriesStatus()) << store.state().lockedBy->textForm().toStdString();
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  EXPECT_FALSE(view.banner()->isHidden());
+  EXPECT_FALSE(view.bannerStatus()->isHidden());
+  EXPECT_EQ(view.bannerStatus()->text(), Keychain::failureText(store.state().lockedBy->status));
+  EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
+}
+
+TEST_F(EnvVaultViewTest, SetupRequestsShowTheWindowThenBumpTheirIntentOnTheNextTurn) {
+  EnvVaultStore store;
+  const int gateway = GatewaySetupIntent::shared().token();
+  const int openRouter = OpenRouterSetupIntent::shared().token();
+  QSignalSpy gatewaySpy(&GatewaySetupIntent::shared(), &SetupIntent::tokenChanged);
+  EnvVaultWindowController::shared().showGatewaySetup(store);
+  ASSERT_NE(EnvVaultWindowController::shared().window(), nullptr);
+  EXPECT_TRUE(EnvVaultWindowController::shared().window()->isVisible());
+  EXPECT_EQ(GatewaySetupIntent::shared().token(), gateway) << "not before the window is up";
+  ASSERT_TRUE(testenv::waitUntil([&] { return GatewaySetupIntent::shared().token() == gateway + 1; }));
+  EXPECT_EQ(gatewaySpy.count(), 1);
+  EnvVaultWindowController::shared().showOpenRouterSetup(store);
+  ASSERT_TRUE(testenv::waitUntil([&] { return OpenRouterSetupIntent::shared().token() == openRouter + 1; }));
+  EXPECT_EQ(GatewaySetupIntent::shared().token(), gateway + 1);
 }
 
 TEST_F(EnvVaultViewTest, AddingAndDeleting) {

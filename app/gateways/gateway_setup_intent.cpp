@@ -1,0 +1,6 @@
+#include "gateways/gateway_setup_intent.h"
+
+GatewaySetupIntent& GatewaySetupIntent::shared() {
+  static GatewaySetupIntent* intent = new GatewaySetupIntent;
+  return *intent;
+}

@@ -1,0 +1,6 @@
+#include "gateways/open_router_setup_intent.h"
+
+OpenRouterSetupIntent& OpenRouterSetupIntent::shared() {
+  static OpenRouterSetupIntent* intent = new OpenRouterSetupIntent;
+  return *intent;
+}

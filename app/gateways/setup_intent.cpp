@@ -1,0 +1,6 @@
+#include "gateways/setup_intent.h"
+
+void SetupIntent::request() {
+  ++token_;
+  Q_EMIT tokenChanged(token_);
+}

@@ -1,0 +1,23 @@
+// The symbols of the vault window, drawn as simple vector shapes: the sync button's four states
+// ("icloud.slash", "icloud.and.arrow.up", "arrow.triangle.2.circlepath.icloud",
+// "exclamationmark.icloud"), the template kinds ("server.rack",
+// "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the locked banner
+// ("lock.trianglebadge.exclamationmark.fill"), the rows and sheets ("eye", "eye.slash",
+// "doc.on.doc", "lock.doc", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
+// draws them.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QPainter;
+
+namespace Symbols {
+
+using VaultSymbolDrawing = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings();
+
+}  // namespace Symbols

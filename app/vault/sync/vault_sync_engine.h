@@ -1,0 +1,147 @@
+// The one vault-sync engine of the app. It keeps the book (on or off, the device id, what both
+// sides last agreed on, the known deletions), keeps the code in the keychain, switches sync on by
+// creating a sync folder or joining one, switches it off, forgets everything, and while sync is
+// on runs a pass 3 s after the vaults last changed and every 300 s. Main thread; the pass's key
+// derivation alone runs on a worker thread (status `syncing` covers the wait).
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "kit/clocks/expiry_timer.h"
+#include "vault/env_vault_portable.h"
+#include "vault/sync/vault_sync_book.h"
+#include "vault/sync/vault_sync_envelope.h"
+#include "vault/sync/vault_sync_folder.h"
+#include "vault/sync/vault_sync_plan.h"
+
+class EnvVaultStore;
+class Keychain;
+
+class VaultSyncEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Status {
+    enum class Kind { off, idle, syncing, failed };
+    Kind kind = Kind::off;
+    QString messageKey;  // failed: the message's localisation key
+    static Status off() { return {Kind::off, {}}; }
+    static Status idle() { return {Kind::idle, {}}; }
+    static Status syncing() { return {Kind::syncing, {}}; }
+    static Status failed(const QString& key) { return {Kind::failed, key}; }
+    bool operator==(const Status&) const = default;
+    // The sync button's symbol for this status.
+    QString symbol() const;
+  };
+
+  struct Failure {
+    enum class Kind { denied, failed, noICloud, storeLocked, accountMismatch, wrongCode, weakCode, alreadyExists };
+    Kind kind = Kind::failed;
+    QString text;
+    bool operator==(const Failure&) const = default;
+  };
+  using Error = std::variant<Failure, VaultSyncFolder::Failure, VaultSyncEnvelope::Failure, EnvVaultPortable::Failure>;
+  // The localisation key of the message an error shows.
+  static QString messageKey(const Error& error);
+  // Case names and counts only, never a secret: for diagnostic events.
+  static QString describe(const Error& error);
+
+  // Seams for tests (two machines in one process): the wall clock, the two timers, the account
+  // identity, the keychain of the code and the book's file.
+  struct Seams {
+    std::function<QDateTime()> now;
+    std::function<std::unique_ptr<ExpiryTimer>()> makeTimer;
+    std::function<std::optional<QByteArray>()> accountIdentity;
+    Keychain* keychain = nullptr;
+    QString bookFile;
+    // The pass's PBKDF2 step, `done` called on the main thread with the 32 bytes (none on
+    // failure); by default on a worker thread. A benchmark answers from keys derived once.
+    std::function<void(const QString& secret, const QByteArray& salt, qint64 rounds,
+                       std::function<void(std::optional<QByteArray>)> done)>
+        derive;
+  };
+
+  static inline constexpr int createdRounds = 600000;
+  static inline constexpr qint64 joinMinRounds = 600000;
+  static inline constexpr qint64 joinMaxRounds = EnvVaultPortable::maxRounds;
+  static inline constexpr std::chrono::seconds debounceDelay{3};
+  static inline constexpr std::chrono::seconds period{300};
+
+  // Made over EnvVaultStore::shared() on first use.
+  static VaultSyncEngine& shared();
+  // The shared engine when something has made it, else none (a window in a test).
+  static VaultSyncEngine* sharedIfMade();
+  // Reads the book, takes the store's onChange and its deletions, and starts the periodic loop
+  // when the book is enabled. No pass runs here.
+  explicit VaultSyncEngine(EnvVaultStore& store);
+  VaultSyncEngine(EnvVaultStore& store, Seams seams, QObject* parent = nullptr);
+  ~VaultSyncEngine() override;
+
+  // Test hook: the sync folder (the one holding "ambrel") instead of the chosen one.
+  static void setFolderOverride(const std::optional<QString>& path);
+
+  const Status& status() const { return status_; }
+  const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
+  const std::optional<QString>& lastSummary() const { return lastSummary_; }
+  const VaultSyncBook& book() const { return book_; }
+
+  // The sync folder can be located and already holds a sync folder.
+  bool remoteAlreadySetUp() const;
+  // Creates a sync folder; with no own code a recovery code is made. Answers the code in force.
+  std::variant<QString, Error> enableCreatingNewFolder(const std::optional<QString>& ownCode);
+  std::optional<Error> enableJoiningExistingFolder(const QString& code);
+  // One pass when sync is on and none runs; the outcome shows in status, lastSyncedAt, lastSummary.
+  void syncNow();
+  void disable();
+  // Off, then this system's files in the sync folder, the keychain item and the book removed.
+  std::optional<Error> forgetEverythingAndDeleteCloudCopy();
+
+ Q_SIGNALS:
+  void statusChanged();
+  // A pass ended, with success or not.
+  void passEnded();
+
+ private:
+  std::variant<VaultSyncFolder, Error> folder() const;
+  std::variant<QString, Error> ownAccountHash() const;
+  std::optional<Error> readerRules(const VaultSyncEnvelope::Manifest& manifest, const QString& hash) const;
+  void setStatus(const Status& status);
+  void saveBook();
+  void vaultsChanged();
+  void vaultDeleted(const QString& id);
+  void startPeriodic();
+  void stopPeriodic();
+  void switchedOn(const QString& code, const VaultSyncEnvelope::Manifest& manifest, bool join);
+  QDateTime now() const;
+  void finishPass(const std::variant<QString, Error>& outcome);
+
+  // The pass (vault_sync_pass.cpp): steps that check and read, the derivation off the main
+  // thread, then the steps that write.
+  struct PassStart {
+    VaultSyncFolder folder;
+    VaultSyncEnvelope::Manifest manifest;
+    QString secret;
+    QByteArray salt;
+  };
+  std::variant<PassStart, Error> beginPass();
+  std::variant<QString, Error> continuePass(const PassStart& start, const QByteArray& derived);
+  static void deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
+                                     std::function<void(std::optional<QByteArray>)> done);
+
+  EnvVaultStore& store_;
+  Seams seams_;
+  Status status_;
+  std::optional<QDateTime> lastSyncedAt_;
+  std::optional<QString> lastSummary_;
+  VaultSyncBook book_;
+  bool applying_ = false;
+  std::unique_ptr<ExpiryTimer> debounce_;
+  std::unique_ptr<ExpiryTimer> periodic_;
+};
