@@ -16,6 +16,7 @@
 #include "groups/group_documents.h"
 #include "groups/notes_index_cache.h"
 #include "groups/work_group.h"
+#include "kit/file_stamp.h"
 #include "live/live_session.h"
 #include "notes/scratchpad_index.h"
 
@@ -104,6 +105,10 @@ class WorkGroupStore : public QObject {
  private:
   void load();
   void save();
+  // One change of the index, under its lock: a file another writer replaced since this store
+  // last read or wrote it is loaded first, so `apply` works on the newest list and neither
+  // writer's change is lost. Saves and notifies when `apply` says it changed the list.
+  void change(const std::function<bool()>& apply);
   void detach(const QString& sessionId, const QString& cwd);
   WorkGroup* find(const QString& id);
   bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, const LiveSession*>& byId,
@@ -116,6 +121,7 @@ class WorkGroupStore : public QObject {
   QList<WorkGroup> groups_;
   std::function<bool(const LiveSession&)> awaitingClaim_;
   mutable NotesIndexCache notesIndexes_;
+  FileStamp stamp_;  // of the index as last read or written here
 };
 
 // A session's label: its name, else the last component of its folder.

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+#include "kit/file_stamp.h"
 #include "worktrees/worktree_origin.h"
 
 class WorktreeLedger : public QObject {
@@ -49,7 +51,12 @@ class WorktreeLedger : public QObject {
   void load();
   void assign(QMap<QString, WorktreeOrigin> origins);
   void save();
+  // One change, under the file's lock: a file another writer replaced since it was last read or
+  // written here is loaded first, so `apply` works on the newest origins and no writer's change
+  // is lost. `apply` returns the origins to keep, or none for no change.
+  void change(const std::function<std::optional<QMap<QString, WorktreeOrigin>>()>& apply);
 
   QMap<QString, WorktreeOrigin> origins_;
+  FileStamp stamp_;  // of the file as last read or written here
   bool writable_ = true;  // false when an unreadable file could not be moved aside
 };
