@@ -269,6 +269,26 @@ TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
   ASSERT_TRUE(waitForLine("toast gone open it", 5s));
 }
 
+// A toast that comes while the tray's panel is open (the reply to "Check for Updates") is drawn
+// over the panel, not hidden behind it.
+TEST_F(PromptDesktopTest, AToastShowsAboveTheOpenTrayPanel) {
+  startPreview({"--tray-panel", "--toast", "info:8.0:over the panel"});
+  ASSERT_TRUE(waitForLine("toast shown over the panel", 30s));
+  const QString panel = desktop.findWindow("Tray Panel");
+  const QString toast = desktop.findWindow("Ambrel Toast");
+  ASSERT_FALSE(toast.isEmpty());
+  std::optional<QRect> g;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    g = desktop.geometry(toast);
+    return g && g->right() + 1 == kWidth - 16;
+  }, 5s));
+  const std::optional<QRect> under = desktop.geometry(panel);
+  ASSERT_TRUE(under && under->contains(*g)) << "the panel covers the toast's place";
+  const QImage shot = desktop.screenshot();
+  EXPECT_FALSE(colorBands(shot, *g, Theme::Colors::always.light(), 3, 3).empty())
+      << shot.pixelColor(g->x() + 3 + 14 + 10, g->center().y()).name().toStdString();
+}
+
 // Question requests on the real desktop: the real pawlet asks, clicks and typing go through the X
 // server, and the decision keys reach the runtime through the preview's key channel.
 class QuestionDesktopTest : public PromptDesktopTest {
