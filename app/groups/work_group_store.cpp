@@ -17,6 +17,7 @@
 #include "kit/iso_date.h"
 #include "kit/paths.h"
 #include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 
 namespace {
 
@@ -57,10 +58,22 @@ WorkGroupStore::WorkGroupStore(QString root, Clock clock, QObject* parent)
   load();
 }
 
+void WorkGroupStore::followOtherWriters() {
+  StoreFolderWatch::follow(this, indexPath(), [this] {
+    if (FileStamp::of(indexPath()) == stamp_) return;
+    load();
+    Q_EMIT groupsChanged();
+  });
+}
+
 QString WorkGroupStore::defaultRoot() { return Paths::stateFile(QStringLiteral("groups")); }
 
 WorkGroupStore& WorkGroupStore::shared() {
-  static WorkGroupStore* store = new WorkGroupStore(defaultRoot());
+  static WorkGroupStore* store = [] {
+    auto* made = new WorkGroupStore(defaultRoot());
+    made->followOtherWriters();
+    return made;
+  }();
   return *store;
 }
 

@@ -44,6 +44,9 @@ class WorkGroupStore : public QObject {
   explicit WorkGroupStore(QString root, Clock clock = {}, QObject* parent = nullptr);
   // ~/.ambrel/groups with the system clock, made on first use.
   static WorkGroupStore& shared();
+  // From now on, an index that a tool or another instance rewrote is loaded at once, with
+  // `groupsChanged` (the shared store does this).
+  void followOtherWriters();
   static QString defaultRoot();
 
   const QList<WorkGroup>& groups() const { return groups_; }

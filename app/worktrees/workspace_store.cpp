@@ -13,6 +13,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 #include "kit/test_host.h"
 
 namespace {
@@ -39,7 +40,11 @@ bool rootHolds(const QString& root, const QString& folder) {
 }  // namespace
 
 WorkspaceStore& WorkspaceStore::shared() {
-  static WorkspaceStore* instance = new WorkspaceStore;  // lives as long as the process
+  static WorkspaceStore* instance = [] {  // lives as long as the process
+    auto* made = new WorkspaceStore;
+    made->followOtherWriters();
+    return made;
+  }();
   return *instance;
 }
 
@@ -109,9 +114,17 @@ void WorkspaceStore::mutateActive(const std::function<void(AppWorkspace&)>& appl
 void WorkspaceStore::change(const std::function<bool()>& apply) {
   const QString path = storeFile();
   const StoreLock guard(path);
-  if (FileStamp::of(path) != stamp_)
-    if (const std::optional<WorkspaceFile::Payload> payload = readStored(path)) adoptStored(*payload);
+  reloadIfReplaced(path);
   if (apply()) persist(false);
+}
+
+void WorkspaceStore::followOtherWriters() {
+  StoreFolderWatch::follow(this, storeFile(), [this] { reloadIfReplaced(storeFile()); });
+}
+
+void WorkspaceStore::reloadIfReplaced(const QString& path) {
+  if (FileStamp::of(path) == stamp_) return;
+  if (const std::optional<WorkspaceFile::Payload> payload = readStored(path)) adoptStored(*payload);
 }
 
 void WorkspaceStore::persist(bool migrated) {

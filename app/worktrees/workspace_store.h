@@ -39,6 +39,9 @@ class WorkspaceStore : public QObject {
   explicit WorkspaceStore(QObject* parent = nullptr);
   // A store over a given file, loaded at once.
   explicit WorkspaceStore(const QString& file, QObject* parent = nullptr);
+  // From now on, a file that a tool or another instance rewrote is taken in at once (the shared
+  // store does this).
+  void followOtherWriters();
 
   // --- the model ---
   const QList<AppWorkspace>& workspaces() const { return workspaces_; }
@@ -124,6 +127,8 @@ class WorkspaceStore : public QObject {
   // written here is loaded first, so `apply` works on the newest state and no writer's change is
   // lost. The state is written when `apply` returns true.
   void change(const std::function<bool()>& apply);
+  // Takes in the file when another writer replaced it since it was last read or written here.
+  void reloadIfReplaced(const QString& path);
   void migrateFromLegacy();
   static AppWorkspace pruneProjects(AppWorkspace workspace);
   std::optional<qsizetype> indexOfActive() const;

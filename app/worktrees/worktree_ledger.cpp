@@ -12,6 +12,7 @@
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ std::optional<WorktreeOrigin> decodeOrigin(const QJsonValue& value) {
 }  // namespace
 
 WorktreeLedger& WorktreeLedger::shared() {
-  static WorktreeLedger* instance = new WorktreeLedger;
+  static WorktreeLedger* instance = [] {
+    auto* made = new WorktreeLedger;
+    made->followOtherWriters();
+    return made;
+  }();
   return *instance;
 }
 
@@ -57,6 +62,17 @@ QString WorktreeLedger::file() {
 WorktreeLedger::WorktreeLedger(QObject* parent) : QObject(parent) {
   const StoreLock guard(file());
   load();
+}
+
+void WorktreeLedger::followOtherWriters() {
+  StoreFolderWatch::follow(this, file(), [this] { reloadIfReplaced(); });
+}
+
+void WorktreeLedger::reloadIfReplaced() {
+  if (FileStamp::of(file()) == stamp_) return;
+  const QMap<QString, WorktreeOrigin> before = origins_;
+  load();
+  if (origins_ != before) Q_EMIT originsChanged();
 }
 
 std::optional<WorktreeOrigin> WorktreeLedger::origin(const QString& path) const {
@@ -108,11 +124,7 @@ void WorktreeLedger::prune(const QStringList& livePaths, const QStringList& list
 void WorktreeLedger::change(const std::function<std::optional<QMap<QString, WorktreeOrigin>>()>& apply) {
   const QString path = file();
   const StoreLock guard(path);
-  if (FileStamp::of(path) != stamp_) {
-    const QMap<QString, WorktreeOrigin> before = origins_;
-    load();
-    if (origins_ != before) Q_EMIT originsChanged();
-  }
+  reloadIfReplaced();
   std::optional<QMap<QString, WorktreeOrigin>> next = apply();
   if (!next) return;
   assign(std::move(*next));

@@ -265,10 +265,13 @@ TEST_F(WorkspaceOperationsTest, TwoStoresChangingInTurnKeepEachOthersChanges) {
   const QString alpha = folder(QStringLiteral("alpha"));
   const QString beta = folder(QStringLiteral("beta"));
   QSignalSpy seen(store.get(), &WorkspaceStore::workspacesChanged);
+  store->followOtherWriters();
+  const QString first = store->activeId().value();
 
   ASSERT_TRUE(store->addProject(alpha));
   const AppWorkspace made = other.createWorkspace(QStringLiteral("Second"));
-  other.switchToWorkspace(store->activeId().value());
+  EXPECT_TRUE(testenv::waitUntil([&] { return store->workspaces().size() == 2; })) << "taken in as it lands";
+  other.switchToWorkspace(first);
   ASSERT_TRUE(other.addProject(beta));
   store->pinRepoRoot(alpha);  // starts from the file holding the other store's changes
   other.setVaultIds({QStringLiteral("prod")}, other.active()->projects.first().id);
@@ -278,7 +281,6 @@ TEST_F(WorkspaceOperationsTest, TwoStoresChangingInTurnKeepEachOthersChanges) {
   EXPECT_EQ(projectNames(), QStringList({"alpha", "beta"}));
   EXPECT_EQ(activeInFile().pinnedRepoRoots, QStringList({Paths::canonical(alpha)}));
   EXPECT_EQ(activeInFile().projects.first().vaultIds, QStringList({"prod"}));
-  EXPECT_EQ(store->workspaces().size(), 2);  // the first store took the other's workspace in
   EXPECT_GE(seen.count(), 2);
 
   // A project both add, the second before it has seen the first's, is kept once.
