@@ -24,49 +24,56 @@ QHash<QString, const LiveSession*> firstLiveById(const QList<LiveSession>& live)
 std::optional<QString> WorkGroupStore::move(const QString& sessionId, const QString& cwd,
                                             const std::optional<QString>& name,
                                             const std::optional<QString>& groupId) {
-  const std::optional<WorkGroup> current = group(sessionId);
-  if ((!current && !groupId) || (current && groupId && current->id == *groupId)) return std::nullopt;
-  std::optional<GroupMemberRecord> previous;
-  if (current && current->roster) {
-    const auto it = current->roster->find(sessionId);
-    if (it != current->roster->end()) previous = it->second;
-  }
-  detach(sessionId, cwd);
-  if (WorkGroup* target = groupId ? find(*groupId) : nullptr) {
-    target->sessionIds.append(sessionId);
-    if (!target->workspaces.contains(cwd)) target->workspaces.append(cwd);
-    const QString label = name ? *name : previous ? previous->name : Paths::lastPathComponent(cwd);
-    if (!target->roster) target->roster.emplace();
-    (*target->roster)[sessionId] = GroupMemberRecord{cwd, label, IsoDate::wholeSeconds(clock_())};
-  }
-  save();
-  Q_EMIT groupsChanged();
-  if (!current) return std::nullopt;
-  return current->name;
+  std::optional<QString> left;
+  change([&] {
+    const std::optional<WorkGroup> current = group(sessionId);
+    if ((!current && !groupId) || (current && groupId && current->id == *groupId)) return false;
+    std::optional<GroupMemberRecord> previous;
+    if (current && current->roster) {
+      const auto it = current->roster->find(sessionId);
+      if (it != current->roster->end()) previous = it->second;
+    }
+    detach(sessionId, cwd);
+    if (WorkGroup* target = groupId ? find(*groupId) : nullptr) {
+      target->sessionIds.append(sessionId);
+      if (!target->workspaces.contains(cwd)) target->workspaces.append(cwd);
+      const QString label = name ? *name : previous ? previous->name : Paths::lastPathComponent(cwd);
+      if (!target->roster) target->roster.emplace();
+      (*target->roster)[sessionId] = GroupMemberRecord{cwd, label, IsoDate::wholeSeconds(clock_())};
+    }
+    if (current) left = current->name;
+    return true;
+  });
+  return left;
 }
 
 bool WorkGroupStore::claim(const QString& sessionId, const QString& cwd, const QString& name,
                            const QString& groupId, const QSet<QString>& liveIds) {
-  WorkGroup* target = find(groupId);
-  if (!target || group(sessionId)) return false;
-  std::map<QString, GroupMemberRecord> roster = target->roster.value_or(std::map<QString, GroupMemberRecord>{});
-  QStringList pruned;
-  for (const auto& [key, record] : roster)
-    if (record.cwd == cwd && key != sessionId && !liveIds.contains(key)) pruned.append(key);
-  for (const QString& key : pruned) {
-    roster.erase(key);
-    target->sessionIds.removeAll(key);
-  }
-  target->sessionIds.append(sessionId);
-  if (!target->workspaces.contains(cwd)) target->workspaces.append(cwd);
-  roster[sessionId] = GroupMemberRecord{cwd, name, IsoDate::wholeSeconds(clock_())};
-  target->roster = std::move(roster);
-  const QString groupName = target->name;
-  save();
+  qsizetype prunedCount = -1;
+  QString groupName;
+  change([&] {
+    WorkGroup* target = find(groupId);
+    if (!target || group(sessionId)) return false;
+    std::map<QString, GroupMemberRecord> roster = target->roster.value_or(std::map<QString, GroupMemberRecord>{});
+    QStringList pruned;
+    for (const auto& [key, record] : roster)
+      if (record.cwd == cwd && key != sessionId && !liveIds.contains(key)) pruned.append(key);
+    for (const QString& key : pruned) {
+      roster.erase(key);
+      target->sessionIds.removeAll(key);
+    }
+    target->sessionIds.append(sessionId);
+    if (!target->workspaces.contains(cwd)) target->workspaces.append(cwd);
+    roster[sessionId] = GroupMemberRecord{cwd, name, IsoDate::wholeSeconds(clock_())};
+    target->roster = std::move(roster);
+    groupName = target->name;
+    prunedCount = pruned.size();
+    return true;
+  });
+  if (prunedCount < 0) return false;
   DebugLog::event(QStringLiteral("grupo_reivindicado"), {{QStringLiteral("grupo"), groupName},
                                                          {QStringLiteral("sessao"), name},
-                                                         {QStringLiteral("podados"), QString::number(pruned.size())}});
-  Q_EMIT groupsChanged();
+                                                         {QStringLiteral("podados"), QString::number(prunedCount)}});
   return true;
 }
 
@@ -128,16 +135,16 @@ bool WorkGroupStore::refreshRecords(WorkGroup& group, const QHash<QString, const
 void WorkGroupStore::adopt(const QList<LiveSession>& live) {
   // The live ids, each with its first entry.
   const QHash<QString, const LiveSession*> byId = firstLiveById(live);
-  QSet<QString> claimed;
-  for (const WorkGroup& g : groups_)
-    for (const QString& id : g.sessionIds)
-      if (byId.contains(id)) claimed.insert(id);
-  bool changed = false;
-  for (WorkGroup& g : groups_) changed |= adoptInto(g, live, byId, claimed);
-  for (WorkGroup& g : groups_) changed |= refreshRecords(g, byId);
-  if (!changed) return;
-  save();
-  Q_EMIT groupsChanged();
+  change([&] {
+    QSet<QString> claimed;
+    for (const WorkGroup& g : groups_)
+      for (const QString& id : g.sessionIds)
+        if (byId.contains(id)) claimed.insert(id);
+    bool changed = false;
+    for (WorkGroup& g : groups_) changed |= adoptInto(g, live, byId, claimed);
+    for (WorkGroup& g : groups_) changed |= refreshRecords(g, byId);
+    return changed;
+  });
 }
 
 QList<GroupMemberInfo> WorkGroupStore::members(const WorkGroup& group, const QList<LiveSession>& live) {

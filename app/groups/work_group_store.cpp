@@ -16,6 +16,8 @@
 #include "kit/corrupt_store.h"
 #include "kit/iso_date.h"
 #include "kit/paths.h"
+#include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 
 namespace {
 
@@ -52,13 +54,26 @@ WorkGroupStore::WorkGroupStore(QString root, Clock clock, QObject* parent)
       root_(std::move(root)),
       clock_(clock ? std::move(clock) : Clock(systemNow)),
       documents_(root_, clock_) {
+  const StoreLock guard(this->root() + QStringLiteral("/index.json"));
   load();
+}
+
+void WorkGroupStore::followOtherWriters() {
+  StoreFolderWatch::follow(this, indexPath(), [this] {
+    if (FileStamp::of(indexPath()) == stamp_) return;
+    load();
+    Q_EMIT groupsChanged();
+  });
 }
 
 QString WorkGroupStore::defaultRoot() { return Paths::stateFile(QStringLiteral("groups")); }
 
 WorkGroupStore& WorkGroupStore::shared() {
-  static WorkGroupStore* store = new WorkGroupStore(defaultRoot());
+  static WorkGroupStore* store = [] {
+    auto* made = new WorkGroupStore(defaultRoot());
+    made->followOtherWriters();
+    return made;
+  }();
   return *store;
 }
 
@@ -70,6 +85,7 @@ QString WorkGroupStore::root() const {
 QString WorkGroupStore::indexPath() const { return root_ + QStringLiteral("/index.json"); }
 
 void WorkGroupStore::load() {
+  stamp_ = FileStamp::of(indexPath());  // before the read: a write during it shows as a newer stamp
   const BoundedFile::StoreRead stored = BoundedFile::readStore(root() + QStringLiteral("/index.json"), BoundedFile::kStoreFileLimit);
   if (stored.state == BoundedFile::StoreRead::State::absent) return;
   const QJsonDocument document = QJsonDocument::fromJson(stored.bytes);
@@ -99,7 +115,18 @@ void WorkGroupStore::save() {
   QJsonArray array;
   for (const WorkGroup& group : groups_) array.append(group.toJson());
   const QString path = root() + QStringLiteral("/index.json");
-  if (AtomicFileWriter::write(path, QJsonDocument(array).toJson(QJsonDocument::Indented))) Q_EMIT saved();
+  if (!AtomicFileWriter::write(path, QJsonDocument(array).toJson(QJsonDocument::Indented))) return;
+  stamp_ = FileStamp::of(path);
+  Q_EMIT saved();
+}
+
+void WorkGroupStore::change(const std::function<bool()>& apply) {
+  const StoreLock guard(root() + QStringLiteral("/index.json"));
+  const bool reloaded = FileStamp::of(indexPath()) != stamp_;
+  if (reloaded) load();
+  const bool changed = apply();
+  if (changed) save();
+  if (changed || reloaded) Q_EMIT groupsChanged();
 }
 
 void WorkGroupStore::setGroups(const QList<WorkGroup>& groups) {
@@ -150,69 +177,79 @@ QString WorkGroupStore::nextColor(const QSet<QString>& taken) {
 }
 
 WorkGroup WorkGroupStore::create(const QString& name, const QList<LiveSession>& sessions) {
-  QSet<QString> ids;
-  for (const LiveSession& s : sessions) ids.insert(s.sessionId);
-  if (!ids.isEmpty())
-    for (const WorkGroup& g : groups_)
-      if (QSet<QString>(g.sessionIds.begin(), g.sessionIds.end()) == ids) return g;
-  for (const LiveSession& s : sessions) detach(s.sessionId, s.cwd);
+  WorkGroup made;
+  change([&] {
+    QSet<QString> ids;
+    for (const LiveSession& s : sessions) ids.insert(s.sessionId);
+    if (!ids.isEmpty())
+      for (const WorkGroup& g : groups_)
+        if (QSet<QString>(g.sessionIds.begin(), g.sessionIds.end()) == ids) {
+          made = g;
+          return false;
+        }
+    for (const LiveSession& s : sessions) detach(s.sessionId, s.cwd);
 
-  QSet<QString> takenIds, takenColors;
-  for (const WorkGroup& g : groups_) {
-    takenIds.insert(g.id);
-    if (g.colorHex) takenColors.insert(*g.colorHex);
-  }
-  const QDateTime now = IsoDate::wholeSeconds(clock_());
-  WorkGroup group;
-  group.id = slug(name, takenIds);
-  group.name = name;
-  group.colorHex = nextColor(takenColors);
-  group.roster.emplace();
-  QSet<QString> folders;
-  for (const LiveSession& s : sessions) {
-    (*group.roster)[s.sessionId] = GroupMemberRecord{s.cwd, sessionLabel(s), now};
-    group.sessionIds.append(s.sessionId);
-    folders.insert(s.cwd);
-  }
-  group.workspaces = QStringList(folders.begin(), folders.end());
-  std::sort(group.workspaces.begin(), group.workspaces.end());
-  group.createdAt = now;
-  groups_.append(group);
-  const QString folder = groupFolder(root(), group.id);
-  if (!folder.isEmpty() && Paths::makePrivateDirectory(folder)) documents_.seed(group.id);
-  save();
-  Q_EMIT groupsChanged();
-  return group;
+    QSet<QString> takenIds, takenColors;
+    for (const WorkGroup& g : groups_) {
+      takenIds.insert(g.id);
+      if (g.colorHex) takenColors.insert(*g.colorHex);
+    }
+    const QDateTime now = IsoDate::wholeSeconds(clock_());
+    WorkGroup group;
+    group.id = slug(name, takenIds);
+    group.name = name;
+    group.colorHex = nextColor(takenColors);
+    group.roster.emplace();
+    QSet<QString> folders;
+    for (const LiveSession& s : sessions) {
+      (*group.roster)[s.sessionId] = GroupMemberRecord{s.cwd, sessionLabel(s), now};
+      group.sessionIds.append(s.sessionId);
+      folders.insert(s.cwd);
+    }
+    group.workspaces = QStringList(folders.begin(), folders.end());
+    std::sort(group.workspaces.begin(), group.workspaces.end());
+    group.createdAt = now;
+    groups_.append(group);
+    const QString folder = groupFolder(root(), group.id);
+    if (!folder.isEmpty() && Paths::makePrivateDirectory(folder)) documents_.seed(group.id);
+    made = group;
+    return true;
+  });
+  return made;
 }
 
 void WorkGroupStore::remove(const QString& id) {
-  groups_.removeIf([&](const WorkGroup& g) { return g.id == id; });
-  save();
-  Q_EMIT groupsChanged();
+  change([&] {
+    groups_.removeIf([&](const WorkGroup& g) { return g.id == id; });
+    return true;  // saved and told even when no group had the id, as before
+  });
 }
 
 void WorkGroupStore::rename(const QString& id, const QString& name) {
-  WorkGroup* g = find(id);
-  if (!g) return;
-  g->name = name;
-  save();
-  Q_EMIT groupsChanged();
+  change([&] {
+    WorkGroup* g = find(id);
+    if (!g) return false;
+    g->name = name;
+    return true;
+  });
 }
 
 void WorkGroupStore::setColor(const std::optional<QString>& hex, const QString& id) {
-  WorkGroup* g = find(id);
-  if (!g) return;
-  g->colorHex = hex;
-  save();
-  Q_EMIT groupsChanged();
+  change([&] {
+    WorkGroup* g = find(id);
+    if (!g) return false;
+    g->colorHex = hex;
+    return true;
+  });
 }
 
 void WorkGroupStore::setVaultIds(const QStringList& ids, const QString& id) {
-  WorkGroup* g = find(id);
-  if (!g) return;
-  g->vaultIds = ids.isEmpty() ? std::nullopt : std::optional<QStringList>(ids);
-  save();
-  Q_EMIT groupsChanged();
+  change([&] {
+    WorkGroup* g = find(id);
+    if (!g) return false;
+    g->vaultIds = ids.isEmpty() ? std::nullopt : std::optional<QStringList>(ids);
+    return true;
+  });
 }
 
 void WorkGroupStore::detach(const QString& sessionId, const QString& cwd) {

@@ -16,6 +16,7 @@
 #include "groups/group_documents.h"
 #include "groups/notes_index_cache.h"
 #include "groups/work_group.h"
+#include "kit/file_stamp.h"
 #include "live/live_session.h"
 #include "notes/scratchpad_index.h"
 
@@ -43,6 +44,9 @@ class WorkGroupStore : public QObject {
   explicit WorkGroupStore(QString root, Clock clock = {}, QObject* parent = nullptr);
   // ~/.ambrel/groups with the system clock, made on first use.
   static WorkGroupStore& shared();
+  // From now on, an index that a tool or another instance rewrote is loaded at once, with
+  // `groupsChanged` (the shared store does this).
+  void followOtherWriters();
   static QString defaultRoot();
 
   const QList<WorkGroup>& groups() const { return groups_; }
@@ -104,6 +108,10 @@ class WorkGroupStore : public QObject {
  private:
   void load();
   void save();
+  // One change of the index, under its lock: a file another writer replaced since this store
+  // last read or wrote it is loaded first, so `apply` works on the newest list and neither
+  // writer's change is lost. Saves and notifies when `apply` says it changed the list.
+  void change(const std::function<bool()>& apply);
   void detach(const QString& sessionId, const QString& cwd);
   WorkGroup* find(const QString& id);
   bool adoptInto(WorkGroup& group, const QList<LiveSession>& live, const QHash<QString, const LiveSession*>& byId,
@@ -116,6 +124,7 @@ class WorkGroupStore : public QObject {
   QList<WorkGroup> groups_;
   std::function<bool(const LiveSession&)> awaitingClaim_;
   mutable NotesIndexCache notesIndexes_;
+  FileStamp stamp_;  // of the index as last read or written here
 };
 
 // A session's label: its name, else the last component of its folder.

@@ -29,4 +29,7 @@ class SpeechRecognitionEngine {
   virtual void endAudio(TaskId task) = 0;
   // Ends the task; nothing more is reported for it.
   virtual void cancel(TaskId task) = 0;
+  // Frees the recogniser's model when no task runs and no load is under way; the next prepare or
+  // task loads it again.
+  virtual void releaseIdle() = 0;
 };

@@ -83,6 +83,9 @@ class SphinxDecoderWorker : public QObject {
     current_ = 0;
   }
 
+  void release() { unload(); }
+  bool holdsModel() const { return ps_ != nullptr; }
+
   // The whole text of a recording, decoded with the same utterance cutting as a task.
   QString decodeAll(const Config& config, const QByteArray& pcm, bool* loaded) {
     const bool ok = ensureLoaded(config);
@@ -308,6 +311,20 @@ void SphinxDecoder::cancel(TaskId task) {
   }
   SphinxDecoderWorker* worker = worker_;
   QMetaObject::invokeMethod(worker, [worker, task] { worker->cancel(task); }, Qt::QueuedConnection);
+}
+
+void SphinxDecoder::releaseIdle() {
+  if (current_ != 0 || load_ == LoadState::loading) return;
+  load_ = LoadState::unknown;
+  SphinxDecoderWorker* worker = worker_;
+  QMetaObject::invokeMethod(worker, [worker] { worker->release(); }, Qt::QueuedConnection);
+}
+
+bool SphinxDecoder::holdsModel() const {
+  bool held = false;
+  SphinxDecoderWorker* worker = worker_;
+  QMetaObject::invokeMethod(worker, [worker, &held] { held = worker->holdsModel(); }, Qt::BlockingQueuedConnection);
+  return held;
 }
 
 QString SphinxDecoder::decodeAll(const Config& config, const QByteArray& pcm, bool* loaded) {

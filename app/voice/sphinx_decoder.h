@@ -42,6 +42,9 @@ class SphinxDecoder : public QObject, public SpeechRecognitionEngine {
   void feed(TaskId task, const QByteArray& pcm) override;
   void endAudio(TaskId task) override;
   void cancel(TaskId task) override;
+  void releaseIdle() override;
+  // Whether the decoder's thread holds a loaded model now (asks it and waits for the answer).
+  bool holdsModel() const;
 
   // Decodes a whole recording on the calling thread (benchmarks): the joined text.
   static QString decodeAll(const Config& config, const QByteArray& pcm, bool* loaded = nullptr);

@@ -70,6 +70,7 @@ void WakeWordListener::setActive(bool on) {
   }
   stopEngine();
   setState(State::off);
+  engine().releaseIdle();  // about a hundred megabytes that listening no longer needs
 }
 
 void WakeWordListener::reloadLocale() {

@@ -12,6 +12,8 @@
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 #include "kit/test_host.h"
 
 namespace {
@@ -38,7 +40,11 @@ bool rootHolds(const QString& root, const QString& folder) {
 }  // namespace
 
 WorkspaceStore& WorkspaceStore::shared() {
-  static WorkspaceStore* instance = new WorkspaceStore;  // lives as long as the process
+  static WorkspaceStore* instance = [] {  // lives as long as the process
+    auto* made = new WorkspaceStore;
+    made->followOtherWriters();
+    return made;
+  }();
   return *instance;
 }
 
@@ -57,9 +63,15 @@ QString WorkspaceStore::file() {
   return Paths::stateFile(QStringLiteral("workspaces.json"));
 }
 
-WorkspaceStore::WorkspaceStore(QObject* parent) : QObject(parent) { load(); }
+WorkspaceStore::WorkspaceStore(QObject* parent) : QObject(parent) {
+  const StoreLock guard(storeFile());
+  load();
+}
 
-WorkspaceStore::WorkspaceStore(const QString& file, QObject* parent) : QObject(parent), file_(file) { load(); }
+WorkspaceStore::WorkspaceStore(const QString& file, QObject* parent) : QObject(parent), file_(file) {
+  const StoreLock guard(storeFile());
+  load();
+}
 
 QString WorkspaceStore::storeFile() const { return file_ ? *file_ : file(); }
 
@@ -89,12 +101,30 @@ std::optional<AppWorkspace> WorkspaceStore::active() const {
   return workspaces_[*index];
 }
 
-void WorkspaceStore::mutateActive(const std::function<void(AppWorkspace&)>& change) {
-  const std::optional<qsizetype> index = indexOfActive();
-  if (!index) return;
-  change(workspaces_[*index]);
-  Q_EMIT workspacesChanged();  // also when the change altered nothing
-  persist(false);
+void WorkspaceStore::mutateActive(const std::function<void(AppWorkspace&)>& apply) {
+  change([&] {
+    const std::optional<qsizetype> index = indexOfActive();
+    if (!index) return false;
+    apply(workspaces_[*index]);
+    Q_EMIT workspacesChanged();  // also when the change altered nothing
+    return true;
+  });
+}
+
+void WorkspaceStore::change(const std::function<bool()>& apply) {
+  const QString path = storeFile();
+  const StoreLock guard(path);
+  reloadIfReplaced(path);
+  if (apply()) persist(false);
+}
+
+void WorkspaceStore::followOtherWriters() {
+  StoreFolderWatch::follow(this, storeFile(), [this] { reloadIfReplaced(storeFile()); });
+}
+
+void WorkspaceStore::reloadIfReplaced(const QString& path) {
+  if (FileStamp::of(path) == stamp_) return;
+  if (const std::optional<WorkspaceFile::Payload> payload = readStored(path)) adoptStored(*payload);
 }
 
 void WorkspaceStore::persist(bool migrated) {
@@ -103,20 +133,26 @@ void WorkspaceStore::persist(bool migrated) {
   QString error;
   if (!AtomicFileWriter::write(storeFile(), WorkspaceFile::encode(payload), &error))
     DebugLog::event(QStringLiteral("workspace_store_write_failed"), {{QStringLiteral("error"), error}});
+  else
+    stamp_ = FileStamp::of(storeFile());
 }
 
-// A missing file starts from the migration, silently. A file that cannot be read or decoded is
-// set aside first and the user told once; when it cannot be set aside, the migration's result
-// stays in memory and nothing is written this run, so the file is never overwritten.
+// A missing file starts from the migration, silently, and so does one that cannot be read (set
+// aside first; when it cannot be, the migration's result stays in memory and is never written).
 void WorkspaceStore::load() {
-  const QString path = storeFile();
-  if (!GitWorktrees::pathOccupied(path)) {
+  const std::optional<WorkspaceFile::Payload> payload = readStored(storeFile());
+  if (payload)
+    adoptStored(*payload);
+  else
     migrateFromLegacy();
-    return;
-  }
+}
+
+std::optional<WorkspaceFile::Payload> WorkspaceStore::readStored(const QString& path) {
+  stamp_ = FileStamp::of(path);  // before the read: a write during it shows as a newer stamp
+  if (!GitWorktrees::pathOccupied(path)) return std::nullopt;
   // A link at the path is not followed: it is set aside like a file that does not decode.
   const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kWorkspaceFileLimit);
-  const std::optional<WorkspaceFile::Payload> payload =
+  std::optional<WorkspaceFile::Payload> payload =
       stored.state == BoundedFile::StoreRead::State::read ? WorkspaceFile::decode(stored.bytes) : std::nullopt;
   if (!payload) {
     const QString aside = CorruptStore::moveAside(path);
@@ -126,17 +162,17 @@ void WorkspaceStore::load() {
     } else {
       CorruptStore::notifyOnce(path, aside);
     }
-    migrateFromLegacy();
-    return;
+    return std::nullopt;
   }
-  if (payload->workspaces.isEmpty()) {
-    migrateFromLegacy();
-    return;
-  }
+  if (payload->workspaces.isEmpty()) return std::nullopt;
+  return payload;
+}
+
+void WorkspaceStore::adoptStored(const WorkspaceFile::Payload& payload) {
   QList<AppWorkspace> pruned;
-  for (const AppWorkspace& workspace : payload->workspaces) pruned.append(pruneProjects(workspace));
+  for (const AppWorkspace& workspace : payload.workspaces) pruned.append(pruneProjects(workspace));
   setWorkspaces(pruned);
-  setActiveId(payload->activeId ? payload->activeId : std::optional<QString>(pruned.first().id));
+  setActiveId(payload.activeId ? payload.activeId : std::optional<QString>(pruned.first().id));
 }
 
 AppWorkspace WorkspaceStore::pruneProjects(AppWorkspace workspace) {

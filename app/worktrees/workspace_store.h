@@ -15,7 +15,9 @@
 #include <functional>
 #include <optional>
 
+#include "kit/file_stamp.h"
 #include "worktrees/app_workspace.h"
+#include "worktrees/workspace_file.h"
 #include "worktrees/right_panel_route.h"
 
 class WorkspaceStore : public QObject {
@@ -37,6 +39,9 @@ class WorkspaceStore : public QObject {
   explicit WorkspaceStore(QObject* parent = nullptr);
   // A store over a given file, loaded at once.
   explicit WorkspaceStore(const QString& file, QObject* parent = nullptr);
+  // From now on, a file that a tool or another instance rewrote is taken in at once (the shared
+  // store does this).
+  void followOtherWriters();
 
   // --- the model ---
   const QList<AppWorkspace>& workspaces() const { return workspaces_; }
@@ -114,6 +119,16 @@ class WorkspaceStore : public QObject {
  private:
   QString storeFile() const;
   void load();
+  // The file's content when it holds workspaces. A file that cannot be read or decoded is set
+  // aside first and the user told once; when it cannot be set aside, nothing is written this run.
+  std::optional<WorkspaceFile::Payload> readStored(const QString& path);
+  void adoptStored(const WorkspaceFile::Payload& payload);
+  // One change, under the file's lock: a file another writer replaced since it was last read or
+  // written here is loaded first, so `apply` works on the newest state and no writer's change is
+  // lost. The state is written when `apply` returns true.
+  void change(const std::function<bool()>& apply);
+  // Takes in the file when another writer replaced it since it was last read or written here.
+  void reloadIfReplaced(const QString& path);
   void migrateFromLegacy();
   static AppWorkspace pruneProjects(AppWorkspace workspace);
   std::optional<qsizetype> indexOfActive() const;
@@ -124,4 +139,5 @@ class WorkspaceStore : public QObject {
   QList<AppWorkspace> workspaces_;
   std::optional<QString> activeId_;
   bool writable_ = true;  // false when an unreadable file could not be set aside
+  FileStamp stamp_;       // of the file as last read or written here
 };

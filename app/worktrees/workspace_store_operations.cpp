@@ -16,10 +16,12 @@ AppWorkspace WorkspaceStore::createWorkspace(const QString& name) {
   const QString trimmed = name.trimmed();
   AppWorkspace workspace;
   workspace.id = WorkspaceFile::newId();
-  workspace.name = trimmed.isEmpty() ? suggestWorkspaceName() : trimmed;
-  setWorkspaces(workspaces_ + QList<AppWorkspace>{workspace});
-  setActiveId(workspace.id);
-  persist();
+  change([&] {
+    workspace.name = trimmed.isEmpty() ? suggestWorkspaceName() : trimmed;
+    setWorkspaces(workspaces_ + QList<AppWorkspace>{workspace});
+    setActiveId(workspace.id);
+    return true;
+  });
   return workspace;
 }
 
@@ -38,35 +40,41 @@ QString WorkspaceStore::suggestWorkspaceName() const {
 void WorkspaceStore::renameWorkspace(const QString& id, const QString& name) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) return;
-  for (qsizetype i = 0; i < workspaces_.size(); ++i) {
-    if (workspaces_[i].id != id) continue;
-    QList<AppWorkspace> next = workspaces_;
-    next[i].name = trimmed;
-    setWorkspaces(next);
-    persist();
-    return;
-  }
+  change([&] {
+    for (qsizetype i = 0; i < workspaces_.size(); ++i) {
+      if (workspaces_[i].id != id) continue;
+      QList<AppWorkspace> next = workspaces_;
+      next[i].name = trimmed;
+      setWorkspaces(next);
+      return true;
+    }
+    return false;
+  });
 }
 
 void WorkspaceStore::removeWorkspace(const QString& id) {
-  if (workspaces_.size() < 2) return;
-  QList<AppWorkspace> kept;
-  for (const AppWorkspace& workspace : workspaces_)
-    if (workspace.id != id) kept.append(workspace);
-  // Every workspace had the id: the last one is kept, since the list is never emptied.
-  if (kept.isEmpty()) kept.append(workspaces_.last());
-  setWorkspaces(kept);
-  if (activeId_ == id) setActiveId(kept.first().id);
-  persist();
+  change([&] {
+    if (workspaces_.size() < 2) return false;
+    QList<AppWorkspace> kept;
+    for (const AppWorkspace& workspace : workspaces_)
+      if (workspace.id != id) kept.append(workspace);
+    // Every workspace had the id: the last one is kept, since the list is never emptied.
+    if (kept.isEmpty()) kept.append(workspaces_.last());
+    setWorkspaces(kept);
+    if (activeId_ == id) setActiveId(kept.first().id);
+    return true;
+  });
 }
 
 void WorkspaceStore::switchToWorkspace(const QString& id) {
-  for (const AppWorkspace& workspace : workspaces_)
-    if (workspace.id == id) {
-      setActiveId(id);
-      persist();
-      return;
-    }
+  change([&] {
+    for (const AppWorkspace& workspace : workspaces_)
+      if (workspace.id == id) {
+        setActiveId(id);
+        return true;
+      }
+    return false;
+  });
 }
 
 std::optional<WorkspaceProject> WorkspaceStore::addProject(const QString& repoRoot, const std::optional<QString>& name) {
@@ -88,7 +96,15 @@ std::optional<WorkspaceProject> WorkspaceStore::addProject(const QString& repoRo
   project.name = name ? *name : Paths::lastPathComponent(root);
   project.repoRoot = root;
   project.isFolderOnly = repo == nullptr;
-  mutateActive([&project](AppWorkspace& w) { w.projects.append(project); });
+  mutateActive([&project, &root](AppWorkspace& w) {
+    // Another writer may have added the same root since the check above.
+    for (const WorkspaceProject& existing : w.projects)
+      if (Paths::canonical(existing.repoRoot) == root) {
+        project = existing;
+        return;
+      }
+    w.projects.append(project);
+  });
   return project;
 }
 
@@ -144,15 +160,17 @@ void WorkspaceStore::unpinRepoRoot(const QString& root) {
 }
 
 void WorkspaceStore::setVaultIds(const QStringList& vaultIds, const QString& projectId) {
-  for (qsizetype i = 0; i < workspaces_.size(); ++i)
-    for (qsizetype j = 0; j < workspaces_[i].projects.size(); ++j) {
-      if (workspaces_[i].projects[j].id != projectId) continue;
-      QList<AppWorkspace> next = workspaces_;
-      next[i].projects[j].vaultIds = vaultIds.isEmpty() ? std::nullopt : std::optional<QStringList>(vaultIds);
-      setWorkspaces(next);
-      persist();
-      return;
-    }
+  change([&] {
+    for (qsizetype i = 0; i < workspaces_.size(); ++i)
+      for (qsizetype j = 0; j < workspaces_[i].projects.size(); ++j) {
+        if (workspaces_[i].projects[j].id != projectId) continue;
+        QList<AppWorkspace> next = workspaces_;
+        next[i].projects[j].vaultIds = vaultIds.isEmpty() ? std::nullopt : std::optional<QStringList>(vaultIds);
+        setWorkspaces(next);
+        return true;
+      }
+    return false;
+  });
 }
 
 void WorkspaceStore::reconcileFolderOnly(const QStringList& repoRoots) {

@@ -11,6 +11,8 @@
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
+#include "kit/store_lock.h"
+#include "kit/stores/store_folder_watch.h"
 
 namespace {
 
@@ -41,7 +43,11 @@ std::optional<WorktreeOrigin> decodeOrigin(const QJsonValue& value) {
 }  // namespace
 
 WorktreeLedger& WorktreeLedger::shared() {
-  static WorktreeLedger* instance = new WorktreeLedger;
+  static WorktreeLedger* instance = [] {
+    auto* made = new WorktreeLedger;
+    made->followOtherWriters();
+    return made;
+  }();
   return *instance;
 }
 
@@ -53,7 +59,21 @@ QString WorktreeLedger::file() {
   return Paths::stateFile(QStringLiteral("worktrees.json"));
 }
 
-WorktreeLedger::WorktreeLedger(QObject* parent) : QObject(parent) { load(); }
+WorktreeLedger::WorktreeLedger(QObject* parent) : QObject(parent) {
+  const StoreLock guard(file());
+  load();
+}
+
+void WorktreeLedger::followOtherWriters() {
+  StoreFolderWatch::follow(this, file(), [this] { reloadIfReplaced(); });
+}
+
+void WorktreeLedger::reloadIfReplaced() {
+  if (FileStamp::of(file()) == stamp_) return;
+  const QMap<QString, WorktreeOrigin> before = origins_;
+  load();
+  if (origins_ != before) Q_EMIT originsChanged();
+}
 
 std::optional<WorktreeOrigin> WorktreeLedger::origin(const QString& path) const {
   const auto found = origins_.constFind(Paths::canonical(path));
@@ -64,18 +84,20 @@ std::optional<WorktreeOrigin> WorktreeLedger::origin(const QString& path) const 
 void WorktreeLedger::record(const QString& path, const QString& base, const QString& branch,
                             const std::optional<QString>& forkedFrom) {
   const double now = WorktreeOrigin::referenceSeconds(QDateTime::currentDateTimeUtc());
-  QMap<QString, WorktreeOrigin> next = origins_;
-  next.insert(Paths::canonical(path), WorktreeOrigin{base, branch, now, forkedFrom});
-  assign(std::move(next));
-  save();
+  change([&]() -> std::optional<QMap<QString, WorktreeOrigin>> {
+    QMap<QString, WorktreeOrigin> next = origins_;
+    next.insert(Paths::canonical(path), WorktreeOrigin{base, branch, now, forkedFrom});
+    return next;
+  });
 }
 
 void WorktreeLedger::forget(const QString& path) {
-  QMap<QString, WorktreeOrigin> next = origins_;
-  const bool removed = next.remove(Paths::canonical(path)) > 0;
-  origins_ = std::move(next);
+  change([&]() -> std::optional<QMap<QString, WorktreeOrigin>> {
+    QMap<QString, WorktreeOrigin> next = origins_;
+    if (next.remove(Paths::canonical(path)) == 0) return std::nullopt;
+    return next;
+  });
   Q_EMIT originsChanged();  // also when there was nothing to forget
-  if (removed) save();
 }
 
 void WorktreeLedger::prune(const QStringList& livePaths, const QStringList& listedRoots) {
@@ -88,14 +110,25 @@ void WorktreeLedger::prune(const QStringList& livePaths, const QStringList& list
       if (key.startsWith(container)) return true;
     return false;
   };
-  QMap<QString, WorktreeOrigin> kept;
-  for (auto it = origins_.constBegin(); it != origins_.constEnd(); ++it) {
-    const bool gone = inListedContainer(it.key()) && !live.contains(it.key()) && !GitWorktrees::pathOccupied(it.key());
-    if (!gone) kept.insert(it.key(), it.value());
-  }
-  const bool dropped = kept.size() != origins_.size();
-  assign(std::move(kept));
-  if (dropped) save();
+  change([&]() -> std::optional<QMap<QString, WorktreeOrigin>> {
+    QMap<QString, WorktreeOrigin> kept;
+    for (auto it = origins_.constBegin(); it != origins_.constEnd(); ++it) {
+      const bool gone = inListedContainer(it.key()) && !live.contains(it.key()) && !GitWorktrees::pathOccupied(it.key());
+      if (!gone) kept.insert(it.key(), it.value());
+    }
+    if (kept.size() == origins_.size()) return std::nullopt;
+    return kept;
+  });
+}
+
+void WorktreeLedger::change(const std::function<std::optional<QMap<QString, WorktreeOrigin>>()>& apply) {
+  const QString path = file();
+  const StoreLock guard(path);
+  reloadIfReplaced();
+  std::optional<QMap<QString, WorktreeOrigin>> next = apply();
+  if (!next) return;
+  assign(std::move(*next));
+  save();
 }
 
 QByteArray WorktreeLedger::encode(const QMap<QString, WorktreeOrigin>& origins) {
@@ -130,6 +163,7 @@ std::optional<QMap<QString, WorktreeOrigin>> WorktreeLedger::decode(const QByteA
 // once. When it cannot be set aside, nothing is written this run, so it is never overwritten.
 void WorktreeLedger::load() {
   const QString path = file();
+  stamp_ = FileStamp::of(path);  // before the read: a write during it shows as a newer stamp
   if (!GitWorktrees::pathOccupied(path)) return;
   const BoundedFile::StoreRead stored = BoundedFile::readStore(path, kLedgerFileLimit);
   const auto decoded = stored.state == BoundedFile::StoreRead::State::read ? decode(stored.bytes) : std::nullopt;
@@ -157,4 +191,6 @@ void WorktreeLedger::save() {
   QString error;
   if (!AtomicFileWriter::write(file(), encode(origins_), &error))
     DebugLog::event(QStringLiteral("worktree_ledger_write_failed"), {{QStringLiteral("error"), error}});
+  else
+    stamp_ = FileStamp::of(file());
 }

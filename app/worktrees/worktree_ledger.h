@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+#include "kit/file_stamp.h"
 #include "worktrees/worktree_origin.h"
 
 class WorktreeLedger : public QObject {
@@ -22,6 +24,9 @@ class WorktreeLedger : public QObject {
 
   // A ledger over `file()`, loaded at once.
   explicit WorktreeLedger(QObject* parent = nullptr);
+  // From now on, a file that a tool or another instance rewrote is loaded at once, with
+  // `originsChanged` when it differs (the shared ledger does this).
+  void followOtherWriters();
 
   const QMap<QString, WorktreeOrigin>& origins() const { return origins_; }
   // The origin of a worktree, its path given in any form.
@@ -49,7 +54,14 @@ class WorktreeLedger : public QObject {
   void load();
   void assign(QMap<QString, WorktreeOrigin> origins);
   void save();
+  // Loads the file again when another writer replaced it, telling the readers of a difference.
+  void reloadIfReplaced();
+  // One change, under the file's lock: a file another writer replaced since it was last read or
+  // written here is loaded first, so `apply` works on the newest origins and no writer's change
+  // is lost. `apply` returns the origins to keep, or none for no change.
+  void change(const std::function<std::optional<QMap<QString, WorktreeOrigin>>()>& apply);
 
   QMap<QString, WorktreeOrigin> origins_;
+  FileStamp stamp_;  // of the file as last read or written here
   bool writable_ = true;  // false when an unreadable file could not be moved aside
 };

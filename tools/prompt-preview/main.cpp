@@ -3,6 +3,8 @@
 //   --toast STYLE:SECONDS:TEXT   queue a toast (STYLE info, success, error or danger); repeatable
 //   --action-toast TEXT          a toast whose click prints "toast action" on standard output
 //   --secret VALUE               a vault value the redactor masks in toasts
+//   --tray-panel                 a popup like the tray's menu panel open at the top right first,
+//                                the toasts queued once it is up
 //   --hand-replay FILE           gestures on, the hand engine on generated frames answered from a
 //                                recording of hands (JSON Lines, as streams/*.jsonl)
 // It prints "listening" once the hook server answers, and one line per answer it sends.
@@ -12,10 +14,16 @@
 // "key passed" for each.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption actionOption(QStringLiteral("action-toast"), QStringLiteral("TEXT"), QStringLiteral("text"));
   const QCommandLineOption secretOption(QStringLiteral("secret"), QStringLiteral("VALUE"), QStringLiteral("value"));
   const QCommandLineOption handReplayOption(QStringLiteral("hand-replay"), QStringLiteral("recording"), QStringLiteral("FILE"));
-  parser.addOptions({toastOption, actionOption, secretOption, handReplayOption});
+  const QCommandLineOption trayPanelOption(QStringLiteral("tray-panel"), QStringLiteral("a tray panel"));
+  parser.addOptions({toastOption, actionOption, secretOption, handReplayOption, trayPanelOption});
   parser.process(app);
   std::optional<QByteArray> handRecording;
   if (parser.isSet(handReplayOption)) {
@@ -155,12 +164,31 @@ int main(int argc, char** argv) {
 
   QObject::connect(&Toaster::shared(), &Toaster::presented, [](const QString& m) { say(QStringLiteral("toast shown ") + m); });
   QObject::connect(&Toaster::shared(), &Toaster::dismissed, [](const QString& m) { say(QStringLiteral("toast gone ") + m); });
-  for (const QString& spec : parser.values(toastOption)) {
-    const QStringList parts = spec.split(QLatin1Char(':'));
-    if (parts.size() < 3) continue;
-    Toaster::shared().show(parts.mid(2).join(QLatin1Char(':')), styleFrom(parts[0]), parts[1].toDouble());
+  const auto queueToasts = [&parser, toastOption, actionOption] {
+    for (const QString& spec : parser.values(toastOption)) {
+      const QStringList parts = spec.split(QLatin1Char(':'));
+      if (parts.size() < 3) continue;
+      Toaster::shared().show(parts.mid(2).join(QLatin1Char(':')), styleFrom(parts[0]), parts[1].toDouble());
+    }
+    for (const QString& text : parser.values(actionOption))
+      Toaster::shared().show(text, Toaster::Style::success, 30, [] { say(QStringLiteral("toast action")); });
+  };
+  std::unique_ptr<QWidget> trayPanel;
+  if (parser.isSet(trayPanelOption)) {
+    // Made as the tray's menu panel is: a frameless popup, here a plain dark block.
+    trayPanel = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    trayPanel->setWindowTitle(QStringLiteral("Tray Panel"));
+    QPalette dark = trayPanel->palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    trayPanel->setPalette(dark);
+    trayPanel->setAutoFillBackground(true);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    trayPanel->setGeometry(screen.right() + 1 - 420, 0, 420, 320);
+    trayPanel->show();
+    say(QStringLiteral("tray panel shown"));
+    QTimer::singleShot(1000, &app, queueToasts);
+  } else {
+    queueToasts();
   }
-  for (const QString& text : parser.values(actionOption))
-    Toaster::shared().show(text, Toaster::Style::success, 30, [] { say(QStringLiteral("toast action")); });
   return app.exec();
 }

@@ -2,12 +2,16 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/step_slider.h"
+#include "kit/widgets/symbols.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "worktrees/workspace_store.h"
@@ -66,38 +70,83 @@ QAbstractButton* CockpitHeader::button(const QString& objectName) const {
 }
 
 QPushButton* CockpitHeader::addStartButton(QWidget* row, const QString& name, const QString& key,
-                                           const QString& helpKey, bool enabled) {
+                                           const QString& helpKey, bool enabled, const QString& symbol) {
   auto* button = new QPushButton(localized(key), row);
   button->setObjectName(name);
-  if (!helpKey.isEmpty()) button->setToolTip(localized(helpKey));
+  const QString help = helpKey.isEmpty() ? QString() : localized(helpKey);
+  button->setToolTip(help);
   // A start whose sheet or store operation is not part of this build yet is shown disabled.
   button->setEnabled(enabled);
   // In a narrow window the start buttons give way before the layout controls do.
   button->setMinimumWidth(24);
   row->layout()->addWidget(button);
+  starts_.append({button, localized(key), help, symbol, button->sizeHint().width()});
   return button;
+}
+
+namespace {
+
+QIcon startSymbol(const QString& name, const QColor& color, qreal ratio) {
+  constexpr int kSide = 16;
+  QPixmap pixmap(QSize(kSide, kSide) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  Symbols::paint(painter, name, QRectF(0, 0, kSide, kSide), color);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+void CockpitHeader::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitStartButtons();
+}
+
+// Labels while the row has room for all of them: the width the layout asks for now, with each
+// start button's labelled width in place of its present one.
+void CockpitHeader::fitStartButtons() {
+  int labelled = layout()->sizeHint().width();
+  for (const StartButton& start : starts_) labelled += start.labelledWidth - start.button->sizeHint().width();
+  setCompact(width() < labelled);
+}
+
+void CockpitHeader::setCompact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  for (const StartButton& start : starts_) {
+    start.button->setText(compact ? QString() : start.label);
+    start.button->setIcon(compact ? startSymbol(start.symbol, palette().color(QPalette::ButtonText), devicePixelRatioF())
+                                  : QIcon());
+    QString tip = start.help;
+    if (compact) tip = start.help.isEmpty() || start.help == start.label ? start.label : start.label + u'\n' + start.help;
+    start.button->setToolTip(tip);
+  }
 }
 
 void CockpitHeader::buildStartButtons(QWidget* row) {
   if (shellChrome_ && worktreePath_) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
-                                        QStringLiteral("Navigator New Session Agent"), true);
+                                        QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
     connect(agent, &QPushButton::clicked, this, [this] { openInWorktree(false); });
     addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
-                   QStringLiteral("Ambrel Mode New Help"), false);
+                   QStringLiteral("Ambrel Mode New Help"), false, QStringLiteral("sparkles"));
     QPushButton* shell = addStartButton(row, QStringLiteral("startShellHere"), QStringLiteral("Navigator New Session Shell"),
-                                        QStringLiteral("Navigator New Session Shell"), true);
+                                        QStringLiteral("Navigator New Session Shell"), true, QStringLiteral("terminal"));
     connect(shell, &QPushButton::clicked, this, [this] { openInWorktree(true); });
     return;
   }
-  QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true);
+  QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true,
+                                         QStringLiteral("plus"));
   connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->newSession(AmbrelConfig::off()); });
-  addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false);
+  addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false,
+                 QStringLiteral("sparkles"));
   QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
-                                         QStringLiteral("Cockpit New Worktree Help"), true);
+                                         QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("arrow.triangle.branch"));
   connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->newWorktree(); });
   QPushButton* shell = addStartButton(row, QStringLiteral("newShell"), QStringLiteral("Terminal"),
-                                      QStringLiteral("Cockpit New Shell Help"), true);
+                                      QStringLiteral("Cockpit New Shell Help"), true, QStringLiteral("terminal"));
   connect(shell, &QPushButton::clicked, this, [this] { if (store_) store_->newShell(); });
 }
 
@@ -156,4 +205,5 @@ void CockpitHeader::refresh() {
   if (QAbstractButton* current = layouts_->button(int(store_->layout()))) current->setChecked(true);
   density_->setVisible(store_->layout() == CockpitLayout::dynamic);
   density_->setIndex(CockpitGrid::rawValue(store_->density()));
+  fitStartButtons();  // the grid controls came or went
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -32,10 +33,27 @@ class CockpitHeader : public QWidget {
   QAbstractButton* button(const QString& objectName) const;
   QButtonGroup* layoutPicker() const { return layouts_; }
   StepSlider* densityControl() const { return density_; }
+  // Whether the start buttons show symbols only (the row is too narrow for their labels).
+  bool startButtonsCompact() const { return compact_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A start button and what it shows: its label while the row has room, else its symbol with
+  // the label in the tooltip.
+  struct StartButton {
+    QPushButton* button;
+    QString label;
+    QString help;
+    QString symbol;
+    int labelledWidth;
+  };
   void buildStartButtons(QWidget* row);
-  QPushButton* addStartButton(QWidget* row, const QString& name, const QString& key, const QString& helpKey, bool enabled);
+  QPushButton* addStartButton(QWidget* row, const QString& name, const QString& key, const QString& helpKey, bool enabled,
+                              const QString& symbol);
+  void fitStartButtons();
+  void setCompact(bool compact);
   void buildLayoutPicker(QWidget* row);
   void openInWorktree(bool shell);
   void refresh();
@@ -47,4 +65,6 @@ class CockpitHeader : public QWidget {
   QButtonGroup* layouts_ = nullptr;
   StepSlider* density_ = nullptr;
   QPushButton* backToGrid_ = nullptr;
+  QList<StartButton> starts_;
+  bool compact_ = false;
 };

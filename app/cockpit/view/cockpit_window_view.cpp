@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "cockpit/view/cockpit_global_controls.h"
+#include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
@@ -82,11 +83,9 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
 }
 
 QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
-  auto* bar = new QWidget(this);
+  auto* bar = new CockpitTabBar(this);
   bar->setObjectName(QStringLiteral("tabBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(12, 8, 12, 8);
-  row->setSpacing(4);
+  QHBoxLayout* row = bar->tabRow();
   for (Tab tab : allTabs) {
     auto* button = new QPushButton(localized(titleKey(tab)), bar);
     button->setObjectName(QStringLiteral("tab.") + rawValue(tab));
@@ -97,7 +96,7 @@ QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
     row->addWidget(button);
   }
   row->addStretch(1);
-  row->addWidget(new CockpitGlobalControls(store_, windowWatch, bar));
+  bar->setControls(new CockpitGlobalControls(store_, windowWatch, bar));
   return bar;
 }
 

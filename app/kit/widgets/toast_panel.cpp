@@ -37,6 +37,9 @@ void ToastPanel::ensureWidget() {
   if (panel_) return;
   auto* panel = new QWidget(nullptr);
   FloatingPanel::configure(panel);
+  // Unmanaged, as the tray's menu panel (a popup) is: a window the window manager stacks always
+  // stays below a popup, so a toast answering a click in that panel would be hidden behind it.
+  panel->setWindowFlag(Qt::X11BypassWindowManagerHint);
   panel->setObjectName(QStringLiteral("ToastPanel"));
   panel->setWindowTitle(QStringLiteral("Ambrel Toast"));
   panel->setFixedSize(width, height);

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -181,3 +182,31 @@ TEST_F(WorkGroupStoreTest, IdsThatNameNoFolderTouchNothingOutsideTheRoot) {
 }
 
 }  // namespace
+
+// Two stores over one index (the app's, which follows other writers, and a tool's): each change
+// starts from the index the other wrote, so no group is lost, and the app's store takes in the
+// tool's changes as they land.
+TEST_F(WorkGroupStoreTest, TwoStoresChangingInTurnKeepEachOthersGroups) {
+  WorkGroupStore app(root_, clock_.function());
+  WorkGroupStore tool(root_, clock_.function());
+  app.followOtherWriters();
+  QSignalSpy changed(&app, &WorkGroupStore::groupsChanged);
+  const WorkGroup alpha = app.create(QStringLiteral("Alpha"), {live("s1", "/src/a")});
+  const WorkGroup beta = tool.create(QStringLiteral("Beta"), {live("s2", "/src/b")});
+  EXPECT_NE(beta.colorHex, alpha.colorHex);  // the tool saw Alpha's colour taken
+  EXPECT_TRUE(testenv::waitUntil([&] { return app.groupWithId(beta.id).has_value(); }))
+      << "the app's store takes in the tool's group without a change of its own";
+  app.rename(beta.id, QStringLiteral("Beta Renamed"));
+  tool.setColor(QStringLiteral("123456"), alpha.id);
+  EXPECT_TRUE(app.claim("s3", "/src/a", QStringLiteral("third"), alpha.id, {"s1"}));
+  tool.move("s2", "/src/b", std::nullopt, alpha.id);
+
+  WorkGroupStore fresh(root_, clock_.function());
+  ASSERT_EQ(fresh.groups().size(), 2);
+  EXPECT_EQ(fresh.groupWithId(beta.id)->name, QStringLiteral("Beta Renamed"));
+  EXPECT_EQ(fresh.groupWithId(alpha.id)->colorHex, QStringLiteral("123456"));
+  EXPECT_EQ(fresh.groupWithId(alpha.id)->sessionIds, QStringList({"s1", "s3", "s2"}));
+  EXPECT_EQ(fresh.groups(), tool.groups());
+  EXPECT_EQ(stored().size(), 2);
+  EXPECT_GE(changed.count(), 3);
+}

@@ -187,3 +187,30 @@ TEST(SphinxDecoder, AGrammarDecodesItsPhrases) {
 }
 
 }  // namespace
+
+// Unticking the wake word frees the model while nothing decodes; a running task (dictation)
+// keeps it, and the next task after a release loads it again and still decodes.
+TEST(SphinxDecoder, AnIdleDecoderFreesItsModelAndLoadsItAgainWhenNeeded) {
+  SphinxDecoder decoder;
+  ASSERT_TRUE(prepared(decoder));
+  EXPECT_TRUE(decoder.holdsModel());
+
+  QObject context;
+  Results running;
+  const auto task = begin(decoder, &context, running);
+  decoder.releaseIdle();
+  EXPECT_TRUE(decoder.holdsModel());
+  decoder.cancel(task);
+
+  decoder.releaseIdle();
+  EXPECT_FALSE(decoder.holdsModel());
+
+  Results again;
+  const auto next = begin(decoder, &context, again);
+  feedPaced(decoder, next, goForward());
+  decoder.endAudio(next);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !again.finals.isEmpty(); }, kDecodeWait));
+  EXPECT_EQ(again.finals, QStringList{QStringLiteral("go forward ten meters")});
+  EXPECT_FALSE(again.error);
+  EXPECT_TRUE(prepared(decoder));
+}

@@ -25,6 +25,7 @@ class ScriptedEngine : public SpeechRecognitionEngine {
   QList<TaskId> cancelled;
   QList<TaskId> ended;
   qsizetype fedBytes = 0;
+  int releases = 0;
 
   void prepare(const QLocale&, QObject* context, std::function<void(bool)> done) override {
     ++prepares;
@@ -45,6 +46,7 @@ class ScriptedEngine : public SpeechRecognitionEngine {
     cancelled.append(task);
     if (task == current_) current_ = 0;
   }
+  void releaseIdle() override { ++releases; }
   TaskId current() const { return current_; }
   // A result of the running task, as the recogniser would report it.
   void result(const QString& text, bool final = false, bool error = false) {

@@ -114,6 +114,7 @@ TEST_F(WakeWordListenerTest, SwitchingOffWhileArmed) {
   EXPECT_EQ(listener->state(), WakeState::off);
   EXPECT_EQ(wakeChanges, (QList<bool>{true, false}));
   EXPECT_EQ(mic->openNow, 0);
+  EXPECT_EQ(engine.releases, 1);  // the recogniser may free its model
   QTest::qWait(450);
   EXPECT_TRUE(utterances.isEmpty());  // the capture was dropped
 }

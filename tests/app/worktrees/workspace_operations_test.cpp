@@ -12,6 +12,7 @@
 #include "worktrees/workspace_store.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "kit/paths.h"
 #include "support/test_env.h"
 #include "workspace_fixture.h"
 
@@ -255,4 +256,36 @@ TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjec
   EXPECT_EQ(store->projectContaining(viaLink(repo.main) + "/sub"), project);
   EXPECT_EQ(store->projectContaining(sibling), std::nullopt);
   EXPECT_EQ(store->projectContaining(repo.one), std::nullopt);  // a linked worktree beside it
+}
+
+// Two stores over one file (the app and the tool, or two app instances): each change starts from
+// the file the other wrote, so neither's change is lost and each sees the other's afterwards.
+TEST_F(WorkspaceOperationsTest, TwoStoresChangingInTurnKeepEachOthersChanges) {
+  WorkspaceStore other(path);
+  const QString alpha = folder(QStringLiteral("alpha"));
+  const QString beta = folder(QStringLiteral("beta"));
+  QSignalSpy seen(store.get(), &WorkspaceStore::workspacesChanged);
+  store->followOtherWriters();
+  const QString first = store->activeId().value();
+
+  ASSERT_TRUE(store->addProject(alpha));
+  const AppWorkspace made = other.createWorkspace(QStringLiteral("Second"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return store->workspaces().size() == 2; })) << "taken in as it lands";
+  other.switchToWorkspace(first);
+  ASSERT_TRUE(other.addProject(beta));
+  store->pinRepoRoot(alpha);  // starts from the file holding the other store's changes
+  other.setVaultIds({QStringLiteral("prod")}, other.active()->projects.first().id);
+
+  ASSERT_EQ(file().workspaces.size(), 2);
+  EXPECT_EQ(file().workspaces[1].id, made.id);
+  EXPECT_EQ(projectNames(), QStringList({"alpha", "beta"}));
+  EXPECT_EQ(activeInFile().pinnedRepoRoots, QStringList({Paths::canonical(alpha)}));
+  EXPECT_EQ(activeInFile().projects.first().vaultIds, QStringList({"prod"}));
+  EXPECT_GE(seen.count(), 2);
+
+  // A project both add, the second before it has seen the first's, is kept once.
+  const QString gamma = folder(QStringLiteral("gamma"));
+  ASSERT_TRUE(other.addProject(gamma));
+  ASSERT_TRUE(store->addProject(gamma));
+  EXPECT_EQ(projectNames(), QStringList({"alpha", "beta", "gamma"}));
 }

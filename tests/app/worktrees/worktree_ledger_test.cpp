@@ -197,3 +197,24 @@ TEST_F(LedgerTest, AMissingFileIsAnEmptyLedgerSilently) {
   EXPECT_TRUE(QDir(Paths::stateDirectory()).entryList({QStringLiteral("*.corrupt.json")}).isEmpty());
   CorruptStore::setNotifier({});
 }
+
+// Two ledgers over one file (the app's, which follows other writers, and the tool's): each change
+// starts from the file the other wrote, so no origin is lost, and the app's takes in the other's.
+TEST_F(LedgerTest, TwoLedgersChangingInTurnKeepEachOthersOrigins) {
+  WorktreeLedger app;
+  WorktreeLedger tool;
+  app.followOtherWriters();
+  QSignalSpy changed(&app, &WorktreeLedger::originsChanged);
+  app.record(a1, QStringLiteral("main"), QStringLiteral("one"));
+  tool.record(a2, QStringLiteral("main"), QStringLiteral("two"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return app.origin(a2).has_value(); })) << "taken in as it lands";
+  app.record(b1, QStringLiteral("dev"), QStringLiteral("three"));
+  tool.forget(a1);
+
+  const std::optional<QMap<QString, WorktreeOrigin>> stored = WorktreeLedger::decode(testenv::readFile(WorktreeLedger::file()));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->keys(), QStringList({Paths::canonical(a2), Paths::canonical(b1)}));
+  EXPECT_GE(changed.count(), 3);
+  app.prune({a2}, {rootA});  // a1 is gone from the file already: nothing else goes
+  EXPECT_EQ(WorktreeLedger::decode(testenv::readFile(WorktreeLedger::file()))->size(), 2);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <memory>
+#include <vector>
 
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
@@ -79,6 +81,50 @@ TEST_F(VaultCheckTest, ATerminalDoesNotEchoTheValue) {
   EXPECT_EQ(run.exitCode(), 0);
   EXPECT_FALSE(run.readAll().contains("typed-secret")) << "not echoed";
   EXPECT_EQ(valueOf("TYPED"), QStringLiteral("typed-secret"));
+}
+
+// Runs the tool with each argument list at once, every one fed `input`, and waits for all.
+std::vector<PrivateSecretService::Run> together(const QList<QStringList>& runs, const QByteArray& input = {}) {
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (const QStringList& arguments : runs) {
+    processes.push_back(std::make_unique<QProcess>());
+    processes.back()->start(testenv::binary(QStringLiteral("vault-check")), arguments);
+  }
+  for (auto& process : processes) {
+    if (!process->waitForStarted(10000)) continue;
+    if (!input.isEmpty()) process->write(input);
+    process->closeWriteChannel();
+  }
+  std::vector<PrivateSecretService::Run> results;
+  for (auto& process : processes) {
+    PrivateSecretService::Run result;
+    result.finished = process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit;
+    result.exitCode = process->exitCode();
+    result.err = process->readAllStandardError();
+    results.push_back(result);
+  }
+  return results;
+}
+
+// Two tools changing one vault at the same moment, twenty times, and six first creates at once:
+// every writer's change is in the file, and one key opens them all.
+TEST_F(VaultCheckTest, ConcurrentWritersKeepEveryChange) {
+  const QList<QStringList> creates(6, QStringList{"create", "API"});
+  for (const auto& made : together(creates)) EXPECT_TRUE(made.ok()) << made.err.toStdString();
+  const EnvVaultStore created;
+  ASSERT_EQ(created.vaults().size(), 6) << "every create kept, all opened by one key";
+  const QString vault = created.vaults().first().id;
+
+  for (int round = 0; round < 20; ++round) {
+    const QString n = QString::number(round);
+    for (const auto& set : together({{"set", vault, "KA_" + n}, {"set", vault, "KB_" + n}}, "v" + n.toUtf8() + "\n"))
+      EXPECT_TRUE(set.ok()) << "round " << round << ": " << set.err.toStdString();
+  }
+  for (int round = 0; round < 20; ++round)
+    for (const char* prefix : {"KA_", "KB_"}) {
+      const QString key = QString::fromLatin1(prefix) + QString::number(round);
+      EXPECT_EQ(valueOf(key), "v" + QString::number(round)) << key.toStdString();
+    }
 }
 
 }  // namespace

@@ -294,3 +294,33 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
   click();
   EXPECT_EQ(presses.count, 1);
 }
+
+// No start button is drawn with a clipped label: below the width their labels need they show
+// their symbol alone, with the label in the tooltip, and take the labels back when widened.
+TEST_F(CockpitViewTest, StartButtonsShowSymbolsRatherThanClippedLabelsInANarrowWindow) {
+  auto store = makeStore();
+  CockpitView view(store.get());
+  view.show();
+  CockpitHeader* header = view.header();
+  const QStringList names{"newSession", "newAmbrel", "newWorktree", "newShell"};
+  const QString shellLabel = header->button(QStringLiteral("newShell"))->text();
+  for (const int width : {1400, 520, 1400}) {
+    view.resize(width, 600);
+    settle();
+    SCOPED_TRACE(width);
+    EXPECT_EQ(header->startButtonsCompact(), width == 520);
+    for (const QString& name : names) {
+      QAbstractButton* button = header->button(name);
+      if (button->text().isEmpty()) {
+        EXPECT_FALSE(button->icon().isNull()) << name.toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name.toStdString();
+      } else {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name.toStdString() << " is clipped";
+      }
+    }
+  }
+  view.resize(520, 600);
+  settle();
+  EXPECT_TRUE(header->button(QStringLiteral("newShell"))->text().isEmpty());
+  EXPECT_TRUE(header->button(QStringLiteral("newShell"))->toolTip().startsWith(shellLabel));
+}

@@ -21,6 +21,7 @@
 #include "alerts/alert_center.h"
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
+#include "kit/localization_manager.h"
 #include "support/test_env.h"
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
@@ -196,4 +197,35 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   field->setFocus();
   QCoreApplication::processEvents();
   EXPECT_EQ(store.activeTerminal(), shell->id()) << "focus in another window changes nothing";
+}
+
+// At the window's narrowest the tab bar's right end, the keep-awake panel, lies wholly inside
+// the window, in either language.
+TEST_F(CockpitWindowTest, TheKeepAwakePanelIsWhollyShownAtTheNarrowestWindow) {
+  CockpitStore store;
+  WindowWatch watch;
+  CockpitWindowView view(&store, &watch, {});
+  view.resize(CockpitWindowFrame::kMinimumSize);
+  view.show();
+  QWidget* panel = nullptr;
+  for (QWidget* child : view.findChildren<QWidget*>())
+    if (child->metaObject()->className() == QByteArray("SleepGuardPanel")) panel = child;
+  ASSERT_NE(panel, nullptr);
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(language);
+    QCoreApplication::processEvents();
+    view.resize(CockpitWindowFrame::kMinimumSize);
+    QCoreApplication::processEvents();
+    const QRect shown(panel->mapTo(&view, QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(view.rect().contains(shown)) << "panel at " << shown.x() << "+" << shown.width() << " in "
+                                             << view.width();
+    EXPECT_GE(panel->width(), panel->sizeHint().width());
+    EXPECT_LE(view.minimumSizeHint().width(), CockpitWindowFrame::kMinimumSize.width()) << "the window could not be this narrow";
+  }
+  // Wide, the panel shares the tabs' line.
+  view.resize(1200, 700);
+  QCoreApplication::processEvents();
+  const QWidget* tab = view.tabButton(CockpitWindowView::Tab::workbench);
+  EXPECT_LT(panel->mapTo(&view, QPoint(0, 0)).y(), tab->mapTo(&view, QPoint(0, tab->height())).y());
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
 }

@@ -69,6 +69,17 @@ class PromptDesktopTest : public ::testing::Test {
     ASSERT_TRUE(waitForLine("listening")) << output.toStdString();
   }
 
+  // The toast window's frame once it has slid in, 16 from the screen's right edge; none when it
+  // never got there.
+  std::optional<QRect> slidInToast(const QString& toast) const {
+    std::optional<QRect> g;
+    const bool there = testenv::waitUntil([&] {
+      g = desktop.geometry(toast);
+      return g && g->right() + 1 == kWidth - 16;
+    }, 5s);
+    return there ? g : std::nullopt;
+  }
+
   // A sanitizer build of the preview takes long to start on a loaded machine: the deadline only
   // bounds a failure.
   bool waitForLine(const QString& text, std::chrono::milliseconds timeout = 60s) {
@@ -239,11 +250,8 @@ TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
   const QString toast = desktop.findWindow("Ambrel Toast");
   ASSERT_FALSE(toast.isEmpty());
   // Slid in: 16 from the top and right edges of the screen.
-  std::optional<QRect> g;
-  ASSERT_TRUE(testenv::waitUntil([&] {
-    g = desktop.geometry(toast);
-    return g && g->right() + 1 == kWidth - 16;
-  }, 5s)) << (g ? g->right() : -1);
+  std::optional<QRect> g = slidInToast(toast);
+  ASSERT_TRUE(g) << (desktop.geometry(toast) ? desktop.geometry(toast)->right() : -1);
   EXPECT_EQ(g->top(), 16);
   EXPECT_EQ(g->size(), QSize(340, 62));
   // The info toast's icon in its colour inside the top right region.
@@ -260,13 +268,28 @@ TEST_F(PromptDesktopTest, ToastsAtTopRightInOrderMaskedAndActionable) {
   EXPECT_EQ(shown[2], "toast shown third");
   EXPECT_FALSE(output.contains("CAESIJ"));
   ASSERT_TRUE(waitForLine("toast shown open it", 30s));
-  ASSERT_TRUE(testenv::waitUntil([&] {
-    g = desktop.geometry(toast);
-    return g && g->right() + 1 == kWidth - 16;
-  }, 5s));
+  g = slidInToast(toast);
+  ASSERT_TRUE(g);
   desktop.click(g->center().x(), g->center().y());
   ASSERT_TRUE(waitForLine("toast action", 5s));
   ASSERT_TRUE(waitForLine("toast gone open it", 5s));
+}
+
+// A toast that comes while the tray's panel is open (the reply to "Check for Updates") is drawn
+// over the panel, not hidden behind it.
+TEST_F(PromptDesktopTest, AToastShowsAboveTheOpenTrayPanel) {
+  startPreview({"--tray-panel", "--toast", "info:8.0:over the panel"});
+  ASSERT_TRUE(waitForLine("toast shown over the panel", 30s));
+  const QString panel = desktop.findWindow("Tray Panel");
+  const QString toast = desktop.findWindow("Ambrel Toast");
+  ASSERT_FALSE(toast.isEmpty());
+  const std::optional<QRect> g = slidInToast(toast);
+  ASSERT_TRUE(g);
+  const std::optional<QRect> under = desktop.geometry(panel);
+  ASSERT_TRUE(under && under->contains(*g)) << "the panel covers the toast's place";
+  const QImage shot = desktop.screenshot();
+  EXPECT_FALSE(colorBands(shot, *g, Theme::Colors::always.light(), 3, 3).empty())
+      << shot.pixelColor(g->x() + 3 + 14 + 10, g->center().y()).name().toStdString();
 }
 
 // Question requests on the real desktop: the real pawlet asks, clicks and typing go through the X
