@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<QString>& fileOverride() {
+std::optional<QString>& webhookFileOverride() {
   static std::optional<QString> path;
   return path;
 }
@@ -31,11 +31,11 @@ WebhookConfigStore& WebhookConfigStore::shared() {
 }
 
 QString WebhookConfigStore::file() {
-  if (fileOverride()) return *fileOverride();
+  if (webhookFileOverride()) return *webhookFileOverride();
   return Paths::stateFile(QStringLiteral("alert-webhook.enc.json"));
 }
 
-void WebhookConfigStore::setFileOverride(const std::optional<QString>& path) { fileOverride() = path; }
+void WebhookConfigStore::setFileOverride(const std::optional<QString>& path) { webhookFileOverride() = path; }
 
 void WebhookConfigStore::reset() {
   bundle_ = {};
@@ -73,6 +73,6 @@ void WebhookConfigStore::save(const WebhookBundle& bundle) {
     logSaveFailure();
     return;
   }
-  if (!fileOverride()) Paths::ensureStateDirectory();
+  if (!webhookFileOverride()) Paths::ensureStateDirectory();
   if (!AtomicFileWriter::write(file(), sealed.file)) logSaveFailure();
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::optional<QString>& fileOverride() {
+std::optional<QString>& syncBookFileOverride() {
   static std::optional<QString> path;
   return path;
 }
@@ -74,11 +74,11 @@ std::optional<VaultSyncBook> VaultSyncBook::decode(const QByteArray& json) {
 }
 
 QString VaultSyncBook::file() {
-  if (fileOverride()) return *fileOverride();
+  if (syncBookFileOverride()) return *syncBookFileOverride();
   return Paths::stateFile(QStringLiteral("vault-sync.json"));
 }
 
-void VaultSyncBook::setFileOverride(const std::optional<QString>& path) { fileOverride() = path; }
+void VaultSyncBook::setFileOverride(const std::optional<QString>& path) { syncBookFileOverride() = path; }
 
 VaultSyncBook VaultSyncBook::load(const QString& path) {
   QFile in(path);
