@@ -22,17 +22,10 @@
 namespace {
 
 UsageReadings listReadings(bool claude, bool cursor, std::optional<int> burnMinutes = std::nullopt) {
-  UsageReadings r;
+  UsageReadings r = readingStepsStart();
   r.claudeEnabled = claude;
   r.cursorEnabled = cursor;
-  r.claude = ProviderUsage::placeholder(ProviderUsage::kClaudeName, ProviderUsage::Status::of(ProviderUsage::Kind::ok));
-  r.claude.metrics = {{QStringLiteral("Session"), 42.0, QStringLiteral("42%"), {}}};
-  r.claude.sessionPercent = 42;
-  r.claude.sessionResetsAt = QDateTime::currentDateTimeUtc().addSecs(3600);
-  r.cursor = ProviderUsage::placeholder(ProviderUsage::kCursorName, ProviderUsage::Status::of(ProviderUsage::Kind::loading));
   if (burnMinutes) r.sessionBurn = UsageBurn{*burnMinutes, 2, 900.0};
-  const QDateTime reset = QDateTime::fromString("2026-03-01T00:00:00Z", Qt::ISODate);
-  for (int i = 0; i < 6; ++i) r.quotaSessionWindows.append({reset.addSecs(i * 18000), 15.0 * i, true});
   return r;
 }
 
