@@ -1,26 +1,57 @@
 #include "usage/usage_projection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#include "usage/zone_days.h"
 
 namespace {
 
 using Zone = std::optional<QTimeZone>;
 
-// Local time goes through the system's own conversions, which are much cheaper than a zone's.
-QDate localDate(const QDateTime& instant, const Zone& zone) {
-  return zone ? instant.toTimeZone(*zone).date() : instant.toLocalTime().date();
+constexpr qint64 kProjectionDayMs = 86'400'000;
+
+// The days of the cycle that ends at `resetsAt`, from two days before its start to two days after
+// the reset: every date and day start the projection needs lies within.
+ZoneDays cycleDays(const QDateTime& resetsAt, const Zone& zone) {
+  const qint64 reset = resetsAt.toMSecsSinceEpoch();
+  return ZoneDays(zone ? *zone : QTimeZone::systemTimeZone(),
+                  reset - UsageProjection::kCycleSeconds * 1000 - 2 * kProjectionDayMs, reset + 2 * kProjectionDayMs);
 }
 
-// The first instant of `day`: midnight, or the first existing time when midnight is skipped.
-QDateTime dayStart(const QDate& day, const Zone& zone) {
-  return (zone ? day.startOfDay(*zone) : day.startOfDay()).toUTC();
+int closedBetween(const QDate& firstDay, const QDate& today) {
+  if (!firstDay.isValid() || !today.isValid()) return 0;
+  return static_cast<int>(std::max<qint64>(firstDay.daysTo(today) - 1, 0));
 }
 
-// The start of the date after the one that holds `dayStartInstant`; invalid when the zone has none.
-QDateTime nextDayStart(const QDateTime& dayStartInstant, const Zone& zone) {
-  const QDate next = localDate(dayStartInstant, zone).addDays(1);
-  return next.isValid() ? dayStart(next, zone) : QDateTime();
-}
+QDateTime utcAt(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+
+// The instants of the day points, each read once and from the end (only the last few are needed).
+class PointInstants {
+ public:
+  explicit PointInstants(const QList<UsageDayPoint>& daily) : daily_(daily) {}
+  qint64 at(qsizetype i) {
+    const auto fromEnd = static_cast<std::size_t>(daily_.size() - 1 - i);
+    while (read_.size() <= fromEnd) {
+      const QDateTime& day = daily_[daily_.size() - 1 - static_cast<qsizetype>(read_.size())].day;
+      // An invalid day start comes before every valid one, as QDateTime orders them.
+      read_.push_back(day.isValid() ? day.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+    }
+    return read_[fromEnd];
+  }
+
+ private:
+  const QList<UsageDayPoint>& daily_;
+  std::vector<qint64> read_;
+};
+
+struct CycleDay {
+  qint64 start = 0;
+  qint64 tokens = 0;
+  double cost = 0;
+};
 
 QDateTime interpolate(const UsageProjectionPoint& earlier, const UsageProjectionPoint& later) {
   const double fraction =
@@ -49,50 +80,55 @@ QList<UsageProjectionPoint> UsageProjection::projected() const {
 }
 
 int UsageProjection::closedDays(const QDateTime& resetsAt, const QDateTime& now, const Zone& zone) {
-  const QDate firstDay = localDate(resetsAt.addSecs(-kCycleSeconds), zone);
-  const QDate today = localDate(now, zone);
-  if (!firstDay.isValid() || !today.isValid()) return 0;
-  return static_cast<int>(std::max<qint64>(firstDay.daysTo(today) - 1, 0));
+  if (!resetsAt.isValid() || !now.isValid()) return 0;
+  const ZoneDays days = cycleDays(resetsAt, zone);
+  return closedBetween(days.dateOf(resetsAt.toMSecsSinceEpoch() - kCycleSeconds * 1000),
+                       days.dateOf(now.toMSecsSinceEpoch()));
 }
 
 std::optional<UsageProjection> UsageProjection::build(const QList<UsageDayPoint>& daily, double weeklyPercent,
                                                       const QDateTime& resetsAt, const QDateTime& now,
                                                       const Zone& zone) {
-  if (!std::isfinite(weeklyPercent) || !(weeklyPercent > 0) || !(resetsAt > now)) return std::nullopt;
-  if (closedDays(resetsAt, now, zone) < kMinimumClosedDays) return std::nullopt;
-
-  const QDate firstDate = localDate(resetsAt.addSecs(-kCycleSeconds), zone);
-  const QDate todayDate = localDate(now, zone);
-  const QDateTime firstDay = dayStart(firstDate, zone);
-  const QDateTime today = dayStart(todayDate, zone);
+  if (!std::isfinite(weeklyPercent) || !(weeklyPercent > 0) || !(resetsAt > now) || !now.isValid())
+    return std::nullopt;
+  const qint64 resetMs = resetsAt.toMSecsSinceEpoch();
+  const ZoneDays days = cycleDays(resetsAt, zone);
+  const QDate firstDate = days.dateOf(resetMs - kCycleSeconds * 1000);
+  const QDate todayDate = days.dateOf(now.toMSecsSinceEpoch());
+  if (closedBetween(firstDate, todayDate) < kMinimumClosedDays) return std::nullopt;
+  const std::optional<qint64> firstDay = days.startOf(firstDate);
+  const std::optional<qint64> today = days.startOf(todayDate);
+  if (!firstDay || !today) return std::nullopt;
 
   // The points come earliest first, so the cycle's are at the end: walking back stops at the
-  // first point before the cycle instead of comparing every day of a long history.
-  QList<UsageDayPoint> cycleDays;
+  // first point before the cycle instead of reading every day of a long history.
+  PointInstants instants(daily);
+  std::vector<CycleDay> cycle;
   qint64 cycleTokens = 0;
-  for (qsizetype i = daily.size() - 1; i >= 0 && daily[i].day >= firstDay; --i) {
-    if (daily[i].day > today) continue;
-    cycleDays.prepend(daily[i]);
+  for (qsizetype i = daily.size() - 1; i >= 0 && instants.at(i) >= *firstDay; --i) {
+    if (instants.at(i) > *today) continue;
+    cycle.push_back({instants.at(i), daily[i].tokens, daily[i].cost});
     cycleTokens += daily[i].tokens;
   }
-  if (cycleDays.isEmpty() || cycleTokens <= 0) return std::nullopt;
+  if (cycle.empty() || cycleTokens <= 0) return std::nullopt;
+  std::reverse(cycle.begin(), cycle.end());
   const double scale = weeklyPercent / static_cast<double>(cycleTokens);
 
   UsageProjection projection;
   qint64 running = 0;
-  QDateTime day = firstDay;
-  while (day.isValid() && day <= today) {
-    const QDateTime next = nextDayStart(day, zone);
+  QDate date = firstDate;
+  std::optional<qint64> day = firstDay;
+  while (day && *day <= *today) {
+    date = date.addDays(1);
+    const std::optional<qint64> next = days.startOf(date);
     // The day's point: the first cycle day whose start lies within this calendar day.
-    const UsageDayPoint* match = nullptr;
-    for (const UsageDayPoint& point : cycleDays)
-      if (point.day >= day && (!next.isValid() || point.day < next)) {
-        match = &point;
-        break;
-      }
-    running += match ? match->tokens : 0;
+    const auto match = std::find_if(cycle.begin(), cycle.end(), [&](const CycleDay& point) {
+      return point.start >= *day && (!next || point.start < *next);
+    });
+    const bool found = match != cycle.end();
+    running += found ? match->tokens : 0;
     projection.points.append(
-        {day, static_cast<double>(running) * scale, false, match ? match->cost : 0.0, day == today});
+        {utcAt(*day), static_cast<double>(running) * scale, false, found ? match->cost : 0.0, *day == *today});
     day = next;
   }
   if (projection.points.isEmpty()) return std::nullopt;
@@ -101,17 +137,17 @@ std::optional<UsageProjection> UsageProjection::build(const QList<UsageDayPoint>
   qint64 rateTokens = 0;
   qint64 rateCount = 0;
   for (qsizetype i = daily.size() - 1; i >= 0 && rateCount < kRateDays; --i) {
-    if (daily[i].day >= today) continue;
+    if (instants.at(i) >= *today) continue;
     rateTokens += daily[i].tokens;
     ++rateCount;
   }
   const double rate = rateCount > 0 ? static_cast<double>(rateTokens / rateCount) * scale : 0;
 
+  // `day` is now the start of the date after the last measured one.
   double percent = projection.points.last().percent;
-  for (QDateTime day = nextDayStart(projection.points.last().date, zone); day.isValid() && day <= resetsAt;
-       day = nextDayStart(day, zone)) {
+  for (; day && *day <= resetMs; date = date.addDays(1), day = days.startOf(date)) {
     percent += rate;
-    projection.points.append({day, percent, true, 0, false});
+    projection.points.append({utcAt(*day), percent, true, 0, false});
   }
 
   for (qsizetype i = 1; i < projection.points.size(); ++i) {

@@ -1,8 +1,9 @@
 // The weekly projection of the vendor plan's quota: the running cycle's cumulative daily token
 // curve scaled to end at the reported weekly percent, extended to the reset at the recent daily
 // rate, with the moment it first reaches 100 %. Days are cut and stepped in the calendar of
-// `zone` (local time when none, as in every caller), never in seconds, so days without a midnight
-// or with 23 or 25 hours keep one point per date.
+// `zone` (the system's zone when none, as in every caller: the zone the aggregation cuts its day
+// points in), never in seconds, so days without a midnight or with 23 or 25 hours keep one point
+// per date.
 #pragma once
 
 #include <QDateTime>

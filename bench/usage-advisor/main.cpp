@@ -1,7 +1,8 @@
 // Times the weekly projection and the advisor's dataset, one JSON line per figure, then the
 // verdict against the targets; exits 1 when one is missed.
 //   projection  UsageProjection::build over 400 day points: under 20 µs at the median, and at most
-//               10× a plain pass copying the same points
+//               10× a plain pass copying the same points (day starts in the system zone, as the
+//               aggregation makes them; the figure for day starts in Qt's local time is printed too)
 //   dataset     the dataset of a year of aggregates (200 model slices, 6 projects, 24 hours): under
 //               2 ms, and under 5 % of the aggregation that produced them
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "usage/local_zone_offsets.h"
 #include "usage/project_labels.h"
 #include "usage/usage_advisor.h"
 #include "usage/usage_aggregation.h"
@@ -59,16 +61,28 @@ std::vector<UsageTurnRecord> yearOfTurns() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
 
-  // 400 days ending today, a cycle of seven of them, the reset three days ahead.
+  // 400 days ending today, a cycle of seven of them, the reset three days ahead. The day starts
+  // are the aggregation's own (the system zone's), as the app passes them.
   const QDateTime now = QDateTime::currentDateTimeUtc();
+  LocalZoneOffsets zone;
+  const qint64 today = zone.dayOf(now.toMSecsSinceEpoch());
   QList<UsageDayPoint> daily;
-  for (int i = 399; i >= 0; --i) daily.append({now.addDays(-i).toLocalTime().date().startOfDay(), 1000 + i, 0.5});
+  QList<UsageDayPoint> localTimeDaily;
+  for (int i = 399; i >= 0; --i) {
+    daily.append({zone.startOfDay(today - i), 1000 + i, 0.5});
+    localTimeDaily.append({now.addDays(-i).toLocalTime().date().startOfDay(), 1000 + i, 0.5});
+  }
   const QDateTime reset = now.addDays(3);
   std::size_t sink = 0;
-  const double build = medianMicros(2001, [&] {
-    const auto projection = UsageProjection::build(daily, 42, reset, now);
-    sink += projection ? std::size_t(projection->points.size()) : 0;
-  });
+  const auto projectionOf = [&](const QList<UsageDayPoint>& points) {
+    return medianMicros(2001, [&] {
+      const auto projection = UsageProjection::build(points, 42, reset, now);
+      sink += projection ? std::size_t(projection->points.size()) : 0;
+    });
+  };
+  const double build = projectionOf(daily);
+  // For comparison only: day starts held in Qt's local time, each read of which asks the C library.
+  const double buildLocalTime = projectionOf(localTimeDaily);
   const double copy = medianMicros(2001, [&] {
     QList<UsageDayPoint> copied;
     copied.reserve(daily.size());
@@ -93,8 +107,9 @@ int main(int argc, char** argv) {
     sink += std::size_t(UsageAdvisor::dataset(aggregates, UsageRange::all, quota, now).size());
   });
 
-  std::printf("{\"figure\":\"projection\",\"dayPoints\":%lld,\"medianUs\":%.3f,\"copyMedianUs\":%.3f,\"ratio\":%.2f}\n",
-              qlonglong(daily.size()), build, copy, build / std::max(copy, 1e-9));
+  std::printf("{\"figure\":\"projection\",\"dayPoints\":%lld,\"medianUs\":%.3f,\"copyMedianUs\":%.3f,\"ratio\":%.2f,"
+              "\"localTimePointsMedianUs\":%.3f}\n",
+              qlonglong(daily.size()), build, copy, build / std::max(copy, 1e-9), buildLocalTime);
   std::printf("{\"figure\":\"dataset\",\"models\":%lld,\"projects\":%lld,\"hours\":%lld,\"medianMs\":%.3f,"
               "\"aggregateMs\":%.3f,\"share\":%.4f}\n",
               qlonglong(aggregates.byModel.size()), qlonglong(aggregates.byProject.size()),

@@ -7,6 +7,12 @@ UsageDot::UsageDot(int diameter, QColor color, QWidget* parent) : QWidget(parent
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void UsageDot::setColor(QColor color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
 void UsageDot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,7 @@ class UsageDot : public QWidget {
   UsageDot(int diameter, QColor color, QWidget* parent = nullptr);
 
   QColor color() const { return color_; }
+  void setColor(QColor color);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "kit/appearance.h"
 #include "usage/usage_store.h"
@@ -57,13 +58,24 @@ void UsageFooterView::setStyle(RadialStyle style) {
 void UsageFooterView::apply(const UsageReadings& readings) {
   const UsageReadings old = std::exchange(readings_, readings);
   const bool enabledChanged = old.claudeEnabled != readings.claudeEnabled || old.cursorEnabled != readings.cursorEnabled;
-  if (enabledChanged || old.claude != readings.claude || old.cursor != readings.cursor) rebuildCards();
+  if (enabledChanged || ((old.claude != readings.claude || old.cursor != readings.cursor) && !showCardsInPlace()))
+    rebuildCards();
   if (enabledChanged || old.sessionBurn != readings.sessionBurn ||
       old.claude.sessionResetsAt != readings.claude.sessionResetsAt)
     rebuildStrip(old.showsBurn() != readings.showsBurn());
-  if (enabledChanged || old.quotaSessionWindows != readings.quotaSessionWindows ||
-      old.claude.sessionPercent != readings.claude.sessionPercent)
+  if (enabledChanged) {
     rebuildPips();
+  } else if (pips_ && (old.quotaSessionWindows != readings.quotaSessionWindows ||
+                       old.claude.sessionPercent != readings.claude.sessionPercent)) {
+    pips_->setWindows(readings_.quotaSessionWindows, readings_.claude.sessionPercent);
+    placePips();
+  }
+}
+
+bool UsageFooterView::showCardsInPlace() {
+  qsizetype card = 0;
+  if (readings_.claudeEnabled && !cards_[card++]->showInPlace(readings_.claude, std::nullopt)) return false;
+  return !readings_.cursorEnabled || cards_[card]->showInPlace(readings_.cursor, std::nullopt);
 }
 
 void UsageFooterView::rebuildCards() {
@@ -111,6 +123,12 @@ void UsageFooterView::rebuildPips() {
   pips_ = nullptr;
   if (!readings_.claudeEnabled) return;
   pips_ = new UsageWindowPips(readings_.quotaSessionWindows, readings_.claude.sessionPercent, 3, pipsSlot_);
+  // A child made after its parent showed stays hidden until shown.
+  if (!pips_->pips().isEmpty()) pips_->show();
+  placePips();
+}
+
+void UsageFooterView::placePips() {
   pips_->move((kContentWidth - pips_->width()) / 2, (kPipsHeight - pips_->height()) / 2);
 }
 

@@ -2,7 +2,9 @@
 // right) the quota card of each enabled provider, the vendor's burn strip while its session runs
 // out in under 30 minutes, and the pips of its recent session windows. The three rows keep their
 // heights (100, 34 and 8) whatever shows, so nothing moves when the strip comes or goes. It reads
-// the store on each change and never polls. The strip comes in from the top on a spring.
+// the store on each change and never polls. The strip comes in from the top on a spring. New
+// readings are set into the cards and the pips in place; only a change of which cards show (or of
+// a card's parts) builds them again.
 #pragma once
 
 #include <QElapsedTimer>
@@ -49,8 +51,11 @@ class UsageFooterView : public QWidget {
 
  private:
   void rebuildCards();
+  // Sets the readings into the cards that show; false when one needs building again.
+  bool showCardsInPlace();
   void rebuildStrip(bool animate);
   void rebuildPips();
+  void placePips();
   void stepSpring();
   void placeStrip();
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/appearance.h"
 #include "kit/display_fonts.h"
@@ -40,25 +41,54 @@ UsageMenuList::UsageMenuList(UsageStore& usage, UsageMenuListStyle style, QWidge
 
 void UsageMenuList::apply(const UsageReadings& readings) {
   if (readings == readings_) return;
-  UsageReadings withOldPolling = readings;
-  withOldPolling.inFlight = readings_.inFlight;
-  // A poll starting or ending only turns the refresh button.
-  const bool onlyPolling = withOldPolling == readings_;
-  readings_ = readings;
-  if (onlyPolling && refresh_)
-    refresh_->setPolling(readings_.inFlight);
-  else
-    rebuild();
+  const UsageReadings old = std::exchange(readings_, readings);
+  const bool sameParts = old.claudeEnabled == readings_.claudeEnabled && old.cursorEnabled == readings_.cursorEnabled &&
+                         old.showsBurn() == readings_.showsBurn();
+  if (!sameParts || !showInPlace(old)) rebuild();
+}
+
+bool UsageMenuList::showInPlace(const UsageReadings& old) {
+  qsizetype card = 0;
+  if (readings_.claudeEnabled) {
+    if (!cards_[card++]->showInPlace(readings_.claude, vendorResetLine())) return false;
+    if (vendorPips_) vendorPips_->setWindows(readings_.quotaSessionWindows, readings_.claude.sessionPercent);
+  }
+  if (readings_.cursorEnabled && !cards_[card]->showInPlace(readings_.cursor, std::nullopt)) return false;
+  // The strip's figures and its reset text are made with the time: a new reading makes it anew.
+  if (strip_ && (old.sessionBurn != readings_.sessionBurn || old.claude != readings_.claude)) replaceStrip();
+  followBurn();
+  if (refresh_) refresh_->setPolling(readings_.inFlight);
+  return true;
+}
+
+std::optional<QDateTime> UsageMenuList::vendorResetLine() const {
+  return style_ == UsageMenuListStyle::menubar ? std::nullopt : readings_.claude.sessionResetsAt;
 }
 
 UsageQuotaCard* UsageMenuList::vendorCard() {
-  const bool menubar = style_ == UsageMenuListStyle::menubar;
-  QWidget* pips = nullptr;
-  if (menubar) pips = new UsageWindowPips(readings_.quotaSessionWindows, readings_.claude.sessionPercent, 3, this);
+  vendorPips_ = nullptr;
+  if (style_ == UsageMenuListStyle::menubar)
+    vendorPips_ = new UsageWindowPips(readings_.quotaSessionWindows, readings_.claude.sessionPercent, 3, this);
   return new UsageQuotaCard({readings_.claude, Theme::Colors::always(), QStringLiteral("claude-code-logo"),
-                             UsageCardChrome::menu(), pips,
-                             menubar ? std::nullopt : readings_.claude.sessionResetsAt},
+                             UsageCardChrome::menu(), vendorPips_, vendorResetLine()},
                             this);
+}
+
+UsageBurnStrip* UsageMenuList::makeStrip() {
+  auto* strip = new UsageBurnStrip(*readings_.sessionBurn, readings_.claude.sessionResetsAt, UsageCardChrome::menu(),
+                                   false, QDateTime::currentDateTimeUtc(), this);
+  strip->setGraphicsEffect(new QGraphicsOpacityEffect(strip));
+  return strip;
+}
+
+void UsageMenuList::replaceStrip() {
+  const int index = stack_->indexOf(strip_);
+  UsageBurnStrip* strip = makeStrip();
+  children_.replace(children_.indexOf(strip_), strip);
+  delete strip_;
+  strip_ = strip;
+  stack_->insertWidget(index, strip_);
+  placeStrip();
 }
 
 void UsageMenuList::rebuild() {
@@ -66,6 +96,7 @@ void UsageMenuList::rebuild() {
   children_.clear();
   cards_.clear();
   strip_ = nullptr;
+  vendorPips_ = nullptr;
   hint_ = nullptr;
   refresh_ = nullptr;
   const auto add = [this](QWidget* child) {
@@ -83,25 +114,10 @@ void UsageMenuList::rebuild() {
     add(cards_.last());
   }
   if (readings_.showsBurn()) {
-    strip_ = new UsageBurnStrip(*readings_.sessionBurn, readings_.claude.sessionResetsAt, UsageCardChrome::menu(),
-                                false, QDateTime::currentDateTimeUtc(), this);
-    strip_->setGraphicsEffect(new QGraphicsOpacityEffect(strip_));
+    strip_ = makeStrip();
     add(strip_);
   }
-  // A burn that comes unfolds the strip with the spring; a changed one keeps it in place (its
-  // figures change), and one that goes takes it away.
-  const std::optional<UsageBurn> burn = readings_.showsBurn() ? readings_.sessionBurn : std::nullopt;
-  if (burn != shownBurn_) {
-    if (burn && !shownBurn_) stripIn_.snap(0);
-    shownBurn_ = burn;
-    stripIn_.setTarget(burn ? 1 : 0);
-    if (!burn) stripIn_.snap(0);
-    if (!stripIn_.settled() && !springTimer_.isActive()) {
-      springClock_.start();
-      springTimer_.start();
-    }
-  }
-  placeStrip();
+  followBurn();
   const bool anyEnabled = readings_.claudeEnabled || readings_.cursorEnabled;
   if (!anyEnabled) {
     hint_ = PlainLabel::create(this, DisplayFonts::system(DisplayFonts::TextStyle::caption));
@@ -123,6 +139,23 @@ void UsageMenuList::rebuild() {
     layout->addWidget(refresh_);
     add(row);
   }
+}
+
+void UsageMenuList::followBurn() {
+  // A burn that comes unfolds the strip with the spring; a changed one keeps it in place (its
+  // figures change), and one that goes takes it away.
+  const std::optional<UsageBurn> burn = readings_.showsBurn() ? readings_.sessionBurn : std::nullopt;
+  if (burn != shownBurn_) {
+    if (burn && !shownBurn_) stripIn_.snap(0);
+    shownBurn_ = burn;
+    stripIn_.setTarget(burn ? 1 : 0);
+    if (!burn) stripIn_.snap(0);
+    if (!stripIn_.settled() && !springTimer_.isActive()) {
+      springClock_.start();
+      springTimer_.start();
+    }
+  }
+  placeStrip();
 }
 
 void UsageMenuList::stepSpring() {

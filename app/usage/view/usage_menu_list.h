@@ -2,7 +2,8 @@
 // while the vendor's session runs out in under 30 minutes, a hint when no provider is on and, in
 // the navigator style, a poll-now button. The menu-bar style shows the pips of the last three
 // session windows and no reset line; the navigator style every window and the reset line. It
-// reads the store on each change and writes nothing to it.
+// reads the store on each change and writes nothing to it. A change that keeps the same parts (the
+// same cards, strip and hint) is set in place; only a change of parts builds the list again.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ class UsageBurnStrip;
 class UsageQuotaCard;
 class UsageRefreshButton;
 class UsageStore;
+class UsageWindowPips;
 
 enum class UsageMenuListStyle { menubar, navigator };
 
@@ -43,7 +45,13 @@ class UsageMenuList : public QWidget {
 
  private:
   void rebuild();
+  // Sets `readings_` into the parts that show; false when a card needs building again.
+  bool showInPlace(const UsageReadings& old);
   UsageQuotaCard* vendorCard();
+  std::optional<QDateTime> vendorResetLine() const;
+  UsageBurnStrip* makeStrip();
+  void replaceStrip();
+  void followBurn();
   void stepSpring();
   void placeStrip();
 
@@ -54,6 +62,7 @@ class UsageMenuList : public QWidget {
   QList<QWidget*> children_;
   QList<UsageQuotaCard*> cards_;
   UsageBurnStrip* strip_ = nullptr;
+  UsageWindowPips* vendorPips_ = nullptr;
   QLabel* hint_ = nullptr;
   UsageRefreshButton* refresh_ = nullptr;
   // A burn that comes unfolds the strip with a fade; the rows under it move with it.

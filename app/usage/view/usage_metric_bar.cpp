@@ -12,6 +12,12 @@ UsageMetricBar::UsageMetricBar(std::optional<double> percent, QColor accent, Usa
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void UsageMetricBar::setPercent(std::optional<double> percent) {
+  if (percent == percent_) return;
+  percent_ = percent;
+  update();
+}
+
 std::optional<QColor> UsageMetricBar::trackColor() const {
   if (!percent_) return std::nullopt;
   return chrome_.isRadial() ? UsageTint::white(0.14) : Theme::Colors::hairline();

@@ -14,6 +14,8 @@ class UsageMetricBar : public QWidget {
 
   UsageMetricBar(std::optional<double> percent, QColor accent, UsageCardChrome chrome, QWidget* parent = nullptr);
 
+  void setPercent(std::optional<double> percent);
+
   // What is drawn, for the views' tests: the track (none without a percentage), the fill's colour
   // and the fraction of the width it covers.
   std::optional<QColor> trackColor() const;

@@ -21,8 +21,8 @@ QLabel* metricLabel(QWidget* parent, const QString& text, const QFont& font, con
 }  // namespace
 
 UsageMetricRow::UsageMetricRow(const UsageMetric& metric, QColor accent, UsageCardChrome chrome, QWidget* parent)
-    : QWidget(parent) {
-  const bool radial = chrome.isRadial();
+    : QWidget(parent), radial_(chrome.isRadial()) {
+  const bool radial = radial_;
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(3);
@@ -33,7 +33,7 @@ UsageMetricRow::UsageMetricRow(const UsageMetric& metric, QColor accent, UsageCa
                        radial ? UsageTint::white(0.9) : Theme::Colors::textSecondary());
   line->addWidget(label_);
   if (radial && !metric.sub.isEmpty()) {
-    sub_ = metricLabel(this, QStringLiteral("\u00B7 ") + metric.sub, DisplayFonts::system(9), UsageTint::white(0.5));
+    sub_ = metricLabel(this, subText(metric.sub, true), DisplayFonts::system(9), UsageTint::white(0.5));
     line->addWidget(sub_);
   }
   line->addStretch(1);
@@ -47,7 +47,16 @@ UsageMetricRow::UsageMetricRow(const UsageMetric& metric, QColor accent, UsageCa
   stack->addWidget(bar_);
 
   if (!radial && !metric.sub.isEmpty()) {
-    sub_ = metricLabel(this, metric.sub, DisplayFonts::system(9), Theme::Colors::textTertiary());
+    sub_ = metricLabel(this, subText(metric.sub, false), DisplayFonts::system(9), Theme::Colors::textTertiary());
     stack->addWidget(sub_);
   }
+}
+
+QString UsageMetricRow::subText(const QString& sub, bool radial) { return radial ? QStringLiteral("\u00B7 ") + sub : sub; }
+
+void UsageMetricRow::setMetric(const UsageMetric& metric) {
+  label_->setText(metric.label);
+  value_->setText(metric.value);
+  if (sub_) sub_->setText(subText(metric.sub, radial_));
+  bar_->setPercent(metric.percent);
 }

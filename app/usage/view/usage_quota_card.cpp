@@ -52,6 +52,14 @@ QString noteText(const ProviderUsage& provider) {
   return provider.metrics.isEmpty() ? localized(QStringLiteral("No Data")) : QString();
 }
 
+bool showsNote(const ProviderUsage& provider) {
+  return !noteText(provider).isEmpty() || provider.status.kind != UsageStatusKind::ok;
+}
+
+QString resetLineText(const QDateTime& resetAt) {
+  return localizedFormat(QStringLiteral("Megaphone Resets At"), {UsageFormat::clock(resetAt)});
+}
+
 }  // namespace
 
 UsageQuotaCard::UsageQuotaCard(Content content, QWidget* parent) : QWidget(parent), content_(std::move(content)) {
@@ -65,7 +73,7 @@ UsageQuotaCard::UsageQuotaCard(Content content, QWidget* parent) : QWidget(paren
   if (content_.sessionResetAt) {
     resetLine_ = PlainLabel::create(this, DisplayFonts::system(9));
     resetLine_->setObjectName(QStringLiteral("resetLine"));
-    resetLine_->setText(localizedFormat(QStringLiteral("Megaphone Resets At"), {UsageFormat::clock(*content_.sessionResetAt)}));
+    resetLine_->setText(resetLineText(*content_.sessionResetAt));
     PlainLabel::setTextColor(resetLine_, radial ? UsageTint::white(0.5) : Theme::Colors::textTertiary());
     stack->addWidget(resetLine_);
   }
@@ -102,11 +110,10 @@ void UsageQuotaCard::buildHeader(QLayout* stack) {
 void UsageQuotaCard::buildMetrics(QLayout* stack) {
   const bool radial = content_.chrome.isRadial();
   auto* vertical = static_cast<QVBoxLayout*>(stack);
-  const QString text = noteText(content_.provider);
-  if (!text.isEmpty() || content_.provider.status.kind != UsageStatusKind::ok) {
+  if (showsNote(content_.provider)) {
     note_ = PlainLabel::create(this, DisplayFonts::system(DisplayFonts::TextStyle::caption2));
     note_->setObjectName(QStringLiteral("note"));
-    note_->setText(text);
+    note_->setText(noteText(content_.provider));
     PlainLabel::setTextColor(note_, radial ? UsageTint::white(0.45) : Theme::Colors::textTertiary());
     vertical->addWidget(note_);
     return;
@@ -126,6 +133,32 @@ void UsageQuotaCard::buildMetrics(QLayout* stack) {
     else
       vertical->addWidget(row);
   }
+}
+
+bool UsageQuotaCard::fits(const ProviderUsage& provider, const std::optional<QDateTime>& sessionResetAt) const {
+  if (dotColor(provider.status.kind, content_.chrome.isRadial()).has_value() != (dot_ != nullptr)) return false;
+  if (sessionResetAt.has_value() != (resetLine_ != nullptr)) return false;
+  if (showsNote(provider) != (note_ != nullptr)) return false;
+  if (note_) return true;
+  if (provider.metrics.size() != rows_.size()) return false;
+  for (qsizetype i = 0; i < rows_.size(); ++i)
+    if (!rows_[i]->fits(provider.metrics[i])) return false;
+  return true;
+}
+
+bool UsageQuotaCard::showInPlace(const ProviderUsage& provider, const std::optional<QDateTime>& sessionResetAt) {
+  if (!fits(provider, sessionResetAt)) return false;
+  content_.provider = provider;
+  content_.sessionResetAt = sessionResetAt;
+  name_->setText(provider.name);
+  if (dot_) dot_->setColor(*dotColor(provider.status.kind, content_.chrome.isRadial()));
+  if (note_) note_->setText(noteText(provider));
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    rows_[i]->setObjectName(provider.metrics[i].label);
+    rows_[i]->setMetric(provider.metrics[i]);
+  }
+  if (resetLine_) resetLine_->setText(resetLineText(*sessionResetAt));
+  return true;
 }
 
 void UsageQuotaCard::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 // The card of one usage provider: a header with its logo, name, an optional accessory and a status
 // dot, then its metric rows or a short note, and optionally the time its session window resets.
-// The card holds no state: the host builds it again when the store changes.
+// A new reading of the same shape (the same rows, note, dot and reset line) is set in place;
+// one of another shape needs a new card.
 #pragma once
 
 #include <QDateTime>
@@ -29,6 +30,10 @@ class UsageQuotaCard : public QWidget {
 
   explicit UsageQuotaCard(Content content, QWidget* parent = nullptr);
 
+  // Shows `provider` and `sessionResetAt` in place when they keep the card's parts; false, with
+  // nothing changed, when the card must be built again.
+  bool showInPlace(const ProviderUsage& provider, const std::optional<QDateTime>& sessionResetAt);
+
   QLabel* nameLabel() const { return name_; }
   UsageDot* statusDot() const { return dot_; }     // none while the provider is ok
   QLabel* note() const { return note_; }           // none while metric rows show
@@ -41,6 +46,7 @@ class UsageQuotaCard : public QWidget {
  private:
   void buildHeader(QLayout* stack);
   void buildMetrics(QLayout* stack);
+  bool fits(const ProviderUsage& provider, const std::optional<QDateTime>& sessionResetAt) const;
 
   Content content_;
   QLabel* name_ = nullptr;

@@ -29,9 +29,26 @@ UsageWindowPips::Pip pipOf(double percent, bool current, QString help) {
 
 UsageWindowPips::UsageWindowPips(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent,
                                  std::optional<int> maxCount, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), maxCount_(maxCount) {
+  fill(windows, currentPercent);
+  // Only hidden here: showing a widget that has no parent yet would open it as a window.
+  if (pips_.isEmpty()) hide();
+}
+
+void UsageWindowPips::setWindows(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent) {
+  fill(windows, currentPercent);
+  // Hidden while empty, and shown again only inside a parent.
+  if (pips_.isEmpty())
+    hide();
+  else if (isHidden() && parentWidget())
+    show();
+  update();
+}
+
+void UsageWindowPips::fill(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent) {
+  pips_.clear();
   qsizetype first = 0;
-  if (maxCount) first = std::max<qsizetype>(0, windows.size() - std::max(0, *maxCount));
+  if (maxCount_) first = std::max<qsizetype>(0, windows.size() - std::max(0, *maxCount_));
   for (qsizetype i = first; i < windows.size(); ++i) {
     const QuotaSessionWindow& window = windows[i];
     pips_.append(pipOf(window.peakPercent, false,
@@ -42,8 +59,6 @@ UsageWindowPips::UsageWindowPips(const QList<QuotaSessionWindow>& windows, std::
     pips_.append(pipOf(*currentPercent, true,
                        localizedFormat(QStringLiteral("Usage Window Pip Current Help"), {roundedPercent(*currentPercent)})));
   setFixedSize(sizeHint());
-  // Only ever hidden here: showing a widget that has no parent yet would open it as a window.
-  if (pips_.isEmpty()) hide();
 }
 
 QSize UsageWindowPips::sizeHint() const {

@@ -24,6 +24,9 @@ class UsageWindowPips : public QWidget {
   UsageWindowPips(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent,
                   std::optional<int> maxCount, QWidget* parent = nullptr);
 
+  // Shows new windows and a new current reading in place, with the same most count.
+  void setWindows(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent);
+
   const QList<Pip>& pips() const { return pips_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -33,5 +36,8 @@ class UsageWindowPips : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void fill(const QList<QuotaSessionWindow>& windows, std::optional<double> currentPercent);
+
+  std::optional<int> maxCount_;
   QList<Pip> pips_;
 };

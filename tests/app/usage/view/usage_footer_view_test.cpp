@@ -2,8 +2,13 @@
 
 #include <QLabel>
 #include <QSettings>
+#include <algorithm>
+
+#include "support/test_env.h"
 
 #include "usage/usage_store.h"
+#include "usage_card_shown.h"
+#include "usage_reading_steps.h"
 #include "usage_view_fixture.h"
 #include "usage/view/usage_burn_strip.h"
 #include "usage/view/usage_footer_view.h"
@@ -100,6 +105,57 @@ TEST_F(UsageFooterViewTest, FollowsTheStoresSwitches) {
   EXPECT_EQ(footer.cards().size(), 1);
   EXPECT_EQ(footer.pips(), nullptr);
   EXPECT_EQ(footer.size(), QSize(464, 154));
+}
+
+// Each step is shown as a footer built from scratch shows it; the cards and the pips stay the same
+// widgets while the step keeps their parts, and the pips show whenever they have a square.
+TEST_F(UsageFooterViewTest, ANewReadingOfTheSameShapeIsSetInPlace) {
+  for (RadialStyle style : {RadialStyle::glass, RadialStyle::solid}) {
+    UsageFooterView footer(*usage, style);
+    UsageReadings readings = readingStepsStart();
+    footer.apply(readings);
+    footer.show();
+    for (const ReadingStep& step : readingSteps()) {
+      SCOPED_TRACE(testing::Message() << int(style) << " " << step.what);
+      const QList<UsageQuotaCard*> before = footer.cards();
+      const UsageWindowPips* pipsBefore = footer.pips();
+      const bool cursorWas = readings.cursorEnabled;
+      step.change(readings);
+      footer.apply(readings);
+      UsageFooterView fresh(*usage, style);
+      fresh.apply(readings);
+      ASSERT_EQ(footer.cards().size(), fresh.cards().size());
+      if (step.keptInFooter) {
+        EXPECT_EQ(footer.cards(), before);
+      } else {
+        EXPECT_NE(footer.cards().first(), before.first());
+      }
+      for (qsizetype i = 0; i < fresh.cards().size(); ++i)
+        EXPECT_EQ(cardShown(*footer.cards()[i]), cardShown(*fresh.cards()[i])) << i;
+      ASSERT_NE(footer.pips(), nullptr);
+      // Only a provider switched on or off makes new pips.
+      EXPECT_EQ(footer.pips() == pipsBefore, readings.cursorEnabled == cursorWas);
+      QList<std::optional<QColor>> shownFills, freshFills;
+      for (const auto& pip : footer.pips()->pips()) shownFills.append(pip.fill);
+      for (const auto& pip : fresh.pips()->pips()) freshFills.append(pip.fill);
+      EXPECT_EQ(shownFills, freshFills);
+      EXPECT_EQ(footer.pips()->geometry(), fresh.pips()->geometry());
+      EXPECT_EQ(footer.burnStrip() != nullptr, fresh.burnStrip() != nullptr);
+      ASSERT_TRUE(testenv::waitUntil([&] {
+        return std::all_of(footer.cards().begin(), footer.cards().end(), [](QWidget* card) { return card->isVisible(); });
+      }));
+      EXPECT_EQ(footer.pips()->isVisible(), !footer.pips()->pips().isEmpty());
+    }
+  }
+}
+
+// Pips made while the footer shows are shown too.
+TEST_F(UsageFooterViewTest, PipsMadeWhileShownAreVisible) {
+  UsageFooterView footer(*usage, RadialStyle::solid);
+  footer.show();
+  footer.apply(readingStepsStart());
+  ASSERT_NE(footer.pips(), nullptr);
+  EXPECT_TRUE(footer.pips()->isVisible());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include "kit/localization_manager.h"
 #include "support/test_env.h"
 #include "usage/usage_store.h"
+#include "usage_card_shown.h"
+#include "usage_reading_steps.h"
 #include "usage_view_fixture.h"
 #include "usage/view/usage_burn_strip.h"
 #include "usage/view/usage_menu_list.h"
@@ -19,17 +22,10 @@
 namespace {
 
 UsageReadings listReadings(bool claude, bool cursor, std::optional<int> burnMinutes = std::nullopt) {
-  UsageReadings r;
+  UsageReadings r = readingStepsStart();
   r.claudeEnabled = claude;
   r.cursorEnabled = cursor;
-  r.claude = ProviderUsage::placeholder(ProviderUsage::kClaudeName, ProviderUsage::Status::of(ProviderUsage::Kind::ok));
-  r.claude.metrics = {{QStringLiteral("Session"), 42.0, QStringLiteral("42%"), {}}};
-  r.claude.sessionPercent = 42;
-  r.claude.sessionResetsAt = QDateTime::currentDateTimeUtc().addSecs(3600);
-  r.cursor = ProviderUsage::placeholder(ProviderUsage::kCursorName, ProviderUsage::Status::of(ProviderUsage::Kind::loading));
   if (burnMinutes) r.sessionBurn = UsageBurn{*burnMinutes, 2, 900.0};
-  const QDateTime reset = QDateTime::fromString("2026-03-01T00:00:00Z", Qt::ISODate);
-  for (int i = 0; i < 6; ++i) r.quotaSessionWindows.append({reset.addSecs(i * 18000), 15.0 * i, true});
   return r;
 }
 
@@ -168,4 +164,47 @@ TEST_F(UsageMenuListTest, ABurnUnfoldsWithTheSpring) {
   list.apply(listReadings(true, false));
   EXPECT_EQ(list.burnStrip(), nullptr);
   EXPECT_EQ(list.stripShown(), 0.0);
+}
+
+// Each step is shown as a list built from scratch shows it; the cards stay the same widgets while
+// the step keeps their parts.
+TEST_F(UsageMenuListTest, ANewReadingOfTheSameShapeIsSetInPlace) {
+  for (UsageMenuListStyle style : {UsageMenuListStyle::menubar, UsageMenuListStyle::navigator}) {
+    QWidget host;
+    auto* list = new UsageMenuList(*usage, style, &host);
+    UsageReadings readings = readingStepsStart();
+    list->apply(readings);
+    host.show();
+    for (const ReadingStep& step : readingSteps()) {
+      SCOPED_TRACE(testing::Message() << int(style) << " " << step.what);
+      const QList<UsageQuotaCard*> before = list->cards();
+      QWidget* stripBefore = list->burnStrip();
+      step.change(readings);
+      list->apply(readings);
+      UsageMenuList fresh(*usage, style);
+      fresh.apply(readings);
+      ASSERT_EQ(list->cards().size(), fresh.cards().size());
+      if (step.keptInList) {
+        EXPECT_EQ(list->cards(), before);
+      } else {
+        EXPECT_NE(list->cards().first(), before.first());
+      }
+      for (qsizetype i = 0; i < fresh.cards().size(); ++i) EXPECT_EQ(cardShown(*list->cards()[i]), cardShown(*fresh.cards()[i])) << i;
+      ASSERT_EQ(list->burnStrip() != nullptr, fresh.burnStrip() != nullptr);
+      if (list->burnStrip()) {
+        EXPECT_EQ(list->burnStrip()->banner()->text(), fresh.burnStrip()->banner()->text());
+        EXPECT_EQ(list->burnStrip()->tint(), fresh.burnStrip()->tint());
+        if (stripBefore) {
+          // A new strip takes the old one's place, above the cards' rows that follow it.
+          EXPECT_EQ(list->layout()->indexOf(list->burnStrip()), fresh.layout()->indexOf(fresh.burnStrip()));
+        }
+      }
+      ASSERT_TRUE(testenv::waitUntil([&] {
+        return std::all_of(list->cards().begin(), list->cards().end(), [](QWidget* card) { return card->isVisible(); });
+      }));
+      if (auto* pips = list->cards().first()->findChild<UsageWindowPips*>()) {
+        EXPECT_EQ(pips->isVisible(), !pips->pips().isEmpty());
+      }
+    }
+  }
 }
