@@ -1,3 +1,4 @@
+#include "navigation/view/hairline_divider.h"
 #include "navigation/view/workbench_shell_view.h"
 
 #include <QFrame>
@@ -15,16 +16,6 @@
 #include "worktrees/worktree_store.h"
 
 namespace {
-
-QFrame* columnHairline(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFixedWidth(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  line->setPalette(palette);
-  return line;
-}
 
 std::optional<qsizetype> activeProjectCount() {
   const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
@@ -45,10 +36,10 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
       cockpit, worktrees_, usage, [this] { return navigatorWidth(); },
       [](double width) { QSettings().setValue(Keys::navigatorWidth, width); }, this);
   row->addWidget(navigator_);
-  row->addWidget(columnHairline(this));
+  row->addWidget(makeHairlineDivider(this, Qt::Vertical));
   centre_->setParent(this);
   row->addWidget(centre_, 1);
-  row->addWidget(columnHairline(this));
+  row->addWidget(makeHairlineDivider(this, Qt::Vertical));
   QWidget* content = rightContent ? rightContent(worktrees_, nullptr) : nullptr;
   if (!content) content = new QWidget;
   rightPanel_ = new RightPanelShell(content, [this] { return rightPanelWidth(); }, [this](double width) {

@@ -1,3 +1,4 @@
+#include "navigation/view/hairline_divider.h"
 #include "navigation/view/workspace_navigator_view.h"
 
 #include <QFrame>
@@ -37,16 +38,6 @@
 namespace {
 
 using Keys = WorkspaceNavigatorView::PaneKeys;
-
-QFrame* paneHairline(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  line->setPalette(palette);
-  return line;
-}
 
 bool readOpen(const QString& key) { return SettingsValues::readBool(QSettings(), key, true); }
 
@@ -96,7 +87,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildToolbar());
-  column->addWidget(paneHairline(this));
+  column->addWidget(makeHairlineDivider(this, Qt::Horizontal));
   filterBar_ = new NavigatorFilterBar(this);
   filterBar_->setFilters(NavigatorFilters::fromSettings(QSettings()));
   filterBar_->onChange = [this](const NavigatorFilters& filters) {
@@ -106,7 +97,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
     markDirty();
   };
   column->addWidget(filterBar_);
-  column->addWidget(paneHairline(this));
+  column->addWidget(makeHairlineDivider(this, Qt::Horizontal));
   buildPanes(column);
   // The usage footer's slot stays empty until its subsystem lands.
   widthHandle_ = new PanelResizeHandle(width_, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
@@ -218,7 +209,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       [] { return storedHeight(Keys::favoritesHeight, 116); },
       [this](double h) { QSettings().setValue(Keys::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
       NavigatorPaneResizeHandle::Direction::expandUp, this);
-  favoritesDivider_ = paneHairline(this);
+  favoritesDivider_ = makeHairlineDivider(this, Qt::Horizontal);
   repos_ = pane("Navigator Repos", Keys::reposOpen, paneContent(&NavigatorSidebarRows::repos));
   repos_->setObjectName(QStringLiteral("reposPane"));
   teamsSpacer_ = new QWidget(this);
@@ -227,7 +218,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       [] { return storedHeight(Keys::teamsHeight, 172); },
       [this](double h) { QSettings().setValue(Keys::teamsHeight, h); applyPaneLayout(); }, 106, 380,
       NavigatorPaneResizeHandle::Direction::expandDown, this);
-  teamsDivider_ = paneHairline(this);
+  teamsDivider_ = makeHairlineDivider(this, Qt::Horizontal);
   teams_ = pane("Teams Title", Keys::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
   teams_->setObjectName(QStringLiteral("teamsPane"));
   for (QWidget* part : std::initializer_list<QWidget*>{favorites_, favoritesHandle_, favoritesDivider_, repos_,
