@@ -41,6 +41,26 @@ struct Lowered {
   }
 };
 
+// The lowering of each code point above ASCII, worked out once per code point.
+class CodePointLowering {
+ public:
+  const QString& of(const QString& source, qsizetype at, qsizetype width, char32_t code) {
+    if (code < kTableSize) {
+      QString& entry = table_[code];
+      if (entry.isNull()) entry = source.mid(at, width).toLower();
+      return entry;
+    }
+    auto known = others_.constFind(code);
+    if (known == others_.cend()) known = others_.insert(code, source.mid(at, width).toLower());
+    return *known;
+  }
+
+ private:
+  static constexpr char32_t kTableSize = 0x800;
+  std::vector<QString> table_ = std::vector<QString>(kTableSize);
+  QHash<char32_t, QString> others_;
+};
+
 Lowered lowerCodePoints(const QString& source) {
   Lowered out;
   const char16_t* units = reinterpret_cast<const char16_t*>(source.utf16());
@@ -48,21 +68,24 @@ Lowered lowerCodePoints(const QString& source) {
   out.text.resize(size);
   char16_t* written = reinterpret_cast<char16_t*>(out.text.data());
   qsizetype length = 0;
-  QHash<char32_t, QString> lowerOf;  // the code points above ASCII seen so far
+  CodePointLowering lowering;
   for (qsizetype at = 0; at < size;) {
+    if (out.origin.empty()) {
+      // Positions are still those of the source: ASCII runs need no bookkeeping.
+      for (; at < size && units[at] < 0x80; ++at)
+        written[length++] = (units[at] >= u'A' && units[at] <= u'Z') ? char16_t(units[at] + 32) : units[at];
+      if (at == size) break;
+    }
     const char16_t unit = units[at];
     if (unit < 0x80) {
       written[length++] = (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
-      if (!out.origin.empty()) out.origin.push_back(at);
+      out.origin.push_back(at);
       ++at;
       continue;
     }
     const bool pair = QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1]);
     const qsizetype width = pair ? 2 : 1;
-    const char32_t code = pair ? QChar::surrogateToUcs4(unit, units[at + 1]) : char32_t(unit);
-    auto known = lowerOf.constFind(code);
-    if (known == lowerOf.cend()) known = lowerOf.insert(code, source.mid(at, width).toLower());
-    const QString& lower = *known;
+    const QString& lower = lowering.of(source, at, width, pair ? QChar::surrogateToUcs4(unit, units[at + 1]) : unit);
     if (lower.size() != width && out.origin.empty()) {
       out.origin.resize(size_t(length));
       for (qsizetype i = 0; i < length; ++i) out.origin[size_t(i)] = i;
@@ -82,55 +105,82 @@ Lowered lowerCodePoints(const QString& source) {
   return out;
 }
 
-// The index of the first character at or after `start` where the term's characters, each
-// lower-cased, equal the document's. The lowered document is searched once for the lowered term;
-// a hit counts only where it starts and ends on character boundaries and the characters agree.
-std::optional<qsizetype> firstTermMatch(const QString& document, const QString& term, qsizetype start) {
+// Where a search ended: the match, and a boundary the walk passed on its way there, at most
+// `lead` units before the match (or, with no match, the last place walked to).
+struct Search {
+  std::optional<Graphemes::Boundary> match;
+  Graphemes::Boundary passed;
+};
+
+// The first character at or after `start` where the term's characters, each lower-cased, equal
+// the document's. The lowered document is searched once for the lowered term; a hit counts only
+// where it starts and ends on character boundaries and the characters agree.
+Search firstTermMatch(const QString& document, const QString& term, Graphemes::Boundary start, qsizetype lead) {
   const Lowered lowered = lowerCodePoints(document);
   const QString needle = lowerCodePoints(term).text;
   const std::vector<QString> termCharacters = lowerCharacters(term);
   const QStringView text(document);
-  Graphemes::Boundary cursor{start, Graphemes::prefixEnd(text, start)};
-  for (qsizetype hit = lowered.text.indexOf(needle, lowered.lowered(cursor.utf16)); hit >= 0;
+  Search search{std::nullopt, start};
+  for (qsizetype hit = lowered.text.indexOf(needle, lowered.lowered(start.utf16)); hit >= 0;
        hit = lowered.text.indexOf(needle, hit + 1)) {
     const qsizetype from = lowered.source(hit);
     const qsizetype to = lowered.source(hit + needle.size());
     if (from < 0 || to < 0) continue;
-    const Graphemes::Boundary step = Graphemes::boundaryAtOrBefore(text.sliced(cursor.utf16), from - cursor.utf16);
-    cursor = {cursor.characters + step.characters, cursor.utf16 + step.utf16};
-    if (cursor.utf16 != from) continue;
-    const QStringView candidate = text.sliced(from, to - from);
-    if (Graphemes::boundaryAtOrBefore(text.sliced(from), candidate.size()).utf16 == candidate.size() &&
-        lowerCharacters(candidate.toString()) == termCharacters)
-      return cursor.characters;
+    search.passed = Graphemes::boundaryAtOrBefore(text, from - lead, search.passed);
+    const Graphemes::Boundary at = Graphemes::boundaryAtOrBefore(text, from, search.passed);
+    if (at.utf16 != from) continue;
+    if (Graphemes::boundaryAtOrBefore(text, to, at).utf16 == to &&
+        lowerCharacters(document.mid(from, to - from)) == termCharacters) {
+      search.match = at;
+      return search;
+    }
   }
-  return std::nullopt;
+  return search;
+}
+
+// The boundary after the first `n` characters, or the text's end when it has fewer, walking on
+// from `from`.
+Graphemes::Boundary afterCharacters(QStringView text, qsizetype n, Graphemes::Boundary from) {
+  const QStringView rest = text.sliced(from.utf16);
+  const qsizetype end = Graphemes::prefixEnd(rest, n - from.characters);
+  const qsizetype characters = end == rest.size() ? Graphemes::count(rest) : n - from.characters;
+  return {from.characters + characters, from.utf16 + end};
 }
 
 }  // namespace
 
+// Characters are counted only as far as needed: the walk to the match also serves the total and
+// the window, so a long document is walked about once.
 Outcome slice(const QString& text, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
               const std::optional<QString>& find, qsizetype maxChars) {
-  const qsizetype total = Graphemes::count(text);
-  if (total == 0) return Empty{0};
-
+  if (text.isEmpty()) return Empty{0};
+  const QStringView view(text);
   const qsizetype length = std::min(maxChars, std::max<qsizetype>(200, limit.value_or(maxChars)));
-  qsizetype start = std::min(total, offset && *offset > 0 ? *offset : 0);
+  Graphemes::Boundary start = afterCharacters(view, offset && *offset > 0 ? *offset : 0, {});
+  const auto totalFrom = [&](Graphemes::Boundary at) {
+    return at.characters + Graphemes::count(view.sliced(at.utf16));
+  };
 
   Window window;
-  window.total = total;
   if (find && !find->isEmpty()) {
-    const std::optional<qsizetype> match = firstTermMatch(text, *find, start);
-    if (!match) return NotFound{total, start};
-    window.matchOffset = *match;
-    start = std::max<qsizetype>(0, *match - length / 3);
+    const qsizetype before = length / 3;
+    // A character is at least one unit; four per character makes the passed boundary usually
+    // fall at or before the window's start.
+    const Search search = firstTermMatch(text, *find, start, 4 * before + 16);
+    if (!search.match) return NotFound{totalFrom(search.passed), start.characters};
+    window.matchOffset = search.match->characters;
+    window.total = totalFrom(*search.match);
+    const qsizetype first = std::max<qsizetype>(0, search.match->characters - before);
+    const Graphemes::Boundary from = search.passed.characters <= first ? search.passed : Graphemes::Boundary{};
+    start = afterCharacters(view, first, from);
+  } else {
+    window.total = totalFrom(start);
   }
-  const qsizetype end = std::min(total, start + std::max<qsizetype>(length, 0));
-  window.offset = start;
-  window.nextOffset = end;
-  window.eof = start + length >= total;
-  const qsizetype from = Graphemes::prefixEnd(text, start);
-  window.text = text.mid(from, Graphemes::prefixEnd(QStringView(text).sliced(from), end - start));
+  const Graphemes::Boundary end = afterCharacters(view, start.characters + std::max<qsizetype>(length, 0), start);
+  window.offset = start.characters;
+  window.nextOffset = end.characters;
+  window.eof = start.characters + length >= window.total;
+  window.text = text.mid(start.utf16, end.utf16 - start.utf16);
   return window;
 }
 

@@ -31,9 +31,9 @@ struct Boundary {
 };
 
 // The last boundary at or before UTF-16 position `utf16`: its `characters` is the index of the
-// character that holds that position, as characterAt gives, without listing every boundary.
-// A text that starts at a boundary of a longer one has the same boundaries from there, so a
-// caller may walk a long text forward in steps.
-Boundary boundaryAtOrBefore(QStringView text, qsizetype utf16);
+// character that holds that position, as characterAt gives, without listing every boundary. The
+// walk starts at `from`, a boundary of `text` at or before `utf16`, so that a caller can move
+// forward through a long text in steps.
+Boundary boundaryAtOrBefore(QStringView text, qsizetype utf16, Boundary from = {});
 
 }  // namespace Graphemes

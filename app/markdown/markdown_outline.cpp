@@ -37,9 +37,7 @@ std::vector<MarkdownHeading> headings(const QString& text) {
       fenced = fenced ? 0 : fence;
     } else if (!fenced) {
       if (auto parsed = MarkdownParser::heading(trimmed)) {
-        const qsizetype at = lineStart + indent;
-        const Graphemes::Boundary step = Graphemes::boundaryAtOrBefore(view.sliced(counted.utf16), at - counted.utf16);
-        counted = {counted.characters + step.characters, counted.utf16 + step.utf16};
+        counted = Graphemes::boundaryAtOrBefore(view, lineStart + indent, counted);
         MarkdownHeading heading;
         heading.level = parsed->level;
         heading.title = parsed->title;

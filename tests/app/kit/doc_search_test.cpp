@@ -89,6 +89,23 @@ TEST(DocSearchTest, SearchPlacesTheWindowAroundTheMatch) {
   EXPECT_FALSE(w.matchOffset);
 }
 
+// The window around a late match starts its third of a window before it, whether the text
+// before is one unit per character or many.
+TEST(DocSearchTest, WindowBeforeALateMatch) {
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  for (const QString& unit : {QString("a"), QString::fromUtf8("\xC3\xA9"), family, QString("\r\n")}) {
+    SCOPED_TRACE(unit.toStdString());
+    const QString doc = repeat(unit, 3000) + "Needle" + repeat(unit, 50);
+    const Window w = windowOf(DocSearch::slice(doc, 10, 300, QString("needle"), 8000));
+    EXPECT_EQ(w.matchOffset, 3000);
+    EXPECT_EQ(w.total, 3056);
+    EXPECT_EQ(w.offset, 2900);
+    EXPECT_EQ(w.nextOffset, 3056);
+    EXPECT_TRUE(w.eof);
+    EXPECT_EQ(w.text, repeat(unit, 100) + "Needle" + repeat(unit, 50));
+  }
+}
+
 TEST(DocSearchTest, TermNotFoundCases) {
   const QString doc = "alpha beta gamma alpha";
   struct Case {

@@ -62,6 +62,12 @@ TEST(GraphemesTest, FastWalkMatchesTheBoundaryFinder) {
       const QStringView rest = QStringView(text).sliced(reference[i]);
       EXPECT_EQ(Graphemes::count(rest), count - qsizetype(i)) << "from " << reference[i];
       EXPECT_EQ(Graphemes::prefixEnd(rest, 1), reference[i + 1] - reference[i]) << "from " << reference[i];
+      const Graphemes::Boundary from{qsizetype(i), reference[i]};
+      for (qsizetype at = reference[i] - 1; at <= std::min(text.size(), reference[i] + 6); ++at) {
+        const qsizetype index = std::max<qsizetype>(qsizetype(i), Graphemes::characterAt(reference, at));
+        EXPECT_EQ(Graphemes::boundaryAtOrBefore(text, at, from), (Graphemes::Boundary{index, reference[size_t(index)]}))
+            << "from " << reference[i] << " to " << at;
+      }
     }
   }
 }
