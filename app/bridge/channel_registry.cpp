@@ -1,13 +1,12 @@
 #include "bridge/channel_registry.h"
 
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <dirent.h>
+#include <simdjson.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,18 +20,18 @@ namespace {
 // A record is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kRecordLimit = 64 * 1024;
 
-std::optional<qint64> integerField(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isDouble()) return std::nullopt;
-  const double number = value.toDouble();
+// The three record fields by type; simdjson has checked the whole record is valid UTF-8 JSON.
+std::optional<qint64> integerField(const simdjson::dom::object& object, const char* key) {
+  double number = 0;
+  if (object[key].get_double().get(number) != simdjson::SUCCESS) return std::nullopt;
   if (number != std::trunc(number) || std::abs(number) > 9.0e15) return std::nullopt;
   return qint64(number);
 }
 
-std::optional<QString> textField(const QJsonObject& object, const char* key) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isString()) return std::nullopt;
-  return value.toString();
+std::optional<QString> textField(const simdjson::dom::object& object, const char* key) {
+  std::string_view text;
+  if (object[key].get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString recordFolderName(QString path) {
@@ -45,10 +44,11 @@ struct Record {
   bool hasStartedAt = false;
 };
 
-std::optional<Record> decodeRecord(const QByteArray& bytes) {
-  const QJsonDocument document = QJsonDocument::fromJson(bytes);
-  if (!document.isObject()) return std::nullopt;
-  const QJsonObject o = document.object();
+// One parser serves every record of a folder read, reusing its buffers.
+std::optional<Record> decodeRecord(simdjson::dom::parser& parser, const QByteArray& bytes) {
+  simdjson::dom::object o;
+  if (parser.parse(bytes.constData(), size_t(bytes.size())).get_object().get(o) != simdjson::SUCCESS)
+    return std::nullopt;
   const auto instance = textField(o, "instance");
   const auto port = integerField(o, "port");
   const auto pid = integerField(o, "pid");
@@ -67,10 +67,11 @@ std::optional<Record> decodeRecord(const QByteArray& bytes) {
     s.name = cwd ? recordFolderName(*cwd) : QStringLiteral("?");
   s.token = textField(o, "token");
   s.inject = textField(o, "inject");
-  const QJsonValue started = o.value(QLatin1String("startedAt"));
-  record.hasStartedAt = started.isDouble();
-  const double seconds = record.hasStartedAt ? std::clamp(started.toDouble(), -1.0e11, 1.0e11) : 0.0;
-  s.startedAt = QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), QTimeZone::utc());
+  double started = 0;
+  record.hasStartedAt = o["startedAt"].get_double().get(started) == simdjson::SUCCESS;
+  const double seconds = record.hasStartedAt ? std::clamp(started, -1.0e11, 1.0e11) : 0.0;
+  static const QTimeZone utc = QTimeZone::utc();
+  s.startedAt = QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), utc);
   return record;
 }
 
@@ -84,7 +85,8 @@ std::optional<QByteArray> readRecordFile(const QString& path) {
 }  // namespace
 
 std::optional<ChannelSession> decode(const QByteArray& bytes) {
-  if (auto record = decodeRecord(bytes)) return record->session;
+  simdjson::dom::parser parser;
+  if (auto record = decodeRecord(parser, bytes)) return record->session;
   return std::nullopt;
 }
 
@@ -121,15 +123,18 @@ bool isLive(const ChannelSession& session, bool hasStartedAt) {
 
 QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
   QList<ChannelSession> sessions;
-  const QDir dir(folder);
-  if (!dir.exists()) return sessions;
-  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-  for (const QString& name : names) {
-    if (!name.endsWith(QStringLiteral(".json"))) continue;
-    const QString path = folder + u'/' + name;
+  // readdir alone: the read below checks each file's type on the open descriptor, so listing with
+  // a stat per entry would only repeat it.
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return sessions;
+  simdjson::dom::parser parser;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArrayView native(entry->d_name);
+    if (!native.endsWith(".json") || entry->d_type == DT_DIR) continue;
+    const QString path = folder + u'/' + QFile::decodeName(entry->d_name);
     const auto bytes = readRecordFile(path);
     if (!bytes) continue;
-    const auto record = decodeRecord(*bytes);
+    const auto record = decodeRecord(parser, *bytes);
     if (!record) continue;
     if (isLive(record->session, record->hasStartedAt)) {
       sessions.append(record->session);
@@ -139,6 +144,7 @@ QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
       QFile::remove(*record->session.inject);
     QFile::remove(path);
   }
+  ::closedir(dir);
   std::stable_sort(sessions.begin(), sessions.end(),
                    [](const ChannelSession& a, const ChannelSession& b) { return a.startedAt > b.startedAt; });
   return sessions;

@@ -1,5 +1,6 @@
 #include "kit/doc_search.h"
 
+#include <QHash>
 #include <algorithm>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace DocSearch {
 namespace {
 
 // Each character lower-cased on its own (its mapping may be longer than one unit).
-std::vector<QString> lowerCharacters(const QString& text, const std::vector<qsizetype>& bounds) {
+std::vector<QString> lowerCharacters(const QString& text) {
+  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
   std::vector<QString> out;
   out.reserve(bounds.size() - 1);
   for (size_t i = 0; i + 1 < bounds.size(); ++i)
@@ -17,42 +19,168 @@ std::vector<QString> lowerCharacters(const QString& text, const std::vector<qsiz
   return out;
 }
 
-std::optional<qsizetype> firstTermMatch(const std::vector<QString>& document,
-                                    const std::vector<QString>& term, qsizetype start) {
-  const auto total = static_cast<qsizetype>(document.size());
-  const auto length = static_cast<qsizetype>(term.size());
-  for (qsizetype candidate = start; candidate + length <= total; ++candidate) {
-    if (std::equal(term.begin(), term.end(), document.begin() + candidate)) return candidate;
+// A text lower-cased code point by code point, which is what lower-casing each character on its
+// own and joining the results gives. A few code points lower to more units ("İ" to "i̇"); from the
+// first of those on, `origin` maps each lowered unit to the position of the code point it came
+// from, with one more entry for the end. While it is empty, positions are those of the source.
+struct Lowered {
+  QString text;
+  std::vector<qsizetype> origin;
+
+  // The source position of lowered position `at`, or -1 when `at` falls inside the lowering of
+  // one code point.
+  qsizetype source(qsizetype at) const {
+    if (origin.empty()) return at;
+    if (at > 0 && origin[size_t(at)] == origin[size_t(at - 1)]) return -1;
+    return origin[size_t(at)];
   }
-  return std::nullopt;
+  // The first lowered position that comes from source position `at` or later.
+  qsizetype lowered(qsizetype at) const {
+    if (origin.empty()) return at;
+    return std::lower_bound(origin.begin(), origin.end(), at) - origin.begin();
+  }
+};
+
+// The lowering of each code point above ASCII, worked out once per code point.
+class CodePointLowering {
+ public:
+  const QString& of(const QString& source, qsizetype at, qsizetype width, char32_t code) {
+    if (code < kTableSize) {
+      QString& entry = table_[code];
+      if (entry.isNull()) entry = source.mid(at, width).toLower();
+      return entry;
+    }
+    auto known = others_.constFind(code);
+    if (known == others_.cend()) known = others_.insert(code, source.mid(at, width).toLower());
+    return *known;
+  }
+
+ private:
+  static constexpr char32_t kTableSize = 0x800;
+  std::vector<QString> table_ = std::vector<QString>(kTableSize);
+  QHash<char32_t, QString> others_;
+};
+
+Lowered lowerCodePoints(const QString& source) {
+  Lowered out;
+  const char16_t* units = reinterpret_cast<const char16_t*>(source.utf16());
+  const qsizetype size = source.size();
+  out.text.resize(size);
+  char16_t* written = reinterpret_cast<char16_t*>(out.text.data());
+  qsizetype length = 0;
+  CodePointLowering lowering;
+  for (qsizetype at = 0; at < size;) {
+    if (out.origin.empty()) {
+      // Positions are still those of the source: ASCII runs need no bookkeeping.
+      for (; at < size && units[at] < 0x80; ++at)
+        written[length++] = (units[at] >= u'A' && units[at] <= u'Z') ? char16_t(units[at] + 32) : units[at];
+      if (at == size) break;
+    }
+    const char16_t unit = units[at];
+    if (unit < 0x80) {
+      written[length++] = (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
+      out.origin.push_back(at);
+      ++at;
+      continue;
+    }
+    const bool pair = QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1]);
+    const qsizetype width = pair ? 2 : 1;
+    const QString& lower = lowering.of(source, at, width, pair ? QChar::surrogateToUcs4(unit, units[at + 1]) : unit);
+    if (lower.size() != width && out.origin.empty()) {
+      out.origin.resize(size_t(length));
+      for (qsizetype i = 0; i < length; ++i) out.origin[size_t(i)] = i;
+    }
+    if (length + lower.size() > out.text.size()) {
+      out.text.resize(out.text.size() + lower.size() + size / 8);
+      written = reinterpret_cast<char16_t*>(out.text.data());
+    }
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+      written[length++] = lower.at(i).unicode();
+      if (!out.origin.empty()) out.origin.push_back(at);
+    }
+    at += width;
+  }
+  out.text.resize(length);
+  if (!out.origin.empty()) out.origin.push_back(size);
+  return out;
+}
+
+// Where a search ended: the match, and a boundary the walk passed on its way there, at most
+// `lead` units before the match (or, with no match, the last place walked to).
+struct Search {
+  std::optional<Graphemes::Boundary> match;
+  Graphemes::Boundary passed;
+};
+
+// The first character at or after `start` where the term's characters, each lower-cased, equal
+// the document's. The lowered document is searched once for the lowered term; a hit counts only
+// where it starts and ends on character boundaries and the characters agree.
+Search firstTermMatch(const QString& document, const QString& term, Graphemes::Boundary start, qsizetype lead) {
+  const Lowered lowered = lowerCodePoints(document);
+  const QString needle = lowerCodePoints(term).text;
+  const std::vector<QString> termCharacters = lowerCharacters(term);
+  const QStringView text(document);
+  Search search{std::nullopt, start};
+  for (qsizetype hit = lowered.text.indexOf(needle, lowered.lowered(start.utf16)); hit >= 0;
+       hit = lowered.text.indexOf(needle, hit + 1)) {
+    const qsizetype from = lowered.source(hit);
+    const qsizetype to = lowered.source(hit + needle.size());
+    if (from < 0 || to < 0) continue;
+    search.passed = Graphemes::boundaryAtOrBefore(text, from - lead, search.passed);
+    const Graphemes::Boundary at = Graphemes::boundaryAtOrBefore(text, from, search.passed);
+    if (at.utf16 != from) continue;
+    if (Graphemes::boundaryAtOrBefore(text, to, at).utf16 == to &&
+        lowerCharacters(document.mid(from, to - from)) == termCharacters) {
+      search.match = at;
+      return search;
+    }
+  }
+  return search;
+}
+
+// The boundary after the first `n` characters, or the text's end when it has fewer, walking on
+// from `from`.
+Graphemes::Boundary afterCharacters(QStringView text, qsizetype n, Graphemes::Boundary from) {
+  const QStringView rest = text.sliced(from.utf16);
+  const qsizetype end = Graphemes::prefixEnd(rest, n - from.characters);
+  const qsizetype characters = end == rest.size() ? Graphemes::count(rest) : n - from.characters;
+  return {from.characters + characters, from.utf16 + end};
 }
 
 }  // namespace
 
+// Characters are counted only as far as needed: the walk to the match also serves the total and
+// the window, so a long document is walked about once.
 Outcome slice(const QString& text, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
               const std::optional<QString>& find, qsizetype maxChars) {
-  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
-  const auto total = static_cast<qsizetype>(bounds.size()) - 1;
-  if (total == 0) return Empty{0};
-
+  if (text.isEmpty()) return Empty{0};
+  const QStringView view(text);
   const qsizetype length = std::min(maxChars, std::max<qsizetype>(200, limit.value_or(maxChars)));
-  qsizetype start = std::min(total, offset && *offset > 0 ? *offset : 0);
+  Graphemes::Boundary start = afterCharacters(view, offset && *offset > 0 ? *offset : 0, {});
+  const auto totalFrom = [&](Graphemes::Boundary at) {
+    return at.characters + Graphemes::count(view.sliced(at.utf16));
+  };
 
   Window window;
-  window.total = total;
   if (find && !find->isEmpty()) {
-    const std::vector<QString> document = lowerCharacters(text, bounds);
-    const std::vector<QString> term = lowerCharacters(*find, Graphemes::boundaries(*find));
-    const std::optional<qsizetype> match = firstTermMatch(document, term, start);
-    if (!match) return NotFound{total, start};
-    window.matchOffset = *match;
-    start = std::max<qsizetype>(0, *match - length / 3);
+    const qsizetype before = length / 3;
+    // A character is at least one unit; four per character makes the passed boundary usually
+    // fall at or before the window's start.
+    const Search search = firstTermMatch(text, *find, start, 4 * before + 16);
+    if (!search.match) return NotFound{totalFrom(search.passed), start.characters};
+    window.matchOffset = search.match->characters;
+    window.total = totalFrom(*search.match);
+    const qsizetype first = std::max<qsizetype>(0, search.match->characters - before);
+    const Graphemes::Boundary from = search.passed.characters <= first ? search.passed : Graphemes::Boundary{};
+    start = afterCharacters(view, first, from);
+  } else {
+    window.total = totalFrom(start);
   }
-  const qsizetype end = std::min(total, start + std::max<qsizetype>(length, 0));
-  window.offset = start;
-  window.nextOffset = end;
-  window.eof = start + length >= total;
-  window.text = text.mid(bounds[start], bounds[end] - bounds[start]);
+  const Graphemes::Boundary end = afterCharacters(view, start.characters + std::max<qsizetype>(length, 0), start);
+  window.offset = start.characters;
+  window.nextOffset = end.characters;
+  window.eof = start.characters + length >= window.total;
+  window.text = text.mid(start.utf16, end.utf16 - start.utf16);
   return window;
 }
 

@@ -23,4 +23,17 @@ qsizetype prefixEnd(QStringView text, qsizetype n);
 // position at or past the end).
 qsizetype characterAt(const std::vector<qsizetype>& boundaries, qsizetype utf16);
 
+// A character boundary: how many characters come before it, and its UTF-16 position.
+struct Boundary {
+  qsizetype characters = 0;
+  qsizetype utf16 = 0;
+  bool operator==(const Boundary&) const = default;
+};
+
+// The last boundary at or before UTF-16 position `utf16`: its `characters` is the index of the
+// character that holds that position, as characterAt gives, without listing every boundary. The
+// walk starts at `from`, a boundary of `text` at or before `utf16`, so that a caller can move
+// forward through a long text in steps.
+Boundary boundaryAtOrBefore(QStringView text, qsizetype utf16, Boundary from = {});
+
 }  // namespace Graphemes

@@ -10,9 +10,9 @@
 namespace MarkdownOutline {
 std::vector<MarkdownHeading> headings(const QString& text) {
   // Positions come from the whole text's characters, so a CRLF pair (one character) does not
-  // make later lines drift.
-  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
-  const auto total = static_cast<qsizetype>(bounds.size()) - 1;
+  // make later lines drift. They are counted forward from one heading to the next.
+  const QStringView view(text);
+  Graphemes::Boundary counted;
 
   std::vector<MarkdownHeading> out;
   qsizetype fenced = 0;  // the open block's fence length
@@ -23,24 +23,31 @@ std::vector<MarkdownHeading> headings(const QString& text) {
     qsizetype contentEnd = lineEnd;
     // A CR before the line feed belongs to the terminator, not to the title.
     if (contentEnd > lineStart && text.at(contentEnd - 1) == u'\r') --contentEnd;
-    const QString line = text.mid(lineStart, contentEnd - lineStart);
-    const QString trimmed = TextLines::trimSpacesAndTabs(line);
+    qsizetype indent = 0;
+    while (lineStart + indent < contentEnd && TextLines::isSpaceOrTab(text.at(lineStart + indent))) ++indent;
+    // Only a line that starts with '#' or '`' can be a heading or a fence.
+    const QChar first = lineStart + indent < contentEnd ? text.at(lineStart + indent) : QChar();
+    if (first != u'#' && first != u'`') {
+      lineStart = lineEnd + 1;
+      continue;
+    }
+    const QString trimmed = TextLines::trimSpacesAndTabs(text.mid(lineStart, contentEnd - lineStart));
     const qsizetype fence = MarkdownParser::fenceLength(trimmed);
     if (fenced ? fence >= fenced : fence > 0) {
       fenced = fenced ? 0 : fence;
     } else if (!fenced) {
       if (auto parsed = MarkdownParser::heading(trimmed)) {
-        qsizetype indent = 0;
-        while (indent < line.size() && TextLines::isSpaceOrTab(line.at(indent))) ++indent;
+        counted = Graphemes::boundaryAtOrBefore(view, lineStart + indent, counted);
         MarkdownHeading heading;
         heading.level = parsed->level;
         heading.title = parsed->title;
-        heading.offset = Graphemes::characterAt(bounds, lineStart + indent);
+        heading.offset = counted.characters;
         out.push_back(std::move(heading));
       }
     }
     lineStart = lineEnd + 1;
   }
+  const qsizetype total = counted.characters + Graphemes::count(view.sliced(counted.utf16));
 
   QStringList stack;
   for (size_t i = 0; i < out.size(); ++i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
 namespace {
 
 using DocSearch::Empty;
@@ -86,6 +89,23 @@ TEST(DocSearchTest, SearchPlacesTheWindowAroundTheMatch) {
   EXPECT_FALSE(w.matchOffset);
 }
 
+// The window around a late match starts its third of a window before it, whether the text
+// before is one unit per character or many.
+TEST(DocSearchTest, WindowBeforeALateMatch) {
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  for (const QString& unit : {QString("a"), QString::fromUtf8("\xC3\xA9"), family, QString("\r\n")}) {
+    SCOPED_TRACE(unit.toStdString());
+    const QString doc = repeat(unit, 3000) + "Needle" + repeat(unit, 50);
+    const Window w = windowOf(DocSearch::slice(doc, 10, 300, QString("needle"), 8000));
+    EXPECT_EQ(w.matchOffset, 3000);
+    EXPECT_EQ(w.total, 3056);
+    EXPECT_EQ(w.offset, 2900);
+    EXPECT_EQ(w.nextOffset, 3056);
+    EXPECT_TRUE(w.eof);
+    EXPECT_EQ(w.text, repeat(unit, 100) + "Needle" + repeat(unit, 50));
+  }
+}
+
 TEST(DocSearchTest, TermNotFoundCases) {
   const QString doc = "alpha beta gamma alpha";
   struct Case {
@@ -137,6 +157,62 @@ TEST(DocSearchTest, PositionsCountUserPerceivedCharacters) {
   // The bare letter does not match a letter with a combining mark.
   EXPECT_EQ(DocSearch::slice("caf" + eAcute, std::nullopt, std::nullopt, QString("e"), 8000),
             DocSearch::Outcome(NotFound{4, 0}));
+}
+
+// The search rule stated directly: the first character at or after `start` where the term's
+// characters, each lower-cased on its own, equal the document's, one by one.
+std::vector<QString> referenceCharacters(const QString& text) {
+  std::vector<QString> out;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype from = 0;
+  for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+    out.push_back(text.mid(from, next - from).toLower());
+    from = next;
+  }
+  return out;
+}
+
+std::optional<qsizetype> referenceMatch(const QString& doc, const QString& term, qsizetype start) {
+  const std::vector<QString> d = referenceCharacters(doc), t = referenceCharacters(term);
+  for (qsizetype at = start; at + qsizetype(t.size()) <= qsizetype(d.size()); ++at)
+    if (std::equal(t.begin(), t.end(), d.begin() + at)) return at;
+  return std::nullopt;
+}
+
+TEST(DocSearchTest, MatchesAgreeWithCharacterByCharacterComparison) {
+  const QString eAcute = QString::fromUtf8("e\xCC\x81");
+  const QString capitalDotI = QString::fromUtf8("\xC4\xB0");      // lowers to i + combining dot
+  const QString dottedI = QString::fromUtf8("i\xCC\x87");
+  const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7");
+  const QString docs[] = {
+      "Alpha beta ALPHA gamma alpha",
+      "caf" + eAcute + " cafe CAF" + eAcute + " caf\xC3\xA9",
+      "x" + capitalDotI + "STANBUL istanbul " + capitalDotI + "stanbul " + dottedI + "stanbul end",
+      capitalDotI + capitalDotI + "a" + capitalDotI + "b",
+      "line\r\nnext\r\n\rlast",
+      flag + flag + " " + flag + "x",
+      QString::fromUtf8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3 \xE1\xBA\x9E stra\xC3\x9F" "e"),  // sigma, capital sharp s
+      "a" + QString(QChar(0xD800)) + "b " + QString(QChar(0xDBFF)),  // lone surrogates
+  };
+  const QString terms[] = {
+      "alpha", "ALPHA BETA", "e", eAcute, "CAF" + eAcute, "\xCC\x81", "istanbul", dottedI + "stanbul",
+      capitalDotI + "stanbul", "\xCC\x87", dottedI + dottedI, "\r", "\r\n", "\n\r", flag, QString::fromUtf8("\xF0\x9F\x87\xB7"),
+      QString::fromUtf8("\xCF\x83"), QString::fromUtf8("\xC3\x9F"), QString(QChar(0xD800)) + "B", "zzz",
+  };
+  for (const QString& doc : docs) {
+    const qsizetype total = qsizetype(referenceCharacters(doc).size());
+    for (const QString& term : terms) {
+      for (const qsizetype offset : {qsizetype(0), qsizetype(1), qsizetype(5), total - 1, total + 3}) {
+        SCOPED_TRACE(testing::Message() << doc.toStdString() << " / " << term.toStdString() << " from " << offset);
+        const std::optional<qsizetype> want = referenceMatch(doc, term, std::clamp<qsizetype>(offset, 0, total));
+        const DocSearch::Outcome outcome = DocSearch::slice(doc, offset, std::nullopt, term, 8000);
+        if (want)
+          EXPECT_EQ(windowOf(outcome).matchOffset, want);
+        else
+          EXPECT_TRUE(std::holds_alternative<NotFound>(outcome));
+      }
+    }
+  }
 }
 
 }  // namespace

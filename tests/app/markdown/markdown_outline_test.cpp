@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/graphemes.h"
 #include "markdown/markdown_parser.h"
 #include "support/markdown_heading_cases.h"
 
@@ -103,6 +104,22 @@ TEST(MarkdownOutlineTest, PositionsCountCharactersAndDoNotDriftOnCRLF) {
   EXPECT_EQ(headings[1].offset, 3 + 8 + 5);  // "# First" CRLF "body" CRLF
   EXPECT_EQ(headings[1].rangeEnd, 3 + 8 + 5 + 10 + 3);
   EXPECT_EQ(MarkdownOutline::body(headings[1], text), "## Second\r\nend");
+}
+
+// Offsets stay right past text the fast character count cannot step over on its own: combining
+// marks, flags and CJK before a heading, an indented heading, and headings inside a fence.
+TEST(MarkdownOutlineTest, OffsetsPastJoinedCharacters) {
+  const QString text = QString::fromUtf8(
+      "caf\x65\xCC\x81 \xF0\x9F\x87\xA7\xF0\x9F\x87\xB7\n# One \xE6\xBC\xA2\n\xE6\xBC\xA2\xE5\xAD\x97\r\n"
+      "  ## Two\n```\n# fenced \xCC\x81\n```\n\t### Three\nn\xCC\x83\xCC\x83o");
+  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
+  const auto headings = MarkdownOutline::headings(text);
+  ASSERT_EQ(titles(headings), QStringList({QString::fromUtf8("One \xE6\xBC\xA2"), "Two", "Three"}));
+  EXPECT_EQ(headings[0].offset, Graphemes::characterAt(bounds, text.indexOf("# One")));
+  EXPECT_EQ(headings[1].offset, Graphemes::characterAt(bounds, text.indexOf("## Two")));
+  EXPECT_EQ(headings[2].offset, Graphemes::characterAt(bounds, text.indexOf("### Three")));
+  EXPECT_EQ(headings[0].offset, 7);  // c a f e-acute space flag LF
+  EXPECT_EQ(headings[2].rangeEnd, qsizetype(bounds.size()) - 1);  // runs to the last character, n with two tildes
 }
 
 TEST(MarkdownOutlineTest, SectionQueries) {
