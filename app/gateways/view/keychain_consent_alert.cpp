@@ -20,7 +20,9 @@ KeychainConsent::Decision ask() {
   QPushButton* allow = alert.addButton(localized(QStringLiteral("Allow")), QMessageBox::AcceptRole);
   alert.addButton(localized(QStringLiteral("Not Now Button")), QMessageBox::RejectRole);
   alert.setDefaultButton(allow);
-  // A tray app has no window in front: bring the question there before it waits.
+  // A tray app has no window in front, and its own floating panels (the usage dashboard) stay on
+  // top of everything: the question goes in their layer, raised and active, before it waits.
+  alert.setWindowFlag(Qt::WindowStaysOnTopHint);
   alert.show();
   alert.raise();
   alert.activateWindow();

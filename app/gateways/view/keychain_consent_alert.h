@@ -6,7 +6,8 @@
 
 namespace KeychainConsentAlert {
 
-// Shows the alert modally, in front: the first button allows, anything else (the second button,
+// Shows the alert modally, in front of every window, the app's always-on-top panels included, and
+// active: the first button allows, anything else (the second button,
 // closing the alert) refuses.
 KeychainConsent::Decision ask();
 // Installs `ask` as KeychainConsent's question.
