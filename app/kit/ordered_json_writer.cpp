@@ -1,17 +1,33 @@
 #include "kit/ordered_json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 OrderedJsonWriter::OrderedJsonWriter() { out_.append('{'); }
 
+OrderedJsonWriter::OrderedJsonWriter(QByteArray into) : out_(std::move(into)) { out_.append('{'); }
+
 void OrderedJsonWriter::key(std::string_view name) {
-  if (!first_) out_.append(',');
+  // ',"name":' in one append: the keys are short fixed words.
+  std::array<char, 64> buffer{};
+  if (name.size() + 4 > buffer.size()) {
+    if (!first_) out_.append(',');
+    first_ = false;
+    out_.append('"');
+    out_.append(name.data(), static_cast<qsizetype>(name.size()));
+    out_.append("\":", 2);
+    return;
+  }
+  char* p = buffer.data();
+  if (!first_) *p++ = ',';
   first_ = false;
-  out_.append('"');
-  out_.append(name.data(), static_cast<qsizetype>(name.size()));
-  out_.append("\":", 2);
+  *p++ = '"';
+  p = std::copy(name.begin(), name.end(), p);
+  *p++ = '"';
+  *p++ = ':';
+  out_.append(buffer.data(), static_cast<qsizetype>(p - buffer.data()));
 }
 
 OrderedJsonWriter& OrderedJsonWriter::text(std::string_view name, QStringView value) {
@@ -38,9 +54,14 @@ OrderedJsonWriter& OrderedJsonWriter::integer(std::string_view name, std::int64_
 
 OrderedJsonWriter& OrderedJsonWriter::number(std::string_view name, double value) {
   key(name);
-  const QByteArray digits = shortestNumber(value);
-  if (digits.isEmpty()) ok_ = false;
-  out_.append(digits.isEmpty() ? QByteArray("null") : digits);
+  if (!std::isfinite(value)) {
+    ok_ = false;
+    out_.append("null", 4);
+    return *this;
+  }
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out_.append(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
   return *this;
 }
 
@@ -87,29 +108,55 @@ QString OrderedJsonWriter::shortestWithPoint(double value) {
   return QString::fromLatin1(digits);
 }
 
-void OrderedJsonWriter::appendString(QByteArray& out, QStringView value) {
+namespace {
+
+// One byte of a JSON string: '"', '\\' and control characters escaped, the rest as it is.
+void appendEscapedJsonByte(QByteArray& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const QByteArray utf8 = value.toUtf8();
-  out.reserve(out.size() + utf8.size() + 2);
-  out.append('"');
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (byte) {
-      case '"': out.append("\\\"", 2); break;
-      case '\\': out.append("\\\\", 2); break;
-      case '\b': out.append("\\b", 2); break;
-      case '\f': out.append("\\f", 2); break;
-      case '\n': out.append("\\n", 2); break;
-      case '\r': out.append("\\r", 2); break;
-      case '\t': out.append("\\t", 2); break;
-      default:
-        if (byte < 0x20) {
-          const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-          out.append(escape, 6);
-        } else {
-          out.append(c);
-        }
-    }
+  switch (byte) {
+    case '"': out.append("\\\"", 2); break;
+    case '\\': out.append("\\\\", 2); break;
+    case '\b': out.append("\\b", 2); break;
+    case '\f': out.append("\\f", 2); break;
+    case '\n': out.append("\\n", 2); break;
+    case '\r': out.append("\\r", 2); break;
+    case '\t': out.append("\\t", 2); break;
+    default:
+      if (byte < 0x20) {
+        const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+        out.append(escape, 6);
+      } else {
+        out.append(static_cast<char>(byte));
+      }
   }
+}
+
+// True when every unit is printable ASCII other than '"' and '\\': the text is then its own
+// JSON string body, byte for byte.
+bool isPlainAscii(QStringView value) {
+  for (const QChar c : value) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x20 || unit >= 0x80 || unit == '"' || unit == '\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void OrderedJsonWriter::appendString(QByteArray& out, QStringView value) {
+  // Plain ASCII (nearly every path, id and model) is copied unit by unit into place, without a
+  // converted copy or an append per byte.
+  if (isPlainAscii(value)) {
+    const qsizetype at = out.size();
+    out.resize(at + value.size() + 2);
+    char* p = out.data() + at;
+    *p++ = '"';
+    for (const QChar c : value) *p++ = static_cast<char>(c.unicode());
+    *p = '"';
+    return;
+  }
+  const QByteArray utf8 = value.toUtf8();
+  out.append('"');
+  for (const char c : utf8) appendEscapedJsonByte(out, static_cast<unsigned char>(c));
   out.append('"');
 }

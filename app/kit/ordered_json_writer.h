@@ -13,6 +13,9 @@
 class OrderedJsonWriter {
  public:
   OrderedJsonWriter();
+  // Writes the object after what `into` already holds: many objects built into one buffer
+  // without a copy each. finish() hands the whole buffer back.
+  explicit OrderedJsonWriter(QByteArray into);
 
   OrderedJsonWriter& text(std::string_view key, QStringView value);
   // A fixed ASCII word (an enumeration's raw value), written as it is between quotes.

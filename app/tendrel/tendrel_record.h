@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class OrderedJsonWriter;
+
 struct TendrelRecord {
   int v = 1;
   QDateTime at;  // written in UTC with whole seconds
@@ -32,4 +34,10 @@ struct TendrelRecord {
   // The compact JSON object, keys in field order, absent optionals left out, numbers in their
   // shortest round-trip form; nothing when a number cannot be written (NaN, infinity).
   std::optional<QByteArray> encode() const;
+  // The same object and a line feed after what `lines` holds; `lines` is left as it was when a
+  // number cannot be written. Returns whether the line was added.
+  bool appendLine(QByteArray& lines) const;
+
+ private:
+  void writeFields(OrderedJsonWriter& json) const;
 };

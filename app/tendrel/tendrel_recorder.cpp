@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <vector>
 
 #include "kit/atomic_file_writer.h"
 #include "kit/bounded_file.h"
@@ -38,35 +39,24 @@ std::optional<TendrelRecorder::Marker> markerFromJson(const QByteArray& bytes) {
   return TendrelRecorder::Marker{QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000), Qt::UTC), {}};
 }
 
-bool notRecordedYet(const UsageTurn& turn, const std::optional<TendrelRecorder::Marker>& marker) {
-  if (!turn.at.isValid()) return false;  // no month to file it under
-  if (!marker) return true;
-  if (turn.at != marker->at) return turn.at > marker->at;
-  return turn.identity && !marker->ids.contains(*turn.identity);
-}
-
-// One month file's lines and the turns they came from, in time order.
-struct MonthBatch {
-  QString file;
-  QByteArray lines;
-  QList<const UsageTurn*> turns;
+// A turn offered to a pass, with its instant in milliseconds since 1970 read once: comparing
+// QDateTimes converts both sides on every comparison.
+struct OfferedTurn {
+  qint64 ms;
+  const UsageTurn* turn;
 };
 
-QList<MonthBatch> batchesByMonth(const QList<const UsageTurn*>& turns) {
-  QList<MonthBatch> batches;
-  qint64 monthEnd = 0;  // the current batch's month ends here (ms since 1970, UTC)
-  for (const UsageTurn* turn : turns) {
-    const qint64 ms = turn->at.toMSecsSinceEpoch();
-    if (batches.isEmpty() || ms >= monthEnd) {
-      const QDate day = turn->at.toUTC().date();
-      monthEnd = QDateTime(QDate(day.year(), day.month(), 1).addMonths(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-      batches.append({TendrelRecorder::fileName(turn->at), {}, {}});
-    }
-    batches.last().turns.append(turn);
-    // A record that cannot be encoded is skipped; its turn still counts as done.
-    if (const auto line = TendrelLog::record(*turn).encode()) batches.last().lines += *line + '\n';
-  }
-  return batches;
+bool notRecordedYet(const OfferedTurn& offered, const std::optional<TendrelRecorder::Marker>& marker,
+                    qint64 markerMs) {
+  if (!marker) return true;
+  if (offered.ms != markerMs) return offered.ms > markerMs;
+  return offered.turn->identity && !marker->ids.contains(*offered.turn->identity);
+}
+
+// The first instant of the month after the one holding `ms` (UTC).
+qint64 nextMonthStart(qint64 ms) {
+  const QDate day = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date();
+  return QDateTime(QDate(day.year(), day.month(), 1).addMonths(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 }
 
 }  // namespace
@@ -100,32 +90,44 @@ QString TendrelRecorder::fileName(const QDateTime& at) {
 int TendrelRecorder::record(const QList<UsageTurn>& turns) {
   lastOffered_ = turns.size();
   loadMarker();
-  QList<const UsageTurn*> selected;
-  for (const UsageTurn& turn : turns)
-    if (notRecordedYet(turn, marker_)) selected.append(&turn);
+  const qint64 markerMs = marker_ ? marker_->at.toMSecsSinceEpoch() : 0;
+  std::vector<OfferedTurn> selected;
+  selected.reserve(size_t(turns.size()));
+  for (const UsageTurn& turn : turns) {
+    if (!turn.at.isValid()) continue;  // no month to file it under
+    const OfferedTurn offered{turn.at.toMSecsSinceEpoch(), &turn};
+    if (notRecordedYet(offered, marker_, markerMs)) selected.push_back(offered);
+  }
   std::stable_sort(selected.begin(), selected.end(),
-                   [](const UsageTurn* a, const UsageTurn* b) { return a->at < b->at; });
-  if (selected.isEmpty()) return 0;
+                   [](const OfferedTurn& a, const OfferedTurn& b) { return a.ms < b.ms; });
+  if (selected.empty()) return 0;
 
   Paths::makePrivateDirectory(folder_);
-  const UsageTurn* lastWritten = nullptr;
-  int written = 0;
-  for (const MonthBatch& batch : batchesByMonth(selected)) {
-    if (!batch.lines.isEmpty() && !JsonLinesWriter::appendLines(folder_ + QLatin1Char('/') + batch.file, batch.lines))
-      break;
-    lastWritten = batch.turns.last();
-    written += int(batch.turns.size());
+  // Month by month in time order, each month's lines built in one reused buffer and appended at
+  // once; a record that cannot be encoded is skipped, its turn still counted as done.
+  QByteArray lines;
+  size_t written = 0;
+  while (written < selected.size()) {
+    const qint64 monthEnd = nextMonthStart(selected[written].ms);
+    const QString file = folder_ + QLatin1Char('/') + fileName(selected[written].turn->at);
+    size_t monthEndIndex = written;
+    lines.truncate(0);
+    for (; monthEndIndex < selected.size() && selected[monthEndIndex].ms < monthEnd; ++monthEndIndex)
+      TendrelLog::record(*selected[monthEndIndex].turn).appendLine(lines);
+    if (!lines.isEmpty() && !JsonLinesWriter::appendLines(file, lines)) break;
+    written = monthEndIndex;
   }
-  if (!lastWritten) return 0;
+  if (written == 0) return 0;
 
-  Marker next{lastWritten->at, {}};
-  if (marker_ && marker_->at == next.at) next.ids = marker_->ids;
-  for (const UsageTurn* turn : selected.mid(0, written))
-    if (turn->at == next.at && turn->identity) next.ids.append(*turn->identity);
+  const OfferedTurn& lastWritten = selected[written - 1];
+  Marker next{lastWritten.turn->at, {}};
+  if (marker_ && markerMs == lastWritten.ms) next.ids = marker_->ids;
+  for (size_t i = 0; i < written; ++i)
+    if (selected[i].ms == lastWritten.ms && selected[i].turn->identity) next.ids.append(*selected[i].turn->identity);
   next.ids.sort();
   next.ids.removeDuplicates();
   saveMarker(next);
-  return written;
+  return int(written);
 }
 
 void TendrelRecorder::prune(const QDateTime& now) {

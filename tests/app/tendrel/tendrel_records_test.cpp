@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 #include "support/test_env.h"
@@ -67,6 +68,40 @@ TEST(TendrelLog, OneTurnEncodesToTheFixedLine) {
                        R"("write1h":0,"sub":true,"multRead":0.1,"mult5m":1.25,"mult1h":2,"prefix":1200})"));
   odd.cost = std::nan("");
   EXPECT_FALSE(TendrelLog::record(odd).encode());
+}
+
+TEST(TendrelLog, LinesAppendToABufferAndAFailedLineLeavesItAsItWas) {
+  UsageTurn odd = recordedTurn("2026-03-01T10:00:07Z", QString("r2|m2"));
+  odd.projectPath = QStringLiteral("/home/joão/\"shop\"");
+  const TendrelRecord plain = TendrelLog::record(recordedTurn("2026-03-01T10:00:07.123Z", QString("r1|m1")));
+  const TendrelRecord escaped = TendrelLog::record(odd);
+  QByteArray lines;
+  EXPECT_TRUE(plain.appendLine(lines));
+  EXPECT_TRUE(escaped.appendLine(lines));
+  EXPECT_EQ(lines, *plain.encode() + '\n' + *escaped.encode() + '\n');
+  EXPECT_TRUE(lines.contains(QByteArray("\"project\":\"/home/jo\xc3\xa3o/\\\"shop\\\"\"")));
+
+  odd.cost = std::numeric_limits<double>::infinity();
+  const QByteArray before = lines;
+  EXPECT_FALSE(TendrelLog::record(odd).appendLine(lines));
+  EXPECT_EQ(lines, before);
+  // Instants are written in UTC to the whole second, years zero-padded to four digits or wider.
+  const struct {
+    QDateTime at;
+    QByteArray text;
+  } stamps[] = {
+      {utcAt("1970-01-01T00:00:00.999Z"), "1970-01-01T00:00:00Z"},
+      {utcAt("0999-12-31T23:59:59Z"), "0999-12-31T23:59:59Z"},
+      {utcAt("2024-02-29T12:34:56Z"), "2024-02-29T12:34:56Z"},
+      {utcAt("1969-12-31T23:59:59.500Z"), "1969-12-31T23:59:59Z"},
+      {QDateTime(QDate(2026, 3, 1), QTime(1, 0, 7), QTimeZone("Europe/Athens")), "2026-02-28T23:00:07Z"},
+      {QDateTime(QDate(12026, 7, 4), QTime(8, 9, 10), Qt::UTC), "12026-07-04T08:09:10Z"},
+  };
+  for (const auto& stamp : stamps)
+    EXPECT_TRUE(TendrelLog::record(recordedTurn("2026-03-01T10:00:07Z", std::nullopt), stamp.at)
+                    .encode()
+                    ->contains("\"at\":\"" + stamp.text + "\""))
+        << stamp.text.constData();
 }
 
 TEST(TendrelRecorder, FileNamesFollowTheMonthInUtc) {
