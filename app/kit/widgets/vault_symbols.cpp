@@ -1,8 +1,12 @@
 #include "kit/widgets/vault_symbols.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
+
+#include "kit/widgets/symbols.h"
 
 namespace Symbols {
 namespace {
@@ -150,6 +154,20 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          page(p, r, c, vaultBox(r, 0.12, 0.08, 0.52, 0.64));
          page(p, r, c, vaultBox(r, 0.36, 0.28, 0.52, 0.64));
        }},
+      {"trash",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         p.drawLine(vaultAt(r, 0.14, 0.24), vaultAt(r, 0.86, 0.24));
+         p.drawLine(vaultAt(r, 0.4, 0.12), vaultAt(r, 0.6, 0.12));
+         QPainterPath can;
+         can.moveTo(vaultAt(r, 0.24, 0.24));
+         can.lineTo(vaultAt(r, 0.3, 0.9));
+         can.lineTo(vaultAt(r, 0.7, 0.9));
+         can.lineTo(vaultAt(r, 0.76, 0.24));
+         p.drawPath(can);
+         p.drawLine(vaultAt(r, 0.42, 0.38), vaultAt(r, 0.44, 0.76));
+         p.drawLine(vaultAt(r, 0.58, 0.38), vaultAt(r, 0.56, 0.76));
+       }},
       {"lock.doc",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          page(p, r, c, vaultBox(r, 0.18, 0.06, 0.64, 0.88));
@@ -165,6 +183,17 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
        }},
   };
   return table;
+}
+
+QIcon vaultIcon(const QString& name, int size, const QColor& color) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(size, size) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paint(painter, name, QRectF(0, 0, size, size), color);
+  return QIcon(pixmap);
 }
 
 }  // namespace Symbols

@@ -3,11 +3,12 @@
 // "exclamationmark.icloud"), the template kinds ("server.rack",
 // "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the locked banner
 // ("lock.trianglebadge.exclamationmark.fill"), the rows and sheets ("eye", "eye.slash",
-// "doc.on.doc", "lock.doc", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
+// "doc.on.doc", "lock.doc", "trash", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
 // draws them.
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -19,5 +20,8 @@ namespace Symbols {
 
 using VaultSymbolDrawing = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings();
+// A symbol of the table as a tool button's icon, `size` pixels square, drawn for the screen's
+// pixel ratio.
+QIcon vaultIcon(const QString& name, int size, const QColor& color);
 
 }  // namespace Symbols

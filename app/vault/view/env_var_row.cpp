@@ -9,13 +9,17 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/vault_symbols.h"
 #include "vault/env_resolver.h"
 
 namespace {
 
-QToolButton* rowButton(const QString& text, QWidget* parent) {
+constexpr int kRowSymbolSize = 14;
+
+QToolButton* rowButton(const QString& symbol, QWidget* parent) {
   auto* button = new QToolButton(parent);
-  button->setText(text);
+  button->setIcon(Symbols::vaultIcon(symbol, kRowSymbolSize, Theme::Colors::textSecondary()));
+  button->setIconSize(QSize(kRowSymbolSize, kRowSymbolSize));
   button->setAutoRaise(true);
   return button;
 }
@@ -43,10 +47,10 @@ EnvVarRow::EnvVarRow(const QUuid& varId, Actions actions, QWidget* parent)
   value_ = new QLineEdit(this);
   value_->setFont(mono);
   value_->setPlaceholderText(localized(QStringLiteral("Vault Value Placeholder")));
-  reveal_ = rowButton(QStringLiteral("👁"), this);
-  copy_ = rowButton(QStringLiteral("⧉"), this);
+  reveal_ = rowButton(QStringLiteral("eye"), this);
+  copy_ = rowButton(QStringLiteral("doc.on.doc"), this);
   copy_->setToolTip(localized(QStringLiteral("Vault Copy Value")));
-  delete_ = rowButton(QStringLiteral("🗑"), this);
+  delete_ = rowButton(QStringLiteral("trash"), this);
   for (QWidget* w : {static_cast<QWidget*>(enabled_), static_cast<QWidget*>(key_), static_cast<QWidget*>(value_),
                      static_cast<QWidget*>(reveal_), static_cast<QWidget*>(copy_), static_cast<QWidget*>(delete_)})
     row->addWidget(w);
@@ -75,6 +79,11 @@ void EnvVarRow::update(const EnvVar& var, bool revealed, bool managed, bool edit
                       : invalid ? localized(QStringLiteral("Vault Invalid Key")) : var.key);
   key_->setToolTip(managed ? localized(QStringLiteral("Vault Template Locked Help")) : QString());
   reveal_->setToolTip(localized(revealed ? QStringLiteral("Vault Hide") : QStringLiteral("Vault Reveal")));
+  if (revealed != showsHideSymbol_) {
+    showsHideSymbol_ = revealed;
+    reveal_->setIcon(Symbols::vaultIcon(revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye"), kRowSymbolSize,
+                                        Theme::Colors::textSecondary()));
+  }
   delete_->setToolTip(localized(managed ? QStringLiteral("Vault Template Locked Help") : QStringLiteral("Vault Delete Variable")));
   // A locked store takes no edits: they would live in memory only and be lost on Retry or quit.
   enabled_->setEnabled(editable);

@@ -48,4 +48,5 @@ class EnvVarRow : public QWidget {
   QToolButton* reveal_ = nullptr;
   QToolButton* copy_ = nullptr;
   QToolButton* delete_ = nullptr;
+  bool showsHideSymbol_ = false;
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
+#include "kit/widgets/vault_symbols.h"
 #include "kit/theme.h"
 #include "platform/keychain/keychain.h"
 #include "vault/env_vault_store.h"
@@ -152,7 +153,8 @@ QWidget* EnvVaultView::buildList() {
   bar->addWidget(new_);
   bar->addStretch();
   open_ = new QToolButton(bottomBar_);
-  open_->setText(QStringLiteral("⇩"));
+  open_->setIcon(Symbols::vaultIcon(QStringLiteral("square.and.arrow.down"), 14, Theme::Colors::textSecondary()));
+  open_->setIconSize(QSize(14, 14));
   open_->setAutoRaise(true);
   open_->setToolTip(localized(QStringLiteral("Vault Open Help Button")));
   connect(open_, &QToolButton::clicked, this, &EnvVaultView::escolherArquivo);

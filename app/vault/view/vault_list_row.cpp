@@ -9,22 +9,25 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/vault_symbols.h"
 #include "vault/view/vault_sheet_parts.h"
 
 namespace {
 
 // A text mark for the template kinds where the symbol table has none.
-QString kindMark(const std::optional<VaultKind>& kind) {
+constexpr int kKindSymbolSize = 14;
+
+// The template kind's symbol; none for a generic vault, which shows its colour bar instead.
+QString kindSymbol(const std::optional<VaultKind>& kind) {
   if (!kind) return QString();
   switch (*kind) {
     case VaultKind::openRouter:
-      return QStringLiteral("⋰");
+      return QStringLiteral("point.3.connected.trianglepath.dotted");
     case VaultKind::gateway:
-      return QStringLiteral("▤");
+      return QStringLiteral("server.rack");
     case VaultKind::bedrock:
-      return QStringLiteral("☁");
     case VaultKind::vertex:
-      return QStringLiteral("☁");
+      return QStringLiteral("cloud.fill");
     case VaultKind::generic:
       return QString();
   }
@@ -76,7 +79,12 @@ void VaultListRow::update(const EnvVault& vault, bool selected) {
   selected_ = selected;
   showsBar_ = !vault.isGatewayKind();
   bar_ = vault.colorHex ? colorFromHex(*vault.colorHex) : QColor(Theme::Colors::textTertiary());
-  mark_->setText(kindMark(vault.kind));
+  if (const QString symbol = kindSymbol(vault.kind); symbol != markSymbol_) {
+    markSymbol_ = symbol;
+    mark_->setPixmap(symbol.isEmpty() ? QPixmap()
+                                      : Symbols::vaultIcon(symbol, kKindSymbolSize, Theme::Colors::accent())
+                                            .pixmap(kKindSymbolSize, kKindSymbolSize));
+  }
   if (name_->text() != vault.name) name_->setText(vault.name);
   count_->setText(contagem(vault.vars.size()));
   badge_->setVisible(vault.isGlobal);

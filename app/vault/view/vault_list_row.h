@@ -35,6 +35,7 @@ class VaultListRow : public QWidget {
  private:
   std::function<void()> onClick_;
   QLabel* mark_ = nullptr;
+  QString markSymbol_;
   QLabel* name_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* badge_ = nullptr;

@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QScopeGuard>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/vault/vault_store_fixture.h"
 #include "app/vault/view/main_thread_stall.h"
@@ -24,6 +27,7 @@
 #include "vault/view/env_export_sheet.h"
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
+#include "support/unprivileged_run.h"
 
 namespace {
 
@@ -76,6 +80,26 @@ class VaultSheetsTest : public VaultStoreFixture {
 
   static bool waitIdle(const EnvExportSheet& sheet) {
     return QTest::qWaitFor([&] { return !sheet.isBusy(); }, 120000);
+  }
+
+  // Exports in each form into `folder`, which the process may not write: each is refused with the
+  // failure text.
+  void exportBothFormsInto(const QString& folder) {
+    EnvVaultStore store;
+    const EnvVault vault = makeVault(store, false);
+    for (const auto modo : {EnvExportSheet::Modo::cifrado, EnvExportSheet::Modo::claro}) {
+      const bool plain = modo == EnvExportSheet::Modo::claro;
+      chooser.path = folder + (plain ? "/out.env" : "/out.zbvault");
+      EnvExportSheet sheet(vault, unlock, chooser);
+      sheet.setModo(modo);
+      sheet.passphraseField()->setText("p");
+      sheet.confirmationField()->setText("p");
+      QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+      ASSERT_TRUE(waitIdle(sheet));
+      EXPECT_EQ(chooser.asked, plain ? 2 : 1) << "the chooser was reached";
+      EXPECT_EQ(sheet.errorLabel()->text(), localized("Vault Export Failed")) << (plain ? "plain" : "sealed");
+      EXPECT_TRUE(sheet.errorLabel()->isVisibleTo(&sheet));
+    }
   }
 
   AnsweringChooser chooser;
@@ -167,6 +191,35 @@ TEST_F(VaultSheetsTest, ExportFailuresAndCancelledChooser) {
   ASSERT_TRUE(waitIdle(sheet));
   EXPECT_EQ(sheet.errorLabel()->text(), localized("Vault Export Failed"));
   EXPECT_FALSE(QFile::exists(*chooser.path));
+}
+
+// Run as nobody by ExportIntoAFolderClosedToTheProcessFails.
+TEST_F(VaultSheetsTest, ExportProbeIntoAClosedFolder) {
+  const QByteArray folder = qgetenv("AMBREL_VAULT_EXPORT_PROBE");
+  if (folder.isEmpty()) GTEST_SKIP() << "started by ExportIntoAFolderClosedToTheProcessFails";
+  exportBothFormsInto(QFile::decodeName(folder));
+}
+
+TEST_F(VaultSheetsTest, ExportIntoAFolderClosedToTheProcessFails) {
+  QByteArray base = QFile::encodeName(QDir::tempPath() + "/ambrel-export-XXXXXX");
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  const QString folder = QFile::decodeName(base) + "/closed";
+  auto cleanup = qScopeGuard([&] { QDir(QFile::decodeName(base)).removeRecursively(); });
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ::chmod(base.constData(), 0755);
+  if (::geteuid() != 0) {
+    ::chmod(QFile::encodeName(folder).constData(), 0500);
+    exportBothFormsInto(folder);
+  } else {
+    ::chmod(QFile::encodeName(folder).constData(), 0700);  // root's own: closed to nobody
+    const auto run = testenv::runAsNobody("VaultSheetsTest.ExportProbeIntoAClosedFolder", {{"AMBREL_VAULT_EXPORT_PROBE", folder}});
+    if (!run || !run->out.contains("ExportProbeIntoAClosedFolder"))
+      GTEST_SKIP() << "the unprivileged user cannot run this test program: "
+                   << (run ? run->err.right(300).toStdString() : std::string("no setpriv"));
+    EXPECT_TRUE(run->passed()) << run->out.right(2000).toStdString();
+  }
+  EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+      << "no file, not even a temporary one, is left";
 }
 
 QByteArray exported(const EnvVault& vault, const QString& passphrase) {

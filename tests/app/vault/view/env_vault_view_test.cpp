@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,8 +162,12 @@ TEST_F(EnvVaultViewTest, RevealAndCopyAskOnceInsideTheWindow) {
   EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Password);
   EXPECT_EQ(view.editor()->authErrorLabel()->text(), "no");
   auth.answer = true;
+  const QImage masked = row->revealButton()->icon().pixmap(14).toImage();
+  EXPECT_FALSE(masked.isNull());
+  EXPECT_TRUE(row->revealButton()->text().isEmpty()) << "a drawn symbol, not a text mark";
   QTest::mouseClick(row->revealButton(), Qt::LeftButton);
   EXPECT_EQ(row->valueField()->echoMode(), QLineEdit::Normal);
+  EXPECT_NE(row->revealButton()->icon().pixmap(14).toImage(), masked) << "the symbol follows the mask";
   QTest::mouseClick(row->copyButton(), Qt::LeftButton);
   EXPECT_EQ(auth.prompts, 2) << "copy inside the unlock window asks nothing";
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
