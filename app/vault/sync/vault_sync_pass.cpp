@@ -14,7 +14,6 @@
 
 namespace {
 
-using Keys = VaultSyncEnvelope::Keys;
 
 bool sameTables(const QMap<QString, QDateTime>& a, const QMap<QString, QDateTime>& b) {
   if (a.size() != b.size()) return false;
@@ -105,7 +104,7 @@ std::variant<QString, VaultSyncEngine::Error> VaultSyncEngine::continuePass(cons
   if (!store_.state().isReady()) return Failure{Failure::Kind::storeLocked, {}};
   const auto expanded = VaultSyncEnvelope::expand(derived);
   if (!expanded) return VaultSyncEnvelope::Failure::cannotOpen;
-  const Keys& keys = *expanded;
+  const VaultSyncEnvelope::Keys& keys = *expanded;
   if (!VaultSyncEnvelope::checkPasses(start.manifest, keys)) return Failure{Failure::Kind::wrongCode, {}};
   const VaultSyncFolder& at = start.folder;
   const auto taken = at.snapshot(keys);
