@@ -1,6 +1,7 @@
 // cockpit-picker: opens a cockpit store with N running shells (in folders under a temporary one),
 // presents the send-to picker on the overlay screen and prints the pick ("pick session <id>" or
-// "pick group <id>") or "cancel", then exits. Click a card to pick it; Escape cancels
+// "pick group <id>") or "cancel", then exits. Once the panel shows it prints "open X Y W H C" (its
+// frame on the screen, C 1 under a compositor) and then "entry <n> <id> X Y W H" for each card, in screen pixels. Click a card to pick it; Escape cancels
 // when a window of ours has the focus (the app's key grabs are not part of this tool).
 //   --cards N          the number of shells (default 3)
 //   --hand-replay FILE the hand engine on generated frames answered from a recording (as
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
 #include "card/cockpit_session.h"
@@ -24,6 +26,25 @@
 #include "kit/clocks/monotonic_clock.h"
 #include "platform/x11/compositor_watch.h"
 #include "screen/capture_service.h"
+
+namespace {
+
+// The panel's frame and every card's, in screen pixels, for a script to click by.
+void printLayout(const CockpitPickerController& picker, bool composited) {
+  const QWidget* panel = picker.panel();
+  if (!panel) return;
+  const QRect frame = panel->frameGeometry();
+  std::printf("open %d %d %d %d %d\n", frame.x(), frame.y(), frame.width(), frame.height(), composited ? 1 : 0);
+  const CockpitPickerModel& model = picker.model();
+  for (qsizetype i = 0; i < model.entries.size() && i < model.frames.size(); ++i) {
+    const QRect card = model.frames[i].translated(panel->mapToGlobal(QPoint(0, 0))).toRect();
+    std::printf("entry %d %s %d %d %d %d\n", model.entries[i].number, qPrintable(model.entries[i].id), card.x(), card.y(),
+                card.width(), card.height());
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -94,6 +115,7 @@ int main(int argc, char** argv) {
                      status = 1;
                      finish(QStringLiteral("cancel"));
                    });
+    if (picker.isOpen()) printLayout(picker, picker.composited());
   });
   const int code = app.exec();
   return code ? code : status;

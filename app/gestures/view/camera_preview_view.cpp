@@ -52,6 +52,7 @@ void CameraPreviewView::detach() {
   observer_ = 0;
   shownSerial_ = 0;
   shown_ = QImage();
+  lastPicture_ = QImage();
 }
 
 quint64 CameraPreviewView::framesReceived() const {
@@ -69,8 +70,10 @@ QRectF CameraPreviewView::fillSource(QSizeF picture, QSizeF target) {
 
 void CameraPreviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
-  if (!slot_) return;
+  if (!slot_) {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
   CameraFrame frame;
   quint64 serial = 0;
   {
@@ -78,12 +81,33 @@ void CameraPreviewView::paintEvent(QPaintEvent*) {
     frame = slot_->latest;
     serial = slot_->serial;
   }
+  const QSize deviceSize = (QSizeF(size()) * devicePixelRatioF()).toSize();
   if (serial != shownSerial_ && frame.hasImage()) {
-    shown_ = frame.image().mirrored(true, false);
+    renderShown(frame.image(), deviceSize);
     shownSerial_ = serial;
     ++converted_;
+  } else if (!shown_.isNull() && shown_.size() != deviceSize && !lastPicture_.isNull()) {
+    renderShown(lastPicture_, deviceSize);
   }
-  if (shown_.isNull()) return;
+  if (shown_.isNull()) {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
+  painter.drawImage(rect(), shown_);
+}
+
+// Scales, crops and mirrors the picture in one pass into a buffer of the widget's device size,
+// kept from frame to frame: a paint then only copies it, and a new frame allocates nothing.
+void CameraPreviewView::renderShown(const QImage& picture, QSize deviceSize) {
+  lastPicture_ = picture;
+  if (deviceSize.isEmpty() || picture.isNull()) return;
+  if (shown_.size() != deviceSize) shown_ = QImage(deviceSize, QImage::Format_RGB32);
+  shown_.setDevicePixelRatio(devicePixelRatioF());
+  QPainter painter(&shown_);
+  const QRectF target(QPointF(0, 0), QSizeF(size()));
+  painter.fillRect(target, Qt::black);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRectF(rect()), shown_, fillSource(shown_.size(), size()));
+  painter.translate(target.width(), 0);
+  painter.scale(-1, 1);
+  painter.drawImage(target, picture, fillSource(picture.size(), target.size()));
 }

@@ -36,11 +36,13 @@ class CameraPreviewView : public QWidget {
  private:
   struct Slot;
   void detach();
+  void renderShown(const QImage& picture, QSize deviceSize);
 
   QPointer<CameraSource> source_;
   CameraSource::ObserverId observer_ = 0;
   std::shared_ptr<Slot> slot_;
   quint64 shownSerial_ = 0;
-  QImage shown_;
+  QImage shown_;  // the picture as shown, at the widget's device size
+  QImage lastPicture_;  // the latest frame's picture, for a resize between frames
   quint64 converted_ = 0;
 };

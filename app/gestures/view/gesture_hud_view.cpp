@@ -118,15 +118,20 @@ void GestureHUDView::refresh() {
     overlay_->setVisible(running);
     // Each camera start shows the current target, out of edit mode (an edit under way ends).
     overlay_->reset();
+    update(cameraRect(scale_->value()).toAlignedRect());  // the struck-through camera comes or goes
   }
   overlay_->setStateColor(next.stateColor);
   const double progress = std::isfinite(in.holdProgress) ? std::clamp(in.holdProgress, 0.0, 1.0) : 0.0;
-  const bool changed = next.text != status_.text || next.stateColor != status_.stateColor ||
-                       next.textColor != status_.textColor || next.statusLine != status_.statusLine ||
-                       progress != holdProgress_;
+  const bool statusChanged = next.text != status_.text || next.textColor != status_.textColor ||
+                             next.statusLine != status_.statusLine || progress != holdProgress_;
+  // With the camera off the state colour outlines the camera area; with it on, the overlay does.
+  const bool outlineChanged = next.stateColor != status_.stateColor && !cameraShown_;
   status_ = next;
   holdProgress_ = progress;
-  if (changed) update();
+  // Only the parts that changed are repainted: the status card, and the camera area's outline.
+  const double s = scale_->value();
+  if (statusChanged) update(statusRect(s).toAlignedRect());
+  if (outlineChanged) update(cameraRect(s).toAlignedRect());
 }
 
 void GestureHUDView::relayout() {
@@ -153,31 +158,51 @@ void GestureHUDView::relayout() {
   update();
 }
 
+void GestureHUDView::paintBackdrop(QPainter& target, double s) {
+  const qreal ratio = devicePixelRatioF();
+  const QList<QRgb> colors{Theme::Colors::elevated().rgba(), Theme::Colors::hairline().rgba(),
+                           Theme::Colors::surface().rgba()};
+  if (backdrop_.picture.isNull() || backdrop_.scale != s || backdrop_.pixelRatio != ratio || backdrop_.colors != colors) {
+    QPixmap picture((QSizeF(size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect(s);
+    // The card's own shadow, inside the margin.
+    painter.setPen(Qt::NoPen);
+    for (int step = 4; step >= 1; --step) {
+      const double spread = 10 * s * step / 4;
+      painter.setBrush(QColor(0, 0, 0, static_cast<int>(0.33 * 255 / 4)));
+      painter.drawRoundedRect(card.translated(0, 5 * s).adjusted(-spread, -spread, spread, spread),
+                              (12 + 10 * step / 4.0) * s, (12 + 10 * step / 4.0) * s);
+    }
+    painter.setBrush(Theme::Colors::elevated());
+    painter.setPen(QPen(Theme::Colors::hairline(), 1));
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12 * s, 12 * s);
+    // The camera area's gradient, under the picture.
+    const QRectF camera = cameraRect(s);
+    QLinearGradient gradient(camera.topLeft(), camera.bottomRight());
+    gradient.setColorAt(0, QColor(58, 63, 75));
+    gradient.setColorAt(1, QColor(32, 36, 46));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(camera, 9 * s, 9 * s);
+    // The status card's frame (it does not overlap the camera area).
+    painter.setBrush(Theme::Colors::surface());
+    painter.setPen(QPen(Theme::Colors::hairline(), 1));
+    painter.drawRoundedRect(statusRect(s).adjusted(0.5, 0.5, -0.5, -0.5), 9 * s, 9 * s);
+    backdrop_ = Backdrop{picture, s, ratio, colors};
+  }
+  target.drawPixmap(QPointF(0, 0), backdrop_.picture);
+}
+
 void GestureHUDView::paintEvent(QPaintEvent*) {
   const double s = scale_->value();
   QPainter painter(this);
+  paintBackdrop(painter, s);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = cardRect(s);
-  // The card's own shadow, inside the margin.
-  painter.setPen(Qt::NoPen);
-  for (int step = 4; step >= 1; --step) {
-    const double spread = 10 * s * step / 4;
-    painter.setBrush(QColor(0, 0, 0, static_cast<int>(0.33 * 255 / 4)));
-    painter.drawRoundedRect(card.translated(0, 5 * s).adjusted(-spread, -spread, spread, spread), (12 + 10 * step / 4.0) * s,
-                            (12 + 10 * step / 4.0) * s);
-  }
-  painter.setBrush(Theme::Colors::elevated());
-  painter.setPen(QPen(Theme::Colors::hairline(), 1));
-  painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12 * s, 12 * s);
-
-  // The camera area: the gradient under the picture, or the slashed camera while it is off.
   const QRectF camera = cameraRect(s);
-  QLinearGradient gradient(camera.topLeft(), camera.bottomRight());
-  gradient.setColorAt(0, QColor(58, 63, 75));
-  gradient.setColorAt(1, QColor(32, 36, 46));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(gradient);
-  painter.drawRoundedRect(camera, 9 * s, 9 * s);
   if (!cameraShown_) {
     // The camera symbol, struck through.
     const QColor dim(255, 255, 255, static_cast<int>(0.7 * 255));
@@ -190,11 +215,8 @@ void GestureHUDView::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
   }
 
-  // The status card.
+  // The status text and the hold bar.
   const QRectF statusCard = statusRect(s);
-  painter.setBrush(Theme::Colors::surface());
-  painter.setPen(QPen(Theme::Colors::hairline(), 1));
-  painter.drawRoundedRect(statusCard.adjusted(0.5, 0.5, -0.5, -0.5), 9 * s, 9 * s);
   const QRectF inner = statusCard.adjusted(10 * s, 6 * s, -10 * s, -6 * s);
   const double barHeight = 5 * s;
   double textHeight = 0;

@@ -6,6 +6,7 @@
 // hand engine's, the hold tracker's and the scale's signals. Main thread only.
 #pragma once
 
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -64,6 +65,15 @@ class GestureHUDView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The card's layers that change only with the scale and the theme: the shadow, the card, the
+  // camera area's gradient and the status card's frame, painted once into a pixmap.
+  struct Backdrop {
+    QPixmap picture;
+    double scale = 0;
+    qreal pixelRatio = 0;
+    QList<QRgb> colors;
+  };
+  void paintBackdrop(QPainter& painter, double s);
   void refresh();
   void relayout();
   GestureHUDStatus::Inputs inputs() const;
@@ -79,6 +89,7 @@ class GestureHUDView : public QWidget {
   QPushButton* close_;
   GestureHUDStatus status_;
   bool cameraShown_ = false;
+  Backdrop backdrop_;
   double holdProgress_ = 0;
   std::optional<std::pair<QPointF, double>> resizeAnchor_;
 };

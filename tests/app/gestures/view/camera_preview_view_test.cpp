@@ -60,6 +60,17 @@ TEST_F(CameraPreviewViewTest, MirrorsAndFillsKeepingTheAspectRatio) {
   EXPECT_EQ(image.pixelColor(154, 45), QColor(Qt::red));
   for (int x : {5, 80, 154}) EXPECT_NE(image.pixelColor(x, 0), QColor(Qt::green)) << x;
   EXPECT_EQ(image.pixelColor(0, 45), QColor(Qt::blue)) << "filled to the edge";
+
+  // Resized before the next frame: the same picture, filled to the new size, not converted anew.
+  const quint64 converted = preview.framesConverted();
+  preview.resize(90, 90);
+  const QImage resized = shown();
+  ASSERT_EQ(resized.size(), QSize(90, 90));
+  EXPECT_EQ(resized.pixelColor(2, 45), QColor(Qt::blue));
+  EXPECT_EQ(resized.pixelColor(87, 45), QColor(Qt::red));
+  EXPECT_EQ(resized.pixelColor(87, 89), QColor(Qt::red)) << "filled to the bottom";
+  EXPECT_EQ(resized.pixelColor(45, 2), QColor(Qt::green)) << "the whole height now shows, the band included";
+  EXPECT_EQ(preview.framesConverted(), converted);
 }
 
 TEST_F(CameraPreviewViewTest, AttachingTheSameSourceKeepsItAndAnotherReplacesIt) {
