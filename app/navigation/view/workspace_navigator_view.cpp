@@ -37,7 +37,7 @@
 
 namespace {
 
-using Keys = WorkspaceNavigatorView::PaneKeys;
+using PaneKey = WorkspaceNavigatorView::PaneKeys;
 
 bool readOpen(const QString& key) { return SettingsValues::readBool(QSettings(), key, true); }
 
@@ -203,23 +203,23 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
     };
     return made;
   };
-  favorites_ = pane("Navigator Favorites", Keys::favoritesOpen, paneContent(&NavigatorSidebarRows::favorites));
+  favorites_ = pane("Navigator Favorites", PaneKey::favoritesOpen, paneContent(&NavigatorSidebarRows::favorites));
   favorites_->setObjectName(QStringLiteral("favoritesPane"));
   favoritesHandle_ = new NavigatorPaneResizeHandle(
-      [] { return storedHeight(Keys::favoritesHeight, 116); },
-      [this](double h) { QSettings().setValue(Keys::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
+      [] { return storedHeight(PaneKey::favoritesHeight, 116); },
+      [this](double h) { QSettings().setValue(PaneKey::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
       NavigatorPaneResizeHandle::Direction::expandUp, this);
   favoritesDivider_ = makeHairlineDivider(this, Qt::Horizontal);
-  repos_ = pane("Navigator Repos", Keys::reposOpen, paneContent(&NavigatorSidebarRows::repos));
+  repos_ = pane("Navigator Repos", PaneKey::reposOpen, paneContent(&NavigatorSidebarRows::repos));
   repos_->setObjectName(QStringLiteral("reposPane"));
   teamsSpacer_ = new QWidget(this);
   teamsSpacer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   teamsHandle_ = new NavigatorPaneResizeHandle(
-      [] { return storedHeight(Keys::teamsHeight, 172); },
-      [this](double h) { QSettings().setValue(Keys::teamsHeight, h); applyPaneLayout(); }, 106, 380,
+      [] { return storedHeight(PaneKey::teamsHeight, 172); },
+      [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 106, 380,
       NavigatorPaneResizeHandle::Direction::expandDown, this);
   teamsDivider_ = makeHairlineDivider(this, Qt::Horizontal);
-  teams_ = pane("Teams Title", Keys::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
+  teams_ = pane("Teams Title", PaneKey::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
   teams_->setObjectName(QStringLiteral("teamsPane"));
   for (QWidget* part : std::initializer_list<QWidget*>{favorites_, favoritesHandle_, favoritesDivider_, repos_,
                                                        teamsSpacer_, teamsHandle_, teamsDivider_, teams_})
@@ -231,7 +231,7 @@ void WorkspaceNavigatorView::applyPaneLayout() {
   const bool favoritesOpen = favorites_->isOpen();
   favorites_->setVisible(hasFavorites);
   favorites_->setFixedHeight(
-      static_cast<int>(std::lround(favoritesOpen ? storedHeight(Keys::favoritesHeight, 116) : closedPaneHeight)));
+      static_cast<int>(std::lround(favoritesOpen ? storedHeight(PaneKey::favoritesHeight, 116) : closedPaneHeight)));
   favoritesHandle_->setVisible(hasFavorites && favoritesOpen);
   favoritesDivider_->setVisible(hasFavorites && !favoritesOpen);
   const bool reposOpen = repos_->isOpen();
@@ -243,7 +243,7 @@ void WorkspaceNavigatorView::applyPaneLayout() {
   teamsHandle_->setVisible(teamsOpen);
   teamsDivider_->setVisible(!teamsOpen);
   teams_->setFixedHeight(
-      static_cast<int>(std::lround(teamsOpen ? storedHeight(Keys::teamsHeight, 172) : closedPaneHeight)));
+      static_cast<int>(std::lround(teamsOpen ? storedHeight(PaneKey::teamsHeight, 172) : closedPaneHeight)));
 }
 
 NavigatorFilters WorkspaceNavigatorView::filters() const { return filterBar_->filters(); }
