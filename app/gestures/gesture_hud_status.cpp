@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gestures/camera_status_text.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
@@ -34,7 +35,7 @@ GestureHUDStatus GestureHUDStatus::compute(const Inputs& in) {
   if (isDecisionGesture(in.stableGesture))
     return line(localizedFormat(QStringLiteral("Gesture Hold Hint"),
                                 {GestureKinds::rawValue(in.stableGesture), GestureKinds::permissionLabel(in.stableGesture)}));
-  if (!in.cameraRunning) return line(localized(QStringLiteral("Camera off")));
+  if (!in.cameraRunning) return line(CameraStatusText::of(false));
   if (in.hasPending) {
     status.text = localized(QStringLiteral("Permission Pending Status"));
     status.textColor = Theme::Colors::cancel();

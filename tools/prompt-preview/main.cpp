@@ -5,6 +5,8 @@
 //   --secret VALUE               a vault value the redactor masks in toasts
 //   --tray-panel                 a popup like the tray's menu panel open at the top right first,
 //                                the toasts queued once it is up
+//   --typing-window              a window of this app titled "typingwindow" with two text fields,
+//                                the second focused; each change prints "typed NAME TEXT"
 //   --hand-replay FILE           gestures on, the hand engine on generated frames answered from a
 //                                recording of hands (JSON Lines, as streams/*.jsonl)
 // It prints "listening" once the hook server answers, and one line per answer it sends.
@@ -15,11 +17,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -81,6 +85,26 @@ bool offerKey(RuntimeCoordinator& runtime, const QString& line, bool* used) {
   return false;
 }
 
+// A window of the app that holds the keyboard, as a cockpit card does: two fields, the second
+// focused, each reporting its text.
+QWidget* makeTypingWindow() {
+  auto* window = new QWidget;
+  window->setWindowTitle(QStringLiteral("typingwindow"));
+  auto* layout = new QVBoxLayout(window);
+  for (const char* name : {"first", "second"}) {
+    auto* field = new QLineEdit(window);
+    field->setObjectName(QString::fromLatin1(name));
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [field](const QString& text) { say(QStringLiteral("typed %1 %2").arg(field->objectName(), text)); });
+    layout->addWidget(field);
+  }
+  window->resize(360, 120);
+  window->move(40, 220);
+  window->findChild<QLineEdit*>(QStringLiteral("second"))->setFocus();
+  window->show();
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +121,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption secretOption(QStringLiteral("secret"), QStringLiteral("VALUE"), QStringLiteral("value"));
   const QCommandLineOption handReplayOption(QStringLiteral("hand-replay"), QStringLiteral("recording"), QStringLiteral("FILE"));
   const QCommandLineOption trayPanelOption(QStringLiteral("tray-panel"), QStringLiteral("a tray panel"));
-  parser.addOptions({toastOption, actionOption, secretOption, handReplayOption, trayPanelOption});
+  const QCommandLineOption typingOption(QStringLiteral("typing-window"), QStringLiteral("a window to type in"));
+  parser.addOptions({toastOption, actionOption, secretOption, handReplayOption, trayPanelOption, typingOption});
   parser.process(app);
   std::optional<QByteArray> handRecording;
   if (parser.isSet(handReplayOption)) {
@@ -141,6 +166,7 @@ int main(int argc, char** argv) {
     QObject::connect(&handEngine, &HandEngine::lastGestureChanged,
                      [](GestureKind kind) { say(QStringLiteral("gesture ") + GestureKinds::rawValue(kind)); });
   }
+  std::unique_ptr<QWidget> typingWindow(parser.isSet(typingOption) ? makeTypingWindow() : nullptr);
   runtime.start();
   say(QStringLiteral("listening ") + appState.serverStatus());
 

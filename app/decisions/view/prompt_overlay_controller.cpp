@@ -7,6 +7,7 @@
 
 #include "kit/widgets/panel_slide_in.h"
 #include "kit/widgets/keyable_panel.h"
+#include "decisions/view/panel_focus_return.h"
 #include "decisions/view/prompt_overlay_view.h"
 #include "kit/anchor_text.h"
 #include "kit/app_screen.h"
@@ -106,7 +107,11 @@ void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngi
                                      forward(&PromptOverlayController::onClose),
                                      forward(&PromptOverlayController::onStopAudio),
                                      forward(&PromptOverlayController::onShowCC), panel);
-  view->onTextFieldPressed = [panel] { panel->becomeKey(); };
+  auto* focusReturn = new PanelFocusReturn(panel);
+  view->onTextFieldPressed = [panel, focusReturn] {
+    focusReturn->remember();
+    panel->becomeKey();
+  };
   view->onBackgroundPressed = [panel] { FloatingPanel::startSystemMove(panel); };
   panel->onMoved = [this] { panelDidMove(); };
   panel_ = panel;

@@ -12,7 +12,9 @@ namespace CameraPrePrompt {
 
 void open(std::function<void(bool chose)> answered) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return answered(false);
-  auto* box = new QMessageBox(QMessageBox::Information, localized(QStringLiteral("Ambrel Needs Camera")),
+  // The window title is the app's short name: the message, as long as a sentence, goes in the box,
+  // where it wraps, rather than in the frame's title bar, where the window manager cuts it.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Ambrel"),
                               localized(QStringLiteral("Ambrel Needs Camera")));
   box->setObjectName(QStringLiteral("cameraPrompt"));
   box->setInformativeText(localized(QStringLiteral("Camera Alert Info")));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gestures/camera_permission.h"
+#include "gestures/camera_status_text.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/gesture_hold_tracker.h"
 #include "gestures/hand_engine.h"
@@ -52,6 +53,7 @@ MenuSection* MenuContentView::buildCameraSection() {
 
   QWidget* statusRow = hRow(section);
   cameraStatus_ = PlainLabel::create(statusRow);
+  cameraStatus_->setObjectName(QStringLiteral("cameraStatus"));
   cameraStatus_->setFont(DisplayFonts::system(13, QFont::Medium));
   statusRow->layout()->addWidget(cameraStatus_);
   static_cast<QHBoxLayout*>(statusRow->layout())->addStretch(1);
@@ -222,7 +224,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
 void MenuContentView::refreshCamera() {
   HandEngine* engine = container_->handEngine();
   const bool running = engine->isRunning();
-  cameraStatus_->setText(localized(running ? QStringLiteral("Camera Active") : QStringLiteral("Camera Inactive")));
+  cameraStatus_->setText(CameraStatusText::of(running));
   PlainLabel::setTextColor(cameraStatus_, running ? Theme::Colors::allow() : Theme::Colors::textSecondary());
   cameraButton_->setText(localized(running ? QStringLiteral("Stop Camera") : QStringLiteral("Start Camera")));
   const GestureHoldTracker& hold = container_->gestureController()->holdTracker();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +111,30 @@ TEST_F(CameraPermissionTest, CancelAnswersNoAndStoresNothing) {
   EXPECT_FALSE(engine->showOpenSettings());
   EXPECT_FALSE(engine->isRunning());
   EXPECT_FALSE(rig.source);  // the camera was never touched
+}
+
+// The frame's title bar cuts a long title: the title is short in either language, and the whole
+// message is in the box, where it wraps.
+TEST_F(CameraPermissionTest, ThePromptsTitleFitsItsFrameAndTheMessageIsInTheBox) {
+  // Room the frame's title bar keeps for its icon and its three buttons.
+  constexpr int kFrameDecoration = 4 * 32;
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(language);
+    std::optional<bool> answer;
+    QObject context;
+    CameraPermission::requestAccess(&context, [&](bool granted) { answer = granted; });
+    ASSERT_TRUE(testenv::waitUntil([] { return openCameraPrompt() != nullptr; }, 5s));
+    QMessageBox* box = openCameraPrompt();
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
+    EXPECT_FALSE(box->windowTitle().isEmpty());
+    EXPECT_LE(titleWidth + kFrameDecoration, box->width()) << box->windowTitle().toStdString();
+    EXPECT_EQ(box->text(), localized("Ambrel Needs Camera"));
+    EXPECT_NE(box->text(), QStringLiteral("Ambrel Needs Camera"));  // the key resolved to its text
+    choose(box, "Cancel");
+    ASSERT_TRUE(testenv::waitUntil([&] { return answer.has_value(); }, 5s));
+  }
 }
 
 // While a start waits at the prompt, the runtime keeps ticking: later starts join the open prompt.

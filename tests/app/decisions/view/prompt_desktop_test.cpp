@@ -226,6 +226,40 @@ TEST_F(PromptDesktopTest, DenylistAndTypedFeedback) {
   EXPECT_EQ(client.reply()["message"].toString(), "fix it");
 }
 
+// The prompt takes the keyboard only for its message field; once it closes, the keyboard is back
+// in the app's window and field that had it.
+TEST_F(PromptDesktopTest, TheKeyboardGoesBackToTheFieldItCameFromWhenThePromptCloses) {
+  startPreview({"--typing-window"});
+  const QString typing = desktop.findWindow("typingwindow", 60000);
+  ASSERT_FALSE(typing.isEmpty());
+  desktop.run("xdotool", {"windowactivate", "--sync", typing});
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() == typing; }, 10s));
+  desktop.run("xdotool", {"type", "--delay", "40", "ab"});
+  ASSERT_TRUE(waitForLine("typed second ab")) << output.toStdString();
+
+  HookClient client(bashRequest("make test"));
+  const QRect p = panelGeometry();
+  ASSERT_TRUE(p.isValid());
+  // Shown, the prompt leaves the keyboard where it was.
+  desktop.run("xdotool", {"type", "--delay", "40", "c"});
+  ASSERT_TRUE(waitForLine("typed second abc")) << output.toStdString();
+
+  const int fieldY = p.y() + p.height() - 12 - 18;
+  desktop.click(p.x() + 200, fieldY);
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() != typing; }, 10s));
+  desktop.run("xdotool", {"type", "--delay", "40", "not now"});
+  desktop.run("xdotool", {"key", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return client.closed(); }, 10s));
+  EXPECT_EQ(client.reply()["message"].toString(), "not now");
+  EXPECT_FALSE(output.contains("typed second abcn")) << "the reason went into the window's field";
+
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.focusedWindow() == typing; }, 10s))
+      << "the keyboard went to " << desktop.focusedWindow().toStdString();
+  desktop.run("xdotool", {"type", "--delay", "40", "d"});
+  ASSERT_TRUE(waitForLine("typed second abcd", 10s)) << output.toStdString();
+  EXPECT_FALSE(output.contains("typed first")) << output.toStdString();
+}
+
 TEST_F(PromptDesktopTest, GoneHookDimsRowsThenLeaves) {
   startPreview();
   HookClient client(bashRequest("make check"));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "usage/usage_store.h"
+#include "gestures/gesture_hud_status.h"
 #include "gestures/hand_engine.h"
 #include "gestures/hand_engine_backend.h"
 #include "gestures/replay_hand_pose_detector.h"
@@ -248,18 +249,24 @@ TEST_F(MenuTest, CameraRowsFollowTheHandEngine) {
   view.show();
   auto* button = view.findChild<QPushButton*>(QStringLiteral("cameraButton"));
   auto* confidence = view.findChild<QLabel*>(QStringLiteral("cameraConfidence"));
-  ASSERT_TRUE(button && confidence);
+  auto* status = view.findChild<QLabel*>(QStringLiteral("cameraStatus"));
+  ASSERT_TRUE(button && confidence && status);
+  // The idle camera reads the same in the menu as on the gesture HUD's status line.
+  const QString idle = GestureHUDStatus::compute({}).text;
+  EXPECT_EQ(status->text(), idle);
   EXPECT_TRUE(confidence->text().isEmpty());
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_TRUE(testenv::waitUntil([&] { return confidence->text() == QStringLiteral("\U0001F44D"); }, kSlowWait))
       << confidence->text().toStdString();
   EXPECT_EQ(button->text(), localized("Stop Camera"));
+  EXPECT_EQ(status->text(), localized("Camera Active"));
   EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("cameraError"))->isVisible());
   // Turning the camera off from the menu.
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_TRUE(testenv::waitUntil([&] { return !container.handEngine()->isRunning(); }, kSlowWait));
   EXPECT_TRUE(confidence->text().isEmpty());
   EXPECT_EQ(button->text(), localized("Start Camera"));
+  EXPECT_EQ(status->text(), idle);
 }
 
 }  // namespace
