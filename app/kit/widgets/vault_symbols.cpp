@@ -168,6 +168,22 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          p.drawLine(vaultAt(r, 0.42, 0.38), vaultAt(r, 0.44, 0.76));
          p.drawLine(vaultAt(r, 0.58, 0.38), vaultAt(r, 0.56, 0.76));
        }},
+      {"globe",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         const QRectF earth = vaultBox(r, 0.12, 0.12, 0.76, 0.76);
+         p.drawEllipse(earth);
+         p.drawEllipse(vaultBox(r, 0.32, 0.12, 0.36, 0.76));
+         p.drawLine(vaultAt(r, 0.12, 0.5), vaultAt(r, 0.88, 0.5));
+         p.drawLine(vaultAt(r, 0.18, 0.31), vaultAt(r, 0.82, 0.31));
+         p.drawLine(vaultAt(r, 0.18, 0.69), vaultAt(r, 0.82, 0.69));
+       }},
+      {"plus",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c, 0.1);
+         p.drawLine(vaultAt(r, 0.5, 0.18), vaultAt(r, 0.5, 0.82));
+         p.drawLine(vaultAt(r, 0.18, 0.5), vaultAt(r, 0.82, 0.5));
+       }},
       {"lock.doc",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          page(p, r, c, vaultBox(r, 0.18, 0.06, 0.64, 0.88));

@@ -3,7 +3,7 @@
 // "exclamationmark.icloud"), the template kinds ("server.rack",
 // "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the locked banner
 // ("lock.trianglebadge.exclamationmark.fill"), the rows and sheets ("eye", "eye.slash",
-// "doc.on.doc", "lock.doc", "trash", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
+// "doc.on.doc", "lock.doc", "trash", "globe", "plus", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
 // draws them.
 #pragma once
 

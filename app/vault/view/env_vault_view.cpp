@@ -135,7 +135,9 @@ QWidget* EnvVaultView::buildList() {
   bar->setContentsMargins(8, 8, 8, 8);
   bar->setSpacing(8);
   new_ = new QToolButton(bottomBar_);
-  new_->setText(QStringLiteral("+ ") + localized(QStringLiteral("Vault New")));
+  new_->setText(localized(QStringLiteral("Vault New")));
+  new_->setIcon(Symbols::vaultIcon(QStringLiteral("plus"), 14, Theme::Colors::textSecondary()));
+  new_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   new_->setPopupMode(QToolButton::InstantPopup);
   new_->setAutoRaise(true);
   auto* menu = new QMenu(new_);

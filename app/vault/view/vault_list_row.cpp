@@ -58,7 +58,7 @@ VaultListRow::VaultListRow(std::function<void()> onClick, QWidget* parent) : QWi
   row->addLayout(texts);
   row->addStretch();
   badge_ = rowLabel(this, 9, Theme::Colors::always());
-  badge_->setText(QStringLiteral("🌐"));
+  badge_->setPixmap(Symbols::vaultIcon(QStringLiteral("globe"), 12, Theme::Colors::always()).pixmap(12, 12));
   badge_->setToolTip(localized(QStringLiteral("Vault Global Badge")));
   row->addWidget(badge_);
 }
