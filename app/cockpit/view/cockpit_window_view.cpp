@@ -12,6 +12,7 @@
 #include "cockpit/view/cockpit_view.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
+#include "kit/widgets/hairline_divider.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -62,13 +63,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildTabBar(windowWatch));
-  auto* divider = new QFrame(this);
-  divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette hairline = divider->palette();
-  hairline.setColor(QPalette::Window, Theme::Colors::hairline());
-  divider->setPalette(hairline);
-  column->addWidget(divider);
+  column->addWidget(HairlineDivider::make(this));
   stack_ = new QStackedWidget(this);
   // Until the three-column workbench lands, the workbench page is the standalone cockpit view.
   cockpit_ = new CockpitView(store, std::nullopt, false, stack_);

@@ -3,11 +3,8 @@
 // CLOCK_MONOTONIC timer would still wait out the part of its sleep spent in suspend.
 #pragma once
 
-#include <QSocketNotifier>
-#include <QTimer>
-#include <memory>
-
 #include "kit/clocks/expiry_timer.h"
+#include "kit/clocks/timer_fd.h"
 
 class BootTimeExpiryTimer : public ExpiryTimer {
  public:
@@ -15,15 +12,10 @@ class BootTimeExpiryTimer : public ExpiryTimer {
   ~BootTimeExpiryTimer() override;
   void start(std::chrono::nanoseconds after, std::function<void()> fire) override;
   void cancel() override;
-  bool isPending() const override { return static_cast<bool>(fire_); }
+  bool isPending() const override { return timer_.isPending(); }
   // The timerfd (for its /proc fdinfo), -1 when it could not be made.
-  int descriptor() const { return fd_; }
+  int descriptor() const { return timer_.descriptor(); }
 
  private:
-  void expired();
-
-  int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  QTimer fallback_;  // only when no timerfd could be made
-  std::function<void()> fire_;
+  TimerFd timer_;
 };

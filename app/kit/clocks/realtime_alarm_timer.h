@@ -5,11 +5,8 @@
 // runs all the same: its owner compares the time and starts the timer again.
 #pragma once
 
-#include <QSocketNotifier>
-#include <QTimer>
-#include <memory>
-
 #include "kit/clocks/wall_clock_timer.h"
+#include "kit/clocks/timer_fd.h"
 
 class RealtimeAlarmTimer : public WallClockTimer {
  public:
@@ -17,13 +14,8 @@ class RealtimeAlarmTimer : public WallClockTimer {
   ~RealtimeAlarmTimer() override;
   void start(const QDateTime& at, std::function<void()> fire) override;
   void cancel() override;
-  bool isPending() const override { return static_cast<bool>(fire_); }
+  bool isPending() const override { return timer_.isPending(); }
 
  private:
-  void expired();
-
-  int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  QTimer fallback_;  // only when no timerfd could be made
-  std::function<void()> fire_;
+  TimerFd timer_;
 };

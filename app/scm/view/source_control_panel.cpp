@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "kit/widgets/hairline_divider.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -30,16 +31,6 @@ QLabel* panelLabel(QWidget* parent, qreal size, const QColor& color) {
   return label;
 }
 
-QFrame* panelHairline(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  line->setPalette(palette);
-  return line;
-}
-
 }  // namespace
 
 SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
@@ -54,10 +45,10 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   header_ = new SourceControlHeader(model_, generator_, this);
   header_->onSettings = [this] { openCommitMessageSettings(); };
   column->addWidget(header_);
-  column->addWidget(panelHairline(this));
+  column->addWidget(HairlineDivider::make(this));
   commitBar_ = new SourceControlCommitBar(model_, this);
   column->addWidget(commitBar_);
-  column->addWidget(panelHairline(this));
+  column->addWidget(HairlineDivider::make(this));
   pages_ = new QStackedWidget(this);
   column->addWidget(pages_, 1);
 

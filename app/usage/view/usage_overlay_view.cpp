@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kit/widgets/hairline_divider.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -203,15 +204,7 @@ QWidget* UsageOverlayView::buildContent() {
   return content;
 }
 
-QWidget* UsageOverlayView::divider(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  line->setPalette(palette);
-  return line;
-}
+QWidget* UsageOverlayView::divider(QWidget* parent) { return HairlineDivider::make(parent); }
 
 QString UsageOverlayView::subtitle(qsizetype days, const QLocale& locale) {
   const QString count = UsageFormat::decimal(static_cast<double>(days), 0, 0, locale);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/widgets/hairline_divider.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/vault_symbols.h"
 #include "kit/theme.h"
@@ -41,17 +42,6 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
   return label;
 }
 
-QFrame* hairline(QWidget* parent, bool vertical) {
-  auto* line = new QFrame(parent);
-  if (vertical) line->setFixedWidth(1);
-  else line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::hairline());
-  line->setPalette(palette);
-  return line;
-}
-
 }  // namespace
 
 EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFileChooser& chooser,
@@ -71,7 +61,7 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
   QWidget* list = buildList();
   list->setFixedWidth(210);
   columns->addWidget(list);
-  columns->addWidget(hairline(this, true));
+  columns->addWidget(HairlineDivider::make(this, Qt::Vertical));
   editor_ = new EnvVaultEditor(store_, *unlock_, chooser_, confirmer, this);
   editor_->onSelect = [this](const std::optional<QString>& id) { select(id); };
   columns->addWidget(editor_, 1);
@@ -128,7 +118,7 @@ QWidget* EnvVaultView::buildList() {
   listLayout_->addStretch();
   scroll->setWidget(rowsHost);
   column->addWidget(scroll, 1);
-  column->addWidget(hairline(host, false));
+  column->addWidget(HairlineDivider::make(host));
 
   bottomBar_ = new QWidget(host);
   auto* bar = new QHBoxLayout(bottomBar_);
@@ -162,7 +152,7 @@ QWidget* EnvVaultView::buildList() {
   connect(open_, &QToolButton::clicked, this, &EnvVaultView::escolherArquivo);
   bar->addWidget(open_);
   column->addWidget(bottomBar_);
-  column->addWidget(hairline(host, false));
+  column->addWidget(HairlineDivider::make(host));
 
   // The sync sheet comes later: the button shows the engine's status and waits disabled.
   sync_ = new VaultSyncButton(host);
