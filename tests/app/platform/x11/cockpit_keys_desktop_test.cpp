@@ -188,12 +188,24 @@ class CockpitNewCardDesktopTest : public CockpitKeysDesktopTest {
     return chooserSays([](const QString& line) { return line != "dialog none"; });
   }
   // Asks the client about the folder chooser until its answer passes `wanted`.
-  bool chooserSays(const std::function<bool(const QString&)>& wanted) {
+  bool chooserSays(const std::function<bool(const QString&)>& wanted,
+                   std::chrono::milliseconds deadline = testenv::kSlowWait) {
     return testenv::waitUntil([&] {
       latest.remove("dialog");
       command("dialog");
       return testenv::waitUntil([&] { read(); return latest.contains("dialog"); }, std::chrono::seconds(5)) &&
              wanted(latest.value("dialog"));
+    }, deadline);
+  }
+  // Waits for the path field's completion list. The chooser lists folders on a thread, and the
+  // completer opens its list only on an edit: on a busy machine the listing can land after the
+  // last key, and no list shows. Retyping the last character asks again, as a person would.
+  bool completionListOpens(const QString& typed) {
+    return testenv::waitUntil([&] {
+      if (chooserSays([](const QString& line) { return line.endsWith(" 1"); }, std::chrono::seconds(3))) return true;
+      keys({"BackSpace"});
+      desktop.run("xdotool", {"type", typed.right(1)});
+      return false;
     }, testenv::kSlowWait);
   }
   // Whether the window manager has handed the cockpit window back the keyboard: keys typed while
@@ -655,7 +667,7 @@ TEST_F(CockpitNewCardDesktopTest, AFirstClickOnNewSessionActsWhileTheCompletionL
   folder("agent-two");  // a second match keeps the completion list open on the whole name
   ASSERT_TRUE(openChooserWith("newSession"));
   typePath(chosen);
-  ASSERT_TRUE(chooserSays([](const QString& line) { return line.endsWith(" 1"); })) << "no completion list opened";
+  ASSERT_TRUE(completionListOpens(chosen)) << "no completion list opened";
   const QString accept = latest.value("dialog");
   clickAt(accept.section(' ', 1, 1), accept.section(' ', 2, 2));
   ASSERT_TRUE(said("cards 2")) << "the click only closed the completion list";
