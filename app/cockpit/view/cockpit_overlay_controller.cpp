@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -112,6 +114,13 @@ std::optional<QString> CockpitOverlayController::chooseFolder(const QString& pro
       if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
         clickThrough = std::make_unique<CompleterClickThrough>(button);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // A folder typed whole wins: the chooser's own pick also counts rows it selected while the path
+  // was being typed (the parent, once "…/" was typed), and keeps them when the keys outran its
+  // focus bookkeeping, so the first of them could be the parent instead of the folder typed.
+  if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    const QFileInfo typed(dialog.directory(), field->text().trimmed());
+    if (!field->text().trimmed().isEmpty() && typed.isDir()) return typed.absoluteFilePath();
+  }
   const QStringList picked = dialog.selectedFiles();
   if (picked.isEmpty()) return std::nullopt;
   return picked.first();

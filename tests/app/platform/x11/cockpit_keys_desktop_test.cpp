@@ -216,18 +216,30 @@ class CockpitNewCardDesktopTest : public CockpitKeysDesktopTest {
   }
   // Whether card `index` shows something (its shell's prompt), as a person waits to see it.
   bool showsAPrompt(int index) {
+    return testenv::waitUntil([&] { return !screenText(index).trimmed().isEmpty(); }, testenv::kSlowWait);
+  }
+  // The rows card `index` shows now.
+  QString screenText(int index) {
+    latest.remove("screen");
+    command(QStringLiteral("screen %1").arg(index));
+    testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(5));
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(latest.value("screen").section(' ', 2).toUtf8()));
+  }
+  // Replaces the chooser's path field with `path`, typed as a person would, and waits until the
+  // field shows it: while the chooser lists a folder typed so far it may rewrite the field, and a
+  // person who sees the wrong path types it again before pressing Return.
+  bool typePath(const QString& path) {
     return testenv::waitUntil([&] {
-      latest.remove("screen");
-      command(QStringLiteral("screen %1").arg(index));
-      testenv::waitUntil([&] { read(); return latest.contains("screen"); }, std::chrono::seconds(5));
-      const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(latest.value("screen").section(' ', 2).toUtf8()));
-      return !text.trimmed().isEmpty();
+      keys({"ctrl+a"});
+      desktop.run("xdotool", {"type", "--delay", "40", path});
+      return testenv::waitUntil([&] { return fieldText() == path; }, std::chrono::seconds(3));
     }, testenv::kSlowWait);
   }
-  // Replaces the chooser's path field with `path`, typed as a person would.
-  void typePath(const QString& path) {
-    keys({"ctrl+a"});
-    desktop.run("xdotool", {"type", "--delay", "40", path});
+  QString fieldText() {
+    latest.remove("field");
+    command("field");
+    testenv::waitUntil([&] { read(); return latest.contains("field"); }, std::chrono::seconds(5));
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(latest.value("field").section(' ', 1).toUtf8()));
   }
 };
 
@@ -647,7 +659,7 @@ TEST_F(CockpitOverlayDesktopTest, AGoneHookLeavesOnlyAnswerInClaudeWhichStillCle
 TEST_F(CockpitNewCardDesktopTest, TypingRightAfterTerminalGoesToTheNewShell) {
   const QString made = folder("made");
   ASSERT_TRUE(openChooserWith("newShell"));
-  typePath(made);
+  ASSERT_TRUE(typePath(made)) << fieldText().toStdString();
   keys({"Return"});
   ASSERT_TRUE(said("cards 2"));
   ASSERT_TRUE(cockpitHasTheKeyboard());
@@ -658,7 +670,7 @@ TEST_F(CockpitNewCardDesktopTest, TypingRightAfterTerminalGoesToTheNewShell) {
   EXPECT_TRUE(testenv::waitUntil([&] {
     QFile typed(made + "/typed.txt");
     return typed.open(QIODevice::ReadOnly) && typed.readAll() == "where-am-i\n";
-  }, testenv::kSlowWait)) << "the text never reached the new shell";
+  }, testenv::kSlowWait)) << "the text never reached the new shell; it shows:\n" << screenText(0).toStdString();
   EXPECT_TRUE(chooserSays([](const QString& line) { return line == "dialog none"; }));
 }
 
@@ -666,7 +678,7 @@ TEST_F(CockpitNewCardDesktopTest, AFirstClickOnNewSessionActsWhileTheCompletionL
   const QString chosen = folder("agent");
   folder("agent-two");  // a second match keeps the completion list open on the whole name
   ASSERT_TRUE(openChooserWith("newSession"));
-  typePath(chosen);
+  ASSERT_TRUE(typePath(chosen)) << fieldText().toStdString();
   ASSERT_TRUE(completionListOpens(chosen)) << "no completion list opened";
   const QString accept = latest.value("dialog");
   clickAt(accept.section(' ', 1, 1), accept.section(' ', 2, 2));

@@ -19,7 +19,8 @@
 // after a disabled one), and "texts" prints "texts TEXT;..." (the panels' labels, percent-encoded).
 // "button NAME" prints "button NAME X Y" (the window's push button of that object name, centred on
 // the screen); "dialog" prints "dialog X Y POPUP" (the open folder chooser's accept button and
-// whether a completion list is open) or "dialog none". With --dialog the cards opened after the
+// whether a completion list is open) or "dialog none"; "field" prints "field TEXT" (its path field,
+// percent-encoded) or "field none". With --dialog the cards opened after the
 // first ones ask for their folder with the real folder chooser.
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -121,6 +123,13 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
           found = QStringLiteral("dialog %1 %2 %3").arg(at.x()).arg(at.y()).arg(QApplication::activePopupWidget() ? 1 : 0);
         }
     }
+    say(found);
+  } else if (verb == QLatin1String("field")) {
+    QString found = QStringLiteral("field none");
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser && chooser->isVisible())
+        if (const auto* edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+          found = QStringLiteral("field ") + QString::fromLatin1(edit->text().toUtf8().toPercentEncoding());
     say(found);
   } else if (verb == QLatin1String("buttons")) {
     QStringList centres;
