@@ -201,6 +201,11 @@ void ModelListView::leaveEvent(QEvent* event) {
   QAbstractScrollArea::leaveEvent(event);
 }
 
+void ModelListView::mousePressEvent(QMouseEvent* event) {
+  // Taken here so that the release comes back to the list.
+  event->accept();
+}
+
 void ModelListView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
   const std::optional<qsizetype> at = rowAt(event->position().toPoint());
