@@ -28,7 +28,8 @@ inline std::unique_ptr<GatewayCatalog> gatewayCatalogWith(const QString& baseURL
   return catalog;
 }
 
-// An OpenRouter catalogue holding `models` (in this order), loaded from its cache file.
+// An OpenRouter catalogue holding `models` (in this order, not empty: an empty file is not
+// served and would start a fetch), loaded from its cache file.
 inline std::unique_ptr<OpenRouterCatalog> openRouterCatalogWith(const QList<OpenRouterModel>& models) {
   testenv::writeFile(OpenRouterCatalog::file(), OpenRouterModelCache::encode({menuFixtureNow(), models}));
   OpenRouterCatalogOptions options;

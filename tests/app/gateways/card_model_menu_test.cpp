@@ -295,9 +295,10 @@ TEST(CardOpenRouterMenu, LabelTintHelpAndCompactItems) {
   EXPECT_FALSE(CardOpenRouterMenuValue::from(std::nullopt, kCard, {}, kIdle).vaultName);
 
   const QString configure = "! " + localized("Cockpit OpenRouter Configure");
-  const auto empty = openRouterCatalogWith({});
+  // A catalogue that has loaded nothing yet (an empty cache file would start a fetch).
+  OpenRouterCatalog empty;
   const CardOpenRouterMenuValue menu = CardOpenRouterMenuValue::from(named, kCard, ModelChoice::openRouter("b/2", 1), kIdle);
-  EXPECT_EQ(shape(menu.itensCompactos(*empty)), (firstSectionShape(menu.choice) + QStringList{"--", configure}));
+  EXPECT_EQ(shape(menu.itensCompactos(empty)), (firstSectionShape(menu.choice) + QStringList{"--", configure}));
 
   const auto catalog = openRouterCatalogWith({{"anthropic/s", "Anthropic: Sonnet", 200000, 3, 15},
                                               {"b/2", "B: Two & more", 9, {}, {}},
