@@ -49,10 +49,8 @@ QList<VendorCount> fornecedores(const QList<Model>& models) {
   return counts;
 }
 
-namespace {
-
 // Spaces and tabs only: a line break typed or pasted into the field stays part of the term.
-QString trimmedTerm(const QString& text) {
+QString searchTerm(const QString& text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
   const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
@@ -61,7 +59,7 @@ QString trimmedTerm(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
-bool passesWithTerm(const Model& model, const QString& term, const Filter& filter) {
+bool passes(const Model& model, const QString& term, const Filter& filter) {
   if (!term.isEmpty() && !displayName(model).contains(term, Qt::CaseInsensitive) &&
       !model.id.contains(term, Qt::CaseInsensitive))
     return false;
@@ -71,17 +69,11 @@ bool passesWithTerm(const Model& model, const QString& term, const Filter& filte
   return true;
 }
 
-}  // namespace
-
-bool passes(const Model& model, const Filter& filter) {
-  return passesWithTerm(model, trimmedTerm(filter.busca), filter);
-}
-
 QList<Model> filtrar(const QList<Model>& models, const Filter& filter) {
-  const QString term = trimmedTerm(filter.busca);
+  const QString term = searchTerm(filter.busca);
   QList<Model> kept;
   for (const Model& model : models)
-    if (passesWithTerm(model, term, filter)) kept.append(model);
+    if (passes(model, term, filter)) kept.append(model);
   return kept;
 }
 

@@ -52,7 +52,10 @@ QList<VendorCount> fornecedores(const QList<Model>& models);
 // the tiers (any of them), the minimum window (a missing window counts as 0) and the vendor
 // (exact), in input order.
 QList<Model> filtrar(const QList<Model>& models, const Filter& filter);
-bool passes(const Model& model, const Filter& filter);
+// The search term of `busca`: trimmed of spaces and tabs at both ends.
+QString searchTerm(const QString& busca);
+// One model against the filter, with the search term already made (filtrar's test).
+bool passes(const Model& model, const QString& term, const Filter& filter);
 // No tier, window or vendor chosen; the search plays no part.
 bool semFiltro(const Filter& filter);
 // 1M from a million, 128k from a thousand, plain digits below; truncating.

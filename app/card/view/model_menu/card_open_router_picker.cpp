@@ -102,10 +102,12 @@ CardOpenRouterPicker::CardOpenRouterPicker(ModelChoice choice, std::optional<QSt
   connect(configure_, &QPushButton::clicked, this, [this] { if (onConfigure) onConfigure(); });
   connect(&catalog_, &OpenRouterCatalog::modelsChanged, this, [this] {
     fillVendorMenu();
+    makeModelRows();
     relist();
   });
   connect(&catalog_, &OpenRouterCatalog::stateChanged, this, &CardOpenRouterPicker::relist);
   fillVendorMenu();
+  makeModelRows();
   refreshFilters();
   relist();
 }
@@ -169,6 +171,25 @@ void CardOpenRouterPicker::fillVendorMenu() {
   }
 }
 
+void CardOpenRouterPicker::makeModelRows() {
+  using Row = ModelListView::Row;
+  const auto rowsOf = [this](const QList<OpenRouterCatalog::Model>& models) {
+    QList<ModelRow> rows;
+    rows.reserve(models.size());
+    for (const OpenRouterCatalog::Model& model : models) {
+      if (!CardModelMenu::isOfferableId(model.id)) continue;
+      rows.append({model,
+                   {Row::Kind::choice, OpenRouterListRules::displayName(model), model.id, OpenRouterListRules::detalhe(model),
+                    OpenRouterListRules::tierLabel(model.priceTier()),
+                    choice_.kind == ModelChoice::Kind::openRouter && choice_.id == model.id,
+                    ModelChoice::openRouter(model.id, model.contextLength)}});
+    }
+    return rows;
+  };
+  anthropicRows_ = rowsOf(catalog_.anthropic());
+  otherRows_ = rowsOf(catalog_.others());
+}
+
 void CardOpenRouterPicker::refreshFilters() {
   const Tier tiers[] = {Tier::free, Tier::low, Tier::medium, Tier::high};
   for (qsizetype i = 0; i < tierPills_.size(); ++i) tierPills_[i]->setChecked(filter_.faixas.contains(tiers[i]));
@@ -229,22 +250,17 @@ void CardOpenRouterPicker::relist() {
     rows.append({Row::Kind::notice, localizedFormat(QStringLiteral("Cockpit OpenRouter Failed"), {state.text}), {}, {}, {},
                  false, {}});
   bool any = false;
-  const auto section = [&](const QString& caption, const QList<OpenRouterCatalog::Model>& models) {
-    QList<Row> part;
-    for (const OpenRouterCatalog::Model& model : models) {
-      if (!CardModelMenu::isOfferableId(model.id) || !OpenRouterListRules::passes(model, filter_)) continue;
-      part.append({Row::Kind::choice, OpenRouterListRules::displayName(model), model.id, OpenRouterListRules::detalhe(model),
-                   OpenRouterListRules::tierLabel(model.priceTier()),
-                   choice_.kind == ModelChoice::Kind::openRouter && choice_.id == model.id,
-                   ModelChoice::openRouter(model.id, model.contextLength)});
-    }
-    if (part.isEmpty()) return;
+  const QString term = OpenRouterListRules::searchTerm(filter_.busca);
+  const auto section = [&](const QString& caption, const QList<ModelRow>& models) {
+    const qsizetype captionAt = rows.size();
+    for (const ModelRow& entry : models)
+      if (OpenRouterListRules::passes(entry.model, term, filter_)) rows.append(entry.row);
+    if (rows.size() == captionAt) return;
     any = true;
-    rows.append({Row::Kind::caption, localized(caption), {}, {}, {}, false, {}});
-    rows.append(part);
+    rows.insert(captionAt, {Row::Kind::caption, localized(caption), {}, {}, {}, false, {}});
   };
-  section(QStringLiteral("Cockpit OpenRouter Anthropic Section"), catalog_.anthropic());
-  section(QStringLiteral("Cockpit OpenRouter Others Section"), catalog_.others());
+  section(QStringLiteral("Cockpit OpenRouter Anthropic Section"), anthropicRows_);
+  section(QStringLiteral("Cockpit OpenRouter Others Section"), otherRows_);
   if (!any) rows.append({Row::Kind::notice, localized(QStringLiteral("Cockpit OpenRouter No Match")), {}, {}, {}, false, {}});
   list_->setRows(std::move(rows));
 }

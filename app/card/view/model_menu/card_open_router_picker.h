@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
+#include "card/view/model_menu/model_list_view.h"
 #include "gateways/model_choice.h"
 #include "gateways/open_router_list_rules.h"
 
-class ModelListView;
 class OpenRouterCatalog;
 class QLineEdit;
 class QPushButton;
@@ -53,11 +53,19 @@ class CardOpenRouterPicker : public QWidget {
   QWidget* buildFilters();
   void refreshFilters();
   void fillVendorMenu();
+  // Each offered model's row, made once per catalogue change; a keystroke only filters them.
+  void makeModelRows();
 
   ModelChoice choice_;
   std::optional<QString> vaultDefaultModel_;
   OpenRouterCatalog& catalog_;
   OpenRouterListRules::Filter filter_;
+  struct ModelRow {
+    OpenRouterModel model;
+    ModelListView::Row row;
+  };
+  QList<ModelRow> anthropicRows_;
+  QList<ModelRow> otherRows_;
   QLineEdit* search_ = nullptr;
   QPushButton* clearSearch_ = nullptr;
   QList<QPushButton*> tierPills_;

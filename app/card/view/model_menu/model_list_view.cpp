@@ -39,10 +39,8 @@ ModelListView::ModelListView(MarkStyle style, QWidget* parent) : QAbstractScroll
 }
 
 int ModelListView::heightOf(const Row& row) const {
-  const QFontMetrics title(listFont(font(), row.kind == Row::Kind::caption ? 9 : 12));
-  const QFontMetrics small(listFont(font(), 9));
   switch (row.kind) {
-    case Row::Kind::caption: return 8 + title.height() + 2;
+    case Row::Kind::caption: return 8 + captionHeight_ + 2;
     case Row::Kind::divider: return 9;
     case Row::Kind::notice: {
       const QFontMetrics notice(listFont(font(), 10));
@@ -51,11 +49,14 @@ int ModelListView::heightOf(const Row& row) const {
     }
     case Row::Kind::choice: break;
   }
-  const QFontMetrics smallMono(listMono(9));
-  return 8 + title.height() + (row.idLine ? smallMono.height() : 0) + (row.detail ? small.height() : 0);
+  return 8 + titleHeight_ + (row.idLine ? idHeight_ : 0) + (row.detail ? detailHeight_ : 0);
 }
 
 void ModelListView::relayout() {
+  titleHeight_ = QFontMetrics(listFont(font(), 12)).height();
+  captionHeight_ = QFontMetrics(listFont(font(), 9, QFont::DemiBold)).height();
+  idHeight_ = QFontMetrics(listMono(9)).height();
+  detailHeight_ = QFontMetrics(listFont(font(), 9)).height();
   tops_.clear();
   tops_.reserve(rows_.size() + 1);
   int y = 4;

@@ -62,6 +62,11 @@ class ModelListView : public QAbstractScrollArea {
   MarkStyle style_;
   QList<Row> rows_;
   QList<int> tops_;  // each row's top in content coordinates, plus the end
+  // Line heights of the row fonts, measured when the rows are laid out.
+  int titleHeight_ = 0;
+  int captionHeight_ = 0;
+  int idHeight_ = 0;
+  int detailHeight_ = 0;
   std::optional<qsizetype> hovered_;
   int paintedRows_ = 0;
 };
