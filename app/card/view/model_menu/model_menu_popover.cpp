@@ -47,14 +47,14 @@ void ModelMenuPopover::present() {
   // The arrow points down at the button: margins leave its room at the edge that faces it.
   layout()->setContentsMargins(1, above_ ? 1 : 1 + kArrow, 1, above_ ? 1 + kArrow : 1);
   setGeometry(frame);
+  // Without a compositor a translucent window shows black around its shape: the mask cuts it.
+  setMask(QRegion(outline().toFillPolygon().toPolygon()));
   show();
   raise();
   activateWindow();
 }
 
-void ModelMenuPopover::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath ModelMenuPopover::outline() const {
   const QRectF body = QRectF(rect()).adjusted(0.5, above_ ? 0.5 : kArrow + 0.5, -0.5, above_ ? -kArrow - 0.5 : -0.5);
   QPainterPath path;
   path.addRoundedRect(body, 10, 10);
@@ -69,7 +69,13 @@ void ModelMenuPopover::paintEvent(QPaintEvent*) {
     arrow.lineTo(arrowX_ + kArrow, body.top() + 1);
   }
   arrow.closeSubpath();
-  path = path.united(arrow);
+  return path.united(arrow);
+}
+
+void ModelMenuPopover::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath path = outline();
   painter.setPen(QPen(Theme::Colors::hairline(), 1));
   painter.setBrush(Theme::Colors::background());
   painter.drawPath(path);

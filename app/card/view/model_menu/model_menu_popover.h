@@ -3,6 +3,7 @@
 // it; it is deleted when it closes.
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -30,6 +31,9 @@ class ModelMenuPopover : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The rounded body with the arrow at the edge that faces the button.
+  QPainterPath outline() const;
+
   QWidget* content_;
   QPointer<QWidget> anchor_;
   bool above_ = true;
