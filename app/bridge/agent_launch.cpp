@@ -122,7 +122,9 @@ QStringList args(const QString& name, const std::optional<QString>& resume, bool
                  const std::optional<TendrelMcpEnvironment::Snapshot>& mcpSnapshot) {
   QStringList list{QStringLiteral("--name"), name};
   const std::optional<QString> model = ambrel.isExperiment() && gatewayModel ? gatewayModel : ambrel.model;
-  if (model && !model->isEmpty()) list << QStringLiteral("--model") << *model;
+  // One argument: a model id that begins with "-" (a gateway names its own ids) must not be read
+  // as a flag of its own.
+  if (model && !model->isEmpty()) list << QStringLiteral("--model=") + *model;
   if (ambrel.effort && !ambrel.effort->isEmpty()) list << QStringLiteral("--effort") << *ambrel.effort;
   if (ambrel.contextBudgetTokens && *ambrel.contextBudgetTokens > 0)
     list << QStringLiteral("--autocompact") << QString::number(*ambrel.contextBudgetTokens);

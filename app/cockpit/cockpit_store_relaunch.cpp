@@ -92,6 +92,8 @@ CockpitSession* CockpitStore::relaunch(CockpitSession& session) {
   creation.resumeSessionId = resume;
   creation.vaultIds = session.vaultIds();
   creation.modelChoice = session.modelChoice();
+  // The base URL the model was picked under: without it the choice could never turn inert.
+  creation.modelChoiceBaseURL = session.modelChoiceBaseURL();
   creation.noteId = session.noteId();
   creation.ambrel = session.ambrel();
   creation.groupId = session.launchGroupId();

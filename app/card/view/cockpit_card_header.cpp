@@ -20,6 +20,8 @@
 #include "card/view/card_symbol_button.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
+#include "card/view/model_menu/card_model_menu_binding.h"
+#include "card/view/model_menu/card_model_menu_button.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/appearance.h"
@@ -101,6 +103,14 @@ void CockpitCardHeader::build() {
   rename_->onClick = [this] { startRename(); };
   row->addWidget(rename_);
   row->addStretch(1);
+  if (session_ && session_->program().isAgent()) {
+    // The link controls' place: wide agent cards show the model control here.
+    modelMenu_ = new CardModelMenuButton(this);
+    modelBinding_ = new CardModelMenuBinding(session_, store_, modelMenu_);
+    modelBinding_->onShownChanged = [this] { refresh(); };
+    row->addWidget(modelMenu_);
+    row->addSpacing(12);
+  }
   overflow_ = new CardIconButton(QStringLiteral("ellipsis"), localized(QStringLiteral("Cockpit More")), false, this);
   overflow_->onClick = [this] { openOverflow(); };
   row->addWidget(overflow_);
@@ -173,6 +183,7 @@ void CockpitCardHeader::refresh() {
   rename_->setToolTip(localized(session_->program().isShell() ? QStringLiteral("Cockpit Rename Terminal Help")
                                                               : QStringLiteral("Cockpit Rename Help")));
   rename_->setVisible(!editing && wide && canRename);
+  if (modelMenu_) modelMenu_->setVisible(wide && modelBinding_->value().shown());
   overflow_->setVisible(!wide && hasOverflowItems());
   const bool focused = store_->focused() == session_->id();
   focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
@@ -191,6 +202,7 @@ QStringList CockpitCardHeader::shownItems() const {
   if (!name_->isHidden() && !name_->address().isEmpty()) items << QStringLiteral("address");
   add(field_, "field");
   add(rename_, "rename");
+  add(modelMenu_, "model");
   add(overflow_, "overflow");
   add(focus_, "focus");
   add(close_, "close");
@@ -268,6 +280,7 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   }
   const bool cardItems = key || hasRename || CockpitCardState::isTiny(width_);
   if (cardItems) menu->addSeparator();
+  if (modelBinding_) modelBinding_->addCompactMenu(menu);
   const auto kind = session_->state().kind;
   if (!session_->isDeferred() && kind != CockpitSession::State::Kind::exited) {
     menu->addSeparator();

@@ -18,6 +18,8 @@ class QLineEdit;
 class QMenu;
 class SessionProgramIcon;
 class CardSymbolButton;
+class CardModelMenuBinding;
+class CardModelMenuButton;
 
 class CockpitCardHeader : public QWidget {
   Q_OBJECT
@@ -47,7 +49,7 @@ class CockpitCardHeader : public QWidget {
   bool hasOverflowItems() const;
 
   // The items shown now, by name: "icon", "checkbox", "star", "name", "address", "rename",
-  // "field", "overflow", "focus", "close".
+  // "field", "model", "overflow", "focus", "close".
   QStringList shownItems() const;
   QLineEdit* renameField() const { return field_; }
   CardNameLabel* nameLabel() const { return name_; }
@@ -56,6 +58,9 @@ class CockpitCardHeader : public QWidget {
   CardIconButton* closeButton() const { return close_; }
   CardIconButton* overflowButton() const { return overflow_; }
   CardSymbolButton* star() const { return star_; }
+  // The model control of an agent card (null on shell cards) and what keeps it up to date.
+  CardModelMenuButton* modelMenu() const { return modelMenu_; }
+  CardModelMenuBinding* modelMenuBinding() const { return modelBinding_; }
   QCheckBox* checkbox() const { return checkbox_; }
 
   std::function<void()> onToggleFullView;
@@ -90,6 +95,8 @@ class CockpitCardHeader : public QWidget {
   CardNameLabel* name_ = nullptr;
   CardIconButton* rename_ = nullptr;
   QLineEdit* field_ = nullptr;
+  CardModelMenuButton* modelMenu_ = nullptr;
+  CardModelMenuBinding* modelBinding_ = nullptr;
   CardIconButton* overflow_ = nullptr;
   CardIconButton* focus_ = nullptr;
   CardIconButton* close_ = nullptr;

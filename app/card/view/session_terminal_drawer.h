@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class AgentTypedRunButton;
+#include "card/view/agent_typed_run_button.h"
+
 class CockpitSession;
 class CockpitStore;
 class QLabel;

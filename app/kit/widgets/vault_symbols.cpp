@@ -103,6 +103,12 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          vaultFill(p, c);
          p.drawEllipse(vaultAt(r, 0.5, 0.65), r.width() * 0.04, r.width() * 0.04);
        }},
+      {"cloud", cloud},
+      {"circle",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         p.drawEllipse(vaultBox(r, 0.1, 0.1, 0.8, 0.8));
+       }},
       {"cloud.fill",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          vaultFill(p, c);

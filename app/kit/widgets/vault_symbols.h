@@ -1,7 +1,8 @@
 // The symbols of the vault window, drawn as simple vector shapes: the sync button's four states
 // ("icloud.slash", "icloud.and.arrow.up", "arrow.triangle.2.circlepath.icloud",
 // "exclamationmark.icloud"), the template kinds ("server.rack",
-// "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the locked banner
+// "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the card model
+// controls' kinds ("cloud" for Bedrock, "circle" for any other kind and the pickers' off mark), the locked banner
 // ("lock.trianglebadge.exclamationmark.fill"), the rows and sheets ("eye", "eye.slash",
 // "doc.on.doc", "lock.doc", "trash", "globe", "plus", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
 // draws them.

@@ -66,7 +66,7 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   ASSERT_FALSE(mcpPath.isEmpty());
   QStringList argv;
   for (const QJsonValue& v : seen.value("argv").toArray()) argv.append(v.toString());
-  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "api", "--model", "claude-opus-4-5", "--effort", "high",
+  EXPECT_EQ(argv, (QStringList{fakePath(), "--name", "api", "--model=claude-opus-4-5", "--effort", "high",
                                "--resume", "sess-1", "--fork-session", "--permission-mode", "default",
                                "--mcp-config", mcpPath}));
   EXPECT_TRUE(mcpPath.startsWith(testenv::home() + "/.ambrel/"));

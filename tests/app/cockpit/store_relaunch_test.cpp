@@ -70,6 +70,8 @@ TEST_F(StoreRelaunchTest, TheCardKeepsItsPlaceInTheGridTheDrawerAndTheLinks) {
   ASSERT_TRUE(store->link(card->id(), b->id()));
   store->setFocused(card->id());
   store->setApplyPrompt(card->id());
+  card->setModelChoice(ModelChoice::openRouter(QStringLiteral("vendor/alpha"), 200000));
+  card->setModelChoiceBaseURL(QStringLiteral("https://gw.example"));
   const qsizetype position = store->sessions().indexOf(card);
   const QUuid chosen = store->activeChildTerminal().value(card->id());
   const bool drawerOpen = store->terminalDrawerOpen().contains(card->id());
@@ -78,6 +80,8 @@ TEST_F(StoreRelaunchTest, TheCardKeepsItsPlaceInTheGridTheDrawerAndTheLinks) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(store->sessions().indexOf(next), position);
   EXPECT_EQ(store->focused(), next->id()) << "a focused card's replacement stays in full view";
+  EXPECT_EQ(next->modelChoice(), ModelChoice::openRouter(QStringLiteral("vendor/alpha"), 200000));
+  EXPECT_EQ(next->modelChoiceBaseURL(), QStringLiteral("https://gw.example")) << "the model keeps the URL it was picked under";
   EXPECT_FALSE(store->applyPrompt().has_value());
   EXPECT_EQ(shellOne->terminal()->processId(), pidOne);
   EXPECT_EQ(shellTwo->terminal()->processId(), pidTwo);

@@ -92,7 +92,7 @@ TEST_F(SupervisedCardTest, StandardConfigurationLaunchLineAndEnvironment) {
   const pid_t pid = card->terminal()->processId();
   const QString path = card->mcpConfigPath();
   ASSERT_FALSE(path.isEmpty());
-  const QStringList expected{fakePath(), "--name", "api", "--model", "claude-opus-5", "--effort", "medium",
+  const QStringList expected{fakePath(), "--name", "api", "--model=claude-opus-5", "--effort", "medium",
                              "--autocompact", "900000", "--permission-mode", "default", "--mcp-config", path};
   EXPECT_EQ(argvOf(record(pid)), expected);
   EXPECT_EQ(procCmdline(pid), expected);
@@ -126,12 +126,11 @@ TEST_F(SupervisedCardTest, VaultModelReachesOnlyASupervisedCard) {
   useVault("ANTHROPIC_MODEL", "glm-4.6");
   auto supervised = startCard(AmbrelConfig::standard());
   const QStringList argv = argvOf(record(supervised->terminal()->processId()));
-  ASSERT_GE(argv.indexOf("--model"), 0);
-  EXPECT_EQ(argv.at(argv.indexOf("--model") + 1), "glm-4.6") << "the vault decides the model";
+  EXPECT_TRUE(argv.contains("--model=glm-4.6")) << "the vault decides the model";
   supervised->stop();
 
   auto off = startCard(AmbrelConfig::off());
-  EXPECT_FALSE(argvOf(record(off->terminal()->processId())).contains("--model"));
+  EXPECT_FALSE(argvOf(record(off->terminal()->processId())).join(' ').contains("--model"));
   off->stop();
 }
 
