@@ -18,7 +18,7 @@ class MobileBackend {
   // None once the app's side is gone.
   virtual void snapshot(std::function<void(std::optional<MobileFleetSnapshot>)> done) = 0;
   virtual void reportInsights(std::function<void(std::optional<MobileReportInsights>)> done) = 0;
-  // The status to answer: 404, 400, 403 or 200 (MobileDecisionResolution::apply); 401 when gone.
+  // The status to answer: 404, 400, 403 or 200 (MobileDecisionDelivery::apply); 401 when gone.
   virtual void resolve(const QUuid& id, const MobileDecisionResolution& resolution, std::function<void(int)> done) = 0;
   // A live connection of run `generation` began or ended.
   virtual void liveBegan(quint64 generation) = 0;

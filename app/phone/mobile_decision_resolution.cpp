@@ -3,8 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "decisions/app_state.h"
-#include "decisions/policy.h"
 
 namespace {
 
@@ -17,27 +15,6 @@ std::optional<Outcome> outcomeFrom(const QString& raw) {
   for (const auto& [text, outcome] : table)
     if (text == raw) return outcome;
   return std::nullopt;
-}
-
-// The answers keyed by the questions' prompts: a key that is a question's decimal position
-// becomes its prompt, a prompt stays; none when a key names no question.
-std::optional<QMap<QString, QString>> answersByPrompt(const PendingDecision& decision,
-                                                      const QMap<QString, QString>& answers) {
-  QMap<QString, QString> keyed;
-  for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
-    bool numeric = false;
-    const int index = it.key().toInt(&numeric);
-    const bool plainDigits = numeric && !it.key().isEmpty() && it.key() == QString::number(index);
-    if (plainDigits && index >= 0 && index < decision.questions.size()) {
-      keyed.insert(decision.questions[index].prompt, it.value());
-      continue;
-    }
-    const bool isPrompt = std::any_of(decision.questions.cbegin(), decision.questions.cend(),
-                                      [&](const DecisionQuestion& question) { return question.prompt == it.key(); });
-    if (!isPrompt) return std::nullopt;
-    keyed.insert(it.key(), it.value());
-  }
-  return keyed;
 }
 
 }  // namespace
@@ -77,28 +54,3 @@ std::optional<QUuid> MobileDecisionResolution::idFrom(const QByteArray& segment)
   return id;
 }
 
-int MobileDecisionResolution::apply(AppState& state, const Policy* policy, const QUuid& id) const {
-  const QList<PendingDecision> pending = state.pending();
-  const auto found = std::find_if(pending.cbegin(), pending.cend(), [&](const PendingDecision& d) { return d.id == id; });
-  if (found == pending.cend()) return 404;
-  const PendingDecision decision = *found;
-  switch (outcome) {
-    case Outcome::allow:
-    case Outcome::allowAlways:
-      if (policy && policy->blockedPattern(decision.summary)) return 403;
-      state.resolve(decision, outcome == Outcome::allow ? Decision::allow : Decision::allowAlways, AnswerSource::phone);
-      return 200;
-    case Outcome::deny: state.resolve(decision, Decision::deny, AnswerSource::phone); return 200;
-    case Outcome::pass: state.resolve(decision, Decision::pass, AnswerSource::phone); return 200;
-    case Outcome::answers: {
-      const std::optional<QMap<QString, QString>> keyed = answersByPrompt(decision, answers.value_or(QMap<QString, QString>()));
-      if (!keyed) return 400;
-      state.resolveQuestion(decision, *keyed, AnswerSource::phone);
-      return 200;
-    }
-    case Outcome::denyWithMessage:
-      state.denyWithMessage(decision, message.value_or(QString()), AnswerSource::phone);
-      return 200;
-  }
-  return 200;
-}

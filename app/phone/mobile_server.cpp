@@ -3,6 +3,7 @@
 #include "decisions/app_state.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "phone/mobile_decision_delivery.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_router.h"
 #include "platform/net/http_server.h"
@@ -29,7 +30,7 @@ class MobileServer::Backend : public MobileBackend {
   void resolve(const QUuid& id, const MobileDecisionResolution& resolution, std::function<void(int)> done) override {
     onMain([id, resolution, done](MobileServer* server) {
       if (!server || !server->parts_.appState) return done(401);
-      done(resolution.apply(*server->parts_.appState, server->parts_.policy, id));
+      done(MobileDecisionDelivery::apply(resolution, *server->parts_.appState, server->parts_.policy, id));
     });
   }
   void liveBegan(quint64 generation) override {

@@ -1,4 +1,5 @@
 #include "phone/mobile_decision_resolution.h"
+#include "phone/mobile_decision_delivery.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ class PhoneAnswers : public ::testing::Test {
                                                                     {"multiSelect", false}}}}}}};
   }
   int answer(const QByteArray& body, const QUuid& id) {
-    return MobileDecisionResolution::decode(body)->apply(state, &policy, id);
+    return MobileDecisionDelivery::apply(*MobileDecisionResolution::decode(body), state, &policy, id);
   }
 
   AppState state{&SessionTitle::ofRequest};
