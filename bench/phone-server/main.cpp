@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -170,7 +171,9 @@ int main(int argc, char** argv) {
   const double cpuStart = threadSeconds();
   QElapsedTimer wall;
   wall.start();
-  while (wall.elapsed() < liveSeconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  QEventLoop live;
+  QTimer::singleShot(liveSeconds * 1000, &live, &QEventLoop::quit);
+  live.exec();
   const double busy = (threadSeconds() - cpuStart) / (double(wall.elapsed()) / 1000);
   std::printf("%d live phones for %d s: main thread %.2f %% busy\n", server.liveConnections(), liveSeconds, busy * 100);
   server.stop();
