@@ -140,37 +140,44 @@ QByteArray phoneProcessUsage(const MobileFleetSnapshot& snapshot) {
   return out.finish();
 }
 
-QByteArray phoneUsageLists(const MobileFleetSnapshot& snapshot, std::string_view which) {
+QByteArray phoneDays(const QList<MobileDayPoint>& days) {
   QList<QByteArray> pieces;
-  if (which == "dailyTokens") {
-    for (const MobileDayPoint& point : snapshot.dailyTokens) {
-      Writer out;
-      phoneDate(out, "day", point.day);
-      pieces.append(out.integer("tokens", point.tokens).finish());
-    }
-  } else if (which == "weeklyProjectionPoints") {
-    for (const MobileProjectionPoint& point : snapshot.weeklyProjectionPoints) {
-      if (!std::isfinite(point.percent)) continue;
-      Writer out;
-      phoneDate(out, "day", point.day);
-      pieces.append(out.number("percent", point.percent).boolean("projected", point.projected).finish());
-    }
-  } else if (which == "sessionWindows") {
-    for (const MobileSessionWindow& window : snapshot.sessionWindows) {
-      Writer out;
-      phoneDate(out, "start", window.start);
-      phoneDate(out, "end", window.end);
-      pieces.append(out.integer("tokens", window.tokens).finish());
-    }
-  } else {
-    for (const MobileModelShare& share : snapshot.modelShares) {
-      if (!std::isfinite(share.cost)) continue;
-      pieces.append(Writer()
-                        .text("label", phoneText(share.label))
-                        .integer("tokens", share.tokens)
-                        .number("cost", share.cost)
-                        .finish());
-    }
+  for (const MobileDayPoint& point : days) {
+    Writer out;
+    phoneDate(out, "day", point.day);
+    pieces.append(out.integer("tokens", point.tokens).finish());
+  }
+  return phoneArray(pieces);
+}
+
+QByteArray phoneProjection(const QList<MobileProjectionPoint>& points) {
+  QList<QByteArray> pieces;
+  for (const MobileProjectionPoint& point : points) {
+    if (!std::isfinite(point.percent)) continue;
+    Writer out;
+    phoneDate(out, "day", point.day);
+    pieces.append(out.number("percent", point.percent).boolean("projected", point.projected).finish());
+  }
+  return phoneArray(pieces);
+}
+
+QByteArray phoneWindows(const QList<MobileSessionWindow>& windows) {
+  QList<QByteArray> pieces;
+  for (const MobileSessionWindow& window : windows) {
+    Writer out;
+    phoneDate(out, "start", window.start);
+    phoneDate(out, "end", window.end);
+    pieces.append(out.integer("tokens", window.tokens).finish());
+  }
+  return phoneArray(pieces);
+}
+
+QByteArray phoneShares(const QList<MobileModelShare>& shares) {
+  QList<QByteArray> pieces;
+  for (const MobileModelShare& share : shares) {
+    if (!std::isfinite(share.cost)) continue;
+    pieces.append(
+        Writer().text("label", phoneText(share.label)).integer("tokens", share.tokens).number("cost", share.cost).finish());
   }
   return phoneArray(pieces);
 }
@@ -226,17 +233,17 @@ QByteArray encode(const MobileFleetSnapshot& snapshot) {
   out.integer("favoritesCount", snapshot.favoritesCount);
   out.integer("permissionsGranted", snapshot.permissionsGranted);
   out.integer("permissionsTotal", snapshot.permissionsTotal);
-  out.raw("dailyTokens", phoneUsageLists(snapshot, "dailyTokens"));
+  out.raw("dailyTokens", phoneDays(snapshot.dailyTokens));
   QList<QByteArray> worktrees;
   for (const MobileWorktreeRow& row : snapshot.worktreeRows) worktrees.append(phoneWorktree(row));
   out.raw("worktreeRows", phoneArray(worktrees));
   out.integer("quotaCeilingHits", snapshot.quotaCeilingHits);
   phoneOptionalNumber(out, "weeklyProjectedPercent", snapshot.weeklyProjectedPercent);
-  out.raw("weeklyProjectionPoints", phoneUsageLists(snapshot, "weeklyProjectionPoints"));
+  out.raw("weeklyProjectionPoints", phoneProjection(snapshot.weeklyProjectionPoints));
   phoneOptionalDate(out, "weeklyProjectionCrossing", snapshot.weeklyProjectionCrossing);
-  out.raw("sessionWindows", phoneUsageLists(snapshot, "sessionWindows"));
+  out.raw("sessionWindows", phoneWindows(snapshot.sessionWindows));
   phoneOptionalNumber(out, "todayCost", snapshot.todayCost);
-  out.raw("modelShares", phoneUsageLists(snapshot, "modelShares"));
+  out.raw("modelShares", phoneShares(snapshot.modelShares));
   if (snapshot.reportInsights) out.raw("reportInsights", encode(*snapshot.reportInsights));
   phoneDate(out, "generatedAt", snapshot.generatedAt);
   return out.finish();
