@@ -11,6 +11,7 @@ QString rawValue(AnswerSource source) {
     case AnswerSource::released: return QStringLiteral("released");
     case AnswerSource::answeredElsewhere: return QStringLiteral("answered elsewhere");
     case AnswerSource::cockpit: return QStringLiteral("cockpit");
+    case AnswerSource::phone: return QStringLiteral("phone");
   }
   return QStringLiteral("prompt");
 }

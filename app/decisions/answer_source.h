@@ -11,9 +11,10 @@ enum class AnswerSource {
   released,           // given back to the agent unanswered (prompt switched off)
   answeredElsewhere,  // the agent's own dialog answered it
   cockpit,            // a button of the card's pending-decision overlay in the cockpit grid
+  phone,              // the phone server's resolve route
 };
 
 namespace AnswerSources {
-// "prompt", "key", "gesture", "control", "released", "answered elsewhere", "cockpit"
+// "prompt", "key", "gesture", "control", "released", "answered elsewhere", "cockpit", "phone"
 QString rawValue(AnswerSource source);
 }  // namespace AnswerSources

@@ -1,6 +1,9 @@
 #include "shell/app_container.h"
 #include "shell/tendrel_gateway_seams.h"
 #include "shell/usage_store_seams.h"
+#include "phone/mobile_server.h"
+#include "phone/view/mobile_pairing_window_controller.h"
+#include "shell/permissions_center.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -96,6 +99,8 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
 }
 
 AppContainer::~AppContainer() {
+  // The phone server's thread reads the stores through queued calls: it stops before they go.
+  if (mobileServer_) mobileServer_->stop();
   // No key reaches the runtime once teardown begins; then the loop stops.
   if (runtime_) runtime_->onTicked = [] {};
   teardownActuation();
@@ -171,9 +176,10 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   dragSelect_ = std::make_unique<DragSelectController>();
   wireFullScreenStills();
   activity_ = std::make_unique<SessionActivityRecorder>();
-  // tutorialWindow, wizardWindow, mobilePairingWindow,
-  // mobileMonitorWebView: not built yet. The lazy members
-  // sessionFloat, fleetMonitor, windowWatch, mobileServer, sessionQuery stay empty.
+  permissionsCenter_ = std::make_unique<PermissionsCenter>();
+  // tutorialWindow, wizardWindow, mobileMonitorWebView: not built yet. The lazy members
+  // sessionFloat, fleetMonitor, windowWatch, mobileServer, mobilePairingWindow, sessionQuery
+  // stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
   policy_ = std::make_unique<Policy>();
@@ -223,6 +229,7 @@ void AppContainer::installCallbacks() {
   installRuntimeCallbacks();
   installScreenTools();
   installReportPage();
+  installPhonePairing();
   installVoice();
   installDecisionKeys();
   installActuation();
@@ -660,8 +667,9 @@ void AppContainer::setAnalyticsEnabled(bool value) {
 }
 
 void AppContainer::setMobileServerEnabled(bool value) {
-  assign(mobileServerEnabled_, value);
-  // The phone server starts and stops here once it exists.
+  if (!assign(mobileServerEnabled_, value)) return;
+  if (value) mobileServer()->start();
+  else if (mobileServer_) mobileServer_->stop();
 }
 
 void AppContainer::applyAppearance() { Appearance::shared().setMode(appearanceMode_); }

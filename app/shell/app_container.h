@@ -144,9 +144,14 @@ class AppContainer : public QObject {
   // The analytics facade keeps its own key; a change sends the opt-in or opt-out event.
   bool analyticsEnabled() const { return analyticsEnabled_; }
   void setAnalyticsEnabled(bool value);
-  // In memory only, off at every launch.
+  // In memory only, off at every launch. On starts the phone server, off stops it.
   bool mobileServerEnabled() const { return mobileServerEnabled_; }
   void setMobileServerEnabled(bool value);
+  // The one phone server, made on first use from the cockpit store, the app state, the usage
+  // store, the permissions centre and the activity recorder.
+  MobileServer* mobileServer();
+  // The pairing window, its switch bound to mobileServerEnabled (the cockpit's "qrcode" button).
+  void openMobilePairing();
 
   void applyAppearance();
   void applyCaptureShortcut(bool announce);
@@ -232,6 +237,8 @@ class AppContainer : public QObject {
   void installScreenTools();
   // The cockpit window's Report tab page.
   void installReportPage();
+  // The cockpit's pairing button opens the pairing window.
+  void installPhonePairing();
   // Dictation, the wake word, the command router and the speaker, wired to each other and the glow.
   void installVoice();
   void installClosedCommands();
@@ -290,7 +297,7 @@ class AppContainer : public QObject {
   std::unique_ptr<FrameSelectController> frameSelect_;
   std::unique_ptr<ResponseOverlayController> responseOverlay_;
   std::unique_ptr<LoupeOverlayController> globalLoupe_;
-  [[maybe_unused]] PermissionsCenter* permissionsCenter_ = nullptr;
+  std::unique_ptr<PermissionsCenter> permissionsCenter_;
   [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
   std::unique_ptr<UsageOverlayController> usageOverlay_;  // after usage_: its panel reads the store
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
@@ -298,7 +305,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
   [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
-  [[maybe_unused]] MobileServer* mobileServer_ = nullptr;                // lazy
+  std::unique_ptr<MobileServer> mobileServer_;                           // lazy
   std::unique_ptr<CockpitPickerController> picker_;
   std::unique_ptr<DragSelectController> dragSelect_;
   std::unique_ptr<SessionQueryServer> sessionQuery_;                     // lazy
@@ -306,7 +313,7 @@ class AppContainer : public QObject {
   std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
   [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
-  [[maybe_unused]] MobilePairingWindowController* mobilePairingWindow_ = nullptr;
+  std::unique_ptr<MobilePairingWindowController> mobilePairingWindow_;  // lazy
   [[maybe_unused]] MobileMonitorWebViewController* mobileMonitorWebView_ = nullptr;
   std::unique_ptr<HookConnector> hookConnector_;
   UpdaterController* updater_ = nullptr;  // the shared instance, not owned

@@ -9,6 +9,7 @@
 #include "actuation/selection_grabber.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_picker_controller.h"
 #include "decisions/app_state.h"
 #include "kit/toaster.h"
 #include "interaction/view/radial_menu_controller.h"

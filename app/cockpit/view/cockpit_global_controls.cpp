@@ -17,8 +17,8 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  // The broadcast sheet, the alarm settings and phone pairing come with their own subsystems;
-  // their buttons wait disabled until then.
+  // The broadcast sheet and the alarm settings come with their own subsystems; their buttons
+  // wait disabled until then. Phone pairing is enabled by its owner (setPairingAction).
   broadcast_ = add(QStringLiteral("megaphone"), std::nullopt, false, QStringLiteral("Walkie Open Help"));
   broadcast_->setObjectName(QStringLiteral("broadcastButton"));
   bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
@@ -48,6 +48,11 @@ CockpitHeaderIconButton* CockpitGlobalControls::add(const QString& symbol, std::
   button->setEnabled(false);
   layout()->addWidget(button);
   return button;
+}
+
+void CockpitGlobalControls::setPairingAction(std::function<void()> action) {
+  pairing_->setEnabled(bool(action));
+  pairing_->action = std::move(action);
 }
 
 void CockpitGlobalControls::refresh() {

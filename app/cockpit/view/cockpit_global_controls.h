@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CockpitHeaderIconButton;
 class CockpitStore;
@@ -19,6 +20,8 @@ class CockpitGlobalControls : public QWidget {
   CockpitHeaderIconButton* bell() const { return bell_; }
   CockpitHeaderIconButton* vaults() const { return vaults_; }
   CockpitHeaderIconButton* pairing() const { return pairing_; }
+  // Enables the pairing button with this action (none keeps it disabled).
+  void setPairingAction(std::function<void()> action);
 
  private:
   CockpitHeaderIconButton* add(const QString& symbol, std::optional<QString> activeSymbol, bool toggle,

@@ -91,7 +91,9 @@ QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
     row->addWidget(button);
   }
   row->addStretch(1);
-  bar->setControls(new CockpitGlobalControls(store_, windowWatch, bar));
+  auto* controls = new CockpitGlobalControls(store_, windowWatch, bar);
+  controls->setPairingAction(slots_.openMobilePairing);
+  bar->setControls(controls);
   return bar;
 }
 

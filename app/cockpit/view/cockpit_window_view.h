@@ -38,6 +38,7 @@ class CockpitWindowView : public QWidget {
     std::function<QWidget*(QWidget* parent)> makeSessionsPage;
     std::function<QWidget*(QWidget* parent)> makeReportPage;
     std::function<QDialog*(QWidget* parent)> makeBroadcastSheet;
+    std::function<void()> openMobilePairing;
   };
 
   CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, QWidget* parent = nullptr);

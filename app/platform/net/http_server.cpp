@@ -1,0 +1,343 @@
+#include "platform/net/http_server.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fcntl.h>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+void closeOnExec(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
+// A connection the server can cut at stop().
+struct Cuttable {
+  virtual ~Cuttable() = default;
+  virtual void cut() = 0;
+};
+
+QByteArray toBytes(beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  std::mutex lock;  // guards `stopped` and `live`
+  bool stopped = false;
+  std::list<std::weak_ptr<Cuttable>> live;
+
+  // Runs `work` on the network thread unless the server stopped.
+  bool post(std::function<void()> work) {
+    std::lock_guard guard(lock);
+    if (stopped) return false;
+    asio::post(io, std::move(work));
+    return true;
+  }
+  void enlist(const std::shared_ptr<Cuttable>& connection) {
+    std::lock_guard guard(lock);
+    live.remove_if([](const std::weak_ptr<Cuttable>& entry) { return entry.expired(); });
+    live.push_back(connection);
+  }
+};
+
+namespace {
+
+using Core = HttpServer::Core;
+
+void addCommonHeaders(http::response<http::string_body>& response) {
+  response.set("Referrer-Policy", "no-referrer");
+  response.set(http::field::cache_control, "no-store");
+}
+
+class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSocketFeed> {
+ public:
+  WebSocketFeed(Core& core, tcp::socket socket, HttpServer::Feed feed, const HttpServer::Settings& settings)
+      : core_(core), ws_(std::move(socket)), timer_(core.io), feed_(std::move(feed)), settings_(settings) {}
+
+  void start(http::request<http::string_body> request) {
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = settings_.handshakeTimeout;
+    timeout.idle_timeout = settings_.idleTimeout;
+    timeout.keep_alive_pings = true;
+    ws_.set_option(timeout);
+    ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+      response.erase(http::field::server);
+      response.set("Referrer-Policy", "no-referrer");
+      response.set(http::field::cache_control, "no-store");
+    }));
+    ws_.read_message_max(settings_.frameLimit);
+    ws_.auto_fragment(false);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+      if (error) return self->finish();
+      self->ws_.text(true);
+      self->readNext();
+      self->askNext();
+    });
+  }
+
+  void cut() override {
+    beast::error_code ignored;
+    ended_ = true;  // stop() owns the count now
+    timer_.cancel();
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+ private:
+  void readNext() {
+    ws_.async_read(incoming_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->finish();
+      self->incoming_.clear();  // the peer's frames are dropped unread
+      self->readNext();
+    });
+  }
+
+  void askNext() {
+    if (done_) return;
+    std::weak_ptr<WebSocketFeed> weak = weak_from_this();
+    std::shared_ptr<Core> core = core_.shared_from_this();
+    feed_.next([weak, core](HttpServer::Message message) {
+      core->post([weak, message = std::move(message)] {
+        if (auto self = weak.lock()) self->send(message);
+      });
+    });
+  }
+
+  void send(const HttpServer::Message& message) {
+    if (done_) return;
+    std::optional<QByteArray> payload = message ? message() : std::nullopt;
+    if (!payload) return close();
+    outgoing_ = std::move(*payload);
+    ws_.async_write(asio::buffer(outgoing_.constData(), std::size_t(outgoing_.size())),
+                    [self = shared_from_this()](beast::error_code error, std::size_t) {
+                      if (error) return self->finish();
+                      self->timer_.expires_after(self->settings_.pushInterval);
+                      self->timer_.async_wait([self](beast::error_code waitError) {
+                        if (!waitError) self->askNext();
+                      });
+                    });
+  }
+
+  void close() {
+    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->finish(); });
+  }
+
+  void finish() {
+    if (done_) return;
+    done_ = true;
+    timer_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    if (!ended_) {
+      ended_ = true;
+      if (feed_.ended) feed_.ended();
+    }
+  }
+
+  Core& core_;
+  websocket::stream<beast::tcp_stream> ws_;
+  asio::steady_timer timer_;
+  HttpServer::Feed feed_;
+  HttpServer::Settings settings_;
+  beast::flat_buffer incoming_;
+  QByteArray outgoing_;
+  bool done_ = false;
+  bool ended_ = false;
+};
+
+class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
+              const HttpServer::Settings& settings)
+      : core_(core), stream_(std::move(socket)), handlers_(handlers), settings_(settings) {}
+
+  void start() {
+    const auto remote = stream_.socket().remote_endpoint(remoteError_);
+    if (!remoteError_) remote_ = QByteArray::fromStdString(remote.address().to_string());
+    readNext();
+  }
+
+  void cut() override {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
+  }
+
+ private:
+  void readNext() {
+    parser_.emplace();
+    parser_->body_limit(settings_.bodyLimit);
+    stream_.expires_after(settings_.idleTimeout);
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      self->received(error);
+    });
+  }
+
+  void received(beast::error_code error) {
+    if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted)
+      return cut();
+    if (error) {
+      // Bad framing or a body over the limit: one 400 or 413, then the connection closes.
+      const bool tooLarge = error == http::error::body_limit;
+      return write(HttpResponse::empty(tooLarge ? 413 : 400), false);
+    }
+    http::request<http::string_body> request = parser_->release();
+    HttpRequest exchange = toExchange(request);
+    if (exchange.upgrade) return upgrade(std::move(request), exchange);
+    if (!handlers_.request) return write(HttpResponse::empty(404), request.keep_alive());
+    // The reply keeps the session (and, declared first, the loop it belongs to) until it is used.
+    struct Pending {
+      std::shared_ptr<Core> core;
+      std::shared_ptr<HttpSession> session;
+      bool keepAlive = false;
+      std::atomic_bool answered{false};
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->core = core_.shared_from_this();
+    pending->session = shared_from_this();
+    pending->keepAlive = request.keep_alive();
+    handlers_.request(exchange, [pending](HttpServer::Make make) {
+      if (pending->answered.exchange(true)) return;
+      pending->core->post([session = pending->session, keepAlive = pending->keepAlive, make = std::move(make)] {
+        session->write(make ? make() : HttpResponse::empty(500), keepAlive);
+      });
+    });
+  }
+
+  HttpRequest toExchange(const http::request<http::string_body>& request) const {
+    HttpRequest exchange;
+    exchange.method = toBytes(request.method_string());
+    exchange.target = toBytes(request.target());
+    for (const auto& field : request) exchange.headers.append({toBytes(field.name_string()).toLower(), toBytes(field.value())});
+    exchange.body = QByteArray::fromStdString(request.body());
+    exchange.remoteAddress = remote_;
+    exchange.upgrade = websocket::is_upgrade(request);
+    return exchange;
+  }
+
+  void upgrade(http::request<http::string_body> request, const HttpRequest& exchange) {
+    HttpServer::Upgrade answer = handlers_.upgrade ? handlers_.upgrade(exchange) : HttpServer::Upgrade{404, {}};
+    if (answer.refusal != 0) return write(HttpResponse::empty(answer.refusal), false);
+    auto feed = std::make_shared<WebSocketFeed>(core_, stream_.release_socket(), std::move(answer.feed), settings_);
+    core_.enlist(feed);
+    feed->start(std::move(request));
+  }
+
+  void write(const HttpResponse& answer, bool keepAlive) {
+    auto response = std::make_shared<http::response<http::string_body>>();
+    response->version(11);
+    response->result(static_cast<unsigned>(answer.status));
+    addCommonHeaders(*response);
+    if (!answer.contentType.isEmpty()) response->set(http::field::content_type, answer.contentType.toStdString());
+    response->body() = answer.body.toStdString();
+    response->keep_alive(keepAlive);
+    response->prepare_payload();
+    stream_.expires_after(settings_.idleTimeout);
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+      if (error || !response->keep_alive()) return self->cut();
+      self->readNext();
+    });
+  }
+
+  Core& core_;
+  beast::tcp_stream stream_;
+  const HttpServer::Handlers& handlers_;
+  HttpServer::Settings settings_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  QByteArray remote_;
+  beast::error_code remoteError_;
+};
+
+void acceptNext(Core& core, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings) {
+  core.acceptor.async_accept([&core, &handlers, &settings](beast::error_code error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted || !core.acceptor.is_open()) return;
+    if (!error) {
+      closeOnExec(socket.native_handle());
+      auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings);
+      core.enlist(session);
+      session->start();
+    }
+    acceptNext(core, handlers, settings);
+  });
+}
+
+}  // namespace
+
+HttpServer::HttpServer(Handlers handlers) : HttpServer(std::move(handlers), Settings{}) {}
+
+HttpServer::HttpServer(Handlers handlers, Settings settings)
+    : handlers_(std::move(handlers)), settings_(settings) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+bool HttpServer::listen(const QString& address, quint16 port, QString* error) {
+  if (core_) {
+    if (error) *error = QStringLiteral("already listening");
+    return false;
+  }
+  auto core = std::make_shared<Core>();
+  beast::error_code failure;
+  const auto ip = asio::ip::make_address(address.toStdString(), failure);
+  const tcp::endpoint endpoint(ip, port);
+  if (!failure) core->acceptor.open(endpoint.protocol(), failure);
+  if (!failure) {
+    closeOnExec(core->acceptor.native_handle());
+    core->acceptor.set_option(asio::socket_base::reuse_address(true), failure);
+  }
+  if (!failure && ip.is_v6()) core->acceptor.set_option(asio::ip::v6_only(true), failure);
+  if (!failure) core->acceptor.bind(endpoint, failure);
+  if (!failure) core->acceptor.listen(settings_.backlog, failure);
+  if (failure) {
+    if (error) *error = QString::fromStdString(failure.message());
+    return false;
+  }
+  port_ = core->acceptor.local_endpoint().port();
+  core_ = core;
+  acceptNext(*core_, handlers_, settings_);
+  thread_ = std::make_unique<std::thread>([core] { core->io.run(); });
+  return true;
+}
+
+void HttpServer::stop() {
+  if (!core_) return;
+  std::shared_ptr<Core> core = std::move(core_);
+  {
+    std::lock_guard guard(core->lock);
+    core->stopped = true;
+    // The cut runs on the network thread, which then ends its loop.
+    asio::post(core->io, [raw = core.get()] {
+      beast::error_code ignored;
+      raw->acceptor.close(ignored);
+      std::list<std::weak_ptr<Cuttable>> live;
+      {
+        std::lock_guard inner(raw->lock);
+        live.swap(raw->live);
+      }
+      for (auto& entry : live)
+        if (auto connection = entry.lock()) connection->cut();
+      raw->io.stop();
+    });
+  }
+  if (thread_ && thread_->joinable()) thread_->join();
+  thread_.reset();
+  port_ = 0;
+}

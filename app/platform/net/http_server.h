@@ -1,0 +1,75 @@
+// A small HTTP/1.1 server with WebSocket feeds, on Boost.Asio and Beast. One io_context on one
+// worker thread accepts, parses (Beast's request parser) and runs every WebSocket; handlers are
+// called there and answer through callbacks that any thread may call, so the network thread
+// never waits for another thread. It listens on exactly the address it is given. Every answer
+// carries "Referrer-Policy: no-referrer" and "Cache-Control: no-store" and no server name.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/net/http_exchange.h"
+
+class HttpServer {
+ public:
+  // Builds the response; runs on the network thread.
+  using Make = std::function<HttpResponse()>;
+  // Answers the request once; any thread.
+  using Reply = std::function<void(Make)>;
+  // Builds the next text message on the network thread; none closes the feed.
+  using Message = std::function<std::optional<QByteArray>()>;
+  using Deliver = std::function<void(Message)>;
+
+  // A WebSocket that sends what `next` delivers, waits `pushInterval` after each send and asks
+  // again; what the peer sends is read and dropped. `ended` runs once on the network thread when
+  // the connection ends while the server runs (not when stop() cuts it).
+  struct Feed {
+    std::function<void(Deliver)> next;
+    std::function<void()> ended;
+  };
+  struct Upgrade {
+    int refusal = 0;  // a status answered instead of the upgrade; 0 accepts
+    Feed feed;
+  };
+  struct Handlers {
+    std::function<void(const HttpRequest&, Reply)> request;  // every request that is not an upgrade
+    std::function<Upgrade(const HttpRequest&)> upgrade;     // absent: upgrades answer 404
+  };
+  struct Settings {
+    std::size_t bodyLimit = 2'097'152;
+    std::size_t frameLimit = 16'384;
+    std::chrono::milliseconds pushInterval{2000};
+    std::chrono::seconds idleTimeout{60};  // a ping after half of it
+    std::chrono::seconds handshakeTimeout{15};
+    int backlog = 256;
+  };
+
+  explicit HttpServer(Handlers handlers);
+  HttpServer(Handlers handlers, Settings settings);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds `address` (IPv4 or IPv6 text, no dual stack) and `port` (0: any) with address reuse and
+  // starts the network thread. False, with `error` set, when it cannot; call once.
+  bool listen(const QString& address, quint16 port, QString* error = nullptr);
+  quint16 port() const { return port_; }
+  bool listening() const { return thread_ != nullptr; }
+  // Closes the listener and every connection, stops the thread and joins it. Replies given
+  // later are dropped.
+  void stop();
+
+  struct Core;
+
+ private:
+  Handlers handlers_;
+  Settings settings_;
+  std::shared_ptr<Core> core_;
+  std::unique_ptr<std::thread> thread_;
+  quint16 port_ = 0;
+};
