@@ -22,8 +22,9 @@ class XnnGraph;
 
 class LandmarkHandPoseDetector : public HandPoseDetector {
  public:
-  // The pair the app runs: the full models meet the frame budget on this machine's CPU.
-  static constexpr bool useLiteModels = false;
+  // The pair the app runs. The lite pair: on this machine's CPU at two threads the full pair takes
+  // about twice the 33 ms frame budget (p95) when the palm model runs (make bench-hand-detector).
+  static constexpr bool useLiteModels = true;
   static constexpr std::size_t threadCount = 2;
   static constexpr int palmInputSide = 192;
   static constexpr int landmarkInputSide = 224;

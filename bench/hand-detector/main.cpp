@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gestures/landmark_hand_pose_detector.h"
+#include "gestures/landmarks/hand_crop.h"
 #include "gestures/replay_hand_pose_detector.h"
 
 namespace {
@@ -72,7 +73,15 @@ int main(int argc, char** argv) {
   ReplayHandPoseDetector replay(line);
   print("replay detector", measure(frames, [&](int) { replay.detect(frame, 1); }));
 
-  bool fullWithinTarget = false;
+  // The crop warp alone, at the landmark model's size.
+  const QImage rgbFrame = frame.convertToFormat(QImage::Format_RGB888);
+  std::vector<float> tensor(224 * 224 * 3);
+  const HandRect warp{QPointF(0.5, 0.55), 300.0 / 640, 300.0 / 480, 0.2};
+  print("crop warp to 224x224 alone", measure(frames, [&](int) {
+          if (!HandCrop::sample(rgbFrame, warp, 224, tensor)) std::abort();
+        }));
+
+  bool chosenWithinTarget = false;
   for (const bool lite : {false, true}) {
     const char* pair = lite ? "lite" : "full";
     LandmarkHandPoseDetector detector(HandModelFiles::in(models, lite));
@@ -97,8 +106,9 @@ int main(int argc, char** argv) {
     });
     print(qPrintable(QStringLiteral("%1: palm + landmarks (no tracking)").arg(QLatin1String(pair))), untracked);
     print(qPrintable(QStringLiteral("%1: landmarks only (tracking)").arg(QLatin1String(pair))), tracked);
-    if (!lite) fullWithinTarget = untracked.p95 <= 33.0;
+    if (lite == LandmarkHandPoseDetector::useLiteModels) chosenWithinTarget = untracked.p95 <= 33.0;
   }
-  std::printf("target p95 <= 33 ms without tracking for the full pair: %s\n", fullWithinTarget ? "met" : "NOT met");
+  std::printf("target p95 <= 33 ms without tracking for the app's pair (%s): %s\n",
+              LandmarkHandPoseDetector::useLiteModels ? "lite" : "full", chosenWithinTarget ? "met" : "NOT met");
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 #include "gestures/landmark_hand_pose_detector.h"
 #include "gestures/qt_camera_source.h"
@@ -51,7 +53,7 @@ int detectIn(const QStringList& images, const QString& models, bool lite) {
   return failures == 0 ? 0 : 1;
 }
 
-int record(QGuiApplication& app, const QString& folder, int count) {
+int record(QCoreApplication& app, const QString& folder, int count) {
   if (!QDir().mkpath(folder)) {
     std::fprintf(stderr, "hand-detect: cannot make %s\n", qPrintable(folder));
     return 1;
@@ -81,7 +83,12 @@ int record(QGuiApplication& app, const QString& folder, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  // Only the camera needs a display; pictures are looked at without one.
+  bool recording = false;
+  for (int i = 1; i < argc; ++i) recording = recording || std::string_view(argv[i]).starts_with("--record");
+  std::unique_ptr<QCoreApplication> application =
+      recording ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("The hand-landmark detector on pictures, or camera stills saved for fixtures."));
   parser.addHelpOption();

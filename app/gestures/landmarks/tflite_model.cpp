@@ -9,8 +9,10 @@ namespace {
 // A table's field id N sits at vtable offset 4 + 2N.
 constexpr flatbuffers::voffset_t tfliteField(int id) { return static_cast<flatbuffers::voffset_t>(4 + 2 * id); }
 
-// The largest tensor the reader accepts (elements): far above the hand models' 2016×18.
-constexpr std::size_t tfliteMaximumElements = std::size_t{1} << 28;
+// The largest tensor the reader accepts, and the most elements all tensors computed at run time
+// may hold together (XNNPACK allocates them all): far above what the hand models need.
+constexpr std::size_t tfliteMaximumElements = std::size_t{1} << 24;
+constexpr std::size_t tfliteMaximumComputedElements = std::size_t{1} << 26;
 constexpr int tfliteMaximumRank = 6;
 
 using TfliteIntVector = flatbuffers::Vector<std::int32_t>;
@@ -264,6 +266,7 @@ std::optional<TfliteModel> TfliteModel::parse(const QByteArray& bytes, QString* 
   auto validTensor = [tensorCount](std::int32_t index, bool optional) {
     return (optional && index == -1) || (index >= 0 && index < tensorCount);
   };
+  std::size_t computedElements = 0;
   for (const TfliteTensor& tensor : model.tensors_) {
     if (tensor.buffer >= model.buffers_.size()) return tfliteFail(error, QStringLiteral("a tensor names a missing buffer")), std::nullopt;
     if (tensor.shape.size() > tfliteMaximumRank) return tfliteFail(error, QStringLiteral("a tensor has too many dimensions")), std::nullopt;
@@ -273,9 +276,12 @@ std::optional<TfliteModel> TfliteModel::parse(const QByteArray& bytes, QString* 
       count *= static_cast<std::size_t>(dimension);
       if (count > tfliteMaximumElements) return tfliteFail(error, QStringLiteral("a tensor is too large")), std::nullopt;
     }
+    const qsizetype size = model.buffers_[tensor.buffer].size;
+    if (size == 0) computedElements += count;
+    if (computedElements > tfliteMaximumComputedElements)
+      return tfliteFail(error, QStringLiteral("the model's computed tensors are too large")), std::nullopt;
     // A type no operation here uses is left to the graph builder, which refuses it.
     if (tensor.rawType < 0 || tensor.rawType > 4) continue;
-    const qsizetype size = model.buffers_[tensor.buffer].size;
     if (size != 0 && static_cast<std::size_t>(size) != count * elementSize(tensor.type))
       return tfliteFail(error, QStringLiteral("a tensor's buffer does not match its shape")), std::nullopt;
   }

@@ -349,8 +349,9 @@ TEST_F(HandEngineTest, MissingHandModelsLeaveTheFallbackDetectorAndSaySo) {
   engine.reset();
   // With both model files of the chosen pair present the landmark detector is taken (their
   // contents are checked when it loads).
-  for (const QString& name : {QStringLiteral("palm_detection_full.tflite"), QStringLiteral("hand_landmark_full.tflite")}) {
-    QFile file(QDir(models.path()).filePath(name));
+  const HandModelFiles chosen = HandModelFiles::in(models.path(), LandmarkHandPoseDetector::useLiteModels);
+  for (const QString& path : {chosen.palm.path, chosen.landmark.path}) {
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   const HandEngineBackend present = HandEngineBackend::standard(models.path());

@@ -101,6 +101,8 @@ TEST(TfliteModel, refusesIndicesAndSizesThatPointOutsideTheFile) {
   cases.push_back({"buffer index past the list", addModel(Tensor{{1, 2}, 0, {}, 9}), "missing buffer"});
   cases.push_back({"buffer smaller than the shape", addModel(Tensor{{1, 2}, 0, tinymodel::floats({1.0f})}), "does not match its shape"});
   cases.push_back({"negative dimension", addModel(Tensor{{1, -2}, 0, {}}), "negative"});
+  cases.push_back({"a tensor of 2^26 elements", addModel(Tensor{{8192, 8192}, 0, {}}), "too large"});
+  cases.push_back({"a tensor of an unknown type, too large", addModel(Tensor{{8192, 8192}, 9, {}}), "too large"});
   cases.push_back({"output tensor past the list", addModel(Tensor{{1, 2}, 0, tinymodel::floats({1, 2})}, {7}), "missing tensor"});
   auto badOperand = addModel(Tensor{{1, 2}, 0, tinymodel::floats({1, 2})});
   badOperand.operations[0].inputs = {0, 5};
