@@ -3,9 +3,9 @@
 // tracked hand), for the full and the lite pair; the model load; and as baselines the replay
 // detector and the RGB conversion alone. Prints median and p95 in milliseconds.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -37,34 +37,37 @@ Figures measure(int frames, const std::function<void(int)>& work) {
 
 void print(const char* name, Figures figures) { std::printf("%-44s median %7.2f ms   p95 %7.2f ms\n", name, figures.median, figures.p95); }
 
-// A scene with some structure (gradients and blocks) and a noise frame, as the camera could give.
-std::vector<QImage> benchFrames() {
-  QImage scene(640, 480, QImage::Format_RGB32);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) scene.setPixel(x, y, qRgb(x * 255 / 640, y * 255 / 480, ((x / 40 + y / 40) % 2) * 180));
-  QImage noise(640, 480, QImage::Format_RGB32);
-  QRandomGenerator random(7);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) noise.setPixel(x, y, random.generate() | 0xff000000u);
-  return {scene, noise};
+// The rendered hands of the landmarks tests (640×480): both have a hand, so the landmark model
+// runs on every frame.
+std::vector<QImage> benchFrames(const QString& fixtures) {
+  std::vector<QImage> frames;
+  for (const char* name : {"open-palm.jpg", "open-palm-tilted.jpg"}) {
+    QImage image(QDir(fixtures).filePath(QString::fromLatin1(name)));
+    if (image.isNull()) {
+      std::fprintf(stderr, "bench_hand_detector: cannot read %s in %s\n", name, qPrintable(fixtures));
+      std::exit(1);
+    }
+    frames.push_back(image);
+  }
+  return frames;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_hand_detector MODEL_DIR [frames]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_hand_detector MODEL_DIR FIXTURE_DIR [frames]\n");
     return 2;
   }
   const QString models = QString::fromLocal8Bit(argv[1]);
-  const int frames = argc > 2 ? std::max(10, std::atoi(argv[2])) : 200;
-  const std::vector<QImage> images = benchFrames();
+  const int frames = argc > 3 ? std::max(10, std::atoi(argv[3])) : 200;
+  const std::vector<QImage> images = benchFrames(QString::fromLocal8Bit(argv[2]));
   const QImage& frame = images[0];
   std::printf("%d frames of 640x480, %zu threads\n", frames, LandmarkHandPoseDetector::threadCount);
 
   print("RGB conversion alone", measure(frames, [&](int i) {
-          const QImage rgb = images[static_cast<std::size_t>(i) % 2].convertToFormat(QImage::Format_RGB888);
+          const QImage rgb = images[static_cast<std::size_t>(i) % images.size()].convertToFormat(QImage::Format_RGB888);
           if (rgb.isNull()) std::abort();
         }));
   QByteArray line = "{\"hands\":[[";
@@ -93,16 +96,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s: models loaded in %.1f ms\n", pair, static_cast<double>(loading.nsecsElapsed()) / 1e6);
-    const HandRect crop{QPointF(0.5, 0.55), 300.0 / 640, 300.0 / 480, 0.2};
-    // Without tracking: conversion, the palm model on the letterbox, the landmark model on a crop.
+    // Without tracking: every frame from scratch (conversion, the palm model, the landmark model
+    // on each hand found). With tracking: the hand followed from frame to frame, landmarks only.
     const Figures untracked = measure(frames, [&](int i) {
-      const QImage rgb = images[static_cast<std::size_t>(i) % 2].convertToFormat(QImage::Format_RGB888);
-      if (!detector.palmsIn(rgb) || !detector.landmarksIn(rgb, crop)) std::abort();
+      detector.resetTracking();
+      if (!detector.detect(images[static_cast<std::size_t>(i) % images.size()], 1)) std::abort();
     });
-    // Tracking: conversion and the landmark model alone.
-    const Figures tracked = measure(frames, [&](int i) {
-      const QImage rgb = images[static_cast<std::size_t>(i) % 2].convertToFormat(QImage::Format_RGB888);
-      if (!detector.landmarksIn(rgb, crop)) std::abort();
+    detector.resetTracking();
+    const Figures tracked = measure(frames, [&](int) {
+      if (!detector.detect(images[0], 1)) std::abort();
     });
     print(qPrintable(QStringLiteral("%1: palm + landmarks (no tracking)").arg(QLatin1String(pair))), untracked);
     print(qPrintable(QStringLiteral("%1: landmarks only (tracking)").arg(QLatin1String(pair))), tracked);
