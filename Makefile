@@ -43,7 +43,12 @@ fuzz-%: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON -DAMBREL_BUILD_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_$*
 	mkdir -p build/fuzz/corpus/$*
-	build/fuzz/bin/fuzz_$* -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$* $(wildcard fuzz/$*/seeds)
+	build/fuzz/bin/fuzz_$* -max_total_time=$(FUZZ_SECONDS) $(FUZZ_ARGS_$*) build/fuzz/corpus/$* $(wildcard fuzz/$*/seeds) $(FUZZ_SEEDS_$*)
+
+# The model reader's seeds are the hand models the build fetches (never committed); a model
+# verifies only whole, so inputs may be as large as the largest of them.
+FUZZ_SEEDS_tflite_model = build/fuzz/share/ambrel/hand-models
+FUZZ_ARGS_tflite_model = -max_len=6000000
 
 clean:
 	rm -rf build

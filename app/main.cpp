@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gestures/hand_engine_backend.h"
+#include "gestures/image_folder_camera_source.h"
 #include "gestures/replay_hand_pose_detector.h"
 #include "shell/ambrel_app.h"
 #include "shell/app_delegate.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Run the hand engine on generated frames answered from a recording of hands (JSON Lines)."),
       QStringLiteral("FILE"));
   parser.addOption(handReplayOption);
+  const QCommandLineOption handImagesOption(
+      QStringLiteral("hand-images"),
+      QStringLiteral("Run the hand engine's detector on the pictures of a folder (PNG or JPEG) instead of the camera."),
+      QStringLiteral("DIR"));
+  parser.addOption(handImagesOption);
   parser.process(app);
   const bool show = parser.isSet(showOption);
   if (parser.isSet(handReplayOption)) {
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     HandEngineBackend::setForApp(HandEngineBackend::replay(*recording));
+  } else if (parser.isSet(handImagesOption)) {
+    const QString folder = parser.value(handImagesOption);
+    if (ImageFolderCameraSource::readPictures(folder).isEmpty()) {
+      std::fprintf(stderr, "ambrel: no PNG or JPEG pictures in %s\n", qPrintable(folder));
+      return 2;
+    }
+    HandEngineBackend::setForApp(HandEngineBackend::images(folder));
   }
 
   Paths::ensureStateDirectory();

@@ -155,6 +155,8 @@ void HandEngine::sourceStarted() {
   }
   startingGeneration_.reset();
   setRunning(true);
+  // The camera runs, but without the hand models no hand is ever seen: say so.
+  if (backend_.handModelMissing) setError(localized(QStringLiteral("Hand Model Missing")));
   DebugLog::event(QStringLiteral("hand_engine_started"), {{QStringLiteral("automatic"), flagText(automatic_)}});
 }
 

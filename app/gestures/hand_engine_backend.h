@@ -18,11 +18,17 @@ struct HandEngineBackend {
   std::shared_ptr<const MonotonicClock> clock;  // read on the worker thread
   // A backend without a real camera needs no camera access.
   bool asksCameraAccess = true;
+  // The hand models are not installed: the detector sees no hand, and the engine says why.
+  bool handModelMissing = false;
 
-  // The Qt Multimedia camera and the detector of this build, which sees no hand.
+  // The Qt Multimedia camera and the hand-landmark detector over the models installed beside the
+  // executables; without them, the detector that sees no hand.
   static HandEngineBackend standard();
+  static HandEngineBackend standard(const QString& modelFolder);
   // Generated frames at 30 fps answered from the recording.
   static HandEngineBackend replay(const QByteArray& recording);
+  // The pictures of a folder played as camera frames, looked at by the standard detector.
+  static HandEngineBackend images(const QString& folder);
 
   // The backend of the engine the app's composition root makes: `standard()` unless the entry
   // point chose another before building it.

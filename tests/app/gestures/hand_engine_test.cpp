@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 
 #include "gestures/hand_engine.h"
+#include "gestures/landmark_hand_pose_detector.h"
+#include "gestures/unavailable_hand_pose_detector.h"
 #include "fake_camera_source.h"
 #include "posed_hand_detector.h"
 #include "stepped_clock.h"
@@ -330,3 +332,29 @@ TEST_F(HandEngineTest, StartDuringAStopRestartsAfterIt) {
 }
 
 }  // namespace
+
+TEST_F(HandEngineTest, MissingHandModelsLeaveTheFallbackDetectorAndSaySo) {
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+  QTemporaryDir models;
+  HandEngineBackend missing = HandEngineBackend::standard(models.path());
+  EXPECT_TRUE(missing.handModelMissing);
+  EXPECT_TRUE(std::dynamic_pointer_cast<UnavailableHandPoseDetector>(missing.detector));
+  missing.makeSource = rig.factory();
+  missing.asksCameraAccess = false;
+  engine = std::make_unique<HandEngine>(missing);
+  engine->start(false);
+  ASSERT_TRUE(waitRunning(true));
+  ASSERT_TRUE(engine->errorMessage().has_value());
+  EXPECT_EQ(*engine->errorMessage(), localized("Hand Model Missing"));
+  engine.reset();
+  // With both model files of the chosen pair present the landmark detector is taken (their
+  // contents are checked when it loads).
+  const HandModelFiles chosen = HandModelFiles::in(models.path(), LandmarkHandPoseDetector::useLiteModels);
+  for (const QString& path : {chosen.palm.path, chosen.landmark.path}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const HandEngineBackend present = HandEngineBackend::standard(models.path());
+  EXPECT_FALSE(present.handModelMissing);
+  EXPECT_TRUE(std::dynamic_pointer_cast<LandmarkHandPoseDetector>(present.detector));
+}
