@@ -1,5 +1,5 @@
 // Figures of the agent bridge, each against a baseline measured in the same run:
-// - ChannelRegistry::live() over 50 records, against listing the folder and reading every file;
+// - ChannelRegistry::live() over 50 settled records, against listing the folder and reading every file;
 // - user_scratchpad with `find` on a 1 MB notebook over the real socket, against a `list` round trip;
 // - terminal_read of 600 lines of a shell whose scrollback is full.
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <poll.h>
@@ -98,6 +99,10 @@ void registryFigure() {
     f.open(QIODevice::WriteOnly);
     f.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
   }
+  // The registry keeps records whose file has not changed for a second; records are written once
+  // when a session starts, so the steady state is what is measured.
+  QElapsedTimer written;
+  written.start();
   const auto baseline = timesMs(400, [&] {
     qsizetype bytes = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
@@ -106,6 +111,7 @@ void registryFigure() {
     }
     if (bytes == 0) std::abort();
   });
+  while (written.elapsed() < 1200) QThread::msleep(20);
   const auto live = timesMs(400, [] {
     if (ChannelRegistry::live().size() != 50) std::abort();
   });

@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QJsonObject o = QJsonDocument::fromJson(bytes).object();
     check(o.value(QLatin1String("instance")).isString() && decoded->instance == o.value(QLatin1String("instance")).toString());
     check(isInteger(o.value(QLatin1String("port"))) && isInteger(o.value(QLatin1String("pid"))));
+    // A kept record is never answered in place of the bytes just written.
+    if (!live.isEmpty()) check(live.first().instance == decoded->instance && live.first().port == decoded->port);
   } else {
     check(live.isEmpty());
     check(QFile::exists(record.fileName()));  // a record it cannot read stays
