@@ -13,13 +13,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "groups/safe_file.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
 #include "kit/process_table.h"
 
@@ -117,35 +117,6 @@ double bootSeconds() {
   return boot;
 }
 
-// What identifies one version of a record file: a rewrite changes its change time, a
-// replacement its inode.
-struct FileKey {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modifiedNs = 0;
-  std::int64_t changedNs = 0;
-  bool operator==(const FileKey&) const = default;
-};
-
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-FileKey keyOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
-}
-
-std::int64_t realtimeNs() {
-  timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return nanoseconds(now);
-}
-
-// A file changed within the last second may change again within the same tick of the file
-// system's clock, leaving its key as it was: it is read again until it has settled.
-bool settled(const struct stat& info, std::int64_t nowNs) {
-  return nowNs - nanoseconds(info.st_ctim) > 1'000'000'000;
-}
-
 // A descriptor of one process (pidfd): it keeps naming that process after its pid is reused, and
 // polls readable once it has exited.
 class ProcessHandle {
@@ -180,7 +151,7 @@ class ProcessHandle {
 
 // A live record as last read, with its writer held.
 struct CachedRecord {
-  FileKey key;
+  FileStamp stamp;
   ChannelSession session;
   ProcessHandle writer;
 };
@@ -220,7 +191,7 @@ QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
   FolderCache& cache = cachedFolders()[folder];
   std::unordered_set<std::string> seen;
   simdjson::dom::parser parser;
-  const std::int64_t now = realtimeNs();
+  const std::int64_t now = FileStamp::nowNs();
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArrayView native(entry->d_name);
     if (!native.endsWith(".json") || entry->d_type == DT_DIR) continue;
@@ -228,7 +199,7 @@ QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
     struct stat info {};
     const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
     if (const auto hit = cache.find(name); hit != cache.end()) {
-      if (regular && hit->second.key == keyOf(info) && hit->second.writer.running()) {
+      if (regular && hit->second.stamp == FileStamp::of(info) && hit->second.writer.running()) {
         sessions.append(hit->second.session);
         seen.insert(name);
         continue;
@@ -245,8 +216,8 @@ QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
     if (isLive(record->session, record->hasStartedAt)) {
       sessions.append(record->session);
       seen.insert(name);
-      if (regular && writer.valid() && settled(info, now))
-        cache.emplace(name, CachedRecord{keyOf(info), record->session, std::move(writer)});
+      if (const FileStamp stamp = FileStamp::of(info); regular && writer.valid() && stamp.settled(now))
+        cache.emplace(name, CachedRecord{stamp, record->session, std::move(writer)});
       continue;
     }
     if (record->session.inject && isOwnInjectSocket(*record->session.inject, stateFolder))

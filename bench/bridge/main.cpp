@@ -22,6 +22,7 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
 #include "kit/process_table.h"
 #include "notes/scratchpad_store.h"
@@ -183,6 +184,9 @@ int main(int argc, char** argv) {
   server.start();
   spin([&] { return server.passesEnded() >= 1; });
 
+  // A notebook is kept prepared once its file has not changed for a second: the agent searches a
+  // note the user wrote before, which is the steady state measured.
+  while (!FileStamp::of(ScratchpadStore::shared().notePath(noteId)).settled(FileStamp::nowNs())) QThread::msleep(20);
   const QByteArray pid = QByteArray::number(::getpid());
   const QByteArray list = "{\"op\":\"list\"}\n";
   const QByteArray find = "{\"op\":\"user_scratchpad\",\"caller_pid\":" + pid + ",\"session\":\"bench\",\"find\":\"needle\"}\n";
