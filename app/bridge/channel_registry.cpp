@@ -6,11 +6,20 @@
 #include <cmath>
 #include <csignal>
 #include <dirent.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
 #include <simdjson.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "groups/safe_file.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
 #include "kit/process_table.h"
 
@@ -108,6 +117,57 @@ double bootSeconds() {
   return boot;
 }
 
+// A descriptor of one process (pidfd): it keeps naming that process after its pid is reused, and
+// polls readable once it has exited.
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(std::int32_t pid) : fd_(pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1) {}
+  ProcessHandle(ProcessHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  ProcessHandle& operator=(ProcessHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  ~ProcessHandle() { reset(); }
+
+  bool valid() const { return fd_ >= 0; }
+  bool running() const {
+    if (fd_ < 0) return false;
+    pollfd probe{fd_, POLLIN, 0};
+    return ::poll(&probe, 1, 0) == 0;
+  }
+
+ private:
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+// A live record as last read, with its writer held.
+struct CachedRecord {
+  FileStamp stamp;
+  ChannelSession session;
+  ProcessHandle writer;
+};
+
+using FolderCache = std::unordered_map<std::string, CachedRecord>;
+
+std::mutex& cacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<QString, FolderCache>& cachedFolders() {
+  static std::map<QString, FolderCache> folders;
+  return folders;
+}
+
 }  // namespace
 
 bool isLive(const ChannelSession& session, bool hasStartedAt) {
@@ -123,21 +183,41 @@ bool isLive(const ChannelSession& session, bool hasStartedAt) {
 
 QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
   QList<ChannelSession> sessions;
-  // readdir alone: the read below checks each file's type on the open descriptor, so listing with
-  // a stat per entry would only repeat it.
+  // readdir and one stat per entry: a record whose file and writer are unchanged since the last
+  // call is taken from the cache; only the others are read and decoded.
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (!dir) return sessions;
+  const std::lock_guard lock(cacheMutex());
+  FolderCache& cache = cachedFolders()[folder];
+  std::unordered_set<std::string> seen;
   simdjson::dom::parser parser;
+  const std::int64_t now = FileStamp::nowNs();
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArrayView native(entry->d_name);
     if (!native.endsWith(".json") || entry->d_type == DT_DIR) continue;
+    const std::string name(entry->d_name);
+    struct stat info {};
+    const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    if (const auto hit = cache.find(name); hit != cache.end()) {
+      if (regular && hit->second.stamp == FileStamp::of(info) && hit->second.writer.running()) {
+        sessions.append(hit->second.session);
+        seen.insert(name);
+        continue;
+      }
+      cache.erase(hit);
+    }
     const QString path = folder + u'/' + QFile::decodeName(entry->d_name);
     const auto bytes = readRecordFile(path);
     if (!bytes) continue;
     const auto record = decodeRecord(parser, *bytes);
     if (!record) continue;
+    // The writer is pinned before it is checked, so a pid reused after the check is never it.
+    ProcessHandle writer(record->session.pid);
     if (isLive(record->session, record->hasStartedAt)) {
       sessions.append(record->session);
+      seen.insert(name);
+      if (const FileStamp stamp = FileStamp::of(info); regular && writer.valid() && stamp.settled(now))
+        cache.emplace(name, CachedRecord{stamp, record->session, std::move(writer)});
       continue;
     }
     if (record->session.inject && isOwnInjectSocket(*record->session.inject, stateFolder))
@@ -145,6 +225,7 @@ QList<ChannelSession> live(const QString& folder, const QString& stateFolder) {
     QFile::remove(path);
   }
   ::closedir(dir);
+  std::erase_if(cache, [&seen](const auto& item) { return !seen.contains(item.first); });
   std::stable_sort(sessions.begin(), sessions.end(),
                    [](const ChannelSession& a, const ChannelSession& b) { return a.startedAt > b.startedAt; });
   return sessions;

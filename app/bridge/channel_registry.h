@@ -1,6 +1,7 @@
 // The app's reader of ~/.ambrel/sessions/, where each ferrule with a push endpoint publishes one
 // record: the live channel sessions, newest start first. Records of processes that are gone are
-// deleted, with their inject socket when it is one of ours. No state; every call reads the folder.
+// deleted, with their inject socket when it is one of ours. Every call lists the folder; a record
+// whose file has not changed and whose writer still runs is not read again. Any thread.
 #pragma once
 
 #include <QList>

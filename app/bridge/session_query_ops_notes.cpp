@@ -5,7 +5,6 @@
 #include "bridge/session_query_ops.h"
 #include "groups/work_group_store.h"
 #include "kit/doc_search.h"
-#include "kit/graphemes.h"
 #include "kit/iso_date.h"
 #include "markdown/markdown_outline.h"
 #include "notes/scratchpad_store.h"
@@ -93,9 +92,12 @@ QJsonObject SessionQueryOps::userScratchpadPayload(const std::optional<SessionCa
 }
 
 QJsonObject SessionQueryOps::notebookPayload(const VisibleNote& notebook, const QJsonObject& obj) const {
-  const QString text = notes() ? notes()->read(notebook.noteId) : QString();
+  // A long notebook is read and walked once per version of its file, not once per request.
+  const std::shared_ptr<const ScratchpadText> prepared =
+      notes() ? notes()->prepared(notebook.noteId) : std::make_shared<const ScratchpadText>(QString());
+  const QString& text = prepared->text();
   QJsonObject reply{{QLatin1String("session"), notebook.name},
-                    {QLatin1String("chars"), Graphemes::count(text)},
+                    {QLatin1String("chars"), prepared->document.characters()},
                     {QLatin1String("is_you"), notebook.isYou}};
   const QString section = trimBlanksOnly(textValue(obj.value(QLatin1String("section"))).value_or(QString()));
   if (!section.isEmpty()) {
@@ -105,7 +107,7 @@ QJsonObject SessionQueryOps::notebookPayload(const VisibleNote& notebook, const 
       reply.insert(QLatin1String("text"), firstCharacters(MarkdownOutline::body(*heading, text), kWindowChars));
     } else {
       QJsonArray titles;
-      for (const MarkdownHeading& h : MarkdownOutline::headings(text)) titles.append(h.title);
+      for (const MarkdownHeading& h : prepared->headings) titles.append(h.title);
       reply.insert(QLatin1String("found"), false);
       reply.insert(QLatin1String("available_sections"), titles);
     }
@@ -114,16 +116,16 @@ QJsonObject SessionQueryOps::notebookPayload(const VisibleNote& notebook, const 
   const QLatin1String findKey("find"), offsetKey("offset"), limitKey("limit");
   if (obj.contains(findKey) || obj.contains(offsetKey) || obj.contains(limitKey)) {
     const DocSearch::Outcome outcome =
-        DocSearch::slice(text, integerValue(obj.value(offsetKey)), integerValue(obj.value(limitKey)),
+        DocSearch::slice(prepared->document, integerValue(obj.value(offsetKey)), integerValue(obj.value(limitKey)),
                          textValue(obj.value(findKey)), kWindowChars);
     mergeWindow(reply, DocSearch::payload(outcome));
     if (const auto* hit = std::get_if<DocSearch::Window>(&outcome); hit && hit->matchOffset)
-      if (const auto heading = MarkdownOutline::heading(*hit->matchOffset, text))
+      if (const auto heading = MarkdownOutline::heading(*hit->matchOffset, prepared->headings))
         reply.insert(QLatin1String("heading"), headingPathText(*heading));
     return reply;
   }
   QJsonArray outline;
-  for (const MarkdownHeading& h : MarkdownOutline::headings(text))
+  for (const MarkdownHeading& h : prepared->headings)
     outline.append(QJsonObject{{QLatin1String("level"), h.level},
                                {QLatin1String("title"), h.title},
                                {QLatin1String("path"), headingPathText(h)},

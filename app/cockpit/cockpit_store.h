@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -52,6 +53,8 @@
 #include "tendrel/tendrel_context.h"
 #include "transcripts/usage_pricing.h"
 #include "tendrel/tendrel_context_audit.h"
+#include "tendrel/tendrel_fork_candidate.h"
+#include "tendrel/tendrel_hazard.h"
 #include "tendrel/tendrel_preflight_request.h"
 #include "card/agent_session_continuation.h"
 #include "card/resume_conflict.h"
@@ -235,6 +238,8 @@ class CockpitStore : public QObject {
   bool restored() const { return restored_; }
   bool restoring() const { return restoring_; }
   const std::optional<TendrelPreflightRequest>& pendingPreflight() const { return pendingPreflight_; }
+  // Entry points set a request; the preflight sheet's cancel sets none.
+  void setPendingPreflight(const std::optional<TendrelPreflightRequest>& request);
   const std::optional<QUuid>& applyPrompt() const { return applyPrompt_; }
   // Set back to none by the card's view once its restart question closes.
   void setApplyPrompt(const std::optional<QUuid>& id);
@@ -322,6 +327,26 @@ class CockpitStore : public QObject {
   static QString suggestName(const QString& forCwd, const QSet<QString>& taken);
   static QString suggestNameForFork(const QString& name, const QSet<QString>& taken);
   static QString suggestNameForHandoff(const QString& name, const QSet<QString>& taken);
+
+  // ---- supervised launches: the preflight of a card waiting in `pendingPreflight`
+  // The hazards of the environment the card would start with (the app's own with the card's
+  // vaults resolved over it, as its launch does) and `model`: the folder's remembered vaults
+  // without gateway vaults, or, for a fork, the source card's vaults.
+  QList<TendrelHazard> preflightHazards(const TendrelPreflightRequest& request, const std::optional<QString>& model,
+                                        const std::optional<QUuid>& forkingFrom = std::nullopt) const;
+  // The environment those hazards are read from, which is the one the confirmed card launches with.
+  QMap<QString, QString> preflightEnvironment(const TendrelPreflightRequest& request,
+                                              const std::optional<QUuid>& forkingFrom = std::nullopt) const;
+  // The agent cards of exactly `cwd` whose session can be forked and whose cache is still warm at
+  // `now`, the latest to go cold first.
+  QList<TendrelForkCandidate> forkCandidates(const QString& cwd, const QDateTime& now) const;
+  // The starting context of `cwd` against the user's other projects; none without a profile with
+  // a positive median turn count.
+  std::optional<TendrelContextAudit> preflightContextAudit(const QString& cwd) const;
+  // Starts the waiting request's card with `config`, fresh or forking the live session of the
+  // card `forkingFrom` (fresh when that card or its live session is gone); nothing without a
+  // waiting request. The card opens first, in full view, focused in the active workspace.
+  void confirmPreflight(const AmbrelConfig& config, const std::optional<QUuid>& forkingFrom = std::nullopt);
 
   // ---- layout, focus and navigation
   static GridPlan plan(Layout layout, Density density, QSizeF in, double spacing);

@@ -35,8 +35,7 @@ void CockpitStore::newSession(const AmbrelConfig& config) {
   if (!folder) return;
   if (config.isExperiment()) {
     // A supervised card opens once the preflight sheet has confirmed its launch settings.
-    publish(pendingPreflight_, std::optional<TendrelPreflightRequest>(TendrelPreflightRequest{*folder, config}),
-            &CockpitStore::pendingPreflightChanged);
+    setPendingPreflight(TendrelPreflightRequest{*folder, config});
     return;
   }
   openCard(*folder, CockpitPrefs::Program::agent, config);

@@ -2,28 +2,18 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "kit/graphemes.h"
 
 namespace DocSearch {
-namespace {
-
-// Each character lower-cased on its own (its mapping may be longer than one unit).
-std::vector<QString> lowerCharacters(const QString& text) {
-  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
-  std::vector<QString> out;
-  out.reserve(bounds.size() - 1);
-  for (size_t i = 0; i + 1 < bounds.size(); ++i)
-    out.push_back(text.mid(bounds[i], bounds[i + 1] - bounds[i]).toLower());
-  return out;
-}
 
 // A text lower-cased code point by code point, which is what lower-casing each character on its
 // own and joining the results gives. A few code points lower to more units ("İ" to "i̇"); from the
 // first of those on, `origin` maps each lowered unit to the position of the code point it came
 // from, with one more entry for the end. While it is empty, positions are those of the source.
-struct Lowered {
+struct Document::Lowered {
   QString text;
   std::vector<qsizetype> origin;
 
@@ -40,6 +30,20 @@ struct Lowered {
     return std::lower_bound(origin.begin(), origin.end(), at) - origin.begin();
   }
 };
+
+namespace {
+
+using Lowered = Document::Lowered;
+
+// Each character lower-cased on its own (its mapping may be longer than one unit).
+std::vector<QString> lowerCharacters(const QString& text) {
+  const std::vector<qsizetype> bounds = Graphemes::boundaries(text);
+  std::vector<QString> out;
+  out.reserve(bounds.size() - 1);
+  for (size_t i = 0; i + 1 < bounds.size(); ++i)
+    out.push_back(text.mid(bounds[i], bounds[i + 1] - bounds[i]).toLower());
+  return out;
+}
 
 // The lowering of each code point above ASCII, worked out once per code point.
 class CodePointLowering {
@@ -105,82 +109,90 @@ Lowered lowerCodePoints(const QString& source) {
   return out;
 }
 
-// Where a search ended: the match, and a boundary the walk passed on its way there, at most
-// `lead` units before the match (or, with no match, the last place walked to).
-struct Search {
-  std::optional<Graphemes::Boundary> match;
-  Graphemes::Boundary passed;
-};
-
 // The first character at or after `start` where the term's characters, each lower-cased, equal
-// the document's. The lowered document is searched once for the lowered term; a hit counts only
-// where it starts and ends on character boundaries and the characters agree.
-Search firstTermMatch(const QString& document, const QString& term, Graphemes::Boundary start, qsizetype lead) {
-  const Lowered lowered = lowerCodePoints(document);
+// the document's. The lowered document is searched for the lowered term; a hit counts only where
+// it starts and ends on character boundaries and the characters agree.
+std::optional<Graphemes::Boundary> firstTermMatch(const Document& document, const QString& term,
+                                                  Graphemes::Boundary start) {
+  const Lowered& lowered = document.lowered();
   const QString needle = lowerCodePoints(term).text;
   const std::vector<QString> termCharacters = lowerCharacters(term);
-  const QStringView text(document);
-  Search search{std::nullopt, start};
   for (qsizetype hit = lowered.text.indexOf(needle, lowered.lowered(start.utf16)); hit >= 0;
        hit = lowered.text.indexOf(needle, hit + 1)) {
     const qsizetype from = lowered.source(hit);
     const qsizetype to = lowered.source(hit + needle.size());
     if (from < 0 || to < 0) continue;
-    search.passed = Graphemes::boundaryAtOrBefore(text, from - lead, search.passed);
-    const Graphemes::Boundary at = Graphemes::boundaryAtOrBefore(text, from, search.passed);
+    const Graphemes::Boundary at = document.boundaryAtOrBefore(from);
     if (at.utf16 != from) continue;
-    if (Graphemes::boundaryAtOrBefore(text, to, at).utf16 == to &&
-        lowerCharacters(document.mid(from, to - from)) == termCharacters) {
-      search.match = at;
-      return search;
-    }
+    if (document.boundaryAtOrBefore(to).utf16 == to &&
+        lowerCharacters(document.text().mid(from, to - from)) == termCharacters)
+      return at;
   }
-  return search;
+  return std::nullopt;
 }
 
-// The boundary after the first `n` characters, or the text's end when it has fewer, walking on
-// from `from`.
-Graphemes::Boundary afterCharacters(QStringView text, qsizetype n, Graphemes::Boundary from) {
-  const QStringView rest = text.sliced(from.utf16);
-  const qsizetype end = Graphemes::prefixEnd(rest, n - from.characters);
-  const qsizetype characters = end == rest.size() ? Graphemes::count(rest) : n - from.characters;
-  return {from.characters + characters, from.utf16 + end};
-}
+// UTF-16 units between two kept boundaries of a document.
+constexpr qsizetype kCheckpointStep = 4096;
 
 }  // namespace
 
-// Characters are counted only as far as needed: the walk to the match also serves the total and
-// the window, so a long document is walked about once.
+Document::Document(QString text) : text_(std::move(text)) {
+  const QStringView view(text_);
+  Graphemes::Boundary at;
+  checkpoints_.push_back(at);
+  for (qsizetype unit = kCheckpointStep; unit < view.size(); unit += kCheckpointStep) {
+    at = Graphemes::boundaryAtOrBefore(view, unit, at);
+    checkpoints_.push_back(at);
+  }
+  characters_ = at.characters + Graphemes::count(view.sliced(at.utf16));
+}
+
+Document::~Document() = default;
+
+Graphemes::Boundary Document::boundaryAtOrBefore(qsizetype utf16) const {
+  utf16 = std::clamp<qsizetype>(utf16, 0, text_.size());
+  const size_t step = std::min(size_t(utf16 / kCheckpointStep), checkpoints_.size() - 1);
+  return Graphemes::boundaryAtOrBefore(QStringView(text_), utf16, checkpoints_[step]);
+}
+
+Graphemes::Boundary Document::afterCharacters(qsizetype n) const {
+  if (n <= 0) return {};
+  if (n >= characters_) return {characters_, text_.size()};
+  const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), n,
+                                      [](qsizetype wanted, const Graphemes::Boundary& b) { return wanted < b.characters; });
+  const Graphemes::Boundary from = *(after - 1);
+  return {n, from.utf16 + Graphemes::prefixEnd(QStringView(text_).sliced(from.utf16), n - from.characters)};
+}
+
+const Document::Lowered& Document::lowered() const {
+  std::call_once(loweredOnce_, [this] { lowered_ = std::make_unique<const Lowered>(lowerCodePoints(text_)); });
+  return *lowered_;
+}
+
 Outcome slice(const QString& text, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
               const std::optional<QString>& find, qsizetype maxChars) {
-  if (text.isEmpty()) return Empty{0};
-  const QStringView view(text);
+  return slice(Document(text), offset, limit, find, maxChars);
+}
+
+Outcome slice(const Document& document, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
+              const std::optional<QString>& find, qsizetype maxChars) {
+  if (document.text().isEmpty()) return Empty{0};
   const qsizetype length = std::min(maxChars, std::max<qsizetype>(200, limit.value_or(maxChars)));
-  Graphemes::Boundary start = afterCharacters(view, offset && *offset > 0 ? *offset : 0, {});
-  const auto totalFrom = [&](Graphemes::Boundary at) {
-    return at.characters + Graphemes::count(view.sliced(at.utf16));
-  };
+  Graphemes::Boundary start = document.afterCharacters(offset && *offset > 0 ? *offset : 0);
 
   Window window;
+  window.total = document.characters();
   if (find && !find->isEmpty()) {
-    const qsizetype before = length / 3;
-    // A character is at least one unit; four per character makes the passed boundary usually
-    // fall at or before the window's start.
-    const Search search = firstTermMatch(text, *find, start, 4 * before + 16);
-    if (!search.match) return NotFound{totalFrom(search.passed), start.characters};
-    window.matchOffset = search.match->characters;
-    window.total = totalFrom(*search.match);
-    const qsizetype first = std::max<qsizetype>(0, search.match->characters - before);
-    const Graphemes::Boundary from = search.passed.characters <= first ? search.passed : Graphemes::Boundary{};
-    start = afterCharacters(view, first, from);
-  } else {
-    window.total = totalFrom(start);
+    const std::optional<Graphemes::Boundary> match = firstTermMatch(document, *find, start);
+    if (!match) return NotFound{document.characters(), start.characters};
+    window.matchOffset = match->characters;
+    start = document.afterCharacters(std::max<qsizetype>(0, match->characters - length / 3));
   }
-  const Graphemes::Boundary end = afterCharacters(view, start.characters + std::max<qsizetype>(length, 0), start);
+  const Graphemes::Boundary end = document.afterCharacters(start.characters + std::max<qsizetype>(length, 0));
   window.offset = start.characters;
   window.nextOffset = end.characters;
   window.eof = start.characters + length >= window.total;
-  window.text = text.mid(start.utf16, end.utf16 - start.utf16);
+  window.text = document.text().mid(start.utf16, end.utf16 - start.utf16);
   return window;
 }
 

@@ -5,8 +5,13 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
+
+#include "kit/graphemes.h"
 
 namespace DocSearch {
 
@@ -33,9 +38,38 @@ struct NotFound {
 
 using Outcome = std::variant<Empty, NotFound, Window>;
 
+// A text walked once for slicing again and again: its character count, a character boundary every
+// few thousand units, and, from the first search on, its lowered form. Safe to share between
+// threads once made.
+class Document {
+ public:
+  explicit Document(QString text);
+  ~Document();
+
+  const QString& text() const { return text_; }
+  qsizetype characters() const { return characters_; }
+  // The last boundary at or before UTF-16 position `utf16`.
+  Graphemes::Boundary boundaryAtOrBefore(qsizetype utf16) const;
+  // The boundary after the first `n` characters, or the end.
+  Graphemes::Boundary afterCharacters(qsizetype n) const;
+
+  struct Lowered;
+  const Lowered& lowered() const;
+
+ private:
+  QString text_;
+  qsizetype characters_ = 0;
+  std::vector<Graphemes::Boundary> checkpoints_;  // the boundary at or before every kStep units
+  mutable std::once_flag loweredOnce_;
+  mutable std::unique_ptr<const Lowered> lowered_;
+};
+
 // The window is min(maxChars, max(200, limit or maxChars)) characters long; an empty `find`
 // counts as none.
 Outcome slice(const QString& text, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
+              const std::optional<QString>& find, qsizetype maxChars);
+// The same over a prepared document.
+Outcome slice(const Document& document, std::optional<qsizetype> offset, std::optional<qsizetype> limit,
               const std::optional<QString>& find, qsizetype maxChars);
 
 // The reply fields of an outcome: text, total_chars, offset, next_offset, eof, found,

@@ -114,7 +114,10 @@ QString body(const MarkdownHeading& heading, const QString& text) {
 }
 
 std::optional<MarkdownHeading> heading(qsizetype position, const QString& text) {
-  const std::vector<MarkdownHeading> all = headings(text);
+  return heading(position, headings(text));
+}
+
+std::optional<MarkdownHeading> heading(qsizetype position, const std::vector<MarkdownHeading>& all) {
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if (it->contains(position) || it->offset == position) return *it;
   return std::nullopt;

@@ -19,6 +19,8 @@ std::optional<MarkdownHeading> section(const QString& text, const QString& query
 // The section's text, heading line included, without line breaks at either end.
 QString body(const MarkdownHeading& heading, const QString& text);
 std::optional<MarkdownHeading> heading(qsizetype position, const QString& text);
+// The same over the text's headings, listed already.
+std::optional<MarkdownHeading> heading(qsizetype position, const std::vector<MarkdownHeading>& headings);
 // The trimmed title ("Nota" when blank), else "<title> (n)" for n = 2...99, else a random suffix.
 QString uniqueTitle(const QString& title, const QSet<QString>& taken);
 

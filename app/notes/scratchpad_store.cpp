@@ -1,5 +1,6 @@
 #include "notes/scratchpad_store.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +114,26 @@ QString ScratchpadStore::read(const QString& noteId) const {
   return text;
 }
 
+std::shared_ptr<const ScratchpadText> ScratchpadStore::prepared(const QString& noteId) const {
+  // The stamp is taken before the read: a change during the read gives a new stamp next time.
+  const FileStamp stamp = isNoteId(noteId) ? FileStamp::of(notePath(noteId)) : FileStamp{};
+  if (const auto kept = prepared_.find(noteId); kept != prepared_.end()) {
+    if (stamp.present && kept->second.stamp == stamp) {
+      kept->second.lastUse = ++preparedUses_;
+      return kept->second.text;
+    }
+    prepared_.erase(kept);
+  }
+  auto made = std::make_shared<const ScratchpadText>(read(noteId));
+  if (!stamp.settled(FileStamp::nowNs())) return made;
+  if (prepared_.size() >= kPreparedNotes)
+    prepared_.erase(std::min_element(prepared_.begin(), prepared_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    }));
+  prepared_[noteId] = {stamp, made, ++preparedUses_};
+  return made;
+}
+
 bool ScratchpadStore::writeFile(const QString& noteId, const QString& text, QString* error) {
   const QString path = notePath(noteId);
   // A note the user made read-only stays as it is: the atomic rename would otherwise replace it.
@@ -177,6 +198,7 @@ std::optional<QString> ScratchpadStore::appendSection(const QString& title, cons
 bool ScratchpadStore::deleteNote(const QString& noteId) {
   if (!isNoteId(noteId)) return false;
   QFile::remove(notePath(noteId));
+  prepared_.erase(noteId);
   if (notes_.erase(noteId) != 0) Q_EMIT notesChanged();
   persist();
   return true;

@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "kit/file_stamp.h"
 #include "notes/scratchpad_note.h"
+#include "notes/scratchpad_text.h"
 
 class ScratchpadStore : public QObject {
   Q_OBJECT
@@ -39,6 +42,11 @@ class ScratchpadStore : public QObject {
   // The note's UTF-8 text; empty when the id is not a note id or the file is missing, unreadable
   // or not UTF-8.
   QString read(const QString& noteId) const;
+  // The same text prepared for repeated reads. The last few notes asked for are kept while their
+  // file stays unchanged, so that searching a long note does not read and walk it every time.
+  std::shared_ptr<const ScratchpadText> prepared(const QString& noteId) const;
+  // How many prepared notes are kept.
+  static constexpr size_t kPreparedNotes = 8;
   // Replaces the text and refreshes the record. False (with the reason) when the id is not a note
   // id, the file is read-only, or writing fails.
   bool write(const QString& noteId, const QString& text, const QString& fallbackTitle,
@@ -70,4 +78,11 @@ class ScratchpadStore : public QObject {
 
   QString root_;
   std::map<QString, ScratchpadNote> notes_;
+  struct Prepared {
+    FileStamp stamp;
+    std::shared_ptr<const ScratchpadText> text;
+    quint64 lastUse = 0;
+  };
+  mutable std::map<QString, Prepared> prepared_;
+  mutable quint64 preparedUses_ = 0;
 };

@@ -1,5 +1,5 @@
 // Figures of the agent bridge, each against a baseline measured in the same run:
-// - ChannelRegistry::live() over 50 records, against listing the folder and reading every file;
+// - ChannelRegistry::live() over 50 settled records, against listing the folder and reading every file;
 // - user_scratchpad with `find` on a 1 MB notebook over the real socket, against a `list` round trip;
 // - terminal_read of 600 lines of a shell whose scrollback is full.
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "kit/file_stamp.h"
 #include "kit/paths.h"
 #include "kit/process_table.h"
 #include "notes/scratchpad_store.h"
@@ -98,6 +100,10 @@ void registryFigure() {
     f.open(QIODevice::WriteOnly);
     f.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
   }
+  // The registry keeps records whose file has not changed for a second; records are written once
+  // when a session starts, so the steady state is what is measured.
+  QElapsedTimer written;
+  written.start();
   const auto baseline = timesMs(400, [&] {
     qsizetype bytes = 0;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
@@ -106,6 +112,7 @@ void registryFigure() {
     }
     if (bytes == 0) std::abort();
   });
+  while (written.elapsed() < 1200) QThread::msleep(20);
   const auto live = timesMs(400, [] {
     if (ChannelRegistry::live().size() != 50) std::abort();
   });
@@ -177,6 +184,9 @@ int main(int argc, char** argv) {
   server.start();
   spin([&] { return server.passesEnded() >= 1; });
 
+  // A notebook is kept prepared once its file has not changed for a second: the agent searches a
+  // note the user wrote before, which is the steady state measured.
+  while (!FileStamp::of(ScratchpadStore::shared().notePath(noteId)).settled(FileStamp::nowNs())) QThread::msleep(20);
   const QByteArray pid = QByteArray::number(::getpid());
   const QByteArray list = "{\"op\":\"list\"}\n";
   const QByteArray find = "{\"op\":\"user_scratchpad\",\"caller_pid\":" + pid + ",\"session\":\"bench\",\"find\":\"needle\"}\n";

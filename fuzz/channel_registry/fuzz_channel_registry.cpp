@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <simdjson.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "bridge/channel_registry.h"
@@ -19,6 +22,18 @@ namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Whether the record names a key twice: the registry takes the first, Qt's reader the last, so
+// the two readings are compared only for records without.
+bool hasDuplicateKeys(const QByteArray& bytes) {
+  simdjson::dom::parser parser;
+  simdjson::dom::object object;
+  if (parser.parse(bytes.constData(), size_t(bytes.size())).get_object().get(object) != simdjson::SUCCESS) return false;
+  std::set<std::string_view> keys;
+  for (const auto field : object)
+    if (!keys.insert(field.key).second) return true;
+  return false;
 }
 
 bool isInteger(const QJsonValue& value) {
@@ -69,9 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QList<ChannelSession> live = ChannelRegistry::live(f.folder, f.state);
   check(live.size() <= 1);
   if (const auto decoded = ChannelRegistry::decode(bytes)) {
-    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-    check(o.value(QLatin1String("instance")).isString() && decoded->instance == o.value(QLatin1String("instance")).toString());
-    check(isInteger(o.value(QLatin1String("port"))) && isInteger(o.value(QLatin1String("pid"))));
+    if (!hasDuplicateKeys(bytes)) {
+      const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+      check(o.value(QLatin1String("instance")).isString() &&
+            decoded->instance == o.value(QLatin1String("instance")).toString());
+      check(isInteger(o.value(QLatin1String("port"))) && isInteger(o.value(QLatin1String("pid"))));
+    }
+    // A kept record is never answered in place of the bytes just written.
+    if (!live.isEmpty()) check(live.first().instance == decoded->instance && live.first().port == decoded->port);
   } else {
     check(live.isEmpty());
     check(QFile::exists(record.fileName()));  // a record it cannot read stays

@@ -25,6 +25,9 @@
 //                                     (native, screen, ntfy, telegram, teams; none: off)
 //   stopped N                         card N's agent session reports the end of a turn, as its
 //                                     stop hook does in the app
+//   preflight DIR [--model M]         asks for a supervised card in DIR and prints its preflight:
+//                                     the hazards, the warm cards it could fork, the context audit
+//   confirm [--fork N]                starts the waiting supervised card, fresh or forking card N
 //   A resume conflict or an unapproved setup script asks on standard input.
 //   quit         ends every card and exits (so does the end of input)
 // To try it in a scratch home: HOME=$(mktemp -d), with the fake agent copied to
@@ -46,6 +49,7 @@
 #include "cockpit/cockpit_store.h"
 #include "shell/app_hooks.h"
 #include "birth_commands.h"
+#include "preflight_commands.h"
 
 namespace {
 
@@ -174,7 +178,8 @@ void printTargets() {
 bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
   const QString command = line.section(QLatin1Char(' '), 0, 0);
   const QString argument = line.section(QLatin1Char(' '), 1).trimmed();
-  if (births.run(command, argument.split(QLatin1Char(' '), Qt::SkipEmptyParts))) return true;
+  const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (births.run(command, words) || PreflightCommands::run(store, command, words)) return true;
   if (command == QLatin1String("quit") && argument.isEmpty()) {
     quit(store);
     return true;

@@ -3,9 +3,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "bridge/channel_registry.h"
@@ -185,6 +188,57 @@ TEST(ChannelRegistry, ADeadRecordTakesOnlyItsOwnInjectSocket) {
   }
   EXPECT_TRUE(QFileInfo(state + QStringLiteral("/inject-link.sock")).isSymLink());
   EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/inject-out.sock")));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the file's last change is more than a second old, so that the registry may keep it.
+bool settledFile(const QString& path) {
+  struct stat info {};
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+         (now.tv_sec - info.st_ctim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - info.st_ctim.tv_nsec) > 1'100'000'000LL;
+}
+
+// A record the registry has kept between calls is never answered stale: not after a rewrite in
+// place of the same size, not after a replacement, and not once its writer has ended.
+TEST(ChannelRegistry, AKeptRecordFollowsItsFileAndItsWriter) {
+  clearRegistry();
+  QProcess writer;
+  writer.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(writer.waitForStarted());
+  QJsonObject record = liveRecord("one", nowSeconds() + 5);
+  record.insert("pid", qint64(writer.processId()));
+  writeRecord("a.json", record);
+  const QString path = folder() + QStringLiteral("/a.json");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settledFile(path); }, 30000));
+  ASSERT_EQ(ChannelRegistry::live().size(), 1);
+  ASSERT_EQ(ChannelRegistry::live().value(0).instance, QStringLiteral("one"));
+
+  record.insert("instance", "two");  // same length: the file keeps its size and inode
+  QFile same(path);
+  ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(same.write(QJsonDocument(record).toJson()) > 0);
+  same.close();
+  EXPECT_EQ(ChannelRegistry::live().value(0).instance, QStringLiteral("two"));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settledFile(path); }, 30000));
+  ASSERT_EQ(ChannelRegistry::live().value(0).instance, QStringLiteral("two"));
+  record.insert("instance", "three");
+  writeRecord("a.json.new", record);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(path + QStringLiteral(".new"), path));
+  EXPECT_EQ(ChannelRegistry::live().value(0).instance, QStringLiteral("three"));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settledFile(path); }, 30000));
+  ASSERT_EQ(ChannelRegistry::live().size(), 1);
+  writer.kill();
+  ASSERT_TRUE(writer.waitForFinished());
+  EXPECT_TRUE(ChannelRegistry::live().isEmpty());
+  EXPECT_FALSE(QFile::exists(path)) << "the record of an ended writer goes";
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ struct CockpitStoreProbe {
   static void setContextProfiles(CockpitStore& store, const TendrelContext::Profiles& profiles) {
     store.contextProfiles_ = profiles;
   }
+  static void setForkable(CockpitStore& store, const QSet<QUuid>& ids) { store.forkable_ = ids; }
   static bool probeBatchInFlight(const CockpitStore& store) { return store.probeBatchInFlight_; }
   static void indexCards(CockpitStore& store) {
     for (CockpitSession* card : store.sessions_) store.sessionIndex_.insert(card->id(), card);

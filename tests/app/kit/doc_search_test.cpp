@@ -216,3 +216,49 @@ TEST(DocSearchTest, MatchesAgreeWithCharacterByCharacterComparison) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long document keeps a boundary every few thousand units: lookups that start from those must
+// agree with a walk from the start, also where a character straddles one of them, and a search far
+// into it must find what the character-by-character reference finds.
+TEST(DocSearchTest, APreparedLongDocumentAgreesWithAWalkFromTheStart) {
+  const QString eAcute = QString::fromUtf8("e\xCC\x81");
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  QString text;
+  for (int i = 0; text.size() < 40000; ++i) {
+    // Odd-sized pieces, so that "\r\n", combining marks and joined emoji fall across 4096 * k.
+    text += QStringLiteral("row %1 ").arg(i) + (i % 3 ? eAcute : family) + (i % 7 ? QStringLiteral("\r\n") : QStringLiteral("x"));
+  }
+  text += QStringLiteral("the Needle") + eAcute;
+  const DocSearch::Document document(text);
+  EXPECT_EQ(document.characters(), Graphemes::count(text));
+  for (qsizetype unit = 0; unit <= text.size(); unit += 97) {
+    for (const qsizetype at : {unit, unit - 1, unit + 1}) {
+      if (at < 0 || at > text.size()) continue;
+      ASSERT_EQ(document.boundaryAtOrBefore(at), Graphemes::boundaryAtOrBefore(text, at)) << at;
+    }
+  }
+  for (qsizetype n = 0; n <= document.characters() + 2; n += 89) {
+    const Graphemes::Boundary after = document.afterCharacters(n);
+    ASSERT_EQ(after.utf16, Graphemes::prefixEnd(text, n)) << n;
+    ASSERT_EQ(after.characters, std::min(n, document.characters())) << n;
+  }
+  for (const QString& term : {QStringLiteral("needle") + eAcute, QStringLiteral("ROW 900 "), family + QStringLiteral("\r")}) {
+    for (const qsizetype offset : {qsizetype(0), qsizetype(5000)}) {
+      SCOPED_TRACE(term.toStdString());
+      const std::optional<qsizetype> want = referenceMatch(text, term, offset);
+      const DocSearch::Outcome outcome = DocSearch::slice(document, offset, std::nullopt, term, 8000);
+      if (want) {
+        const Window window = windowOf(outcome);
+        EXPECT_EQ(window.matchOffset, want);
+        EXPECT_EQ(window.total, document.characters());
+        EXPECT_EQ(Graphemes::count(window.text), window.nextOffset - window.offset);
+      } else {
+        EXPECT_TRUE(std::holds_alternative<NotFound>(outcome));
+      }
+    }
+  }
+}
+
+}  // namespace

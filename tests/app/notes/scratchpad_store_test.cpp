@@ -1,9 +1,11 @@
 #include "notes/scratchpad_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -319,6 +321,35 @@ TEST_F(ScratchpadStoreTest, DeleteForgetsTheNoteAndAWriteBringsItBackWithoutAFol
   EXPECT_EQ(store.notes().at(id).cwd, QString());
   EXPECT_EQ(store.notes().at(id).title, QStringLiteral("Back"));
   EXPECT_EQ(store.read(other), QStringLiteral("# other\n\n"));
+}
+
+// Whether the file's last change is more than a second old, so that the store may keep its text.
+bool settledFile(const QString& path) { return FileStamp::of(path).settled(FileStamp::nowNs() - 100'000'000); }
+
+// A prepared note follows its file: a store write, a rewrite in place of the same size by another
+// writer (just after the file settled, and again at once) and a removal each show at the next ask.
+TEST_F(ScratchpadStoreTest, APreparedNoteIsNeverOlderThanItsFile) {
+  ScratchpadStore store(root());
+  const QString id = store.mint(QStringLiteral("n"), QString());
+  const QString path = file(id + QStringLiteral(".md"));
+  ASSERT_TRUE(store.write(id, QStringLiteral("# One\n\nalpha\n"), QStringLiteral("n")));
+  EXPECT_EQ(store.prepared(id)->text(), QStringLiteral("# One\n\nalpha\n"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settledFile(path); }, 30000));
+  const auto kept = store.prepared(id);
+  EXPECT_EQ(store.prepared(id), kept) << "an unchanged note is not read again";
+  ASSERT_EQ(kept->headings.size(), 1u);
+  EXPECT_EQ(kept->document.characters(), 13);
+
+  put(id + QStringLiteral(".md"), "# Two\n\nbravo\n");  // same size, same inode
+  EXPECT_EQ(store.prepared(id)->text(), QStringLiteral("# Two\n\nbravo\n"));
+  put(id + QStringLiteral(".md"), "# Tri\n\ndelta\n");
+  EXPECT_EQ(store.prepared(id)->text(), QStringLiteral("# Tri\n\ndelta\n"));
+
+  ASSERT_TRUE(store.write(id, QStringLiteral("# Four\n"), QStringLiteral("n")));
+  EXPECT_EQ(store.prepared(id)->text(), QStringLiteral("# Four\n"));
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_TRUE(store.prepared(id)->text().isEmpty());
+  EXPECT_TRUE(store.prepared(QStringLiteral("../index")) ->text().isEmpty());
 }
 
 TEST(ScratchpadStoreFence, IsOneLongerThanTheLongestRun) {
