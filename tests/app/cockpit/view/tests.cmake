@@ -3,3 +3,7 @@ target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees/git_fixtu
 target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/worktrees")
 # The picker's desktop test runs the cockpit-picker tool on a private X desktop.
 add_dependencies(${exe} cockpit-picker)
+# ...and a second X client of its own takes the whole keyboard while the picker is up.
+pkg_check_modules(PICKER_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(${exe} PRIVATE PkgConfig::PICKER_TEST_XCB)
+add_dependencies(${exe} fake_claude)
