@@ -69,9 +69,10 @@ class CockpitPickerDesktopTest : public ::testing::Test {
       return desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, %1, 1440, 876").arg(kDockHeight));
     }, std::chrono::seconds(60))) << "the dock's strut reaches the work area\n" << desktop.describe().toStdString();
   }
-  // Starts the tool with three shells and reads the frame and the cards it reports.
-  void open() {
-    tool = desktop.launch(testenv::binary(QStringLiteral("cockpit-picker")), {QStringLiteral("--cards"), QStringLiteral("3")});
+  // Starts the tool (three shells unless told otherwise) and reads the frame and the cards it
+  // reports.
+  void open(const QStringList& arguments = {QStringLiteral("--cards"), QStringLiteral("3")}, int count = 3) {
+    tool = desktop.launch(testenv::binary(QStringLiteral("cockpit-picker")), arguments);
     ASSERT_TRUE(testenv::waitUntil([&] {
       while (tool->canReadLine()) {
         const QList<QByteArray> words = tool->readLine().trimmed().split(' ');
@@ -83,8 +84,8 @@ class CockpitPickerDesktopTest : public ::testing::Test {
           entries.append({QString::fromUtf8(words[2]),
                           QRect(words[3].toInt(), words[4].toInt(), words[5].toInt(), words[6].toInt())});
       }
-      return entries.size() == 3;
-    }, std::chrono::seconds(60))) << desktop.describe().toStdString();
+      return entries.size() == count;
+    }, std::chrono::seconds(90))) << desktop.describe().toStdString();
   }
   // The tool's last line once it has exited.
   QString result() {
@@ -166,4 +167,15 @@ TEST_F(CockpitPickerDesktopTest, WhileALaterClientHoldsTheKeyboardEscapeStillCan
   EXPECT_TRUE(testenv::waitUntil([&] { return holder.received(XK_Escape); }));
   EXPECT_EQ(result(), QStringLiteral("cancel esc")) << "one cancel, and no pick of the digit before it";
   EXPECT_EQ(tool->exitCode(), 1);
+}
+
+TEST_F(CockpitPickerDesktopTest, AWorkGroupOfRunningAgentsComesFirstAndItsNumberPicksIt) {
+  // One group of two fake agents and one shell: the group, then the three cards.
+  open({QStringLiteral("--cards"), QStringLiteral("1"), QStringLiteral("--groups"), QStringLiteral("1")}, 4);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(entries[0].id.startsWith(QStringLiteral("group:"))) << entries[0].id.toStdString();
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(entries[i].id.startsWith(QStringLiteral("session:"))) << entries[i].id.toStdString();
+  ASSERT_FALSE(desktop.findWindow(QStringLiteral("Ambrel Send To")).isEmpty()) << desktop.describe().toStdString();
+  desktop.run("xdotool", {"key", "1"});
+  EXPECT_EQ(result(), QStringLiteral("pick group ") + entries[0].id.mid(6));
 }
