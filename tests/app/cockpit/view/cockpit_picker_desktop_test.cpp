@@ -7,6 +7,7 @@
 
 #include "platform/x11/core_keycode.h"
 #include "support/desktop_session.h"
+#include "support/strut_dock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -61,12 +62,13 @@ class CockpitPickerDesktopTest : public ::testing::Test {
   void SetUp() override {
     const QString why = desktop.start(kScreen.width(), kScreen.height());
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    // A dock that reserves the top strip, as a panel does.
-    desktop.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                                              QString::number(kDockHeight), "--SetDockType", "true", "--SetPartialStrut",
-                                              "true", "--expand", "true"});
+    // A dock that keeps the top strip, as a panel does.
+    dock = std::make_unique<overlaytest::StrutDock>(desktop.display(), kDockHeight);
     ASSERT_TRUE(testenv::waitUntil([&] {
-      return desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, %1, 1440, 876").arg(kDockHeight));
+      if (desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, %1, 1440, 876").arg(kDockHeight)))
+        return true;
+      dock->map();
+      return false;
     }, std::chrono::seconds(60))) << "the dock's strut reaches the work area\n" << desktop.describe().toStdString();
   }
   // Starts the tool (three shells unless told otherwise) and reads the frame and the cards it
@@ -129,6 +131,7 @@ class CockpitPickerDesktopTest : public ::testing::Test {
   }
 
   overlaytest::DesktopSession desktop;
+  std::unique_ptr<overlaytest::StrutDock> dock;
   QProcess* tool = nullptr;
   QRect panel;
   bool composited = false;
