@@ -7,3 +7,8 @@ add_dependencies(${exe} cockpit-picker)
 pkg_check_modules(PICKER_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${exe} PRIVATE PkgConfig::PICKER_TEST_XCB)
 add_dependencies(${exe} fake_claude)
+# The appearance's desktop test switches a cockpit window of a small client of its own.
+add_executable(cockpit_appearance_client "${CMAKE_CURRENT_LIST_DIR}/cockpit_appearance_client/main.cpp")
+target_link_libraries(cockpit_appearance_client PRIVATE ambrel_core ambrel_options)
+target_include_directories(cockpit_appearance_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+add_dependencies(${exe} cockpit_appearance_client)
