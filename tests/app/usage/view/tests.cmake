@@ -5,3 +5,4 @@ add_dependencies(${exe} usage_panel_client)
 # Its dock holding the top strip is an X client of the test's own.
 pkg_check_modules(USAGE_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${exe} PRIVATE PkgConfig::USAGE_TEST_XCB)
+target_include_directories(usage_panel_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")

@@ -14,23 +14,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
 #include "usage/view/usage_overlay_controller.h"
 #include "usage/view/usage_overlay_view.h"
+#include "support/stdin_line_client.h"
+
+using stdinclient::say;
 
 namespace {
-
-void say(const QString& line) {
-  std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-  std::fflush(stdout);
-}
 
 QString rect(const QRect& r) { return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -95,23 +90,11 @@ int main(int argc, char** argv) {
             .arg(history.aggregates().turns));
   };
 
-  QByteArray input;
-  QSocketNotifier lines(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&lines, &QSocketNotifier::activated, [&] {
-    char buffer[256];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-      lines.setEnabled(false);
-      return;
-    }
-    input.append(buffer, n);
-    for (qsizetype end; (end = input.indexOf('\n')) >= 0;) {
-      const QStringList words = QString::fromUtf8(input.left(end)).trimmed().split(QLatin1Char(' '));
-      input.remove(0, end + 1);
-      if (words.value(0) == QLatin1String("switch")) switchTimes(words.value(1).toInt());
-      if (words.value(0) == QLatin1String("range")) choose(words.value(1) == QLatin1String("week") ? UsageRange::week : UsageRange::all);
-      if (words.value(0) == QLatin1String("report")) report();
-    }
+  stdinclient::StdinLines commands([&](const QString& line) {
+    const QStringList words = line.trimmed().split(QLatin1Char(' '));
+    if (words.value(0) == QLatin1String("switch")) switchTimes(words.value(1).toInt());
+    if (words.value(0) == QLatin1String("range")) choose(words.value(1) == QLatin1String("week") ? UsageRange::week : UsageRange::all);
+    if (words.value(0) == QLatin1String("report")) report();
   });
   say(QStringLiteral("shown"));
   return app.exec();
