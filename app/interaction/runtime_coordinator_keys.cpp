@@ -71,8 +71,8 @@ bool RuntimeCoordinator::handleReturn(const PendingDecision& first) {
 }
 
 DigitPressOutcome RuntimeCoordinator::beginDigitPress(int digit) {
-  // The response panel and frame select take digits at once, without a hold.
-  if (responseShowing() || frameSelectActive())
+  // The send-to picker, the response panel and frame select take digits at once, without a hold.
+  if (parts_.picker->isOpen() || responseShowing() || frameSelectActive())
     return handleDecisionKey(DecisionKey::digitKey(digit)) ? DigitPressOutcome::consume : DigitPressOutcome::ignored;
   if (!promptVisible() || !frontHookConnected() || !digitMapsToOption(digit, *front()))
     return DigitPressOutcome::ignored;

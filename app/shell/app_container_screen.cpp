@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "gestures/hand_engine.h"
+#include "cockpit/view/cockpit_picker_controller.h"
 #include "kit/toaster.h"
 #include "interaction/view/response_overlay_controller.h"
 #include "screen/view/frame_select_controller.h"
@@ -29,9 +30,12 @@ void AppContainer::installScreenTools() {
   };
   frameSelect->onTypingChanged = [runtime](bool typing) { runtime->typingChanged(typing); };
   if (auto* x11 = dynamic_cast<X11KeyInputLayer*>(keyInput_.get()))
-    // An Escape the grab did not take (another client holds it) still ends a drag select.
-    x11->onEscapeNotice = [frameSelect, dragSelect = dragSelect_.get()] {
-      if (dragSelect->isActive())
+    // An Escape the grab did not take (another client holds it) still ends the send-to picker or
+    // a drag select.
+    x11->onEscapeNotice = [frameSelect, dragSelect = dragSelect_.get(), picker = picker_.get()] {
+      if (picker->isOpen())
+        picker->escapeNoticed();
+      else if (dragSelect->isActive())
         dragSelect->finish(std::nullopt);
       else
         frameSelect->escapeNoticed();

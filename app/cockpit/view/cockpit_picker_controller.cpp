@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -206,6 +207,7 @@ void CockpitPickerController::pick(int index) {
   if (index < 0 || !model_.isOpen || index >= model_.entries.size()) return;
   const CockpitPickerEntry entry = model_.entries[index];
   std::function<void(SendDestination)> onPick = std::move(onPick_);
+  lastCancelReason_.clear();
   close();
   DebugLog::event(QStringLiteral("cockpit_picker_pick"), {{QStringLiteral("alvo"), entry.title}});
   if (onPick) onPick(entry.destination);
@@ -214,9 +216,18 @@ void CockpitPickerController::pick(int index) {
 void CockpitPickerController::cancel(const QString& reason) {
   if (!model_.isOpen) return;
   std::function<void()> onCancel = std::move(onCancel_);
+  lastCancelReason_ = reason;
   close();
   DebugLog::event(QStringLiteral("cockpit_picker_cancel"), {{QStringLiteral("motivo"), reason}});
   if (onCancel) onCancel();
+}
+
+void CockpitPickerController::escapeNoticed() {
+  if (!model_.isOpen) return;
+  QPointer<CockpitPickerController> self(this);
+  QTimer::singleShot(grabbedEscapeWindowMs, this, [self, opening = showing_] {
+    if (self && self->model_.isOpen && self->showing_ == opening) self->cancel(QStringLiteral("esc"));
+  });
 }
 
 void CockpitPickerController::close() {

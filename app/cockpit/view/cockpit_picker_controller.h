@@ -57,6 +57,14 @@ class CockpitPickerController : public QObject {
   // One frame of hand input; true only when it closed the panel for `closeRequested`.
   bool update(bool heldRaw, bool confirmRaw, std::optional<QPointF> aim, bool closeRequested, double now);
   void cancel(const QString& reason);
+  // An Escape press seen on the raw key stream, taken by our grab or not. While another client
+  // holds the keyboard the grab never fires, so the panel cancels with "esc" once the grab has
+  // had `grabbedEscapeWindowMs` to take the press first (a taken press already closed it, and its
+  // repeats stay swallowed; cancelling at once would hand that press to a waiting prompt).
+  void escapeNoticed();
+  static constexpr int grabbedEscapeWindowMs = 250;
+  // Why the last opening was cancelled ("esc", "wave", …); empty after a pick.
+  const QString& lastCancelReason() const { return lastCancelReason_; }
   void pick(int index);
   void pickNumber(int number);
   // The mouse entered a card (or left every card).
@@ -74,7 +82,8 @@ class CockpitPickerController : public QObject {
   std::function<void(SendDestination)> onPick_;
   std::function<void()> onCancel_;
   QRectF screenFrame_;
-  int showing_ = 0;  // bumps per opening, so a late still of an earlier one is dropped
+  int showing_ = 0;  // bumps per opening, so a late still or Escape of an earlier one is dropped
+  QString lastCancelReason_;
 
   static constexpr double distantPast = -std::numeric_limits<double>::infinity();
   double lastHeld_ = distantPast;

@@ -42,8 +42,10 @@ UsageMenuList::UsageMenuList(UsageStore& usage, UsageMenuListStyle style, QWidge
 void UsageMenuList::apply(const UsageReadings& readings) {
   if (readings == readings_) return;
   const UsageReadings old = std::exchange(readings_, readings);
+  // A burn that goes keeps the parts: its strip folds away with the spring before it is dropped.
+  const bool burnLeaves = old.showsBurn() && !readings_.showsBurn() && strip_;
   const bool sameParts = old.claudeEnabled == readings_.claudeEnabled && old.cursorEnabled == readings_.cursorEnabled &&
-                         old.showsBurn() == readings_.showsBurn();
+                         (old.showsBurn() == readings_.showsBurn() || burnLeaves);
   if (!sameParts || !showInPlace(old)) rebuild();
 }
 
@@ -55,7 +57,8 @@ bool UsageMenuList::showInPlace(const UsageReadings& old) {
   }
   if (readings_.cursorEnabled && !cards_[card]->showInPlace(readings_.cursor, std::nullopt)) return false;
   // The strip's figures and its reset text are made with the time: a new reading makes it anew.
-  if (strip_ && (old.sessionBurn != readings_.sessionBurn || old.claude != readings_.claude)) replaceStrip();
+  if (strip_ && readings_.showsBurn() && (old.sessionBurn != readings_.sessionBurn || old.claude != readings_.claude))
+    replaceStrip();
   followBurn();
   if (refresh_) refresh_->setPolling(readings_.inFlight);
   return true;
@@ -142,14 +145,14 @@ void UsageMenuList::rebuild() {
 }
 
 void UsageMenuList::followBurn() {
-  // A burn that comes unfolds the strip with the spring; a changed one keeps it in place (its
-  // figures change), and one that goes takes it away.
+  // A burn that comes unfolds the strip with the spring (from where it is, if one is still folding
+  // away); a changed one keeps it in place (its figures change), and one that goes folds it back
+  // with the spring, its last figures shown, then drops it.
   const std::optional<UsageBurn> burn = readings_.showsBurn() ? readings_.sessionBurn : std::nullopt;
   if (burn != shownBurn_) {
-    if (burn && !shownBurn_) stripIn_.snap(0);
+    if (burn && !shownBurn_ && !springTimer_.isActive()) stripIn_.snap(0);
     shownBurn_ = burn;
     stripIn_.setTarget(burn ? 1 : 0);
-    if (!burn) stripIn_.snap(0);
     if (!stripIn_.settled() && !springTimer_.isActive()) {
       springClock_.start();
       springTimer_.start();
@@ -168,7 +171,14 @@ void UsageMenuList::stepSpring() {
 void UsageMenuList::settleAnimations() {
   springTimer_.stop();
   stripIn_.snap(stripIn_.target());
+  if (strip_ && !shownBurn_) dropStrip();
   placeStrip();
+}
+
+void UsageMenuList::dropStrip() {
+  children_.removeOne(strip_);
+  delete strip_;
+  strip_ = nullptr;
 }
 
 void UsageMenuList::placeStrip() {

@@ -51,6 +51,7 @@ class UsageMenuList : public QWidget {
   std::optional<QDateTime> vendorResetLine() const;
   UsageBurnStrip* makeStrip();
   void replaceStrip();
+  void dropStrip();
   void followBurn();
   void stepSpring();
   void placeStrip();

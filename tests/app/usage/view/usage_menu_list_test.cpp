@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 
@@ -143,7 +144,8 @@ TEST_F(UsageMenuListTest, RefreshButtonPollsAndIgnoresClicksWhilePolling) {
 }  // namespace
 
 // A burn that comes unfolds the strip with the spring and pushes the rows under it down with it;
-// a changed burn keeps it in place, and one that goes folds the list back at once.
+// a changed burn keeps it in place, and one that goes folds it back with the spring, the rows
+// under it moving up with it, before the strip is dropped.
 TEST_F(UsageMenuListTest, ABurnUnfoldsWithTheSpring) {
   UsageMenuList list(*usage, UsageMenuListStyle::navigator);
   list.apply(listReadings(true, false));
@@ -158,12 +160,52 @@ TEST_F(UsageMenuListTest, ABurnUnfoldsWithTheSpring) {
   EXPECT_EQ(list.burnStrip()->maximumHeight(), list.burnStrip()->sizeHint().height());
   list.adjustSize();
   EXPECT_GE(refreshRow->y(), list.burnStrip()->geometry().bottom());
+  const int rowWithStrip = refreshRow->y();
 
   list.apply(listReadings(true, false, 11));
   EXPECT_EQ(list.stripShown(), 1.0);
+  const QString lastBanner = list.burnStrip()->banner()->text();
+
   list.apply(listReadings(true, false));
-  EXPECT_EQ(list.burnStrip(), nullptr);
+  ASSERT_NE(list.burnStrip(), nullptr) << "the strip folds away rather than vanishing";
+  EXPECT_EQ(list.burnStrip()->banner()->text(), lastBanner);
+  const QPointer<UsageBurnStrip> leaving = list.burnStrip();
+  const int fullHeight = leaving->sizeHint().height();
+  // Half-way out the strip is shorter and the row under it has moved up with it.
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.stripShown() < 0.5; }));
+  list.adjustSize();
+  EXPECT_LT(leaving->maximumHeight(), fullHeight);
+  EXPECT_GE(refreshRow->y(), leaving->geometry().bottom());
+  EXPECT_LT(refreshRow->y(), rowWithStrip);
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.burnStrip() == nullptr; }));
+  EXPECT_TRUE(leaving.isNull());
   EXPECT_EQ(list.stripShown(), 0.0);
+  list.adjustSize();
+  EXPECT_LE(refreshRow->y(), rowWithStrip - fullHeight);
+
+  // A burn that comes back while its strip folds away unfolds it from where it is.
+  list.apply(listReadings(true, false, 12));
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.stripShown() == 1.0; }));
+  list.apply(listReadings(true, false));
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.stripShown() < 0.6; }));
+  const double folded = list.stripShown();
+  list.apply(listReadings(true, false, 12));
+  EXPECT_GE(list.stripShown(), folded - 0.2);
+  ASSERT_TRUE(testenv::waitUntil([&] { return list.stripShown() == 1.0; }));
+  EXPECT_NE(list.burnStrip(), nullptr);
+}
+
+// Settling a burn that goes drops its strip at once, with nothing left in the layout.
+TEST_F(UsageMenuListTest, SettlingAFoldingStripDropsIt) {
+  UsageMenuList list(*usage, UsageMenuListStyle::navigator);
+  list.apply(listReadings(true, false, 12));
+  list.settleAnimations();
+  ASSERT_NE(list.burnStrip(), nullptr);
+  const int rows = list.layout()->count();
+  list.apply(listReadings(true, false));
+  list.settleAnimations();
+  EXPECT_EQ(list.burnStrip(), nullptr);
+  EXPECT_EQ(list.layout()->count(), rows - 1);
 }
 
 // Each step is shown as a list built from scratch shows it; the cards stay the same widgets while
