@@ -21,6 +21,10 @@ PanelResizeHandle::PanelResizeHandle(std::function<double()> width, std::functio
 
 PanelResizeHandle::~PanelResizeHandle() { reset(); }
 
+double PanelResizeHandle::startWidth(const QWidget* column, double stored) {
+  return column->isVisible() && column->width() < stored ? column->width() : stored;
+}
+
 double PanelResizeHandle::clamp(double value, double minWidth, double maxWidth) {
   if (!std::isfinite(value)) value = minWidth;
   return std::min(maxWidth, std::max(value, minWidth));

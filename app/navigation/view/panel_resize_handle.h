@@ -27,6 +27,9 @@ class PanelResizeHandle : public QWidget {
   // The smaller of the maximum and the larger of `value` and the minimum.
   static double clamp(double value, double minWidth, double maxWidth);
   double clamp(double value) const { return clamp(value, minWidth_, maxWidth_()); }
+  // The width a drag of `column` starts from: the shown one while a narrow window squeezes the
+  // column below its stored width, so the edge follows the pointer from where it is.
+  static double startWidth(const QWidget* column, double stored);
   Direction direction() const { return direction_; }
   bool dragging() const { return dragBase_.has_value(); }
   bool pointerOnHandle() const { return pointerOnHandle_; }

@@ -47,7 +47,7 @@ RightPanelShell::RightPanelShell(QWidget* content, std::function<double()> width
   railColumn->addStretch(1);
   stack->addWidget(rail_);
 
-  handle_ = new PanelResizeHandle(std::move(width), std::move(setWidth), minWidth, [] { return maxWidth; },
+  handle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, std::move(setWidth), minWidth, [] { return maxWidth; },
                                   PanelResizeHandle::Direction::expandLeft, this);
   handle_->setObjectName(QStringLiteral("rightPanelResizeHandle"));
   setCollapsed(false);
@@ -62,10 +62,13 @@ void RightPanelShell::setCollapsed(bool collapsed) {
   widthChanged();
 }
 
+int RightPanelShell::wantedWidth() const {
+  return collapsed_ ? railWidth : std::max(1, static_cast<int>(std::lround(width_())));
+}
+
 void RightPanelShell::widthChanged() {
-  const double stored = width_();
-  setFixedWidth(collapsed_ ? railWidth : std::max(1, static_cast<int>(std::lround(stored))));
   handle_->raise();
+  Q_EMIT wantedWidthChanged();
 }
 
 void RightPanelShell::resizeEvent(QResizeEvent* event) {

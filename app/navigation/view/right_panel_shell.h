@@ -23,6 +23,9 @@ class RightPanelShell : public QWidget {
 
   void setCollapsed(bool collapsed);
   bool collapsed() const { return collapsed_; }
+  // The stored width while expanded, the rail's while collapsed; the shell shows the column at it
+  // when the window has room.
+  int wantedWidth() const;
   // The owner calls this after it stored a new width.
   void widthChanged();
 
@@ -33,6 +36,9 @@ class RightPanelShell : public QWidget {
   PanelResizeHandle* resizeHandle() const { return handle_; }
   NavigatorToolbarButton* collapseButton() const { return collapseButton_; }
   NavigatorToolbarButton* expandButton() const { return expandButton_; }
+
+ Q_SIGNALS:
+  void wantedWidthChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

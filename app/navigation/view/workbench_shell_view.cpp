@@ -1,14 +1,15 @@
-#include "navigation/view/hairline_divider.h"
 #include "navigation/view/workbench_shell_view.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QSettings>
 #include <cmath>
 
 #include "cockpit/cockpit_store.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
+#include "kit/widgets/hairline_divider.h"
+#include "navigation/model/workbench_column_fit.h"
 #include "navigation/view/navigator_hint_layer.h"
 #include "navigation/view/right_panel_shell.h"
 #include "navigation/view/workspace_navigator_view.h"
@@ -29,17 +30,14 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
                                        const RightContent& rightContent, QWidget* parent)
     : QWidget(parent), cockpit_(cockpit), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre) {
   setObjectName(QStringLiteral("workbenchShell"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  // The row is laid out by hand (`layoutColumns`): the side columns give way on a narrow window,
+  // so the shell's minimum is the centre's alone.
   navigator_ = new WorkspaceNavigatorView(
       cockpit, worktrees_, usage, [this] { return navigatorWidth(); },
       [](double width) { QSettings().setValue(Keys::navigatorWidth, width); }, this);
-  row->addWidget(navigator_);
-  row->addWidget(makeHairlineDivider(this, Qt::Vertical));
+  navigatorDivider_ = HairlineDivider::make(this, Qt::Vertical);
   centre_->setParent(this);
-  row->addWidget(centre_, 1);
-  row->addWidget(makeHairlineDivider(this, Qt::Vertical));
+  rightDivider_ = HairlineDivider::make(this, Qt::Vertical);
   QWidget* content = rightContent ? rightContent(worktrees_, nullptr) : nullptr;
   if (!content) content = new QWidget;
   rightPanel_ = new RightPanelShell(content, [this] { return rightPanelWidth(); }, [this](double width) {
@@ -49,7 +47,8 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   rightPanel_->onCollapse = [this] { setRightPanelOpen(false); };
   rightPanel_->onExpand = [this] { setRightPanelOpen(true); };
   rightPanel_->setCollapsed(!rightPanelOpen());
-  row->addWidget(rightPanel_);
+  connect(navigator_, &WorkspaceNavigatorView::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
+  connect(rightPanel_, &RightPanelShell::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   hintLayer_ = new NavigatorHintLayer(this);
 
   WorkspaceStore& workspace = WorkspaceStore::shared();
@@ -58,6 +57,55 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   connect(worktrees_, &WorktreeStore::progressChanged, this, &WorkbenchShellView::progressChanged);
   projectCount_ = activeProjectCount();
   checkedAt_ = worktrees_->checkedAt();
+  layoutColumns();
+}
+
+QSize WorkbenchShellView::minimumSizeHint() const {
+  const QSize centre = centre_->minimumSizeHint().expandedTo(centre_->minimumSize());
+  return {centre.width(), std::max(centre.height(), navigator_->minimumSizeHint().height())};
+}
+
+QSize WorkbenchShellView::sizeHint() const {
+  const int sides = navigator_->wantedWidth() + rightPanel_->wantedWidth() + 2 * WorkbenchColumnFit::divider;
+  return {sides + centre_->sizeHint().width(), std::max(centre_->sizeHint().height(), minimumSizeHint().height())};
+}
+
+void WorkbenchShellView::layoutColumns() {
+  const int centreMinimum = minimumSizeHint().width();
+  fit_ = WorkbenchColumnFit::fit(width(), centreMinimum, navigator_->wantedWidth(), rightPanel_->wantedWidth(),
+                                 rightPanel_->collapsed());
+  const int h = height();
+  int x = 0;
+  const auto place = [&](QWidget* column, QWidget* divider, int columnWidth, bool dividerAfter) {
+    const bool shown = columnWidth > 0;
+    column->setVisible(shown);
+    divider->setVisible(shown);
+    if (!shown) return;
+    if (!dividerAfter) divider->setGeometry(x++, 0, WorkbenchColumnFit::divider, h);
+    column->setGeometry(x, 0, columnWidth, h);
+    x += columnWidth;
+    if (dividerAfter) divider->setGeometry(x++, 0, WorkbenchColumnFit::divider, h);
+  };
+  place(navigator_, navigatorDivider_, fit_.navigator, true);
+  const int centreWidth = fit_.centre(width());
+  centre_->setGeometry(x, 0, centreWidth, h);
+  x += centreWidth;
+  place(rightPanel_, rightDivider_, fit_.rightPanel, false);
+  hintLayer_->raise();
+}
+
+bool WorkbenchShellView::event(QEvent* event) {
+  // A column's size hint changed (it has no layout of ours to tell): pass it up and lay out again.
+  if (event->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    layoutColumns();
+  }
+  return QWidget::event(event);
+}
+
+void WorkbenchShellView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutColumns();
 }
 
 double WorkbenchShellView::storedWidth(const QString& key, double defaultValue) {

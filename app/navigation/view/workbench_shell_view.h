@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "navigation/model/workbench_column_fit.h"
+
 class CockpitStore;
 class NavigatorHintLayer;
 class RightPanelShell;
@@ -59,11 +61,19 @@ class WorkbenchShellView : public QWidget {
   // Forced refreshes the shell asked for since it was made (the toolbar's are not counted).
   int forcedRefreshes() const { return forcedRefreshes_; }
   int reconciles() const { return reconciles_; }
+  // The side columns' widths as shown now (0: not shown).
+  WorkbenchColumnFit columnFit() const { return fit_; }
+
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  void layoutColumns();
   void syncPinnedRepos();
   void workspaceChanged();
   void progressChanged();
@@ -73,7 +83,10 @@ class WorkbenchShellView : public QWidget {
   WorkspaceNavigatorView* navigator_;
   QWidget* centre_;
   RightPanelShell* rightPanel_;
+  QWidget* navigatorDivider_;
+  QWidget* rightDivider_;
   NavigatorHintLayer* hintLayer_;
+  WorkbenchColumnFit fit_;
   std::optional<qsizetype> projectCount_;
   std::optional<QDateTime> checkedAt_;
   int forcedRefreshes_ = 0;

@@ -1,4 +1,3 @@
-#include "navigation/view/hairline_divider.h"
 #include "navigation/view/workspace_navigator_view.h"
 
 #include <QFrame>
@@ -20,6 +19,7 @@
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
+#include "kit/widgets/hairline_divider.h"
 #include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"
 #include "navigation/model/worktree_hint_texts.h"
@@ -87,7 +87,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildToolbar());
-  column->addWidget(makeHairlineDivider(this, Qt::Horizontal));
+  column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
   filterBar_ = new NavigatorFilterBar(this);
   filterBar_->setFilters(NavigatorFilters::fromSettings(QSettings()));
   filterBar_->onChange = [this](const NavigatorFilters& filters) {
@@ -97,10 +97,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
     markDirty();
   };
   column->addWidget(filterBar_);
-  column->addWidget(makeHairlineDivider(this, Qt::Horizontal));
+  column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
   buildPanes(column);
   // The usage footer's slot stays empty until its subsystem lands.
-  widthHandle_ = new PanelResizeHandle(width_, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
+  widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
                                        &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
                                        this);
   widthHandle_->setObjectName(QStringLiteral("navigatorWidthHandle"));
@@ -209,7 +209,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       [] { return storedHeight(PaneKey::favoritesHeight, 116); },
       [this](double h) { QSettings().setValue(PaneKey::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
       NavigatorPaneResizeHandle::Direction::expandUp, this);
-  favoritesDivider_ = makeHairlineDivider(this, Qt::Horizontal);
+  favoritesDivider_ = HairlineDivider::make(this, Qt::Horizontal);
   repos_ = pane("Navigator Repos", PaneKey::reposOpen, paneContent(&NavigatorSidebarRows::repos));
   repos_->setObjectName(QStringLiteral("reposPane"));
   teamsSpacer_ = new QWidget(this);
@@ -218,7 +218,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       [] { return storedHeight(PaneKey::teamsHeight, 172); },
       [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 106, 380,
       NavigatorPaneResizeHandle::Direction::expandDown, this);
-  teamsDivider_ = makeHairlineDivider(this, Qt::Horizontal);
+  teamsDivider_ = HairlineDivider::make(this, Qt::Horizontal);
   teams_ = pane("Teams Title", PaneKey::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
   teams_->setObjectName(QStringLiteral("teamsPane"));
   for (QWidget* part : std::initializer_list<QWidget*>{favorites_, favoritesHandle_, favoritesDivider_, repos_,
@@ -335,9 +335,9 @@ int WorkspaceNavigatorView::rowsMade() const {
   return favorites_->rowsMade() + repos_->rowsMade() + teams_->rowsMade();
 }
 
-void WorkspaceNavigatorView::widthChanged() {
-  setFixedWidth(std::max(1, static_cast<int>(std::lround(width_()))));
-}
+int WorkspaceNavigatorView::wantedWidth() const { return std::max(1, static_cast<int>(std::lround(width_()))); }
+
+void WorkspaceNavigatorView::widthChanged() { Q_EMIT wantedWidthChanged(); }
 
 void WorkspaceNavigatorView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -56,7 +56,9 @@ class WorkspaceNavigatorView : public QWidget {
   void addProject();
   void collapseAll();
   void refreshWorktrees();
-  // The widget's width follows the stored one.
+  // The stored width in whole points; the shell shows the column at it when the window has room.
+  int wantedWidth() const;
+  // Tells the shell the stored width changed.
   void widthChanged();
   // Recomputes the rows now instead of at the next turn of the event loop.
   void reloadNow();
@@ -75,6 +77,9 @@ class WorkspaceNavigatorView : public QWidget {
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
+
+ Q_SIGNALS:
+  void wantedWidthChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;

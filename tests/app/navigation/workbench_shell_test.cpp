@@ -16,6 +16,7 @@
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/right_panel_shell.h"
 #include "navigation/view/workbench_shell_view.h"
 #include "navigation/view/workspace_navigator_view.h"
@@ -54,8 +55,8 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
     shell.reset();
     NavigatorTest::TearDown();
   }
-  WorkbenchShellView* makeShell(bool shown = true) {
-    shell = std::make_unique<WorkbenchShellView>(&cockpit, nullptr, new QWidget, nullptr);
+  WorkbenchShellView* makeShell(bool shown = true, QWidget* centre = new QWidget) {
+    shell = std::make_unique<WorkbenchShellView>(&cockpit, nullptr, centre, nullptr);
     shell->resize(1200, 700);
     if (shown) {
       shell->show();
@@ -163,6 +164,42 @@ TEST_F(WorkbenchShellTest, TheRightPanelCollapsesToTheRailAndComesBackAtItsWidth
   EXPECT_TRUE(shell->rightPanel()->collapsed()) << "after a relaunch";
   shell->rightPanel()->expandButton()->click();
   EXPECT_EQ(shell->rightPanel()->width(), 340);
+}
+
+TEST_F(WorkbenchShellTest, ANarrowWindowFoldsTheSideColumnsAwayWithoutStoringIt) {
+  auto* centre = new QWidget;
+  centre->setMinimumWidth(400);
+  makeShell(true, centre);
+  EXPECT_EQ(shell->minimumSizeHint().width(), 400) << "the window may be as narrow as the centre";
+  struct Case {
+    int width;
+    int navigator, right;  // shown widths, 0: hidden
+  };
+  const Case cases[] = {{1200, 260, 300}, {900, 260, 238}, {800, 260, 0}, {640, 239, 0}, {520, 0, 0}, {1200, 260, 300}};
+  for (const Case& c : cases) {
+    shell->resize(c.width, 700);
+    EXPECT_EQ(shell->navigator()->isVisible(), c.navigator > 0) << c.width;
+    EXPECT_EQ(shell->rightPanel()->isVisible(), c.right > 0) << c.width;
+    EXPECT_EQ(shell->columnFit(), (WorkbenchColumnFit{c.navigator, c.right})) << c.width;
+    EXPECT_EQ(shell->navigator()->isVisible() ? shell->navigator()->width() : 0, c.navigator) << c.width;
+    EXPECT_EQ(shell->rightPanel()->isVisible() ? shell->rightPanel()->width() : 0, c.right) << c.width;
+    EXPECT_GE(shell->centre()->width(), 400) << c.width;
+    EXPECT_EQ(shell->centre()->geometry().right(), c.width - 1 - (c.right > 0 ? c.right + 1 : 0)) << c.width;
+  }
+  EXPECT_EQ(shell->navigatorWidth(), 260) << "nothing stored";
+  EXPECT_EQ(shell->rightPanelWidth(), 300);
+  EXPECT_TRUE(shell->rightPanelOpen());
+
+  // Squeezed, the right panel's edge moves from where it is shown, not from the stored width.
+  shell->resize(900, 700);
+  PanelResizeHandle* edge = shell->rightPanel()->resizeHandle();
+  // Points in the shell's own frame: the handle moves with the edge.
+  const QPoint grip = edge->mapTo(shell.get(), QPoint(5, 100));
+  press(shell.get(), grip);
+  dragTo(shell.get(), grip + QPoint(10, 0));
+  release(shell.get(), grip + QPoint(10, 0));
+  EXPECT_EQ(shell->rightPanelWidth(), 228);
+  EXPECT_EQ(shell->rightPanel()->width(), 228);
 }
 
 TEST_F(WorkbenchShellTest, PinsAreHeldOnceAndNeverDropped) {
