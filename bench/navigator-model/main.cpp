@@ -21,6 +21,7 @@
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "worktrees/repo_identity.h"
+#include "../common/bench_favourites.h"
 
 namespace {
 
@@ -129,20 +130,6 @@ Input makeInput(const QString& root) {
   return in;
 }
 
-void fillFavourites(SessionPrefs& prefs) {
-  QSet<QString> keys;
-  QHash<QString, FavoriteInfo> info;
-  const QDateTime t0 = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < 100; ++i) {
-    const QString key = QStringLiteral("fav-%1").arg(i);
-    keys.insert(key);
-    info.insert(key, FavoriteInfo{key, QStringLiteral("favourite %1").arg(i), QStringLiteral("/src/%1").arg(i),
-                                  t0.addSecs(-i * 60), i % 5 == 0 ? std::optional<QString>(QStringLiteral("shell")) : std::nullopt});
-  }
-  prefs.setFavorites(keys);
-  prefs.setFavoriteInfo(info);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +138,7 @@ int main(int argc, char** argv) {
   const QString root = QDir::homePath() + QStringLiteral("/bench");
   Input in = makeInput(root);
   SessionPrefs prefs(root + QStringLiteral("/session-prefs.json"));
-  fillFavourites(prefs);
+  fillBenchFavourites(prefs);
   // The identity cache's background probes of the project roots land before anything is timed.
   for (const WorkspaceProject& project : in.workspace.projects) RepoIdentity::shared().key(project.repoRoot);
   QElapsedTimer settle;

@@ -72,7 +72,8 @@ void PanelResizeHandle::mouseMoveEvent(QMouseEvent* event) {
 
 void PanelResizeHandle::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressAt_ || event->button() != Qt::LeftButton) return;
-  if (dragBase_) setWidth_(widthFor(*dragBase_, event->globalPosition().x() - pressAt_->x()));
+  const bool dragged = dragBase_.has_value();
+  if (dragged) setWidth_(widthFor(*dragBase_, event->globalPosition().x() - pressAt_->x()));
   if (mouseGrabber() == this) releaseMouse();
   pressAt_.reset();
   dragBase_.reset();
@@ -80,6 +81,7 @@ void PanelResizeHandle::mouseReleaseEvent(QMouseEvent* event) {
   // After a drag the pointer may be far from the strip: only a pointer still on it keeps the cursor.
   pointerOnHandle_ = rect().contains(mapFromGlobal(event->globalPosition()).toPoint());
   syncCursor();
+  if (dragged && onDragEnded) onDragEnded();
 }
 
 void PanelResizeHandle::syncCursor() {

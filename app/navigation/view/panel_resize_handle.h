@@ -37,6 +37,9 @@ class PanelResizeHandle : public QWidget {
   std::optional<double> liveWidth() const { return liveWidth_; }
   QSize sizeHint() const override { return {strip, 40}; }
 
+  // Called once a drag ends, after the last width was set.
+  std::function<void()> onDragEnded;
+
  protected:
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -3,9 +3,11 @@
 #include <QFrame>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QTimer>
 #include <cmath>
 
 #include "cockpit/cockpit_store.h"
+#include "kit/debug_log.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
@@ -47,6 +49,8 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   rightPanel_->onCollapse = [this] { setRightPanelOpen(false); };
   rightPanel_->onExpand = [this] { setRightPanelOpen(true); };
   rightPanel_->setCollapsed(!rightPanelOpen());
+  navigator_->widthHandle()->onDragEnded = [this] { logColumns(); };
+  rightPanel_->resizeHandle()->onDragEnded = [this] { logColumns(); };
   connect(navigator_, &WorkspaceNavigatorView::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   connect(rightPanel_, &RightPanelShell::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   hintLayer_ = new NavigatorHintLayer(this);
@@ -129,6 +133,22 @@ bool WorkbenchShellView::rightPanelOpen() const { return SettingsValues::readBoo
 void WorkbenchShellView::setRightPanelOpen(bool open) {
   QSettings().setValue(Keys::rightPanelOpen, open);
   rightPanel_->setCollapsed(!open);
+  logColumns();
+}
+
+void WorkbenchShellView::logColumns() const {
+  if (!isVisible()) return;
+  const auto centreOf = [](const QWidget* widget) {
+    if (!widget->isVisible()) return QStringLiteral("none");
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+  };
+  DebugLog::event(QStringLiteral("workbench_columns"),
+                  {{QStringLiteral("navigator"), QString::number(fit_.navigator)},
+                   {QStringLiteral("right"), QString::number(fit_.rightPanel)},
+                   {QStringLiteral("edge"), centreOf(navigator_->widthHandle())},
+                   {QStringLiteral("collapse"), centreOf(rightPanel_->collapseButton())},
+                   {QStringLiteral("expand"), centreOf(rightPanel_->expandButton())}});
 }
 
 void WorkbenchShellView::syncPinnedRepos() {
@@ -166,4 +186,6 @@ void WorkbenchShellView::showEvent(QShowEvent* event) {
   if (cockpit_) cockpit_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   hintLayer_->raise();
+  // Once the window has placed the row.
+  QTimer::singleShot(0, this, [this] { logColumns(); });
 }

@@ -74,6 +74,9 @@ class WorkbenchShellView : public QWidget {
 
  private:
   void layoutColumns();
+  // The "workbench_columns" event: the shown widths and where the edge and the right panel's
+  // button are on the screen, for scripts and support; on show, after a drag and on a collapse.
+  void logColumns() const;
   void syncPinnedRepos();
   void workspaceChanged();
   void progressChanged();
