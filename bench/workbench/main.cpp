@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
 
   // The identity cache's background probes of the project roots land before anything is timed,
   // as they have in an app that has run for a while.
-  for (const WorkspaceProject& project : workspace.active()->projects) RepoIdentity::shared().key(project.repoRoot);
+  const AppWorkspace active = *workspace.active();
+  for (const WorkspaceProject& project : active.projects) RepoIdentity::shared().key(project.repoRoot);
   waitFor([] { return false; }, 3000);
 
   // The shell's first show, with an empty centre: what the tab costs before git answers.
