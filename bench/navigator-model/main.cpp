@@ -21,7 +21,7 @@
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "worktrees/repo_identity.h"
-#include "../common/bench_favourites.h"
+#include "../common/bench_navigator_input.h"
 
 namespace {
 
@@ -116,16 +116,7 @@ Input makeInput(const QString& root) {
   }
   in.workspace.focusedSessionId = in.cards[10]->id();
 
-  for (int g = 0; g < 10; ++g) {
-    WorkGroup group;
-    group.id = QStringLiteral("team-%1").arg(g);
-    group.name = QStringLiteral("Team %1").arg(g);
-    group.roster.emplace();
-    for (int m = 0; m < 10; ++m)
-      (*group.roster)[QStringLiteral("s-%1-%2").arg(g).arg(m)] =
-          GroupMemberRecord{worktreePaths[g * 10 + m], QStringLiteral("member %1").arg(m), QDateTime::currentDateTimeUtc()};
-    in.teams.append(group);
-  }
+  in.teams = benchTeams(worktreePaths);
   in.distinctPaths = QStringList(paths.begin(), paths.end());
   return in;
 }

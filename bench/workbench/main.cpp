@@ -32,7 +32,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
-#include "../common/bench_favourites.h"
+#include "../common/bench_navigator_input.h"
 #include "../common/bench_git.h"
 
 // The store's card list, set without starting the cards (the tests' probe of the same name).
@@ -92,21 +92,6 @@ QStringList makeRepositories(const QString& root, QStringList& worktrees) {
   return repos;
 }
 
-void fillGroups(const QStringList& worktrees) {
-  QList<WorkGroup> groups;
-  for (int g = 0; g < 10; ++g) {
-    WorkGroup group;
-    group.id = QStringLiteral("team-%1").arg(g);
-    group.name = QStringLiteral("Team %1").arg(g);
-    group.roster.emplace();
-    for (int m = 0; m < 10; ++m)
-      (*group.roster)[QStringLiteral("s-%1-%2").arg(g).arg(m)] =
-          GroupMemberRecord{worktrees[g * 10 + m], QStringLiteral("member %1").arg(m), QDateTime::currentDateTimeUtc()};
-    groups.append(group);
-  }
-  WorkGroupStore::shared().setGroups(groups);
-}
-
 // 280 sleeping cards over the worktrees, never started.
 void fillSleepingCards(CockpitStore& store, const QStringList& worktrees) {
   QList<CockpitSession*> cards = store.sessions();
@@ -149,7 +134,7 @@ int main(int argc, char** argv) {
   const QString selected = worktrees[40];
   workspace.selectWorktree(selected, std::nullopt);
   fillBenchFavourites(SessionPrefs::shared());
-  fillGroups(worktrees);
+  WorkGroupStore::shared().setGroups(benchTeams(worktrees));
 
   CockpitStore store;
   for (int i = 0; i < 20; ++i) store.openCardIn(selected, CockpitPrefs::Program::shell);
