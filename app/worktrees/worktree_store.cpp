@@ -137,11 +137,14 @@ QList<RepoGroup> WorktreeStore::primeiroPasse(const QStringList& paths) {
     seen.insert(repo->identity);
     groups.append(groupFromRepo(*repo));
   }
+  return groups;
+}
+
+void WorktreeStore::ordenarGrupos(QList<RepoGroup>& groups) {
   const QCollator& collator = NameOrder::collator();
   std::stable_sort(groups.begin(), groups.end(), [&collator](const RepoGroup& a, const RepoGroup& b) {
     return collator.compare(QFileInfo(a.mainRoot).fileName(), QFileInfo(b.mainRoot).fileName()) < 0;
   });
-  return groups;
 }
 
 void WorktreeStore::ordenar(QList<RepoGroup::Row>& rows) {
@@ -163,6 +166,7 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
   ultimaCarga_ = checkedAt_;
   QStringList livePaths;
   QStringList listedRoots;
+  ordenarGrupos(groups);
   for (RepoGroup& group : groups) {
     for (RepoGroup::Row& row : group.worktrees) {
       row.origin = ledger().origin(row.tree.path);

@@ -45,8 +45,12 @@ class WorktreeStore : public QObject {
   // The clock of the 20 s rule and of `checkedAt` (tests set their own).
   void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-  // Pass 1, blocking: the groups of the repositories behind `paths`, sorted by folder name.
+  // Pass 1, blocking: the groups of the repositories behind `paths`, in the order of `paths`. It
+  // runs on the git pool, which a process may leave running at exit, so it reads no locale: the
+  // default locale's data is a global that exit destroys under it.
   static QList<RepoGroup> primeiroPasse(const QStringList& paths);
+  // Groups by folder name, under the default locale (main thread).
+  static void ordenarGrupos(QList<RepoGroup>& groups);
   // Row order: the main worktree first, prunable ones last, the rest by name.
   static void ordenar(QList<RepoGroup::Row>& rows);
 

@@ -2,8 +2,7 @@
 // reached through symbolic links, 10 whose folders are gone), 300 cards (100 of them child
 // terminals), 100 favourites and 10 groups of 10 members. One build of favourites, repositories
 // and teams is measured against the floor it cannot go below: resolving every distinct input
-// path once, in the same run (target: at most twice the floor). The cockpit's sleeping list is
-// rebuilt over the same input (target: under 16 ms).
+// path once, in the same run (target: at most twice the floor).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +16,12 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
-#include "cockpit/view/cockpit_sleeping_list.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "worktrees/repo_identity.h"
+#include "../common/bench_navigator_input.h"
 
 namespace {
 
@@ -117,32 +116,9 @@ Input makeInput(const QString& root) {
   }
   in.workspace.focusedSessionId = in.cards[10]->id();
 
-  for (int g = 0; g < 10; ++g) {
-    WorkGroup group;
-    group.id = QStringLiteral("team-%1").arg(g);
-    group.name = QStringLiteral("Team %1").arg(g);
-    group.roster.emplace();
-    for (int m = 0; m < 10; ++m)
-      (*group.roster)[QStringLiteral("s-%1-%2").arg(g).arg(m)] =
-          GroupMemberRecord{worktreePaths[g * 10 + m], QStringLiteral("member %1").arg(m), QDateTime::currentDateTimeUtc()};
-    in.teams.append(group);
-  }
+  in.teams = benchTeams(worktreePaths);
   in.distinctPaths = QStringList(paths.begin(), paths.end());
   return in;
-}
-
-void fillFavourites(SessionPrefs& prefs) {
-  QSet<QString> keys;
-  QHash<QString, FavoriteInfo> info;
-  const QDateTime t0 = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < 100; ++i) {
-    const QString key = QStringLiteral("fav-%1").arg(i);
-    keys.insert(key);
-    info.insert(key, FavoriteInfo{key, QStringLiteral("favourite %1").arg(i), QStringLiteral("/src/%1").arg(i),
-                                  t0.addSecs(-i * 60), i % 5 == 0 ? std::optional<QString>(QStringLiteral("shell")) : std::nullopt});
-  }
-  prefs.setFavorites(keys);
-  prefs.setFavoriteInfo(info);
 }
 
 }  // namespace
@@ -153,7 +129,7 @@ int main(int argc, char** argv) {
   const QString root = QDir::homePath() + QStringLiteral("/bench");
   Input in = makeInput(root);
   SessionPrefs prefs(root + QStringLiteral("/session-prefs.json"));
-  fillFavourites(prefs);
+  fillBenchFavourites(prefs);
   // The identity cache's background probes of the project roots land before anything is timed.
   for (const WorkspaceProject& project : in.workspace.projects) RepoIdentity::shared().key(project.repoRoot);
   QElapsedTimer settle;
@@ -169,9 +145,8 @@ int main(int argc, char** argv) {
   for (const WorkGroup& group : in.teams) expanded.insert(group.id);
   const NavigatorFilters filters;
 
-  std::vector<double> floor, build, ratio, sleeping;
-  qsizetype rowCount = 0, lineCount = 0;
-  CockpitSleepingList list(nullptr);
+  std::vector<double> floor, build, ratio;
+  qsizetype rowCount = 0;
   for (int round = 0; round < rounds; ++round) {
     QElapsedTimer timer;
     timer.start();
@@ -188,22 +163,14 @@ int main(int argc, char** argv) {
     // Each round's own ratio, so that a change of load between rounds does not skew it.
     ratio.push_back(build.back() / floor.back());
     rowCount = favourites.size() + repos.size() + teams.size() + (resolvedLength < 0 ? 1 : 0);
-
-    timer.restart();
-    list.showLines(CockpitSleepingList::build(in.workspace, in.groups, in.cards, NavigatorRowBuilder::cardFolder));
-    sleeping.push_back(timer.nsecsElapsed() / 1e6);
-    lineCount = list.count();
   }
-  const double floorMs = median(floor), buildMs = median(build), sleepingMs = median(sleeping);
+  const double floorMs = median(floor), buildMs = median(build);
   std::printf("inputs: %lld projects, 200 worktrees, %lld cards, 100 favourites, %lld groups; %lld distinct paths\n",
               static_cast<long long>(in.workspace.projects.size()), static_cast<long long>(in.cards.size()),
               static_cast<long long>(in.teams.size()), static_cast<long long>(in.distinctPaths.size()));
-  std::printf("rows built: %lld; sleeping list lines: %lld; rounds: %d\n", static_cast<long long>(rowCount),
-              static_cast<long long>(lineCount), rounds);
+  std::printf("rows built: %lld; rounds: %d\n", static_cast<long long>(rowCount), rounds);
   std::printf("floor (every distinct path resolved once): median %.3f ms\n", floorMs);
   std::printf("favorites + repos + teams: median %.3f ms; median ratio to the floor of the same round %.2fx (target at most 2x)\n",
               buildMs, median(ratio));
-  std::printf("sleeping list rebuild: median %.3f ms, worst %.3f ms (target under 16 ms)\n", sleepingMs,
-              *std::max_element(sleeping.begin(), sleeping.end()));
-  return median(ratio) <= 2 && sleepingMs < 16 ? 0 : 1;
+  return median(ratio) <= 2 ? 0 : 1;
 }

@@ -18,7 +18,6 @@
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
 #include "cockpit/view/cockpit_scroll_router.h"
-#include "cockpit/view/cockpit_sleeping_list.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
@@ -28,11 +27,6 @@
 #include "kit/paths.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
-#include "scm/file_tree_store.h"
-#include "scm/source_control_panel_model.h"
-#include "scm/view/source_control_panel.h"
-#include "worktrees/workspace_store.h"
-#include "worktrees/worktree_store.h"
 
 namespace {
 enum Page { hintPage, gridPage, fullPage };
@@ -44,10 +38,6 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   pool_ = new CockpitCardPool(store, this);
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  if (!shellChrome_) {
-    sleeping_ = new CockpitSleepingList(store, this);
-    outer->addWidget(sleeping_);
-  }
   auto* column = new QVBoxLayout;
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
@@ -96,7 +86,6 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   pages_->addWidget(full_);
   column->addWidget(pages_, 1);
   outer->addLayout(column, 1);
-  if (!shellChrome_) addRightColumn(outer);
   // The bar of agent sessions running outside the cockpit comes with the session browser, the
   // Teams sidebar (which sets the group filter) with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
@@ -122,29 +111,10 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   refresh();
 }
 
-// The workbench's right panel until the workbench shell lands: the source-control list of the
-// selected worktree, with a file tree store of its own, "workbench.rightPanelWidth" wide.
-void CockpitView::addRightColumn(QHBoxLayout* outer) {
-  rightColumn_ = new QWidget(this);
-  rightColumn_->setObjectName(QStringLiteral("rightColumn"));
-  rightColumn_->setFixedWidth(
-      static_cast<int>(SettingsValues::readDouble(QSettings(), QStringLiteral("workbench.rightPanelWidth"), 300)));
-  auto* rightLayout = new QVBoxLayout(rightColumn_);
-  rightLayout->setContentsMargins(0, 16, 8, 16);
-  auto* files = new FileTreeStore(rightColumn_);
-  sourceControl_ = new SourceControlPanel(&WorkspaceStore::shared(), files, store_, rightColumn_);
-  // The worktree list the panel's git actions refresh.
-  sourceControl_->model()->setWorktrees(new WorktreeStore(nullptr, rightColumn_));
-  rightLayout->addWidget(sourceControl_);
-  outer->addWidget(rightColumn_);
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &CockpitView::updateRightColumn);
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::activeIdChanged, this, &CockpitView::updateRightColumn);
-  updateRightColumn();
-}
-
-void CockpitView::updateRightColumn() {
-  const auto active = WorkspaceStore::shared().active();
-  rightColumn_->setVisible(active && active->selectedWorktreePath.has_value());
+void CockpitView::setWorktreePathFilter(const std::optional<QString>& path) {
+  if (path == worktreePath_) return;
+  worktreePath_ = path;
+  refresh();
 }
 
 QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, const std::optional<QString>& worktreePath) {
@@ -254,7 +224,6 @@ void CockpitView::refresh() {
   QList<QUuid> ids;
   for (const CockpitSession* session : visible) ids.append(session->id());
   store_->setVisibleOrder(ids);
-  if (sleeping_) sleeping_->refresh();
   selectionBanner_->setVisible(store_->selectionMode());
   refreshFilterBanner();
   content_ = contentFor(*store_, visible);
@@ -316,7 +285,5 @@ void CockpitView::resizeEvent(QResizeEvent* event) {
 void CockpitView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (store_) store_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
-  // The navigator's worktrees: listed when the page is first shown, refreshed on each show.
-  if (sleeping_) sleeping_->pageShown();
   refresh();
 }

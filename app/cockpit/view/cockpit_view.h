@@ -1,8 +1,8 @@
 // The cards of one cockpit store: the header row, the card-selection banner, the team-filter
 // banner (standalone), then the focused card alone at full size, the grid of the visible cards,
 // or a two-line hint when there is nothing to show, under the veil of the modifier scroll while
-// the store raises it. Standalone, it lists the sleeping cards at its left and filters the cards
-// by work group. It tells the store which cards it shows (`visibleOrder`) and keeps the store
+// the store raises it. Standalone, it filters the cards by work group; a worktree filter keeps
+// them to one folder. It tells the store which cards it shows (`visibleOrder`) and keeps the store
 // ticking fast while it is shown.
 #pragma once
 
@@ -24,11 +24,7 @@ class CockpitCardPool;
 class CockpitHeader;
 class CockpitOptionScrollOverlay;
 class CockpitSession;
-class CockpitSleepingList;
 class CockpitStore;
-class FileTreeStore;
-class SourceControlPanel;
-class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class WorkGroupStore;
@@ -73,10 +69,9 @@ class CockpitView : public QWidget {
   CockpitHeader* header() const { return header_; }
   CockpitCardGrid* grid() const { return grid_; }
   CockpitCardPool* pool() const { return pool_; }
-  CockpitSleepingList* sleepingList() const { return sleeping_; }
-  // The right column's source-control list (standalone only), shown while the active workspace
-  // has a selected worktree.
-  SourceControlPanel* sourceControlPanel() const { return sourceControl_; }
+  // Keeps the cards to this worktree folder (none: every awake card).
+  void setWorktreePathFilter(const std::optional<QString>& path);
+  const std::optional<QString>& worktreePathFilter() const { return worktreePath_; }
   QString hintTitle() const;
   QWidget* fullView() const { return full_; }
   CockpitBanner* selectionBanner() const { return selectionBanner_; }
@@ -93,8 +88,6 @@ class CockpitView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void addRightColumn(QHBoxLayout* outer);
-  void updateRightColumn();
   void watchCards();
   void cardChanged(const QString& property);
   void refresh();
@@ -118,8 +111,5 @@ class CockpitView : public QWidget {
   QLabel* hintText_ = nullptr;
   CockpitCardGrid* grid_ = nullptr;
   QWidget* full_ = nullptr;
-  CockpitSleepingList* sleeping_ = nullptr;
-  QWidget* rightColumn_ = nullptr;
-  SourceControlPanel* sourceControl_ = nullptr;
   Content content_ = Content::empty;
 };

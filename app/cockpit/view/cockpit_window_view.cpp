@@ -10,6 +10,11 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/workbench_shell_view.h"
+#include "scm/file_tree_store.h"
+#include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_panel.h"
+#include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/widgets/hairline_divider.h"
@@ -65,16 +70,31 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   column->addWidget(buildTabBar(windowWatch));
   column->addWidget(HairlineDivider::make(this));
   stack_ = new QStackedWidget(this);
-  // Until the three-column workbench lands, the workbench page is the standalone cockpit view.
-  cockpit_ = new CockpitView(store, std::nullopt, false, stack_);
-  pages_.insert(int(Tab::workbench), cockpit_);
-  stack_->addWidget(cockpit_);
+  stack_->addWidget(buildWorkbench());
   column->addWidget(stack_, 1);
   if (windowWatch)
     connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
   if (store) connect(store, &CockpitStore::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
   paintTabs();
   syncStore();
+}
+
+// The three columns: the navigator, the window's one cockpit view kept to the selected worktree,
+// and the source-control panel, which lists through the shell's worktree store.
+QWidget* CockpitWindowView::buildWorkbench() {
+  cockpit_ = new CockpitView(store_, std::nullopt, false);
+  CockpitStore* store = store_;
+  // The panel's file tree store outlives the panel: the window view deletes its pages first.
+  workbench_ = new WorkbenchShellView(store, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
+    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), store, parent);
+    panel->model()->setWorktrees(worktrees);
+    return panel;
+  }, stack_);
+  CockpitView* cards = cockpit_;
+  workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
+  cockpit_->setWorktreePathFilter(WorkbenchShellView::selectedWorktreePath());
+  pages_.insert(int(Tab::workbench), workbench_);
+  return workbench_;
 }
 
 QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {

@@ -1,5 +1,6 @@
 // The cockpit window's content: a tab bar (workbench, sessions, report, then the global controls)
-// over the page of the chosen tab. The workbench page is the cockpit view; the sessions and report
+// over the page of the chosen tab. The workbench page is the three-column workbench shell with
+// the window's one cockpit view in its centre; the sessions and report
 // pages are made by their factories the first time their tab is chosen and kept from then on. It
 // tells the store whether the card page is in front, and shows the broadcast sheet while the
 // usage-window alarm asks for it and the worktree sheet while the store's `worktreePrompt` holds a
@@ -21,6 +22,7 @@ class CockpitView;
 class QPushButton;
 class QStackedWidget;
 class WindowWatch;
+class WorkbenchShellView;
 class WorktreeSheet;
 
 class CockpitWindowView : public QWidget {
@@ -47,6 +49,7 @@ class CockpitWindowView : public QWidget {
   void choose(Tab tab);
   QPushButton* tabButton(Tab tab) const { return buttons_.value(int(tab)); }
   CockpitView* cockpitView() const { return cockpit_; }
+  WorkbenchShellView* workbench() const { return workbench_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
   QDialog* broadcastSheet() const { return broadcastSheet_; }
   // The app's usage store, handed over at each show (the usage-window alarm reads it); weak.
@@ -60,6 +63,7 @@ class CockpitWindowView : public QWidget {
 
  private:
   QWidget* buildTabBar(WindowWatch* windowWatch);
+  QWidget* buildWorkbench();
   QWidget* makePage(Tab tab);
   void syncStore();
   void paintTabs();
@@ -75,6 +79,7 @@ class CockpitWindowView : public QWidget {
   QHash<int, QWidget*> pages_;
   QStackedWidget* stack_ = nullptr;
   CockpitView* cockpit_ = nullptr;
+  WorkbenchShellView* workbench_ = nullptr;
   QPointer<QDialog> broadcastSheet_;
   QPointer<QDialog> worktreeSheet_;
 };

@@ -5,6 +5,7 @@
 #include "kit/widgets/vault_symbols.h"
 #include "kit/widgets/radial_symbols.h"
 #include "kit/widgets/source_control_symbols.h"
+#include "kit/widgets/workbench_symbols.h"
 #include "kit/widgets/text_symbols.h"
 
 #include <QImage>
@@ -321,6 +322,7 @@ const Drawer* drawingOf(const QString& name) {
   if (const auto it = sourceControlSymbolDrawings().find(name); it != sourceControlSymbolDrawings().end())
     return &it->second;
   if (const auto it = vaultSymbolDrawings().find(name); it != vaultSymbolDrawings().end()) return &it->second;
+  if (const auto it = workbenchSymbolDrawings().find(name); it != workbenchSymbolDrawings().end()) return &it->second;
   return nullptr;
 }
 

@@ -43,6 +43,8 @@ class CockpitKeyboardTest : public CockpitFixture {
     controller_->scrollRouter().altHeld = [this] { return altHeld_; };
     controller_->show(nullptr, nullptr, &watch_, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_->window()));
+    // Beside the workbench's side columns the cards need room for the agent's first lines.
+    controller_->window()->resize(1400, 800);
   }
   void TearDown() override {
     controller_.reset();

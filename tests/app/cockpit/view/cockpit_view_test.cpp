@@ -17,7 +17,6 @@
 #include "cockpit/view/cockpit_banner.h"
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
-#include "cockpit/view/cockpit_sleeping_list.h"
 #include "cockpit/view/cockpit_view.h"
 #include "kit/widgets/step_slider.h"
 #include "platform/terminal/pty_process.h"
@@ -76,10 +75,9 @@ TEST_F(CockpitViewTest, ContentShowsHintsTheFocusedCardOrTheGrid) {
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly);
   EXPECT_EQ(view.hintTitle(), QStringLiteral("Every session is asleep"));
-  ASSERT_EQ(view.sleepingList()->count(), 1);
   store->wakeIfNeeded(shell->id());
   settle();
-  EXPECT_EQ(view.content(), CockpitView::Content::grid) << "waking from the list shows the card again";
+  EXPECT_EQ(view.content(), CockpitView::Content::grid) << "waking the card shows it again";
 }
 
 TEST_F(CockpitViewTest, TheWorktreeFilterFollowsLinksButNotSubfolders) {

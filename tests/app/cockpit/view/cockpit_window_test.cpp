@@ -17,6 +17,10 @@
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_frame.h"
 #include "cockpit/view/cockpit_window_view.h"
+#include "navigation/view/right_panel_shell.h"
+#include "navigation/view/workbench_shell_view.h"
+#include "scm/view/source_control_panel.h"
+#include "worktrees/workspace_store.h"
 #include "report/session_activity_recorder.h"
 #include "alerts/alert_center.h"
 #include "alerts/window_watch.h"
@@ -228,4 +232,27 @@ TEST_F(CockpitWindowTest, TheKeepAwakePanelIsWhollyShownAtTheNarrowestWindow) {
   const QWidget* tab = view.tabButton(CockpitWindowView::Tab::workbench);
   EXPECT_LT(panel->mapTo(&view, QPoint(0, 0)).y(), tab->mapTo(&view, QPoint(0, tab->height())).y());
   LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+}
+
+TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
+  auto store = makeStore();
+  const QString tree = folder(QStringLiteral("tree"));
+  CockpitSession* inside = openShell(*store, tree);
+  CockpitSession* outside = openShell(*store, folder(QStringLiteral("elsewhere")));
+  ASSERT_TRUE(inside && outside);
+  WorkspaceStore& workspaces = WorkspaceStore::shared();
+  workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("window")).id);
+  WindowWatch watch;
+  CockpitWindowView view(store.get(), &watch, {});
+  view.resize(1400, 800);
+  view.show();
+  ASSERT_NE(view.workbench(), nullptr);
+  EXPECT_EQ(view.page(CockpitWindowView::Tab::workbench), view.workbench());
+  EXPECT_EQ(view.workbench()->centre(), view.cockpitView());
+  EXPECT_TRUE(qobject_cast<SourceControlPanel*>(view.workbench()->rightPanel()->content()));
+  EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2) << "nothing selected: every awake card";
+  workspaces.selectWorktree(tree, std::nullopt);
+  EXPECT_EQ(view.cockpitView()->shownSessions(), QList<CockpitSession*>{inside});
+  workspaces.selectWorktree(std::nullopt, std::nullopt);
+  EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2);
 }

@@ -33,7 +33,8 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kBindNothing);
     file.close();
-    const QString why = desktop.start(1280, 800, config);
+    // Wide enough for the cockpit window's card area with the workbench's side columns beside it.
+    const QString why = desktop.start(1920, 1080, config);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     // The fake agent where the app looks for the agent first.
     const QString bin = testenv::home() + "/.local/bin";

@@ -1,0 +1,12 @@
+// The symbols of the workbench's navigator toolbar and right panel, drawn as simple vector shapes:
+// "folder.badge.plus", "person.2.badge.plus", "plus.rectangle.on.rectangle" and "sidebar.right".
+// `Symbols::paint` draws them.
+#pragma once
+
+#include "kit/widgets/cockpit_symbols.h"
+
+namespace Symbols {
+
+const std::map<QString, CockpitSymbolDrawing>& workbenchSymbolDrawings();
+
+}  // namespace Symbols

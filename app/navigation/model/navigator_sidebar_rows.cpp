@@ -1,0 +1,46 @@
+#include "navigation/model/navigator_sidebar_rows.h"
+
+#include "card/cockpit_session.h"
+#include "cockpit/cockpit_store.h"
+#include "groups/work_group_store.h"
+#include "navigation/model/navigator_filter_logic.h"
+#include "navigation/model/navigator_row_builder.h"
+#include "worktrees/workspace_store.h"
+#include "worktrees/worktree_store.h"
+
+QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites,
+                                                        const CockpitStore& cockpit, const NavigatorFilters& filters) {
+  const auto liveId = [&cockpit](const CockpitSession& card) -> std::optional<QString> {
+    const auto live = cockpit.resolved().constFind(card.id());
+    if (live == cockpit.resolved().cend()) return std::nullopt;
+    return live->sessionId;
+  };
+  QList<NavigatorRow> kept;
+  for (const NavigatorRow& row : favorites) {
+    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.sessions(), liveId);
+    if (!card || NavigatorFilterLogic::passes(*card, filters)) kept.append(row);
+  }
+  return kept;
+}
+
+NavigatorSidebarRows NavigatorSidebarRows::build(const CockpitStore& cockpit, const WorkspaceStore& workspace,
+                                                 const WorktreeStore& worktrees, const WorkGroupStore& groups,
+                                                 const NavigatorFilters& filters, const QSet<QString>& expandedTeams) {
+  NavigatorSidebarRows rows;
+  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cockpit, filters);
+  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cockpit.sessions(), filters);
+  rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown,
+                                          [&cockpit](const CockpitSession& card) { return cockpit.liveCwd(card); },
+                                          filters);
+  const QList<LiveSession>& live = cockpit.liveSessions();
+  rows.teams = NavigatorRowBuilder::teams(
+      groups.groups(),
+      [&live](const WorkGroup& group) {
+        QList<NavigatorTeamMember> members;
+        for (const GroupMemberInfo& info : WorkGroupStore::members(group, live))
+          members.append({info.sessionId, info.name, info.cwd, info.isLive});
+        return members;
+      },
+      expandedTeams, std::nullopt);
+  return rows;
+}

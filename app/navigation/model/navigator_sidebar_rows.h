@@ -1,0 +1,32 @@
+// The rows of the navigator's three panes, recomputed from the stores at each call: favourites
+// (a favourite whose card is not open is always listed; one whose card the filters hide is not),
+// the repositories of the active workspace over the cards the filters let through, and the teams
+// with their members.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "navigation/model/navigator_filters.h"
+#include "navigation/model/navigator_row.h"
+
+class CockpitStore;
+class WorktreeStore;
+class WorkGroupStore;
+class WorkspaceStore;
+
+struct NavigatorSidebarRows {
+  QList<NavigatorRow> favorites;
+  QList<NavigatorRow> repos;
+  QList<NavigatorRow> teams;
+
+  bool operator==(const NavigatorSidebarRows&) const = default;
+
+  static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CockpitStore& cockpit,
+                                           const NavigatorFilters& filters);
+  static NavigatorSidebarRows build(const CockpitStore& cockpit, const WorkspaceStore& workspace,
+                                    const WorktreeStore& worktrees, const WorkGroupStore& groups,
+                                    const NavigatorFilters& filters, const QSet<QString>& expandedTeams);
+};

@@ -1,0 +1,242 @@
+// The workbench frame over 20 projects (19 real repositories, the twentieth the first again
+// through a link), 200 worktrees, 300 cards (20 of them live shells in the selected worktree),
+// 100 favourites and 10 groups of 10 members. Measured, once the worktree listing has landed:
+//   - one sidebar update after a change (builders, keyed reload, chrome refreshed in place)
+//     against the builders alone in the same round (target: at most 2x, and under 8 ms), and a
+//     tick that changes nothing;
+//   - the shell's first show: construction, show and its first turn of the event loop (< 100 ms);
+//   - one step of a navigator-edge drag in the cockpit window with the 20 cards in the centre,
+//     delivered and laid out and painted (< 4 ms).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "alerts/window_watch.h"
+#include "card/cockpit_session.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_view.h"
+#include "cockpit/view/cockpit_window_view.h"
+#include "groups/work_group_store.h"
+#include "navigation/model/navigator_sidebar_rows.h"
+#include "navigation/view/navigator_pane.h"
+#include "navigation/view/panel_resize_handle.h"
+#include "navigation/view/workbench_shell_view.h"
+#include "navigation/view/workspace_navigator_view.h"
+#include "worktrees/repo_identity.h"
+#include "worktrees/workspace_store.h"
+#include "worktrees/worktree_store.h"
+#include "../common/bench_navigator_input.h"
+#include "../common/bench_git.h"
+
+// The store's card list, set without starting the cards (the tests' probe of the same name).
+struct CockpitStoreProbe {
+  static void setSessions(CockpitStore& store, const QList<CockpitSession*>& cards) { store.setSessions(cards); }
+};
+
+namespace {
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5))];
+}
+
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+// 19 repositories of 10 or 11 worktrees each (the main checkout counted): 200 in all.
+QStringList makeRepositories(const QString& root, QStringList& worktrees) {
+  QStringList repos;
+  for (int r = 0; r < 19; ++r) {
+    const QString repo = root + QStringLiteral("/repo-%1").arg(r, 2, 10, QLatin1Char('0'));
+    QDir().mkpath(repo);
+    QFile readme(repo + QStringLiteral("/README"));
+    if (!readme.open(QIODevice::WriteOnly)) return {};
+    readme.write("bench\n");
+    readme.close();
+    if (!benchGit(repo, {"init", "-q", "-b", "main"}) || !benchGit(repo, {"add", "-A"}) ||
+        !benchGit(repo, {"commit", "-q", "-m", "start"}))
+      return {};
+    worktrees.append(repo);
+    const int linked = r < 10 ? 10 : 9;
+    for (int w = 0; w < linked; ++w) {
+      const QString path = root + QStringLiteral("/repo-%1-worktrees/wt-%2").arg(r).arg(w);
+      if (!benchGit(repo, {"worktree", "add", "-q", "-b", QStringLiteral("feature/%1-%2").arg(r).arg(w), path})) return {};
+      worktrees.append(path);
+    }
+    repos.append(repo);
+  }
+  return repos;
+}
+
+// 280 sleeping cards over the worktrees, never started.
+void fillSleepingCards(CockpitStore& store, const QStringList& worktrees) {
+  QList<CockpitSession*> cards = store.sessions();
+  for (int i = 0; i < 280; ++i) {
+    CockpitSession::Creation creation;
+    creation.name = QStringLiteral("card %1").arg(i);
+    creation.cwd = worktrees[(i * 7) % worktrees.size()];
+    creation.program = i % 3 == 0 ? CockpitSession::Program::shell() : CockpitSession::Program::agent();
+    creation.deferred = true;
+    cards.append(new CockpitSession(creation, &store));
+  }
+  CockpitStoreProbe::setSessions(store, cards);
+}
+
+bool listed(const WorktreeStore& worktrees) {
+  return !worktrees.loading() && worktrees.checkedAt().has_value() && worktrees.measuring().isEmpty() &&
+         worktrees.repos().size() == 19;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
+  const QString root = QDir::homePath() + QStringLiteral("/bench");
+  std::printf("making 19 repositories with 200 worktrees...\n");
+  std::fflush(stdout);
+  QStringList worktrees;
+  const QStringList repos = makeRepositories(root, worktrees);
+  if (repos.isEmpty()) {
+    std::printf("could not make the repositories\n");
+    return 1;
+  }
+  WorkspaceStore& workspace = WorkspaceStore::shared();
+  workspace.switchToWorkspace(workspace.createWorkspace(QStringLiteral("bench")).id);
+  for (const QString& repo : repos) workspace.addProject(repo);
+  const QString link = root + QStringLiteral("/repo-00-link");
+  QFile::link(repos.first(), link);
+  workspace.addProject(link, QStringLiteral("again"));
+  const QString selected = worktrees[40];
+  workspace.selectWorktree(selected, std::nullopt);
+  fillBenchFavourites(SessionPrefs::shared());
+  WorkGroupStore::shared().setGroups(benchTeams(worktrees));
+
+  CockpitStore store;
+  for (int i = 0; i < 20; ++i) store.openCardIn(selected, CockpitPrefs::Program::shell);
+  fillSleepingCards(store, worktrees);
+
+  // The identity cache's background probes of the project roots land before anything is timed,
+  // as they have in an app that has run for a while.
+  const AppWorkspace active = *workspace.active();
+  for (const WorkspaceProject& project : active.projects) RepoIdentity::shared().key(project.repoRoot);
+  waitFor([] { return false; }, 3000);
+
+  // The shell's first show, with an empty centre: what the tab costs before git answers.
+  std::vector<double> firstShow, construction;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    WorkbenchShellView shell(&store, nullptr, new QWidget, nullptr);
+    construction.push_back(msSince(timer));
+    shell.resize(1600, 900);
+    shell.show();
+    QApplication::processEvents();
+    firstShow.push_back(msSince(timer));
+  }
+
+  WindowWatch watch;
+  CockpitWindowView window(&store, &watch, {});
+  window.resize(1600, 900);
+  window.show();
+  WorkbenchShellView* shell = window.workbench();
+  WorkspaceNavigatorView* nav = shell->navigator();
+  if (!waitFor([&] { return listed(*shell->worktrees()); }, 300000)) {
+    std::printf("the worktree listing did not land\n");
+    return 1;
+  }
+  waitFor([&] { return window.cockpitView()->shownSessions().size() == 20; }, 60000);
+  QApplication::processEvents();
+  const qsizetype rowCount = nav->rows().favorites.size() + nav->rows().repos.size() + nav->rows().teams.size();
+
+  // One update after a change of the selection (every repository row compared, the panes' kept
+  // widgets refreshed in place), against the builders alone; and a tick that changes nothing.
+  std::vector<double> builders, update, ratio, idleTick;
+  const int madeBefore = nav->rowsMade();
+  for (int round = 0; round < rounds; ++round) {
+    workspace.selectWorktree(round % 2 ? selected : worktrees[41], std::nullopt);
+    QElapsedTimer timer;
+    timer.start();
+    const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store, workspace, *shell->worktrees(),
+                                                                  WorkGroupStore::shared(), nav->filters(),
+                                                                  nav->expandedTeams());
+    builders.push_back(msSince(timer));
+    timer.restart();
+    nav->reloadNow();
+    update.push_back(msSince(timer));
+    ratio.push_back(update.back() / builders.back());
+    timer.restart();
+    Q_EMIT store.navigatorClockTickChanged();
+    QApplication::processEvents();
+    idleTick.push_back(msSince(timer));
+    if (rows.repos.isEmpty()) return 1;
+  }
+  workspace.selectWorktree(selected, std::nullopt);
+  nav->reloadNow();
+  const int madeDuring = nav->rowsMade() - madeBefore;
+
+  // Navigator-edge drag steps: press on the edge, then moves of 1 to 40 points back and forth.
+  PanelResizeHandle* edge = nav->widthHandle();
+  const QPoint local(PanelResizeHandle::strip / 2, edge->height() / 2);
+  const QPoint start = edge->mapToGlobal(local);
+  const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(edge->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(edge, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  std::vector<double> steps;
+  for (int i = 0; i < rounds * 2; ++i) {
+    const int dx = 1 + (i * 13) % 40;
+    QElapsedTimer timer;
+    timer.start();
+    send(QEvent::MouseMove, start + QPoint(i % 2 ? dx : -dx, 0), Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+    window.repaint();
+    steps.push_back(msSince(timer));
+  }
+  send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+
+  const double updateMs = median(update), buildersMs = median(builders), stepMs = median(steps);
+  std::printf("inputs: %lld projects, %lld worktrees, %lld cards (%lld in the centre), 100 favourites, 10 groups of 10\n",
+              static_cast<long long>(workspace.active()->projects.size()), static_cast<long long>(worktrees.size()),
+              static_cast<long long>(store.sessions().size()),
+              static_cast<long long>(window.cockpitView()->shownSessions().size()));
+  std::printf("rows shown: %lld; rounds: %d; row widgets made during the updates: %d\n",
+              static_cast<long long>(rowCount), rounds, madeDuring);
+  std::printf("builders alone: median %.3f ms\n", buildersMs);
+  std::printf("sidebar update after a change: median %.3f ms, p95 %.3f ms; median ratio to the builders of the same"
+              " round %.2fx (target at most 2x: %s; under 8 ms: %s)\n",
+              updateMs, percentile(update, 0.95), median(ratio), verdict(median(ratio) <= 2), verdict(updateMs < 8));
+  std::printf("tick that changes nothing: median %.3f ms\n", median(idleTick));
+  std::printf("shell's first show: median %.3f ms (construction %.3f ms), worst %.3f ms (target under 100 ms: %s)\n",
+              median(firstShow), median(construction), percentile(firstShow, 1), verdict(median(firstShow) < 100));
+  std::printf("navigator-edge drag step with 20 cards: median %.3f ms, p95 %.3f ms (target under 4 ms: %s)\n", stepMs,
+              percentile(steps, 0.95), verdict(stepMs < 4));
+  store.terminateAll();
+  const bool met = median(ratio) <= 2 && updateMs < 8 && median(firstShow) < 100 && stepMs < 4;
+  return met ? 0 : 1;
+}

@@ -1,0 +1,183 @@
+// The workbench's three columns in the running app: the real ambrel on a private X desktop with a
+// window manager and a tray host, the cockpit opened from the tray menu, the navigator's edge
+// dragged and the right panel collapsed with xdotool as the user's hand, then the app quit and
+// started again: the widths and the collapsed panel come back from the settings file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <memory>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+// Generous: the sanitizer build of the app starts slowly on a loaded machine.
+constexpr auto kColumnsDeadline = std::chrono::seconds(90);
+
+QString appLog() {
+  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList eventLines(const QString& name) {
+  QStringList found;
+  for (const QString& line : appLog().split(QLatin1Char('\n')))
+    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
+      found.append(line);
+  return found;
+}
+
+QString fieldOf(const QString& line, const QString& name) {
+  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
+  return pattern.match(line).captured(1);
+}
+
+QPoint pointOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+}
+
+QVariant storedSetting(const QString& key) {
+  QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+  return settings.value(key);
+}
+
+class WorkbenchDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.start(1600, 900);
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    // Each opening of the menu polls usage: with the vendor off no consent question opens over it.
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+  }
+  void TearDown() override {
+    if (app_ && app_->state() != QProcess::NotRunning) {
+      app_->terminate();
+      if (!app_->waitForFinished(10000)) app_->kill();
+      app_->waitForFinished(5000);
+    }
+  }
+
+  void startApp() {
+    QProcessEnvironment env = desktop_.environment();
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    app_ = std::make_unique<QProcess>();
+    app_->setProcessEnvironment(env);
+    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
+    ASSERT_TRUE(app_->waitForStarted(30000));
+  }
+
+  // Opens the tray menu and returns its "menu_shown" line.
+  QString openMenu() {
+    std::vector<QPoint> icon;
+    const bool docked = testenv::waitUntil(
+        [&] {
+          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+          return !icon.empty();
+        },
+        kColumnsDeadline);
+    if (!docked) return {};
+    const qsizetype before = eventLines(QStringLiteral("menu_shown")).size();
+    desktop_.click(icon.front().x(), icon.front().y());
+    if (!testenv::waitUntil([&] { return eventLines(QStringLiteral("menu_shown")).size() > before; }, kColumnsDeadline)) return {};
+    return eventLines(QStringLiteral("menu_shown")).last();
+  }
+
+  // Opens the cockpit from the menu and returns the workbench's first "workbench_columns" line.
+  QString openCockpit() {
+    const QString menu = openMenu();
+    const QPoint cockpit = pointOf(fieldOf(menu, QStringLiteral("cockpitButton")));
+    if (cockpit.x() < 0) return {};
+    const qsizetype before = eventLines(QStringLiteral("workbench_columns")).size();
+    desktop_.click(cockpit.x(), cockpit.y());
+    return nextColumns(before, [](const QString&) { return true; });
+  }
+
+  // The first "workbench_columns" line after the first `seen` that `accept` takes.
+  static QString nextColumns(qsizetype seen, const std::function<bool(const QString&)>& accept) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = eventLines(QStringLiteral("workbench_columns"));
+          for (qsizetype i = seen; i < lines.size(); ++i)
+            if (accept(lines[i])) {
+              found = lines[i];
+              return true;
+            }
+          return false;
+        },
+        kColumnsDeadline);
+    return found;
+  }
+
+  void quitFromTheMenu() {
+    const QPoint quit = pointOf(fieldOf(openMenu(), QStringLiteral("quit")));
+    ASSERT_GE(quit.x(), 0) << appLog().toStdString();
+    desktop_.click(quit.x(), quit.y());
+    ASSERT_TRUE(app_->waitForFinished(60000));
+    EXPECT_EQ(app_->exitCode(), 0);
+  }
+
+  DesktopSession desktop_;
+  std::unique_ptr<QProcess> app_;
+};
+
+TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurviveARelaunch) {
+  startApp();
+  const QString first = openCockpit();
+  ASSERT_FALSE(first.isEmpty()) << appLog().toStdString() << desktop_.describe().toStdString();
+  EXPECT_EQ(fieldOf(first, QStringLiteral("navigator")), QStringLiteral("260")) << first.toStdString();
+  EXPECT_EQ(fieldOf(first, QStringLiteral("right")), QStringLiteral("300")) << first.toStdString();
+  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), QStringLiteral("none")) << "the panel starts open";
+
+  // The user drags the navigator's edge 100 points to the right, in a few steps.
+  const QPoint edge = pointOf(fieldOf(first, QStringLiteral("edge")));
+  ASSERT_GE(edge.x(), 0) << first.toStdString();
+  qsizetype seen = eventLines(QStringLiteral("workbench_columns")).size();
+  const auto at = [&](int dx) { return QStringList{QString::number(edge.x() + dx), QString::number(edge.y())}; };
+  desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(0));
+  desktop_.run(QStringLiteral("xdotool"), {"mousedown", "1"});
+  for (const int dx : {10, 40, 70, 100}) desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(dx));
+  desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
+  const QString dragged = nextColumns(seen, [](const QString&) { return true; });
+  ASSERT_FALSE(dragged.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(dragged, QStringLiteral("navigator")), QStringLiteral("360")) << dragged.toStdString();
+  EXPECT_EQ(fieldOf(dragged, QStringLiteral("right")), QStringLiteral("300")) << "the centre gave the room";
+  EXPECT_TRUE(testenv::waitUntil([] { return storedSetting(QStringLiteral("workbench.navigatorWidth")).toDouble() == 360; },
+                                 kColumnsDeadline));
+
+  // Then collapses the right panel with its button.
+  const QPoint collapse = pointOf(fieldOf(dragged, QStringLiteral("collapse")));
+  ASSERT_GE(collapse.x(), 0) << dragged.toStdString();
+  seen = eventLines(QStringLiteral("workbench_columns")).size();
+  desktop_.click(collapse.x(), collapse.y());
+  const QString collapsed = nextColumns(seen, [](const QString&) { return true; });
+  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("28")) << collapsed.toStdString();
+  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("collapse")), QStringLiteral("none"));
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return storedSetting(QStringLiteral("workbench.rightPanelOpen")).toString() == QStringLiteral("false"); }, kColumnsDeadline));
+
+  quitFromTheMenu();
+  startApp();
+  const QString again = openCockpit();
+  ASSERT_FALSE(again.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
+  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("28")) << "the rail, after a relaunch";
+  EXPECT_NE(fieldOf(again, QStringLiteral("expand")), QStringLiteral("none"));
+}
+
+}  // namespace
