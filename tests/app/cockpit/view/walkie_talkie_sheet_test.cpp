@@ -29,14 +29,6 @@ namespace {
 
 class WalkieTalkieSheetTest : public CockpitFixture {
  protected:
-  CockpitSession* agent(CockpitStore& store, const QString& name) {
-    pickedFolders.append(folder(name));
-    store.newSession(AmbrelConfig::off());
-    CockpitSession* card = store.sessions().first();
-    const pid_t pid = card->terminal()->processId();
-    EXPECT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*card).contains("fake-claude ready"); }));
-    return card;
-  }
   // Ticks a row as a user would, by clicking it.
   static void tick(WalkieTalkieSheet& sheet, const CockpitSession* card) {
     // A card joins the list once it runs, and takes its place at the next layout pass.
@@ -103,7 +95,7 @@ TEST_F(WalkieTalkieSheetTest, ConfirmedTextReachesEveryTickedShellAndClosesTheSh
 TEST_F(WalkieTalkieSheetTest, RiskyTextForAShellAsksAgainAndAgentsAloneAreNotAsked) {
   setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
   auto store = makeStore();
-  CockpitSession* fake = agent(*store, "agent");
+  CockpitSession* fake = openAgent(*store, "agent");
   CockpitSession* one = openShell(*store, folder("one"));
   CockpitSession* two = openShell(*store, folder("two"));
   ASSERT_TRUE(fake && one && two);
