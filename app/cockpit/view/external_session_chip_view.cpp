@@ -95,7 +95,7 @@ ExternalSessionChipView::ExternalSessionChipView(CockpitStore* store, QWidget* p
   row->addLayout(buttons);
 }
 
-void ExternalSessionChipView::show(const ExternalSessionChip& chip) {
+void ExternalSessionChipView::present(const ExternalSessionChip& chip) {
   chip_ = chip;
   static_cast<ExternalChipMark*>(dot_)->setColor(chip.dotColor());
   // Outside names may hold line breaks or direction marks: one plain line each.
@@ -113,7 +113,7 @@ void ExternalSessionChipView::show(const ExternalSessionChip& chip) {
   fork_->setEnabled(chip.canFork);
   fork_->setToolTip(localized(chip.canFork ? QStringLiteral("Cockpit Fork Here") : QStringLiteral("Cockpit Fork Unavailable")));
   setToolTip(PlainTooltip::of(chip.help()));
-  QWidget::show();
+  show();
 }
 
 QColor ExternalSessionChipView::groupMarkColor() const { return static_cast<ExternalChipMark*>(groupMark_)->color(); }

@@ -18,7 +18,8 @@ class ExternalSessionChipView : public QWidget {
  public:
   ExternalSessionChipView(CockpitStore* store, QWidget* parent = nullptr);
 
-  void show(const ExternalSessionChip& chip);
+  // Shows the chip for `chip`.
+  void present(const ExternalSessionChip& chip);
   const ExternalSessionChip& chip() const { return chip_; }
   QLabel* nameLabel() const { return name_; }
   QLabel* secondLabel() const { return second_; }

@@ -63,6 +63,7 @@ ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, bool expanded, QWi
   for (auto signal : {&CockpitStore::liveSessionsChanged, &CockpitStore::resolvedChanged, &CockpitStore::sessionsChanged})
     connect(store, signal, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &ExternalSessionsBar::scheduleRefresh);
+  connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, &ExternalSessionsBar::scheduleRefresh);
   refresh();
 }
 
@@ -104,7 +105,7 @@ void ExternalSessionsBar::refresh() {
   for (const LiveSession& live : outside) {
     ExternalSessionChipView*& view = chipViews_[live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
-    view->show(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
+    view->present(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
     chipLayout_->addWidget(view);
     shown.insert(live.sessionId);
   }

@@ -39,13 +39,13 @@ WalkieTalkieRowView::WalkieTalkieRowView(const QUuid& id, QWidget* parent) : QWi
   row->addLayout(lines, 1);
 }
 
-void WalkieTalkieRowView::show(const WalkieRow& row, bool ticked) {
+void WalkieTalkieRowView::present(const WalkieRow& row, bool ticked) {
   // One line each: a title or folder with line breaks must not grow the row.
   title_->setText(PlainTooltip::oneLine(row.title));
   subtitle_->setText(PlainTooltip::oneLine(row.subtitle));
   subtitle_->setVisible(!row.subtitle.isEmpty());
   check_->setChecked(ticked);
-  QWidget::show();
+  show();
 }
 
 void WalkieTalkieRowView::mousePressEvent(QMouseEvent* event) {

@@ -15,7 +15,8 @@ class WalkieTalkieRowView : public QWidget {
  public:
   explicit WalkieTalkieRowView(const QUuid& id, QWidget* parent = nullptr);
 
-  void show(const WalkieRow& row, bool ticked);
+  // Shows the row with its tick.
+  void present(const WalkieRow& row, bool ticked);
   const QUuid& id() const { return id_; }
   QCheckBox* checkBox() const { return check_; }
   QLabel* titleLabel() const { return title_; }

@@ -224,7 +224,7 @@ void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
             };
             ++rowViewsMade_;
           }
-          view->show(row, model_.selected.contains(row.id));
+          view->present(row, model_.selected.contains(row.id));
           listLayout_->addWidget(view);
           shown.insert(row.id);
         }
