@@ -34,41 +34,11 @@ namespace {
 class ExternalSessionsBarTest : public StoreFixture {
  protected:
   void TearDown() override {
-    // A finished process has no pid: kill(0) would end this test's own process group.
-    for (const auto& process : outside_) {
-      if (process->processId() <= 0) continue;
-      ::kill(pid_t(process->processId()), SIGKILL);
-      process->waitForFinished();
-    }
     SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{}; });
     SessionHostFinder::setActivator([](qint32) { return false; });
     EnvRedactor::updateSecrets({});
     StoreFixture::TearDown();
   }
-  // A `sleep` described by a session file of its own: an agent session started outside the cockpit.
-  LiveSession startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name,
-                           bool addressable) {
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
-    EXPECT_TRUE(process->waitForStarted());
-    const qint32 pid = qint32(process->processId());
-    QJsonObject record{{"pid", pid}, {"sessionId", sessionId}, {"cwd", cwd},
-                       {"startedAt", QDateTime::currentMSecsSinceEpoch()}, {"kind", "interactive"}};
-    if (name) record.insert("name", *name);
-    if (addressable) {
-      const QString socket = cwd + "/socket";
-      testenv::writeFile(socket, "");
-      record.insert("messagingSocketPath", socket);
-    }
-    writeSessionRecord(pid, record);
-    outside_.push_back(std::move(process));
-    LiveSession live;
-    live.pid = pid;
-    live.sessionId = sessionId;
-    live.cwd = cwd;
-    return live;
-  }
-  std::vector<std::unique_ptr<QProcess>> outside_;
   ToastWatch toasts;
 };
 
@@ -92,7 +62,7 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   const QString repo = folder("repo");
   EnvRedactor::updateSecrets({QStringLiteral("hunter2-secret-token")});
   const QString hostile = QString::fromUtf8("evil\u202Ename\nline two hunter2-secret-token ") + QString(10000, 'x');
-  startOutside(QStringLiteral("s-out"), repo, hostile, true);
+  startOutside(QStringLiteral("s-out"), repo, hostile, 0, true);
   ASSERT_TRUE(tickUntil(*store, [&] { return store->externalSessions().size() == 1; }));
   ASSERT_TRUE(eventually([&] { return !bar.isHidden(); }));
   EXPECT_EQ(bar.headerLabel()->text(), "Outside the cockpit (1)");
@@ -133,11 +103,11 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), QStringLiteral("s-out"));
   EXPECT_TRUE(args.contains(QStringLiteral("--fork-session")));
   EXPECT_TRUE(toasts.waitFor(QStringLiteral("Forked %1 into a new card").arg(EnvRedactor::redact(hostile))));
-  EXPECT_EQ(outside_.front()->state(), QProcess::Running) << "the outside session keeps running";
+  EXPECT_EQ(outside.front()->state(), QProcess::Running) << "the outside session keeps running";
 
   // The last outside session gone: the bar goes.
-  ::kill(pid_t(outside_.front()->processId()), SIGKILL);
-  outside_.front()->waitForFinished();
+  ::kill(pid_t(outside.front()->processId()), SIGKILL);
+  outside.front()->waitForFinished();
   ASSERT_TRUE(tickUntil(*store, [&] { return store->externalSessions().isEmpty(); }));
   EXPECT_TRUE(eventually([&] { return bar.isHidden(); }));
 }
