@@ -108,8 +108,9 @@ void CockpitStore::showBroadcastToast(const BroadcastResult& result) {
                                            {QString::number(result.sent), result.skipped.join(QStringLiteral(", "))}),
                            Toaster::Style::error);
   else
+    // A broadcast that typed into no card (every selected card is gone) is told, not celebrated.
     Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Broadcast Sent"), {QString::number(result.sent)}),
-                           Toaster::Style::success);
+                           result.sent > 0 ? Toaster::Style::success : Toaster::Style::info);
 }
 
 std::optional<PendingDecision> CockpitStore::pendingDecision(const CockpitSession& session) const {

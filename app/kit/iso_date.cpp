@@ -46,7 +46,7 @@ std::optional<QDateTime> parse(const QString& text) {
   const QTime time(number(11, 2), number(14, 2), number(17, 2));
   if (!day.isValid() || !time.isValid()) return std::nullopt;  // a 13th month, a 61st second, year 0
   // Date and time apart, so that no local clock's gap can void a UTC time.
-  return QDateTime(day, time, Qt::UTC);  // the spec form allocates no time zone
+  return QDateTime(day, time, Qt::UTC);  // the Qt::TimeSpec form allocates no time zone
 }
 
 }  // namespace IsoDate

@@ -53,12 +53,12 @@ void LocalizationManager::setCurrentLanguage(UILanguage language) {
 }
 
 QString printfFormat(const QString& format, const QStringList& arguments) {
-  static const QRegularExpression spec(
+  static const QRegularExpression conversion(
       QStringLiteral(R"(%(?:(\d+)\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|z|t|j)?([diuxXfFeEgGsc@%]))"));
   QString out;
   qsizetype last = 0;
   int next = 0;
-  auto it = spec.globalMatch(format);
+  auto it = conversion.globalMatch(format);
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     out += QStringView(format).mid(last, m.capturedStart() - last);

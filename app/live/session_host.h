@@ -6,5 +6,7 @@
 struct SessionHost {
   QString appName;
   qint32 appPid = 0;
+  // The host's start time in clock ticks since boot: with the pid, one process.
+  unsigned long long appStartTicks = 0;
   bool operator==(const SessionHost&) const = default;
 };

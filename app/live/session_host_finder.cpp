@@ -1,14 +1,24 @@
 #include "live/session_host_finder.h"
 
 #include "platform/x11/x11_window_owners.h"
-#include "kit/child_process_ledger.h"
 
 namespace SessionHostFinder {
 namespace {
 
+struct Remembered {
+  unsigned long long sessionStartTicks = 0;
+  std::optional<SessionHost> host;
+};
+
+ProcessReader procReader() {
+  return [](pid_t pid) { return ProcessTable::read(pid); };
+}
+
 struct State {
-  QHash<qint32, std::optional<SessionHost>> cache;
+  QHash<qint32, Remembered> cache;
   WindowOwners owners = [] { return X11WindowOwners::byPid(); };
+  ProcessReader reader = procReader();
+  Activator activator = [](qint32 pid) { return X11WindowOwners::activate(pid); };
   int searches = 0;
 };
 
@@ -23,15 +33,19 @@ std::optional<SessionHost> descobrir(qint32 pid) {
   bool ownersRead = false;
   qint32 current = pid;
   for (int step = 0; step < kMaxSteps; ++step) {
-    const auto info = ChildProcessLedger::info(current);
-    if (!info || info->ppid < 2) return std::nullopt;
+    const auto stat = state().reader(current);
+    if (!stat || stat->ppid < 2) return std::nullopt;
     if (!ownersRead) {
       owners = state().owners();
       ownersRead = true;
     }
-    const auto it = owners.constFind(info->ppid);
-    if (it != owners.constEnd() && !it->isEmpty()) return SessionHost{*it, info->ppid};
-    current = info->ppid;
+    const auto it = owners.constFind(stat->ppid);
+    if (it != owners.constEnd() && !it->isEmpty()) {
+      const auto parent = state().reader(stat->ppid);
+      if (!parent) return std::nullopt;
+      return SessionHost{*it, stat->ppid, parent->startTicks};
+    }
+    current = stat->ppid;
   }
   return std::nullopt;
 }
@@ -39,18 +53,35 @@ std::optional<SessionHost> descobrir(qint32 pid) {
 }  // namespace
 
 std::optional<SessionHost> host(qint32 sessionPid) {
+  const auto session = state().reader(sessionPid);
+  if (!session) return std::nullopt;
   auto& cache = state().cache;
-  const auto it = cache.constFind(sessionPid);
-  if (it != cache.constEnd()) return *it;
-  const auto found = descobrir(sessionPid);
-  cache.insert(sessionPid, found);
-  return found;
+  auto it = cache.find(sessionPid);
+  if (it == cache.end() || it->sessionStartTicks != session->startTicks)
+    it = cache.insert(sessionPid, Remembered{session->startTicks, descobrir(sessionPid)});
+  // A host that quit stays gone for this session: a pid reused later is another program.
+  if (it->host && !stillRuns(*it->host)) it->host.reset();
+  return it->host;
 }
+
+bool stillRuns(const SessionHost& host) {
+  const auto stat = state().reader(host.appPid);
+  return stat && stat->state != 'Z' && stat->startTicks == host.appStartTicks;
+}
+
+bool reveal(const SessionHost& host) { return stillRuns(host) && state().activator(host.appPid); }
 
 void setWindowOwners(WindowOwners owners) {
   state().owners = std::move(owners);
   state().cache.clear();
 }
+
+void setProcessReader(ProcessReader reader) {
+  state().reader = reader ? std::move(reader) : procReader();
+  state().cache.clear();
+}
+
+void setActivator(Activator activator) { state().activator = std::move(activator); }
 
 int searchCount() { return state().searches; }
 

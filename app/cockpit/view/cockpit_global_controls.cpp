@@ -17,10 +17,13 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  // The broadcast sheet and the alarm settings come with their own subsystems; their buttons
-  // wait disabled until then. Phone pairing is enabled by its owner (setPairingAction).
+  // The alarm settings come with their own subsystem; their button waits disabled until then.
+  // Phone pairing is enabled by its owner (setPairingAction).
   broadcast_ = add(QStringLiteral("megaphone"), std::nullopt, false, QStringLiteral("Walkie Open Help"));
   broadcast_->setObjectName(QStringLiteral("broadcastButton"));
+  // The window root presents the broadcast sheet while the watch asks for it.
+  broadcast_->setEnabled(windowWatch != nullptr);
+  broadcast_->action = [this] { if (windowWatch_) windowWatch_->setWalkieSheetRequested(true); };
   bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
   bell_->setObjectName(QStringLiteral("bellButton"));
   vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));

@@ -23,6 +23,7 @@
 #include "cockpit/view/cockpit_scroll_router.h"
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_frame.h"
+#include "cockpit/view/walkie_talkie_sheet.h"
 #include "report/session_activity_recorder.h"
 #include "card/cockpit_session.h"
 #include "card/view/resume_conflict_alert.h"
@@ -131,6 +132,8 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   window_->setWindowTitle(localized(QStringLiteral("Cockpit Title")));
   auto* layout = new QVBoxLayout(window_);
   layout->setContentsMargins(0, 0, 0, 0);
+  if (!slots.makeBroadcastSheet)
+    slots.makeBroadcastSheet = [this](QWidget* parent) -> QDialog* { return new WalkieTalkieSheet(&store_, parent); };
   view_ = new CockpitWindowView(&store_, windowWatch, slots, window_);
   layout->addWidget(view_);
   QSettings settings;

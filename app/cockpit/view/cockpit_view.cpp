@@ -13,6 +13,7 @@
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_banner.h"
 #include "cockpit/view/cockpit_broadcast_bar.h"
+#include "cockpit/view/external_sessions_bar.h"
 #include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_card_pool.h"
 #include "cockpit/view/cockpit_header.h"
@@ -85,9 +86,11 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   fullLayout->setContentsMargins(0, 0, 0, 0);
   pages_->addWidget(full_);
   column->addWidget(pages_, 1);
+  others_ = new ExternalSessionsBar(store, SettingsValues::readBool(QSettings(), kShowOthersKey, false), this);
+  connect(others_, &ExternalSessionsBar::expandedChanged, this, [](bool shown) { QSettings().setValue(kShowOthersKey, shown); });
+  column->addWidget(others_);
   outer->addLayout(column, 1);
-  // The bar of agent sessions running outside the cockpit comes with the session browser, the
-  // Teams sidebar (which sets the group filter) with the work-group views.
+  // The Teams sidebar (which sets the group filter) comes with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
   optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
   connect(store, &CockpitStore::optionScrollOverlayChanged, this,

@@ -19,6 +19,7 @@
 
 class CockpitBanner;
 class CockpitBroadcastBar;
+class ExternalSessionsBar;
 class CockpitCardGrid;
 class CockpitCardPool;
 class CockpitHeader;
@@ -76,6 +77,9 @@ class CockpitView : public QWidget {
   QWidget* fullView() const { return full_; }
   CockpitBanner* selectionBanner() const { return selectionBanner_; }
   CockpitBroadcastBar* broadcastBar() const { return broadcastBar_; }
+  // The bar of agent sessions running outside the cockpit, under the cards.
+  ExternalSessionsBar* othersBar() const { return others_; }
+  static inline const QString kShowOthersKey = QStringLiteral("cockpit.showOthers");
   // The Teams sidebar preference, "cockpit.groupSidebarOpen" (on unless turned off).
   static inline const QString kGroupSidebarOpenKey = QStringLiteral("cockpit.groupSidebarOpen");
   bool showGroups() const { return showGroups_; }
@@ -101,6 +105,7 @@ class CockpitView : public QWidget {
   CockpitHeader* header_ = nullptr;
   CockpitBanner* selectionBanner_ = nullptr;
   CockpitBroadcastBar* broadcastBar_ = nullptr;
+  ExternalSessionsBar* others_ = nullptr;
   bool showGroups_ = true;
   CockpitBanner* filterBanner_ = nullptr;
   CockpitOptionScrollOverlay* optionScroll_ = nullptr;

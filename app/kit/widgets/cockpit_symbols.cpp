@@ -196,6 +196,12 @@ const std::map<QString, CockpitSymbolDrawing>& cockpitSymbolDrawings() {
          p.drawPolygon(QPolygonF({fractionOf(r, 0.08, 0.22), fractionOf(r, 0.38, 0.22), fractionOf(r, 0.46, 0.32),
                                   fractionOf(r, 0.92, 0.32), fractionOf(r, 0.92, 0.8), fractionOf(r, 0.08, 0.8)}));
        }},
+      {"magnifyingglass",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         outline(p, r, c);
+         p.drawEllipse(part(r, 0.12, 0.12, 0.52, 0.52));
+         p.drawLine(fractionOf(r, 0.56, 0.56), fractionOf(r, 0.88, 0.88));
+       }},
       {"chevron.up", [](QPainter& p, const QRectF& r, const QColor& c) { chevron(p, r, c, true); }},
       {"chevron.down", [](QPainter& p, const QRectF& r, const QColor& c) { chevron(p, r, c, false); }},
       {"hand.raised.slash",

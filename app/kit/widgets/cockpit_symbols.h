@@ -3,7 +3,8 @@
 // "bell", "bell.fill", "key.fill", "qrcode"), the header and start buttons ("sidebar.left",
 // "plus", "figure.child.circle.fill", "square.stack.3d.up", "terminal", "sparkle", "rectangle",
 // "rectangle.split.2x1", "square.grid.2x2", "square.grid.3x3"), the banners ("tray",
-// "arrow.triangle.branch", "folder", "chevron.up", "chevron.down") and the card's state
+// "arrow.triangle.branch", "folder", "chevron.up", "chevron.down"), the broadcast sheet's search
+// ("magnifyingglass") and the card's state
 // ("hand.raised.slash", "moon.zzz"). `Symbols::paint` draws them.
 #pragma once
 

@@ -23,8 +23,12 @@ void IconButton::paintEvent(QPaintEvent*) {
     painter.setBrush(Theme::Colors::rowFill());
     painter.drawEllipse(QRectF(rect()));
   }
-  Symbols::paint(painter, symbol_, QRectF(rect()).adjusted(5, 5, -5, -5),
-                 hover_ ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary());
+  QColor ink = hover_ ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary();
+  if (!isEnabled()) {
+    ink = Theme::Colors::textTertiary();
+    ink.setAlphaF(ink.alphaF() * 0.4);
+  }
+  Symbols::paint(painter, symbol_, QRectF(rect()).adjusted(5, 5, -5, -5), ink);
 }
 
 void IconButton::enterEvent(QEnterEvent*) {

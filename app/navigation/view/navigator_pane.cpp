@@ -213,14 +213,14 @@ void NavigatorPane::reload() {
   std::vector<QWidget*> order;
   QSet<QString> seen;
   seen.reserve(static_cast<qsizetype>(rows_.size()));
-  for (const NavigatorPaneRow& spec : content_()) {
-    if (seen.contains(spec.id)) continue;  // an id twice: the first one wins
-    seen.insert(spec.id);
-    QWidget*& widget = rows_[spec.id];
+  for (const NavigatorPaneRow& entry : content_()) {
+    if (seen.contains(entry.id)) continue;  // an id twice: the first one wins
+    seen.insert(entry.id);
+    QWidget*& widget = rows_[entry.id];
     if (widget) {
-      if (spec.refresh) spec.refresh(widget);
+      if (entry.refresh) entry.refresh(widget);
     } else {
-      widget = spec.make();
+      widget = entry.make();
       widget->setParent(column_);  // hidden until it scrolls into view
       ++made_;
     }

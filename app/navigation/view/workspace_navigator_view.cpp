@@ -158,11 +158,11 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
        [this] { collapseAll(); }},
       {"arrow.clockwise", "Navigator Refresh Hint", "Navigator Refresh", [this] { refreshWorktrees(); }},
   };
-  for (const Button& spec : buttons) {
-    auto* button = new NavigatorToolbarButton(QString::fromLatin1(spec.icon), localized(QString::fromLatin1(spec.hint)),
-                                              localized(QString::fromLatin1(spec.title)), 24, false, spec.run, bar);
-    button->setObjectName(QStringLiteral("tb.") + QString::fromLatin1(spec.icon));
-    button->setEnabled(bool(spec.run));
+  for (const Button& entry : buttons) {
+    auto* button = new NavigatorToolbarButton(QString::fromLatin1(entry.icon), localized(QString::fromLatin1(entry.hint)),
+                                              localized(QString::fromLatin1(entry.title)), 24, false, entry.run, bar);
+    button->setObjectName(QStringLiteral("tb.") + QString::fromLatin1(entry.icon));
+    button->setEnabled(bool(entry.run));
     buttons_.append(button);
     row->addWidget(button);
   }

@@ -7,36 +7,7 @@
 
 namespace {
 
-class StoreExternalTest : public StoreFixture {
- protected:
-  void TearDown() override {
-    for (const auto& process : outside_) {
-      ::kill(pid_t(process->processId()), SIGKILL);
-      process->waitForFinished();
-    }
-    StoreFixture::TearDown();
-  }
-  // A live process described by a session file of its own, started `secondsAgo` before now by its record.
-  LiveSession startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name, int secondsAgo) {
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("120")});
-    EXPECT_TRUE(process->waitForStarted());
-    const qint32 pid = qint32(process->processId());
-    const QDateTime started = SessionRegistry::processStart(pid).value_or(QDateTime::currentDateTime()).addSecs(-secondsAgo);
-    QJsonObject record{{"pid", pid}, {"sessionId", sessionId}, {"cwd", cwd}, {"startedAt", started.toMSecsSinceEpoch()},
-                       {"kind", "interactive"}};
-    if (name) record.insert("name", *name);
-    writeSessionRecord(pid, record);
-    outside_.push_back(std::move(process));
-    LiveSession live;
-    live.pid = pid;
-    live.sessionId = sessionId;
-    live.cwd = cwd;
-    live.name = name;
-    return live;
-  }
-  std::vector<std::unique_ptr<QProcess>> outside_;
-};
+using StoreExternalTest = StoreFixture;
 
 TEST_F(StoreExternalTest, SessionsNoCardHoldsAreListedNewestFirstAndForkedIntoCards) {
   auto store = makeStore();

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
+#include <csignal>
 #include <sys/stat.h>
 
 #include "cockpit/cockpit_prefs.h"
 #include "kit/paths.h"
+#include "live/session_registry.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
 
@@ -21,6 +23,12 @@ void StoreFixture::SetUp() {
 }
 
 void StoreFixture::TearDown() {
+  // A finished process has no pid: kill(0) would end this test's own process group.
+  for (const auto& process : outside) {
+    if (process->processId() <= 0) continue;
+    ::kill(pid_t(process->processId()), SIGKILL);
+    process->waitForFinished();
+  }
   // A toast left on the queue would be the first one the next test sees.
   Toaster& toaster = Toaster::shared();
   while (toaster.showing()) {
@@ -131,6 +139,31 @@ void StoreFixture::amendSessionRecord(qint32 pid, const QJsonObject& fields) {
   QJsonObject record = sessionRecord(pid);
   for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
   writeSessionRecord(pid, record);
+}
+
+LiveSession StoreFixture::startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name,
+                                      int secondsAgo, bool addressable) {
+  auto process = std::make_unique<QProcess>();
+  process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+  EXPECT_TRUE(process->waitForStarted());
+  const qint32 pid = qint32(process->processId());
+  const QDateTime started = SessionRegistry::processStart(pid).value_or(QDateTime::currentDateTime()).addSecs(-secondsAgo);
+  QJsonObject record{{"pid", pid}, {"sessionId", sessionId}, {"cwd", cwd}, {"startedAt", started.toMSecsSinceEpoch()},
+                     {"kind", "interactive"}};
+  if (name) record.insert("name", *name);
+  if (addressable) {
+    const QString socket = cwd + QStringLiteral("/socket");
+    EXPECT_TRUE(testenv::writeFile(socket, ""));
+    record.insert("messagingSocketPath", socket);
+  }
+  writeSessionRecord(pid, record);
+  outside.push_back(std::move(process));
+  LiveSession live;
+  live.pid = pid;
+  live.sessionId = sessionId;
+  live.cwd = cwd;
+  live.name = name;
+  return live;
 }
 
 QString StoreFixture::writeTranscript(const QString& cwd, const QString& sessionId) {

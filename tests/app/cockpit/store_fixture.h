@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <memory>
 
@@ -105,6 +106,12 @@ class StoreFixture : public CardFixture {
   CockpitSession* pairedAgent(CockpitStore& store, const QString& folder, bool reachable = true);
   // Ticks until `holds` or the deadline.
   static bool tickUntil(CockpitStore& store, const std::function<bool()>& holds);
+  // An agent session started outside the cockpit: a `sleep` described by a session file of its
+  // own, started `secondsAgo` before now by its record, addressable through a socket file in `cwd`
+  // when asked. Ended in TearDown.
+  LiveSession startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name,
+                           int secondsAgo = 0, bool addressable = false);
+  std::vector<std::unique_ptr<QProcess>> outside;
 
   // A card made by hand (a group, a parent, a fork...), listed first and started unless `deferred`.
   CockpitSession* addCard(CockpitStore& store, CockpitSession::Creation creation, bool start = true);

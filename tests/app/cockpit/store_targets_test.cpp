@@ -71,7 +71,7 @@ TEST_F(StoreTargetsTest, BroadcastTypesIntoRunningCardsAndNamesTheOthers) {
   Toaster::shared().dismissCurrent();
   ASSERT_TRUE(eventually([&] { return presented.size() >= 2; }));
   EXPECT_EQ(presented.at(1).at(0).toString(), QStringLiteral("Sent to 0"));
-  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::success);
+  EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::info) << "typing into no card is no success";
 }
 
 TEST_F(StoreTargetsTest, OnlyRunningAgentCardsAreTargetsOfTheBridge) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "live/process_sampler.h"
+#include "kit/process_table.h"
 #include "live/session_host_finder.h"
 #include "kit/child_process_ledger.h"
 #include "support/test_env.h"
@@ -120,7 +121,7 @@ TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
     return QHash<qint32, QString>{{app, QStringLiteral("Fake Terminal")}};
   });
   const auto host = SessionHostFinder::host(agent);
-  EXPECT_EQ(host, (SessionHost{QStringLiteral("Fake Terminal"), app}));
+  EXPECT_EQ(host, (SessionHost{QStringLiteral("Fake Terminal"), app, ProcessTable::read(app)->startTicks}));
   EXPECT_EQ(SessionHostFinder::host(shell), host);
 
   // No window owner among the ancestors: no host, and the finding is remembered.
@@ -134,6 +135,43 @@ TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
   EXPECT_EQ(SessionHostFinder::host(agent), std::nullopt);
   EXPECT_EQ(SessionHostFinder::searchCount(), searches + 1);
   EXPECT_EQ(lookups, lookupsAfterFirst);
+}
+
+TEST(SessionHostFinder, AHostWhosePidWasReusedIsNoHostAndIsNeverRevealed) {
+  // agent 300 -> shell 200 -> terminal 100, read from an injected table.
+  QHash<pid_t, ProcessTable::ProcessStat> table{{300, {300, 200, 'S', 3000}}, {200, {200, 100, 'S', 2000}},
+                                                {100, {100, 1, 'S', 1000}}};
+  SessionHostFinder::setProcessReader([&](pid_t pid) -> std::optional<ProcessTable::ProcessStat> {
+    if (!table.contains(pid)) return std::nullopt;
+    return table.value(pid);
+  });
+  SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{{100, QStringLiteral("Term")}}; });
+  QList<qint32> activated;
+  SessionHostFinder::setActivator([&](qint32 pid) {
+    activated.append(pid);
+    return true;
+  });
+  const auto found = SessionHostFinder::host(300);
+  ASSERT_EQ(found, (SessionHost{QStringLiteral("Term"), 100, 1000}));
+  EXPECT_TRUE(SessionHostFinder::reveal(*found));
+  EXPECT_EQ(activated, QList<qint32>{100});
+  const int searches = SessionHostFinder::searchCount();
+
+  // The terminal quit and its pid went to another program: no host, and a reveal asks nothing.
+  table[100].startTicks = 5000;
+  EXPECT_EQ(SessionHostFinder::host(300), std::nullopt);
+  EXPECT_FALSE(SessionHostFinder::reveal(*found));
+  EXPECT_EQ(activated, QList<qint32>{100});
+  table[100].startTicks = 1000;
+  EXPECT_EQ(SessionHostFinder::host(300), std::nullopt) << "a host that quit stays gone for that session";
+  EXPECT_EQ(SessionHostFinder::searchCount(), searches) << "no walk for a remembered session";
+
+  // The session's own pid reused by a new process: a new walk.
+  table[300].startTicks = 9000;
+  EXPECT_EQ(SessionHostFinder::host(300), found);
+  EXPECT_EQ(SessionHostFinder::searchCount(), searches + 1);
+  SessionHostFinder::setProcessReader({});
+  SessionHostFinder::setActivator([](qint32) { return false; });
 }
 
 TEST(SessionHostFinder, GoneProcessHasNoHost) {

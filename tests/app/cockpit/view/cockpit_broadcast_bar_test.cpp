@@ -20,14 +20,6 @@
 
 class CockpitBroadcastBarTest : public CockpitFixture {
  protected:
-  CockpitSession* agent(CockpitStore& store, const QString& name) {
-    pickedFolders.append(folder(name));
-    store.newSession(AmbrelConfig::off());
-    CockpitSession* card = store.sessions().first();
-    const pid_t pid = card->terminal()->processId();
-    EXPECT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*card).contains("fake-claude ready"); }));
-    return card;
-  }
   static bool tick(CockpitStore& store) {
     bool finished = false;
     store.resolve([&finished] { finished = true; });
@@ -44,7 +36,7 @@ class CockpitBroadcastBarTest : public CockpitFixture {
 TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKeepsTheSelection) {
   setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
   auto store = makeStore();
-  CockpitSession* fake = agent(*store, "agent");
+  CockpitSession* fake = openAgent(*store, "agent");
   CockpitSession* one = openShell(*store, folder("one"));
   CockpitSession* two = openShell(*store, folder("two"));
   ASSERT_TRUE(one && two);
@@ -84,7 +76,7 @@ TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKe
 TEST_F(CockpitBroadcastBarTest, AnAgentsCarriageReturnComesWellAfterItsBracketedText) {
   setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
   auto store = makeStore();
-  CockpitSession* fake = agent(*store, "agent");
+  CockpitSession* fake = openAgent(*store, "agent");
   ASSERT_TRUE(eventually([&] { return screenText(*fake).contains("fake-claude ready"); }));
   CockpitBroadcastBar bar(store.get());
   store->setSelected(ids({fake}));
@@ -114,7 +106,7 @@ TEST_F(CockpitBroadcastBarTest, AnAgentsCarriageReturnComesWellAfterItsBracketed
 TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder("shell"));
-  CockpitSession* fake = agent(*store, "agent");
+  CockpitSession* fake = openAgent(*store, "agent");
   CockpitBroadcastBar bar(store.get());
   bar.show();
   store->setSelected(ids({shell, fake}));
@@ -156,8 +148,8 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
 
 TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   auto store = makeStore();
-  CockpitSession* first = agent(*store, "api");
-  CockpitSession* second = agent(*store, "web");
+  CockpitSession* first = openAgent(*store, "api");
+  CockpitSession* second = openAgent(*store, "web");
   CockpitSession* shell = openShell(*store, folder("shell"));
   ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(store->resolved().contains(first->id()) && store->resolved().contains(second->id()));

@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QSettings>
 
+#include "card/cockpit_session.h"
 #include "support/test_env.h"
+#include "tendrel/ambrel_config.h"
 
 void CockpitFixture::SetUp() {
   // Each test starts without the cockpit file, saved frames and the folders an earlier one left.
@@ -37,6 +39,15 @@ CockpitSession* CockpitFixture::openShell(CockpitStore& store, const QString& fo
   pickedFolders.append(folder);
   store.newShell();
   return store.sessions().size() > before ? store.sessions().first() : nullptr;
+}
+
+CockpitSession* CockpitFixture::openAgent(CockpitStore& store, const QString& name) {
+  pickedFolders.append(folder(name));
+  store.newSession(AmbrelConfig::off());
+  CockpitSession* card = store.sessions().first();
+  const pid_t pid = card->terminal()->processId();
+  EXPECT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*card).contains("fake-claude ready"); }));
+  return card;
 }
 
 QString CockpitFixture::folder(const QString& name) {

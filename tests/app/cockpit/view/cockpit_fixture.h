@@ -16,6 +16,8 @@ class CockpitFixture : public CardFixture {
 
   std::unique_ptr<CockpitStore> makeStore();
   CockpitSession* openShell(CockpitStore& store, const QString& folder);
+  // An agent card (supervisor off) in $HOME/w/<name>, once its fake agent has greeted.
+  CockpitSession* openAgent(CockpitStore& store, const QString& name);
   // $HOME/w/<name>, created.
   static QString folder(const QString& name);
   // The "slots" of ~/.ambrel/cockpit.json.

@@ -12,3 +12,5 @@ add_executable(cockpit_appearance_client "${CMAKE_CURRENT_LIST_DIR}/cockpit_appe
 target_link_libraries(cockpit_appearance_client PRIVATE ambrel_core ambrel_options)
 target_include_directories(cockpit_appearance_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 add_dependencies(${exe} cockpit_appearance_client)
+# The outside-sessions bar's test writes the agent's session files with the store tests' fixture.
+target_sources(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests/app/cockpit/store_fixture.cpp")

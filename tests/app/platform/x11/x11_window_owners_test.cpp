@@ -8,6 +8,7 @@
 #include "platform/x11/x11_window_owners.h"
 #include "live/session_host_finder.h"
 #include "kit/child_process_ledger.h"
+#include "kit/process_table.h"
 #include "support/test_env.h"
 
 namespace {
@@ -33,6 +34,7 @@ class OwnedWindow {
     XMapWindow(display_, window_);
     XFlush(display_);
   }
+  Window id() const { return window_; }
   ~OwnedWindow() {
     XDestroyWindow(display_, window_);
     XCloseDisplay(display_);
@@ -77,7 +79,24 @@ TEST(X11WindowOwners, FindsTheTerminalThatHostsAnAgent) {
   EXPECT_EQ(X11WindowOwners::byPid().value(app), QStringLiteral("Fake-terminal"));
 
   SessionHostFinder::setWindowOwners([] { return X11WindowOwners::byPid(); });
-  EXPECT_EQ(SessionHostFinder::host(tree.first()), (SessionHost{QStringLiteral("Fake-terminal"), app}));
+  const auto host = SessionHostFinder::host(tree.first());
+  EXPECT_EQ(host, (SessionHost{QStringLiteral("Fake-terminal"), app, ProcessTable::read(app)->startTicks}));
+
+  // Reveal asks the window manager to activate the host's window, over a window mapped later.
+  ASSERT_TRUE(host.has_value());
+  const auto activeWindow = [&] {
+    return desktop.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+  };
+  OwnedWindow other(1, "Other");
+  const QString otherId = QString::number(other.id(), 16);
+  const QString wanted = QString::number(window.id(), 16);
+  for (int attempt = 0; attempt < 3 && !testenv::waitUntil([&] { return activeWindow().contains(otherId); },
+                                                            std::chrono::seconds(5));
+       ++attempt)
+    other.remap();
+  EXPECT_TRUE(SessionHostFinder::reveal(*host));
+  EXPECT_TRUE(testenv::waitUntil([&] { return activeWindow().contains(wanted); })) << activeWindow().toStdString();
+  EXPECT_FALSE(X11WindowOwners::activate(::getpid())) << "a process without a window";
 
   for (qint32 pid : tree) ::kill(pid, SIGKILL);
   terminal.waitForFinished();

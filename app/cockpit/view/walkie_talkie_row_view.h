@@ -1,0 +1,37 @@
+// One card in the broadcast sheet's list: a checkbox, the card's title over its project, folder
+// and team line; a click anywhere on the row ticks or unticks it. Outside text shows as plain text.
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+struct WalkieRow;
+
+class WalkieTalkieRowView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit WalkieTalkieRowView(const QUuid& id, QWidget* parent = nullptr);
+
+  // Shows the row with its tick.
+  void present(const WalkieRow& row, bool ticked);
+  const QUuid& id() const { return id_; }
+  QCheckBox* checkBox() const { return check_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* subtitleLabel() const { return subtitle_; }
+
+  std::function<void(const QUuid&)> onToggle;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QUuid id_;
+  QCheckBox* check_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* subtitle_ = nullptr;
+};

@@ -1,0 +1,106 @@
+// The broadcast sheet: one message typed into many chosen cards. A search field and project,
+// folder and team menus narrow the list of cards that can take a message; ticked cards stay
+// ticked (and receive the message) when a filter hides them. Send asks for confirmation, and asks
+// again when the text matches a risky pattern and a shell is among the cards. A window-modal
+// dialog opened with open(); it is rejected by Cancel or Escape and accepted after a send that
+// reached every selected card. Main thread only.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+
+#include "cockpit/walkie_talkie_model.h"
+
+class CockpitStore;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class WalkieTalkieRowView;
+
+class WalkieTalkieSheet : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 520;
+  static constexpr int kFallbackHeight = 765;  // 0.85 of a 900-point screen
+
+  explicit WalkieTalkieSheet(CockpitStore* store, QWidget* parent = nullptr);
+
+  WalkieTalkieModel& model() { return model_; }
+  QPlainTextEdit* messageField() const { return message_; }
+  QLineEdit* searchField() const { return search_; }
+  QToolButton* projectMenu() const { return projectMenu_; }
+  QToolButton* workspaceMenu() const { return workspaceMenu_; }
+  QToolButton* teamMenu() const { return teamMenu_; }
+  QWidget* tagStrip() const { return tags_; }
+  QPushButton* selectAllButton() const { return selectAll_; }
+  QPushButton* deselectAllButton() const { return deselectAll_; }
+  QLabel* countLabel() const { return count_; }
+  QLabel* emptyLabel() const { return empty_; }
+  QPushButton* sendButton() const { return send_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  QMessageBox* confirmDialog() const { return confirm_; }
+  QMessageBox* riskyDialog() const { return risky_; }
+  // The list as drawn: project titles, folder headings ("  " before them) and row titles, in order.
+  QStringList listedTexts() const;
+  WalkieTalkieRowView* rowView(const QUuid& id) const { return rowViews_.value(id); }
+  // How many row widgets were made since the sheet opened (a refresh reuses the rows it keeps).
+  int rowViewsMade() const { return rowViewsMade_; }
+
+  // Recomputes every list from the stores and redraws what changed.
+  void refresh();
+  void requestSend();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* buildHeader();
+  QWidget* buildFilterRow();
+  QWidget* buildToolbar();
+  QWidget* buildBottomBar();
+  QToolButton* filterMenu(const QString& titleKey);
+  void fillProjectMenu();
+  void fillWorkspaceMenu();
+  void fillTeamMenu();
+  void refreshTags(const QList<WalkieRow>& all);
+  void refreshList(const QList<WalkieRow>& visible);
+  void refreshButtons();
+  void scheduleRefresh();
+  void watchCards();
+  void confirmSend();
+  void askRisky();
+  void sendNow();
+  QMessageBox* question(const QString& title, const QString& body, const QString& goKey, const char* goName);
+
+  QPointer<CockpitStore> store_;
+  WalkieTalkieModel model_;
+  QPlainTextEdit* message_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QToolButton* projectMenu_ = nullptr;
+  QToolButton* workspaceMenu_ = nullptr;
+  QToolButton* teamMenu_ = nullptr;
+  QWidget* tags_ = nullptr;
+  QPushButton* selectAll_ = nullptr;
+  QPushButton* deselectAll_ = nullptr;
+  QLabel* count_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  QLabel* empty_ = nullptr;
+  QList<QLabel*> headings_;
+  QHash<QUuid, WalkieTalkieRowView*> rowViews_;
+  int rowViewsMade_ = 0;
+  QPushButton* send_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPointer<QMessageBox> confirm_;
+  QPointer<QMessageBox> risky_;
+  bool refreshQueued_ = false;
+  QList<QMetaObject::Connection> cardWatches_;
+};

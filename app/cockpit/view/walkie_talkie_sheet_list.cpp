@@ -1,0 +1,259 @@
+// The broadcast sheet's target half: the search field and the three filter menus, the removable
+// filter tags, the selection toolbar and the grouped list of cards.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "cockpit/view/walkie_talkie_row_view.h"
+#include "cockpit/view/walkie_talkie_sheet.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/plain_label.h"
+#include "kit/widgets/plain_tooltip.h"
+#include "kit/widgets/icon_button.h"
+#include "kit/widgets/symbol_view.h"
+
+QWidget* WalkieTalkieSheet::buildFilterRow() {
+  auto* row = new QWidget(this);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
+  line->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 11, Theme::Colors::textTertiary, row));
+  search_ = new QLineEdit(row);
+  search_->setObjectName(QStringLiteral("walkieSearch"));
+  search_->setFont(DisplayFonts::system(11));
+  search_->setPlaceholderText(localized(QStringLiteral("Walkie Search Placeholder")));
+  search_->setFrame(false);
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    model_.query = text;
+    refresh();
+  });
+  line->addWidget(search_, 1);
+  projectMenu_ = filterMenu(QStringLiteral("Walkie Filter Project"));
+  connect(projectMenu_->menu(), &QMenu::aboutToShow, this, &WalkieTalkieSheet::fillProjectMenu);
+  workspaceMenu_ = filterMenu(QStringLiteral("Walkie Filter Workspace"));
+  connect(workspaceMenu_->menu(), &QMenu::aboutToShow, this, &WalkieTalkieSheet::fillWorkspaceMenu);
+  teamMenu_ = filterMenu(QStringLiteral("Walkie Filter Team"));
+  connect(teamMenu_->menu(), &QMenu::aboutToShow, this, &WalkieTalkieSheet::fillTeamMenu);
+  for (QToolButton* menu : {projectMenu_, workspaceMenu_, teamMenu_}) line->addWidget(menu);
+  return row;
+}
+
+QToolButton* WalkieTalkieSheet::filterMenu(const QString& titleKey) {
+  // The face never shows the current choice: the tags below the row do.
+  auto* button = new QToolButton(this);
+  button->setText(localized(titleKey));
+  button->setFont(DisplayFonts::system(10));
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setMenu(new QMenu(button));
+  button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 6px; padding: 3px 8px; }")
+                            .arg(Theme::Colors::rowFill().name(QColor::HexArgb)));
+  return button;
+}
+
+namespace {
+
+void addChoice(QMenu* menu, const QString& text, std::function<void()> choose) {
+  // Project, folder and team names are outside text: an "&" must not become a shortcut.
+  QAction* action = menu->addAction(PlainTooltip::oneLine(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  QObject::connect(action, &QAction::triggered, menu, std::move(choose));
+}
+
+}  // namespace
+
+void WalkieTalkieSheet::fillProjectMenu() {
+  QMenu* menu = projectMenu_->menu();
+  menu->clear();
+  auto choose = [this](std::optional<QString> id) { return [this, id] { model_.chooseProject(id); refresh(); }; };
+  addChoice(menu, localized(QStringLiteral("Walkie Filter All")), choose(std::nullopt));
+  for (const WorkspaceProject& project : model_.availableProjects(model_.allRows()))
+    addChoice(menu, project.name, choose(project.id));
+}
+
+void WalkieTalkieSheet::fillWorkspaceMenu() {
+  QMenu* menu = workspaceMenu_->menu();
+  menu->clear();
+  auto choose = [this](std::optional<QString> path) { return [this, path] { model_.chooseWorkspace(path); refresh(); }; };
+  addChoice(menu, localized(QStringLiteral("Walkie Filter All")), choose(std::nullopt));
+  for (const WalkieTalkieModel::WorkspaceOption& option : model_.availableWorkspaces(model_.allRows()))
+    addChoice(menu, option.name, choose(option.path));
+}
+
+void WalkieTalkieSheet::fillTeamMenu() {
+  QMenu* menu = teamMenu_->menu();
+  menu->clear();
+  auto choose = [this](WalkieTeamFilter filter) { return [this, filter] { model_.chooseTeam(filter); refresh(); }; };
+  addChoice(menu, localized(QStringLiteral("Walkie Filter All")), choose(WalkieTeamFilter::all()));
+  addChoice(menu, localized(QStringLiteral("Walkie Filter Ungrouped")), choose(WalkieTeamFilter::ungrouped()));
+  for (const WorkGroup& group : model_.availableTeams(model_.allRows()))
+    addChoice(menu, group.name, choose(WalkieTeamFilter::team(group.id)));
+}
+
+QWidget* WalkieTalkieSheet::buildToolbar() {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  selectAll_ = new QPushButton(localized(QStringLiteral("Walkie Select All")), bar);
+  selectAll_->setObjectName(QStringLiteral("walkieSelectAll"));
+  selectAll_->setFlat(true);
+  selectAll_->setAutoDefault(false);
+  PlainLabel::setTextColor(selectAll_, Theme::Colors::accent());
+  connect(selectAll_, &QPushButton::clicked, this, [this] {
+    model_.selectAllVisible();
+    refresh();
+  });
+  deselectAll_ = new QPushButton(localized(QStringLiteral("Walkie Deselect All")), bar);
+  deselectAll_->setObjectName(QStringLiteral("walkieDeselectAll"));
+  deselectAll_->setFlat(true);
+  deselectAll_->setAutoDefault(false);
+  PlainLabel::setTextColor(deselectAll_, Theme::Colors::textSecondary());
+  connect(deselectAll_, &QPushButton::clicked, this, [this] {
+    model_.selected.clear();
+    refresh();
+  });
+  for (QPushButton* button : {selectAll_, deselectAll_}) {
+    button->setFont(DisplayFonts::system(10.5));
+    row->addWidget(button);
+  }
+  row->addStretch(1);
+  count_ = PlainLabel::create(bar, DisplayFonts::system(10));
+  count_->setObjectName(QStringLiteral("walkieCount"));
+  PlainLabel::setTextColor(count_, Theme::Colors::textTertiary());
+  row->addWidget(count_);
+  return bar;
+}
+
+void WalkieTalkieSheet::refresh() {
+  if (!store_) return;
+  const QList<WalkieRow> all = model_.allRows();
+  const QList<WalkieRow> visible = model_.visibleRows(all);
+  workspaceMenu_->setEnabled(model_.workspaceMenuEnabled(all));
+  refreshTags(all);
+  selectAll_->setEnabled(!visible.isEmpty());
+  refreshList(visible);
+  refreshButtons();
+}
+
+void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
+  auto* row = static_cast<QHBoxLayout*>(tags_->layout());
+  while (QLayoutItem* item = row->takeAt(0)) {
+    // The tag whose remove button is being clicked is deleted once that click has returned.
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->setParent(nullptr);
+      widget->deleteLater();
+    }
+    delete item;
+  }
+  tags_->setVisible(model_.hasActiveFilters());
+  if (!model_.hasActiveFilters()) return;
+  auto addTag = [this, row](const QString& formatKey, const QString& label, std::function<void()> remove) {
+    auto* tag = new QWidget(tags_);
+    tag->setObjectName(QStringLiteral("walkieTag"));
+    QColor fill = Theme::Colors::accent();
+    fill.setAlphaF(0.14);
+    tag->setStyleSheet(QStringLiteral("#walkieTag { background: %1; border-radius: 9px; }").arg(fill.name(QColor::HexArgb)));
+    auto* line = new QHBoxLayout(tag);
+    line->setContentsMargins(8, 2, 4, 2);
+    line->setSpacing(4);
+    QLabel* text = PlainLabel::create(tag, DisplayFonts::system(10.5));
+    text->setText(PlainTooltip::oneLine(localizedFormat(formatKey, {label})));
+    line->addWidget(text);
+    auto* close = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Walkie Filter Remove")), tag);
+    close->setObjectName(QStringLiteral("walkieTagRemove"));
+    // The refresh removes this tag with deleteLater, after its click has returned.
+    close->onClick = [this, remove] {
+      remove();
+      refresh();
+    };
+    line->addWidget(close);
+    row->addWidget(tag);
+  };
+  if (!model_.trimmedQuery().isEmpty())
+    addTag(QStringLiteral("Walkie Filter Tag Search"), model_.trimmedQuery(), [this] { search_->clear(); });
+  if (model_.projectFilter)
+    addTag(QStringLiteral("Walkie Filter Tag Project"), model_.projectLabel(), [this] { model_.chooseProject(std::nullopt); });
+  if (model_.workspaceFilter)
+    addTag(QStringLiteral("Walkie Filter Tag Workspace"), model_.workspaceLabel(all),
+           [this] { model_.chooseWorkspace(std::nullopt); });
+  if (model_.teamFilter.kind != WalkieTeamFilter::Kind::all)
+    addTag(QStringLiteral("Walkie Filter Tag Team"), model_.teamLabel(), [this] { model_.chooseTeam(WalkieTeamFilter::all()); });
+  row->addStretch(1);
+}
+
+void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
+  // Row widgets are kept by card and only moved: a keystroke in the search field re-lays the
+  // list without making or destroying the rows that stay.
+  while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
+  qDeleteAll(headings_);
+  headings_.clear();
+  QSet<QUuid> shown;
+  if (visible.isEmpty()) {
+    listLayout_->addWidget(empty_);
+    empty_->show();
+  } else {
+    empty_->hide();
+    const QList<WalkieProjectSection> sections = model_.groupedSections(visible);
+    auto heading = [this](const QString& text, const QFont& font, const QColor& color, int indent) {
+      QLabel* label = PlainLabel::create(list_, font);
+      label->setObjectName(indent ? QStringLiteral("walkieWorkspaceHeading") : QStringLiteral("walkieProjectHeading"));
+      label->setText(PlainTooltip::oneLine(text));
+      label->setContentsMargins(indent, 0, 0, 0);
+      PlainLabel::setTextColor(label, color);
+      headings_.append(label);
+      listLayout_->addWidget(label);
+    };
+    for (const WalkieProjectSection& section : sections) {
+      heading(section.title, DisplayFonts::system(10, QFont::DemiBold), Theme::Colors::textSecondary(), 0);
+      const bool folderHeadings = section.workspaces.size() > 1 || sections.size() > 1;
+      for (const WalkieWorkspaceSection& folder : section.workspaces) {
+        if (folderHeadings) heading(folder.title, DisplayFonts::system(9.5), Theme::Colors::textTertiary(), 4);
+        for (const WalkieRow& row : folder.rows) {
+          WalkieTalkieRowView*& view = rowViews_[row.id];
+          if (!view) {
+            view = new WalkieTalkieRowView(row.id, list_);
+            view->onToggle = [this](const QUuid& id) {
+              model_.toggle(id);
+              refresh();
+            };
+            ++rowViewsMade_;
+          }
+          view->present(row, model_.selected.contains(row.id));
+          listLayout_->addWidget(view);
+          shown.insert(row.id);
+        }
+      }
+    }
+  }
+  for (auto it = rowViews_.begin(); it != rowViews_.end();) {
+    if (shown.contains(it.key())) {
+      ++it;
+    } else if (store_ && !store_->card(it.key())) {
+      // A card that is gone for good takes its row with it.
+      (*it)->deleteLater();
+      it = rowViews_.erase(it);
+    } else {
+      (*it)->hide();
+      ++it;
+    }
+  }
+}
+
+QStringList WalkieTalkieSheet::listedTexts() const {
+  QStringList texts;
+  for (int index = 0; index < listLayout_->count(); ++index) {
+    QWidget* widget = listLayout_->itemAt(index)->widget();
+    if (!widget || widget == empty_) continue;
+    if (auto* row = qobject_cast<WalkieTalkieRowView*>(widget)) texts.append(row->titleLabel()->text());
+    else if (widget->objectName() == QStringLiteral("walkieWorkspaceHeading"))
+      texts.append(QStringLiteral("  ") + static_cast<QLabel*>(widget)->text());
+    else texts.append(static_cast<QLabel*>(widget)->text());
+  }
+  return texts;
+}
