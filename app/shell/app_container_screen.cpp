@@ -1,7 +1,15 @@
 // The composition root's wiring of the screen tools: frame select's callbacks, the key layer's
-// Escape notices for it, its start from two OK hands, and the start-up prune of the shots folder.
+// Escape notices for it, its start from two OK hands, the start-up prune of the shots folder, the
+// response panel's buttons and the runtime's sender of texts to agents.
 #include <QDateTime>
+#include <QPointer>
 #include <QThread>
+#include <memory>
+
+#include "bridge/channel_client.h"
+#include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "voice/speaker.h"
 
 #include "gestures/hand_engine.h"
 #include "kit/toaster.h"
@@ -54,3 +62,37 @@ void AppContainer::startFrameSelect() {
   if (showHUD_) runtime_->presentHUD();
   frameSelect_->start(false);
 }
+
+void AppContainer::installReplies() {
+  RuntimeCoordinator* runtime = runtime_.get();
+  Speaker* speaker = speaker_.get();
+  responseOverlay_->onClose = [runtime] { runtime->closeResponse(); };
+  responseOverlay_->onFollowUp = [runtime] { runtime->followUpFromResponsePanel(); };
+  responseOverlay_->onMute = [speaker] {
+    if (speaker->isSpeaking()) speaker->stopSpeaking();
+  };
+  const QPointer<CockpitStore> store(&cockpitOverlay_->store());
+  runtime->ccSender = [store](const QString& text, const SendDestination& destination) {
+    if (!store) return 0;
+    int reached = 0;
+    // One error toast for the delivery, however many of its pushes fail later.
+    auto failureTold = std::make_shared<bool>(false);
+    for (const AgentTarget& target : store->resolve(destination)) {
+      if (const QUuid* card = target.route.cockpitCard()) {
+        // Typed as the broadcast types (bracketed when the agent asked for it), submitted 0.6 s later.
+        reached += store->broadcast(text, {*card}).sent;
+        continue;
+      }
+      // A push answers after this returns: counted when started.
+      ++reached;
+      ChannelClient::push(text, target, [failureTold](bool ok) {
+        if (ok || *failureTold) return;
+        *failureTold = true;
+        Toaster::shared().show(localized(QStringLiteral("Cannot Send To Claude Code")), Toaster::Style::error);
+      });
+    }
+    return reached;
+  };
+}
+
+void AppContainer::markAwaitingAgentReply() { runtime_->markAwaitingAgentReply(); }
