@@ -4,9 +4,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QThread>
-#include <memory>
 
-#include "bridge/channel_client.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "voice/speaker.h"
@@ -17,6 +15,7 @@
 #include "screen/view/frame_select_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "kit/localization_manager.h"
+#include "interaction/agent_text_sender.h"
 #include "interaction/runtime_coordinator.h"
 #include "screen/capture_service.h"
 #include "shell/app_container.h"
@@ -73,25 +72,7 @@ void AppContainer::installReplies() {
   };
   const QPointer<CockpitStore> store(&cockpitOverlay_->store());
   runtime->ccSender = [store](const QString& text, const SendDestination& destination) {
-    if (!store) return 0;
-    int reached = 0;
-    // One error toast for the delivery, however many of its pushes fail later.
-    auto failureTold = std::make_shared<bool>(false);
-    for (const AgentTarget& target : store->resolve(destination)) {
-      if (const QUuid* card = target.route.cockpitCard()) {
-        // Typed as the broadcast types (bracketed when the agent asked for it), submitted 0.6 s later.
-        reached += store->broadcast(text, {*card}).sent;
-        continue;
-      }
-      // A push answers after this returns: counted when started.
-      ++reached;
-      ChannelClient::push(text, target, [failureTold](bool ok) {
-        if (ok || *failureTold) return;
-        *failureTold = true;
-        Toaster::shared().show(localized(QStringLiteral("Cannot Send To Claude Code")), Toaster::Style::error);
-      });
-    }
-    return reached;
+    return store ? AgentTextSender::send(*store, text, destination) : 0;
   };
 }
 

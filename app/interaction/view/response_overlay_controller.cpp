@@ -33,6 +33,8 @@ QRect ResponseOverlayController::placedFrame(const QSize& fitting, const QRect& 
   return {x, y, width, height};
 }
 
+QWidget* ResponseOverlayController::panel() const { return panel_.data(); }
+
 bool ResponseOverlayController::isShowing() const { return panel_ && panel_->isVisible(); }
 
 void ResponseOverlayController::show(const QString& text) {

@@ -52,7 +52,7 @@ class ResponseOverlayController : public QObject {
   // above the bottom, at most the width less 32, its top never above the top plus 16.
   static QRect placedFrame(const QSize& fitting, const QRect& available);
 
-  QWidget* panel() const { return panel_; }
+  QWidget* panel() const;
   ResponseOverlayView* view() const { return view_; }
 
  private:
