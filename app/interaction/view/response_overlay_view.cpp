@@ -15,6 +15,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/glass_surface.h"
 #include "kit/widgets/icon_button.h"
+#include "kit/widgets/symbols.h"
 #include "markdown/view/markdown_text.h"
 
 namespace {
@@ -112,8 +113,11 @@ ResponseOverlayView::ResponseOverlayView(ResponseOverlayModel& model, int width,
 
   auto* options = new QHBoxLayout;
   options->setSpacing(8);
-  followUp_ = new ResponseOptionRow(1, QStringLiteral("Follow up"), QStringLiteral("arrowshape.turn.up.left.fill"),
-                                    Theme::Colors::accent, this);
+  // The reply arrow when the symbol set has it, else the back arrow of the radial menu.
+  const QString replyArrow = Symbols::known(QStringLiteral("arrowshape.turn.up.left.fill"))
+                                 ? QStringLiteral("arrowshape.turn.up.left.fill")
+                                 : QStringLiteral("arrow.uturn.left");
+  followUp_ = new ResponseOptionRow(1, QStringLiteral("Follow up"), replyArrow, Theme::Colors::accent, this);
   close_ = new ResponseOptionRow(2, QStringLiteral("Fechar"), QStringLiteral("xmark"), Theme::Colors::cancel, this);
   followUp_->onClick = [this] {
     if (onFollowUp) onFollowUp();
