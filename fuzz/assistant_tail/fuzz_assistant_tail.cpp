@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(reinterpret_cast<const char*>(data + 2), static_cast<qint64>(size - 2));
   }
-  const auto after = size % 2 ? std::optional(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::UTC)) : std::nullopt;
+  const auto after = size % 2 ? std::optional(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)) : std::nullopt;
   const std::optional<QString> main = CCTranscript::latestMainChainAssistantText(path, after, tail);
   const std::optional<QString> any = CCTranscript::latestAssistantText(path, after, tail);
   if (main && main->isEmpty()) __builtin_trap();
