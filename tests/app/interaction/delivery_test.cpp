@@ -123,6 +123,26 @@ TEST_F(DeliveryTest, OptionsByNumberInEachPhaseAndMode) {
   }
 }
 
+TEST_F(DeliveryTest, HeldFingersChooseTheChatThenCoolDown) {
+  ASSERT_TRUE(startCamera(false));
+  rig.frameSelect.startConfirmed(QRectF(10, 10, 200, 80), std::nullopt);
+  // Two fingers held 2 s choose the chat and open the caption.
+  for (int i = 0; i < 21 && rig.frameSelect.phase() == FrameSelectPhase::confirmed; ++i)
+    frame(QPointF(0.5, 0.5), GestureKind::two);
+  ASSERT_EQ(rig.frameSelect.phase(), FrameSelectPhase::transcribing);
+  EXPECT_EQ(rig.frameSelect.model().destination(), ResponseSource::talk);
+  EXPECT_TRUE(runtime->pendingDestination().isChat());
+  // Still held: nothing counts during the cooldown, so "send image" does not fire at once.
+  rig.frameSelect.model().setCaption("kept");
+  for (int i = 0; i < 9; ++i) frame(QPointF(0.5, 0.5), GestureKind::two);
+  EXPECT_TRUE(rig.frameSelect.isActive());
+  EXPECT_FALSE(runtime->cropRequestInFlight());
+  // Four fingers in crop mode cancel all once held.
+  for (int i = 0; i < 40 && rig.frameSelect.isActive(); ++i) frame(QPointF(0.5, 0.5), GestureKind::four);
+  EXPECT_FALSE(rig.frameSelect.isActive());
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(DeliveryTest, SendWithoutWordsOrWhileBusyKeepsFrameSelectOpen) {
   captionForRegion("   \n ");
   runtime->selectFrameOption(1);
