@@ -75,6 +75,11 @@ class CCTranscript {
   static std::optional<QString> latestAssistantText(const QString& path,
                                                     const std::optional<QDateTime>& after,
                                                     qint64 tailBytes);
+  // Newest assistant text of the main chain alone (side-chain records and the session's subagent
+  // files left out), only later than `after` when given; read on every call.
+  static std::optional<QString> latestMainChainAssistantText(const QString& path,
+                                                             const std::optional<QDateTime>& after,
+                                                             qint64 tailBytes);
   // Newest main-chain answer and the start of the current turn; read on every call.
   static FinishSnapshot finishSnapshot(const QString& path, qint64 tailBytes);
   // The last `limit` main-chain messages, oldest first, from the first window that holds any.

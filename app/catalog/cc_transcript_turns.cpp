@@ -72,14 +72,14 @@ struct DatedText {
 };
 
 std::optional<DatedText> newestAssistantText(const QString& path, const std::optional<QDateTime>& after,
-                                            qint64 tailBytes) {
+                                            qint64 tailBytes, bool mainChainOnly = false) {
   const auto chunk = TranscriptChunk::readTail(path, tailBytes);
   if (!chunk) return std::nullopt;
   const std::optional<qint64> afterMs =
       after ? std::optional<qint64>(after->toMSecsSinceEpoch()) : std::nullopt;
   std::optional<DatedText> answer;
   chunk->forEachRecord(TranscriptRecord::Texts, Order::Forward, [&](const TranscriptRecord& r) {
-    if (!r.isAssistant() || r.assistantText.isEmpty()) return true;
+    if (!r.isAssistant() || r.assistantText.isEmpty() || (mainChainOnly && r.isSidechain)) return true;
     const qint64 at = r.atMs.value_or(kDistantPast);
     if (afterMs && !(at > *afterMs)) return true;
     if (!answer || at >= answer->at) answer = DatedText{r.assistantText, at};
@@ -138,6 +138,14 @@ std::optional<QString> CCTranscript::latestAssistantText(const QString& path,
     if (text && (!newest || text->at >= newest->at)) newest = text;
   }
   return newest ? std::optional(newest->text) : std::nullopt;
+}
+
+std::optional<QString> CCTranscript::latestMainChainAssistantText(const QString& path,
+                                                                  const std::optional<QDateTime>& after,
+                                                                  qint64 tailBytes) {
+  // Read on every call: the memo of latestAssistantText may hold a side-chain record's text.
+  const auto answer = newestAssistantText(path, after, tailBytes, true);
+  return answer ? std::optional(answer->text) : std::nullopt;
 }
 
 std::optional<QString> CCTranscript::sessionTitle(const QString& path, qint64 tailBytes) {

@@ -1,4 +1,5 @@
 #include "interaction/runtime_coordinator.h"
+#include "interaction/agent_reply_wait.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@
 #include "voice/wake_word_listener.h"
 
 RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObject* parent)
-    : QObject(parent), parts_(parts), clock_(systemMonotonicClock()) {
+    : QObject(parent), parts_(parts), clock_(systemMonotonicClock()), replyWait_(std::make_unique<AgentReplyWait>()) {
   Q_ASSERT(parts_.appState && parts_.handEngine && parts_.gestureController && parts_.hudController &&
            parts_.promptOverlayController && parts_.speaker && parts_.speechRecognizer && parts_.wakeWord &&
            parts_.radialMenu && parts_.pointer && parts_.frameSelect && parts_.responseOverlay &&

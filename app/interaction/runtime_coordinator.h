@@ -6,12 +6,15 @@
 // presses whose hold answers the front decision. Main thread only.
 #pragma once
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +33,8 @@
 #include "screen/capture_service.h"
 
 struct PendingDecision;
+struct StopInfo;
+class AgentReplyWait;
 
 class RuntimeCoordinator : public QObject {
   Q_OBJECT
@@ -113,6 +118,43 @@ class RuntimeCoordinator : public QObject {
   void closeResponse();
   void followUpFromResponsePanel();
   void startTalk(ResponseSource target);
+  void beginTalk(ResponseSource target);
+
+  // Delivery of what frame select or talk produced: to the built-in chat (the answer shows in the
+  // response panel) or to the agents of a destination (their answer is awaited).
+  void sendCrop(std::optional<QRectF> rect, const QString& prompt, bool asImage);
+  void sendCropToCockpit(std::optional<QRectF> rect, const QString& prompt, bool asImage);
+  void sendSelection(const QString& prompt, const std::optional<QString>& selection, bool toCockpit);
+  void sendSelectionToChat(const QString& prompt, const std::optional<QString>& selection);
+  void sendToCC(const QString& prompt);
+  void sendTalk(const QString& prompt);
+  void deliver(const QString& text, const SendDestination& destination);
+  void appendConversation(const QString& userText, const QString& assistant);
+  // The picker for the composition root's agent commands; dropped while something else is open.
+  void chooseDestination(std::function<void(SendDestination)> onPick);
+  // The model the chat asks: "captureApiModel" when it names a known model, else claude-haiku-4-5.
+  static QString chatModel();
+  // Called on every agent stop: shows the awaited answer, or runs `fallback` (the finish notice).
+  void handleCCResponse(const StopInfo& info, std::function<void()> fallback);
+  // A text was handed to agents another way (typed by voice): their next answer is awaited.
+  void markAwaitingAgentReply();
+
+  AgentReplyWait& replyWait() { return *replyWait_; }
+  const QJsonArray& conversationHistory() const { return conversationHistory_; }
+  bool ccAwaiting() const { return ccAwaiting_; }
+  std::optional<QDateTime> ccAwaitingSince() const { return ccAwaitingSince_; }
+  ResponseSource responseSource() const { return responseSource_; }
+  ResponseSource talkTarget() const { return talkTarget_; }
+  const SendDestination& pendingDestination() const { return pendingDestination_; }
+  // The wall clock of the agent wait (tests move it).
+  std::function<QDateTime()> wallClock = [] { return QDateTime::currentDateTimeUtc(); };
+  // The region capture the deliveries use (tests give a fixed image).
+  std::function<void(const QRectF&, const QSet<quint64>&, CaptureService::ImageHandler)> regionCapture =
+      CaptureService::captureRegion;
+  // The text recognition of a captured region (tests give a fixed text).
+  std::function<void(const QImage&, std::function<void(QString)>, QObject*)> recognizeText = CaptureService::ocr;
+  // How long a chat request may take.
+  std::chrono::milliseconds chatTimeout{60000};
   void tryActivateGlobalLoupe();
   void handleGlobalLoupeActive(bool waved);
 
@@ -138,6 +180,27 @@ class RuntimeCoordinator : public QObject {
   bool dictating() const;
   void stopDictation();
   void stopSpeechNow();
+
+  // The finger count of a pose: 1 to 5 for one to five fingers, 0 for any other.
+  static int fingerCount(GestureKind gesture);
+  // Frame-select options.
+  void runFrameHold(int options, const std::function<void(int fingers)>& fired);
+  void chooseCropDestination(bool cockpit);
+  void beginCaption();
+  void handleTalkOption(int index);
+  void handleCropOption(int index);
+  bool captionReadyToSend(QString& caption);
+  void restartDictation();
+  void startCropDictation();
+
+  // Delivery.
+  void chatRequest(const QString& prompt, std::optional<QString> image, std::optional<QString> screenText,
+                   const QString& userText, bool fromTalk);
+  bool startChatRequest();
+  void captureFailed(quint64 toast);
+  void awaitAgents();
+  void showAnswer(const QString& text);
+  void hidePanelAndHold();
   void activateGlobalLoupe();
   void resetGlobalLoupeHold();
 
@@ -161,6 +224,11 @@ class RuntimeCoordinator : public QObject {
   RuntimeCollaborators parts_;
   std::shared_ptr<const MonotonicClock> clock_;
 
+  QJsonArray conversationHistory_;
+  bool ccAwaiting_ = false;
+  std::optional<QDateTime> ccAwaitingSince_;
+  std::unique_ptr<AgentReplyWait> replyWait_;
+  quint64 sendingToast_ = 0;
   ResponseSource responseSource_ = ResponseSource::talk;
   ResponseSource talkTarget_ = ResponseSource::talk;
   SendDestination pendingDestination_ = SendDestination::chat();

@@ -160,9 +160,3 @@ void RuntimeCoordinator::startPowerMonitor() {
   powerMonitor_.start();
 }
 
-// Replies come with the reply panel; frame select and the loupe are in runtime_coordinator_screen.cpp,
-// the two-hand triggers and the app-switch swipe in runtime_coordinator_triggers.cpp.
-void RuntimeCoordinator::handleResponseOverlay() {}
-void RuntimeCoordinator::closeResponse() {}
-void RuntimeCoordinator::followUpFromResponsePanel() {}
-void RuntimeCoordinator::startTalk(ResponseSource target) { talkTarget_ = target; }

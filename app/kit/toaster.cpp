@@ -36,10 +36,18 @@ void Toaster::setPresenter(Presenter* presenter) {
   if (slidingOut_) slideOutAndNext();
 }
 
-void Toaster::show(const QString& message, Style style, std::optional<double> duration,
-                   std::function<void()> onTap) {
-  queue_.append(Item{filter_ ? filter_(message) : message, style, duration, std::move(onTap)});
+Toaster::Id Toaster::show(const QString& message, Style style, std::optional<double> duration,
+                          std::function<void()> onTap) {
+  const Id id = ++lastId_;
+  queue_.append(Item{id, filter_ ? filter_(message) : message, style, duration, std::move(onTap)});
   if (!showing_) presentNext();
+  return id;
+}
+
+void Toaster::dismiss(Id id) {
+  if (id == 0) return;
+  if (current_ && current_->id == id && !slidingOut_) return dismissCurrent();
+  queue_.removeIf([id](const Item& item) { return item.id == id; });
 }
 
 void Toaster::dismissCurrent() {

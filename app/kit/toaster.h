@@ -20,7 +20,11 @@ class Toaster : public QObject {
  public:
   enum class Style { info, success, error, danger };
 
+  // A toast's identity, unique in the run; 0 is no toast.
+  using Id = quint64;
+
   struct Item {
+    Id id = 0;
     QString message;  // localised by the caller, filtered by `show`
     Style style = Style::info;
     std::optional<double> duration;  // seconds; none: `visibleFor`
@@ -53,9 +57,12 @@ class Toaster : public QObject {
   void setPresenter(Presenter* presenter);
   Presenter* presenter() const { return presenter_; }
 
-  void show(const QString& message, Style style = Style::info, std::optional<double> duration = {},
-            std::function<void()> onTap = {});
+  // Queues a toast; its id takes it down later with `dismiss`.
+  Id show(const QString& message, Style style = Style::info, std::optional<double> duration = {},
+          std::function<void()> onTap = {});
   void dismissCurrent();
+  // Takes down that toast alone: removed from the queue, or slid out when it is the one shown.
+  void dismiss(Id id);
   // A click on the shown toast: runs its action, once, and dismisses it; nothing without an action.
   void tapCurrent();
 
@@ -85,4 +92,5 @@ class Toaster : public QObject {
   QTimer* paceSlideOut_ = nullptr;
   std::function<void()> afterSlideOut_;
   quint64 slideOuts_ = 0;
+  Id lastId_ = 0;
 };

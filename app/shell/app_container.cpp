@@ -151,7 +151,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // channel: not built yet.
   loupe_ = std::make_unique<LoupeModel>();
   frameSelect_ = std::make_unique<FrameSelectController>();
-  responseOverlay_ = std::make_unique<ResponseOverlayController>();
+  responseOverlay_ = std::make_unique<ResponseOverlayController>(loupe_.get());
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
   usageOverlay_ = std::make_unique<UsageOverlayController>();
   // The dashboard's advisor asks the Messages API with the default usage instructions.
@@ -228,6 +228,7 @@ void AppContainer::installCallbacks() {
   speaker_->isEnabled = speechEnabled_;
   installRuntimeCallbacks();
   installScreenTools();
+  installReplies();
   installReportPage();
   installPhonePairing();
   installVoice();
@@ -245,9 +246,15 @@ void AppContainer::installCallbacks() {
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
   };
   appState_->onStop = [this](const StopInfo& info) {
-    // The card's finish notice, then the turn's latest cache window arms its bar; the recorder
-    // learns of the stopped turn.
-    cockpitOverlay_->store().agentFinished(info.sessionId, info.transcriptPath);
+    // An awaited agent answer shows in the response panel; otherwise the card's finish notice.
+    // Then the turn's latest cache window arms its bar; the recorder learns of the stopped turn.
+    auto finishNotice = [store = QPointer<CockpitStore>(&cockpitOverlay_->store()), info] {
+      if (store) store->agentFinished(info.sessionId, info.transcriptPath);
+    };
+    if (runtime_)
+      runtime_->handleCCResponse(info, finishNotice);
+    else
+      finishNotice();
     cockpitOverlay_->store().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
     activity_->noteStopped(info.sessionId);
   };

@@ -235,6 +235,8 @@ class AppContainer : public QObject {
   void installRuntimeCallbacks();
   // Frame select's callbacks, the key layer's Escape notices and the start-up prune of the shots.
   void installScreenTools();
+  // The response panel's buttons and the runtime's sender of texts to agents.
+  void installReplies();
   // The cockpit window's Report tab page.
   void installReportPage();
   // The cockpit's pairing button opens the pairing window.
@@ -245,8 +247,8 @@ class AppContainer : public QObject {
   // The router's send hook: the text to the current agent target, then the outcome told.
   void sendToAgent(const QString& text);
   void reportSend(bool ok, const QString& text);
-  // The runtime's mark that an agent reply is awaited comes with talk mode and agent replies.
-  void markAwaitingAgentReply() {}
+  // A text went to an agent by voice: the runtime awaits its answer.
+  void markAwaitingAgentReply();
   // The decision key interceptor answers through the runtime; the cockpit shortcut toggles the
   // cockpit window.
   void installDecisionKeys();

@@ -162,6 +162,8 @@ void AppContainer::showClaudeTerminal() {
 
 void AppContainer::startTalkFromMenu(const QString& target) {
   logRadialAction(QStringLiteral("startTalk"), {{QStringLiteral("target"), target}});
+  runtime_->startTalk(target == QLatin1String("cc") ? ResponseSource::cc : ResponseSource::talk);
+  if (showHUD_) runtime_->presentHUD();
 }
 
 void AppContainer::showUsagePanel() {

@@ -1,7 +1,13 @@
 // The composition root's wiring of the screen tools: frame select's callbacks, the key layer's
-// Escape notices for it, its start from two OK hands, and the start-up prune of the shots folder.
+// Escape notices for it, its start from two OK hands, the start-up prune of the shots folder, the
+// response panel's buttons and the runtime's sender of texts to agents.
 #include <QDateTime>
+#include <QPointer>
 #include <QThread>
+
+#include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "voice/speaker.h"
 
 #include "gestures/hand_engine.h"
 #include "cockpit/view/cockpit_picker_controller.h"
@@ -10,6 +16,7 @@
 #include "screen/view/frame_select_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "kit/localization_manager.h"
+#include "interaction/agent_text_sender.h"
 #include "interaction/runtime_coordinator.h"
 #include "screen/capture_service.h"
 #include "shell/app_container.h"
@@ -58,3 +65,19 @@ void AppContainer::startFrameSelect() {
   if (showHUD_) runtime_->presentHUD();
   frameSelect_->start(false);
 }
+
+void AppContainer::installReplies() {
+  RuntimeCoordinator* runtime = runtime_.get();
+  Speaker* speaker = speaker_.get();
+  responseOverlay_->onClose = [runtime] { runtime->closeResponse(); };
+  responseOverlay_->onFollowUp = [runtime] { runtime->followUpFromResponsePanel(); };
+  responseOverlay_->onMute = [speaker] {
+    if (speaker->isSpeaking()) speaker->stopSpeaking();
+  };
+  const QPointer<CockpitStore> store(&cockpitOverlay_->store());
+  runtime->ccSender = [store](const QString& text, const SendDestination& destination) {
+    return store ? AgentTextSender::send(*store, text, destination) : 0;
+  };
+}
+
+void AppContainer::markAwaitingAgentReply() { runtime_->markAwaitingAgentReply(); }

@@ -154,3 +154,45 @@ TEST(ToastViewTest, StyleTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Taking a toast down by its id leaves every other toast, shown or queued, to its own time.
+TEST(ToasterTest, DismissByIdRemovesOnlyThatToast) {
+  struct Case {
+    const char* name;
+    bool sendingShownFirst;  // the sending toast is the one on screen, else it waits behind another
+  };
+  for (const Case& c : {Case{"queued behind another", false}, Case{"on screen", true}}) {
+    SCOPED_TRACE(c.name);
+    Toaster toaster;
+    QStringList presented, dismissed;
+    QObject::connect(&toaster, &Toaster::presented, [&](const QString& m) { presented.append(m); });
+    QObject::connect(&toaster, &Toaster::dismissed, [&](const QString& m) { dismissed.append(m); });
+    Toaster::Id sending = 0;
+    if (c.sendingShownFirst) {
+      sending = toaster.show("sending", Toaster::Style::info, 60);
+      toaster.show("unrelated", Toaster::Style::info, 0.5);
+    } else {
+      toaster.show("unrelated", Toaster::Style::info, 0.5);
+      sending = toaster.show("sending", Toaster::Style::info, 60);
+    }
+    EXPECT_NE(sending, 0u);
+    toaster.dismiss(sending);
+    if (c.sendingShownFirst) {
+      ASSERT_TRUE(testenv::waitUntil([&] { return presented.contains("unrelated"); }, 5s));
+      EXPECT_EQ(dismissed, QStringList{"sending"});
+    } else {
+      // Still the unrelated toast on screen, for its own time; the sending one never shows.
+      ASSERT_TRUE(toaster.current());
+      EXPECT_EQ(toaster.current()->message, "unrelated");
+      EXPECT_EQ(toaster.queuedCount(), 0);
+    }
+    ASSERT_TRUE(testenv::waitUntil([&] { return !toaster.showing(); }, 10s));
+    EXPECT_FALSE(presented.contains("sending") && !c.sendingShownFirst);
+    toaster.dismiss(sending);  // already gone: nothing
+    EXPECT_FALSE(toaster.showing());
+  }
+}
+
+}  // namespace
