@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/bigram_blocks.h"
 #include "kit/graphemes.h"
 
 namespace DocSearch {
@@ -13,9 +14,11 @@ namespace DocSearch {
 // own and joining the results gives. A few code points lower to more units ("İ" to "i̇"); from the
 // first of those on, `origin` maps each lowered unit to the position of the code point it came
 // from, with one more entry for the end. While it is empty, positions are those of the source.
+// A document's lowered text also gets the block index its searches go through.
 struct Document::Lowered {
   QString text;
   std::vector<qsizetype> origin;
+  std::optional<BigramBlocks> blocks;
 
   // The source position of lowered position `at`, or -1 when `at` falls inside the lowering of
   // one code point.
@@ -117,8 +120,8 @@ std::optional<Graphemes::Boundary> firstTermMatch(const Document& document, cons
   const Lowered& lowered = document.lowered();
   const QString needle = lowerCodePoints(term).text;
   const std::vector<QString> termCharacters = lowerCharacters(term);
-  for (qsizetype hit = lowered.text.indexOf(needle, lowered.lowered(start.utf16)); hit >= 0;
-       hit = lowered.text.indexOf(needle, hit + 1)) {
+  for (qsizetype hit = lowered.blocks->indexOf(needle, lowered.lowered(start.utf16)); hit >= 0;
+       hit = lowered.blocks->indexOf(needle, hit + 1)) {
     const qsizetype from = lowered.source(hit);
     const qsizetype to = lowered.source(hit + needle.size());
     if (from < 0 || to < 0) continue;
@@ -165,7 +168,11 @@ Graphemes::Boundary Document::afterCharacters(qsizetype n) const {
 }
 
 const Document::Lowered& Document::lowered() const {
-  std::call_once(loweredOnce_, [this] { lowered_ = std::make_unique<const Lowered>(lowerCodePoints(text_)); });
+  std::call_once(loweredOnce_, [this] {
+    auto lowered = std::make_unique<Lowered>(lowerCodePoints(text_));
+    lowered->blocks.emplace(lowered->text);
+    lowered_ = std::move(lowered);
+  });
   return *lowered_;
 }
 

@@ -39,8 +39,9 @@ struct NotFound {
 using Outcome = std::variant<Empty, NotFound, Window>;
 
 // A text walked once for slicing again and again: its character count, a character boundary every
-// few thousand units, and, from the first search on, its lowered form. Safe to share between
-// threads once made.
+// few thousand units, and, from the first search on, its lowered form with an index of the unit
+// pairs each block of it holds, so that a search skips the blocks that cannot hold the term. Safe
+// to share between threads once made.
 class Document {
  public:
   explicit Document(QString text);

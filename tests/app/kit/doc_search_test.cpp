@@ -1,5 +1,7 @@
 #include "kit/doc_search.h"
 
+#include "kit/bigram_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <QTextBoundaryFinder>
@@ -258,6 +260,79 @@ TEST(DocSearchTest, APreparedLongDocumentAgreesWithAWalkFromTheStart) {
         EXPECT_TRUE(std::holds_alternative<NotFound>(outcome));
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Searches go through an index of the lowered text in blocks of a few thousand units. Terms put
+// so that they start on, end on or straddle a block's edge (counted in lowered units, which "İ"
+// makes longer than the source), next to "\r\n", combining marks and joined emoji, must be found
+// where the character-by-character reference finds them, every one of them in turn.
+TEST(DocSearchTest, SearchesAcrossIndexBlocksAgreeWithTheReference) {
+  constexpr qsizetype B = BigramBlocks::kBlockUnits;
+  const QString eAcute = QString::fromUtf8("e\xCC\x81");
+  const QString capitalDotI = QString::fromUtf8("\xC4\xB0");
+  const QString dottedI = QString::fromUtf8("i\xCC\x87");
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  struct Placed {
+    QString inText;
+    QString term;
+  };
+  const Placed placed[] = {
+      {QStringLiteral("NEEDLE") + eAcute, QStringLiteral("needle") + eAcute},
+      {family + QStringLiteral("\r\n") + capitalDotI + QStringLiteral("X"), family + QStringLiteral("\r\n") + dottedI + QStringLiteral("x")},
+      {QStringLiteral("\r\nQuay"), QStringLiteral("\r\nquay")},
+  };
+  QString text;
+  qsizetype loweredSize = 0;  // "İ" lowers to two units, everything else used here to one each
+  const auto add = [&](const QString& piece) { text += piece; loweredSize += piece.size() + piece.count(capitalDotI); };
+  int row = 0;
+  const auto fillTo = [&](qsizetype lowered) {
+    for (; loweredSize + 40 < lowered; ++row)
+      add(QStringLiteral("row %1 ").arg(row) + (row % 3 ? eAcute : family) + (row % 5 ? QString() : capitalDotI) +
+          (row % 7 ? QStringLiteral("\r\n") : QStringLiteral("x")));
+    while (loweredSize < lowered) add(QStringLiteral("."));
+  };
+  qsizetype edge = B;
+  for (const Placed& p : placed) {
+    const qsizetype width = p.inText.size() + p.inText.count(capitalDotI);
+    for (const qsizetype before : {qsizetype(0), qsizetype(1), width - 1, width}) {
+      fillTo(edge - before);
+      add(p.inText);
+      edge += 2 * B;  // a block of filler alone before the next edge
+    }
+  }
+  fillTo(edge);
+
+  const DocSearch::Document document(text);
+  const std::vector<QString> characters = referenceCharacters(text);
+  const auto reference = [&](const QString& term, qsizetype start) -> std::optional<qsizetype> {
+    const std::vector<QString> t = referenceCharacters(term);
+    for (qsizetype at = start; at + qsizetype(t.size()) <= qsizetype(characters.size()); ++at)
+      if (std::equal(t.begin(), t.end(), characters.begin() + at)) return at;
+    return std::nullopt;
+  };
+  // "needlee" ends inside "é" wherever the lowered text holds it; "ROW 3 " is found once; "zzz"
+  // is nowhere.
+  std::vector<std::pair<QString, int>> terms = {{QStringLiteral("needlee"), 0}, {QStringLiteral("ROW 3 "), 1}, {QStringLiteral("zzz"), 0}};
+  for (const Placed& p : placed) terms.emplace_back(p.term, 4);
+  for (const auto& [term, times] : terms) {
+    int found = 0;
+    for (qsizetype offset = 0;; ++found) {
+      SCOPED_TRACE(testing::Message() << term.toStdString() << " from " << offset);
+      const std::optional<qsizetype> want = reference(term, offset);
+      const DocSearch::Outcome outcome = DocSearch::slice(document, offset, std::nullopt, term, 8000);
+      if (!want) {
+        EXPECT_TRUE(std::holds_alternative<NotFound>(outcome));
+        break;
+      }
+      ASSERT_EQ(windowOf(outcome).matchOffset, want);
+      offset = *want + 1;
+    }
+    EXPECT_EQ(found, times) << term.toStdString();
   }
 }
 
