@@ -17,7 +17,8 @@ namespace {
 class CardGridDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString why = desktop.start(1600, 1000);
+    // Wide enough for a 1500-point card area with the workbench's side columns beside it.
+    const QString why = desktop.start(2200, 1000);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     const QString bin = testenv::home() + "/.local/bin";
     QDir().mkpath(bin);
@@ -30,7 +31,7 @@ class CardGridDesktopTest : public ::testing::Test {
     client = desktop.launch(testenv::binary("card_grid_client"), {folder("shellcard"), folder("agentcard")}, env);
     window = desktop.findWindow("Cockpit", 60000);
     ASSERT_FALSE(window.isEmpty());
-    desktop.run("xdotool", {"windowsize", "--sync", window, "1500", "900"});
+    command("resize 1500 900");
     desktop.run("xdotool", {"windowactivate", "--sync", window});
     ASSERT_TRUE(said("cards 2"));
   }

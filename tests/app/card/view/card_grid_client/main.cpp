@@ -29,6 +29,7 @@
 #include "cockpit/view/cockpit_window.h"
 #include "tendrel/ambrel_config.h"
 
+#include "support/cockpit_card_area.h"
 #include "support/stdin_line_client.h"
 
 using stdinclient::say;
@@ -84,7 +85,8 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   if (verb == QLatin1String("resolve")) {
     store.resolve({});
   } else if (verb == QLatin1String("resize")) {
-    controller.window()->resize(line.section(' ', 1, 1).toInt(), line.section(' ', 2, 2).toInt());
+    controller.window()->resize(cockpittest::windowWidthFor(controller, line.section(' ', 1, 1).toInt()),
+                                line.section(' ', 2, 2).toInt());
   } else if (!session || !card) {
     say(QStringLiteral("no card ") + line);
   } else if (verb == QLatin1String("focus")) {
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
   store.newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
+  cockpittest::showEveryCard();
   stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); });
   QStringList last;
   QTimer poll;

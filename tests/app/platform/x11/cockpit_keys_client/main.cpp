@@ -35,7 +35,6 @@
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -53,13 +52,10 @@
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_frame.h"
 #include "cockpit/view/cockpit_window_view.h"
-#include "navigation/model/workbench_column_fit.h"
-#include "navigation/view/right_panel_shell.h"
-#include "navigation/view/workbench_shell_view.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "tendrel/ambrel_config.h"
-#include "worktrees/workspace_store.h"
 
+#include "support/cockpit_card_area.h"
 #include "support/stdin_line_client.h"
 
 using stdinclient::say;
@@ -105,14 +101,6 @@ QStringList statusLines(CockpitOverlayController& controller) {
                      QStringLiteral("gridmax %1").arg(bar->maximum()),
                      QStringLiteral("drawers %1").arg(store.terminalDrawerOpen().size())} +
          perCard;
-}
-
-// The window width whose card area is `cardArea` wide: the workbench's side columns at their
-// stored widths beside it. The tests size and place the cards, not the columns.
-int windowWidthFor(CockpitOverlayController& controller, int cardArea) {
-  const WorkbenchShellView* shell = controller.windowView()->workbench();
-  const double right = shell->rightPanelOpen() ? shell->rightPanelWidth() : RightPanelShell::railWidth;
-  return cardArea + int(std::lround(shell->navigatorWidth() + right)) + 2 * WorkbenchColumnFit::divider;
 }
 
 void runCommand(CockpitOverlayController& controller, const QString& line) {
@@ -169,7 +157,7 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   } else if (verb == QLatin1String("clip")) {
     say(QStringLiteral("clip ") + QString::fromLatin1(QApplication::clipboard()->text().toUtf8().toPercentEncoding()));
   } else if (verb == QLatin1String("resize")) {
-    controller.window()->resize(windowWidthFor(controller, line.section(' ', 1, 1).toInt()), line.section(' ', 2, 2).toInt());
+    controller.window()->resize(cockpittest::windowWidthFor(controller, line.section(' ', 1, 1).toInt()), line.section(' ', 2, 2).toInt());
   } else if (verb == QLatin1String("columns")) {
     store.setGridColumns(int(index));
   } else if (verb == QLatin1String("resolve")) {
@@ -235,10 +223,8 @@ int main(int argc, char** argv) {
   if (realChooser) store.pickFolder = &CockpitOverlayController::chooseFolder;
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
-  // Showing restores the store, which selects the first card's folder in the workspace, and the
-  // workbench's centre then shows only that folder's cards: the tests want every card in the grid.
-  WorkspaceStore::shared().selectWorktree(std::nullopt, std::nullopt);
-  controller.window()->resize(windowWidthFor(controller, CockpitWindowFrame::kContentSize.width()),
+  cockpittest::showEveryCard();
+  controller.window()->resize(cockpittest::windowWidthFor(controller, CockpitWindowFrame::kContentSize.width()),
                               controller.window()->height());
   // The cards opened above take the keyboard, as a person's new cards do; the tests start with
   // the window itself holding it, so the first card to take it is the one a key gave it to. The

@@ -1,0 +1,28 @@
+#pragma once
+
+// Test clients' cockpit window sized by its card area (the workbench's centre), the side columns
+// beside it: the tests size and place the cards, not the columns.
+#include <cmath>
+#include <optional>
+
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_window_view.h"
+#include "navigation/model/workbench_column_fit.h"
+#include "navigation/view/right_panel_shell.h"
+#include "navigation/view/workbench_shell_view.h"
+#include "worktrees/workspace_store.h"
+
+namespace cockpittest {
+
+// The window width whose card area is `cardArea` wide, the side columns at their stored widths.
+inline int windowWidthFor(CockpitOverlayController& controller, int cardArea) {
+  const WorkbenchShellView* shell = controller.windowView()->workbench();
+  const double right = shell->rightPanelOpen() ? shell->rightPanelWidth() : RightPanelShell::railWidth;
+  return cardArea + int(std::lround(shell->navigatorWidth() + right)) + 2 * WorkbenchColumnFit::divider;
+}
+
+// Showing restores the store, which selects the first card's folder in the workspace, and the
+// centre then shows only that folder's cards: the tests want every card in the grid.
+inline void showEveryCard() { WorkspaceStore::shared().selectWorktree(std::nullopt, std::nullopt); }
+
+}  // namespace cockpittest
