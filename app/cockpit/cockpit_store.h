@@ -420,6 +420,8 @@ class CockpitStore : public QObject {
   std::optional<AgentTarget> target(const QUuid& id) const;
   QList<AgentTarget> resolve(const SendDestination& destination) const;
   QList<CockpitSession*> cockpitMembers(const WorkGroup& group) const;
+  // The group's member session ids that no card of the cockpit holds.
+  QSet<QString> outsideMembers(const WorkGroup& group) const;
   QList<WorkGroup> sendableGroups() const;
   QList<CockpitSession*> broadcastableSessions() const;
   QList<CockpitSession*> shellTargets(const QSet<QUuid>& ids) const;

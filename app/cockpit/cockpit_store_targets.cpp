@@ -1,6 +1,9 @@
 // Which cards can take a message: targets and destinations, the hooks the agent bridge reads, the
 // count of working agents, broadcast, the lists behind the send-to picker, and the open decision
 // of a card.
+#include <algorithm>
+
+#include "bridge/agent_targets.h"
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
@@ -8,6 +11,7 @@
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
 #include "decisions/app_state.h"
+#include "kit/process_table.h"
 
 namespace {
 
@@ -15,6 +19,33 @@ constexpr double kAgentSubmitDelay = 0.6;
 
 bool targetRunning(const CockpitSession& session) {
   return session.state().kind == CockpitSession::State::Kind::running;
+}
+
+// Whether `ancestor` started `pid`, directly or through a few processes between (a shell, a
+// package runner): an agent starts its ferrule as a child.
+bool descendsFrom(pid_t pid, pid_t ancestor) {
+  constexpr int kMaxDepth = 8;
+  for (int depth = 0; depth < kMaxDepth && pid > 1; ++depth) {
+    const std::optional<ProcessTable::ProcessStat> stat = ProcessTable::read(pid);
+    if (!stat) return false;
+    if (stat->ppid == ancestor) return true;
+    pid = stat->ppid;
+  }
+  return false;
+}
+
+// The live channel sessions whose ferrule runs under the agent of one of `members` (agent session
+// ids), newest first. A channel session's record names no agent session, only its own process.
+QList<ChannelSession> channelSessionsOf(const QSet<QString>& members, const QList<LiveSession>& live) {
+  QList<pid_t> agents;
+  for (const LiveSession& session : live)
+    if (session.pid > 0 && members.contains(session.sessionId)) agents.append(session.pid);
+  if (agents.isEmpty()) return {};
+  QList<ChannelSession> found;
+  for (const ChannelSession& channel : ChannelClient::channelSessions())
+    if (std::any_of(agents.cbegin(), agents.cend(), [&](pid_t agent) { return descendsFrom(channel.pid, agent); }))
+      found.append(channel);
+  return found;
 }
 
 }  // namespace
@@ -43,6 +74,8 @@ QList<AgentTarget> CockpitStore::resolve(const SendDestination& destination) con
       if (group.id != *groupId) continue;
       for (const CockpitSession* member : cockpitMembers(group))
         if (auto found = target(member->id())) targets.append(*found);
+      // The members running outside the cockpit are reached through their channel sessions.
+      targets.append(AgentTargets::build({}, channelSessionsOf(outsideMembers(group), liveSessions_)));
       break;
     }
   }
@@ -60,10 +93,17 @@ QList<CockpitSession*> CockpitStore::cockpitMembers(const WorkGroup& group) cons
   return cards;
 }
 
+QSet<QString> CockpitStore::outsideMembers(const WorkGroup& group) const {
+  QSet<QString> members(group.sessionIds.cbegin(), group.sessionIds.cend());
+  for (const LiveSession& live : resolved_) members.remove(live.sessionId);
+  return members;
+}
+
 QList<WorkGroup> CockpitStore::sendableGroups() const {
   QList<WorkGroup> groups;
   for (const WorkGroup& group : WorkGroupStore::shared().groups())
-    if (!cockpitMembers(group).isEmpty()) groups.append(group);
+    if (!cockpitMembers(group).isEmpty() || !channelSessionsOf(outsideMembers(group), liveSessions_).isEmpty())
+      groups.append(group);
   return groups;
 }
 

@@ -15,6 +15,7 @@
 #include "gateways/claude_model.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "kit/network/bounded_request.h"
 #include "kit/network/network_access.h"
 #include "usage/usage_advisor_instructions.h"
 
@@ -36,6 +37,9 @@ const QString kInstructions = QStringLiteral(
 constexpr int kSendMaxTokens = 4096;
 constexpr int kProbeMaxTokens = 16;
 constexpr qsizetype kApiMessageChars = 80;
+// An answer of kSendMaxTokens tokens is a few tens of kilobytes; a body past this is not a reply
+// to show, and reading it whole would only hold memory.
+constexpr qint64 kMaxReplyBytes = 1024 * 1024;
 
 // ---- delivering the outcome ----
 
@@ -193,24 +197,18 @@ QString errorLabel(int status, const std::optional<QString>& message) {
   }
 }
 
-bool isTransportError(QNetworkReply::NetworkError error) {
-  // 1-99: connection, time-out and TLS failures; 101-199: the proxy's.
-  return error >= 1 && error <= 199;
-}
-
-Outcome judge(QNetworkReply& reply, const std::optional<QString>& probedModel) {
-  if (isTransportError(reply.error())) return Outcome::failure(kNetworkError);
-  const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-  const QByteArray body = reply.readAll();
+Outcome judge(const BoundedRequest::Answer& answer, const std::optional<QString>& probedModel) {
+  if (!answer.responded)
+    return Outcome::failure(answer.error == BoundedRequest::kTooLarge ? localized(QStringLiteral("Reply Too Large"))
+                                                                       : kNetworkError);
   if (probedModel)
     DebugLog::event(QStringLiteral("messages_probe"),
-                    {{QStringLiteral("model"), *probedModel}, {QStringLiteral("http"), QString::number(status)}});
-  if (status == 200) {
-    const auto text = parseText(body);
+                    {{QStringLiteral("model"), *probedModel}, {QStringLiteral("http"), QString::number(answer.status)}});
+  if (answer.status == 200) {
+    const auto text = parseText(answer.body);
     return text ? Outcome::success(*text) : Outcome::failure(kEmptyReply);
   }
-  return Outcome::failure(errorLabel(status, apiMessage(body)));
+  return Outcome::failure(errorLabel(answer.status, apiMessage(answer.body)));
 }
 
 // ---- one request ----
@@ -229,18 +227,19 @@ void post(const QJsonObject& body, std::chrono::milliseconds timeout, const std:
     deliver(Outcome::failure(kBuildFailed));
     return;
   }
-  QNetworkRequest request(url);
-  request.setRawHeader("Authorization", "Bearer " + token.value().toUtf8());
-  request.setRawHeader("anthropic-beta", "oauth-2025-04-20");
-  request.setRawHeader("anthropic-version", "2023-06-01");
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-  request.setTransferTimeout(static_cast<int>(timeout.count()));
+  BoundedRequest::Call call;
+  call.request = QNetworkRequest(url);
+  call.request.setRawHeader("Authorization", "Bearer " + token.value().toUtf8());
+  call.request.setRawHeader("anthropic-beta", "oauth-2025-04-20");
+  call.request.setRawHeader("anthropic-version", "2023-06-01");
+  call.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  call.verb = BoundedRequest::Verb::post;
+  call.body = payload;
   // A redirect would carry the bearer token to wherever it points: not followed.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = NetworkAccess::manager().post(request, payload);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, deliver, probedModel] {
-    reply->deleteLater();
-    deliver(judge(*reply, probedModel));
+  call.followsRedirects = false;
+  call.limits = {timeout, kMaxReplyBytes};
+  BoundedRequest::send(call, QCoreApplication::instance(), [deliver, probedModel](const BoundedRequest::Answer& answer) {
+    deliver(judge(answer, probedModel));
   });
 }
 

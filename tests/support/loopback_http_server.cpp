@@ -80,8 +80,8 @@ void LoopbackHttpServer::onConnection() {
                            reasonPhrase(response.status) + "\r\n";
         for (auto it = response.headers.begin(); it != response.headers.end(); ++it)
           bytes += it.key() + ": " + it.value() + "\r\n";
-        bytes += "Content-Length: " + QByteArray::number(response.body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + response.body;
+        bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                 (response.bodyBytesBeforeClose < 0 ? response.body : response.body.left(response.bodyBytesBeforeClose));
         guarded->write(bytes);
         guarded->disconnectFromHost();
       };

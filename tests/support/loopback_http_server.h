@@ -26,6 +26,9 @@ class LoopbackHttpServer : public QObject {
     QByteArray body;
     int delayMs = 0;        // answer after this long
     bool closeWithoutReply = false;
+    // Sends the headers with the whole body's Content-Length, then only this many body bytes,
+    // and closes (-1: the whole body).
+    qsizetype bodyBytesBeforeClose = -1;
   };
   using Handler = std::function<Response(const Request&)>;
 

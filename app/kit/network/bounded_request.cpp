@@ -19,6 +19,12 @@ void deliverLater(QObject* context, Answer answer, Done done) {
 Answer answerOfReply(QNetworkReply& reply, const QString& cutShort) {
   if (!cutShort.isEmpty())
     return Answer::failure(cutShort, cutShort == kTooLarge ? QNetworkReply::OperationCanceledError : QNetworkReply::TimeoutError);
+  // A connection, time-out or TLS failure (codes 1-199, redirects apart) after the status line
+  // cut the body short.
+  const QNetworkReply::NetworkError error = reply.error();
+  if (error >= 1 && error <= 199 && error != QNetworkReply::TooManyRedirectsError &&
+      error != QNetworkReply::InsecureRedirectError)
+    return Answer::failure(reply.errorString(), error);
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
     // No HTTP response at all: a transport failure, unless the scheme simply has no status.
@@ -31,8 +37,9 @@ Answer answerOfReply(QNetworkReply& reply, const QString& cutShort) {
 QNetworkReply* start(const Call& call) {
   QNetworkRequest request = call.request;
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       call.carriesSecret ? QNetworkRequest::SameOriginRedirectPolicy
-                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
+                       !call.followsRedirects ? QNetworkRequest::ManualRedirectPolicy
+                       : call.carriesSecret   ? QNetworkRequest::SameOriginRedirectPolicy
+                                              : QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkAccessManager& network = NetworkAccess::manager();
   return call.verb == Verb::post ? network.post(request, call.body) : network.get(request);
 }

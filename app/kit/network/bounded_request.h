@@ -56,6 +56,7 @@ struct Call {
   QByteArray body;           // for post
   bool carriesSecret = true;  // same-origin redirects only
   Limits limits;
+  bool followsRedirects = true;  // false: a redirect comes back as its own 3xx answer
 };
 
 inline const QString kTooLarge = QStringLiteral("response too large");

@@ -196,16 +196,37 @@ void MarkdownText::rebuild() {
     for (const MarkdownBlock& block : MarkdownParser::parse(text_)) builder.add(block);
   }
   view_->setDocument(doc);  // the view deletes the document it held when that was its own child
+  heights_.clear();
+  connect(doc, &QTextDocument::contentsChanged, this, [this] {
+    heights_.clear();
+    updateGeometry();
+  });
   updateGeometry();
 }
 
 int MarkdownText::heightForWidth(int width) const {
+  for (const auto& [measured, height] : heights_)
+    if (measured == width) return height;
+  const int height = measure(width);
+  if (heights_.size() >= 8) heights_.erase(heights_.begin());
+  heights_.emplace_back(width, height);
+  return height;
+}
+
+int MarkdownText::measure(int width) const {
   QTextDocument* doc = view_->document();
   const qreal saved = doc->textWidth();
+  if (saved == width) return static_cast<int>(std::ceil(doc->size().height()));
   doc->setTextWidth(width);
   const int height = static_cast<int>(std::ceil(doc->size().height()));
+  // The view's own width back: that layout runs in steps as far as the view shows.
   doc->setTextWidth(saved);
   return height;
+}
+
+void MarkdownText::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) heights_.clear();
+  QWidget::changeEvent(event);
 }
 
 QSize MarkdownText::sizeHint() const {

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "markdown/markdown_block.h"
 #include "markdown/markdown_inline.h"
@@ -43,8 +45,16 @@ class MarkdownText : public QWidget {
   static void insertInline(QTextCursor& cursor, const MarkdownInline::Rendered& rendered,
                            const QTextCharFormat& base);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void rebuild();
+  int measure(int width) const;
+
+  // Heights already measured, by width: a whole-document layout is costly, and layouts ask for
+  // the same width many times. Emptied when the document, its contents or the font change.
+  mutable std::vector<std::pair<int, int>> heights_;
 
   QString text_;
   Style style_;

@@ -9,6 +9,7 @@
 
 #include "cockpit/cockpit_prefs.h"
 #include "kit/paths.h"
+#include "kit/process_table.h"
 #include "live/session_registry.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
@@ -23,6 +24,9 @@ void StoreFixture::SetUp() {
 }
 
 void StoreFixture::TearDown() {
+  // Only while the pid is still the agent's child: an ended one may have been reused.
+  for (const ChannelChild& child : channelChildren)
+    if (const auto stat = ProcessTable::read(child.pid); stat && stat->ppid == child.agent) ::kill(child.pid, SIGKILL);
   // A finished process has no pid: kill(0) would end this test's own process group.
   for (const auto& process : outside) {
     if (process->processId() <= 0) continue;
@@ -143,8 +147,15 @@ void StoreFixture::amendSessionRecord(qint32 pid, const QJsonObject& fields) {
 
 LiveSession StoreFixture::startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name,
                                       int secondsAgo, bool addressable) {
+  return startOutside(QStringLiteral("/bin/sleep"), {QStringLiteral("600")}, sessionId, cwd, name, secondsAgo,
+                      addressable);
+}
+
+LiveSession StoreFixture::startOutside(const QString& program, const QStringList& arguments, const QString& sessionId,
+                                      const QString& cwd, const std::optional<QString>& name, int secondsAgo,
+                                      bool addressable) {
   auto process = std::make_unique<QProcess>();
-  process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+  process->start(program, arguments);
   EXPECT_TRUE(process->waitForStarted());
   const qint32 pid = qint32(process->processId());
   const QDateTime started = SessionRegistry::processStart(pid).value_or(QDateTime::currentDateTime()).addSecs(-secondsAgo);
@@ -164,6 +175,33 @@ LiveSession StoreFixture::startOutside(const QString& sessionId, const QString& 
   live.cwd = cwd;
   live.name = name;
   return live;
+}
+
+ChannelSession StoreFixture::startOutsideWithChannel(const QString& sessionId, const QString& cwd, quint16 port,
+                                                    const QString& token) {
+  // The shell stands for the agent, its `sleep` for the ferrule it starts.
+  startOutside(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $!; wait")},
+               sessionId, cwd, std::nullopt, 0, false);
+  QProcess& agent = *outside.back();
+  EXPECT_TRUE(eventually([&] { return agent.canReadLine() || agent.waitForReadyRead(100); }));
+  const pid_t child = pid_t(agent.readLine().trimmed().toInt());
+  EXPECT_GT(child, 0);
+  channelChildren.push_back({child, pid_t(agent.processId())});
+  ChannelSession session;
+  session.instance = QStringLiteral("channel-") + sessionId;
+  session.port = port;
+  session.pid = child;
+  session.cwd = cwd;
+  session.name = sessionId;
+  session.token = token;
+  const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+  const QJsonObject record{{"instance", session.instance}, {"port", port},    {"pid", child},
+                           {"cwd", cwd},                   {"name", session.name}, {"token", token},
+                           {"startedAt", startedAt}};
+  const QString folder = Paths::stateFile(QStringLiteral("sessions"));
+  QDir().mkpath(folder);
+  EXPECT_TRUE(testenv::writeFile(folder + "/" + session.instance + ".json", QJsonDocument(record).toJson()));
+  return session;
 }
 
 QString StoreFixture::writeTranscript(const QString& cwd, const QString& sessionId) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "bridge/channel_session.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
 #include "support/card_fixture.h"
@@ -111,7 +112,20 @@ class StoreFixture : public CardFixture {
   // when asked. Ended in TearDown.
   LiveSession startOutside(const QString& sessionId, const QString& cwd, const std::optional<QString>& name,
                            int secondsAgo = 0, bool addressable = false);
+  // The same agent session run by `program`.
+  LiveSession startOutside(const QString& program, const QStringList& arguments, const QString& sessionId,
+                           const QString& cwd, const std::optional<QString>& name, int secondsAgo, bool addressable);
   std::vector<std::unique_ptr<QProcess>> outside;
+  // An outside agent session whose child process is published as a channel session pushing to
+  // 127.0.0.1:`port` with `token`, as the ferrule an agent starts publishes itself in
+  // ~/.ambrel/sessions. The child ends in TearDown, before the agent.
+  ChannelSession startOutsideWithChannel(const QString& sessionId, const QString& cwd, quint16 port,
+                                         const QString& token);
+  struct ChannelChild {
+    pid_t pid;
+    pid_t agent;
+  };
+  std::vector<ChannelChild> channelChildren;
 
   // A card made by hand (a group, a parent, a fork...), listed first and started unless `deferred`.
   CockpitSession* addCard(CockpitStore& store, CockpitSession::Creation creation, bool start = true);

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <csignal>
 
 #include "kit/toaster.h"
 #include "bridge/channel_client.h"
@@ -197,6 +198,47 @@ TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
   QStringList sendable;
   for (const WorkGroup& group : store->sendableGroups()) sendable.append(group.id);
   EXPECT_EQ(sendable, QStringList{team.id});
+}
+
+TEST_F(StoreTargetsTest, GroupsReachTheirOutsideMembersThroughTheirChannelSessions) {
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* member = openAgent(*store, folder("api"));
+  ASSERT_TRUE(member && waitForAgent(*member));
+  const ChannelSession terminal = startOutsideWithChannel("runs-in-a-terminal", folder("cli"), 4711, "t1");
+  const ChannelSession stranger = startOutsideWithChannel("not-a-member", folder("other"), 4712, "t2");
+  const auto liveSession = [&](const QString& id) {
+    for (const LiveSession& live : store->liveSessions())
+      if (live.sessionId == id) return std::optional<LiveSession>(live);
+    return std::optional<LiveSession>();
+  };
+  ASSERT_TRUE(tickUntil(*store, [&] {
+    return !store->resolved().value(member->id()).sessionId.isEmpty() && liveSession("runs-in-a-terminal") &&
+           liveSession("not-a-member");
+  }));
+  WorkGroupStore& groups = WorkGroupStore::shared();
+  const WorkGroup team = groups.create("team", {store->resolved().value(member->id()), *liveSession("runs-in-a-terminal")});
+  const WorkGroup outsiders = groups.create("outsiders", {*liveSession("not-a-member")});
+
+  // The card first, then the channel session under the outside member's agent; the stranger's
+  // channel session belongs to another group.
+  const QList<AgentTarget> resolved = store->resolve(SendDestination::group(team.id));
+  ASSERT_EQ(resolved.size(), 2);
+  EXPECT_EQ(resolved[0].route, AgentTarget::Route::cockpit(member->id()));
+  ASSERT_TRUE(resolved[1].route.channelSession());
+  EXPECT_EQ(resolved[1].route.channelSession()->instance, terminal.instance);
+  EXPECT_EQ(resolved[1].id, terminal.instance);
+  EXPECT_EQ(resolved[1].route.channelSession()->token, std::optional<QString>("t1"));
+
+  // A group reached only through a channel session is offered, and loses it when its ferrule ends.
+  const QList<AgentTarget> alone = store->resolve(SendDestination::group(outsiders.id));
+  ASSERT_EQ(alone.size(), 1);
+  EXPECT_EQ(alone[0].route.channelSession()->instance, stranger.instance);
+  QStringList sendable;
+  for (const WorkGroup& group : store->sendableGroups()) sendable.append(group.id);
+  EXPECT_EQ(sendable, (QStringList{team.id, outsiders.id}));
+  ::kill(stranger.pid, SIGKILL);  // its shell reaps it, then ends
+  ASSERT_TRUE(eventually([&] { return store->resolve(SendDestination::group(outsiders.id)).isEmpty(); }));
 }
 
 TEST_F(StoreTargetsTest, BroadcastListsLeaveOutDrawerShellsAndShellTargetsPickShells) {

@@ -202,9 +202,21 @@ TEST_F(MessagesClientTest, TransportFailuresGiveTheNetworkText) {
   const Outcome network = Outcome::failure("Erro de rede -- tente de novo");
   response.closeWithoutReply = true;
   EXPECT_EQ(send("q"), network);
+  response = reply(200, textReply({QString("a whole answer ").repeated(200)}));
+  response.bodyBytesBeforeClose = 100;
+  EXPECT_EQ(send("q"), network);
   response = reply(200, textReply({"too late"}));
   response.delayMs = 3000;
   EXPECT_EQ(send("q", std::nullopt, std::nullopt, {}, std::chrono::milliseconds(300)), network);
+  // A body past the cap is cut while it arrives, whatever its status.
+  for (int status : {200, 500}) {
+    response = reply(status, textReply({QString("x").repeated(5 * 1024 * 1024)}));
+    EXPECT_EQ(send("q"), Outcome::failure("The answer is too large to show")) << status;
+  }
+  // A long answer well under the cap is still read whole.
+  const QString long64k = QString("y").repeated(64 * 1024);
+  response = reply(200, textReply({long64k}));
+  EXPECT_EQ(send("q"), Outcome::success(long64k));
 
   QTcpServer closed;
   ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));

@@ -190,15 +190,27 @@ TEST_F(DeliveryTest, FailedChatRequestsShowAnErrorAndChangeNothing) {
   struct Case {
     const char* name;
     Response response;
+    QString toast;
   };
+  const QString network = QStringLiteral("Erro de rede -- tente de novo");
   Response limited;
   limited.status = 429;
-  Response cut;
-  cut.closeWithoutReply = true;
+  Response refused;
+  refused.closeWithoutReply = true;
+  Response cutMidBody = answer(QString("a whole answer ").repeated(200));
+  cutMidBody.bodyBytesBeforeClose = 100;
+  Response huge = answer(QString("x").repeated(5 * 1024 * 1024));
   Response silent = answer("late");
   silent.delayMs = 5000;
   runtime->chatTimeout = std::chrono::milliseconds(400);  // the 60 s deadline, shortened
-  for (const Case& c : {Case{"rate limit", limited}, Case{"closed mid-answer", cut}, Case{"never answers", silent}}) {
+  const std::vector<Case> cases = {
+      {"rate limit", limited, localized("Rate Limited")},
+      {"closed before answering", refused, network},
+      {"closed mid-body", cutMidBody, network},
+      {"5 MB answer", huge, localized("Reply Too Large")},
+      {"never answers", silent, network},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.setHandler([r = c.response](const LoopbackHttpServer::Request&) { return r; });
     toasts.clear();
@@ -211,7 +223,7 @@ TEST_F(DeliveryTest, FailedChatRequestsShowAnErrorAndChangeNothing) {
     EXPECT_TRUE(runtime->conversationHistory().isEmpty());
     ASSERT_TRUE(testenv::waitUntil([&] { return toasts.size() >= 2; }));
     EXPECT_TRUE(toasts.contains(localized("Sending To Claude")));
-    EXPECT_NE(toasts.last(), localized("Sending To Claude"));
+    EXPECT_EQ(toasts.last(), c.toast);
   }
 }
 

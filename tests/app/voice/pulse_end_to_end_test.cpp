@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "gestures/hand_engine.h"
 #include "kit/toaster.h"
+#include "gateways/keychain_consent.h"
+#include "gateways/messages_client.h"
+#include "interaction/runtime_coordinator.h"
 #include "bridge/channel_client.h"
 #include "bridge/channel_registry.h"
 #include "launcher_fixture.h"
@@ -146,6 +154,30 @@ TEST_F(PulseEndToEnd, TheWakePhrasePushesTheCommandAndSaysSent) {
   // "Sent", once: as much sound as one "Sent". A busy machine may leave the stream short of
   // samples for a moment, which splits the word into spans but adds no sound.
   EXPECT_NEAR(soundingSeconds(spans), sentLength, 0.25 * sentLength + 0.05) << spans.size() << " spans";
+}
+
+TEST_F(PulseEndToEnd, TheChatAnswerIsSpokenWhenItShows) {
+  const QString said = QStringLiteral("the answer is ready");
+  LoopbackHttpServer chat([&](const LoopbackHttpServer::Request&) {
+    LoopbackHttpServer::Response response;
+    response.body = QJsonDocument(QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", said}}}}}).toJson();
+    return response;
+  });
+  KeychainConsent::store(KeychainConsent::Decision::granted);
+  QDir().mkpath(testenv::home() + "/.claude");
+  ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/.credentials.json",
+                                 R"({"claudeAiOauth": {"accessToken": "sk-ant-oat01-test", "expiresAt": 1}})"));
+  QSettings().setValue(MessagesClient::baseURLKey, chat.baseUrl());
+  container->setSpeechEnabled(true);
+  ASSERT_TRUE(pulse.startRecording());
+  container->runtime()->sendSelection(QStringLiteral("what is this"), QStringLiteral("ZEBRA 4711"), false);
+  ASSERT_TRUE(testenv::waitUntil([&] { return container->runtime()->conversationHistory().size() == 2; }, kSlowWait));
+  const QList<SoundSpan> spans = soundSpans(recordingWhenQuiet());
+  ASSERT_FALSE(spans.isEmpty()) << "nothing was spoken";
+  const EspeakSpeechOutput::Pcm answer = EspeakSpeechOutput::synthesize({{said, 0}}, QStringLiteral("en-us"));
+  const double answerLength = static_cast<double>(answer.pauseStarts.last()) / answer.sampleRate;
+  // The answer, once: as much sound as the answer spoken alone.
+  EXPECT_NEAR(soundingSeconds(spans), answerLength, 0.25 * answerLength + 0.05) << spans.size() << " spans";
 }
 
 TEST_F(PulseEndToEnd, TheSpokenCommandReachesARealChannelSession) {

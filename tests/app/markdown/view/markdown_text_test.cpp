@@ -172,4 +172,44 @@ TEST(MarkdownTextLayoutTest, ListMarkersLineUp) {
   EXPECT_NEAR(v->cursorRect(c).left(), xOf("a bullet", 0), 1);
 }
 
+// Layouts ask a width's height many times; each whole-document layout of a long answer is costly.
+TEST(MarkdownTextLayoutTest, HeightsAreMeasuredOncePerWidthAndFollowChanges) {
+  const QString paragraph = QStringLiteral("Some **bold** words and `code` that wrap over several lines of a narrow view. ");
+  MarkdownText view(paragraph.repeated(20), MarkdownText::Style::prose);
+  view.resize(420, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTextDocument* doc = view.document();
+  const qreal shownWidth = doc->textWidth();
+  int layouts = 0;
+  QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, [&] { ++layouts; });
+
+  const int narrow = view.heightForWidth(200);
+  EXPECT_GT(layouts, 0);  // the count sees a measure that lays out
+  EXPECT_EQ(doc->textWidth(), shownWidth) << "the shown layout keeps its width";
+  layouts = 0;
+  EXPECT_EQ(view.heightForWidth(200), narrow);
+  EXPECT_EQ(layouts, 0) << "a width already measured is not laid out again";
+  EXPECT_LT(view.heightForWidth(400), narrow);
+
+  // After each change the height is the one a new view measures.
+  const auto fresh = [&](const QString& text, const QFont& font) {
+    MarkdownText other(text, MarkdownText::Style::prose);
+    other.setFont(font);
+    return other.heightForWidth(200);
+  };
+  view.setText(paragraph.repeated(30));
+  EXPECT_GT(view.heightForWidth(200), narrow);
+  EXPECT_EQ(view.heightForWidth(200), fresh(paragraph.repeated(30), view.font()));
+  QFont large = view.font();
+  large.setPixelSize(40);
+  view.setFont(large);
+  EXPECT_EQ(view.heightForWidth(200), fresh(paragraph.repeated(30), large));
+  const int beforeEdit = view.heightForWidth(200);
+  QTextCursor end(view.document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(paragraph.repeated(10));
+  EXPECT_GT(view.heightForWidth(200), beforeEdit);
+}
+
 }  // namespace
