@@ -4,7 +4,7 @@
 // after every change:
 //   floated N|none  panel X Y W H|none  hotkey 0|1  generation G  pid P  card-hosts A B
 // (the panel in Qt coordinates, P the first card's shell, card-hosts 1 where a grid card shows its
-// own terminal). Commands on standard input, one per line:
+// own terminal; cards are numbered in the store's order). Commands on standard input, one per line:
 //   open N     floats card N (the floated card again closes the float)
 //   close N    closes card N in the store      sleep N    puts card N to sleep
 //   grip DX DY drags the grip by DX, DY         max        double-clicks the header
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -39,7 +40,7 @@ namespace {
 struct Tool {
   CockpitStore store;
   QWidget window;
-  QList<CockpitCardView*> cards;
+  QHash<QUuid, CockpitCardView*> cards;  // the grid card of each store card
   std::unique_ptr<SessionFloatController> floating;
 
   CockpitSession* card(int index) const {
@@ -57,8 +58,10 @@ struct Tool {
       panel = QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
     }
     QStringList hosts;
-    for (CockpitCardView* view : cards)
+    for (CockpitSession* session : store.sessions()) {
+      CockpitCardView* view = cards.value(session->id());
       hosts << QString::number(view && view->host() && view->host()->terminal() ? 1 : 0);
+    }
     CockpitSession* first = card(1);
     const qint64 pid = first && first->terminal() ? first->terminal()->processId() : 0;
     out << "floated " << index << "  panel " << panel << "  hotkey " << int(floating->hotKeyRegistered())
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
     if (!shell) return 1;
     auto* view = new CockpitCardView(shell, &tool.store, &tool.window);
     view->setMinimumSize(420, 320);
-    tool.cards << view;
+    tool.cards.insert(shell->id(), view);
     row->addWidget(view);
   }
   tool.window.resize(900, 420);
