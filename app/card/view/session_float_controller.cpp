@@ -48,6 +48,8 @@ QRectF SessionFloatController::fromQt(const QRect& qtFrame) {
   return {bottomLeft, QSizeF(qtFrame.size())};
 }
 
+SessionFloatView* SessionFloatController::view() const { return view_; }
+
 QRectF SessionFloatController::frame() const { return panel_ ? fromQt(panel_->geometry()) : QRectF(); }
 
 void SessionFloatController::open(const QUuid& id) {

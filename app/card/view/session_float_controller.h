@@ -61,7 +61,7 @@ class SessionFloatController : public QObject {
 
   CockpitStore* store() const { return store_; }
   QWidget* panel() const { return panel_; }
-  SessionFloatView* view() const { return view_; }
+  SessionFloatView* view() const;
   SessionFloatLayout& layout() { return layout_; }
   int mountGeneration() const { return mountGeneration_; }
   bool hotKeyRegistered() const { return hotKeyRegistered_; }
