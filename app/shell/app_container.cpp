@@ -16,6 +16,7 @@
 #include "gestures/clock_seconds.h"
 #include "decisions/gesture_controller.h"
 #include "gestures/hand_engine.h"
+#include "card/view/session_float_controller.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "gestures/view/gesture_hud_controller.h"
@@ -178,7 +179,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   activity_ = std::make_unique<SessionActivityRecorder>();
   permissionsCenter_ = std::make_unique<PermissionsCenter>();
   // tutorialWindow, wizardWindow, mobileMonitorWebView: not built yet. The lazy members
-  // sessionFloat, fleetMonitor, windowWatch, mobileServer, mobilePairingWindow, sessionQuery
+  // fleetMonitor, windowWatch, mobileServer, mobilePairingWindow, sessionQuery
   // stay empty.
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
@@ -378,6 +379,12 @@ void AppContainer::activityTracking() {
       [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
         if (self) self->setFleetWaitingCount(ActivityWorld::waitingCount(live, ourPids, pending));
       });
+}
+
+SessionFloatController* AppContainer::sessionFloat() {
+  if (!sessionFloat_)
+    sessionFloat_ = std::make_unique<SessionFloatController>(&cockpitOverlay_->store(), [this] { openCockpit(); });
+  return sessionFloat_.get();
 }
 
 WindowWatch* AppContainer::windowWatch() {

@@ -88,6 +88,8 @@ class AppContainer : public QObject {
   Policy* policy() const { return policy_.get(); }
   UpdaterController* updater() const { return updater_; }
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
+  // The session float over the cockpit store, made on first use; the fleet monitor opens it.
+  SessionFloatController* sessionFloat();
   RuntimeCoordinator* runtime() const { return runtime_.get(); }
   WakeGlowController* wakeGlow() const { return wakeGlow_.get(); }
   WakeWordListener* wakeWord() const { return wakeWord_.get(); }
@@ -304,7 +306,7 @@ class AppContainer : public QObject {
   std::unique_ptr<UsageOverlayController> usageOverlay_;  // after usage_: its panel reads the store
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
-  [[maybe_unused]] SessionFloatController* sessionFloat_ = nullptr;      // lazy
+  std::unique_ptr<SessionFloatController> sessionFloat_;                 // lazy, after cockpitOverlay_
   [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
   std::unique_ptr<MobileServer> mobileServer_;                           // lazy

@@ -267,6 +267,12 @@ void CockpitCardView::refreshLook() {
 void CockpitCardView::refreshTerminal() {
   if (!session_ || !store_) return;
   const bool floated = store_->isTerminalFloated(session_->id());
+  if (floated && host_) {
+    // The float holds the terminal now: a host of ours left standing would take it back through its
+    // orphan guard. A new one is made when the loan ends.
+    delete host_;
+    host_ = nullptr;
+  }
   if (!floated && (!host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_)) {
     delete host_;
     TerminalHost::Options options;

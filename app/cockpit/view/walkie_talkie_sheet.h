@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
 
@@ -17,7 +18,6 @@
 class CockpitStore;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;

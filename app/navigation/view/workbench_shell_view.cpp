@@ -13,6 +13,8 @@
 #include "kit/widgets/hairline_divider.h"
 #include "navigation/model/workbench_column_fit.h"
 #include "navigation/view/navigator_hint_layer.h"
+#include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/right_panel_shell.h"
 #include "navigation/view/workspace_navigator_view.h"
 #include "worktrees/workspace_store.h"

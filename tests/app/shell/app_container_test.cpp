@@ -23,6 +23,8 @@
 #include "shell/app_container.h"
 #include "app/cockpit/store_fixture.h"
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
+#include "card/view/session_float_controller.h"
 #include "bridge/session_query_server.h"
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
@@ -370,6 +372,32 @@ TEST_F(AppContainerTest, TheLocateButtonShowsTheCardOfTheAskingAgent) {
   EXPECT_EQ(store.revealTarget(), asking->id());
   EXPECT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == asking->id(); }, kSlowWait));
   EXPECT_EQ(presented.count(), 1);
+  container.quit();
+}
+
+TEST_F(AppContainerTest, TheSessionFloatIsMadeOnceOverTheCockpitStoreAndOpensTheCockpit) {
+  AppContainer container(noHelper_.path());
+  CockpitStore& store = container.cockpitOverlay()->store();
+  SessionFloatController* floating = container.sessionFloat();
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(container.sessionFloat(), floating);
+  EXPECT_EQ(floating->store(), &store);
+  store.pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.newShell();
+  ASSERT_EQ(store.sessions().size(), 1);
+  CockpitSession* shell = store.sessions().first();
+  ASSERT_TRUE(testenv::waitUntil([&] { return shell->terminal() && shell->terminal()->processId() > 0; }, kSlowWait));
+
+  floating->open(shell->id());
+  ASSERT_NE(floating->panel(), nullptr);
+  EXPECT_EQ(store.floatedSessionId(), shell->id());
+  EXPECT_EQ(shell->terminal()->window(), floating->panel());
+  floating->openInCockpit();
+  EXPECT_EQ(floating->panel(), nullptr);
+  EXPECT_FALSE(store.floatedSessionId());
+  ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
+  EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
+  EXPECT_EQ(store.focused(), shell->id()) << "the card opens full-size";
   container.quit();
 }
 

@@ -4,3 +4,5 @@ add_executable(card_grid_client "${CMAKE_CURRENT_LIST_DIR}/card_grid_client/main
 target_link_libraries(card_grid_client PRIVATE ambrel_core ambrel_options)
 target_include_directories(card_grid_client PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 add_dependencies(${exe} card_grid_client)
+# The session float's desktop test drives the session-float tool.
+add_dependencies(${exe} session-float)
