@@ -31,11 +31,17 @@ std::optional<qsizetype> activeProjectCount() {
 WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage, QWidget* centre,
                                        const RightContent& rightContent, QWidget* parent)
     : QWidget(parent), cockpit_(cockpit), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
-      storeTimer_(new QTimer(this)) {
+      storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
   storeTimer_->setSingleShot(true);
   storeTimer_->setInterval(500);
   connect(storeTimer_, &QTimer::timeout, this, &WorkbenchShellView::storeWidths);
+  centreThrottle_->setSingleShot(true);
+  centreThrottle_->setInterval(120);
+  // The drag's latest width once the interval is over, even if the pointer stopped meanwhile.
+  connect(centreThrottle_, &QTimer::timeout, this, [this] {
+    if (dragging()) layoutColumns();
+  });
   // The row is laid out by hand (`layoutColumns`): the side columns give way on a narrow window,
   // so the shell's minimum is the centre's alone.
   navigator_ = new WorkspaceNavigatorView(
@@ -53,14 +59,8 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   rightPanel_->onCollapse = [this] { setRightPanelOpen(false); };
   rightPanel_->onExpand = [this] { setRightPanelOpen(true); };
   rightPanel_->setCollapsed(!rightPanelOpen());
-  navigator_->widthHandle()->onDragEnded = [this] {
-    storeWidths();
-    logColumns();
-  };
-  rightPanel_->resizeHandle()->onDragEnded = [this] {
-    storeWidths();
-    logColumns();
-  };
+  navigator_->widthHandle()->onDragEnded = [this] { dragEnded(); };
+  rightPanel_->resizeHandle()->onDragEnded = [this] { dragEnded(); };
   connect(navigator_, &WorkspaceNavigatorView::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   connect(rightPanel_, &RightPanelShell::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   hintLayer_ = new NavigatorHintLayer(this);
@@ -119,10 +119,29 @@ void WorkbenchShellView::layoutColumns() {
   };
   place(navigator_, navigatorDivider_, fit_.navigator, true);
   const int centreWidth = fit_.centre(width());
-  centre_->setGeometry(x, 0, centreWidth, h);
+  const QRect centreRect(x, 0, centreWidth, h);
+  if (!dragging() || centre_->size() == centreRect.size()) {
+    centre_->setGeometry(centreRect);
+  } else if (centreThrottle_->isActive()) {
+    centre_->move(centreRect.topLeft());
+  } else {
+    centre_->setGeometry(centreRect);
+    centreThrottle_->start();
+  }
   x += centreWidth;
   place(rightPanel_, rightDivider_, fit_.rightPanel, false);
   hintLayer_->raise();
+}
+
+bool WorkbenchShellView::dragging() const {
+  return navigator_->widthHandle()->dragging() || rightPanel_->resizeHandle()->dragging();
+}
+
+void WorkbenchShellView::dragEnded() {
+  centreThrottle_->stop();
+  layoutColumns();
+  storeWidths();
+  logColumns();
 }
 
 bool WorkbenchShellView::event(QEvent* event) {

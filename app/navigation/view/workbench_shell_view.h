@@ -76,6 +76,8 @@ class WorkbenchShellView : public QWidget {
 
  private:
   void layoutColumns();
+  void dragEnded();
+  bool dragging() const;
   // The "workbench_columns" event: the shown widths and where the edge and the right panel's
   // button are on the screen, for scripts and support; on show, after a drag and on a collapse.
   void logColumns() const;
@@ -99,6 +101,9 @@ class WorkbenchShellView : public QWidget {
   std::optional<double> pendingNavigatorWidth_;
   std::optional<double> pendingRightPanelWidth_;
   QTimer* storeTimer_;
+  // While a column is dragged the centre is re-laid out (its terminals re-wrapped) at most once
+  // per interval of this timer; between, it keeps its size and only moves.
+  QTimer* centreThrottle_;
   std::optional<qsizetype> projectCount_;
   std::optional<QDateTime> checkedAt_;
   int forcedRefreshes_ = 0;

@@ -241,6 +241,24 @@ TEST_F(WorkbenchShellTest, ADragStoresItsWidthWhenItEndsOrTheShellGoes) {
   EXPECT_EQ(QSettings().value(ShellKeys::navigatorWidth).toDouble(), 320) << "a drag cut short is not lost";
 }
 
+// During a drag the centre may keep its size between re-layouts, but it always starts at the
+// navigator's edge, and once the drag ends it fills the space between the columns exactly.
+TEST_F(WorkbenchShellTest, TheCentreFollowsADragAndFitsExactlyWhenItEnds) {
+  makeShell();
+  const auto centreStart = [this] { return shell->navigator()->width() + WorkbenchColumnFit::divider; };
+  const QPoint grip = shell->navigator()->widthHandle()->mapTo(shell.get(), QPoint(5, 100));
+  press(shell.get(), grip);
+  for (const int dx : {6, 25, -30, 40, 12}) {
+    dragTo(shell.get(), grip + QPoint(dx, 0));
+    EXPECT_EQ(shell->navigator()->width(), 260 + dx) << dx;
+    EXPECT_EQ(shell->centre()->x(), centreStart()) << dx;
+  }
+  release(shell.get(), grip + QPoint(12, 0));
+  EXPECT_EQ(shell->centre()->x(), centreStart());
+  EXPECT_EQ(shell->centre()->geometry().right(), shell->rightPanel()->x() - WorkbenchColumnFit::divider - 1);
+  EXPECT_EQ(shell->centre()->width(), 1200 - 272 - 300 - 2 * WorkbenchColumnFit::divider);
+}
+
 TEST_F(WorkbenchShellTest, PinsAreHeldOnceAndNeverDropped) {
   const QString repo = git.makeRepo(QStringLiteral("pinned"));
   WorkspaceStore& store = WorkspaceStore::shared();
