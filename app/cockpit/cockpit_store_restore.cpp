@@ -96,8 +96,10 @@ void CockpitStore::syncWorkspaceNavigatorAfterRestore() {
     pairs.append({session->id(), folder});
     folders.append(folder);
   }
-  WorkspaceStore::shared().ensureProjects(folders);
-  WorkspaceStore::shared().alignNavigatorAfterRestore(pairs);
+  // Probing every card's folder with git must not hold up the window's first show: the
+  // projects come when the answers land, and the selection is aligned then.
+  WorkspaceStore::shared().ensureProjectsLater(
+      folders, [pairs] { WorkspaceStore::shared().alignNavigatorAfterRestore(pairs); });
 }
 
 void CockpitStore::wakeIfNeeded(const QUuid& id) {

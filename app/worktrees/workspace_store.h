@@ -17,6 +17,7 @@
 
 #include "kit/file_stamp.h"
 #include "worktrees/app_workspace.h"
+#include "worktrees/git_values.h"
 #include "worktrees/workspace_file.h"
 #include "worktrees/right_panel_route.h"
 
@@ -79,6 +80,10 @@ class WorkspaceStore : public QObject {
   void reconcileFolderOnly(const QStringList& repoRoots);
   // Makes every existing folder a project of the active workspace and pins its root.
   void ensureProjects(const QStringList& forSessionCwds);
+  // The same without blocking: the folders are probed with git on the pool, and the projects are
+  // added and pinned when the answers land. `whenUntouched` then runs, unless the workspaces
+  // changed meanwhile (a selection made since then is not overridden by the late answers).
+  void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
   // The roots the worktree store should scan: project roots and pins that exist, in no set order.
   QStringList discoverySeeds() const;
 
@@ -134,6 +139,9 @@ class WorkspaceStore : public QObject {
   std::optional<qsizetype> indexOfActive() const;
   void mutateActive(const std::function<void(AppWorkspace&)>& change);
   void alignSelection(const QString& cwd, const QUuid& sessionId);
+  // `addProject` once `folder` (canonical, an existing folder) is probed.
+  std::optional<WorkspaceProject> addProbed(const QString& folder, const RepoProbe& probe,
+                                            const std::optional<QString>& name);
 
   std::optional<QString> file_;  // fixed at construction; else `file()` at each write
   QList<AppWorkspace> workspaces_;

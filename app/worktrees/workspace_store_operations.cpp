@@ -4,7 +4,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
+#include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/workspace_file.h"
 #include "worktrees/workspace_store.h"
@@ -80,7 +82,11 @@ void WorkspaceStore::switchToWorkspace(const QString& id) {
 std::optional<WorkspaceProject> WorkspaceStore::addProject(const QString& repoRoot, const std::optional<QString>& name) {
   const QString folder = Paths::canonical(repoRoot);
   if (!QFileInfo(folder).isDir()) return std::nullopt;
-  const RepoProbe probe = GitWorktrees::probe(folder);
+  return addProbed(folder, GitWorktrees::probe(folder), name);
+}
+
+std::optional<WorkspaceProject> WorkspaceStore::addProbed(const QString& folder, const RepoProbe& probe,
+                                                          const std::optional<QString>& name) {
   if (const RepoProbe::Unavailable* unavailable = probe.unavailable()) {
     DebugLog::event(QStringLiteral("workspace_probe_unavailable"),
                     {{QStringLiteral("caminho"), folder}, {QStringLiteral("motivo"), unavailable->reason}});
@@ -193,6 +199,36 @@ void WorkspaceStore::ensureProjects(const QStringList& forSessionCwds) {
     if (!QFileInfo(folder).isDir()) continue;
     if (const std::optional<WorkspaceProject> project = addProject(folder)) pinRepoRoot(project->repoRoot);
   }
+}
+
+void WorkspaceStore::ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched) {
+  // Set by any change before the answers land.
+  auto touched = std::make_shared<bool>(false);
+  auto* watch = new QObject(this);
+  connect(this, &WorkspaceStore::workspacesChanged, watch, [touched] { *touched = true; });
+  connect(this, &WorkspaceStore::activeIdChanged, watch, [touched] { *touched = true; });
+  using Probed = QList<QPair<QString, RepoProbe>>;
+  GitWorktrees::offload(
+      this,
+      [forSessionCwds] {
+        Probed probed;
+        QSet<QString> seen;
+        for (const QString& cwd : forSessionCwds) {
+          const QString folder = Paths::canonical(cwd);
+          if (seen.contains(folder) || !QFileInfo(folder).isDir()) continue;
+          seen.insert(folder);
+          probed.append({folder, GitWorktrees::probe(folder)});
+        }
+        return probed;
+      },
+      [this, touched, watch, whenUntouched = std::move(whenUntouched)](Probed probed) {
+        delete watch;
+        const bool untouched = !*touched;
+        for (const auto& [folder, probe] : probed)
+          if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))
+            pinRepoRoot(project->repoRoot);
+        if (untouched && whenUntouched) whenUntouched();
+      });
 }
 
 QStringList WorkspaceStore::discoverySeeds() const {

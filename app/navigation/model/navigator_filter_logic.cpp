@@ -5,6 +5,7 @@
 
 #include "card/cockpit_session.h"
 #include "kit/paths.h"
+#include "navigation/model/resolved_paths.h"
 
 namespace NavigatorFilterLogic {
 
@@ -37,12 +38,19 @@ QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const Navig
 
 CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
                                 const std::function<std::optional<QString>(const CockpitSession&)>& liveId) {
+  ResolvedPaths paths;
+  return matchingSession(favorite, cards, liveId, paths);
+}
+
+CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
+                                const std::function<std::optional<QString>(const CockpitSession&)>& liveId,
+                                ResolvedPaths& paths) {
   if (!favorite.favoriteKey) return nullptr;
   if (favorite.favoriteIsShell) {
     if (!favorite.favoriteCwd) return nullptr;
-    const QString folder = Paths::canonical(*favorite.favoriteCwd);
+    const QString folder = paths.of(*favorite.favoriteCwd);
     for (CockpitSession* card : cards)
-      if (card->program().isShell() && !card->parentSessionId() && Paths::canonical(card->cwd()) == folder)
+      if (card->program().isShell() && !card->parentSessionId() && paths.of(card->cwd()) == folder)
         return card;
     return nullptr;
   }

@@ -12,6 +12,8 @@
 
 class CockpitSession;
 
+class ResolvedPaths;
+
 namespace NavigatorFilterLogic {
 
 // The cards to list, in input order: top-level cards that pass the three switches, and the
@@ -24,5 +26,10 @@ bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // else resume id, is the favourite's key. None for a row without a key.
 CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
                                 const std::function<std::optional<QString>(const CockpitSession&)>& liveId);
+// The same with the folders resolved through `paths`, so that many favourites matched in one
+// build resolve each card's folder once.
+CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
+                                const std::function<std::optional<QString>(const CockpitSession&)>& liveId,
+                                ResolvedPaths& paths);
 
 }  // namespace NavigatorFilterLogic

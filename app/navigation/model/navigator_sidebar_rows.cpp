@@ -5,6 +5,7 @@
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
+#include "navigation/model/resolved_paths.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
@@ -15,9 +16,10 @@ QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow
     if (live == cockpit.resolved().cend()) return std::nullopt;
     return live->sessionId;
   };
+  ResolvedPaths paths;  // every card's folder resolved once for all the favourites
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
-    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.sessions(), liveId);
+    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.sessions(), liveId, paths);
     if (!card || NavigatorFilterLogic::passes(*card, filters)) kept.append(row);
   }
   return kept;

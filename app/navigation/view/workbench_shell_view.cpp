@@ -32,27 +32,37 @@ std::optional<qsizetype> activeProjectCount() {
 
 WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage, QWidget* centre,
                                        const RightContent& rightContent, QWidget* parent)
-    : QWidget(parent), cockpit_(cockpit), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre) {
+    : QWidget(parent), cockpit_(cockpit), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
+      storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
+  storeTimer_->setSingleShot(true);
+  storeTimer_->setInterval(500);
+  connect(storeTimer_, &QTimer::timeout, this, &WorkbenchShellView::storeWidths);
+  centreThrottle_->setSingleShot(true);
+  centreThrottle_->setInterval(120);
+  // The drag's latest width once the interval is over, even if the pointer stopped meanwhile.
+  connect(centreThrottle_, &QTimer::timeout, this, [this] {
+    if (dragging()) layoutColumns();
+  });
   // The row is laid out by hand (`layoutColumns`): the side columns give way on a narrow window,
   // so the shell's minimum is the centre's alone.
   navigator_ = new WorkspaceNavigatorView(
       cockpit, worktrees_, usage, [this] { return navigatorWidth(); },
-      [](double width) { QSettings().setValue(Keys::navigatorWidth, width); }, this);
+      [this](double width) { keepWidth(pendingNavigatorWidth_, width); }, this);
   navigatorDivider_ = HairlineDivider::make(this, Qt::Vertical);
   centre_->setParent(this);
   rightDivider_ = HairlineDivider::make(this, Qt::Vertical);
   QWidget* content = rightContent ? rightContent(worktrees_, nullptr) : nullptr;
   if (!content) content = new QWidget;
   rightPanel_ = new RightPanelShell(content, [this] { return rightPanelWidth(); }, [this](double width) {
-    QSettings().setValue(Keys::rightPanelWidth, width);
+    keepWidth(pendingRightPanelWidth_, width);
     rightPanel_->widthChanged();
   }, this);
   rightPanel_->onCollapse = [this] { setRightPanelOpen(false); };
   rightPanel_->onExpand = [this] { setRightPanelOpen(true); };
   rightPanel_->setCollapsed(!rightPanelOpen());
-  navigator_->widthHandle()->onDragEnded = [this] { logColumns(); };
-  rightPanel_->resizeHandle()->onDragEnded = [this] { logColumns(); };
+  navigator_->widthHandle()->onDragEnded = [this] { dragEnded(); };
+  rightPanel_->resizeHandle()->onDragEnded = [this] { dragEnded(); };
   connect(navigator_, &WorkspaceNavigatorView::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   connect(rightPanel_, &RightPanelShell::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   hintLayer_ = new NavigatorHintLayer(this);
@@ -64,6 +74,23 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   projectCount_ = activeProjectCount();
   checkedAt_ = worktrees_->checkedAt();
   layoutColumns();
+}
+
+WorkbenchShellView::~WorkbenchShellView() { storeWidths(); }
+
+void WorkbenchShellView::keepWidth(std::optional<double>& pending, double width) {
+  pending = width;
+  storeTimer_->start();
+}
+
+void WorkbenchShellView::storeWidths() {
+  storeTimer_->stop();
+  if (!pendingNavigatorWidth_ && !pendingRightPanelWidth_) return;
+  QSettings settings;
+  if (pendingNavigatorWidth_) settings.setValue(Keys::navigatorWidth, *pendingNavigatorWidth_);
+  if (pendingRightPanelWidth_) settings.setValue(Keys::rightPanelWidth, *pendingRightPanelWidth_);
+  pendingNavigatorWidth_.reset();
+  pendingRightPanelWidth_.reset();
 }
 
 QSize WorkbenchShellView::minimumSizeHint() const {
@@ -94,10 +121,29 @@ void WorkbenchShellView::layoutColumns() {
   };
   place(navigator_, navigatorDivider_, fit_.navigator, true);
   const int centreWidth = fit_.centre(width());
-  centre_->setGeometry(x, 0, centreWidth, h);
+  const QRect centreRect(x, 0, centreWidth, h);
+  if (!dragging() || centre_->size() == centreRect.size()) {
+    centre_->setGeometry(centreRect);
+  } else if (centreThrottle_->isActive()) {
+    centre_->move(centreRect.topLeft());
+  } else {
+    centre_->setGeometry(centreRect);
+    centreThrottle_->start();
+  }
   x += centreWidth;
   place(rightPanel_, rightDivider_, fit_.rightPanel, false);
   hintLayer_->raise();
+}
+
+bool WorkbenchShellView::dragging() const {
+  return navigator_->widthHandle()->dragging() || rightPanel_->resizeHandle()->dragging();
+}
+
+void WorkbenchShellView::dragEnded() {
+  centreThrottle_->stop();
+  layoutColumns();
+  storeWidths();
+  logColumns();
 }
 
 bool WorkbenchShellView::event(QEvent* event) {
@@ -124,10 +170,12 @@ std::optional<QString> WorkbenchShellView::selectedWorktreePath() {
   return active ? active->selectedWorktreePath : std::nullopt;
 }
 
-double WorkbenchShellView::navigatorWidth() const { return storedWidth(Keys::navigatorWidth, defaultNavigatorWidth); }
+double WorkbenchShellView::navigatorWidth() const {
+  return pendingNavigatorWidth_ ? *pendingNavigatorWidth_ : storedWidth(Keys::navigatorWidth, defaultNavigatorWidth);
+}
 
 double WorkbenchShellView::rightPanelWidth() const {
-  return storedWidth(Keys::rightPanelWidth, defaultRightPanelWidth);
+  return pendingRightPanelWidth_ ? *pendingRightPanelWidth_ : storedWidth(Keys::rightPanelWidth, defaultRightPanelWidth);
 }
 
 bool WorkbenchShellView::rightPanelOpen() const { return SettingsValues::readBool(QSettings(), Keys::rightPanelOpen, true); }

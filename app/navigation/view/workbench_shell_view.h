@@ -18,6 +18,7 @@
 
 class CockpitStore;
 class NavigatorHintLayer;
+class QTimer;
 class RightPanelShell;
 class UsageStore;
 class WorkspaceNavigatorView;
@@ -39,6 +40,7 @@ class WorkbenchShellView : public QWidget {
   // Takes ownership of `centre`.
   WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage, QWidget* centre, const RightContent& rightContent,
                      QWidget* parent = nullptr);
+  ~WorkbenchShellView() override;
 
   // A stored width: anything but a finite number above 0 reads as the default.
   static double storedWidth(const QString& key, double defaultValue);
@@ -74,9 +76,15 @@ class WorkbenchShellView : public QWidget {
 
  private:
   void layoutColumns();
+  void dragEnded();
+  bool dragging() const;
   // The "workbench_columns" event: the shown widths and where the edge and the right panel's
   // button are on the screen, for scripts and support; on show, after a drag and on a collapse.
   void logColumns() const;
+  // A width set by a drag is kept here and written once the drag ends (or a moment after its
+  // last step): each write flushes the settings file to disk, far too slow for every step.
+  void keepWidth(std::optional<double>& pending, double width);
+  void storeWidths();
   void syncPinnedRepos();
   void workspaceChanged();
   void progressChanged();
@@ -90,6 +98,12 @@ class WorkbenchShellView : public QWidget {
   QWidget* rightDivider_;
   NavigatorHintLayer* hintLayer_;
   WorkbenchColumnFit fit_;
+  std::optional<double> pendingNavigatorWidth_;
+  std::optional<double> pendingRightPanelWidth_;
+  QTimer* storeTimer_;
+  // While a column is dragged the centre is re-laid out (its terminals re-wrapped) at most once
+  // per interval of this timer; between, it keeps its size and only moves.
+  QTimer* centreThrottle_;
   std::optional<qsizetype> projectCount_;
   std::optional<QDateTime> checkedAt_;
   int forcedRefreshes_ = 0;

@@ -202,6 +202,63 @@ TEST_F(WorkbenchShellTest, ANarrowWindowFoldsTheSideColumnsAwayWithoutStoringIt)
   EXPECT_EQ(shell->rightPanel()->width(), 228);
 }
 
+// A drag's steps move the edge at once but reach the settings file only when the drag ends, or
+// when the shell goes away in the middle of one (a write per step waits on the disk each time).
+TEST_F(WorkbenchShellTest, ADragStoresItsWidthWhenItEndsOrTheShellGoes) {
+  makeShell();
+  struct Case {
+    const char* name;
+    PanelResizeHandle* (*edge)(WorkbenchShellView&);
+    const QString* key;
+    int dx;
+    double wanted;
+  };
+  const Case cases[] = {
+      {"navigator", [](WorkbenchShellView& s) { return s.navigator()->widthHandle(); }, &ShellKeys::navigatorWidth,
+       40, 300},
+      {"right panel", [](WorkbenchShellView& s) { return s.rightPanel()->resizeHandle(); },
+       &ShellKeys::rightPanelWidth, 40, 260},
+  };
+  for (const Case& c : cases) {
+    PanelResizeHandle* edge = c.edge(*shell);
+    const QPoint grip = edge->mapTo(shell.get(), QPoint(5, 100));
+    press(shell.get(), grip);
+    dragTo(shell.get(), grip + QPoint(c.dx / 2, 0));
+    dragTo(shell.get(), grip + QPoint(c.dx, 0));
+    EXPECT_EQ(c.key == &ShellKeys::navigatorWidth ? shell->navigator()->width() : shell->rightPanel()->width(),
+              c.wanted)
+        << c.name << ": the edge follows every step";
+    EXPECT_FALSE(QSettings().contains(*c.key)) << c.name << ": not written during the drag";
+    release(shell.get(), grip + QPoint(c.dx, 0));
+    EXPECT_EQ(QSettings().value(*c.key).toDouble(), c.wanted) << c.name << ": written when the drag ends";
+  }
+
+  const QPoint grip = shell->navigator()->widthHandle()->mapTo(shell.get(), QPoint(5, 100));
+  press(shell.get(), grip);
+  dragTo(shell.get(), grip + QPoint(20, 0));
+  EXPECT_EQ(shell->navigatorWidth(), 320);
+  shell.reset();
+  EXPECT_EQ(QSettings().value(ShellKeys::navigatorWidth).toDouble(), 320) << "a drag cut short is not lost";
+}
+
+// During a drag the centre may keep its size between re-layouts, but it always starts at the
+// navigator's edge, and once the drag ends it fills the space between the columns exactly.
+TEST_F(WorkbenchShellTest, TheCentreFollowsADragAndFitsExactlyWhenItEnds) {
+  makeShell();
+  const auto centreStart = [this] { return shell->navigator()->width() + WorkbenchColumnFit::divider; };
+  const QPoint grip = shell->navigator()->widthHandle()->mapTo(shell.get(), QPoint(5, 100));
+  press(shell.get(), grip);
+  for (const int dx : {6, 25, -30, 40, 12}) {
+    dragTo(shell.get(), grip + QPoint(dx, 0));
+    EXPECT_EQ(shell->navigator()->width(), 260 + dx) << dx;
+    EXPECT_EQ(shell->centre()->x(), centreStart()) << dx;
+  }
+  release(shell.get(), grip + QPoint(12, 0));
+  EXPECT_EQ(shell->centre()->x(), centreStart());
+  EXPECT_EQ(shell->centre()->geometry().right(), shell->rightPanel()->x() - WorkbenchColumnFit::divider - 1);
+  EXPECT_EQ(shell->centre()->width(), 1200 - 272 - 300 - 2 * WorkbenchColumnFit::divider);
+}
+
 TEST_F(WorkbenchShellTest, PinsAreHeldOnceAndNeverDropped) {
   const QString repo = git.makeRepo(QStringLiteral("pinned"));
   WorkspaceStore& store = WorkspaceStore::shared();

@@ -247,6 +247,30 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsAddsOneProjectPerRepositoryAndPins
   EXPECT_EQ(store->discoverySeeds(), QStringList{repo.main});
 }
 
+// The probes run on the pool: nothing is added before they land, the projects and pins are those
+// of the blocking form, and the follow-up is skipped when the workspaces changed meanwhile.
+TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespectsAChangeMeanwhile) {
+  const workspacetest::RepoWithWorktrees repo(git);
+  const QString plain = folder("plain");
+  int followUps = 0;
+  store->ensureProjectsLater({repo.one, repo.main, git.path("missing"), viaLink(plain)}, [&] { ++followUps; });
+  EXPECT_TRUE(store->active()->projects.isEmpty()) << "nothing waited for git";
+  ASSERT_TRUE(testenv::waitUntil([&] { return followUps == 1; }));
+  const AppWorkspace stored = activeInFile();
+  ASSERT_EQ(stored.projects.size(), 2);
+  EXPECT_EQ(stored.projects[0].repoRoot, repo.main);
+  EXPECT_EQ(stored.projects[1].repoRoot, plain);
+  EXPECT_TRUE(stored.projects[1].isFolderOnly);
+  EXPECT_EQ(stored.pinnedRepoRoots, (QStringList{repo.main, plain}));
+
+  const QString other = folder("other");
+  store->ensureProjectsLater({other}, [&] { ++followUps; });
+  store->selectProject(stored.projects[0].id);
+  ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == 3; }));
+  EXPECT_EQ(followUps, 1) << "a change made before the answers landed wins";
+  EXPECT_EQ(store->active()->selectedProjectId, stored.projects[0].id);
+}
+
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {
   const workspacetest::RepoWithWorktrees repo(git);
   const auto project = store->addProject(repo.main);
