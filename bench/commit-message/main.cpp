@@ -2,6 +2,7 @@
 // template render against the `git diff --cached` run that produced the patch (budget: under a
 // tenth of it), and the cleaner on 64 KiB of model output (budget: under 1 ms). Prints each
 // figure and exits 1 when one misses its budget.
+#include "../common/median_ms.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include "kit/graphemes.h"
 #include "scm/commit_message/commit_message_ai.h"
 #include "worktrees/git_tool_runner.h"
+
+using benchcommon::medianMs;
 
 namespace {
 
@@ -42,18 +45,6 @@ QList<GitFileStatus> makeRepo(const QString& repo) {
   }
   git(repo, {QStringLiteral("add"), QStringLiteral("-A")});
   return rows;
-}
-
-double medianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    times.push_back(clock.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 bool report(const char* what, double value, double budget, const char* unit) {

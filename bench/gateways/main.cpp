@@ -2,6 +2,7 @@
 // whole answer, keep the tool models, convert their prices and sort them, for a generated listing
 // of 500 models (about 2 MB, shaped like the real one), against QJsonDocument::fromJson of the
 // same bytes in the same run. Target: median under 16 ms and within 3x of the bare parse.
+#include "../common/median_ms.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -15,19 +16,9 @@
 #include "../common/open_router_listing.h"
 #include "gateways/open_router_catalog.h"
 
-namespace {
+using benchcommon::medianMs;
 
-double medianMs(int runs, const std::function<void()>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+namespace {
 
 }  // namespace
 

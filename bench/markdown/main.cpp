@@ -1,6 +1,7 @@
 // Times what runs on every keystroke of the note editor (the change, the highlight spans over the
 // whole text and the per-line formats), the parse and document build of a long rendered answer,
 // and the inline parser on hostile input at growing sizes (it must grow linearly).
+#include "../common/median_ms.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
@@ -13,6 +14,8 @@
 #include "markdown/view/markdown_text.h"
 #include "markdown/markdown_inline.h"
 
+using benchcommon::medianMs;
+
 namespace {
 
 QString note(qsizetype size) {
@@ -23,18 +26,6 @@ QString note(qsizetype size) {
     out += QStringLiteral("- item one\n- item two\n12. numbered\n\n```\n# not a heading\nlet x = 1\n```\n---\n\n");
   }
   return out.left(size);
-}
-
-double medianMs(int runs, const std::function<void(int)>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f(i);
-    times.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 double worstMs(int runs, const std::function<void(int)>& f) {

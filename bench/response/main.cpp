@@ -1,6 +1,7 @@
 // Times the agent wait's transcript reads over a 200 MB transcript (each off the main thread, with
 // the longest main-thread stall meanwhile), the first show of a 50 KB markdown answer against the
 // parse and build of the same text alone, and one tick of hold progress on the panel's rows.
+#include "../common/median_ms.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,19 +17,9 @@
 #include "interaction/view/response_overlay_controller.h"
 #include "markdown/view/markdown_text.h"
 
-namespace {
+using benchcommon::medianMs;
 
-double medianMs(int runs, const std::function<void(int)>& f) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f(i);
-    times.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+namespace {
 
 QString answer(qsizetype size) {
   QString out;
