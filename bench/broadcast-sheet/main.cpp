@@ -260,6 +260,15 @@ int benchBar() {
         models.push_back(double(timer.nsecsElapsed()) / 1e6);
       }
       printFigures("  of which the chips' model", models);
+      std::vector<double> listing;
+      for (int round = 0; round < 100; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype count = store.externalSessions().size();
+        listing.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (count != kOutside) status = 1;
+      }
+      printFigures("  of which the store's list of outside sessions", listing);
       const int walks = SessionHostFinder::searchCount() - searchesAfterFirst;
       std::printf("outside bar: %lld chips, %d host searches after the first tick\n",
                   static_cast<long long>(bar->chips().size()), walks);
