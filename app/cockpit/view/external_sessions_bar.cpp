@@ -99,17 +99,22 @@ void ExternalSessionsBar::refresh() {
   chevronRight_->setVisible(!expanded_);
   row_->setVisible(expanded_ && !outside.isEmpty());
   if (!expanded_) return;
-  // Chips are kept per session and only moved, so a tick costs no widget churn.
-  while (chipLayout_->count() > 0) delete chipLayout_->takeAt(0);
+  // Chips are kept per session and only moved, so a tick costs no widget churn; the layout is
+  // left alone when the chips stand in the same order.
+  QList<ExternalSessionChipView*> wanted;
   QSet<QString> shown;
   for (const LiveSession& live : outside) {
     ExternalSessionChipView*& view = chipViews_[live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
     view->present(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
-    chipLayout_->addWidget(view);
+    wanted.append(view);
     shown.insert(live.sessionId);
   }
-  chipLayout_->addStretch(1);
+  if (chips() != wanted) {
+    while (chipLayout_->count() > 0) delete chipLayout_->takeAt(0);
+    for (ExternalSessionChipView* view : std::as_const(wanted)) chipLayout_->addWidget(view);
+    chipLayout_->addStretch(1);
+  }
   for (auto it = chipViews_.begin(); it != chipViews_.end();) {
     if (shown.contains(it.key())) {
       ++it;

@@ -55,6 +55,9 @@ class WalkieTalkieSheet : public QDialog {
 
   // Recomputes every list from the stores and redraws what changed.
   void refresh();
+  // Redraws the lists from the rows the last refresh built: for a change of the search, the
+  // filters or the ticks, which leaves the cards as they are (every store change refreshes).
+  void relist();
   void requestSend();
 
  protected:
@@ -72,6 +75,8 @@ class WalkieTalkieSheet : public QDialog {
   void fillTeamMenu();
   void refreshTags(const QList<WalkieRow>& all);
   void refreshList(const QList<WalkieRow>& visible);
+  QLabel* heading(const QString& text, bool folder);
+  WalkieTalkieRowView* rowViewFor(const WalkieRow& row);
   void refreshButtons();
   void scheduleRefresh();
   void watchCards();
@@ -82,6 +87,7 @@ class WalkieTalkieSheet : public QDialog {
 
   QPointer<CockpitStore> store_;
   WalkieTalkieModel model_;
+  QList<WalkieRow> rows_;  // every card that can take a message, as the last refresh read them
   QPlainTextEdit* message_ = nullptr;
   QLineEdit* search_ = nullptr;
   QToolButton* projectMenu_ = nullptr;
@@ -94,7 +100,8 @@ class WalkieTalkieSheet : public QDialog {
   QWidget* list_ = nullptr;
   QVBoxLayout* listLayout_ = nullptr;
   QLabel* empty_ = nullptr;
-  QList<QLabel*> headings_;
+  QHash<QString, QLabel*> projectHeadings_;  // by section title
+  QHash<QString, QLabel*> folderHeadings_;
   QHash<QUuid, WalkieTalkieRowView*> rowViews_;
   int rowViewsMade_ = 0;
   QPushButton* send_ = nullptr;

@@ -31,7 +31,7 @@ QWidget* WalkieTalkieSheet::buildFilterRow() {
   search_->setFrame(false);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     model_.query = text;
-    refresh();
+    relist();
   });
   line->addWidget(search_, 1);
   projectMenu_ = filterMenu(QStringLiteral("Walkie Filter Project"));
@@ -131,10 +131,16 @@ QWidget* WalkieTalkieSheet::buildToolbar() {
 
 void WalkieTalkieSheet::refresh() {
   if (!store_) return;
-  const QList<WalkieRow> all = model_.allRows();
-  const QList<WalkieRow> visible = model_.visibleRows(all);
-  workspaceMenu_->setEnabled(model_.workspaceMenuEnabled(all));
-  refreshTags(all);
+  // Building the rows reads each card's project and folder: the costly part of a refresh.
+  rows_ = model_.allRows();
+  relist();
+}
+
+void WalkieTalkieSheet::relist() {
+  if (!store_) return;
+  const QList<WalkieRow> visible = model_.visibleRows(rows_);
+  workspaceMenu_->setEnabled(model_.workspaceMenuEnabled(rows_));
+  refreshTags(rows_);
   selectAll_->setEnabled(!visible.isEmpty());
   refreshList(visible);
   refreshButtons();
@@ -187,52 +193,68 @@ void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
   row->addStretch(1);
 }
 
-void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
-  // Row widgets are kept by card and only moved: a keystroke in the search field re-lays the
-  // list without making or destroying the rows that stay.
-  while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
-  qDeleteAll(headings_);
-  headings_.clear();
-  QSet<QUuid> shown;
-  if (visible.isEmpty()) {
-    listLayout_->addWidget(empty_);
-    empty_->show();
-  } else {
-    empty_->hide();
-    const QList<WalkieProjectSection> sections = model_.groupedSections(visible);
-    auto heading = [this](const QString& text, const QFont& font, const QColor& color, int indent) {
-      QLabel* label = PlainLabel::create(list_, font);
-      label->setObjectName(indent ? QStringLiteral("walkieWorkspaceHeading") : QStringLiteral("walkieProjectHeading"));
-      label->setText(PlainTooltip::oneLine(text));
-      label->setContentsMargins(indent, 0, 0, 0);
-      PlainLabel::setTextColor(label, color);
-      headings_.append(label);
-      listLayout_->addWidget(label);
+QLabel* WalkieTalkieSheet::heading(const QString& text, bool folder) {
+  // Kept by text like the rows: a keystroke makes no label for a heading it lists again.
+  QLabel*& label = (folder ? folderHeadings_ : projectHeadings_)[text];
+  if (label) return label;
+  label = PlainLabel::create(list_, folder ? DisplayFonts::system(9.5) : DisplayFonts::system(10, QFont::DemiBold));
+  label->setObjectName(folder ? QStringLiteral("walkieWorkspaceHeading") : QStringLiteral("walkieProjectHeading"));
+  label->setText(PlainTooltip::oneLine(text));
+  label->setContentsMargins(folder ? 4 : 0, 0, 0, 0);
+  PlainLabel::setTextColor(label, folder ? Theme::Colors::textTertiary() : Theme::Colors::textSecondary());
+  return label;
+}
+
+WalkieTalkieRowView* WalkieTalkieSheet::rowViewFor(const WalkieRow& row) {
+  WalkieTalkieRowView*& view = rowViews_[row.id];
+  if (!view) {
+    view = new WalkieTalkieRowView(row.id, list_);
+    view->onToggle = [this](const QUuid& id) {
+      model_.toggle(id);
+      relist();
     };
-    for (const WalkieProjectSection& section : sections) {
-      heading(section.title, DisplayFonts::system(10, QFont::DemiBold), Theme::Colors::textSecondary(), 0);
-      const bool folderHeadings = section.workspaces.size() > 1 || sections.size() > 1;
-      for (const WalkieWorkspaceSection& folder : section.workspaces) {
-        if (folderHeadings) heading(folder.title, DisplayFonts::system(9.5), Theme::Colors::textTertiary(), 4);
-        for (const WalkieRow& row : folder.rows) {
-          WalkieTalkieRowView*& view = rowViews_[row.id];
-          if (!view) {
-            view = new WalkieTalkieRowView(row.id, list_);
-            view->onToggle = [this](const QUuid& id) {
-              model_.toggle(id);
-              refresh();
-            };
-            ++rowViewsMade_;
-          }
-          view->present(row, model_.selected.contains(row.id));
-          listLayout_->addWidget(view);
-          shown.insert(row.id);
-        }
+    ++rowViewsMade_;
+  }
+  view->present(row, model_.selected.contains(row.id));
+  return view;
+}
+
+void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
+  // Row widgets and headings are kept and only moved: a keystroke in the search field re-lays the
+  // list without making or destroying the rows that stay, and leaves the layout alone when the
+  // list it draws is the one already drawn.
+  QList<QWidget*> wanted;
+  QSet<QUuid> shown;
+  if (visible.isEmpty()) wanted.append(empty_);
+  const QList<WalkieProjectSection> sections = visible.isEmpty() ? QList<WalkieProjectSection>{} : model_.groupedSections(visible);
+  for (const WalkieProjectSection& section : sections) {
+    wanted.append(heading(section.title, false));
+    const bool folderHeadings = section.workspaces.size() > 1 || sections.size() > 1;
+    for (const WalkieWorkspaceSection& folder : section.workspaces) {
+      if (folderHeadings) wanted.append(heading(folder.title, true));
+      for (const WalkieRow& row : folder.rows) {
+        wanted.append(rowViewFor(row));
+        shown.insert(row.id);
       }
     }
   }
+  // Showing or hiding a child lays its parent out again at once: with the layout off, the hundreds
+  // of rows a keystroke shows or hides cost one layout pass, run at the end.
+  listLayout_->setEnabled(false);
+  QList<QWidget*> drawn;
+  drawn.reserve(listLayout_->count());
+  for (int index = 0; index < listLayout_->count(); ++index) drawn.append(listLayout_->itemAt(index)->widget());
+  if (drawn != wanted) {
+    while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
+    for (QWidget* widget : std::as_const(wanted)) listLayout_->addWidget(widget);
+  }
+  const QSet<QWidget*> listed(wanted.cbegin(), wanted.cend());
+  empty_->setVisible(listed.contains(empty_));
+  for (auto* headings : {&projectHeadings_, &folderHeadings_})
+    for (QLabel* label : std::as_const(*headings)) label->setVisible(listed.contains(label));
   for (auto it = rowViews_.begin(); it != rowViews_.end();) {
     if (shown.contains(it.key())) {
+      (*it)->show();
       ++it;
     } else if (store_ && !store_->card(it.key())) {
       // A card that is gone for good takes its row with it.
@@ -243,6 +265,8 @@ void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
       ++it;
     }
   }
+  listLayout_->setEnabled(true);
+  listLayout_->activate();
 }
 
 QStringList WalkieTalkieSheet::listedTexts() const {
