@@ -24,6 +24,7 @@ struct ExternalSessionChip {
   std::optional<WorkGroup> group;
   std::optional<QColor> groupColor;
   bool canFork = false;
+  bool operator==(const ExternalSessionChip&) const = default;
 
   // The reveal button shows only with a host, the copy button only for an addressable, named session.
   bool canReveal() const { return host.has_value(); }

@@ -95,7 +95,12 @@ ExternalSessionChipView::ExternalSessionChipView(CockpitStore* store, QWidget* p
   row->addLayout(buttons);
 }
 
-void ExternalSessionChipView::present(const ExternalSessionChip& chip) {
+bool ExternalSessionChipView::present(const ExternalSessionChip& chip) {
+  // Each store tick presents every chip again: one that shows the same facts in the same language
+  // is left as it is, so a quiet tick sets no text, tooltip or colour.
+  const UILanguage language = LocalizationManager::shared().currentLanguage();
+  if (presentedIn_ == language && chip == chip_) return false;
+  presentedIn_ = language;
   chip_ = chip;
   static_cast<ExternalChipMark*>(dot_)->setColor(chip.dotColor());
   // Outside names may hold line breaks or direction marks: one plain line each.
@@ -114,6 +119,7 @@ void ExternalSessionChipView::present(const ExternalSessionChip& chip) {
   fork_->setToolTip(localized(chip.canFork ? QStringLiteral("Cockpit Fork Here") : QStringLiteral("Cockpit Fork Unavailable")));
   setToolTip(PlainTooltip::of(chip.help()));
   show();
+  return true;
 }
 
 QColor ExternalSessionChipView::groupMarkColor() const { return static_cast<ExternalChipMark*>(groupMark_)->color(); }

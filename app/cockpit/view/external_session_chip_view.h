@@ -5,8 +5,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "cockpit/external_session_chip.h"
+#include "kit/ui_language.h"
 
 class CockpitStore;
 class IconButton;
@@ -18,8 +20,8 @@ class ExternalSessionChipView : public QWidget {
  public:
   ExternalSessionChipView(CockpitStore* store, QWidget* parent = nullptr);
 
-  // Shows the chip for `chip`.
-  void present(const ExternalSessionChip& chip);
+  // Shows `chip`; false when it already showed these facts (nothing was set).
+  bool present(const ExternalSessionChip& chip);
   const ExternalSessionChip& chip() const { return chip_; }
   QLabel* nameLabel() const { return name_; }
   QLabel* secondLabel() const { return second_; }
@@ -41,6 +43,8 @@ class ExternalSessionChipView : public QWidget {
  private:
   QPointer<CockpitStore> store_;
   ExternalSessionChip chip_;
+  // The interface language the chip was last drawn in: an equal chip in it is not drawn again.
+  std::optional<UILanguage> presentedIn_;
   QWidget* dot_ = nullptr;
   QLabel* name_ = nullptr;
   QLabel* second_ = nullptr;

@@ -103,14 +103,16 @@ void ExternalSessionsBar::refresh() {
   // left alone when the chips stand in the same order.
   QList<ExternalSessionChipView*> wanted;
   QSet<QString> shown;
+  bool redrawn = false;
   for (const LiveSession& live : outside) {
     ExternalSessionChipView*& view = chipViews_[live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
-    view->present(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
+    redrawn |= view->present(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
     wanted.append(view);
     shown.insert(live.sessionId);
   }
-  if (chips() != wanted) {
+  const bool reordered = chips() != wanted;
+  if (reordered) {
     while (chipLayout_->count() > 0) delete chipLayout_->takeAt(0);
     for (ExternalSessionChipView* view : std::as_const(wanted)) chipLayout_->addWidget(view);
     chipLayout_->addStretch(1);
@@ -124,6 +126,8 @@ void ExternalSessionsBar::refresh() {
     (*it)->deleteLater();
     it = chipViews_.erase(it);
   }
+  // The row's height follows the chips' own: only a chip drawn anew or a new order can change it.
+  if (!redrawn && !reordered) return;
   int height = 0;
   for (ExternalSessionChipView* chip : std::as_const(chipViews_)) height = std::max(height, chip->sizeHint().height());
   row_->setFixedHeight(height + 2);

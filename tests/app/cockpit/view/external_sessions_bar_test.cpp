@@ -22,6 +22,7 @@
 #include "cockpit/view/external_sessions_bar.h"
 #include "groups/conflict_state.h"
 #include "groups/work_group_store.h"
+#include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
 #include "kit/widgets/icon_button.h"
@@ -188,3 +189,21 @@ TEST(ExternalSessionChip, StateColourGroupColourAndHelp) {
 }
 
 }  // namespace
+
+// Every store tick presents each chip again: the same facts set nothing, a change or a new
+// interface language draws the chip anew.
+TEST(ExternalSessionChipViewTest, AQuietTickSetsNothingAndALanguageSwitchDrawsAgain) {
+  ExternalSessionChipView view(nullptr);
+  ExternalSessionChip chip;
+  chip.displayName = QStringLiteral("first");
+  chip.secondLine = QStringLiteral("Fake Term");
+  EXPECT_TRUE(view.present(chip));
+  EXPECT_FALSE(view.present(chip)) << "the same facts: nothing set";
+  chip.displayName = QStringLiteral("second");
+  EXPECT_TRUE(view.present(chip));
+  EXPECT_EQ(view.nameLabel()->text(), "second");
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_TRUE(view.present(chip)) << "its texts follow the new language";
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+  EXPECT_TRUE(view.present(chip));
+}
