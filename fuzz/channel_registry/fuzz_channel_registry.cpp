@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "../fuzz_qt_app.h"
 #include "bridge/channel_registry.h"
 
 namespace {
@@ -60,10 +61,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-  static int argc = 1;
-  static char name[] = "fuzz_channel_registry";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   static Fixture made;
   return made;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../fuzz_qt_app.h"
 #include "groups/contract_watch.h"
 #include "groups/edit_extractor.h"
 #include "groups/edit_regions.h"
@@ -32,10 +33,7 @@ void checkNames(const QSet<QString>& names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_edit_extractor";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   static QTemporaryDir dir;
   if (size < 2) return 0;
   // The first two bytes choose the window and where the file is split into two writes.

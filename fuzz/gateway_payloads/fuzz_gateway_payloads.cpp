@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../fuzz_qt_app.h"
 #include "gateways/card_model_menu.h"
 #include "gateways/gateway_model_cache.h"
 #include "gateways/gateway_payloads.h"
@@ -59,10 +60,7 @@ void checkLabels(const QString& id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   if (const auto models = GatewayPayloads::decodeModels(bytes))
     for (const auto& model : *models) {

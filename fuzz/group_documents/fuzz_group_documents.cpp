@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../fuzz_qt_app.h"
 #include "groups/group_documents.h"
 #include "groups/lease_store.h"
 #include "groups/work_group.h"
@@ -74,10 +75,7 @@ void indexAndLeases(const QByteArray& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const qsizetype cut = bytes.indexOf('\0');
   events(cut < 0 ? bytes : bytes.left(cut), cut < 0 ? QByteArray("event") : bytes.mid(cut + 1));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "../fuzz_qt_app.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_router.h"
 
@@ -71,10 +72,7 @@ void route(MobileRouter& router, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_phone_requests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   static const QString folder = QDir::tempPath() + "/fuzz-phone-requests";
   static auto token = [] {
     QDir().mkpath(folder);

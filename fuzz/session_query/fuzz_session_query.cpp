@@ -13,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "../fuzz_qt_app.h"
 #include "bridge/session_query_handler.h"
 #include "catalog/session_prefs.h"
 #include "groups/conflict_state.h"
@@ -150,10 +151,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-  static int argc = 1;
-  static char name[] = "fuzz_session_query";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  fuzzing::ensureQtApp();
   static Fixture made;
   return made;
 }
