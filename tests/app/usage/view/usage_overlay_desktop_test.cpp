@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QDateTime>
 #include <QDir>
@@ -89,11 +90,14 @@ class UsageOverlayDesktopTest : public ::testing::Test {
             QRect(w[10].toInt(), w[11].toInt(), w[12].toInt(), w[13].toInt()), w.value(15).toLongLong()};
   }
   // The panel as the server has it agrees with what the client reports, and has stopped moving.
-  PanelReport settled() {
+  // The panel once two reports agree and the server shows it; with `height`, once it has that
+  // height too (a busy server can still show the old frame while a resize is on its way).
+  PanelReport settled(std::optional<int> height = std::nullopt) {
     PanelReport last;
     testenv::waitUntil([&] {
       const PanelReport now = report();
-      const bool same = now.panel == last.panel && desktop.geometry(window) == now.panel;
+      const bool same = now.panel == last.panel && desktop.geometry(window) == now.panel &&
+                        (!height || now.panel.height() == *height);
       last = now;
       return same;
     }, std::chrono::seconds(60));
@@ -135,7 +139,7 @@ TEST_F(UsageOverlayDesktopTest, ContentThatGrowsAfterARangeSwitchIsLaidOutAtOnce
   EXPECT_EQ(laidOut[1].toInt(), std::min(laidOut[2].toInt(), kWorkArea.height() - 48));
   // The pass that handles the dashboard's layout request, then the one relayout it schedules.
   EXPECT_LE(laidOut[3].toInt(), 2) << "event-loop passes before the panel is given its new height";
-  const PanelReport full = settled();
+  const PanelReport full = settled(laidOut[1].toInt());
   EXPECT_GT(full.turns, 0);
   EXPECT_GT(full.panel.height(), empty.panel.height() + 200) << "the dashboard's blocks need far more room";
   EXPECT_GE(full.panel.height(), std::min(full.need, kWorkArea.height() - 48));
