@@ -1,4 +1,4 @@
-// hand-detect [--lite] [--models DIR] IMAGE...   the hands of each picture
+// hand-detect [--lite] [--models DIR] IMAGE...   the hands of each picture and their gestures
 // hand-detect --record DIR [--count N]           saves N camera stills (default 10), one a second
 #include <QCommandLineParser>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "gestures/gesture_classifier.h"
+#include "gestures/gesture_kind.h"
 #include "gestures/landmark_hand_pose_detector.h"
 #include "gestures/qt_camera_source.h"
 
@@ -43,7 +45,9 @@ int detectIn(const QStringList& images, const QString& models, bool lite) {
     std::printf("  %zu hand(s)\n", hands->size());
     for (std::size_t h = 0; h < hands->size(); ++h) {
       const HandObservation& hand = (*hands)[h];
-      std::printf("  hand %zu, presence %.3f (x, y from the lower left):\n", h + 1, hand.joint(HandJoint::wrist)->confidence);
+      // The classifier's reading is what a fixture made from this picture expects.
+      std::printf("  hand %zu, presence %.3f, gesture %s (x, y from the lower left):\n", h + 1, hand.joint(HandJoint::wrist)->confidence,
+                  qPrintable(GestureKinds::rawValue(GestureClassifier::classify(hand))));
       for (std::size_t j = 0; j < HandJoints::count; ++j) {
         const auto& joint = hand.joint(static_cast<HandJoint>(j));
         if (joint) std::printf("    %2zu  %.4f  %.4f\n", j, joint->point.x(), joint->point.y());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tests/app/gestures/landmarks/hands/make-renders.sh
 # Renders the hand fixtures of this folder: the rigged right-hand mesh of an npm package of hand
-# assets, drawn by three.js (npm) in headless chromium (Debian) with render-hand.html, saved as
-# small JPEGs. The page is served on 127.0.0.1 only. Rerun it to remake the pictures.
+# assets, posed (a left hand is its mirror image), drawn by three.js (npm) in headless chromium
+# (Debian) with render-hand.html, saved as small JPEGs. The page is served on 127.0.0.1 only.
+# Rerun it to remake the pictures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -30,3 +31,16 @@ render() {  # name, query
 render open-palm "rx=0&ry=-1.57&rz=3.14"
 render open-palm-tilted "rx=0&ry=-1.57&rz=2.62&bg=%236b5a4a"
 render no-hand "hand=none"
+# The posed hands. Fist and OK face the camera with the palm, two and three show the back of the
+# hand (the palm detector misses a thumb laid across the palm), thumbs up is seen from the side;
+# both hands stand side by side, open.
+render fist "pose=fist"
+render fist-light "pose=fist&bg=%23d8d4c8"
+render thumbs-up "pose=thumbs-up&ry=2.3&turn=-1.2"
+render thumbs-up-dark "pose=thumbs-up&ry=2.3&turn=-1.2&bg=%23304050"
+render two "pose=two&ry=1.57"
+render three-dark "pose=three&ry=1.57&bg=%23304050"
+render ok "pose=ok"
+render ok-brown "pose=ok&bg=%236b5a4a"
+render two-hands "pose=open&hand=both&distance=0.6"
+render two-hands-dark "pose=open&hand=both&distance=0.6&bg=%23304050"
