@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test run deps build-test build-release clean
+.PHONY: test run deps build-test build-release clean check-hand-detector-reference
 
 deps:
 	@scripts/install-deps.sh
@@ -49,6 +49,11 @@ fuzz-%: deps
 # verifies only whole, so inputs may be as large as the largest of them.
 FUZZ_SEEDS_tflite_model = build/fuzz/share/ambrel/hand-models
 FUZZ_ARGS_tflite_model = -max_len=6000000
+
+# The hand detector against the models' own published runtime (WASM in headless chromium) on the
+# rendered hand fixtures; not part of `make test` (it needs chromium and npm, and takes two minutes).
+check-hand-detector-reference: build-release
+	tests/app/gestures/landmarks/reference/check-reference.sh build/release
 
 clean:
 	rm -rf build
