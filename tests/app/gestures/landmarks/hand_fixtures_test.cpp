@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gestures/gesture_classifier.h"
@@ -12,6 +16,7 @@
 #include "gestures/landmark_hand_pose_detector.h"
 #include "hand_model_fixture.h"
 #include "support/build_paths.h"
+#include "support/test_env.h"
 
 // The rendered hands of hands/ (make-renders.sh) through the real models of both pairs.
 namespace {
@@ -63,6 +68,11 @@ const HandObservation& nearestByWrist(const std::vector<HandObservation>& hands,
   };
   return *std::min_element(hands.begin(), hands.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
 }
+
+// The full landmark model puts the raised middle fingertip of two.jpg 0.023 lower than the models' own
+// runtime does; every other joint of every fixture lies within 0.008 of it, and the lite pair agrees
+// within 0.002 there.
+double referenceTolerance(std::string_view file, bool lite) { return !lite && file == "two.jpg" ? 0.025 : 0.02; }
 
 }  // namespace
 
@@ -122,6 +132,41 @@ TEST(HandFixtures, aMirroredPictureGivesMirroredJointsAndTheSameGesture) {
         EXPECT_NEAR(pb.y(), pa.y(), c.mirrorTolerance);
         // A front camera's frame is reported as its mirror image.
         EXPECT_NEAR(pf.x(), 1.0 - pa.x(), 1e-9);
+      }
+    }
+  }
+}
+
+// The models' own runtime's landmarks on every fixture, recorded by reference/check-reference.sh
+// --record (origin at the upper left): each joint of each hand lies within 0.02 of them.
+TEST(HandFixtures, jointsLieWhereTheModelsOwnRuntimePutsThem) {
+  const QJsonObject recorded =
+      QJsonDocument::fromJson(testenv::readFile(testenv::source("tests/app/gestures/landmarks/hands/reference-landmarks.json"))).object();
+  for (const bool lite : {false, true}) {
+    LandmarkHandPoseDetector detector(HandModelFiles::in(handmodels::folder(), lite));
+    const QJsonObject pictures = recorded[lite ? "lite" : "full"].toObject();
+    for (const FixtureCase& c : fixtureCases) {
+      SCOPED_TRACE(traceOf(c, lite));
+      ASSERT_TRUE(pictures.contains(QLatin1String(c.file)));
+      const QJsonArray reference = pictures[QLatin1String(c.file)].toArray();
+      detector.resetTracking();
+      const auto hands = detector.detect(fixture(c.file), 1);
+      ASSERT_TRUE(hands);
+      ASSERT_EQ(hands->size(), static_cast<std::size_t>(reference.size()));
+      for (const QJsonValue& hand : reference) {
+        const QJsonArray points = hand.toArray();
+        ASSERT_EQ(points.size(), static_cast<qsizetype>(HandJoints::count));
+        const auto at = [&points](std::size_t j) {
+          const QJsonArray p = points[static_cast<qsizetype>(j)].toArray();
+          return QPointF(p[0].toDouble(), 1.0 - p[1].toDouble());  // y up, as the seam reports
+        };
+        const HandObservation& mine = nearestByWrist(*hands, at(0));
+        for (std::size_t j = 0; j < HandJoints::count; ++j) {
+          SCOPED_TRACE(j);
+          const QPointF ours = mine.joint(static_cast<HandJoint>(j))->point;
+          EXPECT_NEAR(ours.x(), at(j).x(), referenceTolerance(c.file, lite));
+          EXPECT_NEAR(ours.y(), at(j).y(), referenceTolerance(c.file, lite));
+        }
       }
     }
   }
