@@ -51,7 +51,7 @@ FUZZ_SEEDS_tflite_model = build/fuzz/share/ambrel/hand-models
 FUZZ_ARGS_tflite_model = -max_len=6000000
 
 # The hand detector against the models' own published runtime (WASM in headless chromium) on the
-# rendered hand fixtures; not part of `make test` (it needs chromium and npm, and takes two minutes).
+# rendered hand fixtures; not part of `make test` (it needs chromium and npm; about a minute).
 check-hand-detector-reference: build-release
 	tests/app/gestures/landmarks/reference/check-reference.sh build/release
 

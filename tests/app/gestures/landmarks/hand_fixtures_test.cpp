@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gestures/gesture_classifier.h"
@@ -68,11 +67,6 @@ const HandObservation& nearestByWrist(const std::vector<HandObservation>& hands,
   };
   return *std::min_element(hands.begin(), hands.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
 }
-
-// The full landmark model puts the raised middle fingertip of two.jpg 0.023 lower than the models' own
-// runtime does; every other joint of every fixture lies within 0.008 of it, and the lite pair agrees
-// within 0.002 there.
-double referenceTolerance(std::string_view file, bool lite) { return !lite && file == "two.jpg" ? 0.025 : 0.02; }
 
 }  // namespace
 
@@ -164,8 +158,8 @@ TEST(HandFixtures, jointsLieWhereTheModelsOwnRuntimePutsThem) {
         for (std::size_t j = 0; j < HandJoints::count; ++j) {
           SCOPED_TRACE(j);
           const QPointF ours = mine.joint(static_cast<HandJoint>(j))->point;
-          EXPECT_NEAR(ours.x(), at(j).x(), referenceTolerance(c.file, lite));
-          EXPECT_NEAR(ours.y(), at(j).y(), referenceTolerance(c.file, lite));
+          EXPECT_NEAR(ours.x(), at(j).x(), 0.02);
+          EXPECT_NEAR(ours.y(), at(j).y(), 0.02);
         }
       }
     }
