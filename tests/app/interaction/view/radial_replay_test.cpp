@@ -15,10 +15,19 @@
 #include "support/test_env.h"
 #include "usage/usage_store.h"
 
-TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
+namespace {
+
+// A recording shipped beside these tests; the settings are emptied first.
+std::optional<QByteArray> shippedRecording(const QString& name) {
   QSettings().clear();
-  const auto recording = ReplayHandPoseDetector::readRecording(
-      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/mouse_from_the_menu.jsonl")));
+  return ReplayHandPoseDetector::readRecording(
+      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/") + name));
+}
+
+}  // namespace
+
+TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
+  const auto recording = shippedRecording(QStringLiteral("mouse_from_the_menu.jsonl"));
   ASSERT_TRUE(recording);
   ReplayHandPoseDetector detector(*recording);
   FakeActuationLayer layer;
@@ -63,9 +72,7 @@ TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOn
 // speak_chat_from_the_menu.jsonl"` plays: it opens the menu, points right at "Speak" and holds ⭕,
 // then, in the submenu, points left at "Claude Chat" and holds ⭕ again; then no hand.
 TEST(RadialReplayTest, TheShippedRecordingChoosesClaudeChatInTheSpeakSubmenu) {
-  QSettings().clear();
-  const auto recording = ReplayHandPoseDetector::readRecording(
-      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/speak_chat_from_the_menu.jsonl")));
+  const auto recording = shippedRecording(QStringLiteral("speak_chat_from_the_menu.jsonl"));
   ASSERT_TRUE(recording);
   ReplayHandPoseDetector detector(*recording);
   UsageStore usage(UsageStore::Seams::inert());
