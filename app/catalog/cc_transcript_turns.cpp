@@ -77,15 +77,24 @@ std::optional<DatedText> newestAssistantText(const QString& path, const std::opt
   if (!chunk) return std::nullopt;
   const std::optional<qint64> afterMs =
       after ? std::optional<qint64>(after->toMSecsSinceEpoch()) : std::nullopt;
-  std::optional<DatedText> answer;
-  chunk->forEachRecord(TranscriptRecord::Texts, Order::Forward, [&](const TranscriptRecord& r) {
-    if (!r.isAssistant() || r.assistantText.isEmpty() || (mainChainOnly && r.isSidechain)) return true;
+  // Only the newest answer's text is built: the walk notes where its line is.
+  std::optional<TranscriptChunk::Line> newest;
+  qint64 newestAt = kDistantPast;
+  chunk->forEachRecordLine(TranscriptRecord::AssistantTextPresence, Order::Forward,
+                           [&](const TranscriptRecord& r, TranscriptChunk::Line line) {
+    if (!r.isAssistant() || !r.hasAssistantText || (mainChainOnly && r.isSidechain)) return true;
     const qint64 at = r.atMs.value_or(kDistantPast);
     if (afterMs && !(at > *afterMs)) return true;
-    if (!answer || at >= answer->at) answer = DatedText{r.assistantText, at};
+    if (!newest || at >= newestAt) {
+      newest = line;
+      newestAt = at;
+    }
     return true;
   });
-  return answer;
+  if (!newest) return std::nullopt;
+  const auto record = chunk->decode(*newest, TranscriptRecord::Texts);
+  if (!record) return std::nullopt;
+  return DatedText{record->assistantText, newestAt};
 }
 
 std::optional<QString> latestAssistantTextUncached(const QString& path,

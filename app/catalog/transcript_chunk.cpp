@@ -103,6 +103,18 @@ void TranscriptChunk::pad() {
 
 void TranscriptChunk::forEachRecord(unsigned parts, Order order,
                                     const std::function<bool(const TranscriptRecord&)>& visit) const {
+  forEachRecordLine(parts, order, [&](const TranscriptRecord& record, Line) { return visit(record); });
+}
+
+std::optional<TranscriptRecord> TranscriptChunk::decode(Line line, unsigned parts) const {
+  if (line.from >= line.to || line.to > size_) return std::nullopt;
+  TranscriptRecord::Decoder decoder;
+  return decoder.decode(std::string_view(bytes_.data() + line.from, line.to - line.from),
+                        size_ + TranscriptRecord::kPadding - line.from, parts);
+}
+
+void TranscriptChunk::forEachRecordLine(unsigned parts, Order order,
+                                        const std::function<bool(const TranscriptRecord&, Line)>& visit) const {
   TranscriptRecord::Decoder decoder;
   const char* base = bytes_.data();
   const std::size_t end = size_;
@@ -110,7 +122,7 @@ void TranscriptChunk::forEachRecord(unsigned parts, Order order,
     if (to == from) return true;
     const std::string_view line(base + from, to - from);
     auto record = decoder.decode(line, end + TranscriptRecord::kPadding - from, parts);
-    return record ? visit(*record) : true;
+    return record ? visit(*record, Line{from, to}) : true;
   };
   if (order == Order::Forward) {
     std::size_t from = 0;

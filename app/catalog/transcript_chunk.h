@@ -31,6 +31,16 @@ class TranscriptChunk {
   void forEachRecord(unsigned parts, Order order,
                      const std::function<bool(const TranscriptRecord&)>& visit) const;
 
+  // Where a line lies in the text, so that one record of a walk can be decoded again whole.
+  struct Line {
+    std::size_t from = 0, to = 0;
+  };
+  // As forEachRecord, with each record's line.
+  void forEachRecordLine(unsigned parts, Order order,
+                         const std::function<bool(const TranscriptRecord&, Line)>& visit) const;
+  // The record of one line of this chunk, as the walk decodes it.
+  std::optional<TranscriptRecord> decode(Line line, unsigned parts) const;
+
  private:
   TranscriptChunk() = default;
   bool isValidUtf8() const;

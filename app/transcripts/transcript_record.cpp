@@ -28,6 +28,16 @@ int digits(std::string_view s, std::size_t pos, std::size_t count) {
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// Whether the text holds anything but white space as QString::trimmed() reads it; only a text
+// whose first non-space byte is not ASCII is converted to tell.
+bool showsText(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return !qstr(text).trimmed().isEmpty();
+    if (c != ' ' && (c < '\t' || c > '\r')) return true;
+  }
+  return false;
+}
+
 // A record is one whole object on its line; a value that is no JSON value reads as absent, and a
 // count past the 64-bit range as 0.
 constexpr JsonLineReader::Rules kRecordRules{.wholeLine = true, .badValueFails = false, .clampCounts = false};
@@ -35,6 +45,7 @@ constexpr JsonLineReader::Rules kRecordRules{.wholeLine = true, .badValueFails =
 struct BlockFields {
   std::string type;
   std::optional<std::string> text;
+  bool textShows = false;  // with AssistantTextPresence, in place of `text`
   std::string id, name, toolUseId;
   std::optional<std::string> input;
 };
@@ -44,6 +55,8 @@ struct BlockFields {
 bool decodeBlocks(const JsonLineReader& reader, od::array blocks, unsigned parts, std::string& userText,
                   std::string& assistantText, TranscriptRecord& record) {
   const bool toolCalls = parts & TranscriptRecord::ToolCalls;
+  const bool texts = parts & TranscriptRecord::Texts;
+  const bool presence = !texts && !toolCalls && (parts & TranscriptRecord::AssistantTextPresence);
   bool firstAssistant = true;
   for (auto result : blocks) {
     od::value element;
@@ -57,7 +70,12 @@ bool decodeBlocks(const JsonLineReader& reader, od::array blocks, unsigned parts
         if (auto t = reader.string(v, failed)) slot = std::string(*t);
       };
       if (key == "type") take(f.type);
-      else if (key == "text") { if (auto t = reader.string(v, failed)) f.text = std::string(*t); }
+      else if (key == "text") {
+        if (auto t = reader.string(v, failed)) {
+          if (presence) f.textShows = showsText(*t);
+          else f.text = std::string(*t);
+        }
+      }
       else if (toolCalls && key == "id") take(f.id);
       else if (toolCalls && key == "name") take(f.name);
       else if (toolCalls && key == "tool_use_id") take(f.toolUseId);
@@ -68,6 +86,7 @@ bool decodeBlocks(const JsonLineReader& reader, od::array blocks, unsigned parts
     if (toolCalls && f.type == "tool_use")
       record.toolUses.append({qstr(f.id), qstr(f.name), f.input ? QByteArray::fromStdString(*f.input) : QByteArray("{}")});
     if (toolCalls && f.type == "tool_result" && !f.toolUseId.empty()) record.toolResultIds.append(qstr(f.toolUseId));
+    if (presence && f.type == "text" && f.textShows) record.hasAssistantText = true;
     if (!f.text) continue;
     userText += *f.text;
     if (f.type == "text") {
@@ -96,9 +115,11 @@ bool decodeMessage(const JsonLineReader& reader, od::object message, unsigned pa
   bool failed = false;
   std::string userText, assistantText;
   const bool ok = JsonLineReader::eachField(message, [&](std::string_view key, od::value v) {
-    if ((parts & (TranscriptRecord::Texts | TranscriptRecord::ToolCalls)) && key == "content") {
+    constexpr unsigned contentParts =
+        TranscriptRecord::Texts | TranscriptRecord::ToolCalls | TranscriptRecord::AssistantTextPresence;
+    if ((parts & contentParts) && key == "content") {
       if (auto s = reader.string(v, failed)) {
-        userText = std::string(*s);
+        if (parts & (TranscriptRecord::Texts | TranscriptRecord::ToolCalls)) userText = std::string(*s);
       } else if (!failed && reader.type(v, failed) == od::json_type::array) {
         od::array blocks;
         if (v.get_array().get(blocks) || !decodeBlocks(reader, blocks, parts, userText, assistantText, record))
@@ -121,6 +142,7 @@ bool decodeMessage(const JsonLineReader& reader, od::object message, unsigned pa
   if (!ok) return false;
   record.userText = qstr(userText);
   record.assistantText = qstr(assistantText).trimmed();
+  if (!record.assistantText.isEmpty()) record.hasAssistantText = true;
   return true;
 }
 

@@ -18,6 +18,9 @@ struct TranscriptRecord {
     Usage = 1u << 1,   // usage, model, messageId, requestId
     Titles = 1u << 2,  // aiTitle, summary
     ToolCalls = 1u << 3,  // toolUses, toolResultIds, permissionSource
+    // hasAssistantText alone, without building any text: for a walk that keeps one record of
+    // many and decodes only that one whole.
+    AssistantTextPresence = 1u << 4,
   };
 
   // A "tool_use" block of an assistant message.
@@ -51,6 +54,8 @@ struct TranscriptRecord {
   QString userText;
   // The "text" blocks joined with line feeds and trimmed; empty for a string content.
   QString assistantText;
+  // Whether that text is non-empty (with Texts or AssistantTextPresence).
+  bool hasAssistantText = false;
 
   std::optional<TokenUsage> usage;  // "message.usage" is an object
   QString model;                    // "message.model"

@@ -1,6 +1,7 @@
 // Times the agent wait's transcript reads over a 200 MB transcript (each off the main thread, with
 // the longest main-thread stall meanwhile), the first show of a 50 KB markdown answer against the
-// parse and build of the same text alone, and one tick of hold progress on the panel's rows.
+// parse and build of the same text alone (and with the whole answer laid out), and one tick of
+// hold progress on the panel's rows.
 #include "../common/median_ms.h"
 #include <QApplication>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 #include "interaction/agent_reply_wait.h"
 #include "interaction/view/response_overlay_controller.h"
+#include "interaction/view/response_overlay_view.h"
 #include "markdown/view/markdown_text.h"
 
 using benchcommon::medianMs;
@@ -89,9 +91,18 @@ void firstShow() {
     controller.show(text);
     controller.hide();
   });
+  // The panel shows what its height rule needs laid out; the rest follows in the text layout's
+  // steps. This is the show with the whole answer laid out at once, for comparison.
+  const double whole = medianMs(5, [&](int) {
+    ResponseOverlayController controller;
+    controller.show(text);
+    controller.view()->textHeight();
+    controller.hide();
+  });
   std::printf("first show of a 50 KB answer:      median %7.2f ms (target < 30; markdown build %7.2f ms, ratio %.2f, "
               "target <= 1.3)\n",
               show, build, show / build);
+  std::printf("  the same with all of it laid out: median %7.2f ms (the rest is laid out after the show)\n", whole);
 }
 
 void holdTick() {

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/symbols.h"
 #include "markdown/view/markdown_text.h"
+#include "markdown/view/markdown_text_view.h"
 
 namespace {
 
@@ -100,15 +100,12 @@ ResponseOverlayView::ResponseOverlayView(ResponseOverlayModel& model, int width,
   auto* block = new ResponseBlock(this);
   auto* blockLayout = new QVBoxLayout(block);
   blockLayout->setContentsMargins(kAnswerPad, kAnswerPad, kAnswerPad, kAnswerPad);
-  markdown_ = new MarkdownText(QString(), MarkdownText::Style::prose);
-  scroller_ = new QScrollArea(block);
-  scroller_->setFrameShape(QFrame::NoFrame);
-  scroller_->setWidgetResizable(true);
-  scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller_->setAttribute(Qt::WA_TranslucentBackground);
-  scroller_->viewport()->setAutoFillBackground(false);
-  scroller_->setWidget(markdown_);
-  blockLayout->addWidget(scroller_);
+  // The text view scrolls the answer itself: laid out at the one width it is shown at, only the
+  // shown part is laid out before the panel shows.
+  markdown_ = new MarkdownText(QString(), MarkdownText::Style::prose, block);
+  markdown_->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  markdown_->setFixedTextWidth(textWidth());
+  blockLayout->addWidget(markdown_);
   column->addWidget(block);
 
   auto* options = new QHBoxLayout;
@@ -135,7 +132,13 @@ ResponseOverlayView::ResponseOverlayView(ResponseOverlayModel& model, int width,
   holdChanged();
 }
 
-bool ResponseOverlayView::textScrolls() const { return textHeight_ > maxTextHeight; }
+int ResponseOverlayView::textWidth() const {
+  return width_ - 2 * kPadX - 2 * kAnswerPad - markdown_->view()->verticalScrollBar()->sizeHint().width();
+}
+
+int ResponseOverlayView::textHeight() const { return markdown_->heightForWidth(textWidth()); }
+
+QAbstractScrollArea* ResponseOverlayView::scroller() const { return markdown_->view(); }
 
 ResponseOptionRow* ResponseOverlayView::row(int number) const {
   return number == 1 ? followUp_ : number == 2 ? close_ : nullptr;
@@ -147,12 +150,15 @@ void ResponseOverlayView::clickHeaderButton(const QString& symbol) {
 
 void ResponseOverlayView::textChanged() {
   markdown_->setText(model_.text());
-  // The text's width: the panel less its padding, the block's padding and a scroll bar's room.
-  const int textWidth = width_ - 2 * kPadX - 2 * kAnswerPad - scroller_->verticalScrollBar()->sizeHint().width();
-  textHeight_ = markdown_->heightForWidth(textWidth);
-  scroller_->setVerticalScrollBarPolicy(textScrolls() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  scroller_->setFixedHeight(std::min(textHeight_, maxTextHeight));
-  scroller_->verticalScrollBar()->setValue(0);
+  // Laid out only as far as the panel's height rule needs.
+  const int shown = markdown_->heightWithin(maxTextHeight);
+  textScrolls_ = shown > maxTextHeight;
+  const int height = std::min(shown, maxTextHeight);
+  MarkdownTextView* text = markdown_->view();
+  text->setVerticalScrollBarPolicy(textScrolls_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  text->setFixedHeight(height);
+  markdown_->setFixedHeight(height);
+  text->verticalScrollBar()->setValue(0);
   layout()->activate();
   adjustSize();
 }

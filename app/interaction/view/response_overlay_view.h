@@ -7,7 +7,7 @@
 #include <functional>
 
 class MarkdownText;
-class QScrollArea;
+class QAbstractScrollArea;
 class ResponseOptionRow;
 class ResponseOverlayModel;
 
@@ -23,12 +23,15 @@ class ResponseOverlayView : public QWidget {
   std::function<void()> onClose;
   std::function<void()> onFollowUp;
 
-  // The rendered text's height at the panel's width.
-  int textHeight() const { return textHeight_; }
-  bool textScrolls() const;
+  // The width the answer is laid out at: the panel less its padding and a scroll bar's room.
+  int textWidth() const;
+  // The rendered text's whole height at that width (lays out what is not laid out yet).
+  int textHeight() const;
+  bool textScrolls() const { return textScrolls_; }
   ResponseOptionRow* row(int number) const;
   MarkdownText* markdown() const { return markdown_; }
-  QScrollArea* scroller() const { return scroller_; }
+  // The answer's own text view, which scrolls it.
+  QAbstractScrollArea* scroller() const;
   // Clicks the header button with that symbol (tests).
   void clickHeaderButton(const QString& symbol);
 
@@ -41,9 +44,8 @@ class ResponseOverlayView : public QWidget {
 
   ResponseOverlayModel& model_;
   int width_;
-  int textHeight_ = 0;
+  bool textScrolls_ = false;
   MarkdownText* markdown_ = nullptr;
-  QScrollArea* scroller_ = nullptr;
   ResponseOptionRow* followUp_ = nullptr;
   ResponseOptionRow* close_ = nullptr;
 };

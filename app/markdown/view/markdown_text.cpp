@@ -1,5 +1,6 @@
 #include "markdown/view/markdown_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -204,7 +205,32 @@ void MarkdownText::rebuild() {
   updateGeometry();
 }
 
-int MarkdownText::heightForWidth(int width) const {
+void MarkdownText::setFixedTextWidth(int width) {
+  if (width == fixedTextWidth_) return;
+  fixedTextWidth_ = width;
+  if (width > 0) {
+    view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view_->setLineWrapColumnOrWidth(width);
+  } else {
+    view_->setLineWrapMode(QTextEdit::WidgetWidth);
+  }
+  heights_.clear();
+  updateGeometry();
+}
+
+int MarkdownText::heightWithin(int limit) const {
+  QTextDocument* doc = view_->document();
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  // Each block's rectangle lays the document out only as far as that block.
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const qreal bottom = layout->blockBoundingRect(block).bottom();
+    if (bottom > limit) return static_cast<int>(std::ceil(bottom));
+  }
+  return static_cast<int>(std::ceil(doc->size().height()));
+}
+
+int MarkdownText::heightForWidth(int asked) const {
+  const int width = fixedTextWidth_ > 0 ? fixedTextWidth_ : asked;
   for (const auto& [measured, height] : heights_)
     if (measured == width) return height;
   const int height = measure(width);
@@ -230,6 +256,8 @@ void MarkdownText::changeEvent(QEvent* event) {
 }
 
 QSize MarkdownText::sizeHint() const {
+  // At a fixed width the owner sizes the widget: no layout is asked for here.
+  if (fixedTextWidth_ > 0) return QWidget::sizeHint();
   const int width = std::max(200, view_->viewport()->width());
   return {width, heightForWidth(width)};
 }

@@ -33,9 +33,19 @@ class MarkdownText : public QWidget {
   QTextDocument* document() const;
   MarkdownTextView* view() const { return view_; }
 
-  bool hasHeightForWidth() const override { return true; }
+  // Wraps the text at `width` alone, whatever the view's width, so that resizing the view never
+  // lays the document out again: each text is laid out once, at that width, as far as it is shown,
+  // and the rest follows in the text layout's own steps. The owner then sizes the widget; every
+  // height asked for is the one at that width.
+  void setFixedTextWidth(int width);
+  int fixedTextWidth() const { return fixedTextWidth_; }
+
+  bool hasHeightForWidth() const override { return fixedTextWidth_ <= 0; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
+  // The height at the document's width, laid out from the top only until it passes `limit`: the
+  // whole height when it does not, a height past `limit` when it does.
+  int heightWithin(int limit) const;
 
   // Opens a clicked link; QDesktopServices by default.
   static std::function<void(const QUrl&)>& linkOpener();
@@ -58,5 +68,6 @@ class MarkdownText : public QWidget {
 
   QString text_;
   Style style_;
+  int fixedTextWidth_ = 0;
   MarkdownTextView* view_ = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include "catalog/cc_transcript.h"
 #include "catalog/read_cache.h"
@@ -91,6 +93,47 @@ TEST(TurnQueries, AnswerWithoutPromptAndAssistantStringContent) {
   EXPECT_EQ(snapshot.turnStart, std::nullopt);
   EXPECT_FALSE(snapshot.isFromThisTurn());
   EXPECT_EQ(CCTranscript::latestUserPrompt(path, kChunk), std::nullopt);
+}
+
+// The newest answer is found without building every record's text: a record whose text blocks
+// hold only white space (as trimming reads it, past ASCII too) is no answer, and the one kept is
+// read whole.
+TEST(TurnQueries, TheNewestAnswerIsTheNewestWithTextShownWhole) {
+  const auto blocks = [](const QString& timestamp, const QJsonArray& content) {
+    return line(QJsonObject{{"type", "assistant"},
+                            {"timestamp", timestamp},
+                            {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}});
+  };
+  const auto text = [](const QString& t) { return QJsonObject{{"type", "text"}, {"text", t}}; };
+  struct Case {
+    const char* name;
+    QByteArray newer;
+    std::optional<QString> expected;  // nothing: the older answer stays the newest
+  };
+  const Case cases[] = {
+      {"ASCII white space only", blocks("2025-06-01T12:00:09Z", {text(" \n\t\r ")}), std::nullopt},
+      {"no-break and ideographic spaces", blocks("2025-06-01T12:00:09Z", {text(QString::fromUtf8("\u00a0\u3000 "))}),
+       std::nullopt},
+      {"a tool call alone", toolCall("2025-06-01T12:00:09Z", "toolu_1", "Read", {{"file_path", "/a"}}), std::nullopt},
+      {"a thinking block alone",
+       blocks("2025-06-01T12:00:09Z", {QJsonObject{{"type", "thinking"}, {"thinking", "hmm"}}}), std::nullopt},
+      {"text after a space that is not ASCII", blocks("2025-06-01T12:00:09Z", {text(QString::fromUtf8("\u00a0été "))}),
+       QString::fromUtf8("été")},
+      {"blocks joined, escapes read, trimmed",
+       blocks("2025-06-01T12:00:09Z", {text("  first \"quoted\""), text(" "), text("second\tline\n")}),
+       QString("first \"quoted\"\n \nsecond\tline")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = freshPath();
+    write(path, assistant("2025-06-01T12:00:01Z", "older answer") + c.newer);
+    const QString expected = c.expected.value_or("older answer");
+    EXPECT_EQ(CCTranscript::latestAssistantText(path, std::nullopt, kChunk), expected);
+    EXPECT_EQ(CCTranscript::latestMainChainAssistantText(path, std::nullopt, kChunk), expected);
+    const std::optional<QString> afterOlder =
+        CCTranscript::latestMainChainAssistantText(path, at("2025-06-01T12:00:05Z"), kChunk);
+    EXPECT_EQ(afterOlder, c.expected);
+  }
 }
 
 TEST(TurnQueries, AssistantTextAfterAMoment) {

@@ -15,10 +15,19 @@
 #include "support/test_env.h"
 #include "usage/usage_store.h"
 
-TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
+namespace {
+
+// A recording shipped beside these tests; the settings are emptied first.
+std::optional<QByteArray> shippedRecording(const QString& name) {
   QSettings().clear();
-  const auto recording = ReplayHandPoseDetector::readRecording(
-      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/mouse_from_the_menu.jsonl")));
+  return ReplayHandPoseDetector::readRecording(
+      testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/") + name));
+}
+
+}  // namespace
+
+TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
+  const auto recording = shippedRecording(QStringLiteral("mouse_from_the_menu.jsonl"));
   ASSERT_TRUE(recording);
   ReplayHandPoseDetector detector(*recording);
   FakeActuationLayer layer;
@@ -57,4 +66,46 @@ TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOn
   EXPECT_EQ(layer.clicks.size(), 1);
   pointer.stop();
   Actuation::setLayer(nullptr);
+}
+
+// The recording that `make run ARGS="--hand-replay tests/app/interaction/view/fixtures/
+// speak_chat_from_the_menu.jsonl"` plays: it opens the menu, points right at "Speak" and holds ⭕,
+// then, in the submenu, points left at "Claude Chat" and holds ⭕ again; then no hand.
+TEST(RadialReplayTest, TheShippedRecordingChoosesClaudeChatInTheSpeakSubmenu) {
+  const auto recording = shippedRecording(QStringLiteral("speak_chat_from_the_menu.jsonl"));
+  ASSERT_TRUE(recording);
+  ReplayHandPoseDetector detector(*recording);
+  UsageStore usage(UsageStore::Seams::inert());
+  RadialMenuController menu(&usage);
+  QStringList chosen;
+  const auto item = [&](const QString& title) {
+    return RadialMenuItem::run(title, std::nullopt, [&chosen, title] { chosen.append(title); });
+  };
+  const QStringList root{"Model", "Effort", "Mode", "Usage", "Show", "Mouse"};
+  for (const QString& title : root) menu.root.push_back(item(title));
+  menu.root.push_back(RadialMenuItem::submenu(QStringLiteral("Speak"), std::nullopt,
+                                              {item("Cockpit"), item("Claude Chat"), item("Cursor"),
+                                               RadialMenuItem::plain(QStringLiteral("Back"), std::nullopt,
+                                                                     RadialMenuItem::Kind::back)}));
+  menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
+  double now = 0;
+  int opened = 0;
+  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
+    now += 1.0 / 30;
+    const auto hands = detector.detect({}, 5);
+    ASSERT_TRUE(hands);
+    const bool wasOpen = menu.isOpen();
+    if (hands->empty()) {
+      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
+    } else {
+      const GestureKind pose = GestureClassifier::classify(hands->front());
+      menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
+                  pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
+                  GestureClassifier::palmCenter(hands->front()), false, now);
+    }
+    if (!wasOpen && menu.isOpen()) ++opened;
+  }
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(chosen, QStringList{"Claude Chat"});
+  EXPECT_FALSE(menu.isOpen());
 }

@@ -6,13 +6,18 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "interaction/view/response_option_row.h"
 #include "interaction/view/response_overlay_controller.h"
 #include "interaction/view/response_overlay_view.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "markdown/view/markdown_text.h"
 #include "support/test_env.h"
 #include "vault/env_redactor.h"
 
@@ -133,6 +138,30 @@ TEST(ResponseOverlayTest, EveryShowReplaysTheSlideInFromBelow) {
   controller.hide();
   EXPECT_FALSE(controller.isShowing());
   EXPECT_EQ(controller.model().text(), "second answer");  // kept after hiding
+}
+
+// A long answer shows before its end is laid out, at the width it was measured at, and the rest
+// is laid out afterwards so that it scrolls to its end.
+TEST(ResponseOverlayTest, ALongAnswerShowsBeforeItsEndIsLaidOutAndThenScrollsToIt) {
+  QString text;
+  for (int i = 0; i < 400; ++i) text += QString("## Part %1\nSome **bold** words and `code`.\n\n```\nlet x = %1\n```\n\n").arg(i);
+  ResponseOverlayController controller;
+  controller.show(text);
+  ResponseOverlayView* view = controller.view();
+  ASSERT_TRUE(view);
+  QTextDocument* doc = view->markdown()->document();
+  EXPECT_EQ(doc->lastBlock().layout()->lineCount(), 0) << "the whole answer was laid out before it showed";
+  EXPECT_TRUE(view->textScrolls());
+  EXPECT_EQ(view->scroller()->height(), ResponseOverlayView::maxTextHeight);
+  EXPECT_EQ(doc->textWidth(), view->textWidth());
+  EXPECT_EQ(view->scroller()->viewport()->width(), view->textWidth()) << "shown at the width it was laid out at";
+
+  ASSERT_TRUE(testenv::waitUntil([&] { return doc->lastBlock().layout()->lineCount() > 0; }));
+  QScrollBar* bar = view->scroller()->verticalScrollBar();
+  const int end = view->textHeight() - view->scroller()->viewport()->height();
+  EXPECT_TRUE(testenv::waitUntil([&] { return std::abs(bar->maximum() - end) <= 1; })) << bar->maximum() << " " << end;
+  EXPECT_EQ(doc->textWidth(), view->textWidth());
+  controller.hide();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "markdown/view/markdown_text_view.h"
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -210,6 +211,54 @@ TEST(MarkdownTextLayoutTest, HeightsAreMeasuredOncePerWidthAndFollowChanges) {
   end.movePosition(QTextCursor::End);
   end.insertText(paragraph.repeated(10));
   EXPECT_GT(view.heightForWidth(200), beforeEdit);
+}
+
+// Whether the document's end is laid out: a relayout clears every block and lays out again only
+// as far as the view shows, so a long text's last block then has no lines until later.
+bool endLaidOut(QTextDocument* doc) { return doc->lastBlock().layout()->lineCount() > 0; }
+
+// A long answer is laid out at the width it is shown at, once, and only as far as asked.
+TEST(MarkdownTextLayoutTest, AFixedTextWidthIsLaidOutOnceAndOnlyAsFarAsAsked) {
+  const QString paragraph = QStringLiteral("Some **bold** words and `code` that wrap over several lines of a narrow view.\n\n");
+  const QString text = paragraph.repeated(300);
+  MarkdownText reference(text, MarkdownText::Style::prose);
+  const int wholeAt300 = reference.heightForWidth(300);
+
+  MarkdownText view(text, MarkdownText::Style::prose);
+  view.setFixedTextWidth(300);
+  QTextDocument* doc = view.document();
+  const int within = view.heightWithin(100);
+  EXPECT_GT(within, 100);
+  EXPECT_LT(within, wholeAt300 / 10) << "laid out past what was asked";
+  EXPECT_FALSE(endLaidOut(doc));
+  EXPECT_FALSE(view.hasHeightForWidth());
+  EXPECT_EQ(view.heightForWidth(777), wholeAt300) << "every height is the one at the fixed width";
+  EXPECT_EQ(doc->textWidth(), 300);
+
+  MarkdownText shortText(paragraph, MarkdownText::Style::prose);
+  shortText.setFixedTextWidth(300);
+  EXPECT_EQ(shortText.heightWithin(100000), shortText.heightForWidth(300)) << "a short text's whole height";
+
+  // Resizing the shown view: a fixed width keeps the layout, a view-wide one lays out again.
+  struct Case {
+    const char* name;
+    int fixedWidth;
+    bool keptOnResize;
+  };
+  for (const Case& c : {Case{"fixed", 300, true}, Case{"view-wide", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    MarkdownText shown(text, MarkdownText::Style::prose);
+    shown.setFixedTextWidth(c.fixedWidth);
+    shown.resize(400, 300);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_TRUE(testenv::waitUntil([&] { return endLaidOut(shown.document()); }));
+    shown.resize(520, 300);
+    EXPECT_EQ(endLaidOut(shown.document()), c.keptOnResize);
+    if (c.fixedWidth > 0) {
+      EXPECT_EQ(shown.document()->textWidth(), c.fixedWidth);
+    }
+  }
 }
 
 }  // namespace
