@@ -70,15 +70,12 @@ WalkieTalkieSheet::WalkieTalkieSheet(CockpitStore* store, QWidget* parent)
   tagRow->setSpacing(4);
   blocks->addWidget(tags_);
   blocks->addWidget(buildToolbar());
-  list_ = new QWidget(content);
-  listLayout_ = new QVBoxLayout(list_);
-  listLayout_->setContentsMargins(0, 0, 0, 0);
-  listLayout_->setSpacing(6);
-  empty_ = PlainLabel::create(list_, DisplayFonts::system(11));
-  empty_->setText(localized(QStringLiteral("Walkie Empty")));
-  empty_->setAlignment(Qt::AlignCenter);
-  empty_->setContentsMargins(0, 16, 0, 16);
-  PlainLabel::setTextColor(empty_, Theme::Colors::textTertiary());
+  list_ = new WalkieTalkieListView(scroll, content);
+  list_->setTabAnchor(deselectAll_);
+  list_->onToggle = [this](const QUuid& id) {
+    model_.toggle(id);
+    relist();
+  };
   blocks->addWidget(list_);
   blocks->addStretch(1);
   scroll->setWidget(content);

@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cockpit/view/walkie_talkie_row_view.h"
 #include "cockpit/view/walkie_talkie_sheet.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -193,91 +192,19 @@ void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
   row->addStretch(1);
 }
 
-QLabel* WalkieTalkieSheet::heading(const QString& text, bool folder) {
-  // Kept by text like the rows: a keystroke makes no label for a heading it lists again.
-  QLabel*& label = (folder ? folderHeadings_ : projectHeadings_)[text];
-  if (label) return label;
-  label = PlainLabel::create(list_, folder ? DisplayFonts::system(9.5) : DisplayFonts::system(10, QFont::DemiBold));
-  label->setObjectName(folder ? QStringLiteral("walkieWorkspaceHeading") : QStringLiteral("walkieProjectHeading"));
-  label->setText(PlainTooltip::oneLine(text));
-  label->setContentsMargins(folder ? 4 : 0, 0, 0, 0);
-  PlainLabel::setTextColor(label, folder ? Theme::Colors::textTertiary() : Theme::Colors::textSecondary());
-  return label;
-}
-
-WalkieTalkieRowView* WalkieTalkieSheet::rowViewFor(const WalkieRow& row) {
-  WalkieTalkieRowView*& view = rowViews_[row.id];
-  if (!view) {
-    view = new WalkieTalkieRowView(row.id, list_);
-    view->onToggle = [this](const QUuid& id) {
-      model_.toggle(id);
-      relist();
-    };
-    ++rowViewsMade_;
-  }
-  view->present(row, model_.selected.contains(row.id));
-  return view;
-}
-
 void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
-  // Row widgets and headings are kept and only moved: a keystroke in the search field re-lays the
-  // list without making or destroying the rows that stay, and leaves the layout alone when the
-  // list it draws is the one already drawn.
-  QList<QWidget*> wanted;
-  QSet<QUuid> shown;
-  if (visible.isEmpty()) wanted.append(empty_);
+  // The list places widgets only for the entries on screen; a project with one folder draws no
+  // folder heading unless other projects are listed.
+  using Entry = WalkieTalkieListView::Entry;
+  QList<Entry> entries;
   const QList<WalkieProjectSection> sections = visible.isEmpty() ? QList<WalkieProjectSection>{} : model_.groupedSections(visible);
   for (const WalkieProjectSection& section : sections) {
-    wanted.append(heading(section.title, false));
+    entries.append(Entry{Entry::Kind::project, {}, section.title, {}});
     const bool folderHeadings = section.workspaces.size() > 1 || sections.size() > 1;
     for (const WalkieWorkspaceSection& folder : section.workspaces) {
-      if (folderHeadings) wanted.append(heading(folder.title, true));
-      for (const WalkieRow& row : folder.rows) {
-        wanted.append(rowViewFor(row));
-        shown.insert(row.id);
-      }
+      if (folderHeadings) entries.append(Entry{Entry::Kind::folder, {}, folder.title, {}});
+      for (const WalkieRow& row : folder.rows) entries.append(Entry{Entry::Kind::row, row.id, row.title, row.subtitle});
     }
   }
-  // Showing or hiding a child lays its parent out again at once: with the layout off, the hundreds
-  // of rows a keystroke shows or hides cost one layout pass, run at the end.
-  listLayout_->setEnabled(false);
-  QList<QWidget*> drawn;
-  drawn.reserve(listLayout_->count());
-  for (int index = 0; index < listLayout_->count(); ++index) drawn.append(listLayout_->itemAt(index)->widget());
-  if (drawn != wanted) {
-    while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
-    for (QWidget* widget : std::as_const(wanted)) listLayout_->addWidget(widget);
-  }
-  const QSet<QWidget*> listed(wanted.cbegin(), wanted.cend());
-  empty_->setVisible(listed.contains(empty_));
-  for (auto* headings : {&projectHeadings_, &folderHeadings_})
-    for (QLabel* label : std::as_const(*headings)) label->setVisible(listed.contains(label));
-  for (auto it = rowViews_.begin(); it != rowViews_.end();) {
-    if (shown.contains(it.key())) {
-      (*it)->show();
-      ++it;
-    } else if (store_ && !store_->card(it.key())) {
-      // A card that is gone for good takes its row with it.
-      (*it)->deleteLater();
-      it = rowViews_.erase(it);
-    } else {
-      (*it)->hide();
-      ++it;
-    }
-  }
-  listLayout_->setEnabled(true);
-  listLayout_->activate();
-}
-
-QStringList WalkieTalkieSheet::listedTexts() const {
-  QStringList texts;
-  for (int index = 0; index < listLayout_->count(); ++index) {
-    QWidget* widget = listLayout_->itemAt(index)->widget();
-    if (!widget || widget == empty_) continue;
-    if (auto* row = qobject_cast<WalkieTalkieRowView*>(widget)) texts.append(row->titleLabel()->text());
-    else if (widget->objectName() == QStringLiteral("walkieWorkspaceHeading"))
-      texts.append(QStringLiteral("  ") + static_cast<QLabel*>(widget)->text());
-    else texts.append(static_cast<QLabel*>(widget)->text());
-  }
-  return texts;
+  list_->present(entries, model_.selected);
 }
