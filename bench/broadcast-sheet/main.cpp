@@ -273,6 +273,24 @@ int benchBar() {
         models.push_back(double(timer.nsecsElapsed()) / 1e6);
       }
       printFigures("  of which the chips' model", models);
+      std::vector<double> hosts;
+      QList<qint32> pids;
+      for (const LiveSession& live : store.externalSessions()) pids.append(live.pid);
+      for (int round = 0; round < 100; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        SessionHostFinder::hosts(pids);
+        hosts.push_back(double(timer.nsecsElapsed()) / 1e6);
+      }
+      printFigures("    of which the hosts (one /proc read per session and per terminal)", hosts);
+      std::vector<double> forks;
+      for (int round = 0; round < 100; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const LiveSession& live : store.externalSessions()) store.canResume(live.sessionId, live.cwd);
+        forks.push_back(double(timer.nsecsElapsed()) / 1e6);
+      }
+      printFigures("    of which the fork checks (transcript lookups)", forks);
       std::vector<double> listing;
       for (int round = 0; round < 100; ++round) {
         QElapsedTimer timer;
