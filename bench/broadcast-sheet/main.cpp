@@ -66,6 +66,18 @@ void printFigures(const char* what, std::vector<double> ms) {
               ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back(), ms.size(), qPrintable(loadAverage()));
 }
 
+// 100 runs of `work`, each timed on its own, in milliseconds.
+std::vector<double> timedRounds(const std::function<void()>& work) {
+  std::vector<double> ms;
+  for (int round = 0; round < 100; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  return ms;
+}
+
 bool tick(CockpitStore& store) {
   bool finished = false;
   store.resolve([&finished] { finished = true; });
@@ -265,40 +277,20 @@ int benchBar() {
       }
       printFigures("outside bar refresh per store tick (100 outside sessions, expanded)", ms);
       // The chips' model alone: hosts, fork check, conflicts and group of each outside session.
-      std::vector<double> models;
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        ExternalSessionChip::makeAll(store, store.externalSessions(), WorkGroupStore::shared(), ConflictDetector::shared());
-        models.push_back(double(timer.nsecsElapsed()) / 1e6);
-      }
-      printFigures("  of which the chips' model", models);
-      std::vector<double> hosts;
+      printFigures("  of which the chips' model", timedRounds([&] {
+                     ExternalSessionChip::makeAll(store, store.externalSessions(), WorkGroupStore::shared(),
+                                                  ConflictDetector::shared());
+                   }));
       QList<qint32> pids;
       for (const LiveSession& live : store.externalSessions()) pids.append(live.pid);
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        SessionHostFinder::hosts(pids);
-        hosts.push_back(double(timer.nsecsElapsed()) / 1e6);
-      }
-      printFigures("    of which the hosts (one /proc read per session and per terminal)", hosts);
-      std::vector<double> forks;
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const LiveSession& live : store.externalSessions()) store.canResume(live.sessionId, live.cwd);
-        forks.push_back(double(timer.nsecsElapsed()) / 1e6);
-      }
-      printFigures("    of which the fork checks (transcript lookups)", forks);
-      std::vector<double> listing;
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const qsizetype count = store.externalSessions().size();
-        listing.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (count != kOutside) status = 1;
-      }
+      printFigures("    of which the hosts (one /proc read per session and per terminal)",
+                   timedRounds([&] { SessionHostFinder::hosts(pids); }));
+      printFigures("    of which the fork checks (transcript lookups)", timedRounds([&] {
+                     for (const LiveSession& live : store.externalSessions()) store.canResume(live.sessionId, live.cwd);
+                   }));
+      const std::vector<double> listing = timedRounds([&] {
+        if (store.externalSessions().size() != kOutside) status = 1;
+      });
       printFigures("  of which the store's list of outside sessions", listing);
       const int walks = SessionHostFinder::searchCount() - searchesAfterFirst;
       std::printf("outside bar: %lld chips, %d host searches after the first tick\n",

@@ -63,12 +63,7 @@ WalkieTalkieSheet::WalkieTalkieSheet(CockpitStore* store, QWidget* parent)
   });
   blocks->addWidget(message_);
   blocks->addWidget(buildFilterRow());
-  tags_ = new QWidget(content);
-  tags_->setObjectName(QStringLiteral("walkieTags"));
-  auto* tagRow = new QHBoxLayout(tags_);
-  tagRow->setContentsMargins(0, 0, 0, 0);
-  tagRow->setSpacing(4);
-  blocks->addWidget(tags_);
+  blocks->addWidget(buildTagStrip());
   blocks->addWidget(buildToolbar());
   list_ = new WalkieTalkieListView(scroll, content);
   list_->setTabAnchor(deselectAll_);

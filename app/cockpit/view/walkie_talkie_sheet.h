@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
+#include <array>
 
 #include "cockpit/view/walkie_talkie_list_view.h"
 #include "cockpit/walkie_talkie_model.h"
@@ -70,6 +71,7 @@ class WalkieTalkieSheet : public QDialog {
  private:
   QWidget* buildHeader();
   QWidget* buildFilterRow();
+  QWidget* buildTagStrip();
   QWidget* buildToolbar();
   QWidget* buildBottomBar();
   QToolButton* filterMenu(const QString& titleKey);
@@ -95,6 +97,9 @@ class WalkieTalkieSheet : public QDialog {
   QToolButton* workspaceMenu_ = nullptr;
   QToolButton* teamMenu_ = nullptr;
   QWidget* tags_ = nullptr;
+  // The search, project, folder and team tags, in the strip's order, and their texts.
+  std::array<QWidget*, 4> tagViews_{};
+  std::array<QLabel*, 4> tagTexts_{};
   QPushButton* selectAll_ = nullptr;
   QPushButton* deselectAll_ = nullptr;
   QLabel* count_ = nullptr;

@@ -145,51 +145,57 @@ void WalkieTalkieSheet::relist() {
   refreshButtons();
 }
 
-void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
-  auto* row = static_cast<QHBoxLayout*>(tags_->layout());
-  while (QLayoutItem* item = row->takeAt(0)) {
-    // The tag whose remove button is being clicked is deleted once that click has returned.
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->setParent(nullptr);
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  tags_->setVisible(model_.hasActiveFilters());
-  if (!model_.hasActiveFilters()) return;
-  auto addTag = [this, row](const QString& formatKey, const QString& label, std::function<void()> remove) {
+QWidget* WalkieTalkieSheet::buildTagStrip() {
+  // One tag per filter, made once in the strip's order and shown while its filter is in force: a
+  // keystroke in the search field only changes the search tag's text.
+  tags_ = new QWidget(this);
+  tags_->setObjectName(QStringLiteral("walkieTags"));
+  auto* row = new QHBoxLayout(tags_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  QColor fill = Theme::Colors::accent();
+  fill.setAlphaF(0.14);
+  const std::function<void()> removes[] = {[this] { search_->clear(); },
+                                           [this] { model_.chooseProject(std::nullopt); },
+                                           [this] { model_.chooseWorkspace(std::nullopt); },
+                                           [this] { model_.chooseTeam(WalkieTeamFilter::all()); }};
+  for (size_t index = 0; index < tagViews_.size(); ++index) {
     auto* tag = new QWidget(tags_);
     tag->setObjectName(QStringLiteral("walkieTag"));
-    QColor fill = Theme::Colors::accent();
-    fill.setAlphaF(0.14);
     tag->setStyleSheet(QStringLiteral("#walkieTag { background: %1; border-radius: 9px; }").arg(fill.name(QColor::HexArgb)));
     auto* line = new QHBoxLayout(tag);
     line->setContentsMargins(8, 2, 4, 2);
     line->setSpacing(4);
-    QLabel* text = PlainLabel::create(tag, DisplayFonts::system(10.5));
-    text->setText(PlainTooltip::oneLine(localizedFormat(formatKey, {label})));
-    line->addWidget(text);
+    tagTexts_[index] = PlainLabel::create(tag, DisplayFonts::system(10.5));
+    line->addWidget(tagTexts_[index]);
     auto* close = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Walkie Filter Remove")), tag);
     close->setObjectName(QStringLiteral("walkieTagRemove"));
-    // The refresh removes this tag with deleteLater, after its click has returned.
-    close->onClick = [this, remove] {
+    close->onClick = [this, remove = removes[index]] {
       remove();
       refresh();
     };
     line->addWidget(close);
     row->addWidget(tag);
-  };
-  if (!model_.trimmedQuery().isEmpty())
-    addTag(QStringLiteral("Walkie Filter Tag Search"), model_.trimmedQuery(), [this] { search_->clear(); });
-  if (model_.projectFilter)
-    addTag(QStringLiteral("Walkie Filter Tag Project"), model_.projectLabel(), [this] { model_.chooseProject(std::nullopt); });
-  if (model_.workspaceFilter)
-    addTag(QStringLiteral("Walkie Filter Tag Workspace"), model_.workspaceLabel(all),
-           [this] { model_.chooseWorkspace(std::nullopt); });
-  if (model_.teamFilter.kind != WalkieTeamFilter::Kind::all)
-    addTag(QStringLiteral("Walkie Filter Tag Team"), model_.teamLabel(), [this] { model_.chooseTeam(WalkieTeamFilter::all()); });
+    tag->hide();
+    tagViews_[index] = tag;
+  }
   row->addStretch(1);
+  tags_->hide();
+  return tags_;
+}
+
+void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
+  tags_->setVisible(model_.hasActiveFilters());
+  // Each label is read only while its filter is in force.
+  auto show = [this](size_t index, bool inForce, const char* formatKey, const std::function<QString()>& label) {
+    if (inForce) tagTexts_[index]->setText(PlainTooltip::oneLine(localizedFormat(QString::fromLatin1(formatKey), {label()})));
+    tagViews_[index]->setVisible(inForce);
+  };
+  show(0, !model_.trimmedQuery().isEmpty(), "Walkie Filter Tag Search", [this] { return model_.trimmedQuery(); });
+  show(1, model_.projectFilter.has_value(), "Walkie Filter Tag Project", [this] { return model_.projectLabel(); });
+  show(2, model_.workspaceFilter.has_value(), "Walkie Filter Tag Workspace", [&] { return model_.workspaceLabel(all); });
+  show(3, model_.teamFilter.kind != WalkieTeamFilter::Kind::all, "Walkie Filter Tag Team",
+       [this] { return model_.teamLabel(); });
 }
 
 void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
