@@ -363,6 +363,8 @@ class CockpitStore : public QObject {
   // ---- restore
   void wakeIfNeeded(const QUuid& id);
   bool canResume(const QString& sessionId);
+  // canResume, looking first where the agent keeps transcripts of sessions run in `cwd`.
+  bool canResume(const QString& sessionId, const std::optional<QString>& cwd);
   // Whether a session id may be handed to the agent after --resume: letters, digits, "-" and "_",
   // not empty and not starting with "-" (which the agent would read as an option).
   static bool isResumableId(const QString& sessionId);
@@ -440,6 +442,9 @@ class CockpitStore : public QObject {
   // The name a card goes by in targets and notices: its title, else its live session's name,
   // else its requested name.
   QString presentedName(const CockpitSession& session) const;
+  // The name a card shows as: its title, else its live session's name, else the name given in
+  // the app (a renamed shell), else its requested name.
+  QString cardDisplayName(const CockpitSession& session) const;
 
   // ---- the fleet
   // The rolled-up fleet as seen at `now`: one row per top-level, launched card that has not exited.
@@ -583,8 +588,6 @@ class CockpitStore : public QObject {
   void restoreIfNeeded();
   CockpitSession* restoredSession(const CockpitPrefs::Slot& slot, const std::optional<QUuid>& parentSessionId);
   void syncWorkspaceNavigatorAfterRestore();
-  // canResume, looking first where the agent keeps transcripts of sessions run in `cwd`.
-  bool canResume(const QString& sessionId, const std::optional<QString>& cwd);
 
   // Duties of later work, called where they belong.
   void publishTargets();

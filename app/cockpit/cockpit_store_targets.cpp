@@ -48,12 +48,23 @@ QList<ChannelSession> channelSessionsOf(const QSet<QString>& members, const QLis
   return found;
 }
 
+// A card's transcript title, else the name of its live session when that has one.
+std::optional<QString> titleOrLiveName(const QHash<QUuid, QString>& titles, const QHash<QUuid, LiveSession>& resolved,
+                                       const QUuid& id) {
+  if (const auto title = titles.constFind(id); title != titles.cend()) return *title;
+  if (const auto live = resolved.constFind(id); live != resolved.cend() && live->name) return *live->name;
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString CockpitStore::presentedName(const CockpitSession& session) const {
-  if (const auto title = titles_.constFind(session.id()); title != titles_.cend()) return *title;
-  if (const auto live = resolved_.constFind(session.id()); live != resolved_.cend() && live->name) return *live->name;
-  return session.requestedName();
+  return titleOrLiveName(titles_, resolved_, session.id()).value_or(session.requestedName());
+}
+
+QString CockpitStore::cardDisplayName(const CockpitSession& session) const {
+  // Targets and notices keep the requested name; the card and the lists that show it use the rename.
+  return titleOrLiveName(titles_, resolved_, session.id()).value_or(session.localName().value_or(session.requestedName()));
 }
 
 std::optional<AgentTarget> CockpitStore::target(const QUuid& id) const {

@@ -9,19 +9,34 @@
 #include "kit/theme.h"
 #include "live/session_host_finder.h"
 
-ExternalSessionChip ExternalSessionChip::make(CockpitStore& store, const LiveSession& live, const WorkGroupStore& groups,
+ExternalSessionChip ExternalSessionChip::make(CockpitStore& store, const LiveSession& live,
+                                              const std::optional<SessionHost>& host, const WorkGroupStore& groups,
                                               const ConflictState& conflicts) {
   ExternalSessionChip chip;
   chip.live = live;
   chip.displayName = nameOf(live);
-  chip.host = SessionHostFinder::host(live.pid);
+  chip.host = host;
   chip.secondLine = chip.host ? chip.host->appName : Paths::lastPathComponent(live.cwd);
   chip.conflicts = int(conflicts.conflicts(live.sessionId).size());
   chip.group = groups.group(live.sessionId);
   if (chip.group && chip.group->colorHex && !chip.group->colorHex->isEmpty())
     chip.groupColor = ColorHex::color(chip.group->colorHex);
-  chip.canFork = store.canResume(live.sessionId);
+  // The transcript is looked for first where the agent keeps those of the session's folder.
+  chip.canFork = store.canResume(live.sessionId, live.cwd);
   return chip;
+}
+
+QList<ExternalSessionChip> ExternalSessionChip::makeAll(CockpitStore& store, const QList<LiveSession>& outside,
+                                                        const WorkGroupStore& groups, const ConflictState& conflicts) {
+  QList<qint32> pids;
+  pids.reserve(outside.size());
+  for (const LiveSession& live : outside) pids.append(live.pid);
+  const QList<std::optional<SessionHost>> hosts = SessionHostFinder::hosts(pids);
+  QList<ExternalSessionChip> chips;
+  chips.reserve(outside.size());
+  for (qsizetype index = 0; index < outside.size(); ++index)
+    chips.append(make(store, outside[index], hosts[index], groups, conflicts));
+  return chips;
 }
 
 QString ExternalSessionChip::nameOf(const LiveSession& live) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -32,8 +33,12 @@ struct ExternalSessionChip {
   QColor dotColor() const { return groupColor.value_or(stateColor(live)); }
   QString help() const { return helpText(live, conflicts, host); }
 
-  static ExternalSessionChip make(CockpitStore& store, const LiveSession& live, const WorkGroupStore& groups,
-                                  const ConflictState& conflicts);
+  // `host` is what SessionHostFinder found for the session's process.
+  static ExternalSessionChip make(CockpitStore& store, const LiveSession& live, const std::optional<SessionHost>& host,
+                                  const WorkGroupStore& groups, const ConflictState& conflicts);
+  // The chips of `outside`, in order, with their hosts found in one pass over /proc.
+  static QList<ExternalSessionChip> makeAll(CockpitStore& store, const QList<LiveSession>& outside,
+                                            const WorkGroupStore& groups, const ConflictState& conflicts);
   // The session's name when it has one, else its folder's last component.
   static QString nameOf(const LiveSession& live);
   // Waiting for the user or blocked: cancel; working: allow; else a faint tertiary.

@@ -66,7 +66,7 @@ WalkieRow WalkieTalkieModel::row(const CockpitSession& card) const {
   parts.append(made.workspaceName);
   if (group) parts.append(group->name);
   made.subtitle = parts.join(QStringLiteral(" \u00B7 "));
-  made.title = cockpit_.presentedName(card);
+  made.title = cockpit_.cardDisplayName(card);
   if (project) {
     made.projectId = project->id;
     made.projectName = project->name;

@@ -50,24 +50,44 @@ std::optional<SessionHost> descobrir(qint32 pid) {
   return std::nullopt;
 }
 
-}  // namespace
+using HostReads = QHash<qint32, std::optional<ProcessTable::ProcessStat>>;
 
-std::optional<SessionHost> host(qint32 sessionPid) {
+bool runsAs(const std::optional<ProcessTable::ProcessStat>& stat, const SessionHost& host) {
+  return stat && stat->state != 'Z' && stat->startTicks == host.appStartTicks;
+}
+
+// host(), reading each host pid once per pass: `hostReads` keeps what this pass read.
+std::optional<SessionHost> hostReading(qint32 sessionPid, HostReads& hostReads) {
   const auto session = state().reader(sessionPid);
   if (!session) return std::nullopt;
   auto& cache = state().cache;
   auto it = cache.find(sessionPid);
   if (it == cache.end() || it->sessionStartTicks != session->startTicks)
     it = cache.insert(sessionPid, Remembered{session->startTicks, descobrir(sessionPid)});
+  if (!it->host) return std::nullopt;
+  auto read = hostReads.find(it->host->appPid);
+  if (read == hostReads.end()) read = hostReads.insert(it->host->appPid, state().reader(it->host->appPid));
   // A host that quit stays gone for this session: a pid reused later is another program.
-  if (it->host && !stillRuns(*it->host)) it->host.reset();
+  if (!runsAs(*read, *it->host)) it->host.reset();
   return it->host;
 }
 
-bool stillRuns(const SessionHost& host) {
-  const auto stat = state().reader(host.appPid);
-  return stat && stat->state != 'Z' && stat->startTicks == host.appStartTicks;
+}  // namespace
+
+std::optional<SessionHost> host(qint32 sessionPid) {
+  HostReads hostReads;
+  return hostReading(sessionPid, hostReads);
 }
+
+QList<std::optional<SessionHost>> hosts(const QList<qint32>& sessionPids) {
+  HostReads hostReads;
+  QList<std::optional<SessionHost>> found;
+  found.reserve(sessionPids.size());
+  for (const qint32 pid : sessionPids) found.append(hostReading(pid, hostReads));
+  return found;
+}
+
+bool stillRuns(const SessionHost& host) { return runsAs(state().reader(host.appPid), host); }
 
 bool reveal(const SessionHost& host) { return stillRuns(host) && state().activator(host.appPid); }
 

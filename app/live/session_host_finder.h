@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -22,6 +23,9 @@ using ProcessReader = std::function<std::optional<ProcessTable::ProcessStat>(pid
 using Activator = std::function<bool(qint32 pid)>;
 
 std::optional<SessionHost> host(qint32 sessionPid);
+// host() of each pid, in order, reading each session and each distinct host from /proc once: the
+// outside-sessions bar asks for all its chips on every store tick, and most share one terminal.
+QList<std::optional<SessionHost>> hosts(const QList<qint32>& sessionPids);
 // The host still runs as the process it was found as.
 bool stillRuns(const SessionHost& host);
 // Brings the host's windows forward; nothing (false) when it has quit or its pid was reused.

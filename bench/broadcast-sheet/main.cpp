@@ -2,8 +2,8 @@
 //
 // Sheet: 500 running shell cards in 60 folders of 20 projects, shown by the real sheet. One
 // keystroke in its search field (typed with QTest, then the posted layout and paint events run)
-// recomputes the visible rows and their sections and re-lays the list. The row widgets are
-// counted: none may be made or destroyed for a row that stays listed.
+// recomputes the visible rows and their sections and re-lays the list. The list's pooled row
+// widgets are counted: none may be destroyed, and a row on screen across a keystroke keeps its own.
 //
 // Bar: 100 outside agent sessions (real `sleep` processes described by session files, hosted by
 // this process as their terminal), the bar expanded. Each store tick is run to its end, then the
@@ -64,6 +64,18 @@ void printFigures(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   std::printf("%s: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu samples, load %s)\n", what, ms[ms.size() / 2],
               ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back(), ms.size(), qPrintable(loadAverage()));
+}
+
+// 100 runs of `work`, each timed on its own, in milliseconds.
+std::vector<double> timedRounds(const std::function<void()>& work) {
+  std::vector<double> ms;
+  for (int round = 0; round < 100; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  return ms;
 }
 
 bool tick(CockpitStore& store) {
@@ -139,16 +151,21 @@ int benchSheet() {
   waitFor([&] { return sheet.isVisible(); });
   QCoreApplication::processEvents();
 
-  QHash<QUuid, WalkieTalkieRowView*> views;
+  // The list gives widgets only to the rows on screen, from a pool that never destroys one. Every
+  // pool widget is watched; a row on screen before and after a keystroke must keep its widget.
   int destroyed = 0;
-  for (const CockpitSession* card : store.broadcastableSessions()) {
-    WalkieTalkieRowView* view = sheet.rowView(card->id());
-    if (!view) {
-      std::fprintf(stderr, "no row widget for a card\n");
-      return 1;
-    }
-    views.insert(card->id(), view);
+  for (WalkieTalkieRowView* view : sheet.listView()->findChildren<WalkieTalkieRowView*>())
     QObject::connect(view, &QObject::destroyed, [&destroyed] { ++destroyed; });
+  const QList<CockpitSession*> cards = store.broadcastableSessions();
+  auto placedViews = [&] {
+    QHash<QUuid, WalkieTalkieRowView*> placed;
+    for (const CockpitSession* card : cards)
+      if (WalkieTalkieRowView* view = sheet.rowView(card->id())) placed.insert(card->id(), view);
+    return placed;
+  };
+  if (placedViews().isEmpty()) {
+    std::fprintf(stderr, "no row widget on screen\n");
+    return 1;
   }
   const int madeBefore = sheet.rowViewsMade();
 
@@ -161,8 +178,11 @@ int benchSheet() {
   QLineEdit* search = sheet.searchField();
   search->setFocus();
   int replaced = 0;
+  int kept = 0;       // rows on screen before and after a keystroke, summed over the keystrokes
+  int mostPlaced = 0;  // the most rows on screen at once
   for (int round = 0; round < 20; ++round) {
     auto keystroke = [&](const std::function<void()>& press) {
+      const QHash<QUuid, WalkieTalkieRowView*> before = placedViews();
       QElapsedTimer timer;
       timer.start();
       press();
@@ -170,8 +190,13 @@ int benchSheet() {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
       ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-      for (auto it = views.cbegin(); it != views.cend(); ++it)
-        if (sheet.rowView(it.key()) != it.value()) ++replaced;
+      for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        WalkieTalkieRowView* now = sheet.rowView(it.key());
+        if (!now) continue;
+        ++kept;
+        if (now != it.value()) ++replaced;
+      }
+      mostPlaced = std::max(mostPlaced, int(placedViews().size()));
     };
     for (QChar letter : typed) keystroke([&] { QTest::keyClick(search, letter.toLatin1()); });
     for (qsizetype index = 0; index < typed.size(); ++index)
@@ -179,12 +204,13 @@ int benchSheet() {
   }
   if (!search->text().isEmpty()) std::fprintf(stderr, "the search field holds \"%s\"\n", qPrintable(search->text()));
   printFigures("sheet keystroke (search, rows, sections, list relaid; 500 shell cards)", ms);
-  std::printf("sheet row widgets: %d made before typing, %d made while typing, %d destroyed, %d replaced\n", madeBefore,
-              sheet.rowViewsMade() - madeBefore, destroyed, replaced);
+  std::printf("sheet row widgets: %d made before typing, %d made while typing, %d destroyed, %d replaced of %d kept on "
+              "screen; at most %d rows on screen\n",
+              madeBefore, sheet.rowViewsMade() - madeBefore, destroyed, replaced, kept, mostPlaced);
   printFigures("  of which the key event and the sheet's refresh", refreshMs);
   printBreakdown(sheet.model(), typed);
   sheet.hide();
-  return sheet.rowViewsMade() == madeBefore && destroyed == 0 && replaced == 0 ? 0 : 1;
+  return destroyed == 0 && replaced == 0 && kept > 0 ? 0 : 1;
 }
 
 // A `sleep` described by a session file of its own, as an agent started in a terminal writes it.
@@ -250,24 +276,21 @@ int benchBar() {
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
       }
       printFigures("outside bar refresh per store tick (100 outside sessions, expanded)", ms);
-      // The chips' model alone: host, fork check, conflicts and group of each outside session.
-      std::vector<double> models;
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const LiveSession& live : store.externalSessions())
-          ExternalSessionChip::make(store, live, WorkGroupStore::shared(), ConflictDetector::shared());
-        models.push_back(double(timer.nsecsElapsed()) / 1e6);
-      }
-      printFigures("  of which the chips' model", models);
-      std::vector<double> listing;
-      for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const qsizetype count = store.externalSessions().size();
-        listing.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (count != kOutside) status = 1;
-      }
+      // The chips' model alone: hosts, fork check, conflicts and group of each outside session.
+      printFigures("  of which the chips' model", timedRounds([&] {
+                     ExternalSessionChip::makeAll(store, store.externalSessions(), WorkGroupStore::shared(),
+                                                  ConflictDetector::shared());
+                   }));
+      QList<qint32> pids;
+      for (const LiveSession& live : store.externalSessions()) pids.append(live.pid);
+      printFigures("    of which the hosts (one /proc read per session and per terminal)",
+                   timedRounds([&] { SessionHostFinder::hosts(pids); }));
+      printFigures("    of which the fork checks (transcript lookups)", timedRounds([&] {
+                     for (const LiveSession& live : store.externalSessions()) store.canResume(live.sessionId, live.cwd);
+                   }));
+      const std::vector<double> listing = timedRounds([&] {
+        if (store.externalSessions().size() != kOutside) status = 1;
+      });
       printFigures("  of which the store's list of outside sessions", listing);
       const int walks = SessionHostFinder::searchCount() - searchesAfterFirst;
       std::printf("outside bar: %lld chips, %d host searches after the first tick\n",

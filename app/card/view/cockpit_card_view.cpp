@@ -165,11 +165,7 @@ void CockpitCardView::flush() {
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
-  if (const auto title = store.titles().constFind(session.id()); title != store.titles().cend()) return *title;
-  if (const auto live = store.resolved().constFind(session.id()); live != store.resolved().cend() && live->name)
-    return *live->name;
-  if (session.localName()) return *session.localName();
-  return session.requestedName();
+  return store.cardDisplayName(session);
 }
 
 QString CockpitCardView::stateLabel(const CockpitSession& session) {

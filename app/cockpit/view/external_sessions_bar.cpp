@@ -104,12 +104,13 @@ void ExternalSessionsBar::refresh() {
   QList<ExternalSessionChipView*> wanted;
   QSet<QString> shown;
   bool redrawn = false;
-  for (const LiveSession& live : outside) {
-    ExternalSessionChipView*& view = chipViews_[live.sessionId];
+  for (const ExternalSessionChip& chip :
+       ExternalSessionChip::makeAll(*store_, outside, WorkGroupStore::shared(), ConflictDetector::shared())) {
+    ExternalSessionChipView*& view = chipViews_[chip.live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
-    redrawn |= view->present(ExternalSessionChip::make(*store_, live, WorkGroupStore::shared(), ConflictDetector::shared()));
+    redrawn |= view->present(chip);
     wanted.append(view);
-    shown.insert(live.sessionId);
+    shown.insert(chip.live.sessionId);
   }
   const bool reordered = chips() != wanted;
   if (reordered) {

@@ -7,13 +7,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "cockpit/walkie_talkie_model.h"
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/plain_tooltip.h"
 
-WalkieTalkieRowView::WalkieTalkieRowView(const QUuid& id, QWidget* parent) : QWidget(parent), id_(id) {
+WalkieTalkieRowView::WalkieTalkieRowView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("walkieRow"));
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
@@ -39,11 +38,12 @@ WalkieTalkieRowView::WalkieTalkieRowView(const QUuid& id, QWidget* parent) : QWi
   row->addLayout(lines, 1);
 }
 
-void WalkieTalkieRowView::present(const WalkieRow& row, bool ticked) {
+void WalkieTalkieRowView::present(const QUuid& id, const QString& title, const QString& subtitle, bool ticked) {
+  id_ = id;
   // One line each: a title or folder with line breaks must not grow the row.
-  title_->setText(PlainTooltip::oneLine(row.title));
-  subtitle_->setText(PlainTooltip::oneLine(row.subtitle));
-  subtitle_->setVisible(!row.subtitle.isEmpty());
+  title_->setText(PlainTooltip::oneLine(title));
+  subtitle_->setText(PlainTooltip::oneLine(subtitle));
+  subtitle_->setVisible(!subtitle.isEmpty());
   check_->setChecked(ticked);
   show();
 }

@@ -1,5 +1,6 @@
 // One card in the broadcast sheet's list: a checkbox, the card's title over its project, folder
 // and team line; a click anywhere on the row ticks or unticks it. Outside text shows as plain text.
+// The list reuses one widget for the rows that come on screen, so the row it shows is set by present.
 #pragma once
 
 #include <QUuid>
@@ -8,15 +9,14 @@
 
 class QCheckBox;
 class QLabel;
-struct WalkieRow;
 
 class WalkieTalkieRowView : public QWidget {
   Q_OBJECT
  public:
-  explicit WalkieTalkieRowView(const QUuid& id, QWidget* parent = nullptr);
+  explicit WalkieTalkieRowView(QWidget* parent = nullptr);
 
-  // Shows the row with its tick.
-  void present(const WalkieRow& row, bool ticked);
+  // Shows the row of card `id` with its tick; an empty subtitle is left out.
+  void present(const QUuid& id, const QString& title, const QString& subtitle, bool ticked);
   const QUuid& id() const { return id_; }
   QCheckBox* checkBox() const { return check_; }
   QLabel* titleLabel() const { return title_; }

@@ -12,7 +12,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
+#include <array>
 
+#include "cockpit/view/walkie_talkie_list_view.h"
 #include "cockpit/walkie_talkie_model.h"
 
 class CockpitStore;
@@ -21,7 +23,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 class WalkieTalkieRowView;
 
 class WalkieTalkieSheet : public QDialog {
@@ -42,16 +43,19 @@ class WalkieTalkieSheet : public QDialog {
   QPushButton* selectAllButton() const { return selectAll_; }
   QPushButton* deselectAllButton() const { return deselectAll_; }
   QLabel* countLabel() const { return count_; }
-  QLabel* emptyLabel() const { return empty_; }
+  QLabel* emptyLabel() const { return list_->emptyLabel(); }
   QPushButton* sendButton() const { return send_; }
   QPushButton* cancelButton() const { return cancel_; }
   QMessageBox* confirmDialog() const { return confirm_; }
   QMessageBox* riskyDialog() const { return risky_; }
-  // The list as drawn: project titles, folder headings ("  " before them) and row titles, in order.
-  QStringList listedTexts() const;
-  WalkieTalkieRowView* rowView(const QUuid& id) const { return rowViews_.value(id); }
-  // How many row widgets were made since the sheet opened (a refresh reuses the rows it keeps).
-  int rowViewsMade() const { return rowViewsMade_; }
+  // The list as laid out, on screen or scrolled off: project titles, folder headings ("  " before
+  // them) and row titles, in order.
+  QStringList listedTexts() const { return list_->listedTexts(); }
+  WalkieTalkieListView* listView() const { return list_; }
+  // The widget showing card `id`'s row; none while the row is scrolled off or not listed.
+  WalkieTalkieRowView* rowView(const QUuid& id) const { return list_->rowView(id); }
+  // How many row widgets were made since the sheet opened: the list reuses them as rows come and go.
+  int rowViewsMade() const { return list_->rowViewsMade(); }
 
   // Recomputes every list from the stores and redraws what changed.
   void refresh();
@@ -67,6 +71,7 @@ class WalkieTalkieSheet : public QDialog {
  private:
   QWidget* buildHeader();
   QWidget* buildFilterRow();
+  QWidget* buildTagStrip();
   QWidget* buildToolbar();
   QWidget* buildBottomBar();
   QToolButton* filterMenu(const QString& titleKey);
@@ -75,8 +80,6 @@ class WalkieTalkieSheet : public QDialog {
   void fillTeamMenu();
   void refreshTags(const QList<WalkieRow>& all);
   void refreshList(const QList<WalkieRow>& visible);
-  QLabel* heading(const QString& text, bool folder);
-  WalkieTalkieRowView* rowViewFor(const WalkieRow& row);
   void refreshButtons();
   void scheduleRefresh();
   void watchCards();
@@ -94,16 +97,13 @@ class WalkieTalkieSheet : public QDialog {
   QToolButton* workspaceMenu_ = nullptr;
   QToolButton* teamMenu_ = nullptr;
   QWidget* tags_ = nullptr;
+  // The search, project, folder and team tags, in the strip's order, and their texts.
+  std::array<QWidget*, 4> tagViews_{};
+  std::array<QLabel*, 4> tagTexts_{};
   QPushButton* selectAll_ = nullptr;
   QPushButton* deselectAll_ = nullptr;
   QLabel* count_ = nullptr;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* listLayout_ = nullptr;
-  QLabel* empty_ = nullptr;
-  QHash<QString, QLabel*> projectHeadings_;  // by section title
-  QHash<QString, QLabel*> folderHeadings_;
-  QHash<QUuid, WalkieTalkieRowView*> rowViews_;
-  int rowViewsMade_ = 0;
+  WalkieTalkieListView* list_ = nullptr;
   QPushButton* send_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPointer<QMessageBox> confirm_;

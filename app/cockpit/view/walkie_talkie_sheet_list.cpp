@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "cockpit/view/walkie_talkie_row_view.h"
 #include "cockpit/view/walkie_talkie_sheet.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -146,138 +145,72 @@ void WalkieTalkieSheet::relist() {
   refreshButtons();
 }
 
-void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
-  auto* row = static_cast<QHBoxLayout*>(tags_->layout());
-  while (QLayoutItem* item = row->takeAt(0)) {
-    // The tag whose remove button is being clicked is deleted once that click has returned.
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->setParent(nullptr);
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  tags_->setVisible(model_.hasActiveFilters());
-  if (!model_.hasActiveFilters()) return;
-  auto addTag = [this, row](const QString& formatKey, const QString& label, std::function<void()> remove) {
+QWidget* WalkieTalkieSheet::buildTagStrip() {
+  // One tag per filter, made once in the strip's order and shown while its filter is in force: a
+  // keystroke in the search field only changes the search tag's text.
+  tags_ = new QWidget(this);
+  tags_->setObjectName(QStringLiteral("walkieTags"));
+  auto* row = new QHBoxLayout(tags_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  QColor fill = Theme::Colors::accent();
+  fill.setAlphaF(0.14);
+  const std::function<void()> removes[] = {[this] { search_->clear(); },
+                                           [this] { model_.chooseProject(std::nullopt); },
+                                           [this] { model_.chooseWorkspace(std::nullopt); },
+                                           [this] { model_.chooseTeam(WalkieTeamFilter::all()); }};
+  for (size_t index = 0; index < tagViews_.size(); ++index) {
     auto* tag = new QWidget(tags_);
     tag->setObjectName(QStringLiteral("walkieTag"));
-    QColor fill = Theme::Colors::accent();
-    fill.setAlphaF(0.14);
     tag->setStyleSheet(QStringLiteral("#walkieTag { background: %1; border-radius: 9px; }").arg(fill.name(QColor::HexArgb)));
     auto* line = new QHBoxLayout(tag);
     line->setContentsMargins(8, 2, 4, 2);
     line->setSpacing(4);
-    QLabel* text = PlainLabel::create(tag, DisplayFonts::system(10.5));
-    text->setText(PlainTooltip::oneLine(localizedFormat(formatKey, {label})));
-    line->addWidget(text);
+    tagTexts_[index] = PlainLabel::create(tag, DisplayFonts::system(10.5));
+    line->addWidget(tagTexts_[index]);
     auto* close = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Walkie Filter Remove")), tag);
     close->setObjectName(QStringLiteral("walkieTagRemove"));
-    // The refresh removes this tag with deleteLater, after its click has returned.
-    close->onClick = [this, remove] {
+    close->onClick = [this, remove = removes[index]] {
       remove();
       refresh();
     };
     line->addWidget(close);
     row->addWidget(tag);
-  };
-  if (!model_.trimmedQuery().isEmpty())
-    addTag(QStringLiteral("Walkie Filter Tag Search"), model_.trimmedQuery(), [this] { search_->clear(); });
-  if (model_.projectFilter)
-    addTag(QStringLiteral("Walkie Filter Tag Project"), model_.projectLabel(), [this] { model_.chooseProject(std::nullopt); });
-  if (model_.workspaceFilter)
-    addTag(QStringLiteral("Walkie Filter Tag Workspace"), model_.workspaceLabel(all),
-           [this] { model_.chooseWorkspace(std::nullopt); });
-  if (model_.teamFilter.kind != WalkieTeamFilter::Kind::all)
-    addTag(QStringLiteral("Walkie Filter Tag Team"), model_.teamLabel(), [this] { model_.chooseTeam(WalkieTeamFilter::all()); });
-  row->addStretch(1);
-}
-
-QLabel* WalkieTalkieSheet::heading(const QString& text, bool folder) {
-  // Kept by text like the rows: a keystroke makes no label for a heading it lists again.
-  QLabel*& label = (folder ? folderHeadings_ : projectHeadings_)[text];
-  if (label) return label;
-  label = PlainLabel::create(list_, folder ? DisplayFonts::system(9.5) : DisplayFonts::system(10, QFont::DemiBold));
-  label->setObjectName(folder ? QStringLiteral("walkieWorkspaceHeading") : QStringLiteral("walkieProjectHeading"));
-  label->setText(PlainTooltip::oneLine(text));
-  label->setContentsMargins(folder ? 4 : 0, 0, 0, 0);
-  PlainLabel::setTextColor(label, folder ? Theme::Colors::textTertiary() : Theme::Colors::textSecondary());
-  return label;
-}
-
-WalkieTalkieRowView* WalkieTalkieSheet::rowViewFor(const WalkieRow& row) {
-  WalkieTalkieRowView*& view = rowViews_[row.id];
-  if (!view) {
-    view = new WalkieTalkieRowView(row.id, list_);
-    view->onToggle = [this](const QUuid& id) {
-      model_.toggle(id);
-      relist();
-    };
-    ++rowViewsMade_;
+    tag->hide();
+    tagViews_[index] = tag;
   }
-  view->present(row, model_.selected.contains(row.id));
-  return view;
+  row->addStretch(1);
+  tags_->hide();
+  return tags_;
+}
+
+void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
+  tags_->setVisible(model_.hasActiveFilters());
+  // Each label is read only while its filter is in force.
+  auto show = [this](size_t index, bool inForce, const char* formatKey, const std::function<QString()>& label) {
+    if (inForce) tagTexts_[index]->setText(PlainTooltip::oneLine(localizedFormat(QString::fromLatin1(formatKey), {label()})));
+    tagViews_[index]->setVisible(inForce);
+  };
+  show(0, !model_.trimmedQuery().isEmpty(), "Walkie Filter Tag Search", [this] { return model_.trimmedQuery(); });
+  show(1, model_.projectFilter.has_value(), "Walkie Filter Tag Project", [this] { return model_.projectLabel(); });
+  show(2, model_.workspaceFilter.has_value(), "Walkie Filter Tag Workspace", [&] { return model_.workspaceLabel(all); });
+  show(3, model_.teamFilter.kind != WalkieTeamFilter::Kind::all, "Walkie Filter Tag Team",
+       [this] { return model_.teamLabel(); });
 }
 
 void WalkieTalkieSheet::refreshList(const QList<WalkieRow>& visible) {
-  // Row widgets and headings are kept and only moved: a keystroke in the search field re-lays the
-  // list without making or destroying the rows that stay, and leaves the layout alone when the
-  // list it draws is the one already drawn.
-  QList<QWidget*> wanted;
-  QSet<QUuid> shown;
-  if (visible.isEmpty()) wanted.append(empty_);
+  // The list places widgets only for the entries on screen; a project with one folder draws no
+  // folder heading unless other projects are listed.
+  using Entry = WalkieTalkieListView::Entry;
+  QList<Entry> entries;
   const QList<WalkieProjectSection> sections = visible.isEmpty() ? QList<WalkieProjectSection>{} : model_.groupedSections(visible);
   for (const WalkieProjectSection& section : sections) {
-    wanted.append(heading(section.title, false));
+    entries.append(Entry{Entry::Kind::project, {}, section.title, {}});
     const bool folderHeadings = section.workspaces.size() > 1 || sections.size() > 1;
     for (const WalkieWorkspaceSection& folder : section.workspaces) {
-      if (folderHeadings) wanted.append(heading(folder.title, true));
-      for (const WalkieRow& row : folder.rows) {
-        wanted.append(rowViewFor(row));
-        shown.insert(row.id);
-      }
+      if (folderHeadings) entries.append(Entry{Entry::Kind::folder, {}, folder.title, {}});
+      for (const WalkieRow& row : folder.rows) entries.append(Entry{Entry::Kind::row, row.id, row.title, row.subtitle});
     }
   }
-  // Showing or hiding a child lays its parent out again at once: with the layout off, the hundreds
-  // of rows a keystroke shows or hides cost one layout pass, run at the end.
-  listLayout_->setEnabled(false);
-  QList<QWidget*> drawn;
-  drawn.reserve(listLayout_->count());
-  for (int index = 0; index < listLayout_->count(); ++index) drawn.append(listLayout_->itemAt(index)->widget());
-  if (drawn != wanted) {
-    while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
-    for (QWidget* widget : std::as_const(wanted)) listLayout_->addWidget(widget);
-  }
-  const QSet<QWidget*> listed(wanted.cbegin(), wanted.cend());
-  empty_->setVisible(listed.contains(empty_));
-  for (auto* headings : {&projectHeadings_, &folderHeadings_})
-    for (QLabel* label : std::as_const(*headings)) label->setVisible(listed.contains(label));
-  for (auto it = rowViews_.begin(); it != rowViews_.end();) {
-    if (shown.contains(it.key())) {
-      (*it)->show();
-      ++it;
-    } else if (store_ && !store_->card(it.key())) {
-      // A card that is gone for good takes its row with it.
-      (*it)->deleteLater();
-      it = rowViews_.erase(it);
-    } else {
-      (*it)->hide();
-      ++it;
-    }
-  }
-  listLayout_->setEnabled(true);
-  listLayout_->activate();
-}
-
-QStringList WalkieTalkieSheet::listedTexts() const {
-  QStringList texts;
-  for (int index = 0; index < listLayout_->count(); ++index) {
-    QWidget* widget = listLayout_->itemAt(index)->widget();
-    if (!widget || widget == empty_) continue;
-    if (auto* row = qobject_cast<WalkieTalkieRowView*>(widget)) texts.append(row->titleLabel()->text());
-    else if (widget->objectName() == QStringLiteral("walkieWorkspaceHeading"))
-      texts.append(QStringLiteral("  ") + static_cast<QLabel*>(widget)->text());
-    else texts.append(static_cast<QLabel*>(widget)->text());
-  }
-  return texts;
+  list_->present(entries, model_.selected);
 }

@@ -100,6 +100,14 @@ TEST_F(WalkieTalkieModelTest, RowsComeFromRunningTopLevelCardsWithTheirProjectFo
   CockpitStoreProbe::setResolved(*store, {});
   EXPECT_EQ(model.allRows()[1].teamId, std::nullopt);
   EXPECT_EQ(model.allRows()[1].title, inRepo->requestedName());
+
+  // A renamed shell shows its new name, as its card does; a title still wins over it, and the
+  // store's targets keep the requested name.
+  ASSERT_TRUE(store->renameShell(*inRepo, QStringLiteral("  build box \n")));
+  ASSERT_TRUE(store->renameShell(*loose, QStringLiteral("renamed loose")));
+  EXPECT_EQ(model.allRows()[1].title, "build box");
+  EXPECT_EQ(model.allRows()[0].title, "a title");
+  EXPECT_EQ(store->presentedName(*inRepo), inRepo->requestedName());
 }
 
 TEST_F(WalkieTalkieModelTest, FiltersSearchTitlesOnlyAndNeverTouchTheSelection) {

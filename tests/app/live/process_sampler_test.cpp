@@ -174,6 +174,34 @@ TEST(SessionHostFinder, AHostWhosePidWasReusedIsNoHostAndIsNeverRevealed) {
   SessionHostFinder::setActivator([](qint32) { return false; });
 }
 
+TEST(SessionHostFinder, ATickOfManySessionsReadsEachProcessOnce) {
+  // agents 300 and 301 under one terminal 100 (300 through a shell 200); 999 is gone.
+  QHash<pid_t, ProcessTable::ProcessStat> table{{300, {300, 200, 'S', 3000}}, {301, {301, 100, 'S', 3100}},
+                                                {200, {200, 100, 'S', 2000}}, {100, {100, 1, 'S', 1000}}};
+  QHash<pid_t, int> reads;
+  SessionHostFinder::setProcessReader([&](pid_t pid) -> std::optional<ProcessTable::ProcessStat> {
+    ++reads[pid];
+    if (!table.contains(pid)) return std::nullopt;
+    return table.value(pid);
+  });
+  SessionHostFinder::setWindowOwners([] { return QHash<qint32, QString>{{100, QStringLiteral("Term")}}; });
+  const SessionHost term{QStringLiteral("Term"), 100, 1000};
+  using Hosts = QList<std::optional<SessionHost>>;
+  EXPECT_EQ(SessionHostFinder::hosts({300, 301, 999}), (Hosts{term, term, std::nullopt}));
+  const int searches = SessionHostFinder::searchCount();
+
+  reads.clear();
+  EXPECT_EQ(SessionHostFinder::hosts({300, 301, 999}), (Hosts{term, term, std::nullopt}));
+  EXPECT_EQ(reads, (QHash<pid_t, int>{{300, 1}, {301, 1}, {999, 1}, {100, 1}})) << "the shared terminal is read once";
+  EXPECT_EQ(SessionHostFinder::searchCount(), searches);
+
+  // The terminal's pid now names another program: no host for either session.
+  table[100].startTicks = 5000;
+  EXPECT_EQ(SessionHostFinder::hosts({300, 301}), (Hosts{std::nullopt, std::nullopt}));
+  EXPECT_EQ(SessionHostFinder::host(300), std::nullopt);
+  SessionHostFinder::setProcessReader({});
+}
+
 TEST(SessionHostFinder, GoneProcessHasNoHost) {
   QProcess ended;
   ended.start(QStringLiteral("true"));

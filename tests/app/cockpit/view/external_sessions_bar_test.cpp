@@ -175,7 +175,7 @@ TEST(ExternalSessionChip, StateColourGroupColourAndHelp) {
     group.sessionIds = {QStringLiteral("s-1")};
     groups.setGroups({group});
     live.sessionId = QStringLiteral("s-1");
-    const ExternalSessionChip made = ExternalSessionChip::make(*store, live, groups, noConflicts);
+    const ExternalSessionChip made = ExternalSessionChip::make(*store, live, std::nullopt, groups, noConflicts);
     EXPECT_EQ(made.groupColor, c.expected) << c.hex.value_or("none").toStdString();
     EXPECT_EQ(made.dotColor(), c.expected.value_or(faint)) << "no colour: the state colour";
   }

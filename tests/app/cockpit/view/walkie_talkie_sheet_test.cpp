@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -191,11 +193,30 @@ TEST_F(WalkieTalkieSheetTest, TheListFollowsFiltersAndRenamesWithoutRemakingRows
   EXPECT_FALSE(sheet.emptyLabel()->isHidden());
   EXPECT_EQ(sheet.emptyLabel()->text(), "No running session");
   EXPECT_FALSE(sheet.selectAllButton()->isEnabled());
-  auto* remove = sheet.tagStrip()->findChild<QWidget*>("walkieTagRemove");
+  const auto shownTags = [&] {
+    QStringList texts;
+    for (QWidget* tag : sheet.tagStrip()->findChildren<QWidget*>("walkieTag"))
+      if (!tag->isHidden()) texts.append(tag->findChild<QLabel*>()->text());
+    return texts;
+  };
+  EXPECT_EQ(shownTags(), QStringList{"Search: nothing matches"});
+  // A team chosen from its menu adds its tag after the search's; its remove button takes it alone.
+  Q_EMIT sheet.teamMenu()->menu()->aboutToShow();
+  for (QAction* action : sheet.teamMenu()->menu()->actions())
+    if (action->text() == "No team") action->trigger();
+  EXPECT_EQ(shownTags(), (QStringList{"Search: nothing matches", "Team: No team"}));
+  QTest::mouseClick(sheet.tagStrip()->findChildren<QWidget*>("walkieTag").value(3)->findChild<QWidget*>("walkieTagRemove"),
+                    Qt::LeftButton);
+  EXPECT_EQ(shownTags(), QStringList{"Search: nothing matches"});
+  EXPECT_EQ(sheet.model().teamFilter, WalkieTeamFilter::all());
+  QWidget* remove = nullptr;
+  for (QWidget* tag : sheet.tagStrip()->findChildren<QWidget*>("walkieTag"))
+    if (!tag->isHidden()) remove = tag->findChild<QWidget*>("walkieTagRemove");
   ASSERT_NE(remove, nullptr);
   QTest::mouseClick(remove, Qt::LeftButton);
   EXPECT_TRUE(sheet.searchField()->text().isEmpty());
-  EXPECT_TRUE(eventually([&] { return sheet.tagStrip()->findChild<QWidget*>("walkieTag") == nullptr; }));
+  EXPECT_TRUE(sheet.tagStrip()->isHidden());
+  EXPECT_TRUE(shownTags().isEmpty());
   EXPECT_EQ(sheet.rowViewsMade(), 2) << "rows are moved, never remade";
 
   // A rename moves the row at the next refresh and keeps its tick.
