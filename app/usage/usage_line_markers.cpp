@@ -1,5 +1,6 @@
 #include "usage/usage_line_markers.h"
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -80,31 +81,35 @@ void markAt(std::string_view line, std::size_t at, Found& found, bool lineEnds) 
 bool startsMarker(char c) { return c == 'u' || c == 'a' || c == 's' || c == 'i' || c == 't'; }
 
 #ifdef USAGE_MARKERS_AVX2
-// The sixteen-byte loop below, thirty-two bytes at a time, where the processor has AVX2; returns
-// where it stopped.
+// Bit k set when a quote at p[k] is followed by a marker's first letter, for 32 bytes (p[32] is read).
+__attribute__((target("avx2"), always_inline)) inline unsigned wideCandidates(const char* p) {
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  const __m256i letter = _mm256_or_si256(
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('u')),
+                                      _mm256_cmpeq_epi8(next, _mm256_set1_epi8('a'))),
+                      _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('s')),
+                                      _mm256_cmpeq_epi8(next, _mm256_set1_epi8('i')))),
+      _mm256_cmpeq_epi8(next, _mm256_set1_epi8('t')));
+  return unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('"')), letter)));
+}
+
+// The sixteen-byte loop below, sixty-four bytes at a time, where the processor has AVX2; returns
+// where it stopped. No branch depends on whether a block holds a quote: in tool output, quotes
+// (escaped ones included) fall in about half the blocks, unpredictably, and few are followed by a
+// marker's first letter.
 __attribute__((target("avx2"))) std::size_t scanWide(std::string_view line, std::size_t until, bool lineEnds,
                                                       Found& found) {
   const char* const data = line.data();
   const std::size_t n = line.size();
-  const __m256i quote = _mm256_set1_epi8('"');
-  const __m256i u = _mm256_set1_epi8('u'), a = _mm256_set1_epi8('a'), s = _mm256_set1_epi8('s'),
-                in = _mm256_set1_epi8('i'), t = _mm256_set1_epi8('t');
   std::size_t i = 0;
-  for (; i + 33 <= n && i + 32 <= until; i += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, quote)));
-    if (!mask) continue;
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
-    const __m256i letter = _mm256_or_si256(
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, u), _mm256_cmpeq_epi8(next, a)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(next, s), _mm256_cmpeq_epi8(next, in))),
-        _mm256_cmpeq_epi8(next, t));
-    mask &= unsigned(_mm256_movemask_epi8(letter));
-    while (mask) {
-      markAt(line, i + std::size_t(__builtin_ctz(mask)) + 1, found, lineEnds);
-      mask &= mask - 1;
-    }
+  for (; i + 65 <= n && i + 64 <= until; i += 64) {
+    std::uint64_t mask = wideCandidates(data + i) | std::uint64_t(wideCandidates(data + i + 32)) << 32;
+    for (; mask; mask &= mask - 1) markAt(line, i + std::size_t(__builtin_ctzll(mask)) + 1, found, lineEnds);
   }
+  for (; i + 33 <= n && i + 32 <= until; i += 32)
+    for (unsigned mask = wideCandidates(data + i); mask; mask &= mask - 1)
+      markAt(line, i + std::size_t(__builtin_ctz(mask)) + 1, found, lineEnds);
   return i;
 }
 
