@@ -181,12 +181,13 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       base += qint64(length);
       carry = 0;
       longLine_.reset();
-    } else if (longLines && !done && !longLine_ && rest + std::size_t(chunk_) + kPadding > ownCapacity_) {
+    } else if (longLines && !done && !longLine_ && rest + std::size_t(chunk_) + kPadding > ownCapacity_ &&
+               longLines->begin(base + qint64(start), std::string_view(data + start, rest))) {
       // Too long for the chunk buffer: handed on in parts from here, keeping only the overlap.
-      // (rest exceeds kOverlap, as the chunk buffer holds a chunk and kOverlap.)
+      // (rest exceeds kOverlap, as the chunk buffer holds a chunk and kOverlap.) A line not taken
+      // so is carried on below and assembled in the long-line buffer.
       inParts = true;
       partsAt = base + qint64(start);
-      longLines->begin(partsAt);
       longLines->part(std::string_view(data + start, rest), rest - kOverlap, false);
       std::memmove(data, data + length - kOverlap, kOverlap);
       base += qint64(length - kOverlap);

@@ -45,8 +45,9 @@ class TranscriptLineReader {
   class LongLines {
    public:
     virtual ~LongLines() = default;
-    // A long line starts at file offset `at`.
-    virtual void begin(qint64 at) = 0;
+    // A long line starts at file offset `at` with `head` (more than a chunk of it): whether to take
+    // it in parts. When not, it is assembled and handed whole to the line handler.
+    virtual bool begin(qint64 at, std::string_view head) = 0;
     // Its next bytes. Those from `until` on (kOverlap of them) come again at the start of the
     // next part; with `last` the line ends with `bytes` and nothing comes again.
     virtual void part(std::string_view bytes, std::size_t until, bool last) = 0;

@@ -190,11 +190,16 @@ void UsageFileParser::addResult(UsageFileScan::Result&& result, UsageFileScan& i
   into.results.push_back(std::move(result));
 }
 
-void UsageFileParser::begin(qint64) {
+bool UsageFileParser::begin(qint64, std::string_view head) {
+  // A response is decoded for its usage, which comes after its content: it is assembled rather
+  // than searched in parts and then read again. Its role comes in the line's first bytes.
+  constexpr std::size_t kRoleWithin = 1024;
+  if (head.substr(0, kRoleWithin).find(R"("role":"assistant")") != std::string_view::npos) return false;
   longFound_.markers = 0;
   longFound_.toolUseIds.clear();
   longFound_.idCut = false;
   longIds_.clear();
+  return true;
 }
 
 void UsageFileParser::part(std::string_view bytes, std::size_t until, bool last) {

@@ -1,8 +1,9 @@
 // Turns the new complete lines of one transcript into a UsageFileScan: the turn, ceiling, title,
 // MCP-result and file-touch readers over one decode per line. One parser per reading thread.
 // A line longer than the reader's chunk is searched for its markers part by part as it is read;
-// only one that needs decoding (a turn, a title, a result for an MCP call of the same file, ...)
-// is read again whole. A tool result, the usual long line, is never held.
+// only one that needs decoding (a title, a result for an MCP call of the same file, ...) is read
+// again whole. A tool result, the usual long line, is never held; one of the agent's responses,
+// which is decoded for its usage, is assembled as it is read.
 #pragma once
 
 #include <QHash>
@@ -63,7 +64,7 @@ class UsageFileParser : private TranscriptLineReader::LongLines {
   static void addResult(UsageFileScan::Result&& result, UsageFileScan& into);
 
   // A long line, part by part (TranscriptLineReader::LongLines).
-  void begin(qint64 at) override;
+  bool begin(qint64 at, std::string_view head) override;
   void part(std::string_view bytes, std::size_t until, bool last) override;
   bool wantWhole(qint64 at, qint64 length) override;
 

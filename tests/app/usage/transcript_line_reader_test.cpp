@@ -265,9 +265,11 @@ struct PartsTaker : TranscriptLineReader::LongLines {
   Line current;
   std::string pendingOverlap;
 
-  void begin(qint64 at) override {
+  bool begin(qint64 at, std::string_view head) override {
+    EXPECT_GT(head.size(), TranscriptLineReader::kOverlap);
     current = {std::string(), at};
     pendingOverlap.clear();
+    return !head.starts_with('A');  // declined: assembled
   }
   void part(std::string_view bytes, std::size_t until, bool last) override {
     if (bytes.substr(0, pendingOverlap.size()) != pendingOverlap) ++overlapWrong;
@@ -287,10 +289,13 @@ struct PartsTaker : TranscriptLineReader::LongLines {
 
 TEST(TranscriptLineReader, LinesPastAChunkArriveInPartsOrWholeWhenAskedWithoutABuffer) {
   // Lines shorter than a chunk come whole as ever; longer ones come in parts, and whole (read
-  // again) only when the taker asks; one over the limit comes neither way.
-  constexpr qint64 kLimit = 20'000;
-  const std::string big = longLine(9'000), asked = "W" + longLine(3'000), tooLong(kLimit + 1, 'T');
-  const std::string bytes = "a\n" + big + "\nbb\n" + asked + "\n" + tooLong + "\n" + big + "\nc\n" + big;
+  // again) only when the taker asks; one it declines at its start is assembled; one over the limit
+  // comes neither way.
+  constexpr qint64 kLimit = 40'000;
+  const std::string big = longLine(30'000), asked = "W" + longLine(3'000), tooLong(kLimit + 1, 'T');
+  const std::string declined = "A" + longLine(5'000);
+  const std::string bytes =
+      "a\n" + big + "\nbb\n" + asked + "\n" + tooLong + "\n" + big + "\nc\n" + declined + "\n" + big;
   QTemporaryDir dir;
   startWithoutLongLineMemory(dir);
   const QString path = dir.filePath("t.jsonl");
@@ -326,9 +331,10 @@ TEST(TranscriptLineReader, LinesPastAChunkArriveInPartsOrWholeWhenAskedWithoutAB
       // those here are either that long or no longer than a chunk or the overlap.
       const std::size_t partsFrom = std::size_t(chunk) + std::max<std::size_t>(std::size_t(chunk), TranscriptLineReader::kOverlap);
       std::vector<Line> expectedWhole, expectedParts;
+      const qint64 cAt = secondBigAt + qint64(big.size()) + 1;
       for (const Line& l : std::vector<Line>{{"a", 0}, {big, bigAt}, {"bb", askedAt - 3}, {asked, askedAt},
-                                             {big, secondBigAt}, {"c", secondBigAt + qint64(big.size()) + 1}}) {
-        const bool parts = l.text.size() > partsFrom;
+                                             {big, secondBigAt}, {"c", cAt}, {declined, cAt + 2}}) {
+        const bool parts = l.text.size() > partsFrom && !l.text.starts_with('A');
         if (!parts || l.text.starts_with('W')) expectedWhole.push_back(l);
         if (parts) expectedParts.push_back(l);
       }
@@ -341,6 +347,6 @@ TEST(TranscriptLineReader, LinesPastAChunkArriveInPartsOrWholeWhenAskedWithoutAB
       EXPECT_EQ(end, size - qint64(big.size())) << where;
     }
   }
-  // Only the line asked for whole was ever held: the others were never assembled.
+  // Only the lines asked for whole or declined were ever held: the others were never assembled.
   EXPECT_LT(LongLineBuffer::peakHeld(), big.size());
 }
