@@ -78,7 +78,8 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
 bool TranscriptLineReader::readWhole(int fd, qint64 at, qint64 length, const LineHandler& line, qint64& bytesRead) {
   LongLineBuffer::Lease lease;
   neededLongLine_ = true;
-  if (!lease.reserve(std::size_t(length) + kPadding)) return false;
+  // Past what the long-line buffer may hold: skipped, as an assembled line would be.
+  if (!lease.reserve(std::size_t(length) + kPadding)) return true;
   std::size_t got = 0;
   while (got < std::size_t(length)) {
     const ssize_t n = preadFully(fd, lease.data() + got, std::size_t(length) - got, at + qint64(got));

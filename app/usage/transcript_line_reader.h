@@ -79,7 +79,7 @@ class TranscriptLineReader {
   void endRead();
   std::size_t capacity() const;
   // Reads a line handed in parts once more, whole, into a long-line buffer of its own (the chunk
-  // buffer holds the read in progress); false when it cannot be read.
+  // buffer holds the read in progress); false on a read error or a file that ends sooner.
   bool readWhole(int fd, qint64 at, qint64 length, const LineHandler& line, qint64& bytesRead);
 
   qint64 chunk_;
