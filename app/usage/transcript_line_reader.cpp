@@ -23,7 +23,7 @@ ssize_t preadFully(int fd, char* into, std::size_t count, qint64 at) {
 TranscriptLineReader::TranscriptLineReader(qint64 chunk, qint64 maxLine)
     : chunk_(std::max<qint64>(chunk, 1)),
       maxLine_(std::max<qint64>(maxLine, 1)),
-      ownCapacity_(2 * std::size_t(chunk_) + kPadding),
+      ownCapacity_(std::size_t(chunk_) + std::max(std::size_t(chunk_), kOverlap) + kPadding),
       own_(new char[ownCapacity_]) {}
 
 int TranscriptLineReader::open(const QString& path) {
@@ -72,11 +72,34 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
 
 TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to,
                                                         const LineHandler& line, const Piece& piece) {
+  return read(fd, from, to, line, piece, nullptr);
+}
+
+bool TranscriptLineReader::readWhole(int fd, qint64 at, qint64 length, const LineHandler& line, qint64& bytesRead) {
+  LongLineBuffer::Lease lease;
+  neededLongLine_ = true;
+  // Past what the long-line buffer may hold: skipped, as an assembled line would be.
+  if (!lease.reserve(std::size_t(length) + kPadding)) return true;
+  std::size_t got = 0;
+  while (got < std::size_t(length)) {
+    const ssize_t n = preadFully(fd, lease.data() + got, std::size_t(length) - got, at + qint64(got));
+    if (n <= 0) return false;
+    got += std::size_t(n);
+    bytesRead += n;
+  }
+  line(std::string_view(lease.data(), got), lease.capacity(), at);
+  return true;
+}
+
+TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qint64 to, const LineHandler& line,
+                                                        const Piece& piece, LongLines* longLines) {
   Result result;
   result.end = from;
   qint64 base = from;    // file offset of the buffer's first byte
   std::size_t carry = 0;  // bytes of a partial line at the buffer's start
   bool skipping = false;  // inside a line longer than maxLine_, or before the piece's first line
+  bool inParts = false;   // inside a long line handed to longLines; carry is its overlap
+  qint64 partsAt = 0;     // that line's file offset
   if (piece.midLine && from > 0) {
     // Whether a line starts at `from` is the byte before it: skip to after the first newline from
     // that byte on.
@@ -109,17 +132,37 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
     result.bytesRead += n;
     const std::size_t length = carry + std::size_t(n);
     std::size_t start = 0;
-    if (skipping) {
-      const void* nl = std::memchr(data, '\n', length);
+    if (skipping || inParts) {
+      const void* nl = std::memchr(data + searched, '\n', length - searched);
+      const qint64 lineLength = (nl ? base + (static_cast<const char*>(nl) - data) : base + qint64(length)) - partsAt;
+      if (inParts && lineLength > maxLine_) {
+        inParts = false;
+        skipping = true;
+      }
       if (!nl) {
-        base += qint64(length);
-        carry = 0;
-        done = base >= until;  // whatever starts later starts past the piece
+        if (skipping) {
+          base += qint64(length);
+          carry = 0;
+          done = base >= until;  // whatever starts later starts past the piece
+        } else {
+          longLines->part(std::string_view(data, length), length - kOverlap, false);
+          std::memmove(data, data + length - kOverlap, kOverlap);
+          base += qint64(length - kOverlap);
+          carry = kOverlap;
+        }
         continue;
       }
       start = std::size_t(static_cast<const char*>(nl) - data) + 1;
+      if (inParts) {
+        longLines->part(std::string_view(data, start - 1), start - 1, true);
+        if (longLines->wantWhole(partsAt, lineLength) && !readWhole(fd, partsAt, lineLength, line, result.bytesRead)) {
+          endRead();
+          return Result{false, from, result.bytesRead};
+        }
+      }
       result.end = base + qint64(start);
       skipping = false;
+      inParts = false;
     }
     std::size_t from = std::max(start, searched);
     while (from < length && !(done = base + qint64(start) >= until)) {
@@ -139,6 +182,17 @@ TranscriptLineReader::Result TranscriptLineReader::read(int fd, qint64 from, qin
       base += qint64(length);
       carry = 0;
       longLine_.reset();
+    } else if (longLines && !done && !longLine_ && rest + std::size_t(chunk_) + kPadding > ownCapacity_ &&
+               longLines->begin(base + qint64(start), std::string_view(data + start, rest))) {
+      // Too long for the chunk buffer: handed on in parts from here, keeping only the overlap.
+      // (rest exceeds kOverlap, as the chunk buffer holds a chunk and kOverlap.) A line not taken
+      // so is carried on below and assembled in the long-line buffer.
+      inParts = true;
+      partsAt = base + qint64(start);
+      longLines->part(std::string_view(data + start, rest), rest - kOverlap, false);
+      std::memmove(data, data + length - kOverlap, kOverlap);
+      base += qint64(length - kOverlap);
+      carry = kOverlap;
     } else {
       if (rest > 0 && start > 0) std::memmove(data, data + start, rest);
       base += qint64(start);

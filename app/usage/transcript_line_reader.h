@@ -1,7 +1,8 @@
 // Reads the complete lines of a byte range of a transcript in fixed chunks, carrying a partial
 // line over to the next chunk, so memory stays flat whatever the file's size. A line longer than
-// a chunk is assembled in a LongLineBuffer slot, shared by all readers; one longer than kMaxLine is
-// skipped without being held. Each handed line has kPadding readable bytes after it.
+// a chunk is handed in parts as its chunks arrive when the caller takes it so, else assembled in a
+// LongLineBuffer slot, shared by all readers; one longer than kMaxLine is skipped without being
+// held. Each handed line has kPadding readable bytes after it.
 #pragma once
 
 #include <QtGlobal>
@@ -37,11 +38,31 @@ class TranscriptLineReader {
     bool midLine = false;
   };
 
+  // Takes the lines longer than a chunk part by part, as their chunks arrive, so that they are
+  // neither assembled nor copied. The parts of one line overlap by kOverlap bytes: each part but
+  // the last ends with the bytes the next one starts with.
+  static constexpr std::size_t kOverlap = 256;
+  class LongLines {
+   public:
+    virtual ~LongLines() = default;
+    // A long line starts at file offset `at` with `head` (more than a chunk of it): whether to take
+    // it in parts. When not, it is assembled and handed whole to the line handler.
+    virtual bool begin(qint64 at, std::string_view head) = 0;
+    // Its next bytes. Those from `until` on (kOverlap of them) come again at the start of the
+    // next part; with `last` the line ends with `bytes` and nothing comes again.
+    virtual void part(std::string_view bytes, std::size_t until, bool last) = 0;
+    // After the last part: whether the line of `length` bytes must be handed whole to the line
+    // handler all the same (it is then read again into a long-line buffer).
+    virtual bool wantWhole(qint64 at, qint64 length) = 0;
+  };
+
   explicit TranscriptLineReader(qint64 chunk = kChunk, qint64 maxLine = kMaxLine);
 
   // Reads [from, to) of the open descriptor `fd`; a file that ends sooner ends the range.
   Result read(int fd, qint64 from, qint64 to, const LineHandler& line);
   Result read(int fd, qint64 from, qint64 to, const LineHandler& line, const Piece& piece);
+  // As above, the lines longer than a chunk going to `longLines` (when not null) part by part.
+  Result read(int fd, qint64 from, qint64 to, const LineHandler& line, const Piece& piece, LongLines* longLines);
   // One line of known place and length, read whole (for a late look at a line seen earlier).
   bool readLine(int fd, qint64 at, qint64 length, const LineHandler& line);
 
@@ -57,12 +78,16 @@ class TranscriptLineReader {
   void leaveLongLine(std::size_t kept);
   void endRead();
   std::size_t capacity() const;
+  // Reads a line handed in parts once more, whole, into a long-line buffer of its own (the chunk
+  // buffer holds the read in progress); false on a read error or a file that ends sooner.
+  bool readWhole(int fd, qint64 at, qint64 length, const LineHandler& line, qint64& bytesRead);
 
   qint64 chunk_;
   qint64 maxLine_;
   std::size_t ownCapacity_;
-  // Two chunks: a carried partial line shorter than a chunk and the next chunk. Uninitialised:
-  // every byte handed on was read first.
+  // Two chunks (at least a chunk and kOverlap): a carried partial line shorter than a chunk, or
+  // the overlap of a line handed in parts, and the next chunk. Uninitialised: every byte handed on
+  // was read first.
   std::unique_ptr<char[]> own_;
   std::unique_ptr<LongLineBuffer::Lease> longLine_;  // held while a long line is assembled
   bool neededLongLine_ = false;  // in the current read

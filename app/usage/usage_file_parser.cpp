@@ -47,11 +47,13 @@ UsageFileScan UsageFileParser::parse(int fd, const Source& source) {
   UsageFileScan scan;
   localMcpIds_.clear();
   localTurns_.clear();
+  building_ = &scan;
   const TranscriptLineReader::Result read =
       reader_.read(
           fd, source.from, source.to,
           [&](std::string_view line, std::size_t readable, qint64 at) { parseLine(line, readable, at, source, scan); },
-          source.piece);
+          source.piece, this);
+  building_ = nullptr;
   scan.ok = read.ok;
   scan.end = read.end;
   scan.bytesRead = read.bytesRead;
@@ -171,18 +173,58 @@ void UsageFileParser::parseRest(std::string_view line, std::size_t readable, qin
     } else if (decodeState_ == 0) {
       for (std::string_view id : found_.toolUseIds) result.candidateIds.append(utf8(id));
     }
-    if (!result.candidateIds.isEmpty()) {
-      for (const QString& id : std::as_const(result.candidateIds))
-        result.candidateHashes.append(UsageIdentityIndex::hashOf(id));
-      into.events.push_back({UsageFileScan::Kind::Result, false, quint32(into.results.size())});
-      into.results.push_back(std::move(result));
-    }
+    addResult(std::move(result), into);
   }
   if ((markers & UsageLine::TrackingMarker) && decoded(line, readable) && fields_.trackingPath &&
       !fields_.trackingPath->empty()) {
     into.events.push_back({UsageFileScan::Kind::Touch, false, quint32(into.texts.size())});
     into.texts.push_back(utf8(*fields_.trackingPath));
   }
+}
+
+void UsageFileParser::addResult(UsageFileScan::Result&& result, UsageFileScan& into) {
+  if (result.candidateIds.isEmpty()) return;
+  for (const QString& id : std::as_const(result.candidateIds))
+    result.candidateHashes.append(UsageIdentityIndex::hashOf(id));
+  into.events.push_back({UsageFileScan::Kind::Result, false, quint32(into.results.size())});
+  into.results.push_back(std::move(result));
+}
+
+bool UsageFileParser::begin(qint64, std::string_view head) {
+  // A response is decoded for its usage, which comes after its content: it is assembled rather
+  // than searched in parts and then read again. Its role comes in the line's first bytes.
+  constexpr std::size_t kRoleWithin = 1024;
+  if (head.substr(0, kRoleWithin).find(R"("role":"assistant")") != std::string_view::npos) return false;
+  longFound_.markers = 0;
+  longFound_.toolUseIds.clear();
+  longFound_.idCut = false;
+  longIds_.clear();
+  return true;
+}
+
+void UsageFileParser::part(std::string_view bytes, std::size_t until, bool last) {
+  UsageLineMarkers::scanPart(bytes, until, last, longFound_);
+  // The ids point into the reader's chunk buffer, which the next part overwrites.
+  for (std::string_view id : longFound_.toolUseIds) longIds_.append(utf8(id));
+  longFound_.toolUseIds.clear();
+}
+
+bool UsageFileParser::wantWhole(qint64 at, qint64 length) {
+  // What parseLine would do with the line's markers: a line with none is passed over, one that
+  // parseLine decodes is read again whole for it, and a tool result it would only skim (its raw
+  // ids) is added from the ids found in the parts.
+  const unsigned markers = longFound_.markers;
+  if (markers == 0 && longIds_.isEmpty()) return false;
+  if (longFound_.idCut || (markers & ~unsigned(UsageLine::ToolResultMarker))) return true;
+  if (!(markers & UsageLine::ToolResultMarker) || longIds_.isEmpty()) return false;
+  if (std::any_of(longIds_.cbegin(), longIds_.cend(), [&](const QString& id) { return localMcpIds_.contains(id); }))
+    return true;
+  UsageFileScan::Result result;
+  result.lineAt = at;
+  result.lineLength = length;
+  result.candidateIds = longIds_;
+  addResult(std::move(result), *building_);
+  return false;
 }
 
 bool UsageFileParser::decodeResultLine(int fd, UsageFileScan::Result& result, bool* lineRead) {

@@ -1,5 +1,9 @@
 // Turns the new complete lines of one transcript into a UsageFileScan: the turn, ceiling, title,
 // MCP-result and file-touch readers over one decode per line. One parser per reading thread.
+// A line longer than the reader's chunk is searched for its markers part by part as it is read;
+// only one that needs decoding (a title, a result for an MCP call of the same file, ...) is read
+// again whole. A tool result, the usual long line, is never held; one of the agent's responses,
+// which is decoded for its usage, is assembled as it is read.
 #pragma once
 
 #include <QHash>
@@ -22,7 +26,7 @@ struct UsageViewHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-class UsageFileParser {
+class UsageFileParser : private TranscriptLineReader::LongLines {
  public:
   struct Source {
     QString path;
@@ -56,11 +60,21 @@ class UsageFileParser {
   bool parseTurn(std::string_view line, std::size_t readable, const Source& source, UsageFileScan& into);
   bool parseCeiling(std::string_view line, std::size_t readable, UsageFileScan& into);
   void parseRest(std::string_view line, std::size_t readable, qint64 at, UsageFileScan& into);
+  // Adds a result naming at least one candidate id, with their hashes.
+  static void addResult(UsageFileScan::Result&& result, UsageFileScan& into);
+
+  // A long line, part by part (TranscriptLineReader::LongLines).
+  bool begin(qint64 at, std::string_view head) override;
+  void part(std::string_view bytes, std::size_t until, bool last) override;
+  bool wantWhole(qint64 at, qint64 length) override;
 
   TranscriptLineReader reader_;
   UsageLineDecoder decoder_;
   UsageLine fields_;
   UsageLineMarkers::Found found_;
+  UsageLineMarkers::Found longFound_;  // of the long line being read; its ids are moved to longIds_
+  QStringList longIds_;
+  UsageFileScan* building_ = nullptr;  // the scan parse() is filling
   int decodeState_ = 0;  // for the current line: 0 not tried, 1 decoded, -1 failed
   QSet<QString> localMcpIds_;  // MCP calls made earlier in the file being parsed
   QHash<QString, quint32> localTurns_;  // identity -> its turn in the scan being built

@@ -1,6 +1,6 @@
 // The chunked line reader: whatever the chunk size, it hands the same complete lines at the same
 // offsets, stops after the last newline, and skips a line longer than its limit; long lines are
-// assembled in one shared buffer whatever the number of reading threads.
+// assembled in one shared buffer whatever the number of reading threads, or handed in parts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,4 +251,102 @@ TEST(TranscriptLineReader, LinesPastAnOrdinarySlotMoveIntoTheFirstWhileOthersRea
   for (int i = 0; i < kThreads; ++i) EXPECT_EQ(wrong[std::size_t(i)], 0) << i;
   EXPECT_LE(LongLineBuffer::peakHeld(), LongLineBuffer::kBudget);
   EXPECT_LE(LongLineBuffer::held(), LongLineBuffer::kKeptAtMost);
+}
+
+namespace {
+
+// Takes long lines part by part as the scanner's parser does, keeping each ended line's offset
+// and bytes (the overlaps dropped) and its length as the reader gives it.
+struct PartsTaker : TranscriptLineReader::LongLines {
+  std::vector<Line> lines;
+  std::vector<qint64> lengths;
+  std::size_t overlapWrong = 0;  // parts that did not start with the previous part's overlap
+  std::function<bool(const Line&)> whole;  // which lines it asks for whole
+  Line current;
+  std::string pendingOverlap;
+
+  bool begin(qint64 at, std::string_view head) override {
+    EXPECT_GT(head.size(), TranscriptLineReader::kOverlap);
+    current = {std::string(), at};
+    pendingOverlap.clear();
+    return !head.starts_with('A');  // declined: assembled
+  }
+  void part(std::string_view bytes, std::size_t until, bool last) override {
+    if (bytes.substr(0, pendingOverlap.size()) != pendingOverlap) ++overlapWrong;
+    current.text += std::string(bytes.substr(0, last ? bytes.size() : until));
+    pendingOverlap = last ? std::string() : std::string(bytes.substr(until));
+    if (!last && pendingOverlap.size() != TranscriptLineReader::kOverlap) ++overlapWrong;
+  }
+  bool wantWhole(qint64 at, qint64 length) override {
+    EXPECT_EQ(at, current.at);
+    lines.push_back(current);
+    lengths.push_back(length);
+    return whole(current);
+  }
+};
+
+}  // namespace
+
+TEST(TranscriptLineReader, LinesPastAChunkArriveInPartsOrWholeWhenAskedWithoutABuffer) {
+  // Lines shorter than a chunk come whole as ever; longer ones come in parts, and whole (read
+  // again) only when the taker asks; one it declines at its start is assembled; one over the limit
+  // comes neither way.
+  constexpr qint64 kLimit = 40'000;
+  const std::string big = longLine(30'000), asked = "W" + longLine(3'000), tooLong(kLimit + 1, 'T');
+  const std::string declined = "A" + longLine(5'000);
+  const std::string bytes =
+      "a\n" + big + "\nbb\n" + asked + "\n" + tooLong + "\n" + big + "\nc\n" + declined + "\n" + big;
+  QTemporaryDir dir;
+  startWithoutLongLineMemory(dir);
+  const QString path = dir.filePath("t.jsonl");
+  testenv::writeFile(path, QByteArray::fromStdString(bytes));
+  const qint64 size = qint64(bytes.size());
+  const qint64 bigAt = 2, askedAt = bigAt + qint64(big.size()) + 4, tooLongAt = askedAt + qint64(asked.size()) + 1;
+  const qint64 secondBigAt = tooLongAt + kLimit + 2;
+  for (const qint64 chunk : {1, 7, 255, 256, 257, 1000, 4096}) {
+    for (const qint64 cut : {qint64(0), bigAt + 1, askedAt, askedAt + 300, secondBigAt + 5}) {
+      TranscriptLineReader reader(chunk, kLimit);
+      PartsTaker taker;
+      taker.whole = [](const Line& l) { return l.text.starts_with('W'); };
+      std::vector<Line> lines;
+      qint64 end = -1;
+      const int fd = TranscriptLineReader::open(path);
+      ASSERT_GE(fd, 0);
+      std::vector<std::pair<qint64, TranscriptLineReader::Piece>> pieces{{0, {cut > 0 ? cut : -1, false}}};
+      if (cut > 0) pieces.push_back({cut, {-1, true}});
+      for (const auto& [from, piece] : pieces) {
+        const TranscriptLineReader::Result r = reader.read(
+            fd, from, size,
+            [&](std::string_view line, std::size_t readable, qint64 at) {
+              EXPECT_GE(readable, line.size() + TranscriptLineReader::kPadding);
+              lines.push_back({std::string(line), at});
+            },
+            piece, &taker);
+        EXPECT_TRUE(r.ok);
+        end = std::max(end, r.end);
+      }
+      ::close(fd);
+      const std::string where = "chunk " + std::to_string(chunk) + " cut " + std::to_string(cut);
+      // Lines longer than the chunk buffer (two chunks, or a chunk and the overlap) come in parts;
+      // those here are either that long or no longer than a chunk or the overlap.
+      const std::size_t partsFrom = std::size_t(chunk) + std::max<std::size_t>(std::size_t(chunk), TranscriptLineReader::kOverlap);
+      std::vector<Line> expectedWhole, expectedParts;
+      const qint64 cAt = secondBigAt + qint64(big.size()) + 1;
+      for (const Line& l : std::vector<Line>{{"a", 0}, {big, bigAt}, {"bb", askedAt - 3}, {asked, askedAt},
+                                             {big, secondBigAt}, {"c", cAt}, {declined, cAt + 2}}) {
+        const bool parts = l.text.size() > partsFrom && !l.text.starts_with('A');
+        if (!parts || l.text.starts_with('W')) expectedWhole.push_back(l);
+        if (parts) expectedParts.push_back(l);
+      }
+      EXPECT_EQ(lines, expectedWhole) << where;
+      EXPECT_EQ(taker.lines, expectedParts) << where;
+      EXPECT_EQ(taker.overlapWrong, 0u) << where;
+      std::vector<qint64> lengths;
+      for (const Line& l : expectedParts) lengths.push_back(qint64(l.text.size()));
+      EXPECT_EQ(taker.lengths, lengths) << where;
+      EXPECT_EQ(end, size - qint64(big.size())) << where;
+    }
+  }
+  // Only the lines asked for whole or declined were ever held: the others were never assembled.
+  EXPECT_LT(LongLineBuffer::peakHeld(), big.size());
 }

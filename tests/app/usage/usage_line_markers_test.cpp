@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "usage/usage_line.h"
 #include "usage/usage_line_markers.h"
@@ -45,4 +46,57 @@ TEST(UsageLineMarkers, ToolUseIdsAreTakenInLineOrderWherever) {
     EXPECT_EQ(found.toolUseIds[1], "toolu_2");
     EXPECT_EQ(found.toolUseIds[2], "toolu_3");
   }
+}
+
+namespace {
+
+// Scans `line` as the reader hands a long line: parts of `fresh` new bytes, each followed by the
+// overlap the next part starts with; the ids are copied out after each part, as they point into it.
+UsageLineMarkers::Found scanInParts(const std::string& line, std::size_t fresh, std::size_t overlap,
+                                    std::vector<std::string>& ids) {
+  UsageLineMarkers::Found found;
+  ids.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const bool last = line.size() - start <= fresh + overlap;
+    const std::string part = last ? line.substr(start) : line.substr(start, fresh + overlap);
+    UsageLineMarkers::scanPart(part, fresh, last, found);
+    for (std::string_view id : found.toolUseIds) ids.emplace_back(id);
+    found.toolUseIds.clear();
+    if (last) return found;
+    start += fresh;
+  }
+}
+
+}  // namespace
+
+TEST(UsageLineMarkers, AScanInOverlappingPartsFindsWhatTheWholeLineHolds) {
+  // Every key and id falls before, across and after each part's end; an id longer than the
+  // overlap is flagged instead of being taken cut.
+  const std::string keys = R"({"usage":{},"aiTitle":"x","slug":"s","trackingPath":"p","isApiErrorMessage":true,)"
+                           R"("tool_use_id":"toolu_1","toolUseResult":"r","tool_use_id" : "toolu_2"})";
+  const std::string longId = R"({"tool_use_id":")" + std::string(300, 'i') + R"(","toolUseResult":1})";
+  constexpr std::size_t kOverlap = 64;
+  static_assert(kOverlap >= UsageLineMarkers::kLookAhead);
+  struct Case {
+    std::string line;
+    bool idCut;
+  };
+  std::vector<Case> cases;
+  for (std::size_t before = 0; before < 200; before += 3) {
+    cases.push_back({std::string(before, ' ') + keys + std::string(90, ' '), false});
+    cases.push_back({std::string(before, ' ') + longId + std::string(90, ' '), true});
+  }
+  UsageLineMarkers::Found whole;
+  std::vector<std::string> ids;
+  for (const Case& c : cases)
+    for (const std::size_t fresh : {1, 16, 33, 100}) {
+      UsageLineMarkers::scan(c.line, whole);
+      const UsageLineMarkers::Found parts = scanInParts(c.line, fresh, kOverlap, ids);
+      EXPECT_EQ(parts.markers, whole.markers) << fresh << c.line;
+      EXPECT_EQ(parts.idCut, c.idCut) << fresh << c.line;
+      if (c.idCut) continue;
+      EXPECT_EQ(ids, std::vector<std::string>(whole.toolUseIds.begin(), whole.toolUseIds.end())) << fresh << c.line;
+      EXPECT_EQ(ids.size(), 2u);
+    }
 }
