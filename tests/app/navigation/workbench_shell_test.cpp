@@ -350,10 +350,10 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
     return true;
   }));
   QTest::qWait(0);
-  const int made = nav->rowsMade();
   const QString id = nav->rows().repos.last().id;
-  QWidget* kept = nav->reposPane()->row(id);
+  QWidget* kept = nav->reposPane()->rowWidget(id);
   ASSERT_NE(kept, nullptr);
+  const int made = nav->rowsMade();
   for (int i = 0; i < 10; ++i) {
     Q_EMIT cockpit.navigatorClockTickChanged();
     Q_EMIT WorkspaceStore::shared().workspacesChanged();
@@ -380,12 +380,12 @@ TEST_F(WorkbenchShellTest, AClickOnAWorktreeRowSelectsIt) {
   WorkspaceNavigatorView* nav = shell->navigator();
   ASSERT_TRUE(waitFor([&] {
     for (const NavigatorRow& row : nav->rows().repos)
-      if (row.worktreePath == tree && row.kind == NavigatorRowKind::worktree) return nav->reposPane()->row(row.id) != nullptr;
+      if (row.worktreePath == tree && row.kind == NavigatorRowKind::worktree) return nav->reposPane()->rowWidget(row.id) != nullptr;
     return false;
   }));
   for (const NavigatorRow& row : nav->rows().repos) {
     if (row.kind != NavigatorRowKind::worktree || row.worktreePath != tree) continue;
-    auto* view = static_cast<NavigatorRowView*>(nav->reposPane()->row(row.id));
+    auto* view = static_cast<NavigatorRowView*>(nav->reposPane()->rowWidget(row.id));
     EXPECT_EQ(view->chrome().hintTitle, row.title);
     EXPECT_TRUE(view->chrome().hint.contains(QStringLiteral("No upstream branch")));
     view->chrome().onTap();
