@@ -6,7 +6,8 @@
 //     tick that changes nothing;
 //   - the shell's first show: construction, show and its first turn of the event loop (< 100 ms);
 //   - one step of a navigator-edge drag in the cockpit window with the 20 cards in the centre,
-//     delivered and laid out and painted (< 4 ms).
+//     delivered and laid out and what it made dirty painted (< 4 ms); and the same step with the
+//     whole window repainted, for comparison.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +53,18 @@ double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5))];
 }
+
+// Counts the paint events delivered to any widget.
+class PaintCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -207,18 +220,30 @@ int main(int argc, char** argv) {
     QMouseEvent event(type, QPointF(edge->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
     QApplication::sendEvent(edge, &event);
   };
-  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-  std::vector<double> steps;
-  for (int i = 0; i < rounds * 2; ++i) {
-    const int dx = 1 + (i * 13) % 40;
-    QElapsedTimer timer;
-    timer.start();
-    send(QEvent::MouseMove, start + QPoint(i % 2 ? dx : -dx, 0), Qt::NoButton, Qt::LeftButton);
+  // Each step is timed twice over: as the app paints it (the event loop paints what the step made
+  // dirty; the paint events counted show it did), and with a forced repaint of the whole window.
+  PaintCounter paints;
+  app.installEventFilter(&paints);
+  const auto drag = [&](bool wholeWindow, std::vector<double>& into, std::vector<double>& paintsPerStep) {
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 0; i < rounds * 2; ++i) {
+      const int dx = 1 + (i * 13) % 40;
+      paints.count = 0;
+      QElapsedTimer timer;
+      timer.start();
+      send(QEvent::MouseMove, start + QPoint(i % 2 ? dx : -dx, 0), Qt::NoButton, Qt::LeftButton);
+      QApplication::processEvents();
+      if (wholeWindow) window.repaint();
+      into.push_back(msSince(timer));
+      paintsPerStep.push_back(paints.count);
+    }
+    send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
-    window.repaint();
-    steps.push_back(msSince(timer));
-  }
-  send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+  };
+  std::vector<double> steps, stepPaints, fullSteps, fullPaints;
+  drag(false, steps, stepPaints);
+  drag(true, fullSteps, fullPaints);
+  app.removeEventFilter(&paints);
 
   const double updateMs = median(update), buildersMs = median(builders), stepMs = median(steps);
   std::printf("inputs: %lld projects, %lld worktrees, %lld cards (%lld in the centre), 100 favourites, 10 groups of 10\n",
@@ -234,8 +259,11 @@ int main(int argc, char** argv) {
   std::printf("tick that changes nothing: median %.3f ms\n", median(idleTick));
   std::printf("shell's first show: median %.3f ms (construction %.3f ms), worst %.3f ms (target under 100 ms: %s)\n",
               median(firstShow), median(construction), percentile(firstShow, 1), verdict(median(firstShow) < 100));
-  std::printf("navigator-edge drag step with 20 cards: median %.3f ms, p95 %.3f ms (target under 4 ms: %s)\n", stepMs,
-              percentile(steps, 0.95), verdict(stepMs < 4));
+  std::printf("navigator-edge drag step with 20 cards: median %.3f ms, p95 %.3f ms, %.0f widgets painted per step"
+              " (target under 4 ms: %s)\n",
+              stepMs, percentile(steps, 0.95), median(stepPaints), verdict(stepMs < 4));
+  std::printf("  the same step with the whole window repainted: median %.3f ms, p95 %.3f ms, %.0f widgets painted\n",
+              median(fullSteps), percentile(fullSteps, 0.95), median(fullPaints));
   store.terminateAll();
   const bool met = median(ratio) <= 2 && updateMs < 8 && median(firstShow) < 100 && stepMs < 4;
   return met ? 0 : 1;

@@ -44,10 +44,16 @@ NavigatorHintLayer::NavigatorHintLayer(QWidget* host)
   fade_->setEasingCurve(QEasingCurve::OutCubic);
   connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     opacity_ = value.toReal();
-    if (opacity_ <= 0 && !center_->payload()) shown_.reset();
+    if (opacity_ <= 0 && !center_->payload()) {
+      shown_.reset();
+      hide();
+    }
     update();
   });
   connect(center_, &NavigatorHintCenter::payloadChanged, this, &NavigatorHintLayer::payloadChanged);
+  // Hidden while no bubble shows: a visible layer over the host would be repainted with every
+  // widget under it and would keep Qt from moving a sibling by copying its pixels.
+  hide();
   payloadChanged();
 }
 
@@ -103,6 +109,7 @@ void NavigatorHintLayer::payloadChanged() {
   if (const auto& payload = center_->payload()) {
     const bool opening = !shown_ || opacity_ <= 0;
     shown_ = payload;
+    show();
     raise();
     if (opening) fadeTo(1);
   } else if (shown_) {

@@ -1,6 +1,6 @@
 // The overlay that draws the hint center's bubble next to the pointer, kept inside the layer. It
 // is a raised child of its host that fills it and lets every pointer event through, so the bubble
-// never blocks or hovers anything. Placement is in top-left window coordinates: the bubble starts
+// never blocks or hovers anything; it is hidden while no bubble shows. Placement is in top-left window coordinates: the bubble starts
 // at the pointer and sits 14 points above it, or below it when there is no room above, always
 // 8 points inside the layer's edges. Titles and texts are plain text (they carry session and
 // folder names).

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QSet>
+#include <algorithm>
 
 #include "navigation/navigator_control_look.h"
 #include "navigation/navigator_hint_center.h"
@@ -185,8 +185,24 @@ std::optional<QString> NavigatorPane::countText() const {
 
 bool NavigatorPane::headerHovering() const { return static_cast<NavigatorPaneHeader*>(header_)->hovering(); }
 
-QWidget* NavigatorPane::row(const QString& id) const {
-  return rows_.value(id, nullptr);
+QWidget* NavigatorPane::row(const QString& id) const { return rows_.value(id, nullptr); }
+
+QWidget* NavigatorPane::rowWidget(const QString& id) {
+  const auto at = index_.constFind(id);
+  if (at == index_.cend()) return nullptr;
+  Slot& slot = order_[*at];
+  if (!slot.widget) {
+    materialize(slot);
+    place(slot);
+  }
+  return slot.widget;
+}
+
+QRect NavigatorPane::rowGeometry(const QString& id) const {
+  const auto at = index_.constFind(id);
+  if (at == index_.cend()) return {};
+  const Slot& slot = order_[*at];
+  return {kPaneInset, slot.y, rowWidth_, slot.height};
 }
 
 void NavigatorPane::setCount(std::optional<int> count) {
@@ -210,45 +226,67 @@ void NavigatorPane::setOpen(bool open) {
 
 void NavigatorPane::reload() {
   if (!open_ || !content_) return;
-  std::vector<QWidget*> order;
-  QSet<QString> seen;
-  seen.reserve(static_cast<qsizetype>(rows_.size()));
-  for (const NavigatorPaneRow& entry : content_()) {
-    if (seen.contains(entry.id)) continue;  // an id twice: the first one wins
-    seen.insert(entry.id);
-    QWidget*& widget = rows_[entry.id];
-    if (widget) {
-      if (entry.refresh) entry.refresh(widget);
-    } else {
-      widget = entry.make();
-      widget->setParent(column_);  // hidden until it scrolls into view
-      ++made_;
+  std::vector<Slot> order;
+  QHash<QString, size_t> index;
+  index.reserve(static_cast<qsizetype>(order_.size()));
+  std::vector<NavigatorPaneRow> entries = content_();
+  order.reserve(entries.size());
+  for (NavigatorPaneRow& entry : entries) {
+    if (index.contains(entry.id)) continue;  // an id twice: the first one wins
+    Slot slot{entry.id, 0, entry.height, std::move(entry.make), rows_.value(entry.id, nullptr)};
+    if (slot.widget) {
+      if (entry.refresh) entry.refresh(slot.widget);
+      slot.make = {};
+    } else if (slot.height <= 0) {
+      materialize(slot);  // its height is known only from its widget
     }
-    order.push_back(widget);
+    if (slot.height <= 0) {
+      QWidget* widget = slot.widget;
+      slot.height = widget->height() > 0 && widget->minimumHeight() == widget->maximumHeight()
+                        ? widget->height()
+                        : widget->sizeHint().height();
+    }
+    index.insert(slot.id, order.size());
+    order.push_back(std::move(slot));
   }
   for (auto it = rows_.begin(); it != rows_.end();) {
-    if (seen.contains(it.key())) {
+    if (index.contains(it.key())) {
       ++it;
       continue;
     }
+    std::erase(shown_, it.value());
     delete it.value();
     ++destroyed_;
     it = rows_.erase(it);
   }
   order_ = std::move(order);
+  index_ = std::move(index);
   layoutRows();
 }
 
+QWidget* NavigatorPane::materialize(Slot& slot) {
+  slot.widget = slot.make();
+  slot.make = {};
+  slot.widget->setParent(column_);
+  slot.widget->hide();  // explicitly, so that showing the column does not show it
+  rows_.insert(slot.id, slot.widget);
+  ++made_;
+  return slot.widget;
+}
+
+void NavigatorPane::place(Slot& slot) {
+  const QRect geometry(kPaneInset, slot.y, rowWidth_, slot.height);
+  if (slot.widget->geometry() != geometry) slot.widget->setGeometry(geometry);
+}
+
+// Only the offsets are computed for every row; widgets are touched only over the visible band.
 void NavigatorPane::layoutRows() {
   auto* column = static_cast<NavigatorPaneColumn*>(column_);
-  const int width = column->width() - 2 * kPaneInset;
+  rowWidth_ = std::max(column->width() - 2 * kPaneInset, 0);
   int y = 0;
-  for (QWidget* row : order_) {
-    const int h = row->height() > 0 && row->minimumHeight() == row->maximumHeight() ? row->height()
-                                                                                    : row->sizeHint().height();
-    const QRect geometry(kPaneInset, y, std::max(width, 0), h);
-    if (row->geometry() != geometry) row->setGeometry(geometry);
-    y += h + kPaneRowSpacing;
+  for (Slot& slot : order_) {
+    slot.y = y;
+    y += slot.height + kPaneRowSpacing;
   }
   const int total = order_.empty() ? 0 : y - kPaneRowSpacing + kPaneInset;
   if (total != column->contentHeight) {
@@ -258,17 +296,25 @@ void NavigatorPane::layoutRows() {
   showRowsInView();
 }
 
-// Only the rows that meet the viewport are shown. A hidden row costs next to nothing when its
-// chrome changes, while every shown one is marked dirty by it, and Qt walks all shown siblings
-// of each dirty widget when it repaints: with hundreds of rows shown, a rebuild spent most of its
-// time there.
+// Rows meeting the viewport are made if new, placed at the current width and shown; the ones
+// that left it are hidden. A hidden row costs next to nothing when its chrome changes or the
+// pane is resized, while Qt walks every shown sibling of a dirty widget when it repaints.
 void NavigatorPane::showRowsInView() {
   const int top = scroll_->verticalScrollBar()->value();
   const int bottom = top + scroll_->viewport()->height();
-  for (QWidget* row : order_) {
-    const bool inView = row->y() < bottom && row->y() + row->height() > top;
-    if (row->isHidden() == inView) row->setVisible(inView);
+  const auto first = std::partition_point(order_.begin(), order_.end(),
+                                          [top](const Slot& slot) { return slot.y + slot.height <= top; });
+  std::vector<QWidget*> shown;
+  for (auto it = first; it != order_.end() && it->y < bottom; ++it) {
+    if (it->height <= 0) continue;
+    QWidget* widget = it->widget ? it->widget : materialize(*it);
+    place(*it);
+    if (widget->isHidden()) widget->show();
+    shown.push_back(widget);
   }
+  for (QWidget* widget : shown_)
+    if (std::find(shown.begin(), shown.end(), widget) == shown.end()) widget->hide();
+  shown_ = std::move(shown);
 }
 
 bool NavigatorPane::eventFilter(QObject* watched, QEvent* event) {

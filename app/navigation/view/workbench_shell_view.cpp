@@ -65,6 +65,10 @@ WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage,
   rightPanel_->resizeHandle()->onDragEnded = [this] { dragEnded(); };
   connect(navigator_, &WorkspaceNavigatorView::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
   connect(rightPanel_, &RightPanelShell::wantedWidthChanged, this, &WorkbenchShellView::layoutColumns);
+  // The side columns lie above the centre, which a drag overlaps until its next fit.
+  for (QWidget* side : {static_cast<QWidget*>(navigator_), navigatorDivider_, rightDivider_,
+                        static_cast<QWidget*>(rightPanel_)})
+    side->raise();
   hintLayer_ = new NavigatorHintLayer(this);
 
   WorkspaceStore& workspace = WorkspaceStore::shared();
@@ -125,7 +129,8 @@ void WorkbenchShellView::layoutColumns() {
   if (!dragging() || centre_->size() == centreRect.size()) {
     centre_->setGeometry(centreRect);
   } else if (centreThrottle_->isActive()) {
-    centre_->move(centreRect.topLeft());
+    // Until the next fit the centre stays where it is: the dragged column is drawn over its edge
+    // or leaves a strip beside it, and no card is moved or repainted.
   } else {
     centre_->setGeometry(centreRect);
     centreThrottle_->start();

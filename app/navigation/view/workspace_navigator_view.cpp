@@ -41,10 +41,14 @@ using PaneKey = WorkspaceNavigatorView::PaneKeys;
 
 bool readOpen(const QString& key) { return SettingsValues::readBool(QSettings(), key, true); }
 
+// Every row has the chrome's standard height; the pane lays out rows it has not made from it.
+int rowHeight(const NavigatorRow&) { return qRound(NavigatorRowChrome().height); }
+
 // What a row says beside its title: worktrees explain themselves, the rest show their title.
 NavigatorRowChrome chromeFor(const NavigatorRow& row, std::function<void()> onTap) {
   NavigatorRowChrome chrome;
   chrome.id = row.id;
+  chrome.height = rowHeight(row);
   chrome.depth = static_cast<int>(row.depth);
   chrome.isSelected = row.isSelected;
   chrome.isMuted = row.isMuted;
@@ -189,7 +193,8 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
                           auto* view = static_cast<NavigatorRowView*>(widget);
                           if (auto* title = qobject_cast<QLabel*>(view->content())) title->setText(row.title);
                           view->setChrome(chromeFor(row, [this, row] { tap(row); }));
-                        }});
+                        },
+                        rowHeight(row)});
       }
       return rows;
     };

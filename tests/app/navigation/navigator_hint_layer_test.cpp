@@ -45,10 +45,12 @@ TEST_F(NavigatorHintLayerTest, ConvertsWindowPointsAndLetsThePointerThrough) {
   auto* later = new QWidget(area);  // added after the layer: the layer stays on top
   later->show();
   EXPECT_EQ(area->children().last(), layer);
+  EXPECT_TRUE(layer->isHidden()) << "no bubble: nothing over the host";
 
   center().hover("row", 0, QString("Title"), "text", QPointF(150, 250));
   clock.advanceSeconds(2);
   ASSERT_TRUE(center().payload());
+  EXPECT_TRUE(layer->isVisible());
   EXPECT_EQ(layer->bubbleRect().topLeft(), QPointF(50, 152));  // before measuring: 260 x 34
 
   // A click on the bubble reaches the button under it.
@@ -68,6 +70,11 @@ TEST_F(NavigatorHintLayerTest, ConvertsWindowPointsAndLetsThePointerThrough) {
   EXPECT_LT(measured.width(), 260);
   EXPECT_EQ(layer->measuredSize(), measured.size());
   EXPECT_DOUBLE_EQ(measured.bottom(), 200 - 14);
+
+  // Once the bubble has faded out the layer is hidden again.
+  center().hideNow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return layer->isHidden(); }, 10000));
+  EXPECT_TRUE(layer->bubbleRect().isEmpty());
 }
 
 TEST_F(NavigatorHintLayerTest, ALongHintWrapsWithin260Points) {

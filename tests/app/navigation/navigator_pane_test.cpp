@@ -1,4 +1,4 @@
-// The pane: header, count capsule, lazily built and reused rows, and the header's click and hint.
+// The pane: header, count capsule, rows made as they come into view and reused, and the header's click and hint.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -25,7 +25,8 @@ class NavigatorPaneTest : public navtest::NavigatorTest {
         chrome.id = id;
         chrome.isSelected = id == selected;
         rows.push_back({id, [chrome] { return new NavigatorRowView(chrome, new QLabel(chrome.id), {}); },
-                        [chrome](QWidget* w) { static_cast<NavigatorRowView*>(w)->setChrome(chrome); }});
+                        [chrome](QWidget* w) { static_cast<NavigatorRowView*>(w)->setChrome(chrome); },
+                        knownHeight ? 28 : 0});
       }
       return rows;
     }, window.get());
@@ -36,6 +37,7 @@ class NavigatorPaneTest : public navtest::NavigatorTest {
   }
   std::vector<QString> ids = {"proj:a", "proj:b", "proj:c"};
   QString selected;
+  bool knownHeight = true;
   int builds = 0;
 };
 
@@ -74,9 +76,10 @@ TEST_F(NavigatorPaneTest, ARebuildWithTheSameIdsKeepsTheWidgets) {
   moveAway(window.get());
 }
 
-// Rows off the viewport are hidden (a rebuild then costs them next to nothing) and shown as they
-// come into view by scrolling, by a taller pane or by a rebuild.
-TEST_F(NavigatorPaneTest, OnlyRowsMeetingTheViewportAreShown) {
+// A row is made only once its band meets the viewport, by scrolling, a taller pane or a rebuild;
+// the column is as tall as every row together, and a row that leaves the view is hidden, kept,
+// and placed at the current width when it comes back.
+TEST_F(NavigatorPaneTest, OnlyRowsMeetingTheViewportAreMadeAndShown) {
   ids.clear();
   for (int i = 0; i < 100; ++i) ids.push_back(QStringLiteral("proj:%1").arg(i));
   NavigatorPane* pane = makePane(true);
@@ -87,33 +90,80 @@ TEST_F(NavigatorPaneTest, OnlyRowsMeetingTheViewportAreShown) {
     const int bottom = top + pane->scrollArea()->viewport()->height();
     int shown = 0;
     for (const QString& id : ids) {
+      const QRect place = pane->rowGeometry(id);
+      const bool inView = place.top() < bottom && place.bottom() >= top;
       QWidget* row = pane->row(id);
-      const bool inView = row->y() < bottom && row->geometry().bottom() >= top;
-      EXPECT_EQ(!row->isHidden(), inView) << id.toStdString();
+      if (inView) {
+        ASSERT_NE(row, nullptr) << id.toStdString();
+        EXPECT_FALSE(row->isHidden()) << id.toStdString();
+        EXPECT_EQ(row->geometry(), place) << id.toStdString();
+      } else {
+        EXPECT_TRUE(!row || row->isHidden()) << id.toStdString();
+      }
       shown += inView;
     }
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 100);
   };
   expectShownExactlyInView("first shown");
-  EXPECT_FALSE(pane->row("proj:0")->isHidden());
-  EXPECT_TRUE(pane->row("proj:99")->isHidden());
+  EXPECT_LT(pane->rowsMade(), 30);
+  EXPECT_EQ(pane->row("proj:99"), nullptr);
+  // 100 rows of 28 points, 1 apart, and the 4-point bottom margin.
+  EXPECT_EQ(pane->scrollArea()->widget()->height(), 100 * 28 + 99 + 4);
+  EXPECT_EQ(pane->rowGeometry("proj:1").y(), 29);
+  QWidget* first = pane->row("proj:0");
 
   bar->setValue(bar->maximum());
   QApplication::processEvents();
   expectShownExactlyInView("scrolled to the end");
-  EXPECT_TRUE(pane->row("proj:0")->isHidden());
-  EXPECT_TRUE(pane->row("proj:99")->isVisible());
+  EXPECT_TRUE(first->isHidden());
+  ASSERT_NE(pane->row("proj:99"), nullptr);
+
+  // Narrowed while scrolled away: the first rows take the new width when they come back.
+  window->resize(200, 400);
+  pane->setGeometry(0, 0, 200, 400);
+  QApplication::processEvents();
+  bar->setValue(0);
+  QApplication::processEvents();
+  expectShownExactlyInView("narrowed, then scrolled back");
+  EXPECT_EQ(pane->row("proj:0"), first);
+  EXPECT_EQ(first->width(), pane->scrollArea()->viewport()->width() - 8);
 
   bar->setValue(bar->maximum() / 2);
-  window->resize(300, 900);
-  pane->setGeometry(0, 0, 300, 900);
+  window->resize(200, 900);
+  pane->setGeometry(0, 0, 200, 900);
   QApplication::processEvents();
   expectShownExactlyInView("a taller pane");
 
   std::reverse(ids.begin(), ids.end());
   pane->reload();
   expectShownExactlyInView("rebuilt in the other order");
+  EXPECT_EQ(pane->rowsDestroyed(), 0);
+
+  // Asked for by id, a row off the view is made where it belongs and stays hidden.
+  const int made = pane->rowsMade();
+  QString away;
+  for (const QString& id : ids)
+    if (!pane->row(id)) away = id;
+  ASSERT_FALSE(away.isEmpty());
+  QWidget* asked = pane->rowWidget(away);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(pane->rowsMade(), made + 1);
+  EXPECT_EQ(asked->geometry(), pane->rowGeometry(away));
+  EXPECT_TRUE(asked->isHidden());
+  EXPECT_EQ(pane->rowWidget(away), asked);
+  EXPECT_EQ(pane->rowWidget("proj:none"), nullptr);
+}
+
+// A row whose height the builder does not give is made at once, and its own height places it.
+TEST_F(NavigatorPaneTest, ARowOfUnknownHeightIsMadeAtOnce) {
+  ids.clear();
+  for (int i = 0; i < 100; ++i) ids.push_back(QStringLiteral("proj:%1").arg(i));
+  knownHeight = false;
+  NavigatorPane* pane = makePane(true);
+  EXPECT_EQ(pane->rowsMade(), 100);
+  EXPECT_EQ(pane->rowGeometry("proj:2"), QRect(4, 58, pane->scrollArea()->viewport()->width() - 8, 28));
+  EXPECT_TRUE(pane->row("proj:99")->isHidden());
 }
 
 TEST_F(NavigatorPaneTest, HeaderCountActionsAndClick) {

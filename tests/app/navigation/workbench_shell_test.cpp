@@ -243,15 +243,26 @@ TEST_F(WorkbenchShellTest, ADragStoresItsWidthWhenItEndsOrTheShellGoes) {
 
 // During a drag the centre may keep its size between re-layouts, but it always starts at the
 // navigator's edge, and once the drag ends it fills the space between the columns exactly.
-TEST_F(WorkbenchShellTest, TheCentreFollowsADragAndFitsExactlyWhenItEnds) {
+// Between two fits of the centre (at most one per 120 ms while dragging) the centre keeps its
+// place and the navigator is drawn over it; whenever a fit happens, and when the drag ends, the
+// centre starts exactly at the navigator's edge. Either outcome holds at each step, however late
+// the timer fires on a loaded machine.
+TEST_F(WorkbenchShellTest, TheCentreIsKeptOrFittedAtEachDragStepAndFitsExactlyWhenItEnds) {
   makeShell();
   const auto centreStart = [this] { return shell->navigator()->width() + WorkbenchColumnFit::divider; };
   const QPoint grip = shell->navigator()->widthHandle()->mapTo(shell.get(), QPoint(5, 100));
   press(shell.get(), grip);
+  QRect before = shell->centre()->geometry();
   for (const int dx : {6, 25, -30, 40, 12}) {
     dragTo(shell.get(), grip + QPoint(dx, 0));
     EXPECT_EQ(shell->navigator()->width(), 260 + dx) << dx;
-    EXPECT_EQ(shell->centre()->x(), centreStart()) << dx;
+    const QRect now = shell->centre()->geometry();
+    EXPECT_TRUE(now == before || now.x() == centreStart()) << dx;
+    // Where the navigator overlaps the centre, the navigator is what is there.
+    const QPoint edge(shell->navigator()->width() - 2, 300);
+    EXPECT_TRUE(shell->navigator()->isAncestorOf(shell->childAt(edge)) || shell->childAt(edge) == shell->navigator())
+        << dx;
+    before = now;
   }
   release(shell.get(), grip + QPoint(12, 0));
   EXPECT_EQ(shell->centre()->x(), centreStart());
@@ -350,10 +361,10 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
     return true;
   }));
   QTest::qWait(0);
-  const int made = nav->rowsMade();
   const QString id = nav->rows().repos.last().id;
-  QWidget* kept = nav->reposPane()->row(id);
+  QWidget* kept = nav->reposPane()->rowWidget(id);
   ASSERT_NE(kept, nullptr);
+  const int made = nav->rowsMade();
   for (int i = 0; i < 10; ++i) {
     Q_EMIT cockpit.navigatorClockTickChanged();
     Q_EMIT WorkspaceStore::shared().workspacesChanged();
@@ -380,12 +391,12 @@ TEST_F(WorkbenchShellTest, AClickOnAWorktreeRowSelectsIt) {
   WorkspaceNavigatorView* nav = shell->navigator();
   ASSERT_TRUE(waitFor([&] {
     for (const NavigatorRow& row : nav->rows().repos)
-      if (row.worktreePath == tree && row.kind == NavigatorRowKind::worktree) return nav->reposPane()->row(row.id) != nullptr;
+      if (row.worktreePath == tree && row.kind == NavigatorRowKind::worktree) return nav->reposPane()->rowWidget(row.id) != nullptr;
     return false;
   }));
   for (const NavigatorRow& row : nav->rows().repos) {
     if (row.kind != NavigatorRowKind::worktree || row.worktreePath != tree) continue;
-    auto* view = static_cast<NavigatorRowView*>(nav->reposPane()->row(row.id));
+    auto* view = static_cast<NavigatorRowView*>(nav->reposPane()->rowWidget(row.id));
     EXPECT_EQ(view->chrome().hintTitle, row.title);
     EXPECT_TRUE(view->chrome().hint.contains(QStringLiteral("No upstream branch")));
     view->chrome().onTap();
