@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ struct Pipe {
   }
 };
 
-// Everything exec needs, prepared before fork: only async-signal-safe calls happen in the child.
+// Everything exec needs, prepared before the child starts: only async-signal-safe calls happen in the child.
 struct ChildExecPlan {
   QByteArray program;
   std::vector<QByteArray> argStore;
@@ -82,9 +83,17 @@ ChildExecPlan makePlan(const Options& options, const QString& program) {
   ::dup2(err, STDERR_FILENO);
   CloseOnExec::fecharHerdadosNoFilho();
   FileDescriptorLimit::restaurarNoFilho();
+  // The child shares the parent's memory until exec: a handler of the parent's must not run here
+  // once signals are unblocked, so every caught signal goes back to its default first. SIGPIPE,
+  // which the app ignores, is the child's to take as usual.
   struct sigaction dfl{};
   dfl.sa_handler = SIG_DFL;
-  ::sigaction(SIGPIPE, &dfl, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current{};
+    if (::sigaction(signal, nullptr, &current) != 0) continue;
+    if (signal == SIGPIPE || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN))
+      ::sigaction(signal, &dfl, nullptr);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -94,6 +103,23 @@ ChildExecPlan makePlan(const Options& options, const QString& program) {
   else
     ::execv(plan.program.constData(), plan.argv.data());
   ::_exit(127);
+}
+
+// fork() of this large, many-threaded process copies its page tables under the memory map's lock,
+// which stalls every other thread (the main thread's painting too) for each child started. vfork
+// copies nothing: the child borrows the memory until exec, with this thread suspended. It makes
+// only system calls on the plan made beforehand, and every signal stays blocked across the vfork
+// so that no handler runs in the child before execChild has reset them.
+pid_t spawnChild(const ChildExecPlan& plan, int in, int out, int err) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::vfork();
+  if (pid == 0) execChild(plan, in, out, err);
+  const int spawnErrno = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = spawnErrno;
+  return pid;
 }
 
 // Reads what the pipe holds; past `cap` bytes kept, the rest is read and dropped, and `cut` set.
@@ -150,14 +176,13 @@ Result run(const Options& options) {
   }
   int devNull = -1;
   if (!options.input) devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = ::fork();
+  const pid_t pid = spawnChild(plan, options.input ? in.read : devNull, out.write, err.write);
   if (pid < 0) {
     result.error = QStringLiteral("cannot fork: ") + QString::fromLocal8Bit(std::strerror(errno));
     in.closeBoth(); out.closeBoth(); err.closeBoth();
     if (devNull >= 0) ::close(devNull);
     return result;
   }
-  if (pid == 0) execChild(plan, options.input ? in.read : devNull, out.write, err.write);
   ::setpgid(pid, pid);  // also from the parent, so the group exists before any signal
   if (devNull >= 0) ::close(devNull);
   Pipe::closeFd(in.read);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <pthread.h>
 
 #include "support/test_env.h"
 
@@ -26,6 +28,30 @@ TEST(ChildProcessTest, CapturesBothStreamsAndExitCode) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(result.standardOutput, "out\n");
   EXPECT_EQ(result.standardError, "err\n");
+}
+
+// The child starts with no signal blocked and SIGPIPE at its default, whatever the caller's thread
+// blocks or the app ignores, and the caller's own mask is what it was before the run.
+TEST(ChildProcessTest, TheChildStartsWithDefaultSignalsAndTheCallersMaskIsKept) {
+  sigset_t usr1, before, after;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr1, &before), 0);
+  const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+  const auto result = ChildProcess::run(shell("exec cat /proc/self/status"));
+  std::signal(SIGPIPE, previousPipe);
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
+  EXPECT_EQ(sigismember(&after, SIGUSR2), sigismember(&before, SIGUSR2));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
+  auto field = [&](const char* name) {
+    for (const QByteArray& line : result.standardOutput.split('\n'))
+      if (line.startsWith(name)) return line.mid(static_cast<qsizetype>(std::strlen(name))).trimmed().toULongLong(nullptr, 16);
+    ADD_FAILURE() << name << " missing";
+    return ~0ULL;
+  };
+  EXPECT_EQ(field("SigBlk:"), 0u);
+  EXPECT_EQ(field("SigIgn:") & (1ULL << (SIGPIPE - 1)), 0u);
 }
 
 TEST(ChildProcessTest, StandardInputIsDevNullUnlessGiven) {
