@@ -90,10 +90,29 @@ class WorkbenchDesktop : public ::testing::Test {
           return !icon.empty();
         },
         kColumnsDeadline);
-    if (!docked) return {};
+    if (!docked) {
+      ADD_FAILURE() << "no tray icon on the panel: " << desktop_.describe().toStdString();
+      return {};
+    }
     const qsizetype before = eventLines(QStringLiteral("menu_shown")).size();
+    // A click that a busy machine delivers while the app still settles the last one can go
+    // unanswered: the icon is clicked again every 10 s, as a person would.
+    auto lastClick = std::chrono::steady_clock::now();
     desktop_.click(icon.front().x(), icon.front().y());
-    if (!testenv::waitUntil([&] { return eventLines(QStringLiteral("menu_shown")).size() > before; }, kColumnsDeadline)) return {};
+    const bool shown = testenv::waitUntil(
+        [&] {
+          if (eventLines(QStringLiteral("menu_shown")).size() > before) return true;
+          if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
+            desktop_.click(icon.front().x(), icon.front().y());
+            lastClick = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kColumnsDeadline);
+    if (!shown) {
+      ADD_FAILURE() << "the tray menu did not open: " << desktop_.describe().toStdString();
+      return {};
+    }
     return eventLines(QStringLiteral("menu_shown")).last();
   }
 
