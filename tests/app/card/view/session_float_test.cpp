@@ -96,7 +96,9 @@ TEST_F(SessionFloatTest, LendsTheTerminalAndGivesItBackWithItsProcessAndScrollba
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("cat -v"); }));
   press(shell->terminal(), Qt::Key_Escape);
   shell->terminal()->send("\r");
-  EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("^["); })) << screenText(*shell).toStdString();
+  // The line's echo shows "^[" at once; cat's own copy proves it runs. A Ctrl+C given before cat
+  // is the foreground job goes to the shell, and the lines typed after it then reach cat.
+  EXPECT_TRUE(eventually([&] { return screenText(*shell).count(QStringLiteral("^[")) >= 2; })) << screenText(*shell).toStdString();
   EXPECT_NE(controller->panel(), nullptr);
   shell->terminal()->send("\x03");
 
