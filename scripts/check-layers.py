@@ -3,13 +3,17 @@
 
 The app is a stack of floors: kit < platform < transcripts, markdown < features < interaction <
 shell. A file includes only headers of its own floor or lower ones; the feature folders include
-each other without a circle; QtWidgets headers (and the headers of folders that hold widgets) are
-included only by files in a view/ folder, kit/widgets/, interaction/ and shell/.
+each other without a circle (an allowed include counts towards circles like any other); QtWidgets
+headers (and the headers of folders that hold widgets) are included, and QtWidgets classes named
+in code, only by files in a view/ folder, kit/widgets/, interaction/ and shell/; a few headers may
+be included only from the folders RESTRICTED_HEADERS names.
 
 Usage: check-layers.py [--app DIR] [--exceptions FILE] [--stamp FILE] [--order]
   --app         the app folder (default: app/ beside this script's folder)
-  --exceptions  allowed includes, one "SOURCE INCLUDE  # reason" a line (default: layer-exceptions.txt
-                beside this script)
+  --exceptions  allowances, one a line, each with its "# reason": "SOURCE INCLUDE" for an include,
+                "SOURCE QClassName" for a widget class named in a file, "circle FOLDER FOLDER..."
+                for folders that may include each other (default: layer-exceptions.txt beside
+                this script)
   --stamp       a file to touch when the check passes (for the build)
   --order       print the floors and the features in a dependency order, lowest first
 """
@@ -28,6 +32,16 @@ TOP_FLOOR = 6  # files directly in app/: main.cpp and the precompiled header
 FLOOR_NAMES = {0: "kit", 1: "platform", 2: "transcripts, markdown", 3: "features",
                4: "interaction", 5: "shell", 6: "app"}
 WIDGET_FOLDERS = ("interaction", "shell")
+
+# Headers that only some folders may include (each a folder of the graph: shell/view is shell).
+RESTRICTED_HEADERS = {
+    "cockpit/cockpit_store.h": ("cockpit", "cockpit/view", "shell"),
+}
+
+# Headers of QtWidgets' folder that name QtGui classes since Qt 6: no widget class among them.
+GUI_CLASSES = {"QAction", "QShortcut"}
+WORD = re.compile(r"\bQ[A-Za-z0-9_]+\b")
+CLASS_NAME = re.compile(r"^Q[A-Za-z0-9_]+$")
 
 # Class headers of QtWidgets that appear without the module prefix, beside any QtWidgets/... path;
 # the installed module's own header list is added when it can be found.
@@ -59,6 +73,45 @@ def widget_headers():
     return names
 
 
+def widget_classes(headers):
+    """The QtWidgets class names among the module's header names."""
+    return {name for name in headers
+            if CLASS_NAME.match(name) and not name.startswith("Qt") and name not in GUI_CLASSES}
+
+
+# What code_only blanks out, earliest first: #include lines, comments, raw and plain string literals,
+# character literals; numbers are matched whole so that a digit separator (1'000) opens no literal.
+NOT_CODE = re.compile(r"""
+    (?P<include>^[ \t]*\#[ \t]*include\b[^\n]*)
+  | (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+  | (?P<raw>\b(?:u8|u|U|L)?R"(?P<delimiter>[^()\\\s]{0,16})\(.*?\)(?P=delimiter)")
+  | (?P<string>"(?:\\.|[^"\\\n])*")
+  | (?P<number>\b\d[\w.']*)
+  | (?P<character>'(?:\\.|[^'\\\n])*')
+""", re.M | re.S | re.X)
+
+
+def code_only(text):
+    """The text with #include lines, comments, string and character literals blanked out; line
+    breaks stay, so that a match's line number is the file's."""
+    def blank(match):
+        if match.group("number"):
+            return match.group(0)
+        return "\n" * match.group(0).count("\n")
+    return NOT_CODE.sub(blank, text)
+
+
+def widget_words(text, classes):
+    """(line, name) for the first use of each QtWidgets class named in the code."""
+    code = code_only(text)
+    seen = {}
+    for match in WORD.finditer(code):
+        name = match.group(0)
+        if name in classes and name not in seen:
+            seen[name] = code.count("\n", 0, match.start()) + 1
+    return sorted((line, name) for name, line in seen.items())
+
+
 def unit_of(rel):
     """The folder an app file lies in ("" for files directly in app/): a node of the folder graph.
     A view/ folder is a node of its own, above its feature's models; in the floors that may use
@@ -82,20 +135,50 @@ def may_use_widgets(rel):
             or parts[:2] == ["kit", "widgets"])
 
 
-def read_exceptions(path):
-    allowed = {}
-    if not os.path.exists(path):
-        return allowed
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            text = line.split("#", 1)[0].strip()
-            if not text:
-                continue
-            fields = text.split()
-            if len(fields) != 2 or "#" not in line:
-                sys.exit(f"{path}:{number}: want 'SOURCE INCLUDE  # reason'")
-            allowed[(fields[0], fields[1])] = False
-    return allowed
+class Allowances:
+    """The exceptions file: allowed includes and widget classes, each a (SOURCE, INCLUDE or CLASS)
+    pair, and allowed circles, each a set of folders; each remembers whether the check used it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.pairs = {}
+        self.circles = {}
+        if not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                text = line.split("#", 1)[0].strip()
+                if not text:
+                    continue
+                fields = text.split()
+                if fields[0] == "circle" and len(fields) > 2 and "#" in line:
+                    self.circles[frozenset(fields[1:])] = False
+                elif len(fields) == 2 and "#" in line:
+                    self.pairs[(fields[0], fields[1])] = False
+                else:
+                    sys.exit(f"{path}:{number}: want 'SOURCE INCLUDE  # reason', 'SOURCE QClass  # reason' "
+                             "or 'circle FOLDER FOLDER...  # reason'")
+
+    def allows(self, source, what):
+        if (source, what) not in self.pairs:
+            return False
+        self.pairs[(source, what)] = True
+        return True
+
+    def allows_circle(self, folders):
+        key = frozenset(folders)
+        if key not in self.circles:
+            return False
+        self.circles[key] = True
+        return True
+
+    def unused(self):
+        for (source, what), used in self.pairs.items():
+            if not used:
+                yield f"{self.path}: the exception '{source} {what}' is not used any more"
+        for folders, used in self.circles.items():
+            if not used:
+                yield f"{self.path}: the exception 'circle {' '.join(sorted(folders))}' is not used any more"
 
 
 def app_files(app):
@@ -108,10 +191,9 @@ def app_files(app):
     return files
 
 
-def includes_of(app, rel, known):
-    """(line, kind, target) for each include: kind is "app" for a header of the app (target its
-    path under app/), "system" for an angle-bracket header."""
-    text = open(os.path.join(app, rel), encoding="utf-8", errors="replace").read()
+def includes_of(text, rel, known):
+    """(line, kind, target) for each include of the file `rel` whose text is given: kind is "app"
+    for a header of the app (target its path under app/), "system" for an angle-bracket header."""
     here = os.path.dirname(rel)
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
@@ -208,52 +290,70 @@ def dependency_order(units, graph):
     return sorted(order, key=lambda u: (floor_of(u), order.index(u)))
 
 
+def include_errors(where, rel, target, source_unit):
+    """What is wrong with one include of an app header, if anything."""
+    target_unit = unit_of(target)
+    errors = []
+    if floor_of(target_unit) > floor_of(source_unit):
+        errors.append(f"{where}: includes {target}, which is on a higher floor "
+                      f"({FLOOR_NAMES[floor_of(target_unit)]} above {FLOOR_NAMES[floor_of(source_unit)]})")
+    elif may_use_widgets(target) and not may_use_widgets(rel):
+        errors.append(f"{where}: includes {target}, a widget-folder header, from a file that may not use widgets")
+    includers = RESTRICTED_HEADERS.get(target)
+    if includers is not None and source_unit not in includers:
+        errors.append(f"{where}: includes {target}, which only {', '.join(includers)} may include")
+    return errors
+
+
+def circle_errors(graph, edges, allowed):
+    errors = []
+    for component in strongly_connected(graph):
+        if len(component) < 2 or allowed.allows_circle(component):
+            continue
+        circle = cycle_in(component, graph)
+        steps = [edges[(a, b)] for a, b in zip(circle, circle[1:])]
+        errors.append("folders include each other in a circle: " + " -> ".join(circle) +
+                      "".join(f"\n    {step}" for step in steps))
+    return errors
+
+
 def check(app, exceptions_path):
     files = app_files(app)
     known = set(files)
-    allowed = read_exceptions(exceptions_path)
+    allowed = Allowances(exceptions_path)
     widgets = widget_headers()
+    classes = widget_classes(widgets)
     errors = []
     graph = {}
     edges = {}
     for rel in files:
         source_unit = unit_of(rel)
         graph.setdefault(source_unit, set())
-        for line, kind, target in includes_of(app, rel, known):
+        text = open(os.path.join(app, rel), encoding="utf-8", errors="replace").read()
+        for line, kind, target in includes_of(text, rel, known):
             where = f"app/{rel}:{line}"
             if kind == "system":
                 name = target.split("/")[0] if target.startswith("QtWidgets/") else target
-                if (name == "QtWidgets" or target in widgets) and not may_use_widgets(rel):
-                    if (rel, f"<{target}>") in allowed:
-                        allowed[(rel, f"<{target}>")] = True
-                    else:
-                        errors.append(f"{where}: includes the widget header <{target}> outside a "
-                                      "view/ folder, kit/widgets/, interaction/ or shell/")
+                if ((name == "QtWidgets" or target in widgets) and not may_use_widgets(rel)
+                        and not allowed.allows(rel, f"<{target}>")):
+                    errors.append(f"{where}: includes the widget header <{target}> outside a "
+                                  "view/ folder, kit/widgets/, interaction/ or shell/")
                 continue
+            if not allowed.allows(rel, target):
+                errors.extend(include_errors(where, rel, target, source_unit))
+            # An allowed include still counts towards circles.
             target_unit = unit_of(target)
-            if (rel, target) in allowed:
-                allowed[(rel, target)] = True
-                continue
-            if floor_of(target_unit) > floor_of(source_unit):
-                errors.append(f"{where}: includes {target}, which is on a higher floor "
-                              f"({FLOOR_NAMES[floor_of(target_unit)]} above "
-                              f"{FLOOR_NAMES[floor_of(source_unit)]})")
-            elif may_use_widgets(target) and not may_use_widgets(rel):
-                errors.append(f"{where}: includes {target}, a widget-folder header, from a file "
-                              "that may not use widgets")
             if target_unit != source_unit:
                 graph[source_unit].add(target_unit)
                 graph.setdefault(target_unit, set())
                 edges.setdefault((source_unit, target_unit), f"{where} includes {target}")
-    for component in strongly_connected(graph):
-        if len(component) > 1:
-            circle = cycle_in(component, graph)
-            steps = [edges[(a, b)] for a, b in zip(circle, circle[1:])]
-            errors.append("folders include each other in a circle: " + " -> ".join(circle) +
-                          "".join(f"\n    {step}" for step in steps))
-    for (source, target), used in allowed.items():
-        if not used:
-            errors.append(f"{exceptions_path}: the exception '{source} {target}' is not used any more")
+        if not may_use_widgets(rel):
+            for line, name in widget_words(text, classes):
+                if not allowed.allows(rel, name):
+                    errors.append(f"app/{rel}:{line}: names the widget class {name} outside a view/ folder, "
+                                  "kit/widgets/, interaction/ or shell/")
+    errors.extend(circle_errors(graph, edges, allowed))
+    errors.extend(allowed.unused())
     return errors, graph
 
 

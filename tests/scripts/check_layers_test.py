@@ -11,19 +11,29 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(SOURCE, "scripts", "check-layers.py")
 
-# A small sound tree: kit at the bottom, two features in order, a view over one, the shell on top.
+# A small sound tree: kit at the bottom, two features in order, a view over one, the shell on top;
+# widget classes named only where widgets may be used, the cockpit store included only from the
+# folders that may include it.
 SOUND = {
     "kit/paths.h": "#pragma once\n#include <QString>\n",
-    "kit/widgets/plain_label.h": '#pragma once\n#include <QLabel>\n#include "kit/paths.h"\n',
+    "kit/widgets/plain_label.h": '#pragma once\n#include <QLabel>\n#include "kit/paths.h"\nQLabel* make(QWidget*);\n',
     "platform/x11/window_owners.h": '#pragma once\n#include "kit/paths.h"\n',
-    "live/live_session.h": '#pragma once\n#include "kit/paths.h"\n',
+    "live/live_session.h": '#pragma once\n#include "kit/paths.h"\n// Not a QWidget: a value.\n',
     "cockpit/cockpit_store.h": '#pragma once\n#include "live/live_session.h"\n#include "platform/x11/window_owners.h"\n',
     "cockpit/view/cockpit_view.cpp": '#include <QWidget>\n#include "cockpit/cockpit_store.h"\n'
-                                     '#include "kit/widgets/plain_label.h"\n',
+                                     '#include "kit/widgets/plain_label.h"\nclass CockpitView : public QWidget {};\n',
     "shell/app_container.cpp": '#include <QApplication>\n#include "cockpit/view/cockpit_view.cpp"\n',
-    "shell/view/menu_view.cpp": '#include "shell/app_container.cpp"\n',
+    "shell/view/menu_view.cpp": '#include "shell/app_container.cpp"\n#include "cockpit/cockpit_store.h"\n',
     "main.cpp": '#include "shell/app_container.cpp"\n',
 }
+
+# A model's header that names a view's terminal: allowed by an exception, it closes a circle
+# cockpit -> cockpit/view -> cockpit, since the cockpit's view includes the store.
+THROUGH_EXCEPTION = {
+    "cockpit/view/terminal_view.h": "#pragma once\n#include <QWidget>\n",
+    "cockpit/cockpit_store.h": '#pragma once\n#include "cockpit/view/terminal_view.h"\n',
+}
+STORE_OWNS_TERMINAL = "cockpit/cockpit_store.h cockpit/view/terminal_view.h  # the store owns the widget\n"
 
 
 def run_check(tree, exceptions=""):
@@ -81,24 +91,79 @@ class CheckLayersTest(unittest.TestCase):
                 planted(**{"cockpit/view/cockpit_view.h": "#pragma once\n",
                            "cockpit/cockpit_store.h": '#pragma once\n#include "cockpit/view/cockpit_view.h"\n'}),
                 "a widget-folder header, from a file that may not use widgets"),
+            "the cockpit store from another feature": (
+                planted(**{"phone/snapshot.h": '#pragma once\n#include "cockpit/cockpit_store.h"\n'}),
+                "app/phone/snapshot.h:2: includes cockpit/cockpit_store.h, which only cockpit, cockpit/view, "
+                "shell may include"),
+            "the cockpit store from the card's view": (
+                planted(**{"card/view/card_view.cpp": '#include "cockpit/cockpit_store.h"\n'}),
+                "app/card/view/card_view.cpp:1: includes cockpit/cockpit_store.h, which only"),
+            "a circle through an allowed include": (
+                planted(**THROUGH_EXCEPTION),
+                "folders include each other in a circle: cockpit -> cockpit/view -> cockpit"),
         }
         for name, (tree, expected) in cases.items():
             with self.subTest(name):
-                code, out = run_check(tree)
+                code, out = run_check(tree, STORE_OWNS_TERMINAL if tree.get("cockpit/view/terminal_view.h") else "")
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
 
+    def test_a_widget_class_named_below_the_view_floors_fails_and_is_named(self):
+        model = "live/live_session.h"
+        cases = {
+            # code in the model, and the line the first use is reported on (None: it passes)
+            "a forward declaration": ("#pragma once\nclass QWidget;\n", 2),
+            "a parameter": ("#pragma once\n#include <QObject>\nvoid give(QObject* a,\n          QWidget* b);\n", 4),
+            "a cast": ("void f(QObject* o) { qobject_cast<QMenu*>(o); }\n", 1),
+            "after a digit separator": ("int n = 1'000; QDialog* d; char c = 'x';\n", 1),
+            "after a literal on the line before": ('const char* a = "x"; char c = \'"\';\nQLabel* l;\n', 2),
+            "in comments": ("// a QWidget\n/* QDialog\n   QMenu */ int x;\n", None),
+            "in strings": ('auto a = QStringLiteral("QWidget"); auto b = R"(QLabel\n)"; char c = \'Q\';\n', None),
+            "a QtGui class": ("#pragma once\nclass QAction;\nclass QWindow;\n", None),
+            "a longer name of our own": ("class QWidgetless;\nint QMenuCount = 0;\n", None),
+        }
+        for name, (code_text, line) in cases.items():
+            with self.subTest(name):
+                code, out = run_check(planted(**{model: code_text}))
+                if line is None:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertRegex(out, rf"app/{model}:{line}: names the widget class Q\w+ outside a view/ folder")
+
     def test_a_listed_exception_passes_and_an_unused_one_fails(self):
-        tree = planted(**{"cockpit/view/terminal_view.h": "#pragma once\n#include <QWidget>\n",
-                          "cockpit/cockpit_store.h": '#pragma once\n#include "cockpit/view/terminal_view.h"\n'})
-        listed = "cockpit/cockpit_store.h cockpit/view/terminal_view.h  # the store owns the widget\n"
-        self.assertEqual(run_check(tree, listed)[0], 0)
+        tree = planted(**{"kit/widgets/plain_label.h": "#pragma once\n#include <QLabel>\n",
+                          "live/live_session.h": '#pragma once\n#include "kit/widgets/plain_label.h"\n'
+                                                 "class QLabel;\n"})
+        listed = ("live/live_session.h kit/widgets/plain_label.h  # the session names its label\n"
+                  "live/live_session.h QLabel  # the session names its label\n")
+        code, out = run_check(tree, listed)
+        self.assertEqual(code, 0, out)
         code, out = run_check(SOUND, listed)
         self.assertEqual(code, 1)
-        self.assertIn("is not used any more", out)
-        code, out = run_check(tree, "cockpit/cockpit_store.h cockpit/view/terminal_view.h\n")
+        self.assertIn("the exception 'live/live_session.h kit/widgets/plain_label.h' is not used any more", out)
+        self.assertIn("the exception 'live/live_session.h QLabel' is not used any more", out)
+        code, out = run_check(tree, "live/live_session.h kit/widgets/plain_label.h\n")
         self.assertNotEqual(code, 0)
         self.assertIn("reason", out)
+
+    def test_a_listed_circle_passes_only_as_listed(self):
+        tree = planted(**THROUGH_EXCEPTION)
+        circle = "circle cockpit/view cockpit  # the store owns the widget\n"
+        code, out = run_check(tree, STORE_OWNS_TERMINAL + circle)
+        self.assertEqual(code, 0, out)
+        # A folder more in the circle is another circle.
+        wider = planted(**{**THROUGH_EXCEPTION,
+                           "cockpit/cockpit_store.h": '#pragma once\n#include "cockpit/view/terminal_view.h"\n'
+                                                      '#include "groups/group.h"\n',
+                           "cockpit/cockpit_names.h": "#pragma once\n",
+                           "groups/group.h": '#pragma once\n#include "cockpit/cockpit_names.h"\n'})
+        code, out = run_check(wider, STORE_OWNS_TERMINAL + circle)
+        self.assertEqual(code, 1, out)
+        self.assertIn("folders include each other in a circle", out)
+        code, out = run_check(SOUND, circle)
+        self.assertEqual(code, 1)
+        self.assertIn("the exception 'circle cockpit cockpit/view' is not used any more", out)
 
     def test_the_app_folder_keeps_its_floors(self):
         done = subprocess.run([sys.executable, SCRIPT], capture_output=True, text=True, check=False)
