@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "bridge/agent_targets.h"
+#include "bridge/channel_registry.h"
 #include "bridge/inject_connection.h"
 #include "kit/background_call.h"
 #include "kit/paths.h"
@@ -33,7 +34,31 @@ void reportLater(const ChannelClient::ResultCallback& onResult, bool ok) {
   QTimer::singleShot(0, qApp, [onResult, ok] { onResult(ok); });
 }
 
+// The installed hooks; empty ones answer with the defaults.
+ChannelClient::CockpitTargets installedCockpitTargets;
+ChannelClient::CockpitType installedCockpitType;
+ChannelClient::ChannelSessions installedChannelSessions;
+
 }  // namespace
+
+void ChannelClient::setCockpitSeams(CockpitTargets targets, CockpitType type) {
+  installedCockpitTargets = std::move(targets);
+  installedCockpitType = std::move(type);
+}
+
+void ChannelClient::setChannelSessions(ChannelSessions sessions) { installedChannelSessions = std::move(sessions); }
+
+QList<AgentTarget> ChannelClient::cockpitTargets() {
+  return installedCockpitTargets ? installedCockpitTargets() : QList<AgentTarget>{};
+}
+
+bool ChannelClient::cockpitType(const QUuid& card, const QString& text) {
+  return installedCockpitType && installedCockpitType(card, text);
+}
+
+QList<ChannelSession> ChannelClient::channelSessions() {
+  return installedChannelSessions ? installedChannelSessions() : ChannelRegistry::live();
+}
 
 std::optional<AgentTarget> ChannelClient::target() {
   const QList<AgentTarget> targets = AgentTargets::build(cockpitTargets(), channelSessions());

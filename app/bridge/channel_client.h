@@ -1,7 +1,9 @@
 // Carries text from the app into one agent session: pushed to a channel session's loopback
 // endpoint, typed through a launcher's inject socket, or typed into a cockpit card's terminal. It
-// also answers which session is the current target. The hooks are process-wide and read on the main thread; the cockpit store installs
-// `cockpitTargets` and `cockpitType` and writes `focusedCwd`.
+// also answers which session is the current target. Its hooks are process-wide, set and read on
+// the main thread: the shell installs the cockpit's two (shell/app_hooks.cpp, once the cockpit
+// store exists), tests replace them through the same setters, and the cockpit store writes
+// `focusedCwd`.
 #pragma once
 
 #include <QList>
@@ -11,22 +13,27 @@
 #include <optional>
 
 #include "bridge/agent_target.h"
-#include "bridge/channel_registry.h"
 #include "bridge/channel_session.h"
 
 class ChannelClient {
  public:
   using ResultCallback = std::function<void(bool ok)>;
 
+  using CockpitTargets = std::function<QList<AgentTarget>()>;
+  using CockpitType = std::function<bool(const QUuid& card, const QString& text)>;
+  using ChannelSessions = std::function<QList<ChannelSession>()>;
+
   // Written by the cockpit store on every assignment of its active terminal. Main thread only.
   static inline std::optional<QString> focusedCwd;
-  // Set by the cockpit store when it starts: the cockpit's running agent cards, and raw typing
-  // into one card (true when typed). Until then: no cards, and nothing typed.
-  static inline std::function<QList<AgentTarget>()> cockpitTargets = [] { return QList<AgentTarget>{}; };
-  static inline std::function<bool(const QUuid& card, const QString& text)> cockpitType =
-      [](const QUuid&, const QString&) { return false; };
-  // The live channel sessions (tests replace it).
-  static inline std::function<QList<ChannelSession>()> channelSessions = [] { return ChannelRegistry::live(); };
+
+  // The cockpit's running agent cards, and raw typing into one card (true when typed). Until they
+  // are installed, and for an empty function: no cards, and nothing typed.
+  static void setCockpitSeams(CockpitTargets targets, CockpitType type);
+  // The live channel sessions; the live registry until replaced, and for an empty function.
+  static void setChannelSessions(ChannelSessions sessions);
+  static QList<AgentTarget> cockpitTargets();
+  static bool cockpitType(const QUuid& card, const QString& text);
+  static QList<ChannelSession> channelSessions();
 
   // The user default naming the folder the current target should be in.
   static inline const QString kPinnedCwd = QStringLiteral("channel.pinnedCwd");

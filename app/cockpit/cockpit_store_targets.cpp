@@ -1,6 +1,5 @@
-// Which cards can take a message: targets and destinations, the hooks the agent bridge reads, the
-// count of working agents, broadcast, the lists behind the send-to picker, and the open decision
-// of a card.
+// Which cards can take a message: targets and destinations, the count of working agents,
+// broadcast, the lists behind the send-to picker, and the open decision of a card.
 #include <algorithm>
 
 #include "bridge/agent_targets.h"
@@ -188,27 +187,6 @@ QString CockpitStore::mensagem(const GitFailure& failure) {
 }
 
 void CockpitStore::publishTargets() {
-  QPointer<CockpitStore> self(this);
-  // Agent cards only: a shell in the focused folder must never receive a dictated text and its
-  // carriage return as a command.
-  ChannelClient::cockpitTargets = [self] {
-    QList<AgentTarget> targets;
-    if (!self) return targets;
-    for (const CockpitSession* session : self->sessions_)
-      if (session->program().isAgent() && !session->parentSessionId())
-        if (auto found = self->target(session->id())) targets.append(*found);
-    return targets;
-  };
-  // Raw keyboard input, unbracketed and unsubmitted: the bridge sends its own carriage return and
-  // control sequences through here.
-  ChannelClient::cockpitType = [self](const QUuid& id, const QString& text) {
-    if (!self) return false;
-    CockpitSession* session = self->card(id);
-    if (!session || !targetRunning(*session) || !session->terminal() || session->terminal()->processId() <= 0)
-      return false;
-    session->terminal()->send(text.toUtf8());
-    return true;
-  };
 }
 
 int CockpitStore::workingAgents() const {

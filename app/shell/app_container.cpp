@@ -164,6 +164,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   };
   // permissionsCenter, permissionsWindow, sessionsOverlay: not built yet.
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  AppHooks::installCockpitSeams(cockpitOverlay_->store());
   // The cockpit's keys read characters at the layout's first level, through the one X layer.
   cockpitOverlay_->setFirstLevelText([layer = static_cast<X11KeyInputLayer*>(keyInput_.get())](int keycode) {
     return layer->firstLevelText(keycode);

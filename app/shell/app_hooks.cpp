@@ -1,9 +1,13 @@
 #include "shell/app_hooks.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
+#include "bridge/channel_client.h"
+#include "card/cockpit_session.h"
 #include "card/view/resume_conflict_alert.h"
+#include "cockpit/cockpit_store.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "gestures/view/camera_pre_prompt.h"
 #include "kit/appearance.h"
@@ -44,7 +48,36 @@ void installAppearance() {
   desktop->drive(appearance);
 }
 
+// A card that takes typed keys: running, with a terminal whose process has started.
+bool cardTakesKeys(const CockpitSession& card) {
+  return card.state().kind == CockpitSession::State::Kind::running && card.terminal() &&
+         card.terminal()->processId() > 0;
+}
+
 }  // namespace
+
+void installCockpitSeams(CockpitStore& store) {
+  QPointer<CockpitStore> weak(&store);
+  // Agent cards only: a shell in the focused folder must never receive a dictated text and its
+  // carriage return as a command.
+  auto targets = [weak] {
+    QList<AgentTarget> found;
+    if (!weak) return found;
+    for (const CockpitSession* card : weak->sessions())
+      if (card->program().isAgent() && !card->parentSessionId())
+        if (std::optional<AgentTarget> target = weak->target(card->id())) found.append(*target);
+    return found;
+  };
+  // Raw keyboard input, unbracketed and unsubmitted: the bridge sends its own carriage return and
+  // control sequences through here.
+  auto type = [weak](const QUuid& id, const QString& text) {
+    CockpitSession* card = weak ? weak->card(id) : nullptr;
+    if (!card || !cardTakesKeys(*card)) return false;
+    card->terminal()->send(text.toUtf8());
+    return true;
+  };
+  ChannelClient::setCockpitSeams(std::move(targets), std::move(type));
+}
 
 void install() {
   static bool installed = false;

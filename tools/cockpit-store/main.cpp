@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   NativeNotifier::shared().useBus(QDBusConnection::sessionBus());
   WebhookConfigStore::shared().load();
   CockpitStore store;
+  AppHooks::installCockpitSeams(store);  // the cockpit's targets, as the app installs them
   QObject::connect(&store, &CockpitStore::navigatorClockTickChanged, &store, [&store] { printCards(store); });
   store.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTimer>
+#include <unistd.h>
 
 #include "bridge/channel_client.h"
 #include "kit/paths.h"
@@ -22,9 +26,8 @@ LoopbackHttpServer::Response answerWith(int status) {
 class ChannelClientTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ChannelClient::cockpitTargets = [] { return QList<AgentTarget>{}; };
-    ChannelClient::cockpitType = [](const QUuid&, const QString&) { return false; };
-    ChannelClient::channelSessions = [] { return QList<ChannelSession>{}; };
+    ChannelClient::setCockpitSeams({}, {});
+    ChannelClient::setChannelSessions([] { return QList<ChannelSession>{}; });
     ChannelClient::focusedCwd.reset();
   }
   // Pushes and waits for the outcome.
@@ -142,11 +145,11 @@ TEST_F(ChannelClientTest, CockpitTargetsAreTypedAndConfirmed) {
   QList<std::pair<QUuid, QString>> typed;
   QElapsedTimer since;
   qint64 confirmAt = -1;
-  ChannelClient::cockpitType = [&](const QUuid& id, const QString& text) {
+  ChannelClient::setCockpitSeams({}, [&](const QUuid& id, const QString& text) {
     typed.append({id, text});
     if (text == QStringLiteral("\r")) confirmAt = since.elapsed();
     return id == running;
-  };
+  });
   auto target = [](const QUuid& id) {
     return AgentTarget{id.toString(QUuid::WithoutBraces).toUpper(), {}, {}, AgentTarget::Route::cockpit(id), {}};
   };
@@ -175,16 +178,39 @@ TEST_F(ChannelClientTest, CockpitTargetsAreTypedAndConfirmed) {
   EXPECT_EQ(typed.at(4), (std::pair<QUuid, QString>{running, QStringLiteral("\r")}));
 }
 
+TEST_F(ChannelClientTest, UninstalledSeamsMeanNoCardsNothingTypedAndTheLiveRegistry) {
+  ChannelClient::setChannelSessions({});
+  const QString sessions = Paths::stateFile(QStringLiteral("sessions"));
+  const QJsonObject record{{"instance", "live-one"}, {"port", 4100}, {"pid", qint64(::getpid())},
+                           {"startedAt", QDateTime::currentSecsSinceEpoch()}, {"token", "tok"}, {"cwd", "/src/one"}};
+  ASSERT_TRUE(testenv::writeFile(sessions + QStringLiteral("/one.json"), QJsonDocument(record).toJson()));
+  const QUuid card = QUuid::createUuid();
+  const AgentTarget cardTarget{card.toString(QUuid::WithoutBraces).toUpper(), {}, QStringLiteral("/card"),
+                               AgentTarget::Route::cockpit(card), QDateTime::currentDateTimeUtc().addSecs(60)};
+  ChannelClient::setCockpitSeams([&] { return QList<AgentTarget>{cardTarget}; }, [](const QUuid&, const QString&) { return true; });
+  EXPECT_EQ(ChannelClient::target(), cardTarget);
+  EXPECT_TRUE(ChannelClient::cockpitType(card, QStringLiteral("x")));
+
+  // Empty hooks put the defaults back.
+  ChannelClient::setCockpitSeams({}, {});
+  EXPECT_TRUE(ChannelClient::cockpitTargets().isEmpty());
+  EXPECT_FALSE(ChannelClient::cockpitType(card, QStringLiteral("x")));
+  ASSERT_EQ(ChannelClient::channelSessions().size(), 1);
+  EXPECT_EQ(ChannelClient::target()->id, QStringLiteral("live-one"));
+  EXPECT_FALSE(ChannelClient::injectKeys(QStringLiteral("x"), cardTarget, false, true));
+  QDir(sessions).removeRecursively();
+}
+
 TEST_F(ChannelClientTest, TargetPicksOverCardsAndChannels) {
   EXPECT_EQ(ChannelClient::target(), std::nullopt);
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QUuid id = QUuid::createUuid();
   const AgentTarget cardTarget{id.toString(QUuid::WithoutBraces).toUpper(), {}, QStringLiteral("/card"),
                                AgentTarget::Route::cockpit(id), now.addSecs(-60)};
-  ChannelClient::cockpitTargets = [&] { return QList<AgentTarget>{cardTarget}; };
+  ChannelClient::setCockpitSeams([&] { return QList<AgentTarget>{cardTarget}; }, {});
   ChannelSession live = session(4100, QStringLiteral("t"));
   live.startedAt = now;
-  ChannelClient::channelSessions = [&] { return QList<ChannelSession>{live}; };
+  ChannelClient::setChannelSessions([&] { return QList<ChannelSession>{live}; });
   EXPECT_EQ(ChannelClient::target()->id, live.instance);  // the newest
   ChannelClient::focusedCwd = QStringLiteral("/card");
   EXPECT_EQ(ChannelClient::target(), cardTarget);

@@ -27,7 +27,7 @@ AgentTarget channelTarget(std::optional<QString> inject) {
 class InjectKeysTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ChannelClient::cockpitType = [](const QUuid&, const QString&) { return false; };
+    ChannelClient::setCockpitSeams({}, {});
     testenv::waitUntil([] { return BackgroundCall::running.load() == 0; });
   }
 };
@@ -87,11 +87,11 @@ TEST_F(InjectKeysTest, CockpitCardsAreTypedWithTheirReturns) {
   const QUuid card = QUuid::createUuid();
   QList<QPair<Clock::time_point, QString>> typed;
   bool running = true;
-  ChannelClient::cockpitType = [&](const QUuid& id, const QString& text) {
+  ChannelClient::setCockpitSeams({}, [&](const QUuid& id, const QString& text) {
     if (id != card || !running) return false;
     typed.append({Clock::now(), text});
     return true;
-  };
+  });
   const AgentTarget target{card.toString(QUuid::WithoutBraces).toUpper(), {}, {}, AgentTarget::Route::cockpit(card), {}};
   EXPECT_TRUE(ChannelClient::injectKeys(QStringLiteral("/model"), target, true, true));
   ASSERT_EQ(typed.size(), 1);

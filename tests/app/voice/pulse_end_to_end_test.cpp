@@ -69,10 +69,11 @@ class PulseEndToEnd : public ::testing::Test {
     session.token = QStringLiteral("tok-e2e");
     session.cwd = QStringLiteral("/tmp/projects/demo");
     session.startedAt = QDateTime::currentDateTimeUtc();
-    ChannelClient::channelSessions = [this, session] { return withSession ? QList<ChannelSession>{session} : QList<ChannelSession>{}; };
+    ChannelClient::setChannelSessions(
+        [this, session] { return withSession ? QList<ChannelSession>{session} : QList<ChannelSession>{}; });
   }
   void TearDown() override {
-    ChannelClient::channelSessions = [] { return QList<ChannelSession>{}; };
+    ChannelClient::setChannelSessions([] { return QList<ChannelSession>{}; });
     container.reset();
   }
   QString grammar() const { return noHelper.filePath(QStringLiteral("phrases.gram")); }
@@ -186,7 +187,7 @@ TEST_F(PulseEndToEnd, TheSpokenCommandReachesARealChannelSession) {
   ASSERT_TRUE(terminal.waitForScreen("fake-claude ready")) << terminal.screen();
   // The registry reader itself, over the launched session's home.
   const QString state = QString::fromStdString(fixture.home) + QStringLiteral("/.ambrel");
-  ChannelClient::channelSessions = [state] { return ChannelRegistry::live(state + QStringLiteral("/sessions"), state); };
+  ChannelClient::setChannelSessions([state] { return ChannelRegistry::live(state + QStringLiteral("/sessions"), state); });
   ASSERT_TRUE(testenv::waitUntil([] { return ChannelClient::target().has_value(); }, kSlowWait));
   listen();
   pulse.say(PulseServer::speech(QStringLiteral("ambrel claude run the tests")));
