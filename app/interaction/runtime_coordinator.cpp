@@ -45,6 +45,8 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
   };
   parts_.frameSelect->now = [self] { return self ? self->now() : 0.0; };
   parts_.picker->clock = [self] { return self ? self->now() : 0.0; };
+  // Every change of the pending list, as it happens: the prompt, the HUD and the speech follow it.
+  connect(parts_.appState, &AppState::pendingChanged, this, &RuntimeCoordinator::pendingChanged);
 }
 
 RuntimeCoordinator::~RuntimeCoordinator() {
@@ -119,9 +121,6 @@ void RuntimeCoordinator::tick() {
     lastFrameTick_ = parts_.handEngine->frameTick();
     frameSteps(at);
   }
-  const QList<PendingDecision>& pending = parts_.appState->pending();
-  const std::optional<QUuid> frontID = pending.isEmpty() ? std::nullopt : std::optional<QUuid>(pending.first().id);
-  if (pending.size() != lastPendingCount_ || frontID != lastFrontPendingID_) pendingChanged();
   cameraChanged();
   syncDictationPanel();
   dictationRelayout(at);
@@ -228,8 +227,6 @@ void RuntimeCoordinator::gestureDecisionBranch(bool waved, std::optional<QPointF
 
 void RuntimeCoordinator::pendingChanged() {
   const QList<PendingDecision>& pending = parts_.appState->pending();
-  lastPendingCount_ = pending.size();
-  lastFrontPendingID_ = pending.isEmpty() ? std::nullopt : std::optional<QUuid>(pending.first().id);
   announcedReviewFor_.reset();
   dismissedPendingID_.reset();
   cancelKeyHold();

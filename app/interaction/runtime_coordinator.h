@@ -1,7 +1,8 @@
 // The per-frame hub of the interaction runtime. Every 33 ms it hands a new camera frame to exactly
 // one consumer (send-to picker, response panel, frame select, full-screen loupe, pointer, or the
-// decision gestures with the two-hand triggers, the swipe and the radial menu), and on every tick
-// it keeps the prompt, the HUD, dictation and the wake word in step with the pending decisions.
+// decision gestures with the two-hand triggers, the swipe and the radial menu); on every tick it
+// keeps dictation and the wake word in step with the pending decisions, and on every change of
+// the pending list (AppState::pendingChanged, as it is emitted) the prompt, the HUD and the speech.
 // Keys reach it from the decision key interceptor: Escape and Return as decision keys, digits as
 // presses whose hold answers the front decision. Main thread only.
 #pragma once
@@ -204,12 +205,13 @@ class RuntimeCoordinator : public QObject {
   void activateGlobalLoupe();
   void resetGlobalLoupeHold();
 
+  // Follows AppState::pendingChanged.
+  void pendingChanged();
   // Parts of the tick.
   void frameSteps(double now);
   std::optional<QPointF> inRegion(std::optional<QPointF> hand) const;
   void pickerFrame(double now);
   void gestureDecisionBranch(bool waved, std::optional<QPointF> inROI, double now);
-  void pendingChanged();
   void cameraChanged();
   void dictationRelayout(double now);
   void hookDisconnectionsChanged();
@@ -254,8 +256,6 @@ class RuntimeCoordinator : public QObject {
   bool started_ = false;
   QTimer loop_;
   std::uint64_t lastFrameTick_ = 0;
-  qsizetype lastPendingCount_ = 0;
-  std::optional<QUuid> lastFrontPendingID_;
   qsizetype lastHookDisconnectedCount_ = 0;
   bool lastCameraRunning_ = false;
   std::optional<QUuid> announcedReviewFor_;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QSet>
 #include <QSignalSpy>
+#include <functional>
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -71,6 +72,57 @@ TEST_F(AppStateTest, ResolveAnswersOnceAndRecordsIt) {
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(client->waitForClose().singleLine(),
             QByteArray(R"json({"decision":"allow_always","permission_rule":"Bash(ls:*)"})json"));
+}
+
+TEST_F(AppStateTest, EveryChangeOfThePendingListIsSignalled) {
+  auto ids = [](const QList<PendingDecision>& pending) {
+    QList<QUuid> list;
+    for (const PendingDecision& d : pending) list.append(d.id);
+    return list;
+  };
+  // What a view that reads the list only when told would show.
+  QList<QUuid> shown;
+  int told = 0;
+  QObject::connect(&state, &AppState::pendingChanged, [&] {
+    shown = ids(state.pending());
+    ++told;
+  });
+  std::vector<std::unique_ptr<Client>> clients;
+  auto arrive = [&](const QString& session) { clients.push_back(present(hooktest::bashRequest(session))); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int signals;  // changes of the list in the step
+  };
+  const std::vector<Step> steps = {
+      {"arrivals", [&] {
+         for (const char* session : {"s1", "s2", "s3"}) arrive(QString::fromLatin1(session));
+       }, 3},
+      {"the front answered", [&] { state.resolve(state.pending().first(), Decision::allow); }, 1},
+      {"one denied with a message", [&] { state.denyWithMessage(last(), QStringLiteral("no")); }, 1},
+      {"a hook gone", [&] {
+         arrive("s4");
+         clients.back()->close();
+         ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().size() == 1; }, 8000ms));
+       }, 2},
+      {"a session stopped", [&] {
+         arrive("s5");
+         control(R"({"hook_event_name":"Stop","session_id":"s5"})" "\n");
+         ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().size() == 1; }));
+       }, 2},
+      {"all released", [&] {
+         arrive("s6");
+         state.releaseAllToClaudeCode();
+       }, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int before = told;
+    step.change();
+    EXPECT_EQ(told - before, step.signals);
+    EXPECT_EQ(shown, ids(state.pending()));
+  }
+  EXPECT_TRUE(state.pending().isEmpty());
 }
 
 TEST_F(AppStateTest, RuleGoesOnlyWithAllowAlways) {
