@@ -23,7 +23,7 @@ extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppres
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
-  // A crash leaves its signal and backtrace in the debug log, from the first instruction on.
+  // From here on a crash leaves its signal and backtrace in the debug log.
   FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
   QApplication app(argc, argv);
