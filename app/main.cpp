@@ -11,6 +11,7 @@
 #include "shell/ambrel_app.h"
 #include "shell/app_delegate.h"
 #include "kit/debug_log.h"
+#include "kit/fatal_signal_log.h"
 #include "kit/paths.h"
 #include "platform/dbus/session_bus.h"
 
@@ -22,6 +23,8 @@ extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppres
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
+  // From here on a crash leaves its signal and backtrace in the debug log.
+  FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));

@@ -1,6 +1,8 @@
 #include "card/view/card_close_dialog.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_tooltip.h"
@@ -17,8 +19,12 @@ CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget
   cancel_ = addButton(localized(QStringLiteral("Session Drop Cancel")), QMessageBox::RejectRole);
   setDefaultButton(static_cast<QPushButton*>(sleep_));
   setEscapeButton(cancel_);
-  connect(this, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {
-    if (button == sleep_ && onSleep) onSleep();
-    if (button == close_ && onClose) onClose();
-  });
+  connect(this, &QMessageBox::buttonClicked, this, &CardCloseDialog::choose);
+}
+
+void CardCloseDialog::choose(QAbstractButton* button) {
+  const std::function<void()> chosen = button == sleep_ ? onSleep : button == close_ ? onClose : nullptr;
+  // Posted to the application object, which outlives the dialog: the dialog deletes itself once
+  // closed, possibly before the choice runs.
+  if (chosen) QTimer::singleShot(0, QCoreApplication::instance(), chosen);
 }

@@ -1,5 +1,8 @@
 // The question before a running card goes: sleep it, close it (destructive) or keep it. Window-
-// modal, opened without a nested event loop; Escape keeps the card.
+// modal, opened without a nested event loop; Escape keeps the card. Main thread.
+// The chosen callback runs on a later turn of the event loop, once the button's click has
+// returned: closing the card deletes the card view, the dialog's parent, and with it the button
+// box still inside its click.
 #pragma once
 
 #include <QMessageBox>
@@ -18,6 +21,8 @@ class CardCloseDialog : public QMessageBox {
   std::function<void()> onClose;
 
  private:
+  void choose(QAbstractButton* button);
+
   QAbstractButton* sleep_ = nullptr;
   QAbstractButton* close_ = nullptr;
   QAbstractButton* cancel_ = nullptr;

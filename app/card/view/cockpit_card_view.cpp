@@ -368,18 +368,21 @@ void CockpitCardView::toggleFullView() {
   else store_->enterFullView(session_->id());
 }
 
+// Closing deletes this card view, and with it the header button whose click asks for the close:
+// an exited card goes once that click has returned.
 void CockpitCardView::requestClose() {
   if (!session_ || !store_) return;
+  QPointer<CockpitSession> session = session_;
+  QPointer<CockpitStore> store = store_;
+  const auto close = [session, store] { if (session && store) store->close(*session); };
   if (session_->state().kind == CockpitSession::State::Kind::exited) {
-    store_->close(*session_);
+    QTimer::singleShot(0, store_.data(), close);
     return;
   }
   if (dialog_) return;
   auto* dialog = new CardCloseDialog(displayName(*session_, *store_), session_->program().isShell(), this);
-  QPointer<CockpitSession> session = session_;
-  QPointer<CockpitStore> store = store_;
   dialog->onSleep = [session, store] { if (session && store) store->sleep(*session); };
-  dialog->onClose = [session, store] { if (session && store) store->close(*session); };
+  dialog->onClose = close;
   dialog_ = dialog;
   dialog->open();
 }

@@ -193,7 +193,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   EXPECT_EQ(endedCard->shownState(), QStringLiteral("Exited (code 0)"));
   QTest::mouseClick(endedCard->header()->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(endedCard->openDialog()) << "an exited card closes without asking";
-  EXPECT_FALSE(store->card(endedId));
+  EXPECT_TRUE(eventually([&] { return !store->card(endedId); }));
   bool slotLeft = false;
   for (const QJsonValue& slot : writtenSlots()) slotLeft |= slot.toObject().value(QStringLiteral("name")) == QStringLiteral("closer");
   EXPECT_FALSE(slotLeft);
