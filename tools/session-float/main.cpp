@@ -4,7 +4,7 @@
 // after every change:
 //   floated N|none  panel X Y W H|none  hotkey 0|1  generation G  pid P  card-hosts A B
 // (the panel in Qt coordinates, P the first card's shell, card-hosts 1 where a grid card shows its
-// own terminal; cards are numbered in the store's order). Commands on standard input, one per line:
+// own view of the card's terminal, 0 where its placeholder stands in; cards are numbered in the store's order). Commands on standard input, one per line:
 //   open N     floats card N (the floated card again closes the float)
 //   close N    closes card N in the store      sleep N    puts card N to sleep
 //   grip DX DY drags the grip by DX, DY         max        double-clicks the header
@@ -60,7 +60,7 @@ struct Tool {
     QStringList hosts;
     for (CockpitSession* session : store.sessions()) {
       CockpitCardView* view = cards.value(session->id());
-      hosts << QString::number(view && view->host() && view->host()->terminal() ? 1 : 0);
+      hosts << QString::number(view && view->host() && view->host()->terminal() && view->host()->terminal()->isVisible() ? 1 : 0);
     }
     CockpitSession* first = card(1);
     const qint64 pid = first && first->terminal() ? first->terminal()->processId() : 0;
