@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_session.h"
 
+#include <QTimer>
 #include <algorithm>
 
 TerminalSession::TerminalSession(QObject* parent) : QObject(parent), surface_(24, 80) {
@@ -63,16 +64,26 @@ QSize TerminalSession::gridFor(const QSize& pixels) const {
 void TerminalSession::attach(QObject* view) {
   if (!view || isAttached(view)) return;
   attached_.append(Attached{view, {}});
-  Q_EMIT viewsChanged();
+  notifyViewsChanged();
 }
 
 void TerminalSession::detach(QObject* view) {
   const auto at = std::find_if(attached_.begin(), attached_.end(), [view](const Attached& a) { return a.view == view; });
   if (at == attached_.end()) return;
   attached_.erase(at);
-  if (sizingView_ == view) sizingView_ = nullptr;
-  resizeToViews();
-  Q_EMIT viewsChanged();
+  if (sizingView_ != view) {
+    notifyViewsChanged();
+    return;
+  }
+  // A view leaves while its widget goes, often with the window around it: the others take the
+  // size on the next turn of the event loop, when nothing is half destroyed.
+  sizingView_ = nullptr;
+  QTimer::singleShot(0, this, &TerminalSession::resizeToViews);
+  notifyViewsChanged();
+}
+
+void TerminalSession::notifyViewsChanged() {
+  QMetaObject::invokeMethod(this, &TerminalSession::viewsChanged, Qt::QueuedConnection);
 }
 
 void TerminalSession::setViewport(const QObject* view, const Viewport& viewport) {

@@ -85,7 +85,7 @@ class TerminalSession : public QObject {
   // The child ended by itself: its exit status, none when a signal ended it.
   void processTerminated(std::optional<int> exitStatus);
   void fontChanged();
-  // A view attached or left.
+  // A view attached or left; queued, so that it never runs inside a widget's destructor.
   void viewsChanged();
 
  private:
@@ -97,6 +97,7 @@ class TerminalSession : public QObject {
   // Picks the view that sizes the surface and gives its grid to the surface and the pty.
   void resizeToViews();
   const Attached* sizingCandidate() const;
+  void notifyViewsChanged();
 
   // The surface before the process: the process (and its reader, which feeds the surface) goes
   // first.

@@ -37,7 +37,11 @@ TerminalView::TerminalView(TerminalSession& session, QWidget* parent)
 }
 
 TerminalView::~TerminalView() {
-  if (session_) session_->detach(this);
+  if (!session_) return;
+  // Nothing of the session reaches a view that is going, whatever its leaving changes.
+  disconnect(surface_, nullptr, this, nullptr);
+  disconnect(session_, nullptr, this, nullptr);
+  session_->detach(this);
 }
 
 void TerminalView::connectSurface() {

@@ -117,18 +117,19 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   // is the foreground job goes to the shell, and the lines typed after it then reach cat.
   EXPECT_TRUE(eventually([&] { return screenText(*shell).count(QStringLiteral("^[")) >= 2; })) << screenText(*shell).toStdString();
   EXPECT_NE(controller->panel(), nullptr);
-  shell->terminal()->send("\x03");
-  shell->terminal()->send("printf 'at-%s' cursor\r");
-  ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("at-cursor"); }));
   const auto cursorLine = [&] {
     const TerminalSurface& surface = shell->terminal()->surface();
     const auto hold = surface.lock();
     const QPoint cursor = surface.cursorPosition();
     return surface.rowText(cursor.y()).left(cursor.x());
   };
-  ASSERT_TRUE(eventually([&] { return cursorLine().contains("at-cursor"); }));
+  shell->terminal()->send("\x03");
+  // Typed only at the shell's next prompt: what cat had read ahead would be lost with it.
+  ASSERT_TRUE(eventually([&] { return cursorLine().trimmed().endsWith(u'#') || cursorLine().trimmed().endsWith(u'$'); }));
+  // A line that no program draws again when the size changes (a shell redraws its prompt).
+  shell->terminal()->send("printf 'at-%s' cursor; sleep 60\r");
+  ASSERT_TRUE(eventually([&] { return cursorLine().endsWith("at-cursor"); })) << screenText(*shell).toStdString();
   const QString beforeReturn = cursorLine();
-  const int linesBefore = shell->terminal()->surface().bufferLineCount();
 
   // Ctrl+Shift+Escape in the float closes it; the grid's own view shows the card again.
   press(floatView, Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier);
@@ -139,8 +140,11 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   ASSERT_TRUE(eventually([&] { return shell->terminal()->surface().columns() == gridView->viewColumns(); }));
   EXPECT_EQ(shell->terminal()->processId(), pid);
   EXPECT_TRUE(screenText(*shell).contains("before-21"));
-  EXPECT_GE(shell->terminal()->surface().bufferLineCount(), linesBefore - 1) << "the scrollback was kept";
+  EXPECT_TRUE(QString::fromUtf8(shell->terminal()->surface().activeBufferUtf8()).contains(QStringLiteral("\n5\n6\n")))
+      << "the scrollback was kept";
   EXPECT_EQ(cursorLine(), beforeReturn) << "the cursor stays after the same character";
+  QTest::keyClick(gridView, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(eventually([&] { return cursorLine().trimmed().endsWith(u'#') || cursorLine().trimmed().endsWith(u'$'); }));
   QTest::keyClicks(gridView, "echo back-$((40+3))\r");
   EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("back-43"); })) << screenText(*shell).toStdString();
 }
