@@ -30,12 +30,11 @@ CockpitSession::CockpitSession(const Creation& creation, QObject* parent)
       parentSessionId_(creation.parentSessionId),
       noteId_(creation.noteId),
       isDeferred_(creation.deferred),
-      terminal_(new FocusAwareTerminalView),
+      terminal_(std::make_unique<CardTerminal>()),
       startedAt_(QDateTime::currentDateTime()) {
-  terminal_->setGeometry(0, 0, 640, 400);
   QPointer<CockpitSession> self(this);
-  terminal_->onDropHover = [self](bool hovering) { if (self) self->setDropHovering(hovering); };
-  terminal_->onSelectionChange = [self](bool active) { if (self) self->setHasSelection(active); };
+  connect(terminal_.get(), &CardTerminal::dropHoverChanged, this, &CockpitSession::setDropHovering);
+  connect(terminal_.get(), &CardTerminal::selectionChanged, this, &CockpitSession::setHasSelection);
   if (ambrel_.isExperiment()) {
     terminal_->onSubmitGuard = [self](std::optional<TendrelCommand> command) {
       return self ? self->holdSubmission(command) : false;
@@ -50,7 +49,9 @@ CockpitSession::~CockpitSession() {
   if (state_.kind == State::Kind::running) stop();
   endProcessResources();
   delegateShim_.reset();
-  delete terminal_.data();  // wherever it is shown: the card owns it
+  // Its views go with it, wherever they are shown: no signal of it reaches this card any more.
+  disconnect(terminal_.get(), nullptr, this, nullptr);
+  terminal_.reset();
 }
 
 // ---- launch
@@ -149,9 +150,9 @@ void CockpitSession::waitForMcpSnapshot() {
 void CockpitSession::connectProcess() {
   delegateShim_ = std::make_unique<QObject>();
   QPointer<CockpitSession> self(this);
-  connect(terminal_.data(), &LocalProcessTerminalView::processTerminated, delegateShim_.get(),
+  connect(terminal_.get(), &TerminalSession::processTerminated, delegateShim_.get(),
           [self](std::optional<int> status) { if (self) self->onProcessTerminated(status); });
-  connect(terminal_.data(), &TerminalView::titleChanged, delegateShim_.get(), [self](const QString& title) {
+  connect(&terminal_->surface(), &TerminalSurface::titleChanged, delegateShim_.get(), [self](const QString& title) {
     if (self) self->assign(self->title_, std::optional<QString>(title), "title");
   });
 }
@@ -197,10 +198,7 @@ void CockpitSession::releaseSleepResources() {
 void CockpitSession::wake() {
   if (!isDeferred_) return;
   setDeferred(false);
-  if (terminal_) {
-    terminal_->surface().reset();
-    terminal_->update();
-  }
+  if (terminal_) terminal_->surface().reset();  // its views repaint on the reset
   start();
 }
 

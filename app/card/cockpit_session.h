@@ -17,7 +17,7 @@
 #include "tendrel/ambrel_config.h"
 #include "tendrel/cache_bar.h"
 #include "card/cockpit_program.h"
-#include "card/view/focus_aware_terminal_view.h"
+#include "card/card_terminal.h"
 #include "card/mcp_config_file.h"
 #include "gateways/model_choice.h"
 #include "tendrel/tendrel_guard_prompt.h"
@@ -98,7 +98,8 @@ class CockpitSession : public QObject {
   const Program& program() const { return program_; }
   const std::optional<QUuid>& parentSessionId() const { return parentSessionId_; }
   const QDateTime& startedAt() const { return startedAt_; }
-  FocusAwareTerminalView* terminal() const { return terminal_; }
+  // The card's terminal, created with the card and owned by it; views attach to it.
+  CardTerminal* terminal() const { return terminal_.get(); }
 
   // ---- observed
   const std::optional<QString>& localName() const { return localName_; }
@@ -206,7 +207,7 @@ class CockpitSession : public QObject {
   bool hasSelection_ = false;
   CacheBar cacheBar_;
   bool isDeferred_;
-  QPointer<FocusAwareTerminalView> terminal_;
+  std::unique_ptr<CardTerminal> terminal_;
   std::unique_ptr<QObject> delegateShim_;  // connection context of the process notifications
   const QDateTime startedAt_;
   int bottlesUsed_ = 0;

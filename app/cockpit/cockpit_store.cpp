@@ -133,7 +133,7 @@ CockpitSession* CockpitStore::sessionResuming(const QString& sessionId) const {
 CockpitSession* CockpitStore::sessionOwning(const QObject* responder) const {
   if (!responder) return nullptr;
   for (CockpitSession* session : sessions_)
-    if (TerminalFocus::chainContains(responder, session->terminal())) return session;
+    if (session->terminal()->contains(responder)) return session;
   return nullptr;
 }
 

@@ -65,8 +65,8 @@
 #include "usage/session_token_tailer.h"
 
 class AppState;
+class CardTerminal;
 class CockpitSession;
-class QWidget;
 class PollTicker;
 class PowerHoldCoordinator;
 class SessionActivityRecorder;
@@ -162,9 +162,9 @@ class CockpitStore : public QObject {
   // ---- seams set by the owner
   // The modal folder chooser: the path picked, or none when cancelled. None installed: none.
   std::function<std::optional<QString>(const QString& prompt)> pickFolder;
-  // Hands the keyboard to a card's terminal view (TerminalKeyboard::give). None installed: every
-  // try finds the view not mounted.
-  std::function<TerminalFocus::Outcome(QWidget* view)> giveKeyboard;
+  // Hands the keyboard to the view on screen of a card's terminal (TerminalKeyboard::give). None
+  // installed: every try finds the view not mounted.
+  std::function<TerminalFocus::Outcome(CardTerminal& terminal)> giveKeyboard;
   // The current time (tests replace it).
   std::function<QDateTime()> clock;
   // Callbacks of the composition root.
@@ -265,7 +265,7 @@ class CockpitStore : public QObject {
   // ---- lookups
   // The first card resuming `sessionId`, or, failing that for a card, running it live.
   CockpitSession* sessionResuming(const QString& sessionId) const;
-  // The card whose terminal view is `responder` or one of its parent widgets.
+  // The card with a terminal view that is `responder` or one of its parent widgets.
   CockpitSession* sessionOwning(const QObject* responder) const;
   QList<CockpitSession*> children(const QUuid& of) const;
   CockpitSession* parent(const CockpitSession& of) const;

@@ -171,7 +171,7 @@ void CockpitStore::darTecladoAo(CockpitSession* session, int tentativas) {
   QTimer::singleShot(0, this, [self, target, tentativas] {
     if (!self || !target) return;
     const TerminalFocus::Outcome outcome =
-        self->giveKeyboard ? self->giveKeyboard(target->terminal()) : TerminalFocus::Outcome::notMounted;
+        self->giveKeyboard ? self->giveKeyboard(*target->terminal()) : TerminalFocus::Outcome::notMounted;
     if (outcome == TerminalFocus::Outcome::taken || outcome == TerminalFocus::Outcome::textViewKeepsKeyboard) return;
     if (tentativas > 1) {
       self->darTecladoAo(target, tentativas - 1);

@@ -19,6 +19,7 @@
 #include "cockpit/view/cockpit_view.h"
 #include "platform/terminal/pty_process.h"
 #include "card/cockpit_session.h"
+#include "card/view/card_terminal_views.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
 
@@ -46,6 +47,9 @@ double cpuSeconds() {
   const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
+
+// The grid card's view of a card's terminal (the only one in this window).
+FocusAwareTerminalView* viewOf(const CockpitSession* card) { return CardTerminalViews::all(*card->terminal()).value(0); }
 
 // The processes each flooding shell runs (the floods), as their /proc/PID folders.
 QStringList floodProcesses(CockpitSession* card) {
@@ -122,10 +126,10 @@ struct Round {
 };
 
 Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int seconds) {
-  FocusAwareTerminalView* terminal = idle.terminal();
+  FocusAwareTerminalView* terminal = viewOf(&idle);
   EchoWatch watch(terminal);
   std::vector<int> paintsBefore;
-  for (CockpitSession* card : floods) paintsBefore.push_back(card->terminal()->paintCount());
+  for (CockpitSession* card : floods) paintsBefore.push_back(viewOf(card)->paintCount());
   // A stall is the longest gap between two turns of a 5 ms timer.
   QElapsedTimer loop;
   loop.start();
@@ -174,7 +178,7 @@ Round typeInto(CockpitSession& idle, const QList<CockpitSession*>& floods, int s
   round.bytesPerSecond = double(floodBytes(floods) - bytesBefore) / elapsed;
   std::vector<double> fps;
   for (int i = 0; i < floods.size(); ++i)
-    fps.push_back(double(floods[i]->terminal()->paintCount() - paintsBefore[size_t(i)]) / elapsed);
+    fps.push_back(double(viewOf(floods[i])->paintCount() - paintsBefore[size_t(i)]) / elapsed);
   std::sort(fps.begin(), fps.end());
   if (!fps.empty()) {
     round.minFloodFps = fps.front();
@@ -292,7 +296,7 @@ int main(int argc, char** argv) {
   CockpitSession* idle = cards.first();
   const QList<CockpitSession*> floods = cards.mid(1);
   int shown = 0;
-  for (CockpitSession* card : cards) shown += card->terminal()->isVisible() && !card->terminal()->visibleRegion().isEmpty();
+  for (CockpitSession* card : cards) shown += viewOf(card) && viewOf(card)->isVisible() && !viewOf(card)->visibleRegion().isEmpty();
   const long cardsRss = statusKiB("VmRSS:");
   const double cpuBefore = cpuSeconds();
   runFor(10000);

@@ -193,19 +193,21 @@ Timing throughWidget(const QString& file, int& paints) {
   return timing;
 }
 
-struct TimedView : LocalProcessTerminalView {
+// Notes when the write path has handed a key's bytes to the pty.
+struct TimedSession : TerminalSession {
   Clock::time_point written;
   void send(QByteArrayView data) override {
-    LocalProcessTerminalView::send(data);
+    TerminalSession::send(data);
     written = Clock::now();
   }
 };
 
 void typingLatency() {
-  TimedView view;
+  TimedSession session;
+  TerminalView view(session);
   view.resize(view.sizeHint());
   view.show();
-  if (!view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > /dev/null")})) return;
+  if (!session.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > /dev/null")})) return;
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 300) QCoreApplication::processEvents();
@@ -216,7 +218,7 @@ void typingLatency() {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? QStringLiteral("a") : key == Qt::Key_Z ? QStringLiteral("z") : QString());
     const auto start = Clock::now();
     QCoreApplication::sendEvent(&view, &event);
-    micros.push_back(std::chrono::duration<double, std::micro>(view.written - start).count());
+    micros.push_back(std::chrono::duration<double, std::micro>(session.written - start).count());
     if (i % 100 == 0) QCoreApplication::processEvents();
   }
   std::sort(micros.begin(), micros.end());

@@ -18,6 +18,7 @@
 
 #include "bridge/agent_launch.h"
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 #include "shell/app_hooks.h"
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
   creation.vaultIds = {cardVault.id};
   creation.ambrel = parser.isSet(supervised) ? AmbrelConfig::standard() : AmbrelConfig::off();
   CockpitSession card(creation);
-  FocusAwareTerminalView* view = card.terminal();
+  FocusAwareTerminalView owned(*card.terminal());
+  FocusAwareTerminalView* view = &owned;
   view->setWindowTitle(QStringLiteral("card-check: %1").arg(creation.cwd));
   view->resize(900, 600);
   view->show();
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   }
   // Printed once the child has replaced itself with the agent: right after the fork its /proc
   // entry still shows this program.
-  const pid_t pid = view->processId();
+  const pid_t pid = card.terminal()->processId();
   QTimer launched;
   launched.setInterval(50);
   QObject::connect(&launched, &QTimer::timeout, &app, [&launched, pid] {

@@ -3,19 +3,28 @@
 // close key (Ctrl+Shift+Escape, taken through the display server). A line is printed on start and
 // after every change:
 //   floated N|none  panel X Y W H|none  hotkey 0|1  generation G  pid P  card-hosts A B
+//   pty R C  view C  child-pty R C|none  child-view C|none
 // (the panel in Qt coordinates, P the first card's shell, card-hosts 1 where a grid card shows its
-// own terminal; cards are numbered in the store's order). Commands on standard input, one per line:
+// own view of the card's terminal, 0 where its placeholder stands in; pty the first card's
+// terminal size, view the columns of its view on screen, child-… the same for the shell in its
+// drawer; cards are numbered in the order they were opened). Commands on standard input, one per
+// line:
 //   open N     floats card N (the floated card again closes the float)
 //   close N    closes card N in the store      sleep N    puts card N to sleep
 //   grip DX DY drags the grip by DX, DY         max        double-clicks the header
 //   opacity V  sets the slider to V (0.4 to 1) type TEXT  types TEXT and a return into card 1
 //   has TEXT   prints "has 1" when card 1's screen shows TEXT, else "has 0"
+//   cursor     prints "cursor TEXT", the text left of card 1's cursor on its row
+//   interrupt  sends Ctrl-C to card 1           drawer     opens a shell in card 1's drawer
+//   child-has TEXT  as has, for the drawer's shell
+//   resize W H resizes the window of the cards
 //   state      prints the line again            quit       ends the cards and exits
 // Try it under a desktop: HOME=$(mktemp -d) build/release/bin/session-float [DIR]
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QPointer>
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -24,12 +33,14 @@
 
 #include "actuation/global_hot_keys.h"
 #include "card/cockpit_session.h"
+#include "card/view/card_terminal_views.h"
 #include "card/view/cockpit_card_view.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/session_float_controller.h"
 #include "card/view/session_float_grip_view.h"
 #include "card/view/session_float_view.h"
 #include "card/view/terminal_host.h"
+#include "card/view/terminal_keyboard.h"
 #include "cockpit/cockpit_store.h"
 #include "platform/terminal/terminal_surface.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -41,41 +52,60 @@ struct Tool {
   CockpitStore store;
   QWidget window;
   QHash<QUuid, CockpitCardView*> cards;  // the grid card of each store card
+  QList<CockpitSession*> opened;          // the grid cards in the order they were opened
+  QPointer<CockpitSession> child;         // the shell in card 1's drawer
   std::unique_ptr<SessionFloatController> floating;
 
-  CockpitSession* card(int index) const {
-    return index >= 1 && index <= store.sessions().size() ? store.sessions().at(index - 1) : nullptr;
+  CockpitSession* card(int index) const { return index >= 1 && index <= opened.size() ? opened.at(index - 1) : nullptr; }
+  static QString sizeOf(const CockpitSession* session) {
+    if (!session) return QStringLiteral("none");
+    const TerminalSurface& surface = session->terminal()->surface();
+    return QStringLiteral("%1 %2").arg(surface.rows()).arg(surface.columns());
+  }
+  static QString viewColumns(const CockpitSession* session) {
+    const FocusAwareTerminalView* view = session ? CardTerminalViews::shown(*session->terminal()) : nullptr;
+    return view ? QString::number(view->viewColumns()) : QStringLiteral("none");
+  }
+  static QString screenOf(const CockpitSession* session) {
+    QString screen;
+    if (!session) return screen;
+    const TerminalSurface& surface = session->terminal()->surface();
+    for (int row = 0; row < surface.rows(); ++row) screen += surface.rowText(row) + u'\n';
+    return screen;
   }
   void print() {
     QTextStream out(stdout);
     const std::optional<QUuid> floated = store.floatedSessionId();
     QString index = QStringLiteral("none");
-    for (int i = 0; i < store.sessions().size(); ++i)
-      if (floated == store.sessions().at(i)->id()) index = QString::number(i + 1);
+    for (int i = 0; i < opened.size(); ++i)
+      if (floated == opened.at(i)->id()) index = QString::number(i + 1);
     QString panel = QStringLiteral("none");
     if (QWidget* p = floating->panel()) {
       const QRect g = p->geometry();
       panel = QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
     }
     QStringList hosts;
-    for (CockpitSession* session : store.sessions()) {
+    for (CockpitSession* session : opened) {
       CockpitCardView* view = cards.value(session->id());
-      hosts << QString::number(view && view->host() && view->host()->terminal() ? 1 : 0);
+      hosts << QString::number(view && view->host() && view->host()->terminal() && view->host()->terminal()->isVisible() ? 1 : 0);
     }
     CockpitSession* first = card(1);
     const qint64 pid = first && first->terminal() ? first->terminal()->processId() : 0;
     out << "floated " << index << "  panel " << panel << "  hotkey " << int(floating->hotKeyRegistered())
         << "  generation " << floating->mountGeneration() << "  pid " << pid << "  card-hosts " << hosts.join(' ')
-        << Qt::endl;
+        << "  pty " << sizeOf(first) << "  view " << viewColumns(first) << "  child-pty " << sizeOf(child)
+        << "  child-view " << viewColumns(child) << Qt::endl;
   }
-  void printHas(const QString& text) {
-    CockpitSession* first = card(1);
-    QString screen;
-    if (first && first->terminal()) {
-      const TerminalSurface& surface = first->terminal()->surface();
-      for (int row = 0; row < surface.rows(); ++row) screen += surface.rowText(row) + u'\n';
-    }
-    QTextStream(stdout) << "has " << int(screen.contains(text)) << Qt::endl;
+  void printHas(const QString& kind, const CockpitSession* session, const QString& text) {
+    QTextStream(stdout) << kind << ' ' << int(screenOf(session).contains(text)) << Qt::endl;
+  }
+  void printCursor() {
+    const CockpitSession* first = card(1);
+    if (!first) return;
+    const TerminalSurface& surface = first->terminal()->surface();
+    const auto hold = surface.lock();
+    const QPoint at = surface.cursorPosition();
+    QTextStream(stdout) << "cursor " << surface.rowText(at.y()).left(at.x()) << Qt::endl;
   }
   void gripDrag(int dx, int dy) {
     SessionFloatView* view = floating->view();
@@ -97,7 +127,12 @@ struct Tool {
     else if (verb == QLatin1String("opacity") && floating->view())
       floating->view()->opacitySlider()->setValue(int(rest.toDouble() * 100));
     else if (verb == QLatin1String("type") && card(1)) card(1)->terminal()->send((rest + QLatin1Char('\r')).toUtf8());
-    else if (verb == QLatin1String("has")) printHas(rest);
+    else if (verb == QLatin1String("has")) printHas(verb, card(1), rest);
+    else if (verb == QLatin1String("child-has")) printHas(verb, child, rest);
+    else if (verb == QLatin1String("cursor")) printCursor();
+    else if (verb == QLatin1String("interrupt") && card(1)) card(1)->terminal()->send(QByteArrayView("\x03"));
+    else if (verb == QLatin1String("drawer") && card(1) && !child) child = store.openChildTerminal(*card(1));
+    else if (verb == QLatin1String("resize")) window.resize(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1, 1).toInt());
     else if (verb == QLatin1String("quit")) QApplication::quit();
     QTimer::singleShot(0, &window, [this] { print(); });
   }
@@ -112,6 +147,7 @@ int main(int argc, char** argv) {
   GlobalHotKeys::shared().setLayer(&keys);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::homePath();
   Tool tool;
+  tool.store.giveKeyboard = &TerminalKeyboard::give;  // as the cockpit window installs it
   tool.store.acquirePoll(CockpitStore::PollHolder::mobileClients);
   tool.store.releasePoll(CockpitStore::PollHolder::mobileClients);
   tool.floating = std::make_unique<SessionFloatController>(&tool.store, [&tool] {
@@ -126,6 +162,7 @@ int main(int argc, char** argv) {
     auto* view = new CockpitCardView(shell, &tool.store, &tool.window);
     view->setMinimumSize(420, 320);
     tool.cards.insert(shell->id(), view);
+    tool.opened.append(shell);
     row->addWidget(view);
   }
   tool.window.resize(900, 420);

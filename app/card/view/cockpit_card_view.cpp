@@ -263,14 +263,7 @@ void CockpitCardView::refreshLook() {
 void CockpitCardView::refreshTerminal() {
   if (!session_ || !store_) return;
   const bool floated = store_->isTerminalFloated(session_->id());
-  if (floated && host_) {
-    // The float holds the terminal now: a host of ours left standing would take it back through its
-    // orphan guard. A new one is made when the loan ends.
-    delete host_;
-    host_ = nullptr;
-  }
-  if (!floated && (!host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_)) {
-    delete host_;
+  if (!host_) {
     TerminalHost::Options options;
     options.fontSize = store_->terminalFontSize();
     options.scratchpadEnabled = !supervised();
@@ -289,7 +282,9 @@ void CockpitCardView::refreshTerminal() {
     cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
     cliMissing_->setFontSize(store_->terminalFontSize());
   }
-  QWidget* shown = floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_;
+  // While the float shows the card, the placeholder stands in here: our own view is hidden, so
+  // it takes no input, and the float's view is the one on screen that sizes the terminal.
+  QWidget* shown = floated ? static_cast<QWidget*>(placeholder_) : host_;
   terminalStack_->setCurrentWidget(missing ? cliMissing_ : shown);
   sendSelection_->setVisible(session_->hasSelection() && !session_->parentSessionId());
   placeOverlays();

@@ -1,7 +1,10 @@
-// A card's terminal: the local-process terminal view plus what the cockpit needs around it —
-// mouse selection even while the program reports the mouse (auto-scroll at the edges, copy on
-// release), file and image drops, a context menu supplied from outside, typing on behalf of the
-// user or the agent, and the one write path where a supervised card's slash-command guard sits.
+// A view of a card's terminal (CardTerminal): the terminal view plus what the cockpit needs
+// around it — mouse selection even while the program reports the mouse (auto-scroll at the
+// edges, copy on release), file and image drops, and a context menu supplied from outside. Each
+// host that shows the card makes its own; selection, scroll position and focus are the view's,
+// and what it types or drops goes through the card terminal's write path, to which it also
+// reports its selection and drop hover. Main thread only; deleted with its card terminal when
+// that goes first.
 #pragma once
 
 #include <QPointer>
@@ -10,9 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/terminal/view/local_process_terminal_view.h"
-#include "tendrel/tendrel_command.h"
-#include "tendrel/tendrel_line_buffer.h"
+#include "card/card_terminal.h"
+#include "platform/terminal/view/terminal_view.h"
 
 class QMenu;
 class QMimeData;
@@ -29,47 +31,26 @@ class TerminalMenuTarget : public QObject {
   void openNotes() { if (onOpenNotes) onOpenNotes(); }
 };
 
-class FocusAwareTerminalView : public LocalProcessTerminalView {
+class FocusAwareTerminalView : public TerminalView {
   Q_OBJECT
  public:
   static constexpr int edgeScrollMargin = 24;
   static constexpr int edgeScrollIntervalMs = 70;
-  static constexpr int menuRowsBelowCursor = 16;
 
-  explicit FocusAwareTerminalView(QWidget* parent = nullptr);
+  FocusAwareTerminalView(CardTerminal& terminal, QWidget* parent = nullptr);
   ~FocusAwareTerminalView() override;
 
-  std::function<void(bool)> onDropHover;
-  std::function<void(bool)> onSelectionChange;
-  std::function<void()> onUserSubmit;
-  // Asked before a submit reaches the process; true holds it. Set for supervised cards only.
-  std::function<bool(std::optional<TendrelCommand>)> onSubmitGuard;
+  CardTerminal& cardTerminal() const { return *terminal_; }
+
   // Supplies the context menu; none (or no builder) shows no menu.
   std::function<QMenu*()> menuBuilder;
 
   TerminalMenuTarget* menuTarget() const { return menuTarget_; }
 
-  // Types text without a carriage return, bracketed when the program asked for bracketed paste.
-  void typeDropped(const QString& text);
-  // typeDropped, then one carriage return after `submitAfter` seconds.
-  void typeUserText(const QString& text, double submitAfter);
-  // Emulator reset and redrawn, guard line emptied, authorisation withdrawn, drop hover off.
-  void releaseSleepResources();
   // Lets exactly one wheel event reach the program while local selection is on.
   void liberarRodaPorUmEvento();
-  // The next submit passes the guard unasked (the card's confirmation and keep-warm pings).
-  void authorizeNextSubmit();
-  void clearGuardLine() { guardBuffer_.clear(); }
-  const QString& guardLine() const { return guardBuffer_.line(); }
   bool localSelectionMode() const { return selecionandoLocal_; }
   bool edgeScrolling() const { return dragScrollTimer_.isActive(); }
-
-  // The one write path: every byte typed, pasted or sent from code.
-  void send(QByteArrayView data) override;
-
-  // The agent's slash-command menu below the cursor: up to 16 lines that begin with "/", each
-  // row's name up to its first blank and the style of its first non-blank cell.
-  TendrelLineBuffer::MenuReading readMenu() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -82,8 +63,6 @@ class FocusAwareTerminalView : public LocalProcessTerminalView {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  bool guardHolds(QByteArrayView data);
-  std::optional<TendrelCommand> commandAtSubmit(const TendrelSubmission& submission) const;
   void enterLocalSelection();
   void leaveLocalSelection();
   void updateEdgeScroll(const QPoint& position);
@@ -91,8 +70,7 @@ class FocusAwareTerminalView : public LocalProcessTerminalView {
   void onEdgeScrollTick();
   void tellDropHover(bool hovering);
 
-  TendrelLineBuffer guardBuffer_;
-  bool authorizedSubmit_ = false;
+  QPointer<CardTerminal> terminal_;  // gone only while its destructor deletes this view
   TerminalMenuTarget* menuTarget_;
   bool selecionandoLocal_ = false;
   QTimer dragScrollTimer_;

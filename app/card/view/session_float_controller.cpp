@@ -11,6 +11,7 @@
 #include "card/cockpit_session.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/session_float_view.h"
+#include "card/view/terminal_host.h"
 #include "card/view/terminal_keyboard.h"
 #include "cockpit/cockpit_store.h"
 #include "fleet/monitor_anchor.h"
@@ -123,7 +124,7 @@ void SessionFloatController::tearDownPanel() {
   panel->removeEventFilter(this);
   FloatingPanel::orderOut(panel);
   // Later: the press that closed it may still be on its way through the panel's widgets. The
-  // card takes its terminal back on its next refresh either way.
+  // card shows its terminal again on its next refresh either way.
   panel->deleteLater();
 }
 
@@ -252,12 +253,10 @@ void SessionFloatController::handKeyboard(const QUuid& id, int attempts) {
   QPointer<QWidget> panel(panel_);
   QTimer::singleShot(0, this, [self, panel, id, attempts] {
     if (!self || !panel || panel != self->panel_ || !self->store_) return;
-    CockpitSession* card = self->store_->card(id);
-    FocusAwareTerminalView* terminal = card ? card->terminal() : nullptr;
-    // The terminal may not be inside the panel yet, or the window may refuse the focus for now.
-    if (terminal && terminal->window() == panel &&
-        TerminalKeyboard::give(terminal) == TerminalFocus::Outcome::taken)
-      return;
+    // The float's own view of the card's terminal; the window may refuse the focus for now.
+    SessionFloatView* view = self->store_->card(id) ? self->view() : nullptr;
+    FocusAwareTerminalView* terminal = view && view->host() ? view->host()->terminal() : nullptr;
+    if (terminal && TerminalKeyboard::giveView(terminal) == TerminalFocus::Outcome::taken) return;
     self->handKeyboard(id, attempts - 1);
   });
 }

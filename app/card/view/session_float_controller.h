@@ -1,6 +1,7 @@
-// The session float: one card's live terminal lent to a small panel above other windows, on every
-// desktop, and given back when the panel closes; the process and its scrollback stay with the
-// card. One instance for the app. It places the panel at the fleet monitor's spine (or at the
+// The session float: one card's live terminal shown in a small panel above other windows, on
+// every desktop, through a view of the panel's own; while it is up the card's grid view shows a
+// placeholder, and the grid shows the terminal again when the panel closes. The process and its
+// scrollback stay with the card throughout. One instance for the app. It places the panel at the fleet monitor's spine (or at the
 // bottom-left corner of the primary screen while there is none), follows the spine until the user
 // moves or sizes the panel, takes Ctrl+Shift+Escape as its close key, and closes itself when its
 // card is closed or put to sleep. Frames are kept in bottom-left numbers (y upward) and converted
@@ -39,7 +40,8 @@ class SessionFloatController : public QObject {
 
   // Floats card `id`; the floated card again closes the float, another card is floated instead.
   void open(const QUuid& id);
-  // Gives the floated card its terminal back: clears the store's floated id and removes the panel.
+  // Shows the floated card's terminal in its card again: clears the store's floated id and removes
+  // the panel.
   void close();
   // After the fleet monitor laid itself out: follow the spine, or once placed by the user, only
   // stay inside the visible area.

@@ -6,7 +6,6 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/agent_typed_run_button.h"
-#include "card/view/focus_aware_terminal_view.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
@@ -43,7 +42,7 @@ void SessionTerminalDrawer::refresh() {
     stack_->setCurrentWidget(message_);
     return;
   }
-  if (child != shown_ || !host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_) {
+  if (child != shown_ || !host_) {
     delete host_;
     TerminalHost::Options options;
     options.fontSize = store_->terminalFontSize();

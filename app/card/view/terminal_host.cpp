@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include "card/card_terminal_font.h"
 #include "card/cockpit_session.h"
@@ -13,25 +12,15 @@
 
 TerminalHost::TerminalHost(CockpitSession* session, Options options, QWidget* parent)
     : QWidget(parent), session_(session), options_(std::move(options)) {
-  terminal_ = session ? session->terminal() : nullptr;
-  if (!terminal_) return;
-  startOrphanGuard();
-  terminal_->setParent(nullptr);
+  if (!session) return;
+  terminal_ = new FocusAwareTerminalView(*session->terminal(), this);
   wireMenu();
   style();
-  terminal_->setParent(this);
   terminal_->setGeometry(rect());
-  terminal_->show();
   DebugLog::event(QStringLiteral("terminal_mounted"), {{QStringLiteral("context"), options_.debugContext}});
 }
 
-TerminalHost::~TerminalHost() {
-  // The terminal belongs to its card: leave it parentless instead of deleting it with us.
-  if (terminal_ && terminal_->parentWidget() == this) {
-    terminal_->hide();
-    terminal_->setParent(nullptr);
-  }
-}
+TerminalHost::~TerminalHost() = default;
 
 QSize TerminalHost::sizeThatFits(std::optional<int> width, std::optional<int> height) {
   return {width && *width >= 0 ? *width : 320, height && *height >= 0 ? *height : 200};
@@ -45,7 +34,7 @@ void TerminalHost::setFontSize(qreal points) {
 
 void TerminalHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (terminal_ && terminal_->parentWidget() == this) terminal_->setGeometry(rect());
+  if (terminal_) terminal_->setGeometry(rect());
 }
 
 void TerminalHost::style() {
@@ -86,20 +75,4 @@ void TerminalHost::wireMenu() {
 
 QMenu* TerminalHost::buildMenu() const {
   return terminal_ && terminal_->menuBuilder ? terminal_->menuBuilder() : nullptr;
-}
-
-void TerminalHost::startOrphanGuard() {
-  QPointer<FocusAwareTerminalView> terminal(terminal_);
-  QTimer::singleShot(orphanCheckMs, [terminal] {
-    // "In a window": parented inside a shown top-level window.
-    if (!terminal || !terminal->parentWidget() || !terminal->window()->isVisible()) return;
-    QPointer<QWidget> parent(terminal->parentWidget());
-    const QRect frame = terminal->geometry();
-    QTimer::singleShot(orphanRestoreMs, [terminal, parent, frame] {
-      if (!terminal || terminal->parentWidget() || !parent || !parent->window()->isVisible()) return;
-      terminal->setParent(parent);
-      terminal->setGeometry(frame);
-      terminal->show();
-    });
-  });
 }

@@ -1,7 +1,8 @@
-// Shows a card's one terminal view in some place (the grid card, the floating panel, the
-// workbench drawer). It never makes a terminal: it borrows the card's, takes it from wherever it
-// was, styles it and wires its context menu. When the host goes, the terminal is handed back to
-// nobody rather than destroyed with it; a terminal orphaned by a rebuilt host is put back.
+// Shows a card's terminal in some place (the grid card, the floating panel, the workbench
+// drawer): makes a view of its own over the card's CardTerminal, fills itself with it, styles it
+// and wires its context menu. Any number of hosts show one card at once, each with its own view;
+// the process, the screen and the scrollback stay with the card when a host goes. Main thread
+// only.
 #pragma once
 
 #include <QPointer>
@@ -9,16 +10,14 @@
 #include <QWidget>
 #include <functional>
 
+#include "card/view/focus_aware_terminal_view.h"
+
 class CockpitSession;
-class FocusAwareTerminalView;
 class QMenu;
 
 class TerminalHost : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int orphanCheckMs = 150;
-  static constexpr int orphanRestoreMs = 550;
-
   struct Options {
     qreal fontSize = 13;
     bool scratchpadEnabled = false;
@@ -36,6 +35,7 @@ class TerminalHost : public QWidget {
   // The proposed size with 320 x 200 standing in for a missing dimension.
   static QSize sizeThatFits(std::optional<int> width, std::optional<int> height);
 
+  // This host's view of the card's terminal; none without a card, or once the card is gone.
   FocusAwareTerminalView* terminal() const { return terminal_; }
   // The context menu as the terminal would show it now (none without the scratchpad).
   QMenu* buildMenu() const;
@@ -46,7 +46,6 @@ class TerminalHost : public QWidget {
  private:
   void style();
   void wireMenu();
-  void startOrphanGuard();
 
   QPointer<CockpitSession> session_;
   QPointer<FocusAwareTerminalView> terminal_;

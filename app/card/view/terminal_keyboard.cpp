@@ -4,6 +4,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "card/view/card_terminal_views.h"
+#include "card/view/focus_aware_terminal_view.h"
+
 namespace TerminalKeyboard {
 namespace {
 
@@ -16,7 +19,9 @@ bool isEditableTextView(const QWidget* widget) {
 
 }  // namespace
 
-TerminalFocus::Outcome give(QWidget* view) {
+TerminalFocus::Outcome give(CardTerminal& terminal) { return giveView(CardTerminalViews::shown(terminal)); }
+
+TerminalFocus::Outcome giveView(QWidget* view) {
   using TerminalFocus::Outcome;
   if (!view || !view->parentWidget()) return Outcome::notMounted;
   QWidget* window = view->window();

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "card/cockpit_session.h"
+#include "card/view/card_terminal_views.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
 
 CockpitCardFocus::CockpitCardFocus(CockpitStore* store, std::function<QWidget*()> window)
@@ -23,7 +25,7 @@ CockpitSession* CockpitCardFocus::focusedSession() const {
     if (QWidget* responder = window->focusWidget()) found = store_->sessionOwning(responder);
   if (!found)
     for (CockpitSession* session : store_->sessions()) {
-      const QWidget* terminal = session->terminal();
+      const QWidget* terminal = CardTerminalViews::shown(*session->terminal());
       if (terminal && terminal->window() && terminal->window()->focusWidget() == terminal) {
         found = session;
         break;
@@ -42,7 +44,7 @@ void CockpitCardFocus::focusCard(const std::optional<QUuid>& id) {
   store_->reveal(id);
   if (store_->focused()) store_->setFocused(id);
   auto takes = [](CockpitSession* card) {
-    QWidget* terminal = card ? card->terminal() : nullptr;
+    QWidget* terminal = card ? CardTerminalViews::shown(*card->terminal()) : nullptr;
     if (!terminal) return false;
     terminal->setFocus(Qt::OtherFocusReason);
     return terminal->window() && terminal->window()->focusWidget() == terminal;

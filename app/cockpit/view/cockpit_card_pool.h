@@ -1,6 +1,6 @@
 // The one card widget of each card id, made when the card is first shown and kept until the card
 // leaves the store: moving between the grid and the full view re-parents it, never rebuilds it
-// (two hosts of one terminal would take it from each other, and a rebuild drops the focus).
+// (a rebuild would make a new view of the card's terminal and drop the focus and scroll position).
 #pragma once
 
 #include <QHash>

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "card/view/focus_aware_terminal_view.h"
 #include "support/card_fixture.h"
 #include "vault/env_vault_store.h"
 #include "tendrel/tendrel_mcp_environment.h"
@@ -323,6 +324,7 @@ TEST_F(CockpitSessionTest, GuardHoldsModelUntilConfirmed) {
   creation.ambrel = supervisedConfig();
   auto card = makeCard(creation);
   ASSERT_TRUE(startAndWaitForAgent(*card));
+  FocusAwareTerminalView view(*card->terminal());  // typed into as the user types
   const pid_t pid = card->terminal()->processId();
   int submits = 0;
   QObject::connect(card.get(), &CockpitSession::changed, [&](const QString& property) {
@@ -334,8 +336,8 @@ TEST_F(CockpitSessionTest, GuardHoldsModelUntilConfirmed) {
   submits = 0;
 
   // Typed as the user types: key events through the view's key encoder.
-  QTest::keyClicks(card->terminal(), QStringLiteral("/model"));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  QTest::keyClicks(&view, QStringLiteral("/model"));
+  QTest::keyClick(&view, Qt::Key_Return);
   ASSERT_TRUE(card->pendingGuard());
   EXPECT_EQ(card->pendingGuard()->command, TendrelCommand::model);
   EXPECT_EQ(submits, 0) << "a held Return is no submit";
@@ -351,14 +353,14 @@ TEST_F(CockpitSessionTest, GuardHoldsModelUntilConfirmed) {
   // The next Return is asked about again.
   card->terminal()->send(QByteArrayView("\x15"));
   card->terminal()->sendText(QStringLiteral("/clear"));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  QTest::keyClick(&view, Qt::Key_Return);
   ASSERT_TRUE(card->pendingGuard());
   EXPECT_EQ(card->pendingGuard()->command, TendrelCommand::clear);
   card->cancelGuard();
   EXPECT_FALSE(card->pendingGuard());
   card->terminal()->send(QByteArrayView("\x15"));
   card->terminal()->sendText(QStringLiteral("hello"));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  QTest::keyClick(&view, Qt::Key_Return);
   EXPECT_FALSE(card->pendingGuard()) << "a plain line on a warm cache passes";
   EXPECT_TRUE(eventually([&] { return input(pid).endsWith("hello\r"); }));
   EXPECT_EQ(input(pid).count('\r'), 2) << "the /clear Return was held too";
@@ -368,11 +370,12 @@ TEST_F(CockpitSessionTest, GuardHoldsModelUntilConfirmed) {
 TEST_F(CockpitSessionTest, UnsupervisedCardPassesEverything) {
   auto card = makeCard({});
   ASSERT_TRUE(startAndWaitForAgent(*card));
+  FocusAwareTerminalView view(*card->terminal());  // typed into as the user types
   const pid_t pid = card->terminal()->processId();
   int submits = 0;
   card->terminal()->onUserSubmit = [&] { ++submits; };
-  QTest::keyClicks(card->terminal(), QStringLiteral("/model"));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  QTest::keyClicks(&view, QStringLiteral("/model"));
+  QTest::keyClick(&view, Qt::Key_Return);
   card->terminal()->sendText(QStringLiteral("line one\nline two\r"));
   EXPECT_TRUE(eventually([&] { return input(pid) == "/model\rline one\nline two\r"; })) << input(pid).toStdString();
   EXPECT_FALSE(card->pendingGuard());
@@ -390,8 +393,9 @@ TEST_F(CockpitSessionTest, KeepWarmPingWaitsForAnEmptyLine) {
   creation.ambrel = supervisedConfig();
   auto card = makeCard(creation);
   ASSERT_TRUE(startAndWaitForAgent(*card));
+  FocusAwareTerminalView view(*card->terminal());  // typed into as the user types
   const pid_t pid = card->terminal()->processId();
-  QTest::keyClicks(card->terminal(), QStringLiteral("draft"));
+  QTest::keyClicks(&view, QStringLiteral("draft"));
   EXPECT_FALSE(card->feedBottle()) << "an unsent draft would be submitted with the ping";
   EXPECT_EQ(card->bottlesUsed(), 0);
   card->terminal()->send(QByteArrayView("\x15"));
@@ -409,8 +413,8 @@ TEST_F(CockpitSessionTest, KeepWarmPingWaitsForAnEmptyLine) {
   bar.ttlKnown = true;
   card->setCacheBar(bar);
   const QDateTime before = QDateTime::currentDateTime();
-  QTest::keyClicks(card->terminal(), QStringLiteral("hi"));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  QTest::keyClicks(&view, QStringLiteral("hi"));
+  QTest::keyClick(&view, Qt::Key_Return);
   EXPECT_EQ(card->bottlesUsed(), 0) << "the user is back";
   ASSERT_TRUE(card->cacheBar().armedAt);
   EXPECT_GE(*card->cacheBar().armedAt, before);

@@ -1,5 +1,6 @@
-// The terminal mount: one terminal per card moved between hosts with its process and scrollback,
-// the orphan guard, the context menu and the Run button of the agent-typed window.
+// The terminal mount: one terminal per card that each host shows through a view of its own, with
+// the process and scrollback staying with the card; the context menu and the Run button of the
+// agent-typed window.
 #include <QMenu>
 #include <QPushButton>
 
@@ -12,7 +13,7 @@ namespace {
 
 class TerminalMountTest : public CardFixture {};
 
-TEST_F(TerminalMountTest, SecondHostTakesTheTerminalWithProcessAndScrollback) {
+TEST_F(TerminalMountTest, EachHostShowsTheCardsOneTerminalThroughAViewOfItsOwn) {
   auto card = makeCard({});
   ASSERT_TRUE(startAndWaitForAgent(*card));
   const pid_t pid = card->terminal()->processId();
@@ -30,34 +31,21 @@ TEST_F(TerminalMountTest, SecondHostTakesTheTerminalWithProcessAndScrollback) {
   panel.resize(400, 250);
   auto* second = new TerminalHost(card.get(), {}, &panel);
   panel.show();
-  EXPECT_EQ(card->terminal()->parentWidget(), second);
+  ASSERT_TRUE(first->terminal() && second->terminal());
+  EXPECT_NE(first->terminal(), second->terminal());
+  EXPECT_EQ(first->terminal()->parentWidget(), first) << "the first host keeps its view";
+  EXPECT_EQ(second->terminal()->parentWidget(), second);
+  EXPECT_EQ(&second->terminal()->surface(), &card->terminal()->surface()) << "one screen for every view";
+  EXPECT_EQ(card->terminal()->views().size(), 2);
   EXPECT_EQ(card->terminal()->processId(), pid);
-  EXPECT_TRUE(card->terminal()->isProcessRunning());
   EXPECT_GE(card->terminal()->surface().bufferLineCount(), scrollback);
-  // The first host's guard (0.15 s + 0.55 s after mounting) leaves the terminal where it now is.
-  waitFor([] { return false; }, std::chrono::milliseconds(1500));
-  EXPECT_EQ(card->terminal()->parentWidget(), second);
 
-  delete second;  // the host goes, the card's terminal stays
-  ASSERT_TRUE(card->terminal());
+  delete second;  // the host goes with its view, the card's terminal stays
+  EXPECT_EQ(card->terminal()->views().size(), 1);
   EXPECT_TRUE(card->terminal()->isProcessRunning());
   card->terminal()->sendText(QStringLiteral("after\r"));
   EXPECT_TRUE(eventually([&] { return screenText(*card).contains("after<0d>"); }));
   card->stop();
-}
-
-TEST_F(TerminalMountTest, OrphanedTerminalIsPutBack) {
-  auto card = makeCard({});
-  QWidget window;
-  window.resize(300, 200);
-  auto* host = new TerminalHost(card.get(), {}, &window);
-  host->resize(300, 200);
-  window.show();
-  // Between the guard's look at 0.15 s and its check at 0.7 s, with room on both sides.
-  waitFor([] { return false; }, std::chrono::milliseconds(400));
-  card->terminal()->setParent(nullptr);  // a rebuilt host left it detached
-  EXPECT_TRUE(eventually([&] { return card->terminal()->parentWidget() == host; }));
-  EXPECT_EQ(card->terminal()->geometry(), host->rect()) << "back with its last frame";
 }
 
 TEST_F(TerminalMountTest, ContextMenuFollowsScratchpadAndSelection) {
@@ -86,7 +74,7 @@ TEST_F(TerminalMountTest, ContextMenuFollowsScratchpadAndSelection) {
   window.show();
   ASSERT_TRUE(eventually([&] { return card->terminal()->surface().columns() > 20; }));
   card->terminal()->surface().feed(QByteArray("   \r\n  word  "));
-  card->terminal()->selectAll();
+  host.terminal()->selectAll();
   std::unique_ptr<QMenu> selected(host.buildMenu());
   ASSERT_EQ(selected->actions().size(), 3);
   EXPECT_TRUE(selected->actions().at(0)->isEnabled());
@@ -96,8 +84,8 @@ TEST_F(TerminalMountTest, ContextMenuFollowsScratchpadAndSelection) {
 
   card->terminal()->surface().reset();
   card->terminal()->surface().feed(QByteArray("     "));
-  card->terminal()->selectAll();
-  card->terminal()->menuTarget()->addNote();
+  host.terminal()->selectAll();
+  host.terminal()->menuTarget()->addNote();
   EXPECT_EQ(notes.size(), 1) << "a blank selection adds no note";
   EXPECT_EQ(TerminalHost::sizeThatFits(std::nullopt, 90), QSize(320, 90));
   EXPECT_EQ(TerminalHost::sizeThatFits(100, std::nullopt), QSize(100, 200));

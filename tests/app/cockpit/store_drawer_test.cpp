@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "store_fixture.h"
 #include "kit/debug_log.h"
 
@@ -11,12 +12,20 @@ class StoreDrawerTest : public StoreFixture {
   static bool running(const CockpitSession& card) {
     return card.state().kind == CockpitSession::State::Kind::running;
   }
-  // Waits for the shell's prompt and selects the whole screen; the selected text.
-  static QString selectScreen(CockpitSession& shell) {
+  // Waits for the shell's prompt and selects the whole screen in a view of its own (kept until
+  // the card or the test ends); the selected text.
+  QString selectScreen(CockpitSession& shell) {
     if (!eventually([&] { return !screenText(shell).trimmed().isEmpty(); })) return {};
-    shell.terminal()->selectAll();
+    auto* view = new FocusAwareTerminalView(*shell.terminal());  // deleted with its card
+    selecting_.append(view);
+    view->selectAll();
     return shell.selectedText().value_or(QString());
   }
+  void TearDown() override {
+    qDeleteAll(selecting_);
+    StoreFixture::TearDown();
+  }
+  QList<QPointer<FocusAwareTerminalView>> selecting_;
   static QString debugLog() { return QString::fromUtf8(testenv::readFile(DebugLog::logFile())); }
 };
 

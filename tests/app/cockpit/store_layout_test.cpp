@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "card/view/terminal_keyboard.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
@@ -263,8 +264,8 @@ class StoreKeyboardTest : public StoreLayoutTest {
     auto* column = new QVBoxLayout(window_.get());
     field_ = new QLineEdit(window_.get());
     column->addWidget(field_);
-    column->addWidget(card.terminal());
-    card.terminal()->show();
+    view_ = new FocusAwareTerminalView(*card.terminal(), window_.get());
+    column->addWidget(view_);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -275,6 +276,7 @@ class StoreKeyboardTest : public StoreLayoutTest {
   }
   std::unique_ptr<QWidget> window_;
   QLineEdit* field_ = nullptr;
+  QPointer<FocusAwareTerminalView> view_;  // the card's view in the window
 };
 
 TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHasIt) {
@@ -289,9 +291,8 @@ TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHas
 
   field_->setReadOnly(true);
   store->enterFullView(a->id());
-  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == a->terminal(); }));
+  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == view_.data(); }));
   EXPECT_EQ(store->activeTerminal(), a->id());
-  a->terminal()->setParent(nullptr);
 }
 
 TEST_F(StoreKeyboardTest, AWokenCardTakesTheKeyboard) {
@@ -303,8 +304,7 @@ TEST_F(StoreKeyboardTest, AWokenCardTakesTheKeyboard) {
   field_->setFocus();
   ASSERT_EQ(window_->focusWidget(), field_);
   store->wakeIfNeeded(a->id());
-  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == a->terminal(); }));
-  a->terminal()->setParent(nullptr);
+  EXPECT_TRUE(eventually([&] { return window_->focusWidget() == view_.data(); }));
 }
 
 TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
@@ -316,9 +316,8 @@ TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
   // No try is left: mounting it now hands it nothing.
   mount(*a);
   QTest::qWait(50);
-  EXPECT_NE(window_->focusWidget(), a->terminal());
+  EXPECT_NE(window_->focusWidget(), view_.data());
   EXPECT_EQ(debugLog().count(giveUp), 1);
-  a->terminal()->setParent(nullptr);
 }
 
 TEST_F(StoreKeyboardTest, ACardGoneBetweenTwoTriesIsSkipped) {

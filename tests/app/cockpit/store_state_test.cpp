@@ -4,6 +4,7 @@
 
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "store_fixture.h"
 
 namespace {
@@ -85,19 +86,20 @@ TEST_F(StoreStateTest, TheCardOwningAResponderIsTheOneWhoseTerminalHoldsIt) {
   restore(*store);
   ASSERT_EQ(store->sessions().size(), 2);
   CockpitSession* b = store->sessions().at(1);
-  QWidget nested(b->terminal());
+  FocusAwareTerminalView view(*b->terminal());
+  QWidget nested(&view);
   QWidget deeper(&nested);
   EXPECT_EQ(store->sessionOwning(&deeper), b);
-  EXPECT_EQ(store->sessionOwning(b->terminal()), b);
-  // Lent to a floating panel, the terminal still belongs to its card.
+  EXPECT_EQ(store->sessionOwning(&view), b);
+  // Every view of the card's terminal belongs to the card, wherever it is shown.
   QWidget panel;
-  b->terminal()->setParent(&panel);
+  FocusAwareTerminalView floated(*b->terminal(), &panel);
+  EXPECT_EQ(store->sessionOwning(&floated), b);
   EXPECT_EQ(store->sessionOwning(&deeper), b);
   EXPECT_EQ(store->sessionOwning(&panel), nullptr);
   QWidget elsewhere;
   EXPECT_EQ(store->sessionOwning(&elsewhere), nullptr);
   EXPECT_EQ(store->sessionOwning(nullptr), nullptr);
-  b->terminal()->setParent(nullptr);
 }
 
 TEST_F(StoreStateTest, FleetUsageAddsTheSamples) {

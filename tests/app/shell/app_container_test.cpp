@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "card/view/card_terminal_views.h"
 #include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
@@ -391,7 +392,8 @@ TEST_F(AppContainerTest, TheSessionFloatIsMadeOnceOverTheCockpitStoreAndOpensThe
   floating->open(shell->id());
   ASSERT_NE(floating->panel(), nullptr);
   EXPECT_EQ(store.floatedSessionId(), shell->id());
-  EXPECT_EQ(shell->terminal()->window(), floating->panel());
+  ASSERT_NE(CardTerminalViews::shown(*shell->terminal()), nullptr);
+  EXPECT_EQ(CardTerminalViews::shown(*shell->terminal())->window(), floating->panel());
   floating->openInCockpit();
   EXPECT_EQ(floating->panel(), nullptr);
   EXPECT_FALSE(store.floatedSessionId());

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "card/view/focus_aware_terminal_view.h"
 #include "expect_dollars.h"
 #include "cockpit/cockpit_store.h"
 #include "tendrel/tendrel_mcp_environment.h"
@@ -80,8 +81,9 @@ class SupervisedCardTest : public CardFixture {
     return bar;
   }
   static void typeLine(CockpitSession& card, const QString& text) {
-    QTest::keyClicks(card.terminal(), text);
-    QTest::keyClick(card.terminal(), Qt::Key_Return);
+    FocusAwareTerminalView view(*card.terminal());  // typed into as the user types
+    QTest::keyClicks(&view, text);
+    QTest::keyClick(&view, Qt::Key_Return);
   }
 };
 
@@ -245,7 +247,8 @@ TEST_F(SupervisedCardTest, LongWriteKeepsTheLineBoundedAndTheNextReturnDecided) 
   card->setCacheBar(bar(301));
   card->terminal()->send(QByteArray(10000, 'a'));
   EXPECT_EQ(card->terminal()->guardLine(), QString(512, u'a'));
-  QTest::keyClick(card->terminal(), Qt::Key_Return);
+  FocusAwareTerminalView view(*card->terminal());
+  QTest::keyClick(&view, Qt::Key_Return);
   ASSERT_TRUE(card->pendingGuard()) << "decided on the key event itself";
   EXPECT_FALSE(card->pendingGuard()->command);
   EXPECT_EQ(card->terminal()->guardLine().size(), 512) << "a held submission keeps its line";

@@ -1,36 +1,23 @@
 #include "platform/terminal/view/local_process_terminal_view.h"
 
-LocalProcessTerminalView::LocalProcessTerminalView(QWidget* parent) : TerminalView(parent) {
-  // Parsed on the reader's sink thread: a flood of output leaves the main thread free to paint
-  // and take input. The process (and its reader) goes before the surface, which the base owns.
-  process_.setReaderSink([this](const char* data, std::size_t length) { surface().feed(data, length); });
-  connect(&process_, &PtyProcess::finished, this, [this](std::optional<int> exitStatus, int) {
-    surface().handOverNow();  // the last output's signals before the end
-    Q_EMIT processTerminated(exitStatus);
-  });
-  connect(this, &TerminalView::gridSizeChanged, this, [this](int rows, int columns) {
-    process_.resize(rows, columns, columns * cellSize().width(), rows * cellSize().height());
-  });
+LocalProcessTerminalView::LocalProcessTerminalView(QWidget* parent)
+    : LocalProcessTerminalView(std::make_unique<TerminalSession>(), parent) {}
+
+LocalProcessTerminalView::LocalProcessTerminalView(std::unique_ptr<TerminalSession> session, QWidget* parent)
+    : TerminalView(*session, parent), owned_(std::move(session)) {
+  connect(owned_.get(), &TerminalSession::processTerminated, this, &LocalProcessTerminalView::processTerminated);
+  owned_->resize(viewRows(), viewColumns());  // its own size from the start, shown or not
 }
 
-LocalProcessTerminalView::~LocalProcessTerminalView() = default;
+// Detached before the session goes, which would otherwise delete its views with it.
+LocalProcessTerminalView::~LocalProcessTerminalView() { owned_->detach(this); }
 
 bool LocalProcessTerminalView::startProcess(const QString& executable, const QStringList& arguments,
                                             const std::optional<QMap<QString, QString>>& environment,
                                             const QString& workingDirectory) {
   updateGridSize();
-  PtyProcess::Options options;
-  options.program = executable;
-  options.arguments = arguments;
-  options.environment = environment;
-  options.workingDirectory = workingDirectory;
-  options.rows = surface().rows();
-  options.columns = surface().columns();
-  if (!process_.start(options)) return false;
-  process_.resize(options.rows, options.columns, options.columns * cellSize().width(), options.rows * cellSize().height());
-  return true;
+  // A view not yet shown sizes nothing by its reports: the child starts at the view's grid all
+  // the same.
+  if (!isVisible()) owned_->resize(viewRows(), viewColumns());
+  return owned_->startProcess(executable, arguments, environment, workingDirectory);
 }
-
-void LocalProcessTerminalView::terminateProcess() { process_.terminate(); }
-
-void LocalProcessTerminalView::send(QByteArrayView data) { process_.write(data); }

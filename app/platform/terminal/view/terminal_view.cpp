@@ -10,8 +10,8 @@
 #include "kit/appearance.h"
 #include "platform/terminal/terminal_frame_clock.h"
 
-TerminalView::TerminalView(QWidget* parent)
-    : QWidget(parent), surface_(std::make_unique<TerminalSurface>(24, 80)) {
+TerminalView::TerminalView(TerminalSession& session, QWidget* parent)
+    : QWidget(parent), session_(&session), surface_(&session.surface()), font_(session.font()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -30,17 +30,22 @@ TerminalView::TerminalView(QWidget* parent)
     scheduleRows(row, row);
   });
   sinceLastPaint_.start();
-  surface_->setWriter([this](const char* data, std::size_t length) {
-    send(QByteArrayView(data, static_cast<qsizetype>(length)));
-  });
+  session_->attach(this);
+  connect(session_, &TerminalSession::fontChanged, this, &TerminalView::onFontChanged);
   connectSurface();
   updateGridSize();
 }
 
-TerminalView::~TerminalView() { surface_->setWriter({}); }
+TerminalView::~TerminalView() {
+  if (!session_) return;
+  // Nothing of the session reaches a view that is going, whatever its leaving changes.
+  disconnect(surface_, nullptr, this, nullptr);
+  disconnect(session_, nullptr, this, nullptr);
+  session_->detach(this);
+}
 
 void TerminalView::connectSurface() {
-  TerminalSurface* s = surface_.get();
+  TerminalSurface* s = surface_;
   connect(s, &TerminalSurface::damaged, this, &TerminalView::onDamage);
   connect(s, &TerminalSurface::scrollbackChanged, this, &TerminalView::onScrollback);
   connect(s, &TerminalSurface::cursorChanged, this, [this] {
@@ -53,7 +58,7 @@ void TerminalView::connectSurface() {
   });
   connect(s, &TerminalSurface::titleChanged, this, &TerminalView::titleChanged);
   connect(s, &TerminalSurface::bell, this, [this] {
-    QApplication::beep();
+    if (session_->sizingView() == this) QApplication::beep();  // one beep, however many views
     Q_EMIT bell();
   });
   connect(s, &TerminalSurface::altScreenChanged, this, [this] {
@@ -67,7 +72,7 @@ void TerminalView::connectSurface() {
   connect(s, &TerminalSurface::sizeChanged, this, [this](int rows, int columns) {
     // A new width re-wraps the lines, so a selection's cells may no longer be where they were.
     clearSelection();
-    scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - rows));
+    scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - viewRows_));
     scheduleAll();
     Q_EMIT gridSizeChanged(rows, columns);
   });
@@ -81,24 +86,19 @@ void TerminalView::connectSurface() {
 
 // ---- the write path ----
 
-void TerminalView::send(QByteArrayView) {}
-
-void TerminalView::sendText(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  if (!bytes.isEmpty()) send(bytes);
-}
+void TerminalView::sendText(const QString& text) { session_->sendText(text); }
 
 void TerminalView::paste(const QString& text) {
   if (text.isEmpty()) return;
   noteTyped();
   scrollToBottom();
-  surface_->paste(text);
+  session_->paste(text);
 }
 
 // ---- repainting ----
 
 int TerminalView::topLine() const {
-  return std::max(0, surface_->bufferLineCount() - surface_->rows() - scrollOffset_);
+  return std::max(0, surface_->bufferLineCount() - viewRows_ - scrollOffset_);
 }
 
 int TerminalView::screenToViewRow(int screenRow) const {
@@ -108,7 +108,7 @@ int TerminalView::screenToViewRow(int screenRow) const {
 
 void TerminalView::scheduleRows(int firstViewRow, int lastViewRow) {
   firstViewRow = std::max(firstViewRow, 0);
-  lastViewRow = std::min(lastViewRow, surface_->rows() - 1);
+  lastViewRow = std::min(lastViewRow, viewRows_ - 1);
   if (firstViewRow > lastViewRow) return;
   const int ch = font_.cellHeight();
   dirty_ += QRect(0, firstViewRow * ch, width(), (lastViewRow - firstViewRow + 1) * ch);
@@ -145,7 +145,7 @@ void TerminalView::noteTyped() {
 }
 
 void TerminalView::scheduleAll() {
-  scheduleRows(0, surface_->rows() - 1);
+  scheduleRows(0, viewRows_ - 1);
   // The area below the last full row and right of the last column belongs to no row.
   dirty_ += rect();
 }
@@ -158,8 +158,9 @@ void TerminalView::onFrame() {
 
 void TerminalView::onDamage(int firstRow, int lastRow) {
   restartBlink();
-  // At the bottom of the buffer view rows are screen rows: no need to wait for the lock.
-  if (scrollOffset_ == 0) {
+  // At the bottom of the buffer, at the surface's own size, view rows are screen rows: no need
+  // to wait for the lock.
+  if (scrollOffset_ == 0 && viewRows_ == surface_->rows()) {
     scheduleRows(firstRow, lastRow);
     return;
   }
@@ -170,7 +171,7 @@ void TerminalView::onDamage(int firstRow, int lastRow) {
 void TerminalView::onScrollback(int pushed) {
   if (scrollOffset_ > 0) {
     // Keep showing the same lines while output arrives below them.
-    const int limit = std::max(0, surface_->bufferLineCount() - surface_->rows());
+    const int limit = std::max(0, surface_->bufferLineCount() - viewRows_);
     scrollOffset_ = std::clamp(scrollOffset_ + pushed, 0, limit);
     scheduleAll();
   }
@@ -184,16 +185,21 @@ void TerminalView::showEvent(QShowEvent* event) {
   update();
 }
 
+void TerminalView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  reportViewport(false);
+}
+
 void TerminalView::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   const int ch = font_.cellHeight();
   TerminalPainter::Frame frame;
-  frame.surface = surface_.get();
+  frame.surface = surface_;
   frame.font = &font_;
   frame.palette = &palette_;
   frame.selection = &selection_;
   frame.firstRow = std::max(0, area.top() / ch);
-  frame.lastRow = std::min(surface_->rows() - 1, area.bottom() / ch);
+  frame.lastRow = std::min(viewRows_ - 1, area.bottom() / ch);
   frame.preedit = preedit_;
   bool reverse = false;
   {
@@ -234,7 +240,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
 QRectF TerminalView::scrollbarThumb() const {
   if (scrollOffset_ <= 0) return {};
   const int lines = surface_->bufferLineCount();
-  const int rows = surface_->rows();
+  const int rows = viewRows_;
   if (lines <= rows) return {};
   const double track = height() - 2 * kScrollbarMargin;
   const double length = std::max(kScrollbarMinimumLength, track * rows / lines);
@@ -309,18 +315,22 @@ void TerminalView::resizeEvent(QResizeEvent* event) {
 }
 
 void TerminalView::updateGridSize() {
-  const int columns = std::max(2, width() / font_.cellWidth());
-  const int rows = std::max(1, height() / font_.cellHeight());
-  surface_->resize(rows, columns);
+  const QSize grid = session_->gridFor(size());
+  if (grid.height() != viewRows_ || grid.width() != viewColumns_) {
+    viewRows_ = grid.height();
+    viewColumns_ = grid.width();
+    scrollOffset_ = std::clamp(scrollOffset_, 0, std::max(0, surface_->bufferLineCount() - viewRows_));
+  }
+  reportViewport(isVisible());
+}
+
+void TerminalView::reportViewport(bool shown) {
+  session_->setViewport(this, {viewRows_, viewColumns_, shown, shown && focused_});
 }
 
 QSize TerminalView::sizeHint() const { return {80 * font_.cellWidth(), 24 * font_.cellHeight()}; }
 
-void TerminalView::setTerminalFont(const QFont& font) {
-  QFont wanted = font;
-  wanted.setPointSizeF(std::clamp(font.pointSizeF(), TerminalFont::kMinimumPointSize, TerminalFont::kMaximumPointSize));
-  if (wanted == font_.requested()) return;
-  font_ = TerminalFont(wanted);
+void TerminalView::onFontChanged() {
   updateGeometry();
   updateGridSize();
   updateMicroFocus();
@@ -373,7 +383,8 @@ void TerminalView::setSelectionColors(const QColor& background, const QColor& fo
 
 QPoint TerminalView::cellAt(const QPoint& position) const {
   const int column = std::clamp(position.x() / font_.cellWidth(), 0, surface_->columns() - 1);
-  const int row = std::clamp(position.y() / font_.cellHeight(), 0, surface_->rows() - 1);
+  const int viewRow = position.y() / font_.cellHeight();
+  const int row = std::clamp(viewRow - screenToViewRow(0), 0, surface_->rows() - 1);
   return {column, row};
 }
 
@@ -385,7 +396,7 @@ QRect TerminalView::cellRect(int row, int column) const {
 
 void TerminalView::scrollUp(int lines) {
   if (surface_->altScreenActive() || lines <= 0) return;
-  const int limit = std::max(0, surface_->bufferLineCount() - surface_->rows());
+  const int limit = std::max(0, surface_->bufferLineCount() - viewRows_);
   const int offset = std::min(limit, scrollOffset_ + lines);
   if (offset == scrollOffset_) return;
   scrollOffset_ = offset;

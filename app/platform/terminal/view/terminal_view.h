@@ -1,6 +1,10 @@
-// A terminal on screen: paints a TerminalSurface and maps keys, the input method, the mouse and
-// the wheel onto it. It keeps no terminal state of its own beyond what the user sees (scroll
-// position, selection, font and colours). Output that follows a key typed into the view is
+// A terminal on screen: a view attached to a TerminalSession that paints its surface and maps
+// keys, the input method, the mouse and the wheel onto it. It keeps no terminal state of its own
+// beyond what the user sees (scroll position, selection and colours); the screen, the
+// scrollback, the font and the process are the session's, and any number of views may show one
+// session. The view reports its grid, whether it is shown and whether it has the keyboard to the
+// session, which sizes the surface after one of its views; a view of another size draws the
+// same screen clipped to its own, its bottom row on the screen's bottom row. Output that follows a key typed into the view is
 // repainted at most once per frame (about 60 per second); other output, such as a flood nobody
 // is typing into, at most about 16 times a second, so that many busy terminals in one window leave the
 // main thread free for the one being typed into; those slower frames keep to ticks every view
@@ -9,14 +13,15 @@
 // copies its rows out of the surface under the surface's lock and draws without it, so that the
 // thread parsing the output waits only for the copy.
 //
-// Every byte for the program, typed, pasted or sent from code, passes through send(), which a
-// subclass overrides to deliver, observe or hold it.
+// Every byte for the program, typed, pasted or sent from code, passes through the session's
+// send(). The view is deleted with its session when the session goes first.
 #pragma once
 
 #include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -26,6 +31,7 @@
 #include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_palette.h"
 #include "platform/terminal/terminal_selection.h"
+#include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminal_surface.h"
 
 class TerminalView : public QWidget {
@@ -39,15 +45,16 @@ class TerminalView : public QWidget {
   static constexpr int kWheelLinesPerNotch = 3;
   static constexpr qreal kZoomStep = 1;
 
-  explicit TerminalView(QWidget* parent = nullptr);
+  explicit TerminalView(TerminalSession& session, QWidget* parent = nullptr);
   ~TerminalView() override;
 
+  TerminalSession& session() { return *session_; }
+  const TerminalSession& session() const { return *session_; }
   TerminalSurface& surface() { return *surface_; }
   const TerminalSurface& surface() const { return *surface_; }
 
-  // The one write path to the program. This base drops the bytes; a view with a process
-  // delivers them.
-  virtual void send(QByteArrayView data);
+  // The session's write path.
+  void send(QByteArrayView data) { session_->send(data); }
   void sendText(const QString& text);
   // As pasted by the user: bracketed when the program asked for it (see TerminalSurface::paste).
   void paste(const QString& text);
@@ -57,6 +64,7 @@ class TerminalView : public QWidget {
   void setAllowMouseReporting(bool allow);
 
   bool hasSelection() const { return selection_.isActive(); }
+  const TerminalSelection& selection() const { return selection_; }
   QString selectedText() const;
   void clearSelection();
   void selectAll();
@@ -74,14 +82,19 @@ class TerminalView : public QWidget {
   static constexpr double kScrollbarMargin = 2;
   static constexpr double kScrollbarMinimumLength = 16;
 
-  // The font as set (its size bounded); the cells are measured from it once.
+  // The session's font, which every view of it draws with (its size bounded).
   QFont terminalFont() const { return font_.requested(); }
-  void setTerminalFont(const QFont& font);
+  void setTerminalFont(const QFont& font) { session_->setTerminalFont(font); }
   qreal fontSize() const { return font_.requested().pointSizeF(); }
   void setFontSize(qreal points);
   void zoomIn() { setFontSize(fontSize() + kZoomStep); }
   void zoomOut() { setFontSize(fontSize() - kZoomStep); }
   QSize cellSize() const { return {font_.cellWidth(), font_.cellHeight()}; }
+  // The rows and columns this view has room for (the surface may have another size).
+  int viewRows() const { return viewRows_; }
+  int viewColumns() const { return viewColumns_; }
+  // The buffer line shown in the view's top row.
+  int topLine() const;
 
 
   const TerminalPalette& terminalPalette() const { return palette_; }
@@ -109,7 +122,7 @@ class TerminalView : public QWidget {
   // Paints a decoration over `rect` (the view, and placeholders that stand in for it).
   static void paintDecoration(QPainter& painter, const QRectF& rect, const Decoration& decoration);
 
-  // The screen cell under a point of the view (clamped), x = column, y = row.
+  // The screen cell under a point of the view (clamped to the screen), x = column, y = row.
   QPoint cellAt(const QPoint& position) const;
   // The view rectangle of a screen cell while the view shows the bottom of the buffer.
   QRect cellRect(int row, int column) const;
@@ -131,6 +144,7 @@ class TerminalView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -142,11 +156,13 @@ class TerminalView : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
-  // Recomputes rows and columns from the view's size.
+  // Recomputes the view's rows and columns from its size and tells the session.
   void updateGridSize();
 
  private:
   void connectSurface();
+  void reportViewport(bool shown);
+  void onFontChanged();
   // Repaint scheduling: damage collects into dirty_, painted at the next frame.
   void scheduleRows(int firstViewRow, int lastViewRow);
   void scheduleAll();
@@ -159,7 +175,6 @@ class TerminalView : public QWidget {
   void onFrame();
   void onDamage(int firstRow, int lastRow);
   void onScrollback(int pushed);
-  int topLine() const;
   int screenToViewRow(int screenRow) const;
   void updateCursorBlink();
   void restartBlink();
@@ -172,8 +187,11 @@ class TerminalView : public QWidget {
   void setSelection(const std::function<void()>& change);
   bool takesShortcut(QKeyEvent* event) const;
 
-  std::unique_ptr<TerminalSurface> surface_;
-  TerminalFont font_;
+  QPointer<TerminalSession> session_;  // gone only inside a destructor that detaches first
+  TerminalSurface* surface_;
+  const TerminalFont& font_;  // the session's
+  int viewRows_ = 1;
+  int viewColumns_ = 2;
   TerminalPalette palette_;
   std::optional<std::pair<Theme::DynamicColor, Theme::DynamicColor>> themeColors_;  // background, foreground
   TerminalPainter painter_;

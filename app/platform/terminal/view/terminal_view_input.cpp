@@ -74,7 +74,7 @@ bool TerminalView::event(QEvent* event) {
 void TerminalView::keyPressEvent(QKeyEvent* event) {
   // The alternate screen has no scrollback: there the keys are the program's.
   if (const int pages = pageScroll(event); pages != 0 && !surface_->altScreenActive()) {
-    const int page = std::max(1, surface_->rows() - 1);
+    const int page = std::max(1, viewRows_ - 1);
     if (pages > 0) scrollUp(page);
     else scrollDown(page);
     event->accept();
@@ -139,6 +139,7 @@ void TerminalView::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   focused_ = true;
   surface_->focusIn();
+  reportViewport(isVisible());
   updateCursorBlink();
   const int row = screenToViewRow(surface_->cursorPosition().y());
   scheduleRows(row, row);
@@ -148,6 +149,7 @@ void TerminalView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   focused_ = false;
   surface_->focusOut();
+  reportViewport(isVisible());
   updateCursorBlink();
   const int row = screenToViewRow(surface_->cursorPosition().y());
   scheduleRows(row, row);
@@ -176,7 +178,7 @@ TerminalSelection::Point TerminalView::selectionPoint(const QPoint& position, bo
   const int columns = surface_->columns();
   const int column = boundary ? std::clamp((position.x() + cw / 2) / cw, 0, columns)
                               : std::clamp(position.x() / cw, 0, columns - 1);
-  const int row = std::clamp(position.y() / font_.cellHeight(), 0, surface_->rows() - 1);
+  const int row = std::clamp(position.y() / font_.cellHeight(), 0, viewRows_ - 1);
   return {surface_->firstBufferLineNumber() + topLine() + row, column};
 }
 

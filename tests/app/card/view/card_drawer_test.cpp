@@ -35,7 +35,8 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
   CockpitSession* child = store->activeChild(shell->id());
   ASSERT_TRUE(child);
   EXPECT_EQ(card.drawer()->shown(), child);
-  ASSERT_TRUE(card.drawer()->host() && card.drawer()->host()->terminal() == child->terminal());
+  ASSERT_TRUE(card.drawer()->host() && card.drawer()->host()->terminal());
+  EXPECT_EQ(&card.drawer()->host()->terminal()->cardTerminal(), child->terminal());
   ASSERT_TRUE(eventually([&] { return child->state().kind == CockpitSession::State::Kind::running; }));
   child->terminal()->send("cd " + shell->cwd().toUtf8() + " && printf ok > f\r");
   ASSERT_TRUE(eventually([&] { return QFile::exists(shell->cwd() + QStringLiteral("/f")); }));

@@ -45,8 +45,9 @@ CacheBar warmBar() {
 }
 
 void typeLine(CockpitSession& card, const QString& text) {
-  QTest::keyClicks(card.terminal(), text);
-  QTest::keyClick(card.terminal(), Qt::Key_Return);
+  FocusAwareTerminalView view(*card.terminal());  // typed into as the user types
+  QTest::keyClicks(&view, text);
+  QTest::keyClick(&view, Qt::Key_Return);
 }
 
 // The toasts asked for while `action` runs, whether or not the queue has shown them yet.
@@ -224,7 +225,7 @@ TEST_F(CardGuardTest, TheTerminalMenuOpensTheNoteAndFilesCaptures) {
   // The selected terminal text, through the menu's add item: a titled section, then the toast.
   shell->terminal()->send(QByteArrayView("printf 'cap%sred\\n' tu\r"));
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("captured"); }));
-  shell->terminal()->selectAll();
+  card.host()->terminal()->selectAll();
   menu.reset(card.host()->buildMenu());
   QAction* add = menuAction(*menu, QStringLiteral("Add to Scratchpad"));
   ASSERT_TRUE(add);

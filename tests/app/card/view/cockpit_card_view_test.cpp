@@ -28,7 +28,8 @@ TEST_F(CockpitCardViewTest, ShowsTheNameItsTerminalAndWhatEndedIt) {
   EXPECT_EQ(card.shownName(), QStringLiteral("named"));
   shell->setLocalName(QStringLiteral("renamed"));
   EXPECT_EQ(card.shownName(), QStringLiteral("renamed")) << "localName over requestedName";
-  EXPECT_EQ(card.host()->terminal(), shell->terminal());
+  ASSERT_TRUE(card.host()->terminal());
+  EXPECT_EQ(&card.host()->terminal()->cardTerminal(), shell->terminal());
   EXPECT_TRUE(card.shownState().isEmpty()) << "a running card shows no state";
 
   shell->terminal()->send("exit 3\r");

@@ -1,5 +1,5 @@
-// The card terminal's own behaviour over a real pseudo-terminal: drops typed through the write
-// path, bracketed paste, and local selection while the program reports the mouse.
+// A view of a card's terminal over a real pseudo-terminal: drops typed through the card
+// terminal's write path, and local selection while the program reports the mouse.
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include "card/view/focus_aware_terminal_view.h"
 #include "support/card_fixture.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
@@ -48,7 +49,8 @@ class FocusAwareTerminalViewTest : public CardFixture {
 TEST_F(FocusAwareTerminalViewTest, DropsAreTypedThroughTheWritePath) {
   auto card = makeCard({});
   ASSERT_TRUE(startAndWaitForAgent(*card));
-  FocusAwareTerminalView* view = card->terminal();
+  FocusAwareTerminalView shown(*card->terminal());
+  FocusAwareTerminalView* view = &shown;
 
   const QString path = folder_ + QStringLiteral("/My File (1).txt");
   auto file = files({path});
@@ -94,30 +96,9 @@ TEST_F(FocusAwareTerminalViewTest, DropsAreTypedThroughTheWritePath) {
   card->stop();
 }
 
-TEST_F(FocusAwareTerminalViewTest, TypedTextIsBracketedOnlyWhenTheProgramAsks) {
-  auto card = makeCard({});
-  ASSERT_TRUE(startAndWaitForAgent(*card));
-  FocusAwareTerminalView* view = card->terminal();
-  view->surface().feed(QByteArray("\x1b[?2004h"));  // the program turns bracketed paste on
-  // Text holding its own end marker stays inside the one bracketed block.
-  view->typeDropped(QStringLiteral("a\x1b[201~\nb"));
-  EXPECT_EQ(inputBeforeMarker(*card), QByteArray("\x1b[200~a\nb\x1b[201~"));
-  view->surface().feed(QByteArray("\x1b[?2004l"));
-  view->typeDropped(QStringLiteral("c\nd"));
-  EXPECT_EQ(inputBeforeMarker(*card), QByteArray("\x1b[200~a\nb\x1b[201~\x01"
-                                                 "c\nd"));
-
-  int submits = 0;
-  view->onUserSubmit = [&] { ++submits; };
-  view->typeUserText(QStringLiteral("later"), 0.2);
-  EXPECT_EQ(submits, 0) << "the carriage return follows after the delay";
-  ASSERT_TRUE(eventually([&] { return submits == 1; }));
-  EXPECT_TRUE(inputBeforeMarker(*card).value_or(QByteArray()).endsWith("later\r"));
-  card->stop();
-}
-
 TEST_F(FocusAwareTerminalViewTest, LocalSelectionWhileTheProgramReportsTheMouse) {
-  FocusAwareTerminalView view;
+  CardTerminal terminal;
+  FocusAwareTerminalView view(terminal);
   view.resize(640, 400);
   view.show();
   QByteArray lines;
@@ -158,44 +139,6 @@ TEST_F(FocusAwareTerminalViewTest, LocalSelectionWhileTheProgramReportsTheMouse)
   view.clearSelection();
   EXPECT_FALSE(view.localSelectionMode());
   EXPECT_TRUE(view.allowMouseReporting());
-}
-
-TEST_F(FocusAwareTerminalViewTest, GuardAsksAboutTheCommandTheScreenShows) {
-  // The agent's suggestion menu below the input line, one row highlighted in a style of its own;
-  // then the screen row alone; then the mirrored line.
-  struct Case {
-    const char* what;
-    QByteArray screen;  // program output; the cursor ends on the input row
-    QByteArray typed;
-    std::optional<TendrelCommand> asked;
-  };
-  const QByteArray home = "\x1b[H\x1b[6C";
-  const QList<Case> cases{
-      {"highlighted menu row wins over the typed line",
-       "> /mo\r\n  /model  switch\r\n  \x1b[7m/compact  shrink\x1b[0m\r\n  /config  edit" + home, "/mo",
-       TendrelCommand::compact},
-      {"a highlighted row that is no guarded command",
-       "> /c\r\n  /compact  shrink\r\n  \x1b[1;36m/config  edit\x1b[0m\r\n  /clear  wipe" + home, "/mod",
-       std::nullopt},
-      {"no highlight: the mirrored line", "> /mod\r\n  /model  a\r\n  /compact  b" + home, "/mod",
-       TendrelCommand::model},
-      {"the mirror knows nothing: the cursor's row", "> /clear" + home, "x", TendrelCommand::clear},
-  };
-  for (const Case& c : cases) {
-    FocusAwareTerminalView view;
-    view.resize(640, 400);
-    std::optional<std::optional<TendrelCommand>> asked;
-    view.onSubmitGuard = [&](std::optional<TendrelCommand> command) {
-      asked = command;
-      return false;
-    };
-    view.surface().feed(c.screen);
-    view.send(c.typed);
-    EXPECT_FALSE(asked) << c.what << ": no submit yet";
-    view.send(QByteArrayView("\r"));
-    ASSERT_TRUE(asked) << c.what;
-    EXPECT_EQ(*asked, c.asked) << c.what;
-  }
 }
 
 }  // namespace

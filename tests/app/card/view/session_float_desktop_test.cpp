@@ -1,7 +1,9 @@
 // The session float on a private X desktop under openbox, driven through the session-float tool
 // (two shell cards, the first floated) as a person would with the keyboard: where the panel
 // opens, its window states and opacity, Escape reaching the shell, Ctrl+Shift+Escape closing the
-// float through the display server's grab, and a second client finding the combination taken.
+// float through the display server's grab, and a second client finding the combination taken;
+// the float's and the grid's views of one terminal, the drawer's shell, and each pty's size as
+// the window changes.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -30,22 +32,38 @@ class SessionFloatClient {
   bool stateHas(const QString& part) {
     return waitFor("floated", [&](const QString& line) { return line.contains(part); });
   }
-  bool screenShows(const QString& text) {
+  // Whether card 1's screen ("has") or its drawer shell's ("child-has") shows `text`.
+  bool screenShows(const QString& text, const QString& kind = "has") {
     return testenv::waitUntil([&] {
-      latest.remove("has");
-      command("has " + text);
-      return waitFor("has", [](const QString&) { return true; }) && latest.value("has") == "has 1";
+      latest.remove(kind);
+      command(kind + " " + text);
+      return waitFor(kind, [](const QString&) { return true; }) && latest.value(kind) == kind + " 1";
     }, testenv::kSlowWait);
+  }
+  // The text left of card 1's cursor on its row.
+  QString cursorText() {
+    latest.remove("cursor");
+    command("cursor");
+    waitFor("cursor", [](const QString&) { return true; });
+    return latest.value("cursor").mid(QStringLiteral("cursor ").size());
   }
   void command(const QString& line) {
     process->write((line + "\n").toUtf8());
     process->waitForBytesWritten(10000);
   }
-  QString field(const QString& name) {
+  // The `nth` word after `name` in the latest state line.
+  QString field(const QString& name, int nth = 1) {
     read();
     const QStringList parts = latest.value("floated").split(' ', Qt::SkipEmptyParts);
     const qsizetype at = parts.indexOf(name);
-    return at >= 0 && at + 1 < parts.size() ? parts.at(at + 1) : QString();
+    return at >= 0 && at + nth < parts.size() ? parts.at(at + nth) : QString();
+  }
+  // Asks for the state line until `holds` is true of it.
+  bool stateUntil(const std::function<bool()>& holds) {
+    return testenv::waitUntil([&] {
+      command("state");
+      return waitFor("floated", [](const QString&) { return true; }) && holds();
+    }, testenv::kSlowWait);
   }
   QProcess* process = nullptr;
 
@@ -123,6 +141,67 @@ TEST_F(SessionFloatDesktopTest, FloatsAShellAndTheCloseKeyGivesItBack) {
   EXPECT_TRUE(client.screenShows("before-21")) << "the scrollback was lost";
   client.command("type echo after-$((40+2))");
   EXPECT_TRUE(client.screenShows("after-42"));
+  client.command("quit");
+  EXPECT_TRUE(client.process->waitForFinished(30000));
+}
+
+// Typed as a person types, into whichever window xdotool activates.
+TEST_F(SessionFloatDesktopTest, TheFloatTheGridAndTheDrawerShowTheirTerminalsThroughViewsOfTheirOwn) {
+  SessionFloatClient client(desktop, folder);
+  ASSERT_TRUE(client.stateHas("floated 1")) << desktop.describe().toStdString();
+  const QString pid = client.field("pid");
+  ASSERT_NE(pid.toLongLong(), 0);
+  const QString window = floatWindow();
+  ASSERT_FALSE(window.isEmpty());
+  client.command("type echo grid-$((10+1))");
+  ASSERT_TRUE(client.screenShows("grid-11"));
+
+  // Typed in the float: the card's one pty, sized after the float's view.
+  desktop.run("xdotool", {"windowactivate", "--sync", window});
+  desktop.run("xdotool", {"type", "--delay", "30", "echo float-$((20+2)); stty size | tr ' ' x"});
+  desktop.run("xdotool", {"key", "Return"});
+  ASSERT_TRUE(client.screenShows("float-22")) << "the float's typing did not reach the card's pty";
+  ASSERT_TRUE(client.stateUntil([&] { return client.field("pty", 2) == client.field("view"); }));
+  const QString floatSize = client.field("pty") + "x" + client.field("pty", 2);
+  EXPECT_TRUE(client.screenShows(floatSize)) << "the pty says another size than " << floatSize.toStdString();
+  desktop.run("xdotool", {"type", "--delay", "30", "printf 'at-%s' cursor; sleep 60"});
+  desktop.run("xdotool", {"key", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return client.cursorText().endsWith("at-cursor"); }, testenv::kSlowWait));
+  const QString cursor = client.cursorText();
+
+  // Given back: the grid's own view, the same process, scrollback and cursor, at the grid's width.
+  desktop.run("xdotool", {"key", "ctrl+shift+Escape"});
+  ASSERT_TRUE(client.stateHas("floated none"));
+  EXPECT_TRUE(client.stateHas("card-hosts 1 1"));
+  EXPECT_EQ(client.field("pid"), pid);
+  ASSERT_TRUE(client.stateUntil([&] { return client.field("pty", 2) == client.field("view"); }));
+  EXPECT_NE(client.field("pty") + "x" + client.field("pty", 2), floatSize) << "the grid card is as large as the float";
+  EXPECT_TRUE(client.screenShows("grid-11")) << "the scrollback was lost";
+  EXPECT_TRUE(client.screenShows("float-22"));
+  EXPECT_EQ(client.cursorText(), cursor) << "the cursor moved off its character";
+  client.command("interrupt");
+
+  // A shell in the card's drawer takes the keyboard and what is typed there.
+  client.command("drawer");
+  ASSERT_TRUE(client.stateUntil([&] { return client.field("child-view") != "none"; }));
+  const QString cards = desktop.run("xdotool", {"search", "--onlyvisible", "--name", "^Session Float Cards$"}).section('\n', 0, 0).trimmed();
+  ASSERT_FALSE(cards.isEmpty());
+  desktop.run("xdotool", {"windowactivate", "--sync", cards});
+  desktop.run("xdotool", {"type", "--delay", "30", "echo drawer-$((30+3))"});
+  desktop.run("xdotool", {"key", "Return"});
+  ASSERT_TRUE(client.screenShows("drawer-33", "child-has")) << "the drawer's shell never saw what was typed";
+
+  // A larger window: each view takes its own width, and each pty the size of its view on screen.
+  const QString gridBefore = client.field("view"), childBefore = client.field("child-view");
+  client.command("resize 1200 700");
+  ASSERT_TRUE(client.stateUntil([&] {
+    return client.field("view") != gridBefore && client.field("child-view") != childBefore &&
+           client.field("pty", 2) == client.field("view") && client.field("child-pty", 2) == client.field("child-view");
+  })) << "grid " << client.field("view").toStdString() << " drawer " << client.field("child-view").toStdString();
+  desktop.run("xdotool", {"type", "--delay", "30", "stty size | tr ' ' x"});
+  desktop.run("xdotool", {"key", "Return"});
+  EXPECT_TRUE(client.screenShows(client.field("child-pty") + "x" + client.field("child-pty", 2), "child-has"))
+      << "the drawer's pty, which has the keyboard, says another size";
   client.command("quit");
   EXPECT_TRUE(client.process->waitForFinished(30000));
 }

@@ -1,5 +1,6 @@
-// The session float over real shell cards and their grid cards: the terminal lent to the panel and
-// given back with the same process and scrollback, the close key (here the local one: no display
+// The session float over real shell cards and their grid cards: the float's own view of the card's
+// terminal while the grid card shows its placeholder, the grid's view back with the same process,
+// scrollback and cursor, the close key (here the local one: no display
 // server takes a grab offscreen), the float closing when its card goes, re-opening and swapping,
 // and the grip, maximise and opacity against a spine the test places.
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include "actuation/global_hot_keys.h"
 #include "card/cockpit_session.h"
+#include "card/view/card_terminal_views.h"
 #include "card/view/cockpit_card_view.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/session_float_controller.h"
@@ -66,52 +68,85 @@ class SessionFloatTest : public CardViewFixture {
   int reveals = 0;
 };
 
-TEST_F(SessionFloatTest, LendsTheTerminalAndGivesItBackWithItsProcessAndScrollback) {
-  CockpitSession* shell = runningShell("lent");
+TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlaceholder) {
+  CockpitSession* shell = runningShell("floated");
   ASSERT_NE(shell, nullptr);
   CockpitCardView card(shell, store.get());
+  card.resize(900, 420);
   card.show();
+  card.flush();
+  FocusAwareTerminalView* gridView = card.host() ? card.host()->terminal() : nullptr;
+  ASSERT_NE(gridView, nullptr);
   const pid_t pid = shell->terminal()->processId();
-  shell->terminal()->send("echo before-$((20+1))\r");
+  shell->terminal()->send("seq 1 80; echo before-$((20+1))\r");
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("before-21"); })) << screenText(*shell).toStdString();
+  ASSERT_TRUE(eventually([&] { return shell->terminal()->surface().columns() == gridView->viewColumns(); }));
 
   controller->open(shell->id());
   ASSERT_NE(controller->panel(), nullptr);
   EXPECT_TRUE(controller->panel()->isVisible());
   EXPECT_EQ(store->floatedSessionId(), shell->id());
-  EXPECT_EQ(controller->view()->host()->terminal(), shell->terminal());
-  EXPECT_EQ(shell->terminal()->window(), controller->panel());
+  FocusAwareTerminalView* floatView = controller->view()->host()->terminal();
+  ASSERT_NE(floatView, nullptr);
+  EXPECT_NE(floatView, gridView) << "the float makes a view of its own";
+  EXPECT_EQ(&floatView->cardTerminal(), shell->terminal());
+  EXPECT_EQ(floatView->window(), controller->panel());
   EXPECT_EQ(controller->view()->host()->objectName(), SessionFloatView::terminalIdentity(*shell, 1));
   // No anchor: the bottom-left corner of the primary screen, 500 x 356.
   EXPECT_EQ(controller->panel()->geometry(), QRect(0, int(DesktopCoordinates::primaryBottom()) - 356, 500, 356));
   EXPECT_FALSE(controller->hotKeyRegistered());
-  // The card drops its own host and shows its placeholder; the float keeps the terminal.
-  ASSERT_TRUE(eventually([&] { return card.host() == nullptr; }));
-  QTest::qWait(TerminalHost::orphanCheckMs + TerminalHost::orphanRestoreMs + 100);
-  EXPECT_EQ(shell->terminal()->window(), controller->panel()) << "something took the terminal back";
-  EXPECT_TRUE(eventually([&] { return shell->terminal()->hasFocus() || controller->panel()->focusWidget() == shell->terminal(); }));
+  // The grid card keeps its view, hidden behind its placeholder: it takes no input meanwhile.
+  ASSERT_TRUE(eventually([&] { return !gridView->isVisible(); }));
+  EXPECT_EQ(card.host()->terminal(), gridView);
+  EXPECT_EQ(CardTerminalViews::shown(*shell->terminal()), floatView);
+  EXPECT_TRUE(eventually([&] { return controller->panel()->focusWidget() == floatView; }));
+  EXPECT_FALSE(gridView->hasFocus());
+  EXPECT_TRUE(eventually([&] { return shell->terminal()->surface().columns() == floatView->viewColumns(); }))
+      << "the pty takes the size of the view on screen";
+  EXPECT_NE(floatView->viewColumns(), gridView->viewColumns());
 
+  // Typed into the float, as a person types: the same pty.
+  QTest::keyClicks(floatView, "echo typed-$((40+2))\r");
+  ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("typed-42"); })) << screenText(*shell).toStdString();
   // Escape alone reaches the shell.
   shell->terminal()->send("cat -v\r");
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("cat -v"); }));
-  press(shell->terminal(), Qt::Key_Escape);
+  press(floatView, Qt::Key_Escape);
   shell->terminal()->send("\r");
   // The line's echo shows "^[" at once; cat's own copy proves it runs. A Ctrl+C given before cat
   // is the foreground job goes to the shell, and the lines typed after it then reach cat.
   EXPECT_TRUE(eventually([&] { return screenText(*shell).count(QStringLiteral("^[")) >= 2; })) << screenText(*shell).toStdString();
   EXPECT_NE(controller->panel(), nullptr);
+  const auto cursorLine = [&] {
+    const TerminalSurface& surface = shell->terminal()->surface();
+    const auto hold = surface.lock();
+    const QPoint cursor = surface.cursorPosition();
+    return surface.rowText(cursor.y()).left(cursor.x());
+  };
   shell->terminal()->send("\x03");
+  // Typed only at the shell's next prompt: what cat had read ahead would be lost with it.
+  ASSERT_TRUE(eventually([&] { return cursorLine().trimmed().endsWith(u'#') || cursorLine().trimmed().endsWith(u'$'); }));
+  // A line that no program draws again when the size changes (a shell redraws its prompt).
+  shell->terminal()->send("printf 'at-%s' cursor; sleep 60\r");
+  ASSERT_TRUE(eventually([&] { return cursorLine().endsWith("at-cursor"); })) << screenText(*shell).toStdString();
+  const QString beforeReturn = cursorLine();
 
-  // Ctrl+Shift+Escape in the float closes it and the card gets the same terminal back.
-  press(shell->terminal(), Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier);
+  // Ctrl+Shift+Escape in the float closes it; the grid's own view shows the card again.
+  press(floatView, Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(controller->panel(), nullptr);
   EXPECT_FALSE(store->floatedSessionId());
-  ASSERT_TRUE(eventually([&] { return card.host() && card.host()->terminal() == shell->terminal(); }));
-  EXPECT_EQ(shell->terminal()->window(), &card);
+  ASSERT_TRUE(eventually([&] { return gridView->isVisible(); }));
+  EXPECT_EQ(card.host()->terminal(), gridView);
+  ASSERT_TRUE(eventually([&] { return shell->terminal()->surface().columns() == gridView->viewColumns(); }));
   EXPECT_EQ(shell->terminal()->processId(), pid);
   EXPECT_TRUE(screenText(*shell).contains("before-21"));
-  QTest::keyClicks(shell->terminal(), "echo typed-$((40+2))\r");
-  EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("typed-42"); })) << screenText(*shell).toStdString();
+  EXPECT_TRUE(QString::fromUtf8(shell->terminal()->surface().activeBufferUtf8()).contains(QStringLiteral("\n5\n6\n")))
+      << "the scrollback was kept";
+  EXPECT_EQ(cursorLine(), beforeReturn) << "the cursor stays after the same character";
+  QTest::keyClick(gridView, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(eventually([&] { return cursorLine().trimmed().endsWith(u'#') || cursorLine().trimmed().endsWith(u'$'); }));
+  QTest::keyClicks(gridView, "echo back-$((40+3))\r");
+  EXPECT_TRUE(eventually([&] { return screenText(*shell).contains("back-43"); })) << screenText(*shell).toStdString();
 }
 
 TEST_F(SessionFloatTest, ClosesItselfWhenItsCardIsClosedOrPutToSleep) {
@@ -163,8 +198,9 @@ TEST_F(SessionFloatTest, OpeningAgainClosesAndAnotherCardTakesThePlace) {
   EXPECT_EQ(controller->layout().cardSize(), SessionFloatLayout::kCardSize);
   EXPECT_DOUBLE_EQ(controller->layout().opacity(), 1.0);
   EXPECT_DOUBLE_EQ(controller->panel()->windowOpacity(), 1.0);
-  EXPECT_EQ(second->terminal()->window(), controller->panel());
-  EXPECT_TRUE(eventually([&] { return firstCard.host() && firstCard.host()->terminal() == first->terminal(); }));
+  ASSERT_NE(CardTerminalViews::shown(*second->terminal()), nullptr);
+  EXPECT_EQ(CardTerminalViews::shown(*second->terminal())->window(), controller->panel());
+  EXPECT_TRUE(eventually([&] { return firstCard.host() && firstCard.host()->terminal()->isVisible(); }));
 
   controller->view()->openCockpitLink()->setFocus();
   mouse(controller->view()->openCockpitLink(), QEvent::MouseButtonRelease,

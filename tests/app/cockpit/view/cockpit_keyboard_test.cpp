@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "card/view/card_terminal_views.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "card/cockpit_session.h"
 #include "cockpit/view/cockpit_alt_gesture.h"
 #include "cockpit/view/cockpit_card_focus.h"
@@ -220,7 +222,7 @@ TEST_F(CockpitKeyboardTest, WordKeysAndShiftReturnTypeIntoTheFocusedAgent) {
                                           controller_->window(), false));
 
   controller_->cardFocus().focusCard(agent->id());
-  ASSERT_TRUE(eventually([&] { return controller_->window()->focusWidget() == agent->terminal(); }));
+  ASSERT_TRUE(eventually([&] { return controller_->window()->focusWidget() == CardTerminalViews::shown(*agent->terminal()); }));
   struct Case {
     const char* name;
     int key;
@@ -341,7 +343,7 @@ TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout)
   }));
   QWidget* terminal = nullptr;
   for (CockpitSession* card : store().sessions())
-    if (card->terminal() && card->terminal()->isVisible()) terminal = card->terminal();
+    if (QWidget* shown = CardTerminalViews::shown(*card->terminal())) terminal = shown;
   ASSERT_NE(terminal, nullptr);
   const QPointF at = terminal->mapTo(controller_->window(), QPointF(terminal->rect().center()));
   auto wheel = [&](QPoint delta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase = Qt::NoScrollPhase) {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "card/view/card_terminal_views.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "cockpit_fixture.h"
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/view/cockpit_card_grid.h"
@@ -178,7 +180,9 @@ TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
   settle();
   EXPECT_EQ(view.pool()->existing(shell->id()), card);
   EXPECT_EQ(card->parentWidget(), view.fullView());
-  EXPECT_EQ(card->host()->terminal(), shell->terminal());
+  const QWidget* terminal = card->host()->terminal();
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(&card->host()->terminal()->cardTerminal(), shell->terminal());
   store->setFocused(std::nullopt);
   settle();
   EXPECT_EQ(view.pool()->existing(shell->id()), card);
@@ -186,7 +190,7 @@ TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
   EXPECT_TRUE(card->isVisible());
   EXPECT_EQ(shell->terminal()->process().processId(), pid);
   EXPECT_TRUE(screenText(*shell).contains(QStringLiteral("kept-42"))) << "the screen survived";
-  EXPECT_EQ(shell->terminal()->parentWidget(), card->host());
+  EXPECT_EQ(card->host()->terminal(), terminal) << "the same view, moved with its card";
 }
 
 
@@ -276,8 +280,10 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   settle();
-  PressCounter presses(shell->terminal());
-  const QPoint onTerminal = shell->terminal()->mapTo(&view, shell->terminal()->rect().center());
+  QWidget* terminal = CardTerminalViews::shown(*shell->terminal());
+  ASSERT_NE(terminal, nullptr);
+  PressCounter presses(terminal);
+  const QPoint onTerminal = terminal->mapTo(&view, terminal->rect().center());
   // Through the window, as a real click: the widget under the point gets it.
   const auto click = [&] { QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, onTerminal); };
   CockpitOptionScrollOverlay* veil = view.optionScrollOverlay();

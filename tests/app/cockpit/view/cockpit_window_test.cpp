@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "card/view/card_terminal_views.h"
+#include "card/view/focus_aware_terminal_view.h"
 #include "cockpit_fixture.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_view.h"
@@ -184,7 +186,8 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   ASSERT_EQ(store.sessions().size(), 1);
   CockpitSession* shell = store.sessions().first();
   controller.show(nullptr, nullptr, &watch, true);
-  QWidget* terminal = shell->terminal();
+  QWidget* terminal = nullptr;
+  ASSERT_TRUE(testenv::waitUntil([&] { return (terminal = CardTerminalViews::shown(*shell->terminal())); }, std::chrono::seconds(5)));
   ASSERT_TRUE(terminal->window() == controller.window());
   QApplication::setActiveWindow(controller.window());
   // The new card takes the keyboard by itself; it is taken away to see a focus-in mark it active.

@@ -15,18 +15,18 @@
 #include "support/test_env.h"
 #include "platform/terminal/terminal_font.h"
 #include "platform/terminal/view/terminal_view.h"
+#include "recording_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // Keeps what the view sends to the program.
-class RecordingView : public TerminalView {
+class RecordingView : private RecordingSessionHolder, public TerminalView {
  public:
-  RecordingView() { clock_.start(); }
-  QByteArray sent;
+  RecordingView() : TerminalView(recording) { clock_.start(); }
+  QByteArray& sent = recording.sent;
   std::vector<qint64> paintTimes;  // when each paint ended, in ms since the view was made
-  void send(QByteArrayView data) override { sent.append(data.data(), data.size()); }
 
  protected:
   void paintEvent(QPaintEvent* event) override {

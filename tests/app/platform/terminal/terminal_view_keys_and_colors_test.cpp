@@ -6,12 +6,13 @@
 
 #include "kit/appearance.h"
 #include "platform/terminal/view/terminal_view.h"
+#include "recording_session.h"
 
 namespace {
 
-struct KeyRecordingView : TerminalView {
-  void send(QByteArrayView data) override { sent.append(data.data(), data.size()); }
-  QByteArray sent;
+struct KeyRecordingView : private RecordingSessionHolder, TerminalView {
+  KeyRecordingView() : TerminalView(recording) {}
+  QByteArray& sent = recording.sent;
 };
 
 class ViewKeys : public ::testing::Test {
@@ -68,7 +69,8 @@ TEST_F(ViewKeys, OnTheAlternateScreenShiftPageKeysGoToTheProgram) {
 TEST(ViewColors, ThemeColorsFollowTheAppearanceWithTheNamedColoursOfEachScheme) {
   Appearance& appearance = Appearance::shared();
   appearance.setMode(AppearanceMode::light);
-  TerminalView view;
+  TerminalSession session;
+  TerminalView view(session);
   view.setThemeColors(Theme::Colors::background, Theme::Colors::textPrimary);
   EXPECT_EQ(view.terminalPalette().background(), Theme::Colors::background.light());
   EXPECT_EQ(view.terminalPalette().foreground(), Theme::Colors::textPrimary.light());

@@ -311,23 +311,25 @@ TEST_F(View, OutputReachesTheScreenWhileTheMainThreadIsBusy) {
 }
 
 TEST_F(View, TheWritePathCarriesEveryByteAndASubclassCanHoldIt) {
-  struct Holding : LocalProcessTerminalView {
+  struct Holding : TerminalSession {
     QList<QByteArray> seen;
     bool hold = false;
     void send(QByteArrayView data) override {
       seen.append(data.toByteArray());
-      if (!hold) LocalProcessTerminalView::send(data);
+      if (!hold) TerminalSession::send(data);
     }
   } holding;
-  holding.resize(holding.sizeHint());
+  TerminalView shown(holding);
+  shown.resize(shown.sizeHint());
+  shown.show();
   ASSERT_TRUE(holding.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read a; printf '<%s>' \"$a\"; sleep 30")},
                                    environment()));
   holding.hold = true;
-  QTest::keyClick(&holding, Qt::Key_X);
+  QTest::keyClick(&shown, Qt::Key_X);
   holding.hold = false;
-  holding.sendText(QStringLiteral("y"));
-  holding.paste(QStringLiteral("z"));
-  QTest::keyClick(&holding, Qt::Key_Return);
+  shown.sendText(QStringLiteral("y"));
+  shown.paste(QStringLiteral("z"));
+  QTest::keyClick(&shown, Qt::Key_Return);
   ASSERT_TRUE(testenv::waitUntil([&] { return holding.surface().activeBufferUtf8().contains("<yz>"); }, 20s));
   EXPECT_EQ(holding.seen, (QList<QByteArray>{"x", "y", "z", "\r"}));
 }

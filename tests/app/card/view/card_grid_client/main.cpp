@@ -22,6 +22,7 @@
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
+#include "card/view/terminal_host.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/view/cockpit_card_focus.h"
@@ -70,7 +71,7 @@ QStringList statusLines(CockpitOverlayController& controller, const PaintCounter
           << QStringLiteral("name %1 %2").arg(i).arg(card->shownName())
           << QStringLiteral("dimmed %1 %2").arg(i).arg(card->dimmed() ? 1 : 0)
           << QStringLiteral("paired %1 %2").arg(i).arg(store.resolved().value(session->id()).sessionId.isEmpty() ? 0 : 1)
-          << QStringLiteral("paints %1 %2").arg(i).arg(counter.paints.value(session->terminal()));
+          << QStringLiteral("paints %1 %2").arg(i).arg(counter.paints.value(card->host() ? card->host()->terminal() : nullptr));
   }
   lines << QStringLiteral("active %1").arg(active);
   return lines;
@@ -95,8 +96,8 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
     card->header()->copyName();
   } else if (verb == QLatin1String("type") && session->terminal()) {
     session->terminal()->send((line.section(' ', 2) + u'\r').toUtf8());
-  } else if (verb == QLatin1String("where") && session->terminal()) {
-    const QWidget* terminal = session->terminal();
+  } else if (verb == QLatin1String("where") && card->host() && card->host()->terminal()) {
+    const QWidget* terminal = card->host()->terminal();
     const QPoint at = terminal->mapToGlobal(QPoint(0, 0));
     say(QStringLiteral("at %1 %2 %3 %4 %5").arg(index).arg(at.x()).arg(at.y()).arg(terminal->width()).arg(terminal->height()));
   }

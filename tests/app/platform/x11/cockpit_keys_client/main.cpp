@@ -41,6 +41,7 @@
 #include "alerts/window_watch.h"
 #include "bridge/agent_launch.h"
 #include "card/cockpit_session.h"
+#include "card/view/card_terminal_views.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "decisions/app_state.h"
 #include "cockpit/cockpit_store.h"
@@ -84,8 +85,8 @@ QStringList statusLines(CockpitOverlayController& controller) {
   for (qsizetype i = 0; i < store.sessions().size(); ++i) {
     const CockpitSession* card = store.sessions().at(i);
     if (store.activeTerminal() == card->id()) active = int(i);
-    if (!card->terminal()) continue;
-    perCard << QStringLiteral("offset %1 %2").arg(i).arg(card->terminal()->scrollOffset())
+    const FocusAwareTerminalView* view = CardTerminalViews::shown(*card->terminal());
+    perCard << QStringLiteral("offset %1 %2").arg(i).arg(view ? view->scrollOffset() : 0)
             << QStringLiteral("session %1 %2").arg(i).arg(store.resolved().value(card->id()).sessionId);
   }
   const QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
@@ -172,10 +173,11 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
     store.enterFullView(card->id());
   } else if (verb == QLatin1String("mark") && card->terminal()) {
     card->terminal()->send(QByteArrayView("\x01", 1));
-  } else if (verb == QLatin1String("selectall") && card->terminal()) {
-    card->terminal()->selectAll();
-  } else if (verb == QLatin1String("where") && card->terminal()) {
-    const QPoint centre = card->terminal()->mapToGlobal(card->terminal()->rect().center());
+  } else if (verb == QLatin1String("selectall") && CardTerminalViews::shown(*card->terminal())) {
+    CardTerminalViews::shown(*card->terminal())->selectAll();
+  } else if (verb == QLatin1String("where") && CardTerminalViews::shown(*card->terminal())) {
+    const FocusAwareTerminalView* view = CardTerminalViews::shown(*card->terminal());
+    const QPoint centre = view->mapToGlobal(view->rect().center());
     say(QStringLiteral("at %1 %2 %3").arg(index).arg(centre.x()).arg(centre.y()));
   } else if (verb == QLatin1String("screen") && card->terminal()) {
     const TerminalSurface& surface = card->terminal()->surface();

@@ -14,8 +14,8 @@ void say(const QByteArray& line) {
   std::fflush(stdout);
 }
 
-class PrintingView : public TerminalView {
- protected:
+class PrintingSession : public TerminalSession {
+ public:
   void send(QByteArrayView data) override { say("sent " + data.toByteArray().toHex()); }
 };
 
@@ -23,7 +23,8 @@ class PrintingView : public TerminalView {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  PrintingView view;
+  PrintingSession session;
+  TerminalView view(session);
   view.setWindowTitle(QStringLiteral("terminal primary"));
   view.surface().feed("\x1b[?2004halpha beta gamma");
   view.resize(420, 160);
