@@ -6,7 +6,10 @@
 #include "catalog/cc_transcript.h"
 #include "catalog/cc_transcript_reader.h"
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/publish_field.h"
 #include "kit/debug_log.h"
 #include "worktrees/git_tool_runner.h"
 
@@ -21,26 +24,22 @@ void setIfChanged(CockpitSession& card, const CacheBar& bar) {
 
 }  // namespace
 
-std::optional<QUuid> CockpitStore::cardIdForSessionId(const QString& sessionId) const {
-  for (const CockpitSession* card : sessions_) {
-    const auto live = resolved_.constFind(card->id());
-    if (live != resolved_.cend() && live->sessionId == sessionId) return card->id();
-  }
-  return std::nullopt;
-}
+CacheBars::CacheBars(CardRegistry& registry, LiveMatching& live, CCTranscriptReader& reader, const CockpitClock& clock,
+                     QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), reader_(reader), clock_(clock) {}
 
-void CockpitStore::armCacheBar(const QString& sessionId, const CacheWindow& window) {
-  const std::optional<QUuid> id = cardIdForSessionId(sessionId);
+void CacheBars::armCacheBar(const QString& sessionId, const CacheWindow& window) {
+  const std::optional<QUuid> id = live_.cardIdForSessionId(sessionId);
   if (!id) return;
-  for (CockpitSession* card : sessions_)
+  for (CockpitSession* card : cards_.sessions())
     if (card->id() == *id) return applyCacheWindow(window, *card);
 }
 
-void CockpitStore::armCacheBarFromTranscript(const QString& sessionId, const QString& transcriptPath) {
-  const QDateTime now = currentDate();
+void CacheBars::armCacheBarFromTranscript(const QString& sessionId, const QString& transcriptPath) {
+  const QDateTime now = cockpitNow(clock_);
   const std::optional<QString> given =
       transcriptPath.isEmpty() ? std::nullopt : std::optional<QString>(transcriptPath);
-  // The tail read leaves the main thread; the window is applied back here, while the store lives.
+  // The tail read leaves the main thread; the window is applied back here, while this part lives.
   GitWorktrees::offload(
       this,
       [given, sessionId, now] {
@@ -51,7 +50,7 @@ void CockpitStore::armCacheBarFromTranscript(const QString& sessionId, const QSt
       [this, sessionId](CacheWindow window) { armCacheBar(sessionId, window); });
 }
 
-void CockpitStore::applyCacheWindow(const CacheWindow& window, CockpitSession& card) {
+void CacheBars::applyCacheWindow(const CacheWindow& window, CockpitSession& card) {
   const std::optional<QDateTime> pingSince = card.bottleInFlightSince();
   // A window older than the ping answers a request sent before it.
   if (pingSince && window.armedAt < *pingSince) return;
@@ -88,27 +87,27 @@ void CockpitStore::applyCacheWindow(const CacheWindow& window, CockpitSession& c
   setIfChanged(card, bar);
 }
 
-void CockpitStore::armRestoredCacheBars() {
+void CacheBars::armRestoredCacheBars() {
   QList<CCTranscriptReader::Alvo> alvos;
-  for (const CockpitSession* card : sessions_) {
+  for (const CockpitSession* card : cards_.sessions()) {
     if (!card->program().isAgent()) continue;
     const std::optional<QString>& resume = card->resumeSessionId();
     if (resume && !resume->isEmpty()) alvos.append({card->id(), *resume});
   }
   if (alvos.isEmpty()) return;
-  transcriptReader_->restoredCacheBars(alvos, [store = QPointer<CockpitStore>(this)](
+  reader_.restoredCacheBars(alvos, [store = QPointer<CacheBars>(this)](
                                                   const QList<CCTranscriptReader::RestoredBar>& bars) {
     if (store) store->applyRestoredCacheBars(bars);
   });
 }
 
-void CockpitStore::applyRestoredCacheBars(const QList<CCTranscriptReader::RestoredBar>& bars) {
+void CacheBars::applyRestoredCacheBars(const QList<CCTranscriptReader::RestoredBar>& bars) {
   QHash<QUuid, QPointer<CockpitSession>> index;
-  for (CockpitSession* card : sessions_)
+  for (CockpitSession* card : cards_.sessions())
     if (!index.contains(card->id())) index.insert(card->id(), card);
-  publish(sessionIndex_, index, &CockpitStore::sessionIndexChanged);
+  cards_.publishSessionIndex(index);
   for (const CCTranscriptReader::RestoredBar& answer : bars) {
-    CockpitSession* card = sessionIndex_.value(answer.cardId);
+    CockpitSession* card = cards_.sessionIndex().value(answer.cardId);
     if (!card) continue;
     applyCacheWindow(answer.window, *card);
     if (answer.birthPrefix >= 1 && answer.birthPrefix != card->cacheBar().freshPrefixTokens) {
@@ -119,11 +118,11 @@ void CockpitStore::applyRestoredCacheBars(const QList<CCTranscriptReader::Restor
   }
 }
 
-void CockpitStore::noteCacheBarState(const QHash<QUuid, LiveSession>& resolved) {
-  const QDateTime now = currentDate();
+void CacheBars::noteCacheBarState(const QHash<QUuid, LiveSession>& resolved) {
+  const QDateTime now = cockpitNow(clock_);
   QHash<QUuid, QString> states = cacheBarState_;
   for (auto it = resolved.cbegin(); it != resolved.cend(); ++it) {
-    const CockpitSession* card = sessionIndex_.value(it.key());
+    const CockpitSession* card = cards_.sessionIndex().value(it.key());
     if (!card || card->program().isShell()) continue;
     const CacheBar& bar = card->cacheBar();
     double fraction = 0;
@@ -148,5 +147,5 @@ void CockpitStore::noteCacheBarState(const QHash<QUuid, LiveSession>& resolved) 
                      {QStringLiteral("prefixo"), QString::number(bar.prefixTokens)},
                      {QStringLiteral("trabalhando"), yesNo(it->isWorking())}});
   }
-  publish(cacheBarState_, states, &CockpitStore::cacheBarStateChanged);
+  publishField(this, cacheBarState_, states, &CacheBars::cacheBarStateChanged);
 }

@@ -5,7 +5,10 @@
 #include "catalog/cc_transcript.h"
 #include "catalog/read_cache.h"
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/cache_probes.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/publish_field.h"
 #include "kit/debug_log.h"
 
 namespace {
@@ -20,12 +23,16 @@ QString bucketOf(const std::optional<CacheWindow>& window) {
 
 }  // namespace
 
-void CockpitStore::probeInFlightRequests(const QHash<QUuid, LiveSession>& resolved) {
-  const QDateTime now = currentDate();
+CacheProbes::CacheProbes(CardRegistry& registry, CacheBars& bars, CCTranscriptReader& reader, const CockpitClock& clock,
+                         QObject* parent)
+    : QObject(parent), cards_(registry), bars_(bars), reader_(reader), clock_(clock) {}
+
+void CacheProbes::probeInFlightRequests(const QHash<QUuid, LiveSession>& resolved) {
+  const QDateTime now = cockpitNow(clock_);
   QList<CCTranscriptReader::ProbeRequest> requests;
   QHash<QUuid, QDateTime> probedAt = lastInFlightProbe_;
   for (auto it = resolved.cbegin(); it != resolved.cend(); ++it) {
-    CockpitSession* card = sessionIndex_.value(it.key());
+    CockpitSession* card = cards_.sessionIndex().value(it.key());
     if (!card || card->program().isShell()) continue;
     const bool working = it->isWorking();
     const auto last = probedAt.constFind(it.key());
@@ -41,12 +48,12 @@ void CockpitStore::probeInFlightRequests(const QHash<QUuid, LiveSession>& resolv
     if (card->cacheBar().ttlKnown && ReadCache::shared().isUnchanged(*path)) continue;
     requests.append({it.key(), it->sessionId, known ? path : std::nullopt, working, !known});
   }
-  publish(lastInFlightProbe_, probedAt, &CockpitStore::lastInFlightProbeChanged);
+  publishField(this, lastInFlightProbe_, probedAt, &CacheProbes::lastInFlightProbeChanged);
   // A batch still reading keeps this one back and its cards wait for their next interval: a slow
   // disk must not pile batches up.
   if (requests.isEmpty() || probeBatchInFlight_) return;
   probeBatchInFlight_ = true;
-  transcriptReader_->probeBatch(requests, [store = QPointer<CockpitStore>(this)](
+  reader_.probeBatch(requests, [store = QPointer<CacheProbes>(this)](
                                               const QList<CCTranscriptReader::ProbeResult>& results) {
     if (!store) return;
     store->probeBatchInFlight_ = false;
@@ -54,13 +61,13 @@ void CockpitStore::probeInFlightRequests(const QHash<QUuid, LiveSession>& resolv
   });
 }
 
-void CockpitStore::applyProbeResults(const QList<CCTranscriptReader::ProbeResult>& results) {
+void CacheProbes::applyProbeResults(const QList<CCTranscriptReader::ProbeResult>& results) {
   for (const CCTranscriptReader::ProbeResult& result : results) {
     if (transcriptPaths_.value(result.cardId) != result.path) {
       transcriptPaths_.insert(result.cardId, result.path);
       Q_EMIT transcriptPathsChanged();
     }
-    CockpitSession* card = sessionIndex_.value(result.cardId);
+    CockpitSession* card = cards_.sessionIndex().value(result.cardId);
     if (!card) continue;
     if (result.birthPrefix >= 1 && result.birthPrefix != card->cacheBar().freshPrefixTokens) {
       CacheBar bar = card->cacheBar();
@@ -75,14 +82,19 @@ void CockpitStore::applyProbeResults(const QList<CCTranscriptReader::ProbeResult
                        {QStringLiteral("prefixo"), QString::number(result.cacheWindow ? result.cacheWindow->prefixTokens : -1)},
                        {QStringLiteral("balde"), bucketOf(result.cacheWindow)}});
     }
-    if (result.cacheWindow && result.cacheWindow->prefixTokens >= 1) applyCacheWindow(*result.cacheWindow, *card);
+    if (result.cacheWindow && result.cacheWindow->prefixTokens >= 1) bars_.applyCacheWindow(*result.cacheWindow, *card);
   }
 }
 
-void CockpitStore::noteProbeSkip(const QUuid& id, const CockpitSession& card, const QString& reason) {
+void CacheProbes::noteProbeSkip(const QUuid& id, const CockpitSession& card, const QString& reason) {
   if (card.cacheBar().ttlKnown || probeSkip_.value(id) == reason) return;
   probeSkip_.insert(id, reason);
   Q_EMIT probeSkipChanged();
   DebugLog::event(QStringLiteral("cache_probe_skip"),
                   {{QStringLiteral("card"), card.requestedName()}, {QStringLiteral("motivo"), reason}});
+}
+
+void CacheProbes::forgetCard(const QUuid& id) {
+  if (lastInFlightProbe_.remove(id) > 0) Q_EMIT lastInFlightProbeChanged();
+  if (transcriptPaths_.remove(id) > 0) Q_EMIT transcriptPathsChanged();
 }

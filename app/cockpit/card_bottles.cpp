@@ -2,7 +2,11 @@
 // line typed into the agent makes one more request read the cached prefix and renews its time to
 // live, when rewriting the prefix would cost more than the ping.
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_bottles.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/context_profiles.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
@@ -19,23 +23,26 @@ constexpr double kToastSeconds = 8;
 
 }  // namespace
 
-CockpitStore::BottleInputs CockpitStore::bottleInputs(const QUuid& id, const CockpitSession& card,
+CardBottles::CardBottles(CardRegistry& registry, ContextProfiles& context, const CockpitClock& clock, QObject* parent)
+    : QObject(parent), cards_(registry), context_(context), clock_(clock) {}
+
+CardBottles::BottleInputs CardBottles::bottleInputs(const QUuid& id, const CockpitSession& card,
                                                       const QHash<QUuid, LiveSession>& resolved) const {
   BottleInputs in;
   for (auto it = resolved.cbegin(); it != resolved.cend(); ++it)
     if (it.key() != id && it->isWorking()) ++in.companions;
-  in.floor = TendrelContext::floor(TendrelContext::corpus(contextProfiles_), TendrelContext::auditMinimumProjects);
+  in.floor = TendrelContext::floor(TendrelContext::corpus(context_.contextProfiles()), TendrelContext::auditMinimumProjects);
   in.prefix = card.cacheBar().prefixTokens;
   in.atRisk = TendrelKeepalive::tokensAtRisk(in.prefix, in.companions > 0, in.floor);
   in.rate = UsagePricing::rate(UsagePricing::canonical(card.contextModel()));
   return in;
 }
 
-void CockpitStore::feedBottlesIfNeeded(const QHash<QUuid, LiveSession>& resolved) {
-  const QDateTime now = currentDate();
+void CardBottles::feedBottlesIfNeeded(const QHash<QUuid, LiveSession>& resolved) {
+  const QDateTime now = cockpitNow(clock_);
   for (auto it = resolved.cbegin(); it != resolved.cend(); ++it) {
     CockpitSession* card = nullptr;
-    for (CockpitSession* candidate : sessions_)
+    for (CockpitSession* candidate : cards_.sessions())
       if (candidate->id() == it.key()) { card = candidate; break; }
     if (!card || !card->ambrel().isExperiment()) continue;
     if (it->isWorking()) {
@@ -47,7 +54,7 @@ void CockpitStore::feedBottlesIfNeeded(const QHash<QUuid, LiveSession>& resolved
       noteBottleState(it.key(), QStringLiteral("emVoo"));
       continue;
     }
-    if (card->bottleStrikes() >= kBottleStrikeLimit) {
+    if (card->bottleStrikes() >= CacheBars::kBottleStrikeLimit) {
       noteBottleState(it.key(), QStringLiteral("detectorDesligou"));
       continue;
     }
@@ -71,7 +78,7 @@ void CockpitStore::feedBottlesIfNeeded(const QHash<QUuid, LiveSession>& resolved
   }
 }
 
-void CockpitStore::feedBottle(CockpitSession& card, const LiveSession& live, const BottleInputs& in) {
+void CardBottles::feedBottle(CockpitSession& card, const LiveSession& live, const BottleInputs& in) {
   const QUuid id = card.id();
   noteBottleState(id, QStringLiteral("feed"));
   const QString cost = in.prefix > 0 && in.rate
@@ -91,16 +98,20 @@ void CockpitStore::feedBottle(CockpitSession& card, const LiveSession& live, con
   }
   const QString key = card.bottlesUsed() < TendrelKeepalive::maxPings ? QStringLiteral("Tendrel Bottle Toast")
                                                             : QStringLiteral("Tendrel Bottle Toast Last");
-  const QString text = localizedFormat(key, {displayName(live.sessionId, card.requestedName()),
+  const QString text = localizedFormat(key, {CardTitles::displayName(live.sessionId, card.requestedName()),
                                              QString::number(card.bottlesUsed()), QString::number(TendrelKeepalive::maxPings)});
   Toaster::shared().show(EnvRedactor::redact(text), Toaster::Style::danger, kToastSeconds);
 }
 
-void CockpitStore::noteBottleState(const QUuid& id, const QString& state, const DebugLog::Fields& extra) {
+void CardBottles::noteBottleState(const QUuid& id, const QString& state, const DebugLog::Fields& extra) {
   if (bottleState_.value(id) == state && bottleState_.contains(id)) return;
   bottleState_.insert(id, state);
   Q_EMIT bottleStateChanged();
   DebugLog::Fields fields = extra;
   fields.append({QStringLiteral("estado"), state});
   DebugLog::event(QStringLiteral("bottle_state"), fields);
+}
+
+void CardBottles::forgetCard(const QUuid& id) {
+  if (bottleState_.remove(id) > 0) Q_EMIT bottleStateChanged();
 }

@@ -4,7 +4,11 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/carried_card_creation.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "live/session_messenger.h"
@@ -30,31 +34,23 @@ QString resolvedWorktreePath(const QString& path) {
 
 }  // namespace
 
-QString CockpitStore::nameBase(const CockpitSession& card) const {
-  const auto live = resolved_.constFind(card.id());
-  if (live != resolved_.cend() && live->name) return *live->name;
-  return card.requestedName();
+CardForks::CardForks(CardRegistry& registry, LiveMatching& live, CardBirths& births, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), births_(births) {}
+
+CockpitSession* CardForks::fork(CockpitSession& origin) {
+  if (cards_.terminated()) return nullptr;
+  const auto live = live_.resolved().constFind(origin.id());
+  if (live == live_.resolved().cend()) return nullptr;
+  const QString name = CardBirths::suggestNameForFork(births_.nameBase(origin), births_.takenNames());
+  return births_.openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), &cards_),
+                            origin.id());
 }
 
-CockpitSession* CockpitStore::openBeside(CockpitSession* card, const QUuid& originId) {
-  openFirst(card);
-  insertAdjacentToOrigin(*card, originId);
-  return card;
-}
-
-CockpitSession* CockpitStore::fork(CockpitSession& origin) {
-  if (terminated_) return nullptr;
-  const auto live = resolved_.constFind(origin.id());
-  if (live == resolved_.cend()) return nullptr;
-  const QString name = suggestNameForFork(nameBase(origin), takenNames());
-  return openBeside(new CockpitSession(forkCreationOf(origin, origin.cwd(), name, live->sessionId), this), origin.id());
-}
-
-void CockpitStore::forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
+void CardForks::forkIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
                                     const QString& mainRoot) {
-  if (terminated_) return;
-  const auto found = resolved_.constFind(origin.id());
-  if (found == resolved_.cend()) return;
+  if (cards_.terminated()) return;
+  const auto found = live_.resolved().constFind(origin.id());
+  if (found == live_.resolved().cend()) return;
   // Everything the fork needs is copied now: the origin may close while git runs.
   const LiveSession live = *found;
   const QUuid originId = origin.id();
@@ -62,49 +58,31 @@ void CockpitStore::forkIntoWorktree(CockpitSession& origin, const QString& branc
   const QString originName = origin.requestedName();
   auto carried = std::make_shared<CockpitSession::Creation>(forkCreationOf(origin, {}, {}, live.sessionId));
   QPointer<CockpitSession> originCard(&origin);
-  QPointer<CockpitStore> self(this);
+  QPointer<CardForks> self(this);
   GitWorktrees::materialize(
       WorktreeIntent::newBranch(mainRoot, branch, base), this,
       [self, originCard, originId, originCwd, originName, live, carried, branch, base](GitWorktrees::MaterializeResult result) {
         if (!self) return;
         if (const auto* failure = std::get_if<GitFailure>(&result)) {
-          Toaster::shared().show(mensagem(*failure), Toaster::Style::error);
+          Toaster::shared().show(CardWorktrees::mensagem(*failure), Toaster::Style::error);
           return;
         }
         const QString path = std::get<MaterializedWorktree>(result).path;
         // The worktree exists: it is recorded even after quit, but no card opens then.
         WorktreeLedger::shared().record(resolvedWorktreePath(path), base, branch, live.sessionId);
-        if (self->terminated_) return;
+        if (self->cards_.terminated()) return;
         const QString nameFrom = live.name ? *live.name : (originCard ? originCard->requestedName() : originName);
         CockpitSession::Creation creation = *carried;
         creation.cwd = path;
-        creation.name = suggestNameForFork(nameFrom, self->takenNames());
-        CockpitSession* card = self->openBeside(new CockpitSession(creation, self), originId);
+        creation.name = CardBirths::suggestNameForFork(nameFrom, self->births_.takenNames());
+        CockpitSession* card = self->births_.openBeside(new CockpitSession(creation, &self->cards_), originId);
         self->worktreeNotice_.insert(card->id(), WorktreeNotice{branch, originCwd});
         Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Forked"), {card->requestedName()}),
                                Toaster::Style::success);
       });
 }
 
-void CockpitStore::insertAdjacentToOrigin(CockpitSession& card, const QUuid& originId) {
-  QList<CockpitSession*> cards = sessions_;
-  const qsizetype at = cards.indexOf(&card);
-  if (at < 0) return;
-  qsizetype originAt = -1;
-  for (qsizetype i = 0; i < cards.size(); ++i)
-    if (cards[i]->id() == originId) {
-      originAt = i;
-      break;
-    }
-  if (originAt < 0) return;
-  cards.removeAt(at);
-  if (at < originAt) --originAt;
-  cards.insert(originAt + 1, &card);
-  setSessions(cards);
-  persist();
-}
-
-QString CockpitStore::worktreeNoticeText(const QString& cwd, const QString& branch, const QString& from) {
+QString CardForks::worktreeNoticeText(const QString& cwd, const QString& branch, const QString& from) {
   const QString gap(17, QLatin1Char(' '));
   return QStringLiteral("[ambrel] This session was forked into a new git worktree. Your working") + gap +
          QStringLiteral("directory is now `") + cwd + QStringLiteral("` on branch `") + branch +
@@ -113,7 +91,9 @@ QString CockpitStore::worktreeNoticeText(const QString& cwd, const QString& bran
          gap + QStringLiteral("them against the new working directory before reading or editing.");
 }
 
-void CockpitStore::announceWorktreeForks(const QHash<QUuid, LiveSession>& resolved) {
+void CardForks::noteWorktreeFork(const QUuid& id, const WorktreeNotice& notice) { worktreeNotice_.insert(id, notice); }
+
+void CardForks::announceWorktreeForks(const QHash<QUuid, LiveSession>& resolved) {
   const QHash<QUuid, WorktreeNotice> waiting = worktreeNotice_;
   for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
     const auto live = resolved.constFind(it.key());

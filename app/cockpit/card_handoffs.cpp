@@ -3,7 +3,13 @@
 #include "card/cockpit_session.h"
 #include "cockpit/carried_card_creation.h"
 #include "catalog/cc_transcript.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "worktrees/worktree_changes.h"
@@ -25,16 +31,20 @@ void showHandoffStarted(const CockpitSession& card) {
 
 }  // namespace
 
-bool CockpitStore::canHandoff(const CockpitSession& card) const {
+CardHandoffs::CardHandoffs(CardRegistry& registry, LiveMatching& live, CardTitles& titles, CardBirths& births,
+                           CardForks& forks, const CockpitClock& clock, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), titles_(titles), births_(births), forks_(forks), clock_(clock) {}
+
+bool CardHandoffs::canHandoff(const CockpitSession& card) const {
   if (!card.program().isAgent() || card.parentSessionId()) return false;
-  return forkable_.contains(card.id()) || card.state().kind == CockpitSession::State::Kind::running;
+  return live_.forkable().contains(card.id()) || card.state().kind == CockpitSession::State::Kind::running;
 }
 
-AgentSessionContinuationSource CockpitStore::handoffSource(const CockpitSession& card) const {
+AgentSessionContinuationSource CardHandoffs::handoffSource(const CockpitSession& card) const {
   AgentSessionContinuationSource source;
-  source.sessionTitle = presentedName(card);
-  source.cwd = liveCwd(card);
-  if (const auto live = resolved_.constFind(card.id()); live != resolved_.cend())
+  source.sessionTitle = titles_.presentedName(card);
+  source.cwd = live_.liveCwd(card);
+  if (const auto live = live_.resolved().constFind(card.id()); live != live_.resolved().cend())
     source.transcriptPath = CCTranscript::resolvePath(std::nullopt, live->sessionId);
   source.capturedText = card.boundedTerminalCapture(kCaptureLines, kCaptureChars).value_or(QString());
   if (source.transcriptPath) {
@@ -44,26 +54,26 @@ AgentSessionContinuationSource CockpitStore::handoffSource(const CockpitSession&
   return source;
 }
 
-CockpitSession* CockpitStore::openHandoff(CockpitSession& origin, const std::optional<QString>& cwd,
+CockpitSession* CardHandoffs::openHandoff(CockpitSession& origin, const std::optional<QString>& cwd,
                                           AgentSessionContinuationMode mode) {
-  if (terminated_) return nullptr;
+  if (cards_.terminated()) return nullptr;
   const auto prompt = AgentSessionContinuation::buildPrompt(handoffSource(origin), mode);
   if (!prompt) {
     showHandoffUnavailable();
     return nullptr;
   }
-  const QString name = suggestNameForHandoff(nameBase(origin), takenNames());
-  auto* card = new CockpitSession(carriedAgentCreation(origin, cwd.value_or(origin.cwd()), name), this);
-  openFirst(card);
+  const QString name = CardBirths::suggestNameForHandoff(births_.nameBase(origin), births_.takenNames());
+  auto* card = new CockpitSession(carriedAgentCreation(origin, cwd.value_or(origin.cwd()), name), &cards_);
+  births_.openFirst(card);
   pendingHandoff_.insert(card->id(), *prompt);
-  insertAdjacentToOrigin(*card, origin.id());
+  births_.insertAdjacentToOrigin(*card, origin.id());
   showHandoffStarted(*card);
   return card;
 }
 
-void CockpitStore::handoffIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
+void CardHandoffs::handoffIntoWorktree(CockpitSession& origin, const QString& branch, const QString& base,
                                        const QString& mainRoot, AgentSessionContinuationMode mode) {
-  if (terminated_) return;
+  if (cards_.terminated()) return;
   const auto prompt = AgentSessionContinuation::buildPrompt(handoffSource(origin), mode);
   if (!prompt) {
     showHandoffUnavailable();
@@ -75,34 +85,35 @@ void CockpitStore::handoffIntoWorktree(CockpitSession& origin, const QString& br
   const QString originCwd = origin.cwd();
   const QString originName = origin.requestedName();
   QPointer<CockpitSession> originCard(&origin);
-  QPointer<CockpitStore> self(this);
+  QPointer<CardHandoffs> self(this);
   GitWorktrees::materialize(
       WorktreeIntent::newBranch(mainRoot, branch, base), this,
       [self, originCard, originId, originCwd, originName, carried, prompt = *prompt, branch](
           GitWorktrees::MaterializeResult result) {
         if (!self) return;
         if (const auto* failure = std::get_if<GitFailure>(&result)) {
-          Toaster::shared().show(mensagem(*failure), Toaster::Style::error);
+          Toaster::shared().show(CardWorktrees::mensagem(*failure), Toaster::Style::error);
           return;
         }
-        if (self->terminated_) return;
+        if (self->cards_.terminated()) return;
         CockpitSession::Creation creation = *carried;
         creation.cwd = std::get<MaterializedWorktree>(result).path;
-        creation.name = suggestNameForHandoff(originCard ? self->nameBase(*originCard) : originName, self->takenNames());
-        CockpitSession* card = self->openBeside(new CockpitSession(creation, self), originId);
+        creation.name = CardBirths::suggestNameForHandoff(originCard ? self->births_.nameBase(*originCard) : originName,
+                                                          self->births_.takenNames());
+        CockpitSession* card = self->births_.openBeside(new CockpitSession(creation, &self->cards_), originId);
         self->pendingHandoff_.insert(card->id(), prompt);
-        self->worktreeNotice_.insert(card->id(), WorktreeNotice{branch, originCwd});
+        self->forks_.noteWorktreeFork(card->id(), CardForks::WorktreeNotice{branch, originCwd});
         showHandoffStarted(*card);
       });
 }
 
-void CockpitStore::deliverPendingHandoffs() {
+void CardHandoffs::deliverPendingHandoffs() {
   if (pendingHandoff_.isEmpty()) return;
-  const QDateTime now = currentDate();
+  const QDateTime now = cockpitNow(clock_);
   const QHash<QUuid, QString> waiting = pendingHandoff_;
   for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
     CockpitSession* card = nullptr;
-    for (CockpitSession* session : sessions_)
+    for (CockpitSession* session : cards_.sessions())
       if (session->id() == it.key()) {
         card = session;
         break;

@@ -3,7 +3,9 @@
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
 #include "live/session_pipeline.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -13,13 +15,16 @@ SessionPipeline::Card pipelineCard(const CockpitSession& session) {
 
 }  // namespace
 
-void CockpitStore::setLinks(const QHash<QUuid, QSet<QUuid>>& links) {
+CardLinks::CardLinks(CardRegistry& registry, LiveMatching& live, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live) {}
+
+void CardLinks::setLinks(const QHash<QUuid, QSet<QUuid>>& links) {
   if (links_ == links) return;
   links_ = links;
   Q_EMIT linksChanged();
 }
 
-bool CockpitStore::link(const QUuid& from, const QUuid& to) {
+bool CardLinks::link(const QUuid& from, const QUuid& to) {
   if (from == to || wouldCycle(from, to)) return false;
   if (links_.value(from).contains(to)) return true;
   QHash<QUuid, QSet<QUuid>> links = links_;
@@ -28,7 +33,7 @@ bool CockpitStore::link(const QUuid& from, const QUuid& to) {
   return true;
 }
 
-bool CockpitStore::wouldCycle(const QUuid& from, const QUuid& to) const {
+bool CardLinks::wouldCycle(const QUuid& from, const QUuid& to) const {
   QList<QUuid> stack{to};
   QSet<QUuid> visited;
   while (!stack.isEmpty()) {
@@ -41,7 +46,7 @@ bool CockpitStore::wouldCycle(const QUuid& from, const QUuid& to) const {
   return false;
 }
 
-void CockpitStore::unlink(const QUuid& from, const QUuid& to) {
+void CardLinks::unlink(const QUuid& from, const QUuid& to) {
   if (!links_.value(from).contains(to)) return;
   QHash<QUuid, QSet<QUuid>> links = links_;
   links[from].remove(to);
@@ -49,33 +54,33 @@ void CockpitStore::unlink(const QUuid& from, const QUuid& to) {
   setLinks(links);
 }
 
-QList<CockpitSession*> CockpitStore::downstream(const QUuid& of) const {
+QList<CockpitSession*> CardLinks::downstream(const QUuid& of) const {
   const QSet<QUuid> fed = links_.value(of);
   QList<CockpitSession*> cards;
-  for (CockpitSession* session : sessions_)
+  for (CockpitSession* session : cards_.sessions())
     if (fed.contains(session->id())) cards.append(session);
   return cards;
 }
 
-QList<CockpitSession*> CockpitStore::upstream(const QUuid& of) const {
+QList<CockpitSession*> CardLinks::upstream(const QUuid& of) const {
   QList<CockpitSession*> cards;
-  for (CockpitSession* session : sessions_)
+  for (CockpitSession* session : cards_.sessions())
     if (links_.value(session->id()).contains(of)) cards.append(session);
   return cards;
 }
 
-void CockpitStore::connectPipeline(SessionPipeline& pipeline) {
-  QPointer<CockpitStore> self(this);
+void CardLinks::connectPipeline(SessionPipeline& pipeline) {
+  QPointer<CardLinks> self(this);
   pipeline.cards = [self] {
     QList<SessionPipeline::Card> cards;
     if (self)
-      for (const CockpitSession* session : self->sessions_) cards.append(pipelineCard(*session));
+      for (const CockpitSession* session : self->cards_.sessions()) cards.append(pipelineCard(*session));
     return cards;
   };
   pipeline.resolved = [self](const QUuid& cardId) -> std::optional<LiveSession> {
     if (!self) return std::nullopt;
-    const auto live = self->resolved_.constFind(cardId);
-    return live != self->resolved_.cend() ? std::optional<LiveSession>(*live) : std::nullopt;
+    const auto live = self->live_.resolved().constFind(cardId);
+    return live != self->live_.resolved().cend() ? std::optional<LiveSession>(*live) : std::nullopt;
   };
   pipeline.downstream = [self](const QUuid& cardId) {
     QList<SessionPipeline::Card> cards;
@@ -87,4 +92,24 @@ void CockpitStore::connectPipeline(SessionPipeline& pipeline) {
   pipeline.latestAnswer = [](const QString& path) {
     return CCTranscript::latestAssistantText(path, std::nullopt, SessionPipeline::kAnswerTailBytes);
   };
+}
+
+void CardLinks::dropCard(const QUuid& id) {
+  QHash<QUuid, QSet<QUuid>> links = links_;
+  links.remove(id);
+  for (auto it = links.begin(); it != links.end();) {
+    it->remove(id);
+    it = it->isEmpty() ? links.erase(it) : std::next(it);
+  }
+  setLinks(links);
+}
+
+void CardLinks::relink(const QUuid& oldId, const QUuid& newId) {
+  QHash<QUuid, QSet<QUuid>> links;
+  for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+    QSet<QUuid> targets = *it;
+    if (targets.remove(oldId)) targets.insert(newId);
+    links.insert(it.key() == oldId ? newId : it.key(), targets);
+  }
+  setLinks(links);
 }

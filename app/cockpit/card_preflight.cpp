@@ -1,4 +1,4 @@
-// A supervised card's launch waits for its preflight sheet: the store gives the sheet the hazards of
+// A supervised card's launch waits for its preflight sheet: the sheet is given the hazards of
 // the environment the card will start with, the warm cards of the same folder it could fork and the
 // folder's context audit, and starts the card once the user confirms.
 #include <algorithm>
@@ -6,7 +6,13 @@
 #include "card/agent_environment.h"
 #include "card/cockpit_session.h"
 #include "cockpit/carried_card_creation.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_preflight.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/live_matching.h"
 #include "gateways/card_vault_resolution.h"
 #include "tendrel/tendrel_gateway_access.h"
 #include "tendrel/tendrel_preflight.h"
@@ -22,15 +28,16 @@ const QString kAuditFallbackModel = QStringLiteral("claude-opus-5");
 // exists and has one, else a fresh card with the folder's remembered agent vaults minus gateway
 // vaults. The hazards and the confirmation both build it here, so that the sheet warns about the
 // environment the card really gets.
-CockpitSession::Creation preflightCreation(const CockpitStore& store, const CockpitPrefs& prefs,
+CockpitSession::Creation preflightCreation(const CardRegistry& registry, const LiveMatching& matching,
+                                           const CardBirths& births, const CockpitPrefs& prefs,
                                            const TendrelPreflightRequest& request, const AmbrelConfig& config,
                                            const std::optional<QUuid>& forkingFrom) {
-  const CockpitSession* source = forkingFrom ? store.card(*forkingFrom) : nullptr;
-  const auto live = source ? store.resolved().constFind(source->id()) : store.resolved().cend();
-  if (source && live != store.resolved().cend()) {
+  const CockpitSession* source = forkingFrom ? registry.card(*forkingFrom) : nullptr;
+  const auto live = source ? matching.resolved().constFind(source->id()) : matching.resolved().cend();
+  if (source && live != matching.resolved().cend()) {
     const QString base = live->name ? *live->name : source->requestedName();
     CockpitSession::Creation creation =
-        carriedAgentCreation(*source, request.cwd, CockpitStore::suggestNameForFork(base, store.takenNames()));
+        carriedAgentCreation(*source, request.cwd, CardBirths::suggestNameForFork(base, births.takenNames()));
     creation.resumeSessionId = live->sessionId;
     creation.fork = true;
     creation.ambrel = config;
@@ -38,9 +45,9 @@ CockpitSession::Creation preflightCreation(const CockpitStore& store, const Cock
   }
   CockpitSession::Creation creation;
   creation.cwd = request.cwd;
-  creation.name = CockpitStore::suggestName(request.cwd, store.takenNames());
-  creation.vaultIds = CockpitStore::semGateway(prefs.vaults(request.cwd, CockpitPrefs::Program::agent),
-                                               EnvVaultStore::shared().vaults());
+  creation.name = CardBirths::suggestName(request.cwd, births.takenNames());
+  creation.vaultIds = CardBirths::semGateway(prefs.vaults(request.cwd, CockpitPrefs::Program::agent),
+                                             EnvVaultStore::shared().vaults());
   creation.program = CockpitProgram::agent();
   creation.ambrel = config;
   return creation;
@@ -48,35 +55,43 @@ CockpitSession::Creation preflightCreation(const CockpitStore& store, const Cock
 
 }  // namespace
 
-void CockpitStore::setPendingPreflight(const std::optional<TendrelPreflightRequest>& request) {
-  publish(pendingPreflight_, request, &CockpitStore::pendingPreflightChanged);
-}
+CardPreflight::CardPreflight(CardRegistry& registry, LiveMatching& live, CockpitLayoutState& layout, CardBirths& births,
+                             ContextProfiles& context, CockpitPersistence& persistence, QObject* parent)
+    : QObject(parent),
+      cards_(registry),
+      live_(live),
+      layout_(layout),
+      births_(births),
+      context_(context),
+      persistence_(persistence) {}
 
-QMap<QString, QString> CockpitStore::preflightEnvironment(const TendrelPreflightRequest& request,
+QMap<QString, QString> CardPreflight::preflightEnvironment(const TendrelPreflightRequest& request,
                                                           const std::optional<QUuid>& forkingFrom) const {
-  const CockpitSession::Creation c = preflightCreation(*this, *prefs_, request, request.config, forkingFrom);
+  const CockpitSession::Creation c =
+      preflightCreation(cards_, live_, births_, persistence_.prefs(), request, request.config, forkingFrom);
   const auto resolution = CardVaultResolution::resolve(EnvVaultStore::shared(), c.cwd, c.groupId, c.vaultIds,
                                                        c.modelChoice, c.modelChoiceBaseURL);
   return AgentEnvironment::build(c.program, resolution.outcome.pairs(), c.ambrel);
 }
 
-QList<TendrelHazard> CockpitStore::preflightHazards(const TendrelPreflightRequest& request,
+QList<TendrelHazard> CardPreflight::preflightHazards(const TendrelPreflightRequest& request,
                                                     const std::optional<QString>& model,
                                                     const std::optional<QUuid>& forkingFrom) const {
   return TendrelPreflight::hazards(preflightEnvironment(request, forkingFrom), model,
                                    TendrelGatewayAccess::openRouterBaseURL());
 }
 
-QList<TendrelForkCandidate> CockpitStore::forkCandidates(const QString& cwd, const QDateTime& now) const {
+QList<TendrelForkCandidate> CardPreflight::forkCandidates(const QString& cwd, const QDateTime& now) const {
   QList<TendrelForkCandidate> candidates;
-  for (const CockpitSession* card : sessions_) {
-    if (!card->program().isAgent() || card->cwd() != cwd || !forkable_.contains(card->id())) continue;
+  const QHash<QUuid, LiveSession>& resolved = live_.resolved();
+  for (const CockpitSession* card : cards_.sessions()) {
+    if (!card->program().isAgent() || card->cwd() != cwd || !live_.forkable().contains(card->id())) continue;
     const std::optional<TendrelResumeCost> cost = card->resumeCost();
     if (!cost || now >= cost->coldAt) continue;
-    const auto live = resolved_.constFind(card->id());
+    const auto live = resolved.constFind(card->id());
     TendrelForkCandidate candidate;
     candidate.cardId = card->id();
-    candidate.name = live != resolved_.cend() && live->name ? *live->name : card->requestedName();
+    candidate.name = live != resolved.cend() && live->name ? *live->name : card->requestedName();
     candidate.coldAt = cost->coldAt;
     candidate.prefixTokens = cost->prefixTokens;
     candidate.firstMessageDelta = TendrelForkCandidate::delta(card->cacheBar().freshPrefixTokens, cost->prefixTokens,
@@ -88,21 +103,22 @@ QList<TendrelForkCandidate> CockpitStore::forkCandidates(const QString& cwd, con
   return candidates;
 }
 
-std::optional<TendrelContextAudit> CockpitStore::preflightContextAudit(const QString& cwd) const {
-  const auto profile = contextProfiles_.constFind(cwd);
-  if (profile == contextProfiles_.cend() || !profile->medianTurns || *profile->medianTurns <= 0) return std::nullopt;
+std::optional<TendrelContextAudit> CardPreflight::preflightContextAudit(const QString& cwd) const {
+  const TendrelContext::Profiles& profiles = context_.contextProfiles();
+  const auto profile = profiles.constFind(cwd);
+  if (profile == profiles.cend() || !profile->medianTurns || *profile->medianTurns <= 0) return std::nullopt;
   const std::optional<QString> standard = AmbrelConfig::standard().model;
   const QString model = standard && !standard->isEmpty() ? *standard : kAuditFallbackModel;
-  return TendrelContext::audit(profile->firstPrefix, TendrelContext::corpus(contextProfiles_), *profile->medianTurns,
+  return TendrelContext::audit(profile->firstPrefix, TendrelContext::corpus(profiles), *profile->medianTurns,
                                model);
 }
 
-void CockpitStore::confirmPreflight(const AmbrelConfig& config, const std::optional<QUuid>& forkingFrom) {
-  if (terminated_ || !pendingPreflight_) return;
-  const TendrelPreflightRequest request = *pendingPreflight_;
-  setPendingPreflight(std::nullopt);
-  CockpitSession* card =
-      openFirst(new CockpitSession(preflightCreation(*this, *prefs_, request, config, forkingFrom), this));
-  enterFullView(card->id());
+void CardPreflight::confirmPreflight(const AmbrelConfig& config, const std::optional<QUuid>& forkingFrom) {
+  if (cards_.terminated() || !births_.pendingPreflight()) return;
+  const TendrelPreflightRequest request = *births_.pendingPreflight();
+  births_.setPendingPreflight(std::nullopt);
+  CockpitSession* card = births_.openFirst(new CockpitSession(
+      preflightCreation(cards_, live_, births_, persistence_.prefs(), request, config, forkingFrom), &cards_));
+  layout_.enterFullView(card->id());
   WorkspaceStore::shared().focusSession(card->id());
 }

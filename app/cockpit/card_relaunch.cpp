@@ -7,7 +7,18 @@
 #include <memory>
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/card_settings.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/finish_notices.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/resumable_session.h"
 #include "kit/debug_log.h"
 
 namespace {
@@ -24,39 +35,19 @@ bool allGone(const QList<qint32>& pids) {
 
 }  // namespace
 
-void CockpitStore::moveStructure(const CockpitSession& from, CockpitSession& to) {
+CardRelaunch::CardRelaunch(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
+
+void CardRelaunch::moveStructure(const CockpitSession& from, CockpitSession& to) {
   const QUuid oldId = from.id();
   const QUuid newId = to.id();
-  for (CockpitSession* child : children(oldId)) child->setParentSessionId(newId);
-  if (terminalDrawerOpen_.remove(oldId)) {
-    terminalDrawerOpen_.insert(newId);
-    Q_EMIT terminalDrawerOpenChanged();
-  }
-  if (const auto child = activeChildTerminal_.constFind(oldId); child != activeChildTerminal_.cend()) {
-    const QUuid childId = *child;
-    setActiveChildTerminal(oldId, std::nullopt);
-    setActiveChildTerminal(newId, childId);
-  }
-  // A relaunched drawer shell stays its parent's chosen shell.
-  if (from.parentSessionId() && activeChildTerminal_.value(*from.parentSessionId()) == oldId)
-    setActiveChildTerminal(*from.parentSessionId(), newId);
-  QHash<QUuid, QSet<QUuid>> links;
-  for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
-    QSet<QUuid> targets = *it;
-    if (targets.remove(oldId)) targets.insert(newId);
-    links.insert(it.key() == oldId ? newId : it.key(), targets);
-  }
-  setLinks(links);
+  for (CockpitSession* child : parts_.registry.children(oldId)) child->setParentSessionId(newId);
+  parts_.drawers.moveDrawer(oldId, newId, from.parentSessionId());
+  parts_.links.relink(oldId, newId);
   // The finish notice's channels go with the card.
-  if (const auto channels = notifyChannels_.constFind(oldId); channels != notifyChannels_.cend()) {
-    const MegaphoneChannels carried = *channels;
-    notifyChannels_.remove(oldId);
-    notifyChannels_.insert(newId, carried);
-    Q_EMIT notifyChannelsChanged();
-  }
+  parts_.finishNotices.carryChannels(oldId, newId);
 }
 
-void CockpitStore::startWhenReaped(CockpitSession* card, const QList<qint32>& ending) {
+void CardRelaunch::startWhenReaped(CockpitSession* card, const QList<qint32>& ending) {
   if (allGone(ending)) {
     card->start();
     return;
@@ -67,7 +58,7 @@ void CockpitStore::startWhenReaped(CockpitSession* card, const QList<qint32>& en
   QPointer<CockpitSession> target(card);
   QObject::connect(timer, &QTimer::timeout, this, [this, timer, waited, target, ending] {
     *waited += kReapPollMs;
-    if (!target || terminated_) {
+    if (!target || parts_.registry.terminated()) {
       timer->deleteLater();
       return;
     }
@@ -79,12 +70,13 @@ void CockpitStore::startWhenReaped(CockpitSession* card, const QList<qint32>& en
   timer->start(kReapPollMs);
 }
 
-CockpitSession* CockpitStore::relaunch(CockpitSession& session) {
-  if (terminated_) return nullptr;
-  const auto live = resolved_.constFind(session.id());
-  std::optional<QString> resume = live != resolved_.cend() ? std::optional<QString>(live->sessionId) : session.resumeSessionId();
-  if (resume && (!session.program().isAgent() || !canResume(*resume))) resume.reset();
-  const qsizetype position = sessions_.indexOf(&session);
+CockpitSession* CardRelaunch::relaunch(CockpitSession& session) {
+  if (parts_.registry.terminated()) return nullptr;
+  const QHash<QUuid, LiveSession>& resolved = parts_.live.resolved();
+  const auto live = resolved.constFind(session.id());
+  std::optional<QString> resume = live != resolved.cend() ? std::optional<QString>(live->sessionId) : session.resumeSessionId();
+  if (resume && (!session.program().isAgent() || !ResumableSession::canResume(*resume))) resume.reset();
+  const qsizetype position = parts_.registry.sessions().indexOf(&session);
 
   CockpitSession::Creation creation;
   creation.cwd = session.cwd();
@@ -100,24 +92,24 @@ CockpitSession* CockpitStore::relaunch(CockpitSession& session) {
   creation.program = session.program();
   creation.parentSessionId = session.parentSessionId();
 
-  if (applyPrompt_ == session.id()) setApplyPrompt(std::nullopt);
-  const bool wasFocused = focused_ == session.id();
+  if (parts_.settings.applyPrompt() == session.id()) parts_.settings.setApplyPrompt(std::nullopt);
+  const bool wasFocused = parts_.layout.focused() == session.id();
   const qint32 oldPid = session.terminal() ? qint32(session.terminal()->processId()) : 0;
 
-  auto* card = new CockpitSession(creation, this);
+  auto* card = new CockpitSession(creation, &parts_.registry);
   moveStructure(session, *card);
-  close(session);
+  parts_.lifecycle.close(session);
 
-  QList<CockpitSession*> cards = sessions_;
+  QList<CockpitSession*> cards = parts_.registry.sessions();
   cards.insert(position >= 0 ? std::min(position, cards.size()) : 0, card);
-  setSessions(cards);
+  parts_.registry.setSessions(cards);
   if (resume)
     startWhenReaped(card, {oldPid});
   else
     card->start();
-  setActiveTerminal(card->id());
-  persist();
-  if (wasFocused) enterFullView(card->id());
+  parts_.focus.setActiveTerminal(card->id());
+  parts_.persistence.persist();
+  if (wasFocused) parts_.layout.enterFullView(card->id());
   DebugLog::event(QStringLiteral("cockpit_relancou"), {{QStringLiteral("nome"), creation.name},
                                                         {QStringLiteral("retomou"), resume ? QStringLiteral("sim") : QStringLiteral("não")}});
   return card;

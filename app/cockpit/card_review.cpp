@@ -2,7 +2,9 @@
 // agent changed recently, and the reviewed agent told so; the same request at most once in ten
 // minutes.
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_review.h"
+#include "cockpit/live_matching.h"
 #include "groups/edit_extractor.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
@@ -72,15 +74,19 @@ bool reviewUnreachable() {
 
 }  // namespace
 
-bool CockpitStore::requestReview(CockpitSession& reviewed, CockpitSession& reviewer) {
-  const auto reviewedLive = resolved_.constFind(reviewed.id());
-  const auto reviewerLive = resolved_.constFind(reviewer.id());
-  if (reviewedLive == resolved_.cend() || reviewerLive == resolved_.cend() || !reviewerLive->isAddressable())
+CardReview::CardReview(LiveMatching& live, CardBirths& births, const CockpitClock& clock, QObject* parent)
+    : QObject(parent), live_(live), births_(births), clock_(clock) {}
+
+bool CardReview::requestReview(CockpitSession& reviewed, CockpitSession& reviewer) {
+  const QHash<QUuid, LiveSession>& resolved = live_.resolved();
+  const auto reviewedLive = resolved.constFind(reviewed.id());
+  const auto reviewerLive = resolved.constFind(reviewer.id());
+  if (reviewedLive == resolved.cend() || reviewerLive == resolved.cend() || !reviewerLive->isAddressable())
     return reviewUnreachable();
   const LiveSession target = *reviewerLive;
   const LiveSession source = *reviewedLive;
-  const QString reviewedName = nameBase(reviewed);
-  const QString reviewerName = nameBase(reviewer);
+  const QString reviewedName = births_.nameBase(reviewed);
+  const QString reviewerName = births_.nameBase(reviewer);
 
   const QStringList files =
       reviewFiles(EditExtractor::recentWork(source.sessionId, std::nullopt, kReviewChanges), source.cwd);
@@ -89,7 +95,7 @@ bool CockpitStore::requestReview(CockpitSession& reviewed, CockpitSession& revie
     return false;
   }
   const QString key = source.sessionId + QLatin1Char('|') + target.sessionId + QLatin1Char('|') + files.join(QLatin1Char(','));
-  const QDateTime now = currentDate();
+  const QDateTime now = cockpitNow(clock_);
   if (const auto asked = revisoesPedidas_.constFind(key); asked != revisoesPedidas_.cend()) {
     const qint64 elapsed = asked->secsTo(now);
     if (elapsed < kReviewWindowSeconds) {

@@ -1,18 +1,30 @@
-// Two duties of the tick: the session titles read from the transcripts, and the one claim each card
-// opened for a work group makes on its group once it is paired with its live session.
+// The session titles read from the transcripts, and the names a card goes by.
+#include "cockpit/card_titles.h"
+
 #include "card/cockpit_session.h"
-#include "groups/work_group_store.h"
-#include "cockpit/cockpit_store.h"
-#include "kit/paths.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
 // Titles are read on the first tick and then on every fifth.
 constexpr int kTitleEvery = 5;
 
+// A card's transcript title, else the name of its live session when that has one.
+std::optional<QString> titleOrLiveName(const QHash<QUuid, QString>& titles, const QHash<QUuid, LiveSession>& resolved,
+                                       const QUuid& id) {
+  if (const auto title = titles.constFind(id); title != titles.cend()) return *title;
+  if (const auto live = resolved.constFind(id); live != resolved.cend() && live->name) return *live->name;
+  return std::nullopt;
+}
+
 }  // namespace
 
-void CockpitStore::refreshTitles(const QHash<QUuid, LiveSession>& resolved) {
+CardTitles::CardTitles(CardRegistry& registry, LiveMatching& live, CCTranscriptReader& reader, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), reader_(reader) {}
+
+void CardTitles::refreshTitles(const QHash<QUuid, LiveSession>& resolved) {
   ++titleTick_;
   Q_EMIT titleTickChanged();
   if (titleTick_ % kTitleEvery != 1) return;
@@ -24,19 +36,19 @@ void CockpitStore::refreshTitles(const QHash<QUuid, LiveSession>& resolved) {
   }
   // A newer pass supersedes this one: its answer is then dropped, as it is after quit.
   const int pass = ++titlePass_;
-  QPointer<CockpitStore> self(this);
+  QPointer<CardTitles> self(this);
   auto done = [self, pass, matched](QList<CCTranscriptReader::CardTitle> answers) {
     if (self) self->applyTitles(pass, answers, matched);
   };
   if (readTitles)
     readTitles(alvos, done);
   else
-    transcriptReader_->sessionTitles(alvos, done);
+    reader_.sessionTitles(alvos, done);
 }
 
-void CockpitStore::applyTitles(int pass, const QList<CCTranscriptReader::CardTitle>& answers,
-                               const QSet<QUuid>& matched) {
-  if (pass != titlePass_ || terminated_) return;
+void CardTitles::applyTitles(int pass, const QList<CCTranscriptReader::CardTitle>& answers,
+                             const QSet<QUuid>& matched) {
+  if (pass != titlePass_ || cards_.terminated()) return;
   QHash<QUuid, QString> titles = titles_;
   for (const CCTranscriptReader::CardTitle& answer : answers) titles.insert(answer.cardId, answer.title);
   // Cards that lost their live session, and closed cards, lose their title.
@@ -45,25 +57,18 @@ void CockpitStore::applyTitles(int pass, const QList<CCTranscriptReader::CardTit
   Q_EMIT titlesChanged();
 }
 
-void CockpitStore::claimGroups(const QHash<QUuid, LiveSession>& resolved) {
-  QSet<QString> liveIds;
-  for (const LiveSession& live : liveSessions_) liveIds.insert(live.sessionId);
-  for (const CockpitSession* session : sessions_) {
-    if (!session->launchGroupId() || groupClaimed_.contains(session->id())) continue;
-    const auto live = resolved.constFind(session->id());
-    if (live == resolved.cend()) continue;
-    // Once per card and run, whatever the claim answers.
-    groupClaimed_.insert(session->id());
-    const QString name = live->name.value_or(Paths::lastPathComponent(live->cwd));
-    WorkGroupStore::shared().claim(live->sessionId, live->cwd, name, *session->launchGroupId(), liveIds);
-  }
+QString CardTitles::presentedName(const CockpitSession& session) const {
+  return titleOrLiveName(titles_, live_.resolved(), session.id()).value_or(session.requestedName());
 }
 
-bool CockpitStore::awaitingClaim(const LiveSession& live) const {
-  if (live.pid <= 0) return false;
-  for (const CockpitSession* session : sessions_) {
-    if (!session->launchGroupId() || groupClaimed_.contains(session->id()) || !session->terminal()) continue;
-    if (qint32(session->terminal()->processId()) == live.pid) return true;
-  }
-  return false;
+QString CardTitles::cardDisplayName(const CockpitSession& session) const {
+  // Targets and notices keep the requested name; the card and the lists that show it use the rename.
+  return titleOrLiveName(titles_, live_.resolved(), session.id())
+      .value_or(session.localName().value_or(session.requestedName()));
+}
+
+QString CardTitles::displayName(const std::optional<QString>& sessionId, const QString& fallback) {
+  if (!sessionId) return fallback;
+  const QString alias = SessionPrefs::shared().aliases().value(*sessionId);
+  return alias.isEmpty() ? fallback : alias;
 }

@@ -1,16 +1,17 @@
-// Which cards can take a message: targets and destinations, the hooks the agent bridge reads, the
-// count of working agents, broadcast, the lists behind the send-to picker, and the open decision
-// of a card.
+// Which cards can take a message: targets and destinations, the hooks the agent bridge reads,
+// broadcast, and the lists behind the send-to picker.
 #include <algorithm>
 
 #include "bridge/agent_targets.h"
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
-#include "decisions/app_state.h"
 #include "kit/process_table.h"
 
 namespace {
@@ -48,35 +49,21 @@ QList<ChannelSession> channelSessionsOf(const QSet<QString>& members, const QLis
   return found;
 }
 
-// A card's transcript title, else the name of its live session when that has one.
-std::optional<QString> titleOrLiveName(const QHash<QUuid, QString>& titles, const QHash<QUuid, LiveSession>& resolved,
-                                       const QUuid& id) {
-  if (const auto title = titles.constFind(id); title != titles.cend()) return *title;
-  if (const auto live = resolved.constFind(id); live != resolved.cend() && live->name) return *live->name;
-  return std::nullopt;
-}
-
 }  // namespace
 
-QString CockpitStore::presentedName(const CockpitSession& session) const {
-  return titleOrLiveName(titles_, resolved_, session.id()).value_or(session.requestedName());
-}
+CardTyping::CardTyping(CardRegistry& registry, LiveMatching& live, CardTitles& titles, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), titles_(titles) {}
 
-QString CockpitStore::cardDisplayName(const CockpitSession& session) const {
-  // Targets and notices keep the requested name; the card and the lists that show it use the rename.
-  return titleOrLiveName(titles_, resolved_, session.id()).value_or(session.localName().value_or(session.requestedName()));
-}
-
-std::optional<AgentTarget> CockpitStore::target(const QUuid& id) const {
-  for (const CockpitSession* session : sessions_) {
+std::optional<AgentTarget> CardTyping::target(const QUuid& id) const {
+  for (const CockpitSession* session : cards_.sessions()) {
     if (session->id() != id || !targetRunning(*session)) continue;
-    return AgentTarget{session->id().toString(QUuid::WithoutBraces).toUpper(), presentedName(*session), session->cwd(),
+    return AgentTarget{session->id().toString(QUuid::WithoutBraces).toUpper(), titles_.presentedName(*session), session->cwd(),
                        AgentTarget::Route::cockpit(session->id()), session->startedAt()};
   }
   return std::nullopt;
 }
 
-QList<AgentTarget> CockpitStore::resolve(const SendDestination& destination) const {
+QList<AgentTarget> CardTyping::resolve(const SendDestination& destination) const {
   QList<AgentTarget> targets;
   if (const QUuid* card = destination.sessionCard()) {
     if (auto found = target(*card)) targets.append(*found);
@@ -86,56 +73,57 @@ QList<AgentTarget> CockpitStore::resolve(const SendDestination& destination) con
       for (const CockpitSession* member : cockpitMembers(group))
         if (auto found = target(member->id())) targets.append(*found);
       // The members running outside the cockpit are reached through their channel sessions.
-      targets.append(AgentTargets::build({}, channelSessionsOf(outsideMembers(group), liveSessions_)));
+      targets.append(AgentTargets::build({}, channelSessionsOf(outsideMembers(group), live_.liveSessions())));
       break;
     }
   }
   return targets;
 }
 
-QList<CockpitSession*> CockpitStore::cockpitMembers(const WorkGroup& group) const {
+QList<CockpitSession*> CardTyping::cockpitMembers(const WorkGroup& group) const {
   const QSet<QString> members(group.sessionIds.cbegin(), group.sessionIds.cend());
   QList<CockpitSession*> cards;
-  for (CockpitSession* session : sessions_) {
+  const QHash<QUuid, LiveSession>& resolved = live_.resolved();
+  for (CockpitSession* session : cards_.sessions()) {
     if (!targetRunning(*session)) continue;
-    const auto live = resolved_.constFind(session->id());
-    if (live != resolved_.cend() && members.contains(live->sessionId)) cards.append(session);
+    const auto live = resolved.constFind(session->id());
+    if (live != resolved.cend() && members.contains(live->sessionId)) cards.append(session);
   }
   return cards;
 }
 
-QSet<QString> CockpitStore::outsideMembers(const WorkGroup& group) const {
+QSet<QString> CardTyping::outsideMembers(const WorkGroup& group) const {
   QSet<QString> members(group.sessionIds.cbegin(), group.sessionIds.cend());
-  for (const LiveSession& live : resolved_) members.remove(live.sessionId);
+  for (const LiveSession& live : live_.resolved()) members.remove(live.sessionId);
   return members;
 }
 
-QList<WorkGroup> CockpitStore::sendableGroups() const {
+QList<WorkGroup> CardTyping::sendableGroups() const {
   QList<WorkGroup> groups;
   for (const WorkGroup& group : WorkGroupStore::shared().groups())
-    if (!cockpitMembers(group).isEmpty() || !channelSessionsOf(outsideMembers(group), liveSessions_).isEmpty())
+    if (!cockpitMembers(group).isEmpty() || !channelSessionsOf(outsideMembers(group), live_.liveSessions()).isEmpty())
       groups.append(group);
   return groups;
 }
 
-QList<CockpitSession*> CockpitStore::broadcastableSessions() const {
+QList<CockpitSession*> CardTyping::broadcastableSessions() const {
   QList<CockpitSession*> cards;
-  for (CockpitSession* session : sessions_)
+  for (CockpitSession* session : cards_.sessions())
     if (targetRunning(*session) && !session->parentSessionId() && !session->isDeferred()) cards.append(session);
   return cards;
 }
 
-QList<CockpitSession*> CockpitStore::shellTargets(const QSet<QUuid>& ids) const {
+QList<CockpitSession*> CardTyping::shellTargets(const QSet<QUuid>& ids) const {
   QList<CockpitSession*> cards;
-  for (CockpitSession* session : sessions_)
+  for (CockpitSession* session : cards_.sessions())
     if (ids.contains(session->id()) && session->program().isShell()) cards.append(session);
   return cards;
 }
 
-CockpitStore::BroadcastResult CockpitStore::broadcast(const QString& text, const QSet<QUuid>& ids) {
+CardTyping::BroadcastResult CardTyping::broadcast(const QString& text, const QSet<QUuid>& ids) {
   BroadcastResult result;
   for (const QUuid& id : ids) {
-    CockpitSession* session = card(id);
+    CockpitSession* session = cards_.card(id);
     if (!session) continue;
     if (!targetRunning(*session) || !session->terminal()) {
       result.skipped.append(session->requestedName());
@@ -152,7 +140,7 @@ CockpitStore::BroadcastResult CockpitStore::broadcast(const QString& text, const
   return result;
 }
 
-void CockpitStore::showBroadcastToast(const BroadcastResult& result) {
+void CardTyping::showBroadcastToast(const BroadcastResult& result) {
   // The toaster's message filter masks secrets before the text is queued.
   if (!result.skipped.isEmpty())
     Toaster::shared().show(localizedFormat(QStringLiteral("Cockpit Broadcast Partial"),
@@ -164,37 +152,14 @@ void CockpitStore::showBroadcastToast(const BroadcastResult& result) {
                            result.sent > 0 ? Toaster::Style::success : Toaster::Style::info);
 }
 
-std::optional<PendingDecision> CockpitStore::pendingDecision(const CockpitSession& session) const {
-  const auto live = resolved_.constFind(session.id());
-  if (live == resolved_.cend() || !appState_) return std::nullopt;
-  for (const PendingDecision& decision : appState_->pending())
-    if (decision.sessionId == live->sessionId) return decision;
-  return std::nullopt;
-}
-
-QString CockpitStore::mensagem(const GitFailure& failure) {
-  switch (failure.kind) {
-    case GitFailure::Kind::notARepository:
-      return localizedFormat(QStringLiteral("Worktrees Not Repo"), {failure.payload});
-    case GitFailure::Kind::destinationOccupied:
-      return localizedFormat(QStringLiteral("Worktree Destination Occupied"), {failure.payload});
-    case GitFailure::Kind::invalidBranchName: return localized(QStringLiteral("Picker Name Invalid"));
-    case GitFailure::Kind::branchExists: return localizedFormat(QStringLiteral("Picker Name Taken"), {failure.payload});
-    case GitFailure::Kind::git: return localizedFormat(QStringLiteral("Worktree Git Failed"), {failure.payload});
-    case GitFailure::Kind::unavailable: return localized(QStringLiteral("Picker No Git"));
-    case GitFailure::Kind::timedOut: return localized(QStringLiteral("Worktree Timed Out"));
-  }
-  return {};
-}
-
-void CockpitStore::publishTargets() {
-  QPointer<CockpitStore> self(this);
+void CardTyping::publishTargets() {
+  QPointer<CardTyping> self(this);
   // Agent cards only: a shell in the focused folder must never receive a dictated text and its
   // carriage return as a command.
   ChannelClient::cockpitTargets = [self] {
     QList<AgentTarget> targets;
     if (!self) return targets;
-    for (const CockpitSession* session : self->sessions_)
+    for (const CockpitSession* session : self->cards_.sessions())
       if (session->program().isAgent() && !session->parentSessionId())
         if (auto found = self->target(session->id())) targets.append(*found);
     return targets;
@@ -203,16 +168,10 @@ void CockpitStore::publishTargets() {
   // control sequences through here.
   ChannelClient::cockpitType = [self](const QUuid& id, const QString& text) {
     if (!self) return false;
-    CockpitSession* session = self->card(id);
+    CockpitSession* session = self->cards_.card(id);
     if (!session || !targetRunning(*session) || !session->terminal() || session->terminal()->processId() <= 0)
       return false;
     session->terminal()->send(text.toUtf8());
     return true;
   };
-}
-
-int CockpitStore::workingAgents() const {
-  int working = 0;
-  for (const LiveSession& live : resolved_) working += live.isWorking() ? 1 : 0;
-  return working;
 }

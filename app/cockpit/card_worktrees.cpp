@@ -5,7 +5,12 @@
 #include <QFileInfo>
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/publish_field.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "vault/env_redactor.h"
@@ -28,23 +33,28 @@ void showError(const QString& text) { Toaster::shared().show(text, Toaster::Styl
 
 }  // namespace
 
-void CockpitStore::setWorktreePrompt(const std::optional<GitRepo>& repo) {
-  publish(worktreePrompt_, repo, &CockpitStore::worktreePromptChanged);
+CardWorktrees::CardWorktrees(CardRegistry& registry, CockpitLayoutState& layout, CardBirths& births,
+                             CockpitPersistence& persistence, QObject* parent)
+    : QObject(parent), cards_(registry), layout_(layout), births_(births), persistence_(persistence) {}
+
+void CardWorktrees::setWorktreePrompt(const std::optional<GitRepo>& repo) {
+  publishField(this, worktreePrompt_, repo, &CardWorktrees::worktreePromptChanged);
 }
 
-void CockpitStore::newWorktree() {
-  if (terminated_) return;
+void CardWorktrees::newWorktree() {
+  if (cards_.terminated()) return;
   if (!GitWorktrees::isAvailable()) {
     showError(localized(QStringLiteral("Picker No Git")));
     return;
   }
-  const auto folder = pickFolder ? pickFolder(localized(QStringLiteral("Cockpit New Worktree Pick"))) : std::nullopt;
+  const auto folder = births_.pickFolder ? births_.pickFolder(localized(QStringLiteral("Cockpit New Worktree Pick")))
+                                        : std::nullopt;
   if (!folder) return;
   const QString picked = *folder;
   GitWorktrees::offload(
       this, [picked] { return GitWorktrees::probe(picked); },
       [this, picked](RepoProbe probe) {
-        if (terminated_) return;
+        if (cards_.terminated()) return;
         if (const GitRepo* repo = probe.repo())
           setWorktreePrompt(*repo);
         else
@@ -52,14 +62,14 @@ void CockpitStore::newWorktree() {
       });
 }
 
-void CockpitStore::createWorktree(const WorktreeIntent& intent, CockpitPrefs::Program program,
+void CardWorktrees::createWorktree(const WorktreeIntent& intent, CockpitPrefs::Program program,
                                   std::function<void(const QString&, std::optional<QUuid>)> onMaterialized) {
   setWorktreePrompt(std::nullopt);
-  if (terminated_) return;
+  if (cards_.terminated()) return;
   openIntent(intent, program, std::move(onMaterialized));
 }
 
-void CockpitStore::openIntent(const WorktreeIntent& intent, CockpitPrefs::Program program,
+void CardWorktrees::openIntent(const WorktreeIntent& intent, CockpitPrefs::Program program,
                               std::function<void(const QString&, std::optional<QUuid>)> onMaterialized) {
   GitWorktrees::materialize(intent, this, [this, intent, program, onMaterialized](GitWorktrees::MaterializeResult result) {
     if (const auto* failure = std::get_if<GitFailure>(&result)) {
@@ -75,25 +85,26 @@ void CockpitStore::openIntent(const WorktreeIntent& intent, CockpitPrefs::Progra
     }
     // The worktree exists from here on: it is recorded even once the store has quit.
     registrarOrigem(intent, made.path);
-    if (terminated_) return;
+    if (cards_.terminated()) return;
     prepareWorktree(intent, folder, program, open);
   });
 }
 
-void CockpitStore::registrarOrigem(const WorktreeIntent& intent, const QString& path) {
+void CardWorktrees::registrarOrigem(const WorktreeIntent& intent, const QString& path) {
   if (intent.kind != WorktreeIntent::Kind::newBranch) return;
   WorktreeLedger::shared().record(withLinksResolved(path), intent.base, intent.branch);
 }
 
-void CockpitStore::prepareWorktree(const WorktreeIntent& intent, const QString& folder, CockpitPrefs::Program program,
+void CardWorktrees::prepareWorktree(const WorktreeIntent& intent, const QString& folder, CockpitPrefs::Program program,
                                    std::function<void()> then) {
-  const QStringList remembered = prefs_->vaults(intent.mainRoot, program);
+  CockpitPrefs& prefs = persistence_.prefs();
+  const QStringList remembered = prefs.vaults(intent.mainRoot, program);
   if (!remembered.isEmpty())
-    prefs_->rememberVaults(semGateway(remembered, EnvVaultStore::shared().vaults()), folder, program);
+    prefs.rememberVaults(CardBirths::semGateway(remembered, EnvVaultStore::shared().vaults()), folder, program);
   executarSetupWorktree(intent, folder, std::move(then));
 }
 
-void CockpitStore::executarSetupWorktree(const WorktreeIntent& intent, const QString& path, std::function<void()> then) {
+void CardWorktrees::executarSetupWorktree(const WorktreeIntent& intent, const QString& path, std::function<void()> then) {
   const WorktreeHookPlan plan = WorktreeHookSettings::plan(WorktreeHookKind::setup, intent.mainRoot);
   if (!plan.needsApproval()) {
     runSetupHook(plan, true, intent, path, std::move(then));
@@ -104,7 +115,7 @@ void CockpitStore::executarSetupWorktree(const WorktreeIntent& intent, const QSt
     runSetupHook(plan, true, intent, path, std::move(then));
     return;
   }
-  QPointer<CockpitStore> self(this);
+  QPointer<CardWorktrees> self(this);
   approveHook(plan, [self, plan, intent, path, then](WorktreeHookApproval answer) {
     if (!self) return;
     switch (answer) {
@@ -117,9 +128,9 @@ void CockpitStore::executarSetupWorktree(const WorktreeIntent& intent, const QSt
   });
 }
 
-void CockpitStore::runSetupHook(const WorktreeHookPlan& plan, bool approved, const WorktreeIntent& intent,
+void CardWorktrees::runSetupHook(const WorktreeHookPlan& plan, bool approved, const WorktreeIntent& intent,
                                 const QString& path, std::function<void()> then) {
-  if (terminated_) return;
+  if (cards_.terminated()) return;
   const QString script = approved ? plan.runnable : QString();
   if (script.trimmed().isEmpty()) {
     then();
@@ -127,7 +138,7 @@ void CockpitStore::runSetupHook(const WorktreeHookPlan& plan, bool approved, con
   }
   const WorktreeHookRunner::Context context{intent.mainRoot, path, QString(intent.branch).replace(QLatin1Char('/'), QLatin1Char('-'))};
   const bool wait = WorktreeHookSettings::localBundle(plan.mainRoot).waitForSetup;
-  QPointer<CockpitStore> self(this);
+  QPointer<CardWorktrees> self(this);
   auto report = [](const WorktreeHookRunner::Outcome& outcome) {
     if (outcome.exitCode != 0)
       showError(localizedFormat(QStringLiteral("Worktree Hook Setup Failed"), {EnvRedactor::redact(outcome.output)}));
@@ -139,21 +150,37 @@ void CockpitStore::runSetupHook(const WorktreeHookPlan& plan, bool approved, con
   }
   WorktreeHookRunner::run(script, context, this, [self, report, then](WorktreeHookRunner::Outcome outcome) {
     report(outcome);
-    if (self && !self->terminated_) then();
+    if (self && !self->cards_.terminated()) then();
   });
 }
 
-void CockpitStore::openWorktreeCard(const QString& folder, CockpitPrefs::Program program,
+void CardWorktrees::openWorktreeCard(const QString& folder, CockpitPrefs::Program program,
                                     std::function<void(const QString&, std::optional<QUuid>)> onMaterialized) {
-  if (terminated_) return;
+  if (cards_.terminated()) return;
   const bool shell = program == CockpitPrefs::Program::shell;
   CockpitSession::Creation creation;
   creation.cwd = folder;
-  creation.name = suggestName(folder, takenNames());
-  creation.vaultIds = semGateway(prefs_->vaults(folder, program), EnvVaultStore::shared().vaults());
+  creation.name = CardBirths::suggestName(folder, births_.takenNames());
+  creation.vaultIds =
+      CardBirths::semGateway(persistence_.prefs().vaults(folder, program), EnvVaultStore::shared().vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = AmbrelConfig::off();
-  CockpitSession* card = openFirst(new CockpitSession(creation, this));
-  enterFullView(card->id());
+  CockpitSession* card = births_.openFirst(new CockpitSession(creation, &cards_));
+  layout_.enterFullView(card->id());
   if (onMaterialized) onMaterialized(folder, card->id());
+}
+
+QString CardWorktrees::mensagem(const GitFailure& failure) {
+  switch (failure.kind) {
+    case GitFailure::Kind::notARepository:
+      return localizedFormat(QStringLiteral("Worktrees Not Repo"), {failure.payload});
+    case GitFailure::Kind::destinationOccupied:
+      return localizedFormat(QStringLiteral("Worktree Destination Occupied"), {failure.payload});
+    case GitFailure::Kind::invalidBranchName: return localized(QStringLiteral("Picker Name Invalid"));
+    case GitFailure::Kind::branchExists: return localizedFormat(QStringLiteral("Picker Name Taken"), {failure.payload});
+    case GitFailure::Kind::git: return localizedFormat(QStringLiteral("Worktree Git Failed"), {failure.payload});
+    case GitFailure::Kind::unavailable: return localized(QStringLiteral("Picker No Git"));
+    case GitFailure::Kind::timedOut: return localized(QStringLiteral("Worktree Timed Out"));
+  }
+  return {};
 }

@@ -1,17 +1,16 @@
-// The grid plan, keyboard navigation between cards, full view, the float loan, reordering, the
-// terminal font and the keyboard hand-off.
+// The layout and density, the grid plan, full view, the float loan, reveals and the terminal font.
 #include <QSettings>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
-#include "bridge/channel_client.h"
 #include "card/card_terminal_font.h"
 #include "card/cockpit_session.h"
-#include "card/terminal_focus.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "kit/settings_values.h"
+#include "cockpit/publish_field.h"
 #include "kit/debug_log.h"
-#include "kit/paths.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr double kReferenceGap = 12;
 // At least 1; a value that is not a number counts as 1.
 double atLeastOne(double value) { return std::isnan(value) ? 1.0 : std::max(value, 1.0); }
 
-CockpitStore::GridPlan dynamicPlan(int d, double w, double h, double s) {
+CockpitLayoutState::GridPlan dynamicPlan(int d, double w, double h, double s) {
   const int widest = std::max(int((w + s) / (kMinCardWidth + s)), 1);
   const int densityColumns = d + 3;
   const double reference = (kReferenceWidth - (kReferenceGap * d + 2 * kReferenceGap)) / (d + 3);
@@ -36,9 +35,19 @@ CockpitStore::GridPlan dynamicPlan(int d, double w, double h, double s) {
   return {columns, cardHeight, cardWidth};
 }
 
+// The stored size clamped to what the terminals show; nothing stored, not a number, 0 or less: 11.
+double storedTerminalFontSize() {
+  const double stored = SettingsValues::readDouble(QSettings(), CockpitLayoutState::kTerminalFontSizeKey, 0);
+  if (!(stored > 0)) return CockpitLayoutState::kDefaultFontSize;
+  return std::clamp(stored, CockpitLayoutState::kMinFontSize, CockpitLayoutState::kMaxFontSize);
+}
+
 }  // namespace
 
-CockpitStore::GridPlan CockpitStore::plan(Layout layout, Density density, QSizeF in, double spacing) {
+CockpitLayoutState::CockpitLayoutState(CardRegistry& registry, CardFocus& focus, QObject* parent)
+    : QObject(parent), cards_(registry), focus_(focus), terminalFontSize_(storedTerminalFontSize()) {}
+
+CockpitLayoutState::GridPlan CockpitLayoutState::plan(Layout layout, Density density, QSizeF in, double spacing) {
   const double w = atLeastOne(in.width());
   const double h = atLeastOne(in.height());
   const double s = spacing;
@@ -51,142 +60,69 @@ CockpitStore::GridPlan CockpitStore::plan(Layout layout, Density density, QSizeF
   return {};
 }
 
-void CockpitStore::setLayout(Layout layout) {
-  if (!restoring_) layoutChosen_ = true;
+void CockpitLayoutState::setLayout(Layout layout) {
+  layoutChosen_ = true;
+  assignLayout(layout);
+}
+
+void CockpitLayoutState::setDensity(Density density) {
+  densityChosen_ = true;
+  assignDensity(density);
+}
+
+void CockpitLayoutState::assignLayout(Layout layout) {
   if (layout_ == layout) return;
   layout_ = layout;
   Q_EMIT layoutChanged();
-  persist();
 }
 
-void CockpitStore::setDensity(Density density) {
-  if (!restoring_) densityChosen_ = true;
+void CockpitLayoutState::assignDensity(Density density) {
   if (density_ == density) return;
   density_ = density;
   Q_EMIT densityChanged();
-  persist();
 }
 
-QList<QUuid> CockpitStore::navigationOrder() const {
-  if (!visibleOrder_.isEmpty()) return visibleOrder_;
-  QList<QUuid> ids;
-  ids.reserve(sessions_.size());
-  for (const CockpitSession* session : sessions_) ids.append(session->id());
-  return ids;
+bool CockpitLayoutState::adoptSaved(Layout layout, Density density) {
+  const bool keepLayout = layoutChosen_;
+  const bool keepDensity = densityChosen_;
+  if (!keepLayout) assignLayout(layout);
+  if (!keepDensity) assignDensity(density);
+  return keepLayout || keepDensity;
 }
 
-std::optional<QUuid> CockpitStore::cycle(int step) const {
-  const QList<QUuid> order = navigationOrder();
-  if (order.isEmpty() || step == 0) return std::nullopt;
-  const qsizetype i = activeTerminal_ ? order.indexOf(*activeTerminal_) : -1;
-  if (i < 0) return step > 0 ? order.first() : order.last();
-  const qsizetype n = order.size();
-  return order.at(((i + step) % n + n) % n);
+void CockpitLayoutState::setFocused(const std::optional<QUuid>& id) {
+  publishField(this, focused_, id, &CockpitLayoutState::focusedChanged);
 }
 
-std::optional<QUuid> CockpitStore::neighbor(Move move) const {
-  const QList<QUuid> order = navigationOrder();
-  if (order.isEmpty()) return std::nullopt;
-  const qsizetype i = activeTerminal_ ? order.indexOf(*activeTerminal_) : -1;
-  if (i < 0) return order.first();
-  const qsizetype n = order.size();
-  const qsizetype cols = std::max<qsizetype>(std::min<qsizetype>(n, gridColumns_), 1);
-  qsizetype step = 0;
-  switch (move) {
-    case Move::left: step = -1; break;
-    case Move::right: step = 1; break;
-    case Move::up: step = -cols; break;
-    case Move::down: step = cols; break;
-  }
-  const qsizetype next = i + step;
-  if (next >= 0 && next < n) return order.at(next);
-  // The short last row is reached from the row above it.
-  if (move == Move::down && i != n - 1) return order.last();
-  return std::nullopt;
+void CockpitLayoutState::setFloatedSessionId(const std::optional<QUuid>& id) {
+  publishField(this, floatedSessionId_, id, &CockpitLayoutState::floatedSessionIdChanged);
 }
 
-void CockpitStore::reveal(const std::optional<QUuid>& id) {
+void CockpitLayoutState::setCockpitTabVisible(bool visible) {
+  publishField(this, cockpitTabVisible_, visible, &CockpitLayoutState::cockpitTabVisibleChanged);
+}
+
+void CockpitLayoutState::reveal(const std::optional<QUuid>& id) {
   if (!id) return;
-  publish(revealTarget_, id, &CockpitStore::revealTargetChanged);
+  publishField(this, revealTarget_, id, &CockpitLayoutState::revealTargetChanged);
   ++revealToken_;
   Q_EMIT revealTokenChanged();
 }
 
-void CockpitStore::move(const QUuid& id, const QUuid& to) {
-  if (id == to) return;
-  qsizetype from = -1, target = -1;
-  for (qsizetype i = 0; i < sessions_.size(); ++i) {
-    if (sessions_[i]->id() == id) from = i;
-    if (sessions_[i]->id() == to) target = i;
-  }
-  if (from < 0 || target < 0) return;
-  QList<CockpitSession*> cards = sessions_;
-  CockpitSession* moving = cards.takeAt(from);
-  cards.insert(target, moving);
-  setSessions(cards);
-  persist();
-}
-
-bool CockpitStore::reorderSession(const QUuid& id, const QUuid& target, bool after) {
-  if (id == target) return false;
-  CockpitSession* moving = sessionIndex_.value(id);
-  CockpitSession* anchor = sessionIndex_.value(target);
-  if (!moving || !anchor) return false;
-  if (moving->parentSessionId() != anchor->parentSessionId()) return false;
-  if (!moving->parentSessionId() && !Paths::sameFolder(liveCwd(*moving), liveCwd(*anchor))) return false;
-  QList<CockpitSession*> cards = sessions_;
-  const qsizetype from = cards.indexOf(moving);
-  if (from < 0) return false;
-  CockpitSession* card = cards.takeAt(from);
-  const qsizetype at = cards.indexOf(anchor);
-  if (at < 0) return false;
-  cards.insert(after ? at + 1 : at, card);
-  setSessions(cards);
-  persist();
-  return true;
-}
-
-void CockpitStore::setTerminalFontSize(double size) {
+void CockpitLayoutState::setTerminalFontSize(double size) {
   if (std::isnan(size)) return;
   size = std::clamp(size, kMinFontSize, kMaxFontSize);
   if (size == terminalFontSize_) return;
   terminalFontSize_ = size;
   QSettings().setValue(kTerminalFontSizeKey, size);
   const QFont font = CardTerminalFont::monospaced(size);
-  for (CockpitSession* session : sessions_)
+  for (CockpitSession* session : cards_.sessions())
     if (session->terminal()) session->terminal()->setTerminalFont(font);
   Q_EMIT terminalFontSizeChanged();
 }
 
-void CockpitStore::setActiveTerminal(const std::optional<QUuid>& id) {
-  const CockpitSession* session = id ? card(*id) : nullptr;
-  ChannelClient::focusedCwd = session ? std::optional<QString>(session->cwd()) : std::nullopt;
-  publish(activeTerminal_, id, &CockpitStore::activeTerminalChanged);
-}
-
-void CockpitStore::darTecladoAo(CockpitSession* session, int tentativas) {
-  if (tentativas < 1) return;
-  QPointer<CockpitStore> self(this);
-  QPointer<CockpitSession> target(session);
-  QTimer::singleShot(0, this, [self, target, tentativas] {
-    if (!self || !target) return;
-    const TerminalFocus::Outcome outcome =
-        self->giveKeyboard ? self->giveKeyboard(target->terminal()) : TerminalFocus::Outcome::notMounted;
-    if (outcome == TerminalFocus::Outcome::taken || outcome == TerminalFocus::Outcome::textViewKeepsKeyboard) return;
-    if (tentativas > 1) {
-      self->darTecladoAo(target, tentativas - 1);
-      return;
-    }
-    DebugLog::event(QStringLiteral("cockpit_teclado_desistiu"),
-                    {{QStringLiteral("session"), target->requestedName()},
-                     {QStringLiteral("motivo"), outcome == TerminalFocus::Outcome::notMounted
-                                                    ? QStringLiteral("sem janela")
-                                                    : QStringLiteral("recusado")}});
-  });
-}
-
-void CockpitStore::enterFullView(const QUuid& id) {
-  CockpitSession* session = card(id);
+void CockpitLayoutState::enterFullView(const QUuid& id) {
+  CockpitSession* session = cards_.card(id);
   if (!session) return;
   DebugLog::event(QStringLiteral("cockpit_tela_cheia"),
                   {{QStringLiteral("session"), session->requestedName()},
@@ -194,14 +130,14 @@ void CockpitStore::enterFullView(const QUuid& id) {
                     focused_ ? QStringLiteral("outra sessao em tela cheia") : QStringLiteral("grade")}});
   setFloatedSessionId(std::nullopt);
   setFocused(id);
-  setActiveTerminal(id);
-  setSelectionMode(false);
-  darTecladoAo(session, kKeyboardTries);
+  focus_.setActiveTerminal(id);
+  focus_.setSelectionMode(false);
+  focus_.darTecladoAo(session, CardFocus::kKeyboardTries);
 }
 
-void CockpitStore::loanTerminalToFloat(const QUuid& id) {
-  if (!card(id)) return;
+void CockpitLayoutState::loanTerminalToFloat(const QUuid& id) {
+  if (!cards_.card(id)) return;
   setFloatedSessionId(id);
-  setActiveTerminal(id);
-  setSelectionMode(false);
+  focus_.setActiveTerminal(id);
+  focus_.setSelectionMode(false);
 }

@@ -1,8 +1,9 @@
-// The cockpit file kept in step with the cards, and the quit sequence.
+// The cockpit file kept in step with the cards.
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
-#include "keepawake/power_hold_coordinator.h"
-#include "keepawake/sleep_guard.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -10,11 +11,37 @@ QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toU
 
 }  // namespace
 
-CockpitPrefs::Slot CockpitStore::slotOf(const CockpitSession& session) const {
-  const auto live = resolved_.constFind(session.id());
-  const bool paired = live != resolved_.constEnd();
+CockpitPersistence::CockpitPersistence(CardRegistry& registry, LiveMatching& live, CockpitLayoutState& layout,
+                                       QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), layout_(layout), prefs_(std::make_unique<CockpitPrefs>()) {
+  // The layout and density are saved with the cards.
+  connect(&layout_, &CockpitLayoutState::layoutChanged, this, &CockpitPersistence::persist);
+  connect(&layout_, &CockpitLayoutState::densityChanged, this, &CockpitPersistence::persist);
+}
+
+CockpitPersistence::~CockpitPersistence() = default;
+
+CockpitPrefs::Program CockpitPersistence::memoryProgram(const CockpitSession& session) {
+  return session.program().isShell() ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent;
+}
+
+void CockpitPersistence::setRestored() {
+  if (restored_) return;
+  restored_ = true;
+  Q_EMIT restoredChanged();
+}
+
+void CockpitPersistence::setRestoring(bool restoring) {
+  if (restoring_ == restoring) return;
+  restoring_ = restoring;
+  Q_EMIT restoringChanged();
+}
+
+CockpitPrefs::Slot CockpitPersistence::slotOf(const CockpitSession& session) const {
+  const auto live = live_.resolved().constFind(session.id());
+  const bool paired = live != live_.resolved().constEnd();
   CockpitPrefs::Slot slot;
-  slot.cwd = liveCwd(session);
+  slot.cwd = live_.liveCwd(session);
   slot.name = session.localName().value_or(session.requestedName());
   slot.resume = paired ? std::optional<QString>(live->sessionId) : session.resumeSessionId();
   if (!session.vaultIds().isEmpty()) slot.vaultIds = session.vaultIds();
@@ -33,35 +60,24 @@ CockpitPrefs::Slot CockpitStore::slotOf(const CockpitSession& session) const {
   return slot;
 }
 
-void CockpitStore::persist() {
+void CockpitPersistence::persist() {
   if (!restored_ || restoring_ || finalStateWritten_) return;
   QList<CockpitPrefs::Slot> slots;
-  slots.reserve(sessions_.size());
-  for (const CockpitSession* session : sessions_) slots.append(slotOf(*session));
-  prefs_->save(slots, layout_, density_);
+  slots.reserve(cards_.sessions().size());
+  for (const CockpitSession* session : cards_.sessions()) slots.append(slotOf(*session));
+  prefs_->save(slots, layout_.layout(), layout_.density());
 }
 
-void CockpitStore::terminateAll() {
-  if (terminated_) return;
-  terminated_ = true;
-  Q_EMIT terminatedChanged();
-  stopTicker();
-  powerHold_->shutdown();
-  sleepGuard_->shutdown();
+void CockpitPersistence::keepAnchors(const QHash<QUuid, LiveSession>& resolved) {
+  QHash<QUuid, QString> anchors;
+  for (auto it = resolved.cbegin(); it != resolved.cend(); ++it) anchors.insert(it.key(), it->sessionId);
+  if (anchors != persistedAnchors_) {
+    persistedAnchors_ = anchors;
+    persist();
+  }
+}
+
+void CockpitPersistence::writeFinalState() {
   persist();
   finalStateWritten_ = true;
-  // stop() takes the pid out of the child-process ledger before it ends the process; deferred,
-  // starting and exited cards have nothing to end.
-  for (CockpitSession* session : sessions_) session->stop();
-  const QList<CockpitSession*> ended = sessions_;
-  setSessions({});
-  for (CockpitSession* session : ended) session->deleteLater();
-  if (!resolved_.isEmpty()) {
-    resolved_.clear();
-    Q_EMIT resolvedChanged();
-  }
-  if (!samples_.isEmpty()) {
-    samples_.clear();
-    Q_EMIT samplesChanged();
-  }
 }

@@ -1,32 +1,40 @@
-// The cards of the last run rebuilt asleep from the cockpit file, waking them, and whether an
-// agent session can still be resumed.
+// The cards of the last run rebuilt asleep from the cockpit file, and waking them.
 #include <QFileInfo>
 
 #include "card/cockpit_session.h"
-#include "catalog/cc_transcript.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/resumable_session.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
 
-void CockpitStore::restoreIfNeeded() {
-  if (restored_) return;
-  restored_ = true;
-  Q_EMIT restoredChanged();
-  restoring_ = true;
-  Q_EMIT restoringChanged();
+CockpitRestore::CockpitRestore(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
+
+void CockpitRestore::restoreIfNeeded() {
+  CockpitPersistence& persistence = parts_.persistence;
+  if (persistence.restored()) return;
+  persistence.setRestored();
+  persistence.setRestoring(true);
+  CockpitPrefs& prefs = persistence.prefs();
   // The saved layout and density, unless something chose them since the store was made.
-  const bool keepLayout = layoutChosen_;
-  const bool keepDensity = densityChosen_;
-  if (!keepLayout) setLayout(prefs_->layout());
-  if (!keepDensity) setDensity(prefs_->density());
+  const bool keptChoice = parts_.layout.adoptSaved(prefs.layout(), prefs.density());
 
   // Top-level cards first, then child terminals under the parent the file names, so that a child
   // written before its parent still finds it. Only one level of nesting is restored.
-  QList<CockpitSession*> cards = sessions_;
+  CardRegistry& registry = parts_.registry;
+  CardDrawers& drawers = parts_.drawers;
+  QList<CockpitSession*> cards = registry.sessions();
   QHash<QString, QUuid> byLocalId;
-  const QList<CockpitPrefs::Slot> slots = prefs_->slots();
+  const QList<CockpitPrefs::Slot> slots = prefs.slots();
   for (const CockpitPrefs::Slot& slot : slots) {
     if (slot.parentLocalId) continue;
     CockpitSession* session = restoredSession(slot, std::nullopt);
@@ -34,8 +42,8 @@ void CockpitStore::restoreIfNeeded() {
     cards.append(session);
     if (slot.localId) byLocalId.insert(*slot.localId, session->id());
   }
-  const QSet<QUuid> drawersBefore = terminalDrawerOpen_;
-  const QHash<QUuid, QUuid> activeChildrenBefore = activeChildTerminal_;
+  const QSet<QUuid> drawersBefore = drawers.terminalDrawerOpen();
+  const QHash<QUuid, QUuid> activeChildrenBefore = drawers.activeChildTerminal();
   if (!byLocalId.isEmpty()) {
     for (const CockpitPrefs::Slot& slot : slots) {
       if (!slot.parentLocalId) continue;
@@ -44,23 +52,20 @@ void CockpitStore::restoreIfNeeded() {
       CockpitSession* session = restoredSession(slot, *parent);
       if (!session) continue;
       cards.append(session);
-      terminalDrawerOpen_.insert(*parent);
-      if (!activeChildTerminal_.contains(*parent)) activeChildTerminal_.insert(*parent, session->id());
+      drawers.restoreChild(*parent, session->id());
     }
   }
-  if (cards.size() != sessions_.size()) setSessions(cards);
-  if (terminalDrawerOpen_ != drawersBefore) Q_EMIT terminalDrawerOpenChanged();
-  if (activeChildTerminal_ != activeChildrenBefore) Q_EMIT activeChildTerminalChanged();
+  if (cards.size() != registry.sessions().size()) registry.setSessions(cards);
+  drawers.announceRestore(drawersBefore, activeChildrenBefore);
 
-  armRestoredCacheBars();
+  parts_.cacheBars.armRestoredCacheBars();
   syncWorkspaceNavigatorAfterRestore();
-  restoring_ = false;
-  Q_EMIT restoringChanged();
+  persistence.setRestoring(false);
   // A layout chosen before the restore is written with the restored cards.
-  if (keepLayout || keepDensity) persist();
+  if (keptChoice) persistence.persist();
 }
 
-CockpitSession* CockpitStore::restoredSession(const CockpitPrefs::Slot& slot,
+CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
                                               const std::optional<QUuid>& parentSessionId) {
   // A folder that is gone (or is a file) loses its card, and the next write leaves it out.
   if (!QFileInfo(slot.cwd).isDir()) return nullptr;
@@ -69,30 +74,32 @@ CockpitSession* CockpitStore::restoredSession(const CockpitPrefs::Slot& slot,
   CockpitSession::Creation creation;
   creation.cwd = slot.cwd;
   creation.name = slot.name;
-  if (!shell && slot.resume && canResume(*slot.resume, slot.cwd)) {
+  if (!shell && slot.resume && ResumableSession::canResume(*slot.resume, slot.cwd)) {
     creation.resumeSessionId = slot.resume;
     creation.fork = slot.forkFromResume.value_or(false);
   }
+  const CockpitPrefs& prefs = parts_.persistence.prefs();
   creation.vaultIds = slot.vaultIds ? *slot.vaultIds
-                                    : semGateway(prefs_->vaults(slot.cwd, program), EnvVaultStore::shared().vaults());
+                                    : CardBirths::semGateway(prefs.vaults(slot.cwd, program), EnvVaultStore::shared().vaults());
   if (!shell) {
     creation.modelChoice = slot.modelChoice ? ModelChoice::fromStorageKey(*slot.modelChoice) : ModelChoice::automatic();
     creation.modelChoiceBaseURL = slot.modelChoiceBaseURL;
     if (slot.ambrel) creation.ambrel = AmbrelConfig::fromJson(*slot.ambrel).value_or(AmbrelConfig::off());
   }
-  creation.noteId = slot.noteId ? slot.noteId : prefs_->note(slot.cwd, program);
+  creation.noteId = slot.noteId ? slot.noteId : prefs.note(slot.cwd, program);
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.parentSessionId = parentSessionId;
   creation.deferred = true;
-  return new CockpitSession(creation, this);
+  return new CockpitSession(creation, &parts_.registry);
 }
 
-void CockpitStore::syncWorkspaceNavigatorAfterRestore() {
-  if (sessions_.isEmpty()) return;
+void CockpitRestore::syncWorkspaceNavigatorAfterRestore() {
+  const QList<CockpitSession*>& sessions = parts_.registry.sessions();
+  if (sessions.isEmpty()) return;
   QList<QPair<QUuid, QString>> pairs;
   QStringList folders;
-  for (const CockpitSession* session : sessions_) {
-    const QString folder = liveCwd(*session);
+  for (const CockpitSession* session : sessions) {
+    const QString folder = parts_.live.liveCwd(*session);
     pairs.append({session->id(), folder});
     folders.append(folder);
   }
@@ -102,44 +109,22 @@ void CockpitStore::syncWorkspaceNavigatorAfterRestore() {
       folders, [pairs] { WorkspaceStore::shared().alignNavigatorAfterRestore(pairs); });
 }
 
-void CockpitStore::wakeIfNeeded(const QUuid& id) {
-  CockpitSession* session = card(id);
+void CockpitRestore::wakeIfNeeded(const QUuid& id) {
+  CockpitSession* session = parts_.registry.card(id);
   if (!session) return;
   // A parent always starts before its child terminals.
   if (const auto parentId = session->parentSessionId(); parentId && *parentId != id) wakeIfNeeded(*parentId);
   if (!session->isDeferred()) return;
   forgetGoneResume(*session);
   session->wake();
-  for (CockpitSession* child : children(id))
+  for (CockpitSession* child : parts_.registry.children(id))
     if (child->isDeferred()) child->wake();
-  darTecladoAo(session, kKeyboardTries);
+  parts_.focus.darTecladoAo(session, CardFocus::kKeyboardTries);
 }
 
-bool CockpitStore::isResumableId(const QString& sessionId) {
-  if (sessionId.isEmpty() || sessionId.startsWith(QLatin1Char('-'))) return false;
-  for (const QChar c : sessionId) {
-    const char16_t u = c.unicode();
-    const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
-    if (!allowed) return false;
-  }
-  return true;
-}
-
-bool CockpitStore::canResume(const QString& sessionId) { return canResume(sessionId, std::nullopt); }
-
-bool CockpitStore::canResume(const QString& sessionId, const std::optional<QString>& cwd) {
-  // The id becomes the argument after --resume: one the agent could read as an option, or one
-  // naming a path, is never offered.
-  if (!isResumableId(sessionId)) return false;
-  // Asked each time: a transcript deleted since an earlier answer makes the session no longer
-  // resumable. Looking where the transcript most likely is spares the search of every project folder.
-  const auto likely = cwd ? std::optional<QString>(CCTranscript::likelyPath(*cwd, sessionId)) : std::nullopt;
-  return CCTranscript::resolvePath(likely, sessionId).has_value();
-}
-
-void CockpitStore::forgetGoneResume(CockpitSession& session) {
+void CockpitRestore::forgetGoneResume(CockpitSession& session) {
   const std::optional<QString> resume = session.resumeSessionId();
-  if (!session.program().isAgent() || !resume || canResume(*resume, liveCwd(session))) return;
+  if (!session.program().isAgent() || !resume || ResumableSession::canResume(*resume, parts_.live.liveCwd(session))) return;
   // Its transcript is gone: the agent could not resume it, so the card starts a new session.
   session.setResumeSessionId(std::nullopt);
   if (session.forkFromResume()) session.endFork();

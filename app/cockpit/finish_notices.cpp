@@ -9,7 +9,11 @@
 #include "catalog/cc_transcript.h"
 #include "catalog/cc_transcript_reader.h"
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/finish_notices.h"
+#include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "vault/env_redactor.h"
@@ -25,7 +29,11 @@ MegaphoneChannels channelsInEffect(const MegaphoneChannels& chosen, const AlertC
 
 }  // namespace
 
-void CockpitStore::setNotifyChannels(const MegaphoneChannels& channels, const CockpitSession& session) {
+FinishNotices::FinishNotices(CardRegistry& registry, LiveMatching& live, CardTitles& titles, CockpitLayoutState& layout,
+                             CCTranscriptReader& reader, const CockpitClock& clock, QObject* parent)
+    : QObject(parent), cards_(registry), live_(live), titles_(titles), layout_(layout), reader_(reader), clock_(clock) {}
+
+void FinishNotices::setNotifyChannels(const MegaphoneChannels& channels, const CockpitSession& session) {
   if (channels.any())
     notifyChannels_.insert(session.id(), channels);
   else
@@ -33,38 +41,38 @@ void CockpitStore::setNotifyChannels(const MegaphoneChannels& channels, const Co
   Q_EMIT notifyChannelsChanged();
 }
 
-void CockpitStore::agentFinished(const QString& sessionId, const QString& transcriptPath) {
-  const std::optional<QUuid> cardId = cardIdForSessionId(sessionId);
-  CockpitSession* card = cardId ? this->card(*cardId) : nullptr;
+void FinishNotices::agentFinished(const QString& sessionId, const QString& transcriptPath) {
+  const std::optional<QUuid> cardId = live_.cardIdForSessionId(sessionId);
+  CockpitSession* card = cardId ? cards_.card(*cardId) : nullptr;
   if (!card) return;  // a session outside the cockpit gets no notice
   const auto chosen = notifyChannels_.constFind(*cardId);
   if (chosen == notifyChannels_.cend() || !chosen->any()) return;
-  const QDateTime now = currentDate();
+  const QDateTime now = cockpitNow(clock_);
   if (const auto last = lastFinishNotice_.constFind(sessionId); last != lastFinishNotice_.cend()) {
     const qint64 sinceMs = last->msecsTo(now);
     if (sinceMs < qint64(kFinishNoticeGap * 1000)) return;
   }
   lastFinishNotice_.insert(sessionId, now);
-  const QString name = presentedName(*card);
+  const QString name = titles_.presentedName(*card);
   WebhookConfigStore& webhooks = WebhookConfigStore::shared();
   webhooks.load();
   // Fixed now: a change of the card's channels while the body is read does not change this notice.
   const MegaphoneChannels inEffect = channelsInEffect(*chosen, webhooks.bundle().availability());
-  const QPointer<CockpitStore> self(this);
+  const QPointer<FinishNotices> self(this);
   const QUuid id = *cardId;
   nativeBody(sessionId, transcriptPath, inEffect.native, [self, id, name, inEffect](const QString& body) {
     if (self) self->sendFinishNotice(id, name, inEffect, body);
   });
 }
 
-void CockpitStore::sendFinishNotice(const QUuid& cardId, const QString& name, const MegaphoneChannels& inEffect,
+void FinishNotices::sendFinishNotice(const QUuid& cardId, const QString& name, const MegaphoneChannels& inEffect,
                                     const QString& body) {
   const QString text = localizedFormat(QStringLiteral("Cockpit Finished Toast"), {name});
-  const QPointer<CockpitStore> self(this);
+  const QPointer<FinishNotices> self(this);
   const auto openCard = [self, cardId] {
     if (!self) return;
     if (self->revealCockpit) self->revealCockpit();
-    self->enterFullView(cardId);
+    self->layout_.enterFullView(cardId);
   };
   if (inEffect.native) NativeNotifier::shared().send(name, body, openCard);
   if (inEffect.screenAlert)
@@ -78,7 +86,7 @@ void CockpitStore::sendFinishNotice(const QUuid& cardId, const QString& name, co
   AlertCenter::shared().record(AlertKind::sessionFinished, text);
 }
 
-void CockpitStore::nativeBody(const QString& sessionId, const QString& transcriptPath, bool precisaDePreview,
+void FinishNotices::nativeBody(const QString& sessionId, const QString& transcriptPath, bool precisaDePreview,
                               std::function<void(QString)> done) {
   const QString fallback = localized(QStringLiteral("Cockpit Finished Native Body"));
   if (!precisaDePreview) {
@@ -92,11 +100,24 @@ void CockpitStore::nativeBody(const QString& sessionId, const QString& transcrip
       this, [given, sessionId] { return CCTranscript::resolvePath(given, sessionId); },
       [this, done, fallback](std::optional<QString> path) {
         if (!path) return done(fallback);
-        transcriptReader_->finishedText(*path, 262'144, std::chrono::seconds(2), std::chrono::milliseconds(300),
+        reader_.finishedText(*path, 262'144, std::chrono::seconds(2), std::chrono::milliseconds(300),
                                         std::chrono::milliseconds(50), [done, fallback](std::optional<QString> text) {
                                           const std::optional<QString> preview =
                                               text ? NativeNotifier::preview(*text, kFinishPreviewCap) : std::nullopt;
                                           done(preview.value_or(fallback));
                                         });
       });
+}
+
+void FinishNotices::forgetCard(const QUuid& id) {
+  if (notifyChannels_.remove(id) > 0) Q_EMIT notifyChannelsChanged();
+}
+
+void FinishNotices::carryChannels(const QUuid& oldId, const QUuid& newId) {
+  if (const auto channels = notifyChannels_.constFind(oldId); channels != notifyChannels_.cend()) {
+    const MegaphoneChannels carried = *channels;
+    notifyChannels_.remove(oldId);
+    notifyChannels_.insert(newId, carried);
+    Q_EMIT notifyChannelsChanged();
+  }
 }

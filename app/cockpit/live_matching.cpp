@@ -3,20 +3,25 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 #include "report/session_activity_recorder.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
-#include "cockpit/cockpit_store.h"
+#include "kit/paths.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/resumable_session.h"
 #include "cockpit/poll_ticker.h"
 #include "cockpit/tick_snapshot.h"
 
 namespace {
 
-bool visibleHolderIn(const QSet<CockpitStore::PollHolder>& holders) {
-  return holders.contains(CockpitStore::PollHolder::cockpitWindow) ||
-         holders.contains(CockpitStore::PollHolder::fleetMonitor);
+bool visibleHolderIn(const QSet<LiveMatching::PollHolder>& holders) {
+  return holders.contains(LiveMatching::PollHolder::cockpitWindow) ||
+         holders.contains(LiveMatching::PollHolder::fleetMonitor);
 }
 
 qint32 terminalPid(const CockpitSession& session) {
@@ -25,17 +30,46 @@ qint32 terminalPid(const CockpitSession& session) {
 
 }  // namespace
 
-void CockpitStore::acquirePoll(PollHolder holder) {
+LiveMatching::LiveMatching(CardRegistry& registry, const CockpitClock& clock, QObject* parent)
+    : QObject(parent), cards_(registry), clock_(clock), navigatorClock_(QDateTime::currentDateTime()) {}
+
+LiveMatching::~LiveMatching() = default;
+
+QString LiveMatching::rawValue(PollHolder holder) {
+  switch (holder) {
+    case PollHolder::cockpitWindow: return QStringLiteral("cockpit");
+    case PollHolder::fleetMonitor: return QStringLiteral("monitor");
+    case PollHolder::tendrel: return QStringLiteral("tendrel");
+    case PollHolder::mobileClients: return QStringLiteral("mobile");
+  }
+  return {};
+}
+
+std::optional<LiveMatching::PollHolder> LiveMatching::pollHolderFromRaw(const QString& raw) {
+  for (const PollHolder holder : allPollHolders)
+    if (rawValue(holder) == raw) return holder;
+  return std::nullopt;
+}
+
+SessionActivityRecorder* LiveMatching::activity() const { return activity_; }
+
+void LiveMatching::setActivity(SessionActivityRecorder* recorder) {
+  if (activity_ == recorder) return;
+  activity_ = recorder;
+  Q_EMIT activityChanged();
+}
+
+void LiveMatching::acquirePoll(PollHolder holder) {
   const bool wasEmpty = pollHolders_.isEmpty();
   pollHolders_.insert(holder);
   Q_EMIT pollHoldersChanged();  // also when it was there already
   if (wasEmpty)
     start();
-  else
-    publishTargets();
+  else if (duties.publishTargets)
+    duties.publishTargets();
 }
 
-void CockpitStore::releasePoll(PollHolder holder) {
+void LiveMatching::releasePoll(PollHolder holder) {
   // Asked while the releasing holder still counts: a supervised card may keep the ticker alive.
   if (holder != PollHolder::tendrel) syncTendrelPoll();
   pollHolders_.remove(holder);
@@ -43,20 +77,20 @@ void CockpitStore::releasePoll(PollHolder holder) {
   if (pollHolders_.isEmpty() && ticker_) stopTicker();
 }
 
-void CockpitStore::start() {
-  if (terminated_) return;
-  restoreIfNeeded();
-  publishTargets();
+void LiveMatching::start() {
+  if (cards_.terminated()) return;
+  if (duties.beforeStart) duties.beforeStart();
+  if (duties.publishTargets) duties.publishTargets();
   // A card opened for a group keeps its fresh session for its own claim: no earlier group covering
   // the folder may adopt it first, or the claim would then be refused for good.
-  QPointer<CockpitStore> self(this);
+  QPointer<LiveMatching> self(this);
   WorkGroupStore::shared().setAwaitingClaim([self](const LiveSession& live) { return self && self->awaitingClaim(live); });
   if (ticker_) return;
   ticker_ = new PollTicker(this);
   Q_EMIT tickerChanged();
 }
 
-void CockpitStore::stopTicker() {
+void LiveMatching::stopTicker() {
   if (!ticker_) return;
   // A tick in progress still finishes; the loop then ends instead of sleeping.
   ticker_->cancel();
@@ -65,11 +99,11 @@ void CockpitStore::stopTicker() {
   Q_EMIT tickerChanged();
 }
 
-double CockpitStore::pollSleepInterval() const {
+double LiveMatching::pollSleepInterval() const {
   return visibleHolderIn(pollHolders_) ? kVisiblePollInterval : kBackgroundPollInterval;
 }
 
-bool CockpitStore::samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from,
+bool LiveMatching::samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from,
                                          const QHash<QUuid, ProcessSample>& to) {
   if (from.size() != to.size()) return true;
   for (auto it = to.cbegin(); it != to.cend(); ++it) {
@@ -82,8 +116,8 @@ bool CockpitStore::samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from
   return false;
 }
 
-void CockpitStore::resolve(std::function<void()> done) {
-  if (terminated_) {
+void LiveMatching::resolve(std::function<void()> done) {
+  if (cards_.terminated()) {
     if (done) done();
     return;
   }
@@ -91,19 +125,18 @@ void CockpitStore::resolve(std::function<void()> done) {
   mainThread.start();
   QHash<QUuid, QPointer<CockpitSession>> index;
   QSet<qint32> transcriptPids;
-  for (CockpitSession* session : sessions_) {
+  for (CockpitSession* session : cards_.sessions()) {
     index.insert(session->id(), session);
     const qint32 pid = terminalPid(*session);
     if (pid > 0 && !forkable_.contains(session->id())) transcriptPids.insert(pid);
   }
-  sessionIndex_ = index;
-  Q_EMIT sessionIndexChanged();
+  cards_.setSessionIndex(index);
   const qint64 before = mainThread.nsecsElapsed();
 
   // The snapshot and the transcript lookups block: they run on a worker (with a copy of the
   // stateless registry, which outlives the store if need be), and the tick goes on in a queued
   // call on the main thread, dropped when the store is gone by then.
-  QPointer<CockpitStore> self(this);
+  QPointer<LiveMatching> self(this);
   const SessionRegistry registry = registry_;
   QThreadPool::globalInstance()->start([self, registry, transcriptPids, done, before] {
     TickSnapshot snapshot = TickSnapshot::take(registry, transcriptPids);
@@ -119,9 +152,9 @@ void CockpitStore::resolve(std::function<void()> done) {
   });
 }
 
-void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefore, std::function<void()> done) {
+void LiveMatching::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefore, std::function<void()> done) {
   // After quit nothing changes: the cards were written for the last time.
-  if (terminated_) {
+  if (cards_.terminated()) {
     if (done) done();
     return;
   }
@@ -135,8 +168,8 @@ void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefo
 
   QHash<QUuid, LiveSession> newResolved;
   QHash<QUuid, ProcessSample> newSamples;
-  const QDateTime now = currentDate();
-  for (CockpitSession* session : sessions_) {
+  const QDateTime now = cockpitNow(clock_);
+  for (CockpitSession* session : cards_.sessions()) {
     const qint32 pid = terminalPid(*session);
     if (pid <= 0) continue;
     if (const LiveSession* live = byPid.value(pid)) {
@@ -166,25 +199,9 @@ void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefo
     Q_EMIT samplesChanged();
   }
 
-  refreshTitles(newResolved);
-
-  // The cockpit file follows every change of a card's live session, so that its slot resumes it.
-  QHash<QUuid, QString> anchors;
-  for (auto it = newResolved.cbegin(); it != newResolved.cend(); ++it) anchors.insert(it.key(), it->sessionId);
-  if (anchors != persistedAnchors_) {
-    persistedAnchors_ = anchors;
-    persist();
-  }
-
-  claimGroups(newResolved);
-  announceWorktreeForks(newResolved);
-  if (cacheDutiesEnabled) {
-    probeInFlightRequests(newResolved);
-    refreshContextProfilesIfStale();
-    feedBottlesIfNeeded(newResolved);
-    noteCacheBarState(newResolved);
-  }
-  deliverPendingHandoffs();
+  // The titles, the cockpit file's anchors, the group claims, the worktree notices, the cache
+  // duties and the waiting handoffs, in that order.
+  if (duties.afterPairing) duties.afterPairing(newResolved);
 
   const bool changed = !resolvedSame || !liveSame || displayChanged;
   const qint64 mainNs = mainNsBefore + mainThread.nsecsElapsed();
@@ -193,16 +210,16 @@ void CockpitStore::applySnapshot(const TickSnapshot& snapshot, qint64 mainNsBefo
     return;
   }
   // The recorder answers on its own thread's schedule; the tick goes on when it has.
-  QPointer<CockpitStore> self(this);
+  QPointer<LiveMatching> self(this);
   activity_->totals(double(now.toMSecsSinceEpoch()) / 1000.0, this,
                     [self, newResolved, changed, mainNs, done](const QHash<QString, LiveTotals>& totals) {
                       if (self) self->applyTotals(totals, newResolved, changed, mainNs, done);
                     });
 }
 
-void CockpitStore::applyTotals(const QHash<QString, LiveTotals>& totals, const QHash<QUuid, LiveSession>& resolved,
+void LiveMatching::applyTotals(const QHash<QString, LiveTotals>& totals, const QHash<QUuid, LiveSession>& resolved,
                                bool changed, qint64 mainNsBefore, std::function<void()> done) {
-  if (terminated_) {
+  if (cards_.terminated()) {
     if (done) done();
     return;
   }
@@ -221,11 +238,11 @@ void CockpitStore::applyTotals(const QHash<QString, LiveTotals>& totals, const Q
   finishTick(changed || !timesSame, mainNsBefore + mainThread.nsecsElapsed(), std::move(done));
 }
 
-void CockpitStore::finishTick(bool changed, qint64 mainNsBefore, std::function<void()> done) {
+void LiveMatching::finishTick(bool changed, qint64 mainNsBefore, std::function<void()> done) {
   QElapsedTimer mainThread;
   mainThread.start();
   if (visibleHolderIn(pollHolders_)) {
-    navigatorClock_ = currentDate();
+    navigatorClock_ = cockpitNow(clock_);
     Q_EMIT navigatorClockChanged();
     ++navigatorClockTick_;
     Q_EMIT navigatorClockTickChanged();
@@ -236,14 +253,123 @@ void CockpitStore::finishTick(bool changed, qint64 mainNsBefore, std::function<v
   if (done) done();
 }
 
-void CockpitStore::keepEndedSessions(const QHash<QUuid, LiveSession>& newResolved) {
+void LiveMatching::keepEndedSessions(const QHash<QUuid, LiveSession>& newResolved) {
   // An agent that ended loses its pairing on this tick; its card keeps the session, so that the
   // cockpit file, a wake and a restart resume the conversation instead of starting a new one.
   for (auto it = resolved_.cbegin(); it != resolved_.cend(); ++it) {
-    if (newResolved.contains(it.key()) || !isResumableId(it->sessionId)) continue;
-    CockpitSession* ended = card(it.key());
+    if (newResolved.contains(it.key()) || !ResumableSession::isResumableId(it->sessionId)) continue;
+    CockpitSession* ended = cards_.card(it.key());
     if (!ended || !ended->program().isAgent()) continue;
     ended->setResumeSessionId(it->sessionId);
     if (ended->forkFromResume()) ended->endFork();  // its own session now, not the source's
+  }
+}
+
+// ---- lookups
+
+CockpitSession* LiveMatching::sessionResuming(const QString& sessionId) const {
+  for (CockpitSession* session : cards_.sessions()) {
+    if (session->resumeSessionId() == sessionId) return session;
+    const auto live = resolved_.constFind(session->id());
+    if (live != resolved_.constEnd() && live->sessionId == sessionId) return session;
+  }
+  return nullptr;
+}
+
+QString LiveMatching::liveCwd(const CockpitSession& session) const {
+  const auto live = resolved_.constFind(session.id());
+  return live != resolved_.constEnd() ? live->cwd : session.cwd();
+}
+
+QSet<qint32> LiveMatching::ourPids() const {
+  QSet<qint32> pids;
+  for (const CockpitSession* session : cards_.sessions()) {
+    if (!session->terminal() || !session->terminal()->isProcessRunning()) continue;
+    if (const qint32 pid = session->terminal()->processId(); pid != 0) pids.insert(pid);
+  }
+  return pids;
+}
+
+std::optional<QUuid> LiveMatching::cardIdForSessionId(const QString& sessionId) const {
+  for (const CockpitSession* card : cards_.sessions()) {
+    const auto live = resolved_.constFind(card->id());
+    if (live != resolved_.cend() && live->sessionId == sessionId) return card->id();
+  }
+  return std::nullopt;
+}
+
+QList<LiveSession> LiveMatching::externalSessions() const {
+  QSet<QString> claimed;
+  for (const LiveSession& live : resolved_) claimed.insert(live.sessionId);
+  QList<LiveSession> outside;
+  for (const LiveSession& live : liveSessions_)
+    if (!claimed.contains(live.sessionId)) outside.append(live);
+  std::stable_sort(outside.begin(), outside.end(),
+                   [](const LiveSession& a, const LiveSession& b) { return a.startedAt > b.startedAt; });
+  return outside;
+}
+
+// ---- group claims
+
+void LiveMatching::claimGroups(const QHash<QUuid, LiveSession>& resolved) {
+  QSet<QString> liveIds;
+  for (const LiveSession& live : liveSessions_) liveIds.insert(live.sessionId);
+  for (const CockpitSession* session : cards_.sessions()) {
+    if (!session->launchGroupId() || groupClaimed_.contains(session->id())) continue;
+    const auto live = resolved.constFind(session->id());
+    if (live == resolved.cend()) continue;
+    // Once per card and run, whatever the claim answers.
+    groupClaimed_.insert(session->id());
+    const QString name = live->name.value_or(Paths::lastPathComponent(live->cwd));
+    WorkGroupStore::shared().claim(live->sessionId, live->cwd, name, *session->launchGroupId(), liveIds);
+  }
+}
+
+bool LiveMatching::awaitingClaim(const LiveSession& live) const {
+  if (live.pid <= 0) return false;
+  for (const CockpitSession* session : cards_.sessions()) {
+    if (!session->launchGroupId() || groupClaimed_.contains(session->id()) || !session->terminal()) continue;
+    if (qint32(session->terminal()->processId()) == live.pid) return true;
+  }
+  return false;
+}
+
+// ---- the supervisor's hold
+
+void LiveMatching::syncTendrelPoll() {
+  const QDateTime now = cockpitNow(clock_);
+  bool counts = false;
+  for (const CockpitSession* card : cards_.sessions()) {
+    if (!resolved_.contains(card->id())) continue;
+    const std::optional<TendrelResumeCost> cost = card->resumeCost();
+    counts = card->ambrel().isExperiment() && card->bottleStrikes() < CacheBars::kBottleStrikeLimit &&
+             !card->cacheBar().invalidatedBy && (!cost || now < cost->coldAt);
+    if (counts) break;
+  }
+  const bool held = pollHolders_.contains(PollHolder::tendrel);
+  if (counts && !held) acquirePoll(PollHolder::tendrel);
+  if (!counts && held) releasePoll(PollHolder::tendrel);
+}
+
+// ---- cards leaving play
+
+void LiveMatching::forgetSample(const CockpitSession& session) {
+  if (session.terminal())
+    if (const qint32 pid = qint32(session.terminal()->processId()); pid != 0) sampler_.forget(pid);
+  if (samples_.remove(session.id()) > 0) Q_EMIT samplesChanged();
+}
+
+void LiveMatching::forgetPairing(const QUuid& id) {
+  if (resolved_.remove(id) > 0) Q_EMIT resolvedChanged();
+}
+
+void LiveMatching::clearAtQuit() {
+  if (!resolved_.isEmpty()) {
+    resolved_.clear();
+    Q_EMIT resolvedChanged();
+  }
+  if (!samples_.isEmpty()) {
+    samples_.clear();
+    Q_EMIT samplesChanged();
   }
 }

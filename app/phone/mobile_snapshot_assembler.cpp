@@ -15,6 +15,9 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
 #include "worktrees/worktree_store.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CockpitStore* store, AppState* appState,
                                                                       UsageStore* usage,
@@ -23,14 +26,14 @@ MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CockpitSto
   QPointer<CockpitStore> cockpit(store);
   QPointer<AppState> state(appState);
   QPointer<UsageStore> plan(usage);
-  s.fleet = [cockpit](const QDateTime& now) { return cockpit ? cockpit->fleetSnapshot(now) : FleetSnapshot(); };
-  s.raceRefs = [cockpit] { return cockpit ? cockpit->tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
-  s.samples = [cockpit] { return cockpit ? cockpit->samples() : QHash<QUuid, ProcessSample>(); };
-  s.fleetUsage = [cockpit] { return cockpit ? cockpit->fleetUsage() : std::nullopt; };
+  s.fleet = [cockpit](const QDateTime& now) { return cockpit ? cockpit->fleet().fleetSnapshot(now) : FleetSnapshot(); };
+  s.raceRefs = [cockpit] { return cockpit ? cockpit->fleet().tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
+  s.samples = [cockpit] { return cockpit ? cockpit->live().samples() : QHash<QUuid, ProcessSample>(); };
+  s.fleetUsage = [cockpit] { return cockpit ? cockpit->fleet().fleetUsage() : std::nullopt; };
   s.cardFolders = [cockpit] {
     QStringList folders;
     if (cockpit)
-      for (const CockpitSession* session : cockpit->sessions()) folders.append(session->cwd());
+      for (const CockpitSession* session : cockpit->registry().sessions()) folders.append(session->cwd());
     return folders;
   };
   s.pending = [state] { return state ? state->pending() : QList<PendingDecision>(); };
@@ -83,7 +86,7 @@ void MobileSnapshotAssembler::finish(MobileFleetSnapshot snapshot, std::function
   std::stable_sort(snapshot.alerts.begin(), snapshot.alerts.end(),
                    [](const AlertEvent& a, const AlertEvent& b) { return a.at > b.at; });
   if (sources_.fleetUsage)
-    if (std::optional<CockpitStore::FleetUsage> usage = sources_.fleetUsage()) {
+    if (std::optional<CardFleet::FleetUsage> usage = sources_.fleetUsage()) {
       snapshot.fleetMemoryMB = usage->megabytes;
       snapshot.fleetCPUPercent = usage->cpuPercent;
     }

@@ -17,6 +17,7 @@
 
 #include "alerts/alert_event.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_fleet.h"
 #include "decisions/pending_decision.h"
 #include "fleet/fleet_snapshot.h"
 #include "live/process_sample.h"
@@ -41,7 +42,7 @@ class MobileSnapshotAssembler : public QObject {
     std::function<FleetSnapshot(const QDateTime&)> fleet;
     std::function<QList<SessionTokenTailer::Ref>()> raceRefs;
     std::function<QHash<QUuid, ProcessSample>()> samples;
-    std::function<std::optional<CockpitStore::FleetUsage>()> fleetUsage;
+    std::function<std::optional<CardFleet::FleetUsage>()> fleetUsage;
     std::function<QStringList()> cardFolders;
     std::function<QList<PendingDecision>()> pending;
     std::function<ProviderUsage()> reading;

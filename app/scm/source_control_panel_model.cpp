@@ -2,6 +2,8 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/name_order.h"
 #include "kit/paths.h"
@@ -30,8 +32,8 @@ SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, File
     });
   }
   if (cockpit_) {
-    connect(cockpit_, &CockpitStore::resolvedChanged, this, &SourceControlPanelModel::agentEditsChanged);
-    connect(cockpit_, &CockpitStore::sessionsChanged, this, &SourceControlPanelModel::agentEditsChanged);
+    connect(&cockpit_->live(), &LiveMatching::resolvedChanged, this, &SourceControlPanelModel::agentEditsChanged);
+    connect(&cockpit_->registry(), &CardRegistry::sessionsChanged, this, &SourceControlPanelModel::agentEditsChanged);
   }
   connect(recentWork_, &RecentWorkCache::workChanged, this, &SourceControlPanelModel::agentEditsChanged);
   rebuildSections();
@@ -228,10 +230,10 @@ void SourceControlPanelModel::requestDiscard(const QStringList& paths) {
 std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {
   const auto active = workspace_ ? workspace_->active() : std::nullopt;
   if (!active || !active->focusedSessionId || !cockpit_) return std::nullopt;
-  const CockpitSession* card = cockpit_->card(*active->focusedSessionId);
+  const CockpitSession* card = cockpit_->registry().card(*active->focusedSessionId);
   if (!card || !card->program().isAgent() || card->parentSessionId()) return std::nullopt;
-  const auto live = cockpit_->resolved().constFind(card->id());
-  if (live == cockpit_->resolved().cend()) return std::nullopt;
+  const auto live = cockpit_->live().resolved().constFind(card->id());
+  if (live == cockpit_->live().resolved().cend()) return std::nullopt;
   return AgentContext{live->sessionId, live->name.value_or(card->requestedName())};
 }
 

@@ -31,6 +31,11 @@
 #include "card/view/session_float_view.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 #include "platform/terminal/terminal_surface.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "shell/app_hooks.h"
@@ -44,21 +49,21 @@ struct Tool {
   std::unique_ptr<SessionFloatController> floating;
 
   CockpitSession* card(int index) const {
-    return index >= 1 && index <= store.sessions().size() ? store.sessions().at(index - 1) : nullptr;
+    return index >= 1 && index <= store.registry().sessions().size() ? store.registry().sessions().at(index - 1) : nullptr;
   }
   void print() {
     QTextStream out(stdout);
-    const std::optional<QUuid> floated = store.floatedSessionId();
+    const std::optional<QUuid> floated = store.layout().floatedSessionId();
     QString index = QStringLiteral("none");
-    for (int i = 0; i < store.sessions().size(); ++i)
-      if (floated == store.sessions().at(i)->id()) index = QString::number(i + 1);
+    for (int i = 0; i < store.registry().sessions().size(); ++i)
+      if (floated == store.registry().sessions().at(i)->id()) index = QString::number(i + 1);
     QString panel = QStringLiteral("none");
     if (QWidget* p = floating->panel()) {
       const QRect g = p->geometry();
       panel = QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
     }
     QStringList hosts;
-    for (CockpitSession* session : store.sessions()) {
+    for (CockpitSession* session : store.registry().sessions()) {
       CockpitCardView* view = cards.value(session->id());
       hosts << QString::number(view && view->host() && view->host()->terminal() ? 1 : 0);
     }
@@ -90,8 +95,8 @@ struct Tool {
     const QString rest = line.section(' ', 1);
     CockpitSession* target = card(rest.section(' ', 0, 0).toInt());
     if (verb == QLatin1String("open") && target) floating->open(target->id());
-    else if (verb == QLatin1String("close") && target) store.close(*target);
-    else if (verb == QLatin1String("sleep") && target) store.sleep(*target);
+    else if (verb == QLatin1String("close") && target) store.lifecycle().close(*target);
+    else if (verb == QLatin1String("sleep") && target) store.lifecycle().sleep(*target);
     else if (verb == QLatin1String("grip")) gripDrag(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1, 1).toInt());
     else if (verb == QLatin1String("max")) floating->toggleMaximize();
     else if (verb == QLatin1String("opacity") && floating->view())
@@ -112,8 +117,8 @@ int main(int argc, char** argv) {
   GlobalHotKeys::shared().setLayer(&keys);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::homePath();
   Tool tool;
-  tool.store.acquirePoll(CockpitStore::PollHolder::mobileClients);
-  tool.store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  tool.store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
+  tool.store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
   tool.floating = std::make_unique<SessionFloatController>(&tool.store, [&tool] {
     tool.window.show();
     tool.window.raise();
@@ -121,7 +126,7 @@ int main(int argc, char** argv) {
   tool.window.setWindowTitle(QStringLiteral("Session Float Cards"));
   auto* row = new QHBoxLayout(&tool.window);
   for (int i = 0; i < 2; ++i) {
-    CockpitSession* shell = tool.store.openCardIn(folder, CockpitPrefs::Program::shell);
+    CockpitSession* shell = tool.store.births().openCardIn(folder, CockpitPrefs::Program::shell);
     if (!shell) return 1;
     auto* view = new CockpitCardView(shell, &tool.store, &tool.window);
     view->setMinimumSize(420, 320);
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
   }
   tool.window.resize(900, 420);
   tool.window.show();
-  QObject::connect(&tool.store, &CockpitStore::floatedSessionIdChanged, &tool.window,
+  QObject::connect(&tool.store.layout(), &CockpitLayoutState::floatedSessionIdChanged, &tool.window,
                    [&tool] { QTimer::singleShot(0, &tool.window, [&tool] { tool.print(); }); });
   QTimer::singleShot(500, &tool.window, [&tool] {
     if (CockpitSession* first = tool.card(1)) tool.floating->open(first->id());
@@ -157,6 +162,6 @@ int main(int argc, char** argv) {
   const int code = app.exec();
   tool.floating.reset();
   GlobalHotKeys::shared().setLayer(nullptr);
-  for (CockpitSession* card : QList<CockpitSession*>(tool.store.sessions())) tool.store.close(*card);
+  for (CockpitSession* card : QList<CockpitSession*>(tool.store.registry().sessions())) tool.store.lifecycle().close(*card);
   return code;
 }

@@ -5,6 +5,7 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -17,8 +18,8 @@ StateGroup stateGroup(const CockpitSession& session, const CockpitStore& store, 
   StateGroup group;
   if (state.kind != CockpitSession::State::Kind::exited) {
     if (shell) return group;
-    const auto live = store.resolved().constFind(session.id());
-    if (live != store.resolved().cend() && live->isAddressable())
+    const auto live = store.live().resolved().constFind(session.id());
+    if (live != store.live().resolved().cend() && live->isAddressable())
       group.label = Label{QStringLiteral("antenna.radiowaves.left.and.right"), QString(), Theme::Colors::allow(),
                           localized(QStringLiteral("Session Addressable"))};
     else

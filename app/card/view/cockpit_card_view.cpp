@@ -30,6 +30,14 @@
 #include "card/view/terminal_host.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
@@ -87,11 +95,11 @@ void CockpitCardView::build() {
   sendSelection_->setCursor(Qt::PointingHandCursor);
   sendSelection_->hide();
   connect(sendSelection_, &QPushButton::clicked, this, [this] {
-    if (session_ && store_) store_->sendSelectionToChildTerminal(*session_);
+    if (session_ && store_) store_->drawers().sendSelectionToChildTerminal(*session_);
   });
   if (session_ && !session_->parentSessionId()) {
     strip_ = new TerminalDrawerStrip(this);
-    strip_->onToggle = [this] { if (session_ && store_) store_->toggleTerminalDrawer(session_->id()); };
+    strip_->onToggle = [this] { if (session_ && store_) store_->drawers().toggleTerminalDrawer(session_->id()); };
     column->addWidget(strip_);
   }
   footer_ = new CockpitCardFooter(session_, store_, this);
@@ -114,23 +122,25 @@ void CockpitCardView::connectInputs() {
     });
   }
   if (!store_) return;
-  const auto on = [this](auto signal, unsigned parts) { connect(store_, signal, this, [this, parts] { schedule(parts); }); };
-  on(&CockpitStore::titlesChanged, Part::headerPart);
-  on(&CockpitStore::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
-  on(&CockpitStore::activeTerminalChanged, Part::lookPart);
-  on(&CockpitStore::selectionModeChanged, Part::lookPart);
-  on(&CockpitStore::selectedChanged, Part::headerPart);
-  on(&CockpitStore::focusedChanged, Part::headerPart);
-  on(&CockpitStore::navigatorClockChanged, Part::lookPart);
-  on(&CockpitStore::timesChanged, Part::tickPart);
-  on(&CockpitStore::samplesChanged, Part::tickPart);
-  on(&CockpitStore::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
-  on(&CockpitStore::appStateChanged, Part::lookPart);
-  on(&CockpitStore::terminalDrawerOpenChanged, Part::drawerPart);
-  on(&CockpitStore::activeChildTerminalChanged, Part::drawerPart);
-  on(&CockpitStore::sessionsChanged, Part::drawerPart);
-  connect(store_, &CockpitStore::terminalFontSizeChanged, this,
-          [this] { if (store_ && host_) host_->setFontSize(store_->terminalFontSize()); });
+  const auto on = [this](auto* part, auto signal, unsigned parts) {
+    connect(part, signal, this, [this, parts] { schedule(parts); });
+  };
+  on(&store_->cardTitles(), &CardTitles::titlesChanged, Part::headerPart);
+  on(&store_->live(), &LiveMatching::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
+  on(&store_->focus(), &CardFocus::activeTerminalChanged, Part::lookPart);
+  on(&store_->focus(), &CardFocus::selectionModeChanged, Part::lookPart);
+  on(&store_->focus(), &CardFocus::selectedChanged, Part::headerPart);
+  on(&store_->layout(), &CockpitLayoutState::focusedChanged, Part::headerPart);
+  on(&store_->live(), &LiveMatching::navigatorClockChanged, Part::lookPart);
+  on(&store_->live(), &LiveMatching::timesChanged, Part::tickPart);
+  on(&store_->live(), &LiveMatching::samplesChanged, Part::tickPart);
+  on(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
+  on(&store_->fleet(), &CardFleet::appStateChanged, Part::lookPart);
+  on(&store_->drawers(), &CardDrawers::terminalDrawerOpenChanged, Part::drawerPart);
+  on(&store_->drawers(), &CardDrawers::activeChildTerminalChanged, Part::drawerPart);
+  on(&store_->registry(), &CardRegistry::sessionsChanged, Part::drawerPart);
+  connect(&store_->layout(), &CockpitLayoutState::terminalFontSizeChanged, this,
+          [this] { if (store_ && host_) host_->setFontSize(store_->layout().terminalFontSize()); });
   const auto badgesChange = [this] { schedule(Part::badgesPart); };
   connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] { schedule(Part::headerPart); });
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
@@ -165,7 +175,7 @@ void CockpitCardView::flush() {
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
-  return store.cardDisplayName(session);
+  return store.cardTitles().cardDisplayName(session);
 }
 
 QString CockpitCardView::stateLabel(const CockpitSession& session) {
@@ -225,13 +235,13 @@ void CockpitCardView::refreshLook() {
   // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
   Look look;
   look.supervised = supervised();
-  const QDateTime now = store_->navigatorClock().isValid() ? store_->navigatorClock() : QDateTime::currentDateTime();
+  const QDateTime now = store_->live().navigatorClock().isValid() ? store_->live().navigatorClock() : QDateTime::currentDateTime();
   look.cold = CockpitCardState::isCold(*session_, now);
   look.working = CockpitCardState::isWorking(*session_, *store_);
   look.dimmed = dimmed();
   look.dropHovering = session_->dropHovering();
   look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
-  look.decisionPending = store_->pendingDecision(*session_).has_value();
+  look.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
   look.group = CockpitCardState::groupColor(*session_, *store_);
   look.terminal = host_ ? host_->terminal() : nullptr;
   if (look == look_) return;
@@ -262,7 +272,7 @@ void CockpitCardView::refreshLook() {
 
 void CockpitCardView::refreshTerminal() {
   if (!session_ || !store_) return;
-  const bool floated = store_->isTerminalFloated(session_->id());
+  const bool floated = store_->layout().isTerminalFloated(session_->id());
   if (floated && host_) {
     // The float holds the terminal now: a host of ours left standing would take it back through its
     // orphan guard. A new one is made when the loan ends.
@@ -272,13 +282,13 @@ void CockpitCardView::refreshTerminal() {
   if (!floated && (!host_ || !host_->terminal() || host_->terminal()->parentWidget() != host_)) {
     delete host_;
     TerminalHost::Options options;
-    options.fontSize = store_->terminalFontSize();
+    options.fontSize = store_->layout().terminalFontSize();
     options.scratchpadEnabled = !supervised();
     options.onAddNote = [this](const QString& text) { scratchpad_->capture(text); };
     options.onOpenNotes = [this] { scratchpad_->openNotes(); };
     options.debugContext = QStringLiteral("%1|focused=%2")
                                .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
-                                    store_->focused() ? store_->focused()->toString(QUuid::WithoutBraces).left(8)
+                                    store_->layout().focused() ? store_->layout().focused()->toString(QUuid::WithoutBraces).left(8)
                                                       : QStringLiteral("nil"));
     host_ = new TerminalHost(session_, options, terminalArea_);
     terminalStack_->addWidget(host_);
@@ -287,7 +297,7 @@ void CockpitCardView::refreshTerminal() {
   const bool missing = session_->cliMissing() && session_->state().kind == CockpitSession::State::Kind::exited;
   if (missing) {
     cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
-    cliMissing_->setFontSize(store_->terminalFontSize());
+    cliMissing_->setFontSize(store_->layout().terminalFontSize());
   }
   QWidget* shown = floated || !host_ ? static_cast<QWidget*>(placeholder_) : host_;
   terminalStack_->setCurrentWidget(missing ? cliMissing_ : shown);
@@ -298,8 +308,8 @@ void CockpitCardView::refreshTerminal() {
 void CockpitCardView::refreshDrawer() {
   if (!strip_ || !session_ || !store_) return;
   // By id, never through the tick-time index: a shell opened between ticks counts at once.
-  const bool open = store_->terminalDrawerOpen().contains(session_->id());
-  strip_->setState(int(store_->children(session_->id()).size()), open);
+  const bool open = store_->drawers().terminalDrawerOpen().contains(session_->id());
+  strip_->setState(int(store_->registry().children(session_->id()).size()), open);
   strip_->setLook(supervised(), cold_);
   if (open && !drawer_) {
     drawer_ = new SessionTerminalDrawer(session_, store_, this);
@@ -364,22 +374,22 @@ void CockpitCardView::hideEvent(QHideEvent* event) {
 
 void CockpitCardView::toggleFullView() {
   if (!session_ || !store_) return;
-  if (store_->focused() == session_->id()) store_->setFocused(std::nullopt);
-  else store_->enterFullView(session_->id());
+  if (store_->layout().focused() == session_->id()) store_->layout().setFocused(std::nullopt);
+  else store_->layout().enterFullView(session_->id());
 }
 
 void CockpitCardView::requestClose() {
   if (!session_ || !store_) return;
   if (session_->state().kind == CockpitSession::State::Kind::exited) {
-    store_->close(*session_);
+    store_->lifecycle().close(*session_);
     return;
   }
   if (dialog_) return;
   auto* dialog = new CardCloseDialog(displayName(*session_, *store_), session_->program().isShell(), this);
   QPointer<CockpitSession> session = session_;
   QPointer<CockpitStore> store = store_;
-  dialog->onSleep = [session, store] { if (session && store) store->sleep(*session); };
-  dialog->onClose = [session, store] { if (session && store) store->close(*session); };
+  dialog->onSleep = [session, store] { if (session && store) store->lifecycle().sleep(*session); };
+  dialog->onClose = [session, store] { if (session && store) store->lifecycle().close(*session); };
   dialog_ = dialog;
   dialog->open();
 }
@@ -400,7 +410,7 @@ void CockpitCardView::paintEvent(QPaintEvent*) {
   inputs.dropTarget = isDropTarget_;
   inputs.dropHovering = session_->dropHovering();
   inputs.candidate = isCandidate_;
-  inputs.decisionPending = store_->pendingDecision(*session_).has_value();
+  inputs.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
   inputs.groupColor = CockpitCardState::groupColor(*session_, *store_);
   const CockpitCardState::Border border = CockpitCardState::border(inputs);
   if (border.glow) {

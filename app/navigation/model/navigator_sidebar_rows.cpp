@@ -2,6 +2,8 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
@@ -12,14 +14,14 @@
 QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites,
                                                         const CockpitStore& cockpit, const NavigatorFilters& filters) {
   const auto liveId = [&cockpit](const CockpitSession& card) -> std::optional<QString> {
-    const auto live = cockpit.resolved().constFind(card.id());
-    if (live == cockpit.resolved().cend()) return std::nullopt;
+    const auto live = cockpit.live().resolved().constFind(card.id());
+    if (live == cockpit.live().resolved().cend()) return std::nullopt;
     return live->sessionId;
   };
   ResolvedPaths paths;  // every card's folder resolved once for all the favourites
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
-    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.sessions(), liveId, paths);
+    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.registry().sessions(), liveId, paths);
     if (!card || NavigatorFilterLogic::passes(*card, filters)) kept.append(row);
   }
   return kept;
@@ -30,11 +32,11 @@ NavigatorSidebarRows NavigatorSidebarRows::build(const CockpitStore& cockpit, co
                                                  const NavigatorFilters& filters, const QSet<QString>& expandedTeams) {
   NavigatorSidebarRows rows;
   rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cockpit, filters);
-  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cockpit.sessions(), filters);
+  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cockpit.registry().sessions(), filters);
   rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown,
-                                          [&cockpit](const CockpitSession& card) { return cockpit.liveCwd(card); },
+                                          [&cockpit](const CockpitSession& card) { return cockpit.live().liveCwd(card); },
                                           filters);
-  const QList<LiveSession>& live = cockpit.liveSessions();
+  const QList<LiveSession>& live = cockpit.live().liveSessions();
   rows.teams = NavigatorRowBuilder::teams(
       groups.groups(),
       [&live](const WorkGroup& group) {

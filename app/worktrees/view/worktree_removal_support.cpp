@@ -8,6 +8,10 @@
 
 #include "kit/toaster.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/worktree_changes.h"
@@ -142,7 +146,7 @@ class RemovalRun : public QObject {
     GitWorktrees::remove(request_.row.tree.path, request_.mainRoot, force_, this,
                          [this](GitWorktrees::ChangeResult failure) {
                            if (failure) {
-                             toast(CockpitStore::mensagem(*failure), Toaster::Style::error);
+                             toast(CardWorktrees::mensagem(*failure), Toaster::Style::error);
                              finish();
                              return;
                            }
@@ -159,7 +163,7 @@ class RemovalRun : public QObject {
       return;
     }
     GitWorktrees::deleteBranch(*branch, request_.mainRoot, this, [this, name = *branch](GitWorktrees::ChangeResult failure) {
-      if (failure) toast(CockpitStore::mensagem(*failure), Toaster::Style::error);
+      if (failure) toast(CardWorktrees::mensagem(*failure), Toaster::Style::error);
       else toast(localizedFormat(QStringLiteral("Worktree Removed With Branch"), {name}), Toaster::Style::success);
       succeed();
     });
@@ -208,8 +212,8 @@ bool liesInside(const QString& folder, const QString& worktreePath) {
 
 QList<QPointer<CockpitSession>> blockingCards(const CockpitStore& cockpit, const QString& worktreePath) {
   QList<QPointer<CockpitSession>> cards;
-  for (CockpitSession* card : cockpit.sessions())
-    if (liesInside(cockpit.liveCwd(*card), worktreePath)) cards.append(card);
+  for (CockpitSession* card : cockpit.registry().sessions())
+    if (liesInside(cockpit.live().liveCwd(*card), worktreePath)) cards.append(card);
   return cards;
 }
 
@@ -225,10 +229,10 @@ QString worktreeName(const WorktreeRemoveRequest& request) {
 QString shortPath(const WorktreeRemoveRequest& request) { return Paths::tildeShortened(request.row.tree.path); }
 
 QString cardName(const CockpitSession& card, const CockpitStore& cockpit) {
-  const auto live = cockpit.resolved().constFind(card.id());
+  const auto live = cockpit.live().resolved().constFind(card.id());
   const std::optional<QString> sessionId =
-      live != cockpit.resolved().constEnd() ? std::optional<QString>(live->sessionId) : std::nullopt;
-  return CockpitStore::displayName(sessionId, card.localName().value_or(card.requestedName()));
+      live != cockpit.live().resolved().constEnd() ? std::optional<QString>(live->sessionId) : std::nullopt;
+  return CardTitles::displayName(sessionId, card.localName().value_or(card.requestedName()));
 }
 
 int dirty(const WorktreeRemoveRequest& request) { return request.row.status ? request.row.status->dirty : 0; }

@@ -10,6 +10,7 @@
 #include "kit/localization_manager.h"
 #include "store_fixture.h"
 #include "support/loopback_http_server.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   startOutsideWithChannel("second-outside", folder("cli2"), push.port(), "token-2");
   QList<LiveSession> members;
   ASSERT_TRUE(tickUntil(*store, [&] {
-    members = {store->resolved().value(card->id())};
-    for (const LiveSession& live : store->liveSessions())
+    members = {store->live().resolved().value(card->id())};
+    for (const LiveSession& live : store->live().liveSessions())
       if (live.sessionId.endsWith("-outside")) members.append(live);
     return members.size() == 3 && !members[0].sessionId.isEmpty();
   }));

@@ -5,7 +5,9 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "kit/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
@@ -15,10 +17,10 @@
 
 // The store's private state that only its ticker sets otherwise.
 struct CockpitStoreProbe {
-  static void setCards(CockpitStore& store, const QList<CockpitSession*>& cards) { store.setSessions(cards); }
+  static void setCards(CockpitStore& store, const QList<CockpitSession*>& cards) { store.registry().setSessions(cards); }
   static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
-    store.resolved_ = resolved;
-    Q_EMIT store.resolvedChanged();
+    store.live().resolved_ = resolved;
+    Q_EMIT store.live().resolvedChanged();
   }
 };
 
@@ -57,7 +59,7 @@ class PanelModel : public ::testing::Test {
     creation.program = program;
     creation.parentSessionId = parent;
     auto* card = new CockpitSession(creation, &cockpit);
-    QList<CockpitSession*> cards = cockpit.sessions();
+    QList<CockpitSession*> cards = cockpit.registry().sessions();
     cards.append(card);
     CockpitStoreProbe::setCards(cockpit, cards);
     return card;
