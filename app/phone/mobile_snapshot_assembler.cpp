@@ -19,21 +19,24 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 
-MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CockpitStore* store, AppState* appState,
+MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CardRegistry* registry, LiveMatching* live,
+                                                                      CardFleet* fleet, AppState* appState,
                                                                       UsageStore* usage,
                                                                       std::function<QList<PermState>()> permissions) {
   Sources s;
-  QPointer<CockpitStore> cockpit(store);
+  QPointer<CardRegistry> cards(registry);
+  QPointer<LiveMatching> matching(live);
+  QPointer<CardFleet> roll(fleet);
   QPointer<AppState> state(appState);
   QPointer<UsageStore> plan(usage);
-  s.fleet = [cockpit](const QDateTime& now) { return cockpit ? cockpit->fleet().fleetSnapshot(now) : FleetSnapshot(); };
-  s.raceRefs = [cockpit] { return cockpit ? cockpit->fleet().tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
-  s.samples = [cockpit] { return cockpit ? cockpit->live().samples() : QHash<QUuid, ProcessSample>(); };
-  s.fleetUsage = [cockpit] { return cockpit ? cockpit->fleet().fleetUsage() : std::nullopt; };
-  s.cardFolders = [cockpit] {
+  s.fleet = [roll](const QDateTime& now) { return roll ? roll->fleetSnapshot(now) : FleetSnapshot(); };
+  s.raceRefs = [roll] { return roll ? roll->tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
+  s.samples = [matching] { return matching ? matching->samples() : QHash<QUuid, ProcessSample>(); };
+  s.fleetUsage = [roll] { return roll ? roll->fleetUsage() : std::nullopt; };
+  s.cardFolders = [cards] {
     QStringList folders;
-    if (cockpit)
-      for (const CockpitSession* session : cockpit->registry().sessions()) folders.append(session->cwd());
+    if (cards)
+      for (const CockpitSession* session : cards->sessions()) folders.append(session->cwd());
     return folders;
   };
   s.pending = [state] { return state ? state->pending() : QList<PendingDecision>(); };

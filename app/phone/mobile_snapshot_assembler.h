@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "alerts/alert_event.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_fleet.h"
 #include "decisions/pending_decision.h"
 #include "fleet/fleet_snapshot.h"
@@ -26,6 +25,9 @@
 #include "usage/provider_usage.h"
 #include "usage/session_token_tailer.h"
 #include "worktrees/repo_group.h"
+
+class CardRegistry;
+class LiveMatching;
 
 class AppState;
 class MobileUsageCache;
@@ -59,10 +61,10 @@ class MobileSnapshotAssembler : public QObject {
                        std::function<void(QHash<QString, SessionTokens>)>)>
         raceTotals;
 
-    // The app's stores: the cockpit's, the app state, the usage store and the shared stores; no
-    // token race.
-    static Sources of(CockpitStore* store, AppState* appState, UsageStore* usage,
-                      std::function<QList<PermState>()> permissions);
+    // The app's stores: the cockpit's cards, their pairing and fleet, the app state, the usage
+    // store and the shared stores; no token race.
+    static Sources of(CardRegistry* registry, LiveMatching* live, CardFleet* fleet, AppState* appState,
+                      UsageStore* usage, std::function<QList<PermState>()> permissions);
   };
 
   MobileSnapshotAssembler(Sources sources, MobileUsageCache* cache, WorktreeStore* worktrees, QObject* parent = nullptr);

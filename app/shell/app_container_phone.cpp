@@ -22,7 +22,8 @@ MobileServer* AppContainer::mobileServer() {
   UsageStore* usage = usage_.get();
   QPointer<PermissionsCenter> permissions(permissionsCenter_.get());
   MobileServer::Parts parts;
-  parts.sources = MobileSnapshotAssembler::Sources::of(cockpit, appState_.get(), usage, [permissions] {
+  parts.sources = MobileSnapshotAssembler::Sources::of(&cockpit->registry(), &cockpit->live(), &cockpit->fleet(),
+                                                      appState_.get(), usage, [permissions] {
     return permissions ? permissions->counted() : QList<PermState>(5, PermState::notRequested);
   });
   QPointer<UsageStore> plan(usage);

@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     workspace.selectWorktree(round % 2 ? selected : worktrees[41], std::nullopt);
     QElapsedTimer timer;
     timer.start();
-    const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store, workspace, *shell->worktrees(),
+    const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store.registry(), store.live(), workspace, *shell->worktrees(),
                                                                   WorkGroupStore::shared(), nav->filters(),
                                                                   nav->expandedTeams());
     builders.push_back(msSince(timer));

@@ -120,7 +120,7 @@ void CockpitCardFooter::refreshBadges() {
 
 void CockpitCardFooter::refreshState() {
   if (!session_ || !store_) return;
-  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, *store_, tertiary());
+  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, store_->live(), tertiary());
   state_->setVisible(group.label.has_value());
   if (group.label) state_->setContent(group.label->symbol, group.label->text, group.label->color, group.label->help);
   settings_->setVisible(group.settingsButton);

@@ -89,7 +89,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
   CockpitStore* store = store_;
   // The panel's file tree store outlives the panel: the window view deletes its pages first.
   workbench_ = new WorkbenchShellView(store, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), store, parent);
+    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), &store->registry(),
+                                         &store->live(), parent);
     panel->model()->setWorktrees(worktrees);
     return panel;
   }, stack_);

@@ -270,7 +270,7 @@ void WorkspaceNavigatorView::markDirty() {
 void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
   if (!cockpit_ || !worktrees_) return;
-  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_, WorkspaceStore::shared(), *worktrees_,
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(cockpit_->registry(), cockpit_->live(), WorkspaceStore::shared(), *worktrees_,
                                                           WorkGroupStore::shared(), filters(), expandedTeams_);
   // A tick that changes no row touches no widget.
   if (reloads_ > 0 && rows == rows_) return;

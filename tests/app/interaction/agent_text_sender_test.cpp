@@ -28,15 +28,15 @@ TEST_F(AgentTextSenderTest, MultiLineTextIsPastedIntoTheCardThenSubmitted) {
   const QString text = QStringLiteral("what is this\n\nScreenshot of my screen: ") + shot;
   QElapsedTimer sinceTyped;
   sinceTyped.start();
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::session(card->id())), 1);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::session(card->id())), 1);
   const QByteArray pasted = "\x1b[200~" + text.toUtf8() + "\x1b[201~";
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains(pasted); }));
   EXPECT_FALSE(agentInput(*card).contains(pasted + "\r")) << "submitted at once";
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains(pasted + "\r"); }));
   EXPECT_GE(sinceTyped.elapsed(), 550);
 
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::session(QUuid::createUuid())), 0);
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::group("no-such-group")), 0);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::session(QUuid::createUuid())), 0);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::group("no-such-group")), 0);
 }
 
 TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted) {
@@ -70,7 +70,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   };
 
   // One card and one channel session: both counted at once, the push carrying the session's token.
-  EXPECT_EQ(AgentTextSender::send(*store, "to the pair", SendDestination::group(pair.id)), 2);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), "to the pair", SendDestination::group(pair.id)), 2);
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains("to the pair"); }));
   ASSERT_TRUE(eventually([&] { return push.requests().size() == 1; }));
   const LoopbackHttpServer::Request pushed = push.requests().first();
@@ -85,7 +85,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   // Two channel sessions answering 500: still counted, and told once for the delivery.
   status = 500;
   const WorkGroup trio = WorkGroupStore::shared().create("trio", members);  // a session is in one group
-  EXPECT_EQ(AgentTextSender::send(*store, "to the trio", SendDestination::group(trio.id)), 3);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), "to the trio", SendDestination::group(trio.id)), 3);
   ASSERT_TRUE(eventually([&] { return push.requests().size() == 4 && toasts.contains(cannotSend); }));
   ASSERT_TRUE(settled());
   EXPECT_EQ(toasts.messages.count(cannotSend), 1) << toasts.messages.join(" | ").toStdString();

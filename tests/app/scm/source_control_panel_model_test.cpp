@@ -44,7 +44,8 @@ class PanelModel : public ::testing::Test {
     scmtest::writeBytes(at + "new.txt", "untracked\n");
   }
   std::unique_ptr<SourceControlPanelModel> makeModel() {
-    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit);
+    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+                                                           &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     return model;
   }

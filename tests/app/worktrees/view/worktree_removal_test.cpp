@@ -193,7 +193,7 @@ TEST_F(WorktreeRemoval, CardsInsideTheWorktreeRefuseItButNotThoseInASiblingFolde
   ask(path, false);
   ASSERT_EQ(modifier->request()->blocked.size(), 1);
   EXPECT_EQ(modifier->request()->blocked.first(), linked);
-  const QString name = WorktreeRemovalSupport::cardName(*linked, *store);
+  const QString name = WorktreeRemovalSupport::cardName(*linked, store->live());
   EXPECT_EQ(modifier->dialog()->text(), text("Worktree Remove Blocked Title", {"feat-x"}));
   EXPECT_EQ(modifier->dialog()->informativeText(), text("Worktree Remove Blocked One", {name}));
   EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Go To Session", {name}), text("Worktree Remove Understood")}));
@@ -222,7 +222,7 @@ TEST_F(WorktreeRemoval, FiveBlockingCardsGiveThreeGoToButtonsAndNameAllFive) {
   cards.first()->setLocalName(QStringLiteral("renamed"));
   ask(path, false);
   QStringList names;
-  for (CockpitSession* card : cards) names << WorktreeRemovalSupport::cardName(*card, *store);
+  for (CockpitSession* card : cards) names << WorktreeRemovalSupport::cardName(*card, store->live());
   EXPECT_EQ(names.first(), QStringLiteral("renamed"));
   EXPECT_EQ(modifier->dialog()->informativeText(), text("Worktree Remove Blocked Many", {"5", names.join(", ")}));
   EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Go To Session", {names[0]}),
@@ -278,7 +278,7 @@ TEST_F(WorktreeRemoval, ALockedWorktreeRunsNoScriptAndShowsGitsRefusal) {
 TEST_F(WorktreeRemoval, ASecondRequestDuringARemovalIsDropped) {
   const QString path = addWorktree(QStringLiteral("twice"));
   setLocalArchive(QStringLiteral("sleep 1; echo ran >> '%1'").arg(marker));
-  const WorktreeRemoveRequest request = WorktreeRemovalSupport::makeRequest(row(path), main, *store, false);
+  const WorktreeRemoveRequest request = WorktreeRemovalSupport::makeRequest(row(path), main, store->registry(), store->live(), false);
   int successes = 0;
   WorktreeRemovalSupport::remove(request, false, [&] { ++successes; });
   WorktreeRemovalSupport::remove(request, false, [&] { ++successes; });
