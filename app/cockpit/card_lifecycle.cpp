@@ -10,6 +10,7 @@
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/finish_notices.h"
 #include "cockpit/live_matching.h"
@@ -96,7 +97,7 @@ void CardLifecycle::sleep(CockpitSession& session) {
   clearViewRoles(id);
   purgeSleepPollState(id);
   session.deferToSleep();
-  parts_.live.syncTendrelPoll();
+  parts_.poll.syncTendrelPoll();
   parts_.persistence.persist();
 }
 

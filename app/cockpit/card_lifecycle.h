@@ -9,6 +9,7 @@
 #include <QUuid>
 
 class CacheProbes;
+class CockpitPoll;
 class CardBottles;
 class CardDrawers;
 class CardFocus;
@@ -27,6 +28,7 @@ class CardLifecycle : public QObject {
   struct Parts {
     CardRegistry& registry;
     LiveMatching& live;
+    CockpitPoll& poll;
     CardFocus& focus;
     CockpitLayoutState& layout;
     CardDrawers& drawers;

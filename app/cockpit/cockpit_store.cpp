@@ -25,6 +25,7 @@
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/context_profiles.h"
 #include "cockpit/finish_notices.h"
@@ -61,6 +62,7 @@ void CockpitStore::createParts() {
   registry_ = std::make_unique<CardRegistry>();
   CardRegistry& cards = *registry_;
   live_ = std::make_unique<LiveMatching>(cards, clock);
+  poll_ = std::make_unique<CockpitPoll>(cards, *live_, clock);
   titles_ = std::make_unique<CardTitles>(cards, *live_, reader);
   fleet_ = std::make_unique<CardFleet>(cards, *live_, *titles_);
   focus_ = std::make_unique<CardFocus>(cards);
@@ -77,7 +79,7 @@ void CockpitStore::createParts() {
   forks_ = std::make_unique<CardForks>(cards, *live_, *births_);
   handoffs_ = std::make_unique<CardHandoffs>(cards, *live_, *titles_, *births_, *forks_, clock);
   resume_ = std::make_unique<CardResume>(cards, *live_, *layout_, *births_, *persistence_);
-  lifecycle_ = std::make_unique<CardLifecycle>(CardLifecycle::Parts{cards, *live_, *focus_, *layout_, *drawers_, *links_,
+  lifecycle_ = std::make_unique<CardLifecycle>(CardLifecycle::Parts{cards, *live_, *poll_, *focus_, *layout_, *drawers_, *links_,
                                                                     *finishNotices_, *bottles_, *probes_,
                                                                     *persistence_});
   settings_ = std::make_unique<CardSettings>(cards, *live_, *titles_, *persistence_);
@@ -94,8 +96,9 @@ void CockpitStore::createParts() {
 }
 
 void CockpitStore::wireTick() {
-  live_->duties.beforeStart = [this] { restore_->restoreIfNeeded(); };
-  live_->duties.publishTargets = [this] { typing_->publishTargets(); };
+  poll_->duties.beforeStart = [this] { restore_->restoreIfNeeded(); };
+  poll_->duties.publishTargets = [this] { typing_->publishTargets(); };
+  live_->duties.finishing = [this](bool changed) { poll_->finishTick(changed); };
   live_->duties.afterPairing = [this](const QHash<QUuid, LiveSession>& resolved) {
     titles_->refreshTitles(resolved);
     persistence_->keepAnchors(resolved);
@@ -114,7 +117,7 @@ void CockpitStore::wireTick() {
 void CockpitStore::terminateAll() {
   if (registry_->terminated()) return;
   registry_->terminate();
-  live_->stopTicker();
+  poll_->stopTicker();
   powerHold_->shutdown();
   sleepGuard_->shutdown();
   persistence_->writeFinalState();

@@ -1,8 +1,9 @@
 // The cockpit's model, made of parts: the registry of the cards in display order, and the parts
-// that each own one concern of them — the pairing with live agent sessions, titles, the fleet,
-// layout, focus, links, drawers, the ways a card is born, ends, sleeps and is relaunched, the
-// cockpit file and its restore, card settings and names, typing, the preflight of supervised
-// launches, reviews, worktrees, and the cache duties and finish notices.
+// that each own one concern of them — the pairing with live agent sessions and the poll that
+// ticks it, titles, the fleet, layout, focus, links, drawers, the ways a card is born, ends,
+// sleeps and is relaunched, the cockpit file and its restore, card settings and names, typing,
+// the preflight of supervised launches, reviews, worktrees, and the cache duties and finish
+// notices.
 //
 // The store creates the parts in the order they depend on each other, owns them and the keep-awake
 // pair, and wires what runs around a tick. It re-emits nothing: a view listens to the part whose
@@ -38,6 +39,7 @@ class CardWorktrees;
 class CCTranscriptReader;
 class CockpitLayoutState;
 class CockpitPersistence;
+class CockpitPoll;
 class CockpitRestore;
 class ContextProfiles;
 class FinishNotices;
@@ -65,6 +67,8 @@ class CockpitStore : public QObject {
   const CardRegistry& registry() const { return *registry_; }
   LiveMatching& live() { return *live_; }
   const LiveMatching& live() const { return *live_; }
+  CockpitPoll& poll() { return *poll_; }
+  const CockpitPoll& poll() const { return *poll_; }
   CardTitles& cardTitles() { return *titles_; }
   const CardTitles& cardTitles() const { return *titles_; }
   CardFleet& fleet() { return *fleet_; }
@@ -128,6 +132,7 @@ class CockpitStore : public QObject {
   // The parts, in the order they are made; each holds only parts declared before it.
   std::unique_ptr<CardRegistry> registry_;
   std::unique_ptr<LiveMatching> live_;
+  std::unique_ptr<CockpitPoll> poll_;
   std::unique_ptr<CardTitles> titles_;
   std::unique_ptr<CardFleet> fleet_;
   std::unique_ptr<CardFocus> focus_;

@@ -1,5 +1,5 @@
-// The poll holders, the ticker and one tick: pairing the cards with the machine's live agent
-// sessions by process id, sampling their processes, and the duties that follow.
+// One tick: pairing the cards with the machine's live agent sessions by process id, sampling their
+// processes, and the duties that follow.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -10,19 +10,12 @@
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
-#include "cockpit/cache_bars.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
-#include "cockpit/poll_ticker.h"
 #include "cockpit/tick_snapshot.h"
 
 namespace {
-
-bool visibleHolderIn(const QSet<LiveMatching::PollHolder>& holders) {
-  return holders.contains(LiveMatching::PollHolder::cockpitWindow) ||
-         holders.contains(LiveMatching::PollHolder::fleetMonitor);
-}
 
 qint32 terminalPid(const CockpitSession& session) {
   return session.terminal() ? qint32(session.terminal()->processId()) : 0;
@@ -31,25 +24,9 @@ qint32 terminalPid(const CockpitSession& session) {
 }  // namespace
 
 LiveMatching::LiveMatching(CardRegistry& registry, const CockpitClock& clock, QObject* parent)
-    : QObject(parent), cards_(registry), clock_(clock), navigatorClock_(QDateTime::currentDateTime()) {}
+    : QObject(parent), cards_(registry), clock_(clock) {}
 
 LiveMatching::~LiveMatching() = default;
-
-QString LiveMatching::rawValue(PollHolder holder) {
-  switch (holder) {
-    case PollHolder::cockpitWindow: return QStringLiteral("cockpit");
-    case PollHolder::fleetMonitor: return QStringLiteral("monitor");
-    case PollHolder::tendrel: return QStringLiteral("tendrel");
-    case PollHolder::mobileClients: return QStringLiteral("mobile");
-  }
-  return {};
-}
-
-std::optional<LiveMatching::PollHolder> LiveMatching::pollHolderFromRaw(const QString& raw) {
-  for (const PollHolder holder : allPollHolders)
-    if (rawValue(holder) == raw) return holder;
-  return std::nullopt;
-}
 
 SessionActivityRecorder* LiveMatching::activity() const { return activity_; }
 
@@ -57,50 +34,6 @@ void LiveMatching::setActivity(SessionActivityRecorder* recorder) {
   if (activity_ == recorder) return;
   activity_ = recorder;
   Q_EMIT activityChanged();
-}
-
-void LiveMatching::acquirePoll(PollHolder holder) {
-  const bool wasEmpty = pollHolders_.isEmpty();
-  pollHolders_.insert(holder);
-  Q_EMIT pollHoldersChanged();  // also when it was there already
-  if (wasEmpty)
-    start();
-  else if (duties.publishTargets)
-    duties.publishTargets();
-}
-
-void LiveMatching::releasePoll(PollHolder holder) {
-  // Asked while the releasing holder still counts: a supervised card may keep the ticker alive.
-  if (holder != PollHolder::tendrel) syncTendrelPoll();
-  pollHolders_.remove(holder);
-  Q_EMIT pollHoldersChanged();
-  if (pollHolders_.isEmpty() && ticker_) stopTicker();
-}
-
-void LiveMatching::start() {
-  if (cards_.terminated()) return;
-  if (duties.beforeStart) duties.beforeStart();
-  if (duties.publishTargets) duties.publishTargets();
-  // A card opened for a group keeps its fresh session for its own claim: no earlier group covering
-  // the folder may adopt it first, or the claim would then be refused for good.
-  QPointer<LiveMatching> self(this);
-  WorkGroupStore::shared().setAwaitingClaim([self](const LiveSession& live) { return self && self->awaitingClaim(live); });
-  if (ticker_) return;
-  ticker_ = new PollTicker(this);
-  Q_EMIT tickerChanged();
-}
-
-void LiveMatching::stopTicker() {
-  if (!ticker_) return;
-  // A tick in progress still finishes; the loop then ends instead of sleeping.
-  ticker_->cancel();
-  ticker_->deleteLater();
-  ticker_ = nullptr;
-  Q_EMIT tickerChanged();
-}
-
-double LiveMatching::pollSleepInterval() const {
-  return visibleHolderIn(pollHolders_) ? kVisiblePollInterval : kBackgroundPollInterval;
 }
 
 bool LiveMatching::samplesDisplayChanged(const QHash<QUuid, ProcessSample>& from,
@@ -241,14 +174,8 @@ void LiveMatching::applyTotals(const QHash<QString, LiveTotals>& totals, const Q
 void LiveMatching::finishTick(bool changed, qint64 mainNsBefore, std::function<void()> done) {
   QElapsedTimer mainThread;
   mainThread.start();
-  if (visibleHolderIn(pollHolders_)) {
-    navigatorClock_ = cockpitNow(clock_);
-    Q_EMIT navigatorClockChanged();
-    ++navigatorClockTick_;
-    Q_EMIT navigatorClockTickChanged();
-    if (changed && onResolved) onResolved();
-  }
-  syncTendrelPoll();
+  // The navigator's clock and the supervisor's hold on the poll.
+  if (duties.finishing) duties.finishing(changed);
   lastTickTimings_.mainThreadNs = mainNsBefore + mainThread.nsecsElapsed();
   if (done) done();
 }
@@ -332,23 +259,6 @@ bool LiveMatching::awaitingClaim(const LiveSession& live) const {
     if (qint32(session->terminal()->processId()) == live.pid) return true;
   }
   return false;
-}
-
-// ---- the supervisor's hold
-
-void LiveMatching::syncTendrelPoll() {
-  const QDateTime now = cockpitNow(clock_);
-  bool counts = false;
-  for (const CockpitSession* card : cards_.sessions()) {
-    if (!resolved_.contains(card->id())) continue;
-    const std::optional<TendrelResumeCost> cost = card->resumeCost();
-    counts = card->ambrel().isExperiment() && card->bottleStrikes() < CacheBars::kBottleStrikeLimit &&
-             !card->cacheBar().invalidatedBy && (!cost || now < cost->coldAt);
-    if (counts) break;
-  }
-  const bool held = pollHolders_.contains(PollHolder::tendrel);
-  if (counts && !held) acquirePoll(PollHolder::tendrel);
-  if (!counts && held) releasePoll(PollHolder::tendrel);
 }
 
 // ---- cards leaving play

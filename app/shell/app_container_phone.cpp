@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "phone/mobile_server.h"
@@ -38,8 +39,8 @@ MobileServer* AppContainer::mobileServer() {
   QPointer<CockpitStore> store(cockpit);
   parts.holdPoll = [store](bool hold) {
     if (!store) return;
-    if (hold) store->live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-    else store->live().releasePoll(LiveMatching::PollHolder::mobileClients);
+    if (hold) store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    else store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   };
   mobileServer_ = std::make_unique<MobileServer>(std::move(parts));
   return mobileServer_.get();

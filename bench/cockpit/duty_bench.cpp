@@ -21,6 +21,7 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "kit/paths.h"
 #include "tendrel/ambrel_config.h"
@@ -111,8 +112,8 @@ bool benchCacheDuties(int ticks) {
   CockpitStore store;
   QDateTime now = QDateTime::currentDateTime();
   store.clock = [&now] { return now; };
-  store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);  // restores
-  store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);  // restores
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   for (const CockpitSession* card : store.registry().sessions()) store.restore().wakeIfNeeded(card->id());
   const bool paired = benchfiles::waitUntil([&] {
     runTick(store);

@@ -22,6 +22,7 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "kit/paths.h"
 #include "bench_files.h"
@@ -99,8 +100,8 @@ bool benchTicks(int ticks) {
     if (folders.isEmpty()) return std::nullopt;
     return folders.takeFirst();
   };
-  store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);  // restores
-  store.live().releasePoll(LiveMatching::PollHolder::mobileClients);  // the benchmark ticks itself
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);  // restores
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);  // the benchmark ticks itself
   for (int i = 0; i < kCards; ++i) store.births().newSession(AmbrelConfig::off());
   // The fake greets once it has written its session file and put its terminal in raw mode.
   const bool ready = waitUntil([&] {
@@ -154,9 +155,9 @@ void benchRestore() {
   CockpitStore store;
   QElapsedTimer clock;
   clock.start();
-  store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
   const double ms = double(clock.nsecsElapsed()) / 1e6;
-  store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   std::printf("restore of %d slots (%lld cards, half of them resuming): %.1f ms\n", kRestoredSlots,
               qlonglong(store.registry().sessions().size()), ms);
 }

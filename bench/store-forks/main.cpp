@@ -20,6 +20,7 @@
 #include "cockpit/card_handoffs.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_review.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "kit/paths.h"
 
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
   CockpitStore store;
   QDateTime now = QDateTime::currentDateTime();
   store.clock = [&now] { return now; };
-  store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   CockpitSession* origin = pairedAgent(store, Paths::home() + QStringLiteral("/w/api"));
   CockpitSession* reviewer = pairedAgent(store, Paths::home() + QStringLiteral("/w/web"));
   if (!origin || !reviewer) {

@@ -37,6 +37,7 @@
 #include "worktrees/worktree_store.h"
 #include "../common/bench_navigator_input.h"
 #include "../common/bench_git.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 // The store's card list, set without starting the cards (the tests' probe of the same name).
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
     update.push_back(msSince(timer));
     ratio.push_back(update.back() / builders.back());
     timer.restart();
-    Q_EMIT store.live().navigatorClockTickChanged();
+    Q_EMIT store.poll().navigatorClockTickChanged();
     QApplication::processEvents();
     idleTick.push_back(msSince(timer));
     if (rows.repos.isEmpty()) return 1;

@@ -58,6 +58,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/finish_notices.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "shell/app_hooks.h"
 #include "birth_commands.h"
@@ -82,7 +83,7 @@ QString stateText(const CockpitSession& card) {
 }
 
 void printCards(const CockpitStore& store) {
-  out() << "-- tick " << store.live().navigatorClockTick() << ", " << store.registry().sessions().size() << " card(s)\n";
+  out() << "-- tick " << store.poll().navigatorClockTick() << ", " << store.registry().sessions().size() << " card(s)\n";
   for (qsizetype i = 0; i < store.registry().sessions().size(); ++i) {
     const CockpitSession& card = *store.registry().sessions().at(i);
     const auto live = store.live().resolved().constFind(card.id());
@@ -254,8 +255,8 @@ int main(int argc, char** argv) {
   NativeNotifier::shared().useBus(QDBusConnection::sessionBus());
   WebhookConfigStore::shared().load();
   CockpitStore store;
-  QObject::connect(&store.live(), &LiveMatching::navigatorClockTickChanged, &store, [&store] { printCards(store); });
-  store.live().acquirePoll(LiveMatching::PollHolder::cockpitWindow);
+  QObject::connect(&store.poll(), &CockpitPoll::navigatorClockTickChanged, &store, [&store] { printCards(store); });
+  store.poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;

@@ -19,6 +19,7 @@
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
@@ -170,8 +171,8 @@ int main(int argc, char** argv) {
   WorkspaceStore::setFileOverride(copy);
 
   Scene scene;
-  scene.cards.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  scene.cards.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  scene.cards.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  scene.cards.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   scene.worktrees.refresh(WorkspaceStore::shared().discoverySeeds(), true);
   for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces())
     for (const WorkspaceProject& project : workspace.projects) RepoIdentity::shared().key(project.repoRoot);

@@ -35,6 +35,7 @@
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "platform/terminal/terminal_surface.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
   GlobalHotKeys::shared().setLayer(&keys);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::homePath();
   Tool tool;
-  tool.store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  tool.store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  tool.store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  tool.store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   tool.floating = std::make_unique<SessionFloatController>(&tool.store, [&tool] {
     tool.window.show();
     tool.window.raise();

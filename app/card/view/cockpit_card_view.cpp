@@ -37,6 +37,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
@@ -131,7 +132,7 @@ void CockpitCardView::connectInputs() {
   on(&store_->focus(), &CardFocus::selectionModeChanged, Part::lookPart);
   on(&store_->focus(), &CardFocus::selectedChanged, Part::headerPart);
   on(&store_->layout(), &CockpitLayoutState::focusedChanged, Part::headerPart);
-  on(&store_->live(), &LiveMatching::navigatorClockChanged, Part::lookPart);
+  on(&store_->poll(), &CockpitPoll::navigatorClockChanged, Part::lookPart);
   on(&store_->live(), &LiveMatching::timesChanged, Part::tickPart);
   on(&store_->live(), &LiveMatching::samplesChanged, Part::tickPart);
   on(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
@@ -235,7 +236,7 @@ void CockpitCardView::refreshLook() {
   // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
   Look look;
   look.supervised = supervised();
-  const QDateTime now = store_->live().navigatorClock().isValid() ? store_->live().navigatorClock() : QDateTime::currentDateTime();
+  const QDateTime now = store_->poll().navigatorClock().isValid() ? store_->poll().navigatorClock() : QDateTime::currentDateTime();
   look.cold = CockpitCardState::isCold(*session_, now);
   look.working = CockpitCardState::isWorking(*session_, *store_);
   look.dimmed = dimmed();

@@ -38,6 +38,7 @@
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
@@ -159,7 +160,7 @@ void CockpitOverlayController::show(UsageHistoryStore* history, UsageStore* usag
   store_.context().setUsageHistory(history);
   if (view_) view_->setUsage(usage);
   closing_ = false;
-  store_.live().acquirePoll(LiveMatching::PollHolder::cockpitWindow);
+  store_.poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   AlertCenter::shared().markAllRead();
   DockPresence::acquire(DockPresence::Holder::cockpitWindow);
   if (activate) {
@@ -216,7 +217,7 @@ void CockpitOverlayController::willClose() {
   closing_ = true;
   DockPresence::release(DockPresence::Holder::cockpitWindow);
   publish(CockpitState::closed);
-  store_.live().releasePoll(LiveMatching::PollHolder::cockpitWindow);
+  store_.poll().releasePoll(CockpitPoll::PollHolder::cockpitWindow);
   store_.focus().setSelectionMode(false);
   altGesture_->reset();
   store_.focus().setOptionScrollOverlay(false);

@@ -26,6 +26,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -291,6 +292,6 @@ void CockpitView::resizeEvent(QResizeEvent* event) {
 
 void CockpitView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (store_) store_->live().acquirePoll(LiveMatching::PollHolder::cockpitWindow);
+  if (store_) store_->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   refresh();
 }

@@ -15,6 +15,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/app_screen.h"
@@ -118,7 +119,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_) {
-    connect(&cockpit_->live(), &LiveMatching::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(&cockpit_->poll(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(&cockpit_->registry(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(&cockpit_->live(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
   }

@@ -9,11 +9,12 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 using Program = CockpitPrefs::Program;
 
 class StoreCardsTest : public StoreFixture {};

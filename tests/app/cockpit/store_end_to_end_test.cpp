@@ -5,11 +5,12 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StoreEndToEndTest : public StoreFixture {};
 
@@ -21,7 +22,7 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
   QString localId;
   {
     auto store = makeStore();
-    store->live().acquirePoll(Holder::cockpitWindow);
+    store->poll().acquirePoll(Holder::cockpitWindow);
     CockpitSession* card = openAgent(*store, api);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(store->registry().sessions().indexOf(card), 0);
@@ -69,7 +70,7 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
 
   // The next run: the card sleeps until it is opened, then resumes its conversation.
   auto store = makeStore();
-  store->live().acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::cockpitWindow);
   ASSERT_EQ(store->registry().sessions().size(), 1);
   CockpitSession* card = store->registry().sessions().first();
   EXPECT_TRUE(card->isDeferred());

@@ -8,6 +8,7 @@
 #include "store_fixture.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 class StoreEndedAgentTest : public StoreFixture {
@@ -15,7 +16,7 @@ class StoreEndedAgentTest : public StoreFixture {
   // One run: an agent card paired, given a prompt, then ended with "/exit 0". Its session id.
   QString runAndExit(const QString& cwd) {
     auto store = makeStore();
-    store->live().acquirePoll(LiveMatching::PollHolder::cockpitWindow);
+    store->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
     CockpitSession* card = openAgent(*store, cwd);
     if (!card || !waitForAgent(*card)) return {};
     const qint32 pid = card->terminal()->processId();
@@ -36,7 +37,7 @@ class StoreEndedAgentTest : public StoreFixture {
   // The next run: the store restored from the cockpit file, its one card asleep.
   CockpitSession* nextRunsCard(std::unique_ptr<CockpitStore>& store) {
     store = makeStore();
-    store->live().acquirePoll(LiveMatching::PollHolder::cockpitWindow);
+    store->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
     if (store->registry().sessions().size() != 1 || !store->registry().sessions().first()->isDeferred()) return nullptr;
     return store->registry().sessions().first();
   }

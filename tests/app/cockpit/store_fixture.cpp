@@ -16,6 +16,7 @@
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 void StoreFixture::SetUp() {
@@ -62,8 +63,8 @@ std::unique_ptr<CockpitStore> StoreFixture::makeStore() {
 }
 
 void StoreFixture::restore(CockpitStore& store) {
-  store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
 }
 
 bool StoreFixture::tick(CockpitStore& store) {

@@ -21,6 +21,7 @@
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/card_forks.h"
 #include "cockpit/card_registry.h"
@@ -61,7 +62,7 @@ struct CockpitStoreProbe {
     store.probes().probeInFlightRequests(store.live().resolved());
   }
   static void feedBottles(CockpitStore& store) { store.bottles().feedBottlesIfNeeded(store.live().resolved()); }
-  static void syncTendrelPoll(CockpitStore& store) { store.live().syncTendrelPoll(); }
+  static void syncTendrelPoll(CockpitStore& store) { store.poll().syncTendrelPoll(); }
   static void setContextProfiles(CockpitStore& store, const TendrelContext::Profiles& profiles) {
     store.context().contextProfiles_ = profiles;
   }

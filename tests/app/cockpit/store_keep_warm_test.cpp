@@ -5,11 +5,12 @@
 #include "cockpit/cache_probes.h"
 #include "cockpit/card_bottles.h"
 #include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 // A card supervised, unstarted unless asked, paired with an idle (or working) live session.
 class StoreKeepWarmTest : public StoreFixture {
@@ -162,12 +163,12 @@ TEST_F(StoreKeepWarmTest, TendrelHoldFollowsWarmSupervisedCards) {
       card->setCacheBar(bar);
     }
     CockpitStoreProbe::syncTendrelPoll(*store);
-    EXPECT_EQ(store->live().pollHolders().contains(Holder::tendrel), c.holds);
+    EXPECT_EQ(store->poll().pollHolders().contains(Holder::tendrel), c.holds);
     if (!c.holds) continue;
     // The only counting card going cold gives the holder back.
     warmBar(*card, QDateTime::currentDateTime(), 400);
     CockpitStoreProbe::syncTendrelPoll(*store);
-    EXPECT_FALSE(store->live().pollHolders().contains(Holder::tendrel));
+    EXPECT_FALSE(store->poll().pollHolders().contains(Holder::tendrel));
   }
 }
 

@@ -16,11 +16,12 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 using Move = CardFocus::Move;
 using Layout = CockpitLayout;
 using Density = CockpitDensity;

@@ -8,11 +8,12 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StorePersistenceTest : public StoreFixture {};
 
@@ -21,7 +22,7 @@ TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWh
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", gateway}, {"name", "gw"}, {"vaultIds", QJsonArray{}},
                                                  {"modelChoiceBaseURL", "https://gateway.example"}}}}});
   auto store = makeStore();
-  store->live().acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::cockpitWindow);
   CockpitSession* agent = openAgent(*store, folder_);
   ASSERT_TRUE(agent && waitForAgent(*agent));
   const pid_t pid = agent->terminal()->processId();
@@ -31,7 +32,7 @@ TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWh
 
   store->terminateAll();
   EXPECT_TRUE(store->registry().terminated());
-  EXPECT_FALSE(store->live().tickerRunning());
+  EXPECT_FALSE(store->poll().tickerRunning());
   EXPECT_TRUE(store->registry().sessions().isEmpty());
   EXPECT_TRUE(store->live().resolved().isEmpty());
   EXPECT_FALSE(ledgerPids().contains(QString::number(pid))) << "the pid leaves the ledger first";
@@ -89,7 +90,7 @@ TEST_F(StorePersistenceTest, AChildTerminalNamesItsParentAndANamedCardItsOwnName
                               QJsonObject{{"cwd", api}, {"name", "requested"}, {"program", "shell"}, {"parentLocalId", "P1"}},
                           }}});
   auto store = makeStore();
-  store->live().acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::cockpitWindow);
   ASSERT_EQ(store->registry().sessions().size(), 2);
   CockpitSession* parent = store->registry().sessions().at(0);
   parent->setLocalName(QStringLiteral("billing api"));
@@ -139,7 +140,7 @@ TEST_F(StorePersistenceTest, NothingIsWrittenBeforeTheRestoreDuringItOrForAnUnch
   CockpitSession* early = openAgent(*store, fresh);
   ASSERT_NE(early, nullptr);
   EXPECT_EQ(cockpitBytes(), original);
-  store->live().acquirePoll(Holder::cockpitWindow);  // restores; the first tick comes later
+  store->poll().acquirePoll(Holder::cockpitWindow);  // restores; the first tick comes later
   EXPECT_TRUE(store->persistence().restored());
   EXPECT_EQ(store->layout().layout(), CockpitLayout::four);
   EXPECT_EQ(store->layout().density(), CockpitDensity::five);

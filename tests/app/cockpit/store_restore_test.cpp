@@ -12,12 +12,13 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 using Program = CockpitPrefs::Program;
 
 class StoreRestoreTest : public StoreFixture {

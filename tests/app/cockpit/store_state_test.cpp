@@ -11,11 +11,12 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StoreStateTest : public StoreFixture {};
 
@@ -39,10 +40,10 @@ TEST_F(StoreStateTest, ANewStoreStartsNothingAndWaitsForItsRestore) {
   CockpitStore store;
   EXPECT_EQ(store.layout().layout(), CockpitLayout::two);
   EXPECT_EQ(store.layout().density(), CockpitDensity::four);
-  EXPECT_FALSE(store.live().tickerRunning());
+  EXPECT_FALSE(store.poll().tickerRunning());
   EXPECT_FALSE(store.persistence().restored());
   EXPECT_TRUE(store.registry().sessions().isEmpty());
-  EXPECT_GE(store.live().navigatorClock(), before);
+  EXPECT_GE(store.poll().navigatorClock(), before);
   EXPECT_EQ(cockpitBytes(), original);
 }
 
@@ -118,9 +119,9 @@ TEST_F(StoreStateTest, EqualValuesNotifyNothingWhileListsAndHoldersAlwaysNotify)
   const QString api = folder("api");
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "a"}}, QJsonObject{{"cwd", api}, {"name", "b"}}}}});
   auto store = makeStore();
-  QSignalSpy holders(&store.get()->live(), &LiveMatching::pollHoldersChanged);
-  store->live().acquirePoll(Holder::mobileClients);
-  store->live().acquirePoll(Holder::mobileClients);
+  QSignalSpy holders(&store.get()->poll(), &CockpitPoll::pollHoldersChanged);
+  store->poll().acquirePoll(Holder::mobileClients);
+  store->poll().acquirePoll(Holder::mobileClients);
   EXPECT_EQ(holders.count(), 2) << "re-acquiring a holder notifies too";
   ASSERT_TRUE(tick(*store));  // the card index
 

@@ -6,11 +6,12 @@
 #include "store_fixture.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = LiveMatching::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StoreTickerTest : public StoreFixture {};
 
@@ -18,27 +19,27 @@ TEST_F(StoreTickerTest, TheFirstHolderRestoresAndStartsTheTickerAndLaterOnesOnly
   const QString api = folder("api");
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api"}}}}});
   auto store = makeStore();
-  QSignalSpy ticker(&store.get()->live(), &LiveMatching::tickerChanged);
-  QSignalSpy clock(&store.get()->live(), &LiveMatching::navigatorClockTickChanged);
-  store->live().acquirePoll(Holder::cockpitWindow);
+  QSignalSpy ticker(&store.get()->poll(), &CockpitPoll::tickerChanged);
+  QSignalSpy clock(&store.get()->poll(), &CockpitPoll::navigatorClockTickChanged);
+  store->poll().acquirePoll(Holder::cockpitWindow);
   EXPECT_TRUE(store->persistence().restored());
   EXPECT_EQ(store->registry().sessions().size(), 1);
-  EXPECT_TRUE(store->live().tickerRunning());
+  EXPECT_TRUE(store->poll().tickerRunning());
   EXPECT_TRUE(eventually([&] { return clock.count() >= 1; })) << "the first tick runs at once";
-  store->live().acquirePoll(Holder::cockpitWindow);
-  store->live().acquirePoll(Holder::fleetMonitor);
+  store->poll().acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::fleetMonitor);
   EXPECT_EQ(ticker.count(), 1);
   EXPECT_EQ(store->registry().sessions().size(), 1);
 
   // One release removes a holder however often it was acquired; the last one stops the ticker.
-  store->live().releasePoll(Holder::cockpitWindow);
-  EXPECT_TRUE(store->live().tickerRunning());
-  store->live().releasePoll(Holder::fleetMonitor);
-  EXPECT_FALSE(store->live().tickerRunning());
-  EXPECT_TRUE(store->live().pollHolders().isEmpty());
+  store->poll().releasePoll(Holder::cockpitWindow);
+  EXPECT_TRUE(store->poll().tickerRunning());
+  store->poll().releasePoll(Holder::fleetMonitor);
+  EXPECT_FALSE(store->poll().tickerRunning());
+  EXPECT_TRUE(store->poll().pollHolders().isEmpty());
   // A new first holder starts a new ticker, without a second restore.
-  store->live().acquirePoll(Holder::mobileClients);
-  EXPECT_TRUE(store->live().tickerRunning());
+  store->poll().acquirePoll(Holder::mobileClients);
+  EXPECT_TRUE(store->poll().tickerRunning());
   EXPECT_EQ(store->registry().sessions().size(), 1);
 }
 
@@ -57,8 +58,8 @@ TEST_F(StoreTickerTest, TheIntervalIsShortWhileSomethingVisibleHoldsThePoll) {
   };
   for (const Case& c : cases) {
     CockpitStore store;
-    for (const Holder holder : c.holders) store.live().acquirePoll(holder);
-    EXPECT_EQ(store.live().pollSleepInterval(), c.seconds) << c.holders.size();
+    for (const Holder holder : c.holders) store.poll().acquirePoll(holder);
+    EXPECT_EQ(store.poll().pollSleepInterval(), c.seconds) << c.holders.size();
     store.terminateAll();
   }
 }
@@ -155,22 +156,22 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
 TEST_F(StoreTickerTest, OnResolvedTellsOfChangesWhileTheCockpitOrMonitorHoldsThePoll) {
   auto store = makeStore();
   int told = 0;
-  store->live().onResolved = [&told] { ++told; };
-  store->live().acquirePoll(Holder::mobileClients);
+  store->poll().onResolved = [&told] { ++told; };
+  store->poll().acquirePoll(Holder::mobileClients);
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(agent && waitForAgent(*agent));
   ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(store->live().resolved().contains(agent->id()));
   EXPECT_EQ(told, 0);
-  EXPECT_EQ(store->live().navigatorClockTick(), 0u);
+  EXPECT_EQ(store->poll().navigatorClockTick(), 0u);
 
-  store->live().acquirePoll(Holder::fleetMonitor);
+  store->poll().acquirePoll(Holder::fleetMonitor);
   ASSERT_TRUE(tick(*store));
-  const quint64 heartbeat = store->live().navigatorClockTick();
+  const quint64 heartbeat = store->poll().navigatorClockTick();
   EXPECT_GE(heartbeat, 1u);
   const int afterIdleTick = told;
   ASSERT_TRUE(tick(*store));
-  EXPECT_GT(store->live().navigatorClockTick(), heartbeat);
+  EXPECT_GT(store->poll().navigatorClockTick(), heartbeat);
   EXPECT_EQ(told, afterIdleTick) << "nothing changed";
   agent->terminal()->send(QByteArrayView("/exit 0\r"));
   ASSERT_TRUE(eventually([&] { return agent->state().kind == CockpitSession::State::Kind::exited; }));
@@ -188,8 +189,8 @@ TEST_F(StoreTickerTest, TimesFollowTheRecordersTotalsOfEachPairedCard) {
   auto store = makeStore();
   store->clock = [moment] { return moment; };
   int told = 0;
-  store->live().onResolved = [&told] { ++told; };
-  store->live().acquirePoll(Holder::cockpitWindow);
+  store->poll().onResolved = [&told] { ++told; };
+  store->poll().acquirePoll(Holder::cockpitWindow);
   CockpitSession* shell = openShell(*store, folder("api"));
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(shell && agent && waitForAgent(*agent));

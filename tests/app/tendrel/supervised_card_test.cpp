@@ -12,6 +12,7 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "tendrel/tendrel_mcp_environment.h"
 #include "tendrel/tendrel_mcp_spawn.h"
@@ -150,8 +151,8 @@ TEST_F(SupervisedCardTest, CockpitSlotHoldsTheConfigurationOnlyWhenSupervised) {
     file.write(QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
     file.close();
     CockpitStore store;
-    store.live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-    store.live().releasePoll(LiveMatching::PollHolder::mobileClients);
+    store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
     ASSERT_EQ(store.registry().sessions().size(), 2);
     EXPECT_EQ(store.registry().sessions()[0]->ambrel(), AmbrelConfig::standard());
     QFile::remove(CockpitPrefs::file());

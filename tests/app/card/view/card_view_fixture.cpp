@@ -11,6 +11,7 @@
 #include "support/test_env.h"
 #include "tendrel/ambrel_config.h"
 #include "cockpit/card_births.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 void CardViewFixture::SetUp() {
@@ -27,8 +28,8 @@ void CardViewFixture::TearDown() {
 std::unique_ptr<CockpitStore> CardViewFixture::makeStore() {
   auto store = std::make_unique<CockpitStore>();
   // Restored (from no file), so that its changes are written; no ticker is left running.
-  store->live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  store->live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   return store;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "live/live_session.h"
 #include "support/card_fixture.h"
@@ -31,8 +32,8 @@ struct CockpitStoreProbe {
     Q_EMIT store.live().samplesChanged();
   }
   static void setClock(CockpitStore& store, const QDateTime& now) {
-    store.live().navigatorClock_ = now;
-    Q_EMIT store.live().navigatorClockChanged();
+    store.poll().navigatorClock_ = now;
+    Q_EMIT store.poll().navigatorClockChanged();
   }
 };
 

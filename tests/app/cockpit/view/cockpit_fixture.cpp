@@ -11,6 +11,7 @@
 #include "tendrel/ambrel_config.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 void CockpitFixture::SetUp() {
@@ -32,8 +33,8 @@ std::unique_ptr<CockpitStore> CockpitFixture::makeStore() {
     return pickedFolders.takeFirst();
   };
   // Restored (from no file), so that its changes are written; no ticker is left running.
-  store->live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-  store->live().releasePoll(LiveMatching::PollHolder::mobileClients);
+  store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   return store;
 }
 

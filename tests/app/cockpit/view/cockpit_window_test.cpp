@@ -34,6 +34,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 
 class CockpitWindowTest : public CockpitFixture {
@@ -60,27 +61,27 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   CockpitOverlayController controller;
   controller.setActivity(&recorder);
   WindowWatch watch;
-  using Holder = LiveMatching::PollHolder;
+  using Holder = CockpitPoll::PollHolder;
   AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
   ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
-  EXPECT_TRUE(controller.store().live().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_TRUE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow));
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Cockpit"));
 
   controller.window()->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(recorded({"focus", "closed"})) << recordedStates().join(',').toStdString();
-  EXPECT_TRUE(controller.store().live().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
+  EXPECT_TRUE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
 
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus", "closed", "focus"})) << recordedStates().join(',').toStdString();
   controller.store().focus().setSelectionMode(true);
   controller.closeWindow();
   EXPECT_TRUE(recorded({"focus", "closed", "focus", "closed"})) << recordedStates().join(',').toStdString();
-  EXPECT_FALSE(controller.store().live().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_FALSE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow));
   EXPECT_FALSE(controller.store().focus().selectionMode());
   EXPECT_FALSE(controller.window()->isVisible());
   QTest::qWait(CockpitOverlayController::kActivationSettleMs + 200);

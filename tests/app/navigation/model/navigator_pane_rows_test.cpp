@@ -17,6 +17,7 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
@@ -50,8 +51,8 @@ class PaneRowsTest : public CardFixture {
       if (picked.isEmpty()) return std::nullopt;
       return picked.takeFirst();
     };
-    store->live().acquirePoll(LiveMatching::PollHolder::mobileClients);
-    store->live().releasePoll(LiveMatching::PollHolder::mobileClients);
+    store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
     ASSERT_EQ(store->registry().sessions().size(), 5);
     wt10Shell = openShell(scene.wt("wt-10"), QStringLiteral("s-wt10"));
     exitedShell = openShell(scene.wt("wt-9"), QStringLiteral("s-exit"));
