@@ -67,8 +67,8 @@ void LiveMatching::resolve(std::function<void()> done) {
   const qint64 before = mainThread.nsecsElapsed();
 
   // The snapshot and the transcript lookups block: they run on a worker (with a copy of the
-  // stateless registry, which outlives the store if need be), and the tick goes on in a queued
-  // call on the main thread, dropped when the store is gone by then.
+  // stateless registry, which outlives this part if need be), and the tick goes on in a queued
+  // call on the main thread, dropped when this part is gone by then.
   QPointer<LiveMatching> self(this);
   const SessionRegistry registry = registry_;
   QThreadPool::globalInstance()->start([self, registry, transcriptPids, done, before] {
