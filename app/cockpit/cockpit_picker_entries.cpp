@@ -5,6 +5,10 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/color_hex.h"
 #include "kit/localization_manager.h"
@@ -14,7 +18,7 @@ namespace CockpitPickerEntries {
 namespace {
 
 CockpitPickerEntry groupEntry(const CockpitStore& store, const WorkGroup& group, int number) {
-  const qsizetype members = store.cockpitMembers(group).size();
+  const qsizetype members = store.typing().cockpitMembers(group).size();
   const qsizetype listed = group.sessionIds.size();
   const std::optional<QColor> color = ColorHex::color(group.colorHex);
   CockpitPickerEntry entry;
@@ -33,14 +37,14 @@ CockpitPickerEntry groupEntry(const CockpitStore& store, const WorkGroup& group,
 }
 
 CockpitPickerEntry cardEntry(const CockpitStore& store, const CockpitSession& card, int number) {
-  const auto found = store.resolved().constFind(card.id());
+  const auto found = store.live().resolved().constFind(card.id());
   const std::optional<LiveSession> live =
-      found == store.resolved().constEnd() ? std::nullopt : std::optional<LiveSession>(*found);
+      found == store.live().resolved().constEnd() ? std::nullopt : std::optional<LiveSession>(*found);
   CockpitPickerEntry entry;
   entry.id = QStringLiteral("session:") + card.id().toString(QUuid::WithoutBraces).toUpper();
   entry.destination = SendDestination::session(card.id());
   entry.number = number;
-  if (const auto title = store.titles().constFind(card.id()); title != store.titles().constEnd())
+  if (const auto title = store.cardTitles().titles().constFind(card.id()); title != store.cardTitles().titles().constEnd())
     entry.title = *title;
   else if (live && live->name)
     entry.title = *live->name;
@@ -76,8 +80,8 @@ Status status(const CockpitSession& card, const std::optional<LiveSession>& live
 QList<CockpitPickerEntry> build(const CockpitStore& store) {
   QList<CockpitPickerEntry> entries;
   int number = 1;
-  for (const WorkGroup& group : store.sendableGroups()) entries.append(groupEntry(store, group, number++));
-  for (const CockpitSession* card : store.sessions())
+  for (const WorkGroup& group : store.typing().sendableGroups()) entries.append(groupEntry(store, group, number++));
+  for (const CockpitSession* card : store.registry().sessions())
     if (card->state().kind == CockpitSession::State::Kind::running) entries.append(cardEntry(store, *card, number++));
   return entries;
 }

@@ -1,181 +1,128 @@
 #include "cockpit/cockpit_store.h"
 
-#include <QSettings>
-#include <algorithm>
-
 #include "card/cockpit_session.h"
-#include "card/terminal_focus.h"
-#include "report/session_activity_recorder.h"
 #include "catalog/cc_transcript_reader.h"
-#include "cockpit/poll_ticker.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/cache_probes.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_bottles.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_preflight.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/card_resume.h"
+#include "cockpit/card_review.h"
+#include "cockpit/card_settings.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/finish_notices.h"
+#include "cockpit/live_matching.h"
 #include "keepawake/power_hold_coordinator.h"
 #include "keepawake/power_source_monitor.h"
 #include "keepawake/sleep_guard.h"
-#include "kit/settings_values.h"
-#include "decisions/app_state.h"
-#include "usage/usage_history_store.h"
-
-namespace {
-
-// The stored size clamped to what the terminals show; nothing stored, not a number, 0 or less: 11.
-double storedTerminalFontSize() {
-  const double stored = SettingsValues::readDouble(QSettings(), CockpitStore::kTerminalFontSizeKey, 0);
-  if (!(stored > 0)) return CockpitStore::kDefaultFontSize;
-  return std::clamp(stored, CockpitStore::kMinFontSize, CockpitStore::kMaxFontSize);
-}
-
-}  // namespace
 
 CockpitStore::CockpitStore(QObject* parent) : CockpitStore(nullptr, nullptr, parent) {}
 
 CockpitStore::CockpitStore(std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
                            QObject* parent)
     : QObject(parent),
-      terminalFontSize_(storedTerminalFontSize()),
-      transcriptReader_(std::make_unique<CCTranscriptReader>()),
       powerHold_(std::move(powerHold)),
       sleepGuard_(std::move(sleepGuard)),
-      navigatorClock_(QDateTime::currentDateTime()),
-      prefs_(std::make_unique<CockpitPrefs>()) {
+      transcriptReader_(std::make_unique<CCTranscriptReader>()) {
   if (!powerHold_) powerHold_ = std::make_unique<PowerHoldCoordinator>();
   if (!sleepGuard_)
     sleepGuard_ = std::make_unique<SleepGuard>(powerHold_->creditGuardChannel(), std::make_unique<PowerSourceMonitor>(),
                                                std::make_unique<SystemSuspendingClock>());
   powerHold_->bind(sleepGuard_.get());
+  createParts();
+  wireTick();
 }
 
 CockpitStore::~CockpitStore() {
-  // The cards go with the store; their processes end as each card does when destroyed.
-  qDeleteAll(sessions_);
-  sessions_.clear();
+  // The cards go first, while every part they may still reach lives; their processes end as each
+  // card does when destroyed.
+  registry_->destroyCards();
 }
 
-QString CockpitStore::rawValue(PollHolder holder) {
-  switch (holder) {
-    case PollHolder::cockpitWindow: return QStringLiteral("cockpit");
-    case PollHolder::fleetMonitor: return QStringLiteral("monitor");
-    case PollHolder::tendrel: return QStringLiteral("tendrel");
-    case PollHolder::mobileClients: return QStringLiteral("mobile");
-  }
-  return {};
+void CockpitStore::createParts() {
+  CCTranscriptReader& reader = *transcriptReader_;
+  registry_ = std::make_unique<CardRegistry>();
+  CardRegistry& cards = *registry_;
+  live_ = std::make_unique<LiveMatching>(cards, clock);
+  poll_ = std::make_unique<CockpitPoll>(cards, *live_, clock);
+  titles_ = std::make_unique<CardTitles>(cards, *live_, reader);
+  fleet_ = std::make_unique<CardFleet>(cards, *live_, *titles_);
+  focus_ = std::make_unique<CardFocus>(cards);
+  layout_ = std::make_unique<CockpitLayoutState>(cards, *focus_);
+  links_ = std::make_unique<CardLinks>(cards, *live_);
+  persistence_ = std::make_unique<CockpitPersistence>(cards, *live_, *layout_);
+  births_ = std::make_unique<CardBirths>(cards, *live_, *focus_, *persistence_);
+  drawers_ = std::make_unique<CardDrawers>(cards, *focus_, *layout_, *births_);
+  cacheBars_ = std::make_unique<CacheBars>(cards, *live_, reader, clock);
+  probes_ = std::make_unique<CacheProbes>(cards, *cacheBars_, reader, clock);
+  context_ = std::make_unique<ContextProfiles>(clock);
+  bottles_ = std::make_unique<CardBottles>(cards, *context_, clock);
+  finishNotices_ = std::make_unique<FinishNotices>(cards, *live_, *titles_, *layout_, reader, clock);
+  forks_ = std::make_unique<CardForks>(cards, *live_, *births_);
+  handoffs_ = std::make_unique<CardHandoffs>(cards, *live_, *titles_, *births_, *forks_, clock);
+  resume_ = std::make_unique<CardResume>(cards, *live_, *layout_, *births_, *persistence_);
+  lifecycle_ = std::make_unique<CardLifecycle>(CardLifecycle::Parts{cards, *live_, *poll_, *focus_, *layout_, *drawers_, *links_,
+                                                                    *finishNotices_, *bottles_, *probes_,
+                                                                    *persistence_});
+  settings_ = std::make_unique<CardSettings>(cards, *live_, *titles_, *persistence_);
+  relaunch_ = std::make_unique<CardRelaunch>(CardRelaunch::Parts{cards, *live_, *focus_, *layout_, *drawers_, *links_,
+                                                                 *finishNotices_, *settings_, *lifecycle_,
+                                                                 *persistence_});
+  restore_ = std::make_unique<CockpitRestore>(
+      CockpitRestore::Parts{cards, *live_, *focus_, *layout_, *drawers_, *cacheBars_, *persistence_});
+  names_ = std::make_unique<CardNames>(cards, *live_, *titles_, *persistence_, clock);
+  typing_ = std::make_unique<CardTyping>(cards, *live_, *titles_);
+  preflight_ = std::make_unique<CardPreflight>(cards, *live_, *layout_, *births_, *context_, *persistence_);
+  review_ = std::make_unique<CardReview>(*live_, *births_, clock);
+  worktrees_ = std::make_unique<CardWorktrees>(cards, *layout_, *births_, *persistence_);
 }
 
-std::optional<CockpitStore::PollHolder> CockpitStore::pollHolderFromRaw(const QString& raw) {
-  for (const PollHolder holder : allPollHolders)
-    if (rawValue(holder) == raw) return holder;
-  return std::nullopt;
+void CockpitStore::wireTick() {
+  poll_->duties.beforeStart = [this] { restore_->restoreIfNeeded(); };
+  live_->duties.finishing = [this](bool changed) { poll_->finishTick(changed); };
+  live_->duties.afterPairing = [this](const QHash<QUuid, LiveSession>& resolved) {
+    titles_->refreshTitles(resolved);
+    persistence_->keepAnchors(resolved);
+    live_->claimGroups(resolved);
+    forks_->announceWorktreeForks(resolved);
+    if (cacheDutiesEnabled) {
+      probes_->probeInFlightRequests(resolved);
+      context_->refreshContextProfilesIfStale();
+      bottles_->feedBottlesIfNeeded(resolved);
+      cacheBars_->noteCacheBarState(resolved);
+    }
+    handoffs_->deliverPendingHandoffs();
+  };
 }
 
-// ---- published setters with no side effect of their own
-
-void CockpitStore::setSessions(const QList<CockpitSession*>& cards) {
-  sessions_ = cards;
-  Q_EMIT sessionsChanged();
-}
-
-void CockpitStore::setFocused(const std::optional<QUuid>& id) { publish(focused_, id, &CockpitStore::focusedChanged); }
-
-void CockpitStore::setFloatedSessionId(const std::optional<QUuid>& id) {
-  publish(floatedSessionId_, id, &CockpitStore::floatedSessionIdChanged);
-}
-
-void CockpitStore::setSelected(const QSet<QUuid>& ids) { publish(selected_, ids, &CockpitStore::selectedChanged); }
-
-void CockpitStore::setSelectionMode(bool on) { publish(selectionMode_, on, &CockpitStore::selectionModeChanged); }
-
-void CockpitStore::setOptionScrollOverlay(bool shown) {
-  publish(optionScrollOverlay_, shown, &CockpitStore::optionScrollOverlayChanged);
-}
-
-void CockpitStore::setVisibleOrder(const QList<QUuid>& ids) {
-  publish(visibleOrder_, ids, &CockpitStore::visibleOrderChanged);
-}
-
-void CockpitStore::setGridColumns(int columns) { publish(gridColumns_, columns, &CockpitStore::gridColumnsChanged); }
-
-void CockpitStore::setCockpitTabVisible(bool visible) {
-  publish(cockpitTabVisible_, visible, &CockpitStore::cockpitTabVisibleChanged);
-}
-
-SessionActivityRecorder* CockpitStore::activity() const { return activity_; }
-
-AppState* CockpitStore::appState() const { return appState_; }
-
-void CockpitStore::setActivity(SessionActivityRecorder* recorder) {
-  if (activity_ == recorder) return;
-  activity_ = recorder;
-  Q_EMIT activityChanged();
-}
-
-void CockpitStore::setAppState(AppState* state) {
-  if (appState_ == state) return;
-  appState_ = state;
-  Q_EMIT appStateChanged();
-}
-
-// ---- lookups
-
-CockpitSession* CockpitStore::card(const QUuid& id) const {
-  for (CockpitSession* session : sessions_)
-    if (session->id() == id) return session;
-  return nullptr;
-}
-
-CockpitSession* CockpitStore::sessionResuming(const QString& sessionId) const {
-  for (CockpitSession* session : sessions_) {
-    if (session->resumeSessionId() == sessionId) return session;
-    const auto live = resolved_.constFind(session->id());
-    if (live != resolved_.constEnd() && live->sessionId == sessionId) return session;
-  }
-  return nullptr;
-}
-
-CockpitSession* CockpitStore::sessionOwning(const QObject* responder) const {
-  if (!responder) return nullptr;
-  for (CockpitSession* session : sessions_)
-    if (session->terminal()->contains(responder)) return session;
-  return nullptr;
-}
-
-QList<CockpitSession*> CockpitStore::children(const QUuid& of) const {
-  QList<CockpitSession*> result;
-  for (CockpitSession* session : sessions_)
-    if (session->parentSessionId() == of) result.append(session);
-  return result;
-}
-
-CockpitSession* CockpitStore::parent(const CockpitSession& of) const {
-  return of.parentSessionId() ? card(*of.parentSessionId()) : nullptr;
-}
-
-QString CockpitStore::liveCwd(const CockpitSession& session) const {
-  const auto live = resolved_.constFind(session.id());
-  return live != resolved_.constEnd() ? live->cwd : session.cwd();
-}
-
-QSet<qint32> CockpitStore::ourPids() const {
-  QSet<qint32> pids;
-  for (const CockpitSession* session : sessions_) {
-    if (!session->terminal() || !session->terminal()->isProcessRunning()) continue;
-    if (const qint32 pid = session->terminal()->processId(); pid != 0) pids.insert(pid);
-  }
-  return pids;
-}
-
-std::optional<CockpitStore::FleetUsage> CockpitStore::usageOf(const QHash<QUuid, ProcessSample>& samples) {
-  if (samples.isEmpty()) return std::nullopt;
-  FleetUsage usage;
-  for (const ProcessSample& sample : samples) {
-    usage.megabytes += double(sample.residentBytes) / 1048576.0;
-    usage.cpuPercent += sample.cpuFraction * 100.0;
-  }
-  return usage;
-}
-
-UsageHistoryStore* CockpitStore::usageHistory() const { return usageHistory_.data(); }
-
-void CockpitStore::setUsageHistory(UsageHistoryStore* history) {
-  usageHistory_ = history;
-  // The first history handed over computes the profiles at once.
-  refreshContextProfilesIfStale();
+void CockpitStore::terminateAll() {
+  if (registry_->terminated()) return;
+  registry_->terminate();
+  poll_->stopTicker();
+  powerHold_->shutdown();
+  sleepGuard_->shutdown();
+  persistence_->writeFinalState();
+  // stop() takes the pid out of the child-process ledger before it ends the process; deferred,
+  // starting and exited cards have nothing to end.
+  for (CockpitSession* session : registry_->sessions()) session->stop();
+  registry_->setSessions({});
+  live_->clearAtQuit();
 }

@@ -1,6 +1,6 @@
 #include "cockpit/external_session_chip.h"
 
-#include "cockpit/cockpit_store.h"
+#include "cockpit/resumable_session.h"
 #include "groups/conflict_state.h"
 #include "groups/work_group_store.h"
 #include "kit/color_hex.h"
@@ -9,8 +9,7 @@
 #include "kit/theme.h"
 #include "live/session_host_finder.h"
 
-ExternalSessionChip ExternalSessionChip::make(CockpitStore& store, const LiveSession& live,
-                                              const std::optional<SessionHost>& host, const WorkGroupStore& groups,
+ExternalSessionChip ExternalSessionChip::make(const LiveSession& live, const std::optional<SessionHost>& host, const WorkGroupStore& groups,
                                               const ConflictState& conflicts) {
   ExternalSessionChip chip;
   chip.live = live;
@@ -22,11 +21,11 @@ ExternalSessionChip ExternalSessionChip::make(CockpitStore& store, const LiveSes
   if (chip.group && chip.group->colorHex && !chip.group->colorHex->isEmpty())
     chip.groupColor = ColorHex::color(chip.group->colorHex);
   // The transcript is looked for first where the agent keeps those of the session's folder.
-  chip.canFork = store.canResume(live.sessionId, live.cwd);
+  chip.canFork = ResumableSession::canResume(live.sessionId, live.cwd);
   return chip;
 }
 
-QList<ExternalSessionChip> ExternalSessionChip::makeAll(CockpitStore& store, const QList<LiveSession>& outside,
+QList<ExternalSessionChip> ExternalSessionChip::makeAll(const QList<LiveSession>& outside,
                                                         const WorkGroupStore& groups, const ConflictState& conflicts) {
   QList<qint32> pids;
   pids.reserve(outside.size());
@@ -35,7 +34,7 @@ QList<ExternalSessionChip> ExternalSessionChip::makeAll(CockpitStore& store, con
   QList<ExternalSessionChip> chips;
   chips.reserve(outside.size());
   for (qsizetype index = 0; index < outside.size(); ++index)
-    chips.append(make(store, outside[index], hosts[index], groups, conflicts));
+    chips.append(make(outside[index], hosts[index], groups, conflicts));
   return chips;
 }
 

@@ -12,7 +12,6 @@
 #include "live/live_session.h"
 #include "live/session_host.h"
 
-class CockpitStore;
 class ConflictState;
 class WorkGroupStore;
 
@@ -34,10 +33,10 @@ struct ExternalSessionChip {
   QString help() const { return helpText(live, conflicts, host); }
 
   // `host` is what SessionHostFinder found for the session's process.
-  static ExternalSessionChip make(CockpitStore& store, const LiveSession& live, const std::optional<SessionHost>& host,
+  static ExternalSessionChip make(const LiveSession& live, const std::optional<SessionHost>& host,
                                   const WorkGroupStore& groups, const ConflictState& conflicts);
   // The chips of `outside`, in order, with their hosts found in one pass over /proc.
-  static QList<ExternalSessionChip> makeAll(CockpitStore& store, const QList<LiveSession>& outside,
+  static QList<ExternalSessionChip> makeAll(const QList<LiveSession>& outside,
                                             const WorkGroupStore& groups, const ConflictState& conflicts);
   // The session's name when it has one, else its folder's last component.
   static QString nameOf(const LiveSession& live);

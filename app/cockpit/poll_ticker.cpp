@@ -1,8 +1,8 @@
 #include "cockpit/poll_ticker.h"
 
-#include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
 
-PollTicker::PollTicker(CockpitStore* store) : QObject(store), store_(store) {
+PollTicker::PollTicker(CockpitPoll* poll) : QObject(poll), poll_(poll) {
   sleep_.setSingleShot(true);
   connect(&sleep_, &QTimer::timeout, this, &PollTicker::pass);
   QTimer::singleShot(0, this, &PollTicker::pass);
@@ -15,12 +15,12 @@ void PollTicker::cancel() {
 
 void PollTicker::pass() {
   if (cancelled_) return;
-  if (!store_) {
+  if (!poll_) {
     sleep();
     return;
   }
   QPointer<PollTicker> self(this);
-  store_->resolve([self] {
+  poll_->tick([self] {
     if (!self) return;
     ++self->ticks_;
     self->sleep();
@@ -29,6 +29,6 @@ void PollTicker::pass() {
 
 void PollTicker::sleep() {
   if (cancelled_) return;
-  const double seconds = store_ ? store_->pollSleepInterval() : CockpitStore::kVisiblePollInterval;
+  const double seconds = poll_ ? poll_->pollSleepInterval() : CockpitPoll::kVisiblePollInterval;
   sleep_.start(int(seconds * 1000));
 }

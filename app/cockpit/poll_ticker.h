@@ -1,6 +1,6 @@
-// The cockpit store's poll loop: one tick, then a sleep of the store's current interval, until it
+// The cockpit's poll loop: one tick, then a sleep of the poll's current interval, until it
 // is cancelled. The first tick runs at once; a cancellation ends a sleep at once but lets a tick in
-// progress finish, after which the loop ends. A child of the store, which it holds weakly. Main
+// progress finish, after which the loop ends. A child of the poll, which it holds weakly. Main
 // thread only.
 #pragma once
 
@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <QTimer>
 
-class CockpitStore;
+class CockpitPoll;
 
 class PollTicker : public QObject {
   Q_OBJECT
  public:
-  explicit PollTicker(CockpitStore* store);
+  explicit PollTicker(CockpitPoll* poll);
 
   void cancel();
   bool cancelled() const { return cancelled_; }
@@ -24,7 +24,7 @@ class PollTicker : public QObject {
   void pass();
   void sleep();
 
-  QPointer<CockpitStore> store_;
+  QPointer<CockpitPoll> poll_;
   QTimer sleep_;
   bool cancelled_ = false;
   int ticks_ = 0;

@@ -11,6 +11,9 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "worktrees/workspace_store.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -52,12 +55,12 @@ bool WalkieTalkieModel::plainLess(const QString& a, const QString& b) {
 WalkieRow WalkieTalkieModel::row(const CockpitSession& card) const {
   WalkieRow made;
   made.id = card.id();
-  made.workspacePath = cockpit_.liveCwd(card);
-  const auto live = cockpit_.resolved().constFind(card.id());
+  made.workspacePath = cockpit_.live().liveCwd(card);
+  const auto live = cockpit_.live().resolved().constFind(card.id());
   const std::optional<WorkspaceProject> project = workspace_.projectContaining(made.workspacePath);
   // A card whose agent session is not matched yet is in no team, whatever its session's group.
   std::optional<WorkGroup> group;
-  if (live != cockpit_.resolved().cend()) group = groups_.group(live->sessionId);
+  if (live != cockpit_.live().resolved().cend()) group = groups_.group(live->sessionId);
   std::optional<QString> alias;
   if (project) alias = workspace_.worktreeAlias(project->id, made.workspacePath);
   made.workspaceName = alias ? *alias : Paths::lastPathComponent(made.workspacePath);
@@ -66,7 +69,7 @@ WalkieRow WalkieTalkieModel::row(const CockpitSession& card) const {
   parts.append(made.workspaceName);
   if (group) parts.append(group->name);
   made.subtitle = parts.join(QStringLiteral(" \u00B7 "));
-  made.title = cockpit_.cardDisplayName(card);
+  made.title = cockpit_.cardTitles().cardDisplayName(card);
   if (project) {
     made.projectId = project->id;
     made.projectName = project->name;
@@ -80,7 +83,7 @@ WalkieRow WalkieTalkieModel::row(const CockpitSession& card) const {
 
 QList<WalkieRow> WalkieTalkieModel::allRows() const {
   QList<WalkieRow> rows;
-  for (const CockpitSession* card : cockpit_.broadcastableSessions()) rows.append(row(*card));
+  for (const CockpitSession* card : cockpit_.typing().broadcastableSessions()) rows.append(row(*card));
   return rows;
 }
 
@@ -227,16 +230,16 @@ bool WalkieTalkieModel::requestSend() {
 
 std::optional<QString> WalkieTalkieModel::riskyPattern() const {
   // Only a shell runs what it is typed: an agent takes the text as a prompt.
-  if (cockpit_.shellTargets(selected).isEmpty()) return std::nullopt;
+  if (cockpit_.typing().shellTargets(selected).isEmpty()) return std::nullopt;
   return Policy::blockedPatternFromDefaults(pendingText);
 }
 
-int WalkieTalkieModel::shellCount() const { return int(cockpit_.shellTargets(selected).size()); }
+int WalkieTalkieModel::shellCount() const { return int(cockpit_.typing().shellTargets(selected).size()); }
 
 WalkieTalkieModel::SendOutcome WalkieTalkieModel::send() {
   SendOutcome outcome;
-  outcome.result = cockpit_.broadcast(pendingText, selected);
-  CockpitStore::showBroadcastToast(outcome.result);
+  outcome.result = cockpit_.typing().broadcast(pendingText, selected);
+  CardTyping::showBroadcastToast(outcome.result);
   // A send that reached no card is no success: the sheet stays open then, as it does for skips.
   outcome.closes = outcome.result.skipped.isEmpty() && outcome.result.sent > 0;
   return outcome;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_typing.h"
 #include "groups/work_group.h"
 #include "worktrees/workspace_project.h"
 
@@ -61,7 +62,7 @@ class WalkieTalkieModel {
   };
   // What a send did, and what the sheet does next.
   struct SendOutcome {
-    CockpitStore::BroadcastResult result;
+    CardTyping::BroadcastResult result;
     bool closes = false;  // every selected card that exists took the text, and at least one did
   };
 

@@ -3,19 +3,19 @@
 #include <memory>
 
 #include "bridge/channel_client.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_typing.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 
 namespace AgentTextSender {
 
-int send(CockpitStore& store, const QString& text, const SendDestination& destination) {
+int send(CardTyping& typing, const QString& text, const SendDestination& destination) {
   int reached = 0;
   auto failureTold = std::make_shared<bool>(false);
-  for (const AgentTarget& target : store.resolve(destination)) {
+  for (const AgentTarget& target : typing.resolve(destination)) {
     if (const QUuid* card = target.route.cockpitCard()) {
       // Raw typing would let the agent take the first line of a multi-line text as the prompt.
-      reached += store.broadcast(text, {*card}).sent;
+      reached += typing.broadcast(text, {*card}).sent;
       continue;
     }
     ++reached;

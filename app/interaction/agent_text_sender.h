@@ -7,12 +7,12 @@
 
 #include "bridge/send_destination.h"
 
-class CockpitStore;
+class CardTyping;
 
 namespace AgentTextSender {
 
 // The number of agents reached: typed cards, and channel pushes counted when started (their
 // answer comes later; a failed one shows "Cannot Send To Claude Code", once for this call).
-int send(CockpitStore& store, const QString& text, const SendDestination& destination);
+int send(CardTyping& typing, const QString& text, const SendDestination& destination);
 
 }  // namespace AgentTextSender

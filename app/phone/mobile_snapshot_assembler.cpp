@@ -15,22 +15,28 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
 #include "worktrees/worktree_store.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
-MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CockpitStore* store, AppState* appState,
+MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CardRegistry* registry, LiveMatching* live,
+                                                                      CardFleet* fleet, AppState* appState,
                                                                       UsageStore* usage,
                                                                       std::function<QList<PermState>()> permissions) {
   Sources s;
-  QPointer<CockpitStore> cockpit(store);
+  QPointer<CardRegistry> cards(registry);
+  QPointer<LiveMatching> matching(live);
+  QPointer<CardFleet> roll(fleet);
   QPointer<AppState> state(appState);
   QPointer<UsageStore> plan(usage);
-  s.fleet = [cockpit](const QDateTime& now) { return cockpit ? cockpit->fleetSnapshot(now) : FleetSnapshot(); };
-  s.raceRefs = [cockpit] { return cockpit ? cockpit->tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
-  s.samples = [cockpit] { return cockpit ? cockpit->samples() : QHash<QUuid, ProcessSample>(); };
-  s.fleetUsage = [cockpit] { return cockpit ? cockpit->fleetUsage() : std::nullopt; };
-  s.cardFolders = [cockpit] {
+  s.fleet = [roll](const QDateTime& now) { return roll ? roll->fleetSnapshot(now) : FleetSnapshot(); };
+  s.raceRefs = [roll] { return roll ? roll->tokenRaceRefs() : QList<SessionTokenTailer::Ref>(); };
+  s.samples = [matching] { return matching ? matching->samples() : QHash<QUuid, ProcessSample>(); };
+  s.fleetUsage = [roll] { return roll ? roll->fleetUsage() : std::nullopt; };
+  s.cardFolders = [cards] {
     QStringList folders;
-    if (cockpit)
-      for (const CockpitSession* session : cockpit->sessions()) folders.append(session->cwd());
+    if (cards)
+      for (const CockpitSession* session : cards->sessions()) folders.append(session->cwd());
     return folders;
   };
   s.pending = [state] { return state ? state->pending() : QList<PendingDecision>(); };
@@ -83,7 +89,7 @@ void MobileSnapshotAssembler::finish(MobileFleetSnapshot snapshot, std::function
   std::stable_sort(snapshot.alerts.begin(), snapshot.alerts.end(),
                    [](const AlertEvent& a, const AlertEvent& b) { return a.at > b.at; });
   if (sources_.fleetUsage)
-    if (std::optional<CockpitStore::FleetUsage> usage = sources_.fleetUsage()) {
+    if (std::optional<CardFleet::FleetUsage> usage = sources_.fleetUsage()) {
       snapshot.fleetMemoryMB = usage->megabytes;
       snapshot.fleetCPUPercent = usage->cpuPercent;
     }

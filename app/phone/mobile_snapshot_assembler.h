@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "alerts/alert_event.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_fleet.h"
 #include "decisions/pending_decision.h"
 #include "fleet/fleet_snapshot.h"
 #include "live/process_sample.h"
@@ -25,6 +25,9 @@
 #include "usage/provider_usage.h"
 #include "usage/session_token_tailer.h"
 #include "worktrees/repo_group.h"
+
+class CardRegistry;
+class LiveMatching;
 
 class AppState;
 class MobileUsageCache;
@@ -41,7 +44,7 @@ class MobileSnapshotAssembler : public QObject {
     std::function<FleetSnapshot(const QDateTime&)> fleet;
     std::function<QList<SessionTokenTailer::Ref>()> raceRefs;
     std::function<QHash<QUuid, ProcessSample>()> samples;
-    std::function<std::optional<CockpitStore::FleetUsage>()> fleetUsage;
+    std::function<std::optional<CardFleet::FleetUsage>()> fleetUsage;
     std::function<QStringList()> cardFolders;
     std::function<QList<PendingDecision>()> pending;
     std::function<ProviderUsage()> reading;
@@ -58,10 +61,10 @@ class MobileSnapshotAssembler : public QObject {
                        std::function<void(QHash<QString, SessionTokens>)>)>
         raceTotals;
 
-    // The app's stores: the cockpit's, the app state, the usage store and the shared stores; no
-    // token race.
-    static Sources of(CockpitStore* store, AppState* appState, UsageStore* usage,
-                      std::function<QList<PermState>()> permissions);
+    // The app's stores: the cockpit's cards, their pairing and fleet, the app state, the usage
+    // store and the shared stores; no token race.
+    static Sources of(CardRegistry* registry, LiveMatching* live, CardFleet* fleet, AppState* appState,
+                      UsageStore* usage, std::function<QList<PermState>()> permissions);
   };
 
   MobileSnapshotAssembler(Sources sources, MobileUsageCache* cache, WorktreeStore* worktrees, QObject* parent = nullptr);

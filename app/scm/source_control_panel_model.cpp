@@ -1,7 +1,8 @@
 #include "scm/source_control_panel_model.h"
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "kit/name_order.h"
 #include "kit/paths.h"
@@ -13,9 +14,14 @@
 #include "worktrees/repo_queries.h"
 #include "worktrees/workspace_store.h"
 
-SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
-                                                 QObject* parent)
-    : QObject(parent), workspace_(workspace), store_(store), cockpit_(cockpit), recentWork_(new RecentWorkCache(this)) {
+SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CardRegistry* cards,
+                                                 LiveMatching* live, QObject* parent)
+    : QObject(parent),
+      workspace_(workspace),
+      store_(store),
+      cards_(cards),
+      live_(live),
+      recentWork_(new RecentWorkCache(this)) {
   unmergedReader = [](const QString& worktree) { return GitWorktrees::unmergedPaths(worktree); };
   onToast = [](const QString& text, Toaster::Style style) { Toaster::shared().show(EnvRedactor::redact(text), style); };
   if (workspace_) {
@@ -29,10 +35,8 @@ SourceControlPanelModel::SourceControlPanelModel(WorkspaceStore* workspace, File
       if (shownWorktree_ && key == FileTreeStore::worktreeKey(*shownWorktree_)) rebuildSections();
     });
   }
-  if (cockpit_) {
-    connect(cockpit_, &CockpitStore::resolvedChanged, this, &SourceControlPanelModel::agentEditsChanged);
-    connect(cockpit_, &CockpitStore::sessionsChanged, this, &SourceControlPanelModel::agentEditsChanged);
-  }
+  if (live_) connect(live_, &LiveMatching::resolvedChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  if (cards_) connect(cards_, &CardRegistry::sessionsChanged, this, &SourceControlPanelModel::agentEditsChanged);
   connect(recentWork_, &RecentWorkCache::workChanged, this, &SourceControlPanelModel::agentEditsChanged);
   rebuildSections();
 }
@@ -227,11 +231,11 @@ void SourceControlPanelModel::requestDiscard(const QStringList& paths) {
 
 std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {
   const auto active = workspace_ ? workspace_->active() : std::nullopt;
-  if (!active || !active->focusedSessionId || !cockpit_) return std::nullopt;
-  const CockpitSession* card = cockpit_->card(*active->focusedSessionId);
+  if (!active || !active->focusedSessionId || !cards_ || !live_) return std::nullopt;
+  const CockpitSession* card = cards_->card(*active->focusedSessionId);
   if (!card || !card->program().isAgent() || card->parentSessionId()) return std::nullopt;
-  const auto live = cockpit_->resolved().constFind(card->id());
-  if (live == cockpit_->resolved().cend()) return std::nullopt;
+  const auto live = live_->resolved().constFind(card->id());
+  if (live == live_->resolved().cend()) return std::nullopt;
   return AgentContext{live->sessionId, live->name.value_or(card->requestedName())};
 }
 

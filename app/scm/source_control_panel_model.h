@@ -22,8 +22,9 @@
 #include "scm/source_control_targets.h"
 #include "worktrees/git_tool_runner.h"
 
-class CockpitStore;
+class CardRegistry;
 class FileTreeStore;
+class LiveMatching;
 class RecentWorkCache;
 class WorkspaceStore;
 class WorktreeStore;
@@ -42,7 +43,7 @@ class SourceControlPanelModel : public QObject {
     QString sessionName;
   };
 
-  SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
+  SourceControlPanelModel(WorkspaceStore* workspace, FileTreeStore* store, CardRegistry* cards, LiveMatching* live,
                           QObject* parent = nullptr);
 
   // Re-reads the shown worktree's status and unmerged paths; the unmerged answer counts only
@@ -152,7 +153,8 @@ class SourceControlPanelModel : public QObject {
 
   QPointer<WorkspaceStore> workspace_;
   QPointer<FileTreeStore> store_;
-  QPointer<CockpitStore> cockpit_;
+  QPointer<CardRegistry> cards_;
+  QPointer<LiveMatching> live_;
   RecentWorkCache* recentWork_;
   std::optional<QString> shownWorktree_;
   QList<Section> sections_;

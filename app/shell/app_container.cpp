@@ -55,6 +55,11 @@
 #include "live/session_pipeline.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_links.h"
+#include "cockpit/finish_notices.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/cockpit_prefs.h"
 #include "worktrees/workspace_store.h"
 #include "catalog/session_title.h"
@@ -174,7 +179,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   picker_ = std::make_unique<CockpitPickerController>();
   picker_->storeProvider = [cockpit = cockpitOverlay_.get()] { return &cockpit->store(); };
   pipeline_ = std::make_unique<SessionPipeline>();
-  cockpitOverlay_->store().connectPipeline(*pipeline_);
+  cockpitOverlay_->store().links().connectPipeline(*pipeline_);
   dragSelect_ = std::make_unique<DragSelectController>();
   wireFullScreenStills();
   activity_ = std::make_unique<SessionActivityRecorder>();
@@ -238,8 +243,8 @@ void AppContainer::installCallbacks() {
   installActuation();
   applyCaptureShortcut(false);
   // The cockpit store reads the open decisions of the cards' sessions.
-  cockpitOverlay_->store().setAppState(appState_.get());
-  cockpitOverlay_->store().revealCockpit = [this] { openCockpit(); };
+  cockpitOverlay_->store().fleet().setAppState(appState_.get());
+  cockpitOverlay_->store().finishNotices().revealCockpit = [this] { openCockpit(); };
   // Installed before the event loop runs, so a request that arrived during start-up already
   // follows the stored prompt setting.
   appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
@@ -251,13 +256,13 @@ void AppContainer::installCallbacks() {
     // An awaited agent answer shows in the response panel; otherwise the card's finish notice.
     // Then the turn's latest cache window arms its bar; the recorder learns of the stopped turn.
     auto finishNotice = [store = QPointer<CockpitStore>(&cockpitOverlay_->store()), info] {
-      if (store) store->agentFinished(info.sessionId, info.transcriptPath);
+      if (store) store->finishNotices().agentFinished(info.sessionId, info.transcriptPath);
     };
     if (runtime_)
       runtime_->handleCCResponse(info, finishNotice);
     else
       finishNotice();
-    cockpitOverlay_->store().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
+    cockpitOverlay_->store().cacheBars().armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
     activity_->noteStopped(info.sessionId);
   };
   installNotifier();
@@ -294,7 +299,7 @@ void AppContainer::installUpdaterCallbacks() {
   updater_->showInfoToast = [](const QString& text) { Toaster::shared().show(text, Toaster::Style::info); };
   // The updater outlives the container: once the store is gone no agent counts as working.
   UpdaterController::workingAgents() = [store = QPointer<CockpitStore>(&cockpitOverlay_->store())] {
-    return store ? store->workingAgents() : 0;
+    return store ? store->fleet().workingAgents() : 0;
   };
   UpdateChecker& checker = updater_->controller();
   connect(&checker, &UpdateChecker::updateAvailable, this, &AppContainer::offerUpdate);
@@ -367,14 +372,14 @@ SessionQueryServer& AppContainer::makeSessionQuery() {
 
 void AppContainer::activityTracking() {
   // The cockpit store's ticks read the live totals of its cards' sessions from here on.
-  cockpitOverlay_->store().setActivity(activity_.get());
+  cockpitOverlay_->store().live().setActivity(activity_.get());
   cockpitOverlay_->setActivity(activity_.get());
   QPointer<AppContainer> self(this);
   activity_->start(
       SessionRegistry(),
       [self] {
         if (!self) return SessionActivityRecorder::World{};
-        return SessionActivityRecorder::World{self->cockpitOverlay_->store().ourPids(),
+        return SessionActivityRecorder::World{self->cockpitOverlay_->store().live().ourPids(),
                                               ActivityWorld::pendingTools(self->appState_->pending())};
       },
       [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
@@ -394,7 +399,7 @@ WindowWatch* AppContainer::windowWatch() {
 }
 
 void AppContainer::prepareCockpit() {
-  cockpitOverlay_->store().setAppState(appState_.get());
+  cockpitOverlay_->store().fleet().setAppState(appState_.get());
   windowWatch();
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "phone/mobile_server.h"
 #include "phone/view/mobile_pairing_window_controller.h"
@@ -21,7 +23,8 @@ MobileServer* AppContainer::mobileServer() {
   UsageStore* usage = usage_.get();
   QPointer<PermissionsCenter> permissions(permissionsCenter_.get());
   MobileServer::Parts parts;
-  parts.sources = MobileSnapshotAssembler::Sources::of(cockpit, appState_.get(), usage, [permissions] {
+  parts.sources = MobileSnapshotAssembler::Sources::of(&cockpit->registry(), &cockpit->live(), &cockpit->fleet(),
+                                                      appState_.get(), usage, [permissions] {
     return permissions ? permissions->counted() : QList<PermState>(5, PermState::notRequested);
   });
   QPointer<UsageStore> plan(usage);
@@ -36,8 +39,8 @@ MobileServer* AppContainer::mobileServer() {
   QPointer<CockpitStore> store(cockpit);
   parts.holdPoll = [store](bool hold) {
     if (!store) return;
-    if (hold) store->acquirePoll(CockpitStore::PollHolder::mobileClients);
-    else store->releasePoll(CockpitStore::PollHolder::mobileClients);
+    if (hold) store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    else store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   };
   mobileServer_ = std::make_unique<MobileServer>(std::move(parts));
   return mobileServer_.get();

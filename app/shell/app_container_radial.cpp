@@ -148,7 +148,7 @@ void AppContainer::showClaudeTerminal() {
   const QList<PendingDecision>& pending = appState_->pending();
   std::optional<QUuid> card;
   if (!pending.isEmpty()) {
-    const QHash<QUuid, LiveSession>& matched = cockpitOverlay_->store().resolved();
+    const QHash<QUuid, LiveSession>& matched = cockpitOverlay_->store().live().resolved();
     for (auto it = matched.cbegin(); it != matched.cend() && !card; ++it)
       if (!pending.first().sessionId.isEmpty() && it->sessionId == pending.first().sessionId) card = it.key();
   }

@@ -4,6 +4,7 @@
 #include "shell/app_container.h"
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "shell/report_inputs_binding.h"
 #include "report/report_store.h"
@@ -15,7 +16,7 @@ void AppContainer::installReportPage() {
   cockpitOverlay_->slots.makeReportPage = [this](QWidget* parent) -> QWidget* {
     CockpitStore* cockpit = &cockpitOverlay_->store();
     UsageHistoryStore* history = usage_ ? usage_->history() : nullptr;
-    SessionActivityRecorder* activity = cockpit->activity();
+    SessionActivityRecorder* activity = cockpit->live().activity();
     SessionActivityRecorder* own = activity ? nullptr : new SessionActivityRecorder();
     auto* store = new ReportStore(ReportInputsBinding::from(activity ? activity : own, history, cockpit, usage_.get()));
     if (own) own->setParent(store);

@@ -76,7 +76,7 @@ void AppContainer::installReplies() {
   };
   const QPointer<CockpitStore> store(&cockpitOverlay_->store());
   runtime->ccSender = [store](const QString& text, const SendDestination& destination) {
-    return store ? AgentTextSender::send(*store, text, destination) : 0;
+    return store ? AgentTextSender::send(store->typing(), text, destination) : 0;
   };
 }
 

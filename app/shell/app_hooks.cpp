@@ -7,6 +7,8 @@
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "card/view/resume_conflict_alert.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_typing.h"
 #include "cockpit/cockpit_store.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "gestures/view/camera_pre_prompt.h"
@@ -63,15 +65,15 @@ void installCockpitSeams(CockpitStore& store) {
   auto targets = [weak] {
     QList<AgentTarget> found;
     if (!weak) return found;
-    for (const CockpitSession* card : weak->sessions())
+    for (const CockpitSession* card : weak->registry().sessions())
       if (card->program().isAgent() && !card->parentSessionId())
-        if (std::optional<AgentTarget> target = weak->target(card->id())) found.append(*target);
+        if (std::optional<AgentTarget> target = weak->typing().target(card->id())) found.append(*target);
     return found;
   };
   // Raw keyboard input, unbracketed and unsubmitted: the bridge sends its own carriage return and
   // control sequences through here.
   auto type = [weak](const QUuid& id, const QString& text) {
-    CockpitSession* card = weak ? weak->card(id) : nullptr;
+    CockpitSession* card = weak ? weak->registry().card(id) : nullptr;
     if (!card || !cardTakesKeys(*card)) return false;
     card->terminal()->send(text.toUtf8());
     return true;

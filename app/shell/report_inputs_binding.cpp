@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "report/session_activity_recorder.h"
 #include "usage/usage_history_store.h"
@@ -55,7 +56,7 @@ ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageH
   inputs.groups = [] { return WorkGroupStore::shared().groups(); };
   const QPointer<CockpitStore> cockpitStore(cockpit);
   inputs.liveSessions = [cockpitStore]() -> QList<LiveSession> {
-    return cockpitStore ? cockpitStore->liveSessions() : QList<LiveSession>();
+    return cockpitStore ? cockpitStore->live().liveSessions() : QList<LiveSession>();
   };
   return inputs;
 }

@@ -2,12 +2,15 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_settings.h"
+#include "cockpit/live_matching.h"
 
 namespace SessionQuerySeams {
 
 QList<CockpitCardFacts> cardFacts(const CockpitStore& store) {
   QList<CockpitCardFacts> facts;
-  for (const CockpitSession* card : store.sessions()) {
+  for (const CockpitSession* card : store.registry().sessions()) {
     CockpitCardFacts f;
     f.id = card->id();
     f.cwd = card->cwd();
@@ -17,7 +20,7 @@ QList<CockpitCardFacts> cardFacts(const CockpitStore& store) {
     f.isShell = card->program().isShell();
     f.running = card->state().kind == CockpitSession::State::Kind::running;
     f.noteId = card->noteId();
-    if (const auto live = store.resolved().constFind(card->id()); live != store.resolved().cend())
+    if (const auto live = store.live().resolved().constFind(card->id()); live != store.live().resolved().cend())
       f.resolvedSessionId = live->sessionId;
     facts.append(std::move(f));
   }
@@ -29,25 +32,25 @@ SessionQueryServer::Cockpit cockpit(const QPointer<CockpitStore>& store) {
   cockpit.sessionIds = [store]() -> std::optional<QSet<QString>> {
     if (!store) return std::nullopt;
     QSet<QString> ids;
-    for (const CockpitSession* card : store->sessions())
-      if (const auto live = store->resolved().constFind(card->id()); live != store->resolved().cend())
+    for (const CockpitSession* card : store->registry().sessions())
+      if (const auto live = store->live().resolved().constFind(card->id()); live != store->live().resolved().cend())
         ids.insert(live->sessionId);
     return ids;
   };
   cockpit.noteBindings = [store]() -> std::optional<QList<ScratchpadIndexer::Binding>> {
     if (!store) return std::nullopt;
-    return store->noteBindings();
+    return store->settings().noteBindings();
   };
   cockpit.cards = [store]() -> std::optional<QList<CockpitCardFacts>> {
     if (!store) return std::nullopt;
     return cardFacts(*store);
   };
   cockpit.terminalCapture = [store](const QUuid& id, int maxLines, int maxChars) -> std::optional<QString> {
-    const CockpitSession* card = store ? store->card(id) : nullptr;
+    const CockpitSession* card = store ? store->registry().card(id) : nullptr;
     return card ? card->boundedTerminalCapture(maxLines, maxChars) : std::nullopt;
   };
   cockpit.agentPaste = [store](const QUuid& id, const QString& text) {
-    CockpitSession* card = store ? store->card(id) : nullptr;
+    CockpitSession* card = store ? store->registry().card(id) : nullptr;
     return card && card->agentPaste(text);
   };
   return cockpit;

@@ -22,6 +22,7 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
 #include "kit/file_stamp.h"
 #include "kit/paths.h"
 #include "kit/process_table.h"
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
   CockpitStore store;
   const QString folder = Paths::home() + QStringLiteral("/proj");
   QDir().mkpath(folder);
-  CockpitSession* shell = store.openCardIn(folder, CockpitPrefs::Program::shell);
+  CockpitSession* shell = store.births().openCardIn(folder, CockpitPrefs::Program::shell);
   spin([&] { return shell->state().kind == CockpitSession::State::Kind::running; });
   shell->terminal()->send(QByteArrayLiteral("seq 1 20000; echo scrollback-full\r"));
   spin([&] {

@@ -27,6 +27,9 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/external_session_chip.h"
 #include "cockpit/view/external_sessions_bar.h"
 #include "cockpit/view/walkie_talkie_row_view.h"
@@ -36,6 +39,7 @@
 #include "live/session_host_finder.h"
 #include "live/session_registry.h"
 #include "worktrees/workspace_store.h"
+#include "cockpit/resumable_session.h"
 
 namespace {
 
@@ -80,7 +84,7 @@ std::vector<double> timedRounds(const std::function<void()>& work) {
 
 bool tick(CockpitStore& store) {
   bool finished = false;
-  store.resolve([&finished] { finished = true; });
+  store.live().resolve([&finished] { finished = true; });
   return waitFor([&] { return finished; });
 }
 
@@ -104,12 +108,12 @@ QStringList makeFolders() {
 bool openShells(CockpitStore& store) {
   const QStringList folders = makeFolders();
   int next = 0;
-  store.pickFolder = [&](const QString&) -> std::optional<QString> { return folders[next % kFolders]; };
+  store.births().pickFolder = [&](const QString&) -> std::optional<QString> { return folders[next % kFolders]; };
   for (next = 0; next < kRows; ++next) {
-    store.newShell();
+    store.births().newShell();
   }
-  store.pickFolder = nullptr;
-  return waitFor([&] { return store.broadcastableSessions().size() == kRows; });
+  store.births().pickFolder = nullptr;
+  return waitFor([&] { return store.typing().broadcastableSessions().size() == kRows; });
 }
 
 // Where a keystroke's model time goes: the rows built from the store, the search, the sections.
@@ -142,7 +146,7 @@ void printBreakdown(WalkieTalkieModel& model, const QString& typed) {
 int benchSheet() {
   CockpitStore store;
   if (!openShells(store)) {
-    std::fprintf(stderr, "only %lld of %d shell cards ran\n", static_cast<long long>(store.broadcastableSessions().size()),
+    std::fprintf(stderr, "only %lld of %d shell cards ran\n", static_cast<long long>(store.typing().broadcastableSessions().size()),
                  kRows);
     return 1;
   }
@@ -156,7 +160,7 @@ int benchSheet() {
   int destroyed = 0;
   for (WalkieTalkieRowView* view : sheet.listView()->findChildren<WalkieTalkieRowView*>())
     QObject::connect(view, &QObject::destroyed, [&destroyed] { ++destroyed; });
-  const QList<CockpitSession*> cards = store.broadcastableSessions();
+  const QList<CockpitSession*> cards = store.typing().broadcastableSessions();
   auto placedViews = [&] {
     QHash<QUuid, WalkieTalkieRowView*> placed;
     for (const CockpitSession* card : cards)
@@ -257,10 +261,10 @@ int benchBar() {
     window.show();
     const bool seen = waitFor([&] {
       tick(store);
-      return store.externalSessions().size() == kOutside;
+      return store.live().externalSessions().size() == kOutside;
     });
     if (!seen) {
-      std::fprintf(stderr, "the store sees %lld outside sessions\n", static_cast<long long>(store.externalSessions().size()));
+      std::fprintf(stderr, "the store sees %lld outside sessions\n", static_cast<long long>(store.live().externalSessions().size()));
       status = 1;
     } else {
       QCoreApplication::processEvents();
@@ -278,18 +282,18 @@ int benchBar() {
       printFigures("outside bar refresh per store tick (100 outside sessions, expanded)", ms);
       // The chips' model alone: hosts, fork check, conflicts and group of each outside session.
       printFigures("  of which the chips' model", timedRounds([&] {
-                     ExternalSessionChip::makeAll(store, store.externalSessions(), WorkGroupStore::shared(),
+                     ExternalSessionChip::makeAll(store.live().externalSessions(), WorkGroupStore::shared(),
                                                   ConflictDetector::shared());
                    }));
       QList<qint32> pids;
-      for (const LiveSession& live : store.externalSessions()) pids.append(live.pid);
+      for (const LiveSession& live : store.live().externalSessions()) pids.append(live.pid);
       printFigures("    of which the hosts (one /proc read per session and per terminal)",
                    timedRounds([&] { SessionHostFinder::hosts(pids); }));
       printFigures("    of which the fork checks (transcript lookups)", timedRounds([&] {
-                     for (const LiveSession& live : store.externalSessions()) store.canResume(live.sessionId, live.cwd);
+                     for (const LiveSession& live : store.live().externalSessions()) ResumableSession::canResume(live.sessionId, live.cwd);
                    }));
       const std::vector<double> listing = timedRounds([&] {
-        if (store.externalSessions().size() != kOutside) status = 1;
+        if (store.live().externalSessions().size() != kOutside) status = 1;
       });
       printFigures("  of which the store's list of outside sessions", listing);
       const int walks = SessionHostFinder::searchCount() - searchesAfterFirst;

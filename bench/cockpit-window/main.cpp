@@ -22,6 +22,10 @@
 #include "card/view/card_terminal_views.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -247,7 +251,7 @@ void meterTicks(CardTimeApplication& app, CockpitStore& store, int ticks) {
     app.cardGeometryChanges = 0;
     app.metering = true;
     bool done = false;
-    store.resolve([&done] { done = true; });
+    store.live().resolve([&done] { done = true; });
     QElapsedTimer deadline;
     deadline.start();
     while (!done && deadline.elapsed() < 30000) runFor(10);
@@ -259,7 +263,7 @@ void meterTicks(CardTimeApplication& app, CockpitStore& store, int ticks) {
   const double median = percentile(perTick, 0.5);
   std::printf("store tick with %zu cards: cards' main-thread time median %.2f ms, max %.2f ms over %d ticks"
               " (target median < 5 ms: %s); card moves or resizes on ticks: %d (target 0: %s)\n",
-              size_t(store.sessions().size()), median, percentile(perTick, 1.0), ticks, verdict(median < 5),
+              size_t(store.registry().sessions().size()), median, percentile(perTick, 1.0), ticks, verdict(median < 5),
               changes, verdict(changes == 0));
   std::fflush(stdout);
 }
@@ -274,25 +278,25 @@ int main(int argc, char** argv) {
   CockpitStore store;
   const QString folder = QDir::homePath() + QStringLiteral("/cards");
   QDir().mkpath(folder);
-  store.pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
+  store.births().pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
   // Chosen before the first show: the store's restore keeps them.
-  store.setLayout(CockpitLayout::dynamic);
-  store.setDensity(CockpitDensity::six);
+  store.layout().setLayout(CockpitLayout::dynamic);
+  store.layout().setDensity(CockpitDensity::six);
   CockpitView view(&store);
   view.resize(1920, 1040);
   view.show();
   runFor(1500);
   if (ticksOnly) {
-    for (int i = 0; i < 50; ++i) store.newShell();
+    for (int i = 0; i < 50; ++i) store.births().newShell();
     runFor(6000);
     meterTicks(app, store, 20);
     store.terminateAll();
     return 0;
   }
   const long emptyRss = statusKiB("VmRSS:");
-  for (int i = 0; i < 17; ++i) store.newShell();
+  for (int i = 0; i < 17; ++i) store.births().newShell();
   runFor(4000);
-  const QList<CockpitSession*> cards = store.sessions();
+  const QList<CockpitSession*> cards = store.registry().sessions();
   CockpitSession* idle = cards.first();
   const QList<CockpitSession*> floods = cards.mid(1);
   int shown = 0;
@@ -324,7 +328,7 @@ int main(int argc, char** argv) {
     for (CockpitSession* card : floods) card->terminal()->send("\x03");
   }
   runFor(1000);
-  for (qsizetype i = store.sessions().size(); i < 50; ++i) store.newShell();
+  for (qsizetype i = store.registry().sessions().size(); i < 50; ++i) store.births().newShell();
   runFor(6000);
   meterTicks(app, store, 20);
   store.terminateAll();

@@ -19,6 +19,10 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "kit/paths.h"
 #include "tendrel/ambrel_config.h"
 
@@ -78,7 +82,7 @@ class OpenCounter {
 
 void runTick(CockpitStore& store) {
   bool done = false;
-  store.resolve([&done] { done = true; });
+  store.live().resolve([&done] { done = true; });
   benchfiles::waitUntil([&] { return done; });
 }
 
@@ -108,15 +112,15 @@ bool benchCacheDuties(int ticks) {
   CockpitStore store;
   QDateTime now = QDateTime::currentDateTime();
   store.clock = [&now] { return now; };
-  store.acquirePoll(CockpitStore::PollHolder::mobileClients);  // restores
-  store.releasePoll(CockpitStore::PollHolder::mobileClients);
-  for (const CockpitSession* card : store.sessions()) store.wakeIfNeeded(card->id());
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);  // restores
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
+  for (const CockpitSession* card : store.registry().sessions()) store.restore().wakeIfNeeded(card->id());
   const bool paired = benchfiles::waitUntil([&] {
     runTick(store);
-    return store.resolved().size() >= kDutyCards;
+    return store.live().resolved().size() >= kDutyCards;
   });
   if (!paired) {
-    std::fprintf(stderr, "only %lld of %d cards paired\n", qlonglong(store.resolved().size()), kDutyCards);
+    std::fprintf(stderr, "only %lld of %d cards paired\n", qlonglong(store.live().resolved().size()), kDutyCards);
     store.terminateAll();
     return false;
   }
@@ -125,7 +129,7 @@ bool benchCacheDuties(int ticks) {
   benchfiles::waitUntil([&] {
     step();
     runTick(store);
-    for (const CockpitSession* card : store.sessions())
+    for (const CockpitSession* card : store.registry().sessions())
       if (!card->cacheBar().ttlKnown) return false;
     return true;
   }, 60000);
@@ -141,18 +145,18 @@ bool benchCacheDuties(int ticks) {
     step();
     store.cacheDutiesEnabled = true;
     runTick(store);
-    on.append(store.lastTickTimings().mainThreadNs);
+    on.append(store.live().lastTickTimings().mainThreadNs);
     settle();
     opened += opens.drain();
     step();
     store.cacheDutiesEnabled = false;
     runTick(store);
-    off.append(store.lastTickTimings().mainThreadNs);
+    off.append(store.live().lastTickTimings().mainThreadNs);
     settle();
     openedWithout += opens.drain();
   }
   int known = 0;
-  for (const CockpitSession* card : store.sessions()) known += card->cacheBar().ttlKnown ? 1 : 0;
+  for (const CockpitSession* card : store.registry().sessions()) known += card->cacheBar().ttlKnown ? 1 : 0;
   std::printf("cache duties: %d cards (%d supervised, %d with a known cache), every card due for a probe\n", kDutyCards,
               kSupervised, known);
   std::printf("tick, main thread: median %.3f ms with the duties, %.3f ms without: +%.3f ms (target: under 2 ms)\n",

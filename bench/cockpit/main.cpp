@@ -20,6 +20,10 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "kit/paths.h"
 #include "bench_files.h"
 #include "duty_bench.h"
@@ -77,7 +81,7 @@ bool greeted(const CockpitSession& card) {
 
 void tick(CockpitStore& store) {
   bool done = false;
-  store.resolve([&done] { done = true; });
+  store.live().resolve([&done] { done = true; });
   waitUntil([&] { return done; });
 }
 
@@ -92,16 +96,16 @@ bool benchTicks(int ticks) {
   QStringList folders;
   for (int i = 0; i < kCards; ++i) folders.append(home() + QStringLiteral("/w/card-%1").arg(i));
   for (const QString& folder : folders) QDir().mkpath(folder);
-  store.pickFolder = [&folders](const QString&) -> std::optional<QString> {
+  store.births().pickFolder = [&folders](const QString&) -> std::optional<QString> {
     if (folders.isEmpty()) return std::nullopt;
     return folders.takeFirst();
   };
-  store.acquirePoll(CockpitStore::PollHolder::mobileClients);  // restores
-  store.releasePoll(CockpitStore::PollHolder::mobileClients);  // the benchmark ticks itself
-  for (int i = 0; i < kCards; ++i) store.newSession(AmbrelConfig::off());
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);  // restores
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);  // the benchmark ticks itself
+  for (int i = 0; i < kCards; ++i) store.births().newSession(AmbrelConfig::off());
   // The fake greets once it has written its session file and put its terminal in raw mode.
   const bool ready = waitUntil([&] {
-    for (const CockpitSession* card : store.sessions())
+    for (const CockpitSession* card : store.registry().sessions())
       if (!greeted(*card)) return false;
     return true;
   });
@@ -109,21 +113,21 @@ bool benchTicks(int ticks) {
     std::fprintf(stderr, "the fake agents did not start\n");
     return false;
   }
-  for (int i = 0; i < kCardsWithTranscript; ++i) store.sessions().at(i)->terminal()->send(QByteArrayView("hello\r"));
+  for (int i = 0; i < kCardsWithTranscript; ++i) store.registry().sessions().at(i)->terminal()->send(QByteArrayView("hello\r"));
   waitUntil([&] {
     tick(store);
-    return store.forkable().size() >= kCardsWithTranscript;
+    return store.live().forkable().size() >= kCardsWithTranscript;
   });
 
   QList<qint64> mainThread, snapshot;
   for (int i = 0; i < ticks; ++i) {
     tick(store);
-    mainThread.append(store.lastTickTimings().mainThreadNs);
-    snapshot.append(store.lastTickTimings().snapshotNs);
+    mainThread.append(store.live().lastTickTimings().mainThreadNs);
+    snapshot.append(store.live().lastTickTimings().snapshotNs);
   }
   std::printf("cards %d (%lld paired, %lld with a transcript), live sessions %lld, project folders %d\n", kCards,
-              qlonglong(store.resolved().size()), qlonglong(store.forkable().size()),
-              qlonglong(store.liveSessions().size()), kProjectFolders);
+              qlonglong(store.live().resolved().size()), qlonglong(store.live().forkable().size()),
+              qlonglong(store.live().liveSessions().size()), kProjectFolders);
   std::printf("tick, main thread (waits excluded): median %.3f ms, p95 %.3f ms over %d ticks (target: median <= 5 ms)\n",
               percentile(mainThread, 0.5), percentile(mainThread, 0.95), ticks);
   std::printf("registry snapshot and transcript lookups, off the main thread: median %.3f ms, p95 %.3f ms\n",
@@ -151,11 +155,11 @@ void benchRestore() {
   CockpitStore store;
   QElapsedTimer clock;
   clock.start();
-  store.acquirePoll(CockpitStore::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
   const double ms = double(clock.nsecsElapsed()) / 1e6;
-  store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   std::printf("restore of %d slots (%lld cards, half of them resuming): %.1f ms\n", kRestoredSlots,
-              qlonglong(store.sessions().size()), ms);
+              qlonglong(store.registry().sessions().size()), ms);
 }
 
 }  // namespace

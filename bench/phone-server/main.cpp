@@ -19,6 +19,7 @@
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
 #include "phone/mobile_snapshot_json.h"
+#include "cockpit/card_fleet.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ MobileSnapshotAssembler::Sources sources() {
   MobileSnapshotAssembler::Sources s;
   s.fleet = [fleet](const QDateTime&) { return fleet; };
   s.samples = [samples] { return samples; };
-  s.fleetUsage = [] { return std::optional<CockpitStore::FleetUsage>({12000, 80}); };
+  s.fleetUsage = [] { return std::optional<CardFleet::FleetUsage>({12000, 80}); };
   s.alerts = [alerts] { return alerts; };
   s.unreadAlerts = [] { return 20; };
   s.pending = [pending] { return pending; };

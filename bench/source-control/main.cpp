@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   QObject::connect(&store, &FileTreeStore::gitStatusChanged, &app, [&] { rebuild.start(); });
   QElapsedTimer firstBuild;
   firstBuild.start();
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit);
+  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
   const double firstMs = firstBuild.nsecsElapsed() / 1e6;
   QObject::connect(&store, &FileTreeStore::gitStatusChanged, &app, [&] { rebuilds.push_back(rebuild.nsecsElapsed() / 1e6); });
   for (int round = 0; round < 5; ++round) {
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf("first build of the sections %.1f ms\n", firstMs);
   ok &= report("sections rebuilt after a change (median of 5)", median(rebuilds), 50.0, "ms");
 
-  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit);
+  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
   panel.resize(300, 900);
   panel.show();
   QApplication::processEvents();

@@ -16,6 +16,12 @@
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_review.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "kit/paths.h"
 
 namespace {
@@ -37,7 +43,7 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 120) {
 
 bool tick(CockpitStore& store) {
   bool finished = false;
-  store.resolve([&finished] { finished = true; });
+  store.live().resolve([&finished] { finished = true; });
   return waitUntil([&] { return finished; });
 }
 
@@ -84,12 +90,12 @@ double timeRuns(int runs, const std::function<void()>& call) {
 CockpitSession* pairedAgent(CockpitStore& store, const QString& folder) {
   QDir().mkpath(folder);
   std::optional<QString> picked = folder;
-  store.pickFolder = [&picked](const QString&) { return std::exchange(picked, std::nullopt); };
-  store.newSession(AmbrelConfig::off());
-  CockpitSession* card = store.sessions().value(0);
+  store.births().pickFolder = [&picked](const QString&) { return std::exchange(picked, std::nullopt); };
+  store.births().newSession(AmbrelConfig::off());
+  CockpitSession* card = store.registry().sessions().value(0);
   if (!card) return nullptr;
   const QUuid id = card->id();
-  if (!waitUntil([&] { return tick(store) && store.resolved().contains(id); })) return nullptr;
+  if (!waitUntil([&] { return tick(store) && store.live().resolved().contains(id); })) return nullptr;
   return card;
 }
 
@@ -101,8 +107,8 @@ int main(int argc, char** argv) {
   CockpitStore store;
   QDateTime now = QDateTime::currentDateTime();
   store.clock = [&now] { return now; };
-  store.acquirePoll(CockpitStore::PollHolder::mobileClients);
-  store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   CockpitSession* origin = pairedAgent(store, Paths::home() + QStringLiteral("/w/api"));
   CockpitSession* reviewer = pairedAgent(store, Paths::home() + QStringLiteral("/w/web"));
   if (!origin || !reviewer) {
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const QString sessionId = store.resolved().value(origin->id()).sessionId;
+  const QString sessionId = store.live().resolved().value(origin->id()).sessionId;
   const QString live = CCTranscript::likelyPath(origin->cwd(), sessionId);
   struct Figures {
     double handoff = 0;
@@ -125,12 +131,12 @@ int main(int argc, char** argv) {
   auto measure = [&](qint64 size) {
     Figures figures;
     if (!writeTranscript(live, size)) return figures;
-    store.handoffSource(*origin);  // the first call finds the file
-    figures.handoff = timeRuns(runs, [&] { store.handoffSource(*origin); });
+    store.handoffs().handoffSource(*origin);  // the first call finds the file
+    figures.handoff = timeRuns(runs, [&] { store.handoffs().handoffSource(*origin); });
     figures.capture = timeRuns(runs, [&] { origin->boundedTerminalCapture(800, 24000); });
     figures.review = timeRuns(runs, [&] {
       now = now.addSecs(600);
-      store.requestReview(*origin, *reviewer);
+      store.review().requestReview(*origin, *reviewer);
     });
     return figures;
   };

@@ -22,6 +22,8 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/view/cockpit_view.h"
 #include "cockpit/view/cockpit_window_view.h"
 #include "groups/work_group_store.h"
@@ -35,10 +37,12 @@
 #include "worktrees/worktree_store.h"
 #include "../common/bench_navigator_input.h"
 #include "../common/bench_git.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 // The store's card list, set without starting the cards (the tests' probe of the same name).
 struct CockpitStoreProbe {
-  static void setSessions(CockpitStore& store, const QList<CockpitSession*>& cards) { store.setSessions(cards); }
+  static void setSessions(CockpitStore& store, const QList<CockpitSession*>& cards) { store.registry().setSessions(cards); }
 };
 
 namespace {
@@ -107,7 +111,7 @@ QStringList makeRepositories(const QString& root, QStringList& worktrees) {
 
 // 280 sleeping cards over the worktrees, never started.
 void fillSleepingCards(CockpitStore& store, const QStringList& worktrees) {
-  QList<CockpitSession*> cards = store.sessions();
+  QList<CockpitSession*> cards = store.registry().sessions();
   for (int i = 0; i < 280; ++i) {
     CockpitSession::Creation creation;
     creation.name = QStringLiteral("card %1").arg(i);
@@ -150,7 +154,7 @@ int main(int argc, char** argv) {
   WorkGroupStore::shared().setGroups(benchTeams(worktrees));
 
   CockpitStore store;
-  for (int i = 0; i < 20; ++i) store.openCardIn(selected, CockpitPrefs::Program::shell);
+  for (int i = 0; i < 20; ++i) store.births().openCardIn(selected, CockpitPrefs::Program::shell);
   fillSleepingCards(store, worktrees);
 
   // The identity cache's background probes of the project roots land before anything is timed,
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
     workspace.selectWorktree(round % 2 ? selected : worktrees[41], std::nullopt);
     QElapsedTimer timer;
     timer.start();
-    const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store, workspace, *shell->worktrees(),
+    const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store.registry(), store.live(), workspace, *shell->worktrees(),
                                                                   WorkGroupStore::shared(), nav->filters(),
                                                                   nav->expandedTeams());
     builders.push_back(msSince(timer));
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
     update.push_back(msSince(timer));
     ratio.push_back(update.back() / builders.back());
     timer.restart();
-    Q_EMIT store.navigatorClockTickChanged();
+    Q_EMIT store.poll().navigatorClockTickChanged();
     QApplication::processEvents();
     idleTick.push_back(msSince(timer));
     if (rows.repos.isEmpty()) return 1;
@@ -248,7 +252,7 @@ int main(int argc, char** argv) {
   const double updateMs = median(update), buildersMs = median(builders), stepMs = median(steps);
   std::printf("inputs: %lld projects, %lld worktrees, %lld cards (%lld in the centre), 100 favourites, 10 groups of 10\n",
               static_cast<long long>(workspace.active()->projects.size()), static_cast<long long>(worktrees.size()),
-              static_cast<long long>(store.sessions().size()),
+              static_cast<long long>(store.registry().sessions().size()),
               static_cast<long long>(window.cockpitView()->shownSessions().size()));
   std::printf("rows shown: %lld; rounds: %d; row widgets made during the updates: %d\n",
               static_cast<long long>(rowCount), rounds, madeDuring);

@@ -28,6 +28,9 @@
 #include "bridge/agent_launch.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "decisions/app_state.h"
 #include "decisions/gesture_controller.h"
@@ -77,9 +80,9 @@ void useHome(const QString& home) {
 
 // Every shell runs and every agent card is resolved to its live session.
 bool cardsReady(const CockpitStore& store) {
-  for (const CockpitSession* card : store.sessions()) {
+  for (const CockpitSession* card : store.registry().sessions()) {
     if (card->state().kind != CockpitSession::State::Kind::running) return false;
-    if (!card->program().isShell() && !store.resolved().contains(card->id())) return false;
+    if (!card->program().isShell() && !store.live().resolved().contains(card->id())) return false;
   }
   return true;
 }
@@ -88,9 +91,9 @@ bool cardsReady(const CockpitStore& store) {
 void groupAgentPairs(const CockpitStore& store) {
   QList<LiveSession> pair;
   int made = 0;
-  for (const CockpitSession* card : store.sessions()) {
+  for (const CockpitSession* card : store.registry().sessions()) {
     if (card->program().isShell()) continue;
-    pair.append(store.resolved().value(card->id()));
+    pair.append(store.live().resolved().value(card->id()));
     if (pair.size() < 2) continue;
     WorkGroupStore::shared().create(QStringLiteral("Group %1").arg(++made), pair);
     pair.clear();
@@ -136,16 +139,16 @@ int main(int argc, char** argv) {
 
   CockpitStore store;
   int made = 0;
-  store.pickFolder = [&](const QString&) -> std::optional<QString> {
+  store.births().pickFolder = [&](const QString&) -> std::optional<QString> {
     const QString folder = home.path() + QStringLiteral("/shell-%1").arg(++made);
     QDir().mkpath(folder);
     return folder;
   };
-  for (int i = 0; i < cards; ++i) store.newShell();
+  for (int i = 0; i < cards; ++i) store.births().newShell();
   for (int i = 0; i < 2 * groups; ++i) {
     const QString folder = home.path() + QStringLiteral("/agent-%1").arg(i + 1);
     QDir().mkpath(folder);
-    store.openCardIn(folder, CockpitPrefs::Program::agent);
+    store.births().openCardIn(folder, CockpitPrefs::Program::agent);
   }
 
   AppState appState;
@@ -206,12 +209,12 @@ int main(int argc, char** argv) {
   int waited = 0;
   QObject::connect(&wait, &QTimer::timeout, [&] {
     if (!cardsReady(store) && ++waited < 150) {
-      store.resolve();
+      store.live().resolve();
       return;
     }
     wait.stop();
     groupAgentPairs(store);
-    store.resolve(present);
+    store.live().resolve(present);
   });
   wait.start(200);
   const int code = app.exec();

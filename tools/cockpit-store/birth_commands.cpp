@@ -5,6 +5,14 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/card_resume.h"
+#include "cockpit/card_review.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -17,16 +25,16 @@ void answerLine(const QString& text) {
 CockpitSession* cardNumbered(const CockpitStore& store, const QString& text) {
   bool ok = false;
   const int index = text.toInt(&ok);
-  return ok && index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  return ok && index >= 0 && index < store.registry().sessions().size() ? store.registry().sessions().at(index) : nullptr;
 }
 
 std::optional<AgentSessionContinuationMode> modeOf(const QString& text) { return AgentSessionContinuation::modeFromRaw(text); }
 
-QString outcomeText(const CockpitStore::ResumeOutcome& outcome) {
+QString outcomeText(const CardResume::ResumeOutcome& outcome) {
   switch (outcome.kind) {
-    case CockpitStore::ResumeOutcome::Kind::alreadyOpen: return QStringLiteral("already open");
-    case CockpitStore::ResumeOutcome::Kind::opened: return QStringLiteral("opened");
-    case CockpitStore::ResumeOutcome::Kind::cancelled: return QStringLiteral("cancelled");
+    case CardResume::ResumeOutcome::Kind::alreadyOpen: return QStringLiteral("already open");
+    case CardResume::ResumeOutcome::Kind::opened: return QStringLiteral("opened");
+    case CardResume::ResumeOutcome::Kind::cancelled: return QStringLiteral("cancelled");
   }
   return {};
 }
@@ -34,14 +42,14 @@ QString outcomeText(const CockpitStore::ResumeOutcome& outcome) {
 }  // namespace
 
 BirthCommands::BirthCommands(CockpitStore& store, QByteArray& pending) : store_(store), pending_(pending) {
-  store_.askResumeConflict = [this](const LiveSession& live) {
+  store_.resume().askResumeConflict = [this](const LiveSession& live) {
     answerLine(QStringLiteral("session %1 runs in pid %2: fork, takeover or cancel?").arg(live.sessionId).arg(live.pid));
     const QString answer = readAnswer();
     if (answer == QLatin1String("fork")) return ResumeConflict::Decision::fork;
     if (answer == QLatin1String("takeover")) return ResumeConflict::Decision::takeOver;
     return ResumeConflict::Decision::cancel;
   };
-  store_.approveHook = [this](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
+  store_.worktrees().approveHook = [this](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
     answerLine(QStringLiteral("the repository's setup script asks to run:\n%1\nrun, skip or cancel?").arg(plan.shared));
     const QString reply = readAnswer();
     answer(reply == QLatin1String("run")    ? WorktreeHookApproval::run
@@ -70,13 +78,13 @@ bool BirthCommands::run(const QString& command, const QStringList& words) {
   if (command == QLatin1String("fork") && words.size() == 1) {
     CockpitSession* origin = cardNumbered(store_, words[0]);
     if (!origin) return false;
-    answerLine(store_.fork(*origin) ? QStringLiteral("forked") : QStringLiteral("no live session"));
+    answerLine(store_.forks().fork(*origin) ? QStringLiteral("forked") : QStringLiteral("no live session"));
     return true;
   }
   if (command == QLatin1String("fork-worktree") && words.size() == 3) {
     CockpitSession* origin = cardNumbered(store_, words[0]);
     if (!origin) return false;
-    store_.forkIntoWorktree(*origin, words[1], words[2], origin->cwd());
+    store_.forks().forkIntoWorktree(*origin, words[1], words[2], origin->cwd());
     return true;
   }
   if (command == QLatin1String("handoff") && (words.size() == 2 || words.size() == 3)) {
@@ -84,29 +92,29 @@ bool BirthCommands::run(const QString& command, const QStringList& words) {
     const auto mode = modeOf(words[1]);
     if (!origin || !mode) return false;
     const std::optional<QString> folder = words.size() == 3 ? std::optional<QString>(words[2]) : std::nullopt;
-    answerLine(store_.openHandoff(*origin, folder, *mode) ? QStringLiteral("handed off") : QStringLiteral("unavailable"));
+    answerLine(store_.handoffs().openHandoff(*origin, folder, *mode) ? QStringLiteral("handed off") : QStringLiteral("unavailable"));
     return true;
   }
   if (command == QLatin1String("handoff-worktree") && words.size() == 4) {
     CockpitSession* origin = cardNumbered(store_, words[0]);
     const auto mode = modeOf(words[3]);
     if (!origin || !mode) return false;
-    store_.handoffIntoWorktree(*origin, words[1], words[2], origin->cwd(), *mode);
+    store_.handoffs().handoffIntoWorktree(*origin, words[1], words[2], origin->cwd(), *mode);
     return true;
   }
   if (command == QLatin1String("resume") && words.size() == 3) {
-    store_.resumeFromCatalog(words[0], words[1], words[2],
-                             [](CockpitStore::ResumeOutcome outcome) { answerLine(outcomeText(outcome)); });
+    store_.resume().resumeFromCatalog(words[0], words[1], words[2],
+                             [](CardResume::ResumeOutcome outcome) { answerLine(outcomeText(outcome)); });
     return true;
   }
   if (command == QLatin1String("relaunch") && words.size() == 1) {
     CockpitSession* card = cardNumbered(store_, words[0]);
     if (!card) return false;
-    store_.relaunch(*card);
+    store_.relaunches().relaunch(*card);
     return true;
   }
   if (command == QLatin1String("external") && words.isEmpty()) {
-    const QList<LiveSession> outside = store_.externalSessions();
+    const QList<LiveSession> outside = store_.live().externalSessions();
     answerLine(QStringLiteral("-- %1 external session(s)").arg(outside.size()));
     for (qsizetype i = 0; i < outside.size(); ++i)
       answerLine(QStringLiteral("[%1] %2  pid %3  %4  %5")
@@ -119,24 +127,24 @@ bool BirthCommands::run(const QString& command, const QStringList& words) {
   if (command == QLatin1String("fork-external") && words.size() == 1) {
     bool ok = false;
     const int index = words[0].toInt(&ok);
-    const QList<LiveSession> outside = store_.externalSessions();
+    const QList<LiveSession> outside = store_.live().externalSessions();
     if (!ok || index < 0 || index >= outside.size()) return false;
-    answerLine(store_.forkExternal(outside[index]) ? QStringLiteral("forked") : QStringLiteral("fork unavailable"));
+    answerLine(store_.resume().forkExternal(outside[index]) ? QStringLiteral("forked") : QStringLiteral("fork unavailable"));
     return true;
   }
   if (command == QLatin1String("worktree") && words.size() == 4 && words[0] == QLatin1String("new")) {
-    store_.createWorktree(WorktreeIntent::newBranch(words[1], words[2], words[3]), CockpitPrefs::Program::agent);
+    store_.worktrees().createWorktree(WorktreeIntent::newBranch(words[1], words[2], words[3]), CockpitPrefs::Program::agent);
     return true;
   }
   if (command == QLatin1String("worktree") && words.size() == 3 && words[0] == QLatin1String("existing")) {
-    store_.createWorktree(WorktreeIntent::existingBranch(words[1], words[2]), CockpitPrefs::Program::agent);
+    store_.worktrees().createWorktree(WorktreeIntent::existingBranch(words[1], words[2]), CockpitPrefs::Program::agent);
     return true;
   }
   if (command == QLatin1String("review") && words.size() == 2) {
     CockpitSession* reviewed = cardNumbered(store_, words[0]);
     CockpitSession* reviewer = cardNumbered(store_, words[1]);
     if (!reviewed || !reviewer) return false;
-    answerLine(store_.requestReview(*reviewed, *reviewer) ? QStringLiteral("review asked") : QStringLiteral("not asked"));
+    answerLine(store_.review().requestReview(*reviewed, *reviewer) ? QStringLiteral("review asked") : QStringLiteral("not asked"));
     return true;
   }
   return false;

@@ -47,6 +47,19 @@
 #include "kit/widgets/toast_panel.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/finish_notices.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "shell/app_hooks.h"
 #include "birth_commands.h"
 #include "preflight_commands.h"
@@ -70,18 +83,18 @@ QString stateText(const CockpitSession& card) {
 }
 
 void printCards(const CockpitStore& store) {
-  out() << "-- tick " << store.navigatorClockTick() << ", " << store.sessions().size() << " card(s)\n";
-  for (qsizetype i = 0; i < store.sessions().size(); ++i) {
-    const CockpitSession& card = *store.sessions().at(i);
-    const auto live = store.resolved().constFind(card.id());
-    const auto sample = store.samples().constFind(card.id());
+  out() << "-- tick " << store.poll().navigatorClockTick() << ", " << store.registry().sessions().size() << " card(s)\n";
+  for (qsizetype i = 0; i < store.registry().sessions().size(); ++i) {
+    const CockpitSession& card = *store.registry().sessions().at(i);
+    const auto live = store.live().resolved().constFind(card.id());
+    const auto sample = store.live().samples().constFind(card.id());
     out() << QStringLiteral("[%1] %2  %3  pid %4  %5  %6 MiB  %7 %")
                  .arg(i)
                  .arg(card.localName().value_or(card.requestedName()), stateText(card))
                  .arg(card.terminal() ? card.terminal()->processId() : 0)
-                 .arg(live != store.resolved().cend() ? live->sessionId : QStringLiteral("-"))
-                 .arg(sample != store.samples().cend() ? double(sample->residentBytes) / 1048576.0 : 0.0, 0, 'f', 1)
-                 .arg(sample != store.samples().cend() ? sample->cpuFraction * 100.0 : 0.0, 0, 'f', 1)
+                 .arg(live != store.live().resolved().cend() ? live->sessionId : QStringLiteral("-"))
+                 .arg(sample != store.live().samples().cend() ? double(sample->residentBytes) / 1048576.0 : 0.0, 0, 'f', 1)
+                 .arg(sample != store.live().samples().cend() ? sample->cpuFraction * 100.0 : 0.0, 0, 'f', 1)
           << "\n";
   }
   out().flush();
@@ -96,7 +109,7 @@ void quit(CockpitStore& store) {
 CockpitSession* cardAt(const CockpitStore& store, const QString& text) {
   bool ok = false;
   const int index = text.toInt(&ok);
-  return ok && index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  return ok && index >= 0 && index < store.registry().sessions().size() ? store.registry().sessions().at(index) : nullptr;
 }
 
 void say(const QString& text) {
@@ -109,15 +122,15 @@ bool renameCard(CockpitStore& store, const QString& argument) {
   const QString name = argument.section(QLatin1Char(' '), 1);
   if (!card || name.trimmed().isEmpty()) return false;
   if (card->program().isShell()) {
-    say(store.renameShell(*card, name) ? QStringLiteral("renamed") : QStringLiteral("not renamed"));
+    say(store.names().renameShell(*card, name) ? QStringLiteral("renamed") : QStringLiteral("not renamed"));
     return true;
   }
-  const auto live = store.resolved().constFind(card->id());
-  if (live == store.resolved().cend()) {
+  const auto live = store.live().resolved().constFind(card->id());
+  if (live == store.live().resolved().cend()) {
     say(QStringLiteral("error: card has no live session yet"));
     return true;
   }
-  say(store.rename(live->sessionId, name) ? QStringLiteral("renamed") : QStringLiteral("nicknamed"));
+  say(store.names().rename(live->sessionId, name) ? QStringLiteral("renamed") : QStringLiteral("nicknamed"));
   return true;
 }
 
@@ -125,14 +138,14 @@ bool linkCards(CockpitStore& store, const QString& argument) {
   CockpitSession* from = cardAt(store, argument.section(QLatin1Char(' '), 0, 0));
   CockpitSession* to = cardAt(store, argument.section(QLatin1Char(' '), 1).trimmed());
   if (!from || !to) return false;
-  say(store.link(from->id(), to->id()) ? QStringLiteral("linked") : QStringLiteral("refused: self-link or cycle"));
+  say(store.links().link(from->id(), to->id()) ? QStringLiteral("linked") : QStringLiteral("refused: self-link or cycle"));
   return true;
 }
 
 void broadcastText(CockpitStore& store, const QString& text) {
   QSet<QUuid> ids;
-  for (const CockpitSession* card : store.broadcastableSessions()) ids.insert(card->id());
-  const auto result = store.broadcast(text, ids);
+  for (const CockpitSession* card : store.typing().broadcastableSessions()) ids.insert(card->id());
+  const auto result = store.typing().broadcast(text, ids);
   say(QStringLiteral("sent %1, skipped [%2]").arg(result.sent).arg(result.skipped.join(QStringLiteral(", "))));
 }
 
@@ -149,7 +162,7 @@ bool notifyCard(CockpitStore& store, const QStringList& words) {
     else if (name == QLatin1String("teams")) channels.teams = true;
     else if (name != QLatin1String("none")) return false;
   }
-  store.setNotifyChannels(channels, *card);
+  store.finishNotices().setNotifyChannels(channels, *card);
   say(channels.any() ? QStringLiteral("notice channels set") : QStringLiteral("notice channels off"));
   return true;
 }
@@ -157,13 +170,13 @@ bool notifyCard(CockpitStore& store, const QStringList& words) {
 bool reportStop(CockpitStore& store, const QString& argument) {
   CockpitSession* card = cardAt(store, argument);
   if (!card) return false;
-  const auto live = store.resolved().constFind(card->id());
-  if (live == store.resolved().cend()) {
+  const auto live = store.live().resolved().constFind(card->id());
+  if (live == store.live().resolved().cend()) {
     say(QStringLiteral("error: card has no live session yet"));
     return true;
   }
-  store.agentFinished(live->sessionId, {});
-  store.armCacheBarFromTranscript(live->sessionId, {});
+  store.finishNotices().agentFinished(live->sessionId, {});
+  store.cacheBars().armCacheBarFromTranscript(live->sessionId, {});
   say(QStringLiteral("stop reported"));
   return true;
 }
@@ -186,29 +199,29 @@ bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
   }
   if ((command == QLatin1String("new") || command == QLatin1String("shell")) && !argument.isEmpty()) {
     std::optional<QString> folder = argument;
-    store.pickFolder = [folder](const QString&) mutable { return std::exchange(folder, std::nullopt); };
+    store.births().pickFolder = [folder](const QString&) mutable { return std::exchange(folder, std::nullopt); };
     if (command == QLatin1String("new"))
-      store.newSession(AmbrelConfig::off());
+      store.births().newSession(AmbrelConfig::off());
     else
-      store.newShell();
+      store.births().newShell();
     return true;
   }
   if (command == QLatin1String("wake")) {
     bool ok = false;
     const int index = argument.toInt(&ok);
-    if (!ok || index < 0 || index >= store.sessions().size()) return false;
-    store.wakeIfNeeded(store.sessions().at(index)->id());
+    if (!ok || index < 0 || index >= store.registry().sessions().size()) return false;
+    store.restore().wakeIfNeeded(store.registry().sessions().at(index)->id());
     return true;
   }
   if (command == QLatin1String("drawer") || command == QLatin1String("close") || command == QLatin1String("sleep")) {
     CockpitSession* card = cardAt(store, argument);
     if (!card) return false;
     if (command == QLatin1String("drawer"))
-      store.toggleTerminalDrawer(card->id());
+      store.drawers().toggleTerminalDrawer(card->id());
     else if (command == QLatin1String("close"))
-      store.close(*card);
+      store.lifecycle().close(*card);
     else
-      store.sleep(*card);
+      store.lifecycle().sleep(*card);
     return true;
   }
   if (command == QLatin1String("rename")) return renameCard(store, argument);
@@ -226,7 +239,7 @@ bool run(CockpitStore& store, BirthCommands& births, const QString& line) {
   if (command == QLatin1String("layout")) {
     const auto layout = CockpitGrid::layoutFromRaw(argument);
     if (!layout) return false;
-    store.setLayout(*layout);
+    store.layout().setLayout(*layout);
     return true;
   }
   return false;
@@ -243,8 +256,8 @@ int main(int argc, char** argv) {
   WebhookConfigStore::shared().load();
   CockpitStore store;
   AppHooks::installCockpitSeams(store);  // the cockpit's targets, as the app installs them
-  QObject::connect(&store, &CockpitStore::navigatorClockTickChanged, &store, [&store] { printCards(store); });
-  store.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  QObject::connect(&store.poll(), &CockpitPoll::navigatorClockTickChanged, &store, [&store] { printCards(store); });
+  store.poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QByteArray pending;

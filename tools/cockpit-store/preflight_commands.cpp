@@ -4,6 +4,9 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_preflight.h"
+#include "cockpit/card_registry.h"
 
 namespace {
 
@@ -16,25 +19,25 @@ void printLine(const QString& text) {
 std::optional<QUuid> cardIdAt(const CockpitStore& store, const QString& text) {
   bool ok = false;
   const int index = text.toInt(&ok);
-  if (!ok || index < 0 || index >= store.sessions().size()) return std::nullopt;
-  return store.sessions().at(index)->id();
+  if (!ok || index < 0 || index >= store.registry().sessions().size()) return std::nullopt;
+  return store.registry().sessions().at(index)->id();
 }
 
 // The index of the card with `id` in the list, or -1.
 qsizetype indexOf(const CockpitStore& store, const QUuid& id) {
-  for (qsizetype i = 0; i < store.sessions().size(); ++i)
-    if (store.sessions().at(i)->id() == id) return i;
+  for (qsizetype i = 0; i < store.registry().sessions().size(); ++i)
+    if (store.registry().sessions().at(i)->id() == id) return i;
   return -1;
 }
 
 void printPreflight(const CockpitStore& store, const TendrelPreflightRequest& request,
                     const std::optional<QString>& model) {
-  const QList<TendrelHazard> hazards = store.preflightHazards(request, model);
+  const QList<TendrelHazard> hazards = store.preflight().preflightHazards(request, model);
   printLine(QStringLiteral("-- preflight of %1: %2 hazard(s)").arg(request.cwd).arg(hazards.size()));
   for (const TendrelHazard& hazard : hazards)
     printLine(QStringLiteral("hazard %1  %2").arg(TendrelHazard::rawValue(hazard.kind), hazard.evidence));
   const QDateTime now = QDateTime::currentDateTime();
-  for (const TendrelForkCandidate& candidate : store.forkCandidates(request.cwd, now)) {
+  for (const TendrelForkCandidate& candidate : store.preflight().forkCandidates(request.cwd, now)) {
     const QString delta = candidate.firstMessageDelta ? QString::number(*candidate.firstMessageDelta, 'f', 4)
                                                       : QStringLiteral("-");
     printLine(QStringLiteral("fork [%1] %2  cold in %3 s  prefix %4  fresh costs +%5 USD")
@@ -45,7 +48,7 @@ void printPreflight(const CockpitStore& store, const TendrelPreflightRequest& re
                   .arg(delta));
   }
   const auto known = [](const std::optional<qint64>& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
-  if (const auto audit = store.preflightContextAudit(request.cwd))
+  if (const auto audit = store.preflight().preflightContextAudit(request.cwd))
     printLine(QStringLiteral("audit: first prefix %1, floor %2, %3 above it over %4 turn(s), %5 USD")
                   .arg(audit->initialPrefix)
                   .arg(known(audit->floor), known(audit->excess))
@@ -63,7 +66,7 @@ bool run(CockpitStore& store, const QString& command, const QStringList& words) 
   if (command == QLatin1String("preflight")) {
     if (words.size() != 1 && !(words.size() == 3 && words.at(1) == QLatin1String("--model"))) return false;
     const TendrelPreflightRequest request{words.first(), AmbrelConfig::standard()};
-    store.setPendingPreflight(request);
+    store.births().setPendingPreflight(request);
     printPreflight(store, request, words.size() == 3 ? std::optional<QString>(words.at(2)) : std::nullopt);
     return true;
   }
@@ -75,12 +78,12 @@ bool run(CockpitStore& store, const QString& command, const QStringList& words) 
     } else if (!words.isEmpty()) {
       return false;
     }
-    const auto request = store.pendingPreflight();
+    const auto request = store.births().pendingPreflight();
     if (!request) {
       printLine(QStringLiteral("error: no preflight waits"));
       return true;
     }
-    store.confirmPreflight(request->config, source);
+    store.preflight().confirmPreflight(request->config, source);
     printLine(QStringLiteral("started"));
     return true;
   }

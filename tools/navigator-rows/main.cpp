@@ -18,6 +18,9 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
@@ -111,8 +114,8 @@ struct Scene {
     const CockpitStore* store = &cards;
     printPane(QStringLiteral("repositories"),
               NavigatorRowBuilder::repos(WorkspaceStore::shared().active(), worktrees.repos(),
-                                         NavigatorFilterLogic::sessions(cards.sessions(), filters),
-                                         [store](const CockpitSession& card) { return store->liveCwd(card); }, filters));
+                                         NavigatorFilterLogic::sessions(cards.registry().sessions(), filters),
+                                         [store](const CockpitSession& card) { return store->live().liveCwd(card); }, filters));
     QSet<QString> expanded;
     for (const WorkGroup& group : groups) expanded.insert(group.id);
     const auto members = [](const WorkGroup& group) {
@@ -168,8 +171,8 @@ int main(int argc, char** argv) {
   WorkspaceStore::setFileOverride(copy);
 
   Scene scene;
-  scene.cards.acquirePoll(CockpitStore::PollHolder::mobileClients);
-  scene.cards.releasePoll(CockpitStore::PollHolder::mobileClients);
+  scene.cards.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  scene.cards.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   scene.worktrees.refresh(WorkspaceStore::shared().discoverySeeds(), true);
   for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces())
     for (const WorkspaceProject& project : workspace.projects) RepoIdentity::shared().key(project.repoRoot);

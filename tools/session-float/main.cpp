@@ -42,6 +42,14 @@
 #include "card/view/terminal_host.h"
 #include "card/view/terminal_keyboard.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "platform/terminal/terminal_surface.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "shell/app_hooks.h"
@@ -75,7 +83,7 @@ struct Tool {
   }
   void print() {
     QTextStream out(stdout);
-    const std::optional<QUuid> floated = store.floatedSessionId();
+    const std::optional<QUuid> floated = store.layout().floatedSessionId();
     QString index = QStringLiteral("none");
     for (int i = 0; i < opened.size(); ++i)
       if (floated == opened.at(i)->id()) index = QString::number(i + 1);
@@ -120,8 +128,8 @@ struct Tool {
     const QString rest = line.section(' ', 1);
     CockpitSession* target = card(rest.section(' ', 0, 0).toInt());
     if (verb == QLatin1String("open") && target) floating->open(target->id());
-    else if (verb == QLatin1String("close") && target) store.close(*target);
-    else if (verb == QLatin1String("sleep") && target) store.sleep(*target);
+    else if (verb == QLatin1String("close") && target) store.lifecycle().close(*target);
+    else if (verb == QLatin1String("sleep") && target) store.lifecycle().sleep(*target);
     else if (verb == QLatin1String("grip")) gripDrag(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1, 1).toInt());
     else if (verb == QLatin1String("max")) floating->toggleMaximize();
     else if (verb == QLatin1String("opacity") && floating->view())
@@ -131,7 +139,7 @@ struct Tool {
     else if (verb == QLatin1String("child-has")) printHas(verb, child, rest);
     else if (verb == QLatin1String("cursor")) printCursor();
     else if (verb == QLatin1String("interrupt") && card(1)) card(1)->terminal()->send(QByteArrayView("\x03"));
-    else if (verb == QLatin1String("drawer") && card(1) && !child) child = store.openChildTerminal(*card(1));
+    else if (verb == QLatin1String("drawer") && card(1) && !child) child = store.drawers().openChildTerminal(*card(1));
     else if (verb == QLatin1String("resize")) window.resize(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1, 1).toInt());
     else if (verb == QLatin1String("quit")) QApplication::quit();
     QTimer::singleShot(0, &window, [this] { print(); });
@@ -147,9 +155,9 @@ int main(int argc, char** argv) {
   GlobalHotKeys::shared().setLayer(&keys);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::homePath();
   Tool tool;
-  tool.store.giveKeyboard = &TerminalKeyboard::give;  // as the cockpit window installs it
-  tool.store.acquirePoll(CockpitStore::PollHolder::mobileClients);
-  tool.store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  tool.store.focus().giveKeyboard = &TerminalKeyboard::give;  // as the cockpit window installs it
+  tool.store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  tool.store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   tool.floating = std::make_unique<SessionFloatController>(&tool.store, [&tool] {
     tool.window.show();
     tool.window.raise();
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
   tool.window.setWindowTitle(QStringLiteral("Session Float Cards"));
   auto* row = new QHBoxLayout(&tool.window);
   for (int i = 0; i < 2; ++i) {
-    CockpitSession* shell = tool.store.openCardIn(folder, CockpitPrefs::Program::shell);
+    CockpitSession* shell = tool.store.births().openCardIn(folder, CockpitPrefs::Program::shell);
     if (!shell) return 1;
     auto* view = new CockpitCardView(shell, &tool.store, &tool.window);
     view->setMinimumSize(420, 320);
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
   }
   tool.window.resize(900, 420);
   tool.window.show();
-  QObject::connect(&tool.store, &CockpitStore::floatedSessionIdChanged, &tool.window,
+  QObject::connect(&tool.store.layout(), &CockpitLayoutState::floatedSessionIdChanged, &tool.window,
                    [&tool] { QTimer::singleShot(0, &tool.window, [&tool] { tool.print(); }); });
   QTimer::singleShot(500, &tool.window, [&tool] {
     if (CockpitSession* first = tool.card(1)) tool.floating->open(first->id());
@@ -194,6 +202,6 @@ int main(int argc, char** argv) {
   const int code = app.exec();
   tool.floating.reset();
   GlobalHotKeys::shared().setLayer(nullptr);
-  for (CockpitSession* card : QList<CockpitSession*>(tool.store.sessions())) tool.store.close(*card);
+  for (CockpitSession* card : QList<CockpitSession*>(tool.store.registry().sessions())) tool.store.lifecycle().close(*card);
   return code;
 }

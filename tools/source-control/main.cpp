@@ -98,7 +98,7 @@ void whenRead(QApplication& app, SourceControlPanelModel& model, FileTreeStore& 
 int runAction(QApplication& app, const QString& worktree, const QString& action, const QStringList& rest) {
   FileTreeStore store;
   CockpitStore cockpit;
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit);
+  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
   CommitMessageGenerator generator(&model);
   int status = 0;
   model.onToast = [&status](const QString& text, Toaster::Style style) {
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   FileTreeStore store;
   CockpitStore cockpit;
   if (arguments.contains(QStringLiteral("--print"))) {
-    SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit);
+    SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
     // Both answers: the status read and the unmerged paths.
     bool unmergedRead = false;
     auto printWhenRead = [&] {
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     model.appeared();
     return app.exec();
   }
-  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit);
+  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
   panel.setWindowTitle(QStringLiteral("Source Control"));
   panel.resize(320, 640);
   SourceControlPanelModel* model = panel.model();

@@ -136,10 +136,10 @@ int runRemoval(const QString& path, bool withBranch) {
   window.setWindowTitle(QStringLiteral("worktree-sheets remove"));
   window.resize(480, 200);
   window.show();
-  WorktreeRemoveConfirmationModifier modifier(&window, cockpit);
+  WorktreeRemoveConfirmationModifier modifier(&window, cockpit.registry(), cockpit.live());
   bool removed = false;
   modifier.onRemoved = [&removed] { removed = true; };
-  modifier.setRequest(WorktreeRemovalSupport::makeRequest(*row, repo->mainRoot, cockpit, withBranch));
+  modifier.setRequest(WorktreeRemovalSupport::makeRequest(*row, repo->mainRoot, cockpit.registry(), cockpit.live(), withBranch));
   // Done once no dialog holds a request, no removal runs and every toast was presented.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

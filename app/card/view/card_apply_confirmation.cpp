@@ -6,11 +6,13 @@
 #include "card/cockpit_session.h"
 #include "card/view/card_apply_dialog.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/card_settings.h"
 
 CardApplyConfirmation::CardApplyConfirmation(CockpitSession* session, CockpitStore* store, QWidget* card)
     : QObject(card), session_(session), store_(store), card_(card) {
   if (!store_) return;
-  connect(store_, &CockpitStore::applyPromptChanged, this, &CardApplyConfirmation::followPrompt);
+  connect(&store_->settings(), &CardSettings::applyPromptChanged, this, &CardApplyConfirmation::followPrompt);
   // A prompt raised before the card was made is answered once the card is up.
   QTimer::singleShot(0, this, &CardApplyConfirmation::followPrompt);
 }
@@ -18,7 +20,7 @@ CardApplyConfirmation::CardApplyConfirmation(CockpitSession* session, CockpitSto
 CardApplyDialog* CardApplyConfirmation::dialog() const { return dialog_; }
 
 void CardApplyConfirmation::followPrompt() {
-  if (session_ && store_ && store_->applyPrompt() == session_->id()) ask();
+  if (session_ && store_ && store_->settings().applyPrompt() == session_->id()) ask();
 }
 
 void CardApplyConfirmation::ask() {
@@ -28,7 +30,7 @@ void CardApplyConfirmation::ask() {
     // After the click has returned: the relaunch deletes this card and its dialog.
     if (!store) return;
     QTimer::singleShot(0, store.data(), [store, session] {
-      if (store && session) store->relaunch(*session);
+      if (store && session) store->relaunches().relaunch(*session);
     });
   };
   connect(dialog, &QDialog::finished, this, &CardApplyConfirmation::dismissed);
@@ -37,5 +39,5 @@ void CardApplyConfirmation::ask() {
 }
 
 void CardApplyConfirmation::dismissed() {
-  if (session_ && store_ && store_->applyPrompt() == session_->id()) store_->setApplyPrompt(std::nullopt);
+  if (session_ && store_ && store_->settings().applyPrompt() == session_->id()) store_->settings().setApplyPrompt(std::nullopt);
 }

@@ -8,6 +8,7 @@
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_state.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "gateways/card_vault_resolution.h"
 #include "groups/conflict_detector.h"
 #include "kit/localization_manager.h"
@@ -40,7 +41,7 @@ CardBadge programBadge(const CockpitSession& session, const Look& look) {
 }
 
 std::optional<CardBadge> worktreeBadge(const CockpitSession& session, const CockpitStore& store, const Look& look) {
-  const QString folder = store.liveCwd(session);
+  const QString folder = store.live().liveCwd(session);
   if (!RepoIdentity::shared().isWorktree(folder)) return std::nullopt;
   const QString resolved = QFileInfo(folder).canonicalFilePath();
   const std::optional<WorktreeOrigin> origin = WorktreeLedger::shared().origin(resolved.isEmpty() ? folder : resolved);
@@ -98,8 +99,8 @@ std::optional<CardBadge> vaultBadge(const CockpitSession& session) {
 }
 
 std::optional<CardBadge> conflictBadge(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.resolved().constFind(session.id());
-  if (live == store.resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
+  const auto live = store.live().resolved().constFind(session.id());
+  if (live == store.live().resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
   const QList<FileConflict> conflicts = ConflictDetector::shared().conflicts(live->sessionId);
   if (conflicts.isEmpty()) return std::nullopt;
   QStringList paths;

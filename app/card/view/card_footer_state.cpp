@@ -4,21 +4,21 @@
 #include <cmath>
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
 namespace CardFooterState {
 
-StateGroup stateGroup(const CockpitSession& session, const CockpitStore& store, const QColor& tertiary) {
+StateGroup stateGroup(const CockpitSession& session, const LiveMatching& live, const QColor& tertiary) {
   const CockpitSession::State& state = session.state();
   const bool shell = session.program().isShell();
   StateGroup group;
   if (state.kind != CockpitSession::State::Kind::exited) {
     if (shell) return group;
-    const auto live = store.resolved().constFind(session.id());
-    if (live != store.resolved().cend() && live->isAddressable())
+    const auto paired = live.resolved().constFind(session.id());
+    if (paired != live.resolved().cend() && paired->isAddressable())
       group.label = Label{QStringLiteral("antenna.radiowaves.left.and.right"), QString(), Theme::Colors::allow(),
                           localized(QStringLiteral("Session Addressable"))};
     else

@@ -11,7 +11,7 @@
 #include "report/live_totals.h"
 
 class CockpitSession;
-class CockpitStore;
+class LiveMatching;
 
 namespace CardFooterState {
 
@@ -29,7 +29,7 @@ struct StateGroup {
   bool runAgainButton = false;
   bool operator==(const StateGroup&) const = default;
 };
-StateGroup stateGroup(const CockpitSession& session, const CockpitStore& store, const QColor& tertiary);
+StateGroup stateGroup(const CockpitSession& session, const LiveMatching& live, const QColor& tertiary);
 
 struct Segment {
   QString text;

@@ -6,6 +6,7 @@
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_settings.h"
 #include "notes/scratchpad_store.h"
 #include "notes/view/scratchpad_capture.h"
 #include "notes/view/scratchpad_capture_sheet.h"
@@ -19,7 +20,7 @@ ScratchpadCaptureSheet* CardScratchpad::captureSheet() const { return capture_; 
 
 void CardScratchpad::openNotes() {
   if (!session_ || !store_ || !card_ || sheet_) return;
-  const QString noteId = store_->noteId(*session_);
+  const QString noteId = store_->settings().noteId(*session_);
   std::optional<QString> groupName;
   if (const auto group = CockpitCardState::group(*session_, *store_)) groupName = group->name;
   auto* sheet = new ScratchpadSheet(noteId, CockpitCardView::displayName(*session_, *store_), groupName,
@@ -36,6 +37,6 @@ void CardScratchpad::capture(const QString& text) {
   QPointer<CockpitStore> store = store_;
   capture_ = ScratchpadCapture::present(
       text, CockpitCardView::displayName(*session_, *store_),
-      [session, store] { return session && store ? store->noteId(*session) : QString(); },
+      [session, store] { return session && store ? store->settings().noteId(*session) : QString(); },
       ScratchpadStore::shared(), card_);
 }

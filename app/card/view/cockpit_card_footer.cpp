@@ -15,6 +15,9 @@
 #include "card/view/cockpit_card_state.h"
 #include "kit/appearance.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/live_matching.h"
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -56,7 +59,7 @@ void CockpitCardFooter::build() {
   runAgain_->onClick = [this] {
     if (!store_) return;
     QTimer::singleShot(0, store_.data(), [store = store_, session = session_] {
-      if (store && session) store->relaunch(*session);
+      if (store && session) store->relaunches().relaunch(*session);
     });
   };
   runAgain_->setContent(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Cockpit Shell Run Again")),
@@ -117,7 +120,7 @@ void CockpitCardFooter::refreshBadges() {
 
 void CockpitCardFooter::refreshState() {
   if (!session_ || !store_) return;
-  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, *store_, tertiary());
+  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, store_->live(), tertiary());
   state_->setVisible(group.label.has_value());
   if (group.label) state_->setContent(group.label->symbol, group.label->text, group.label->color, group.label->help);
   settings_->setVisible(group.settingsButton);
@@ -126,15 +129,15 @@ void CockpitCardFooter::refreshState() {
 
 void CockpitCardFooter::refreshTick() {
   if (!session_ || !store_) return;
-  const auto totals = store_->times().constFind(session_->id());
+  const auto totals = store_->live().times().constFind(session_->id());
   const auto row = CardFooterState::timeRow(
-      totals == store_->times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
+      totals == store_->live().times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
   const bool hadTime = timeHasContent_;
   const bool hadUsage = usageHasContent_;
   timeHasContent_ = row.has_value();
   if (row) time_->setSegments(*row);
-  const auto sample = store_->samples().constFind(session_->id());
-  usageHasContent_ = sample != store_->samples().cend();
+  const auto sample = store_->live().samples().constFind(session_->id());
+  usageHasContent_ = sample != store_->live().samples().cend();
   // Set only when changed: each tick brings new samples, mostly with the same text.
   if (usageHasContent_) {
     const QString text = CardFooterState::usageText(*sample);
@@ -163,7 +166,7 @@ void CockpitCardFooter::refreshBars() {
   if (!session_ || !store_) return;
   const CacheBar& bar = session_->cacheBar();
   ContextBarView::Inputs context{session_->contextUsage(), bar.lastInput, bar.lastOutput, session_->contextModelLabel(),
-                                 store_->contextAudit(*session_)};
+                                 store_->context().contextAudit(*session_)};
   if (!contextBar_) {
     contextBar_ = new ContextBarView(context, QSize(48, 5), std::nullopt, this);
     row_->insertWidget(row_->indexOf(time_) + 1, contextBar_);

@@ -24,6 +24,12 @@
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 #include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_tooltip.h"
@@ -82,7 +88,7 @@ void CockpitCardHeader::build() {
   row->addWidget(checkbox_);
   row->addSpacing(4);
   star_ = new CardSymbolButton(10, this);
-  star_->onClick = [this] { if (session_ && store_) store_->toggleFavorite(*session_); };
+  star_->onClick = [this] { if (session_ && store_) store_->names().toggleFavorite(*session_); };
   row->addWidget(star_);
   name_ = new CardNameLabel(this);
   name_->onClick = [this] { copyName(); };
@@ -137,15 +143,15 @@ void CockpitCardHeader::setLook(bool supervised, bool cold) {
 }
 
 std::optional<QString> CockpitCardHeader::address(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.resolved().constFind(session.id());
-  if (live == store.resolved().cend() || !live->messagingSocketPath || live->messagingSocketPath->isEmpty()) return {};
+  const auto live = store.live().resolved().constFind(session.id());
+  if (live == store.live().resolved().cend() || !live->messagingSocketPath || live->messagingSocketPath->isEmpty()) return {};
   if (!QFileInfo::exists(*live->messagingSocketPath)) return {};
   return live->name;
 }
 
 std::optional<QString> CockpitCardHeader::renameTarget(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.resolved().constFind(session.id());
-  if (live == store.resolved().cend()) return {};
+  const auto live = store.live().resolved().constFind(session.id());
+  if (live == store.live().resolved().cend()) return {};
   return live->sessionId;
 }
 
@@ -160,9 +166,9 @@ void CockpitCardHeader::refresh() {
   const QColor primary = CockpitCardState::textPrimary(supervised_, cold_);
   const QColor tertiary = CockpitCardState::textTertiary(supervised_, cold_);
   const QSignalBlocker blocker(checkbox_);
-  checkbox_->setChecked(store_->selected().contains(session_->id()));
+  checkbox_->setChecked(store_->focus().selected().contains(session_->id()));
 
-  const std::optional<QString> key = store_->favoriteKey(*session_);
+  const std::optional<QString> key = store_->names().favoriteKey(*session_);
   const bool favourite = key && SessionPrefs::shared().favorites().contains(*key);
   star_->setSymbol(favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
                    favourite ? QColor(Theme::Colors::cancel()) : tertiary,
@@ -171,7 +177,7 @@ void CockpitCardHeader::refresh() {
 
   const QString shown = CockpitCardView::displayName(*session_, *store_);
   const std::optional<QString> addr = address(*session_, *store_);
-  const bool titled = store_->titles().contains(session_->id());
+  const bool titled = store_->cardTitles().titles().contains(session_->id());
   name_->setTexts(shown, addr && titled ? *addr : QString());
   name_->setColors(primary, tertiary);
   name_->setToolTip(PlainTooltip::of(
@@ -185,7 +191,7 @@ void CockpitCardHeader::refresh() {
   rename_->setVisible(!editing && wide && canRename);
   if (modelMenu_) modelMenu_->setVisible(wide && modelBinding_->value().shown());
   overflow_->setVisible(!wide && hasOverflowItems());
-  const bool focused = store_->focused() == session_->id();
+  const bool focused = store_->layout().focused() == session_->id();
   focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                           : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }
@@ -211,10 +217,10 @@ QStringList CockpitCardHeader::shownItems() const {
 
 void CockpitCardHeader::toggleSelected(bool on) {
   if (!session_ || !store_) return;
-  QSet<QUuid> selected = store_->selected();
+  QSet<QUuid> selected = store_->focus().selected();
   if (on) selected.insert(session_->id());
   else selected.remove(session_->id());
-  store_->setSelected(selected);
+  store_->focus().setSelected(selected);
 }
 
 void CockpitCardHeader::startRename() {
@@ -239,11 +245,11 @@ void CockpitCardHeader::confirmRename() {
   refresh();
   if (!session_ || !store_ || novoNome_.trimmed().isEmpty()) return;
   if (const std::optional<QString> target = renameTarget(*session_, *store_)) {
-    const bool live = store_->rename(*target, novoNome_);
+    const bool live = store_->names().rename(*target, novoNome_);
     toastSuccess(localized(live ? QStringLiteral("Session Renamed") : QStringLiteral("Session Nicknamed")));
     return;
   }
-  if (store_->renameShell(*session_, novoNome_)) toastSuccess(localized(QStringLiteral("Terminal Renamed")));
+  if (store_->names().renameShell(*session_, novoNome_)) toastSuccess(localized(QStringLiteral("Terminal Renamed")));
 }
 
 void CockpitCardHeader::copyName() {
@@ -266,11 +272,11 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   QPointer<CockpitSession> session = session_;
   QPointer<CockpitStore> store = store_;
   const bool shell = session_->program().isShell();
-  const std::optional<QString> key = store_->favoriteKey(*session_);
+  const std::optional<QString> key = store_->names().favoriteKey(*session_);
   if (key) {
     const bool favourite = SessionPrefs::shared().favorites().contains(*key);
     menu->addAction(localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")),
-                    menu, [session, store] { if (session && store) store->toggleFavorite(*session); });
+                    menu, [session, store] { if (session && store) store->names().toggleFavorite(*session); });
   }
   const bool hasRename = renameTarget(*session_, *store_) || shell;
   if (hasRename) {
@@ -285,7 +291,7 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   if (!session_->isDeferred() && kind != CockpitSession::State::Kind::exited) {
     menu->addSeparator();
     menu->addAction(localized(shell ? QStringLiteral("Session Sleep Menu Shell") : QStringLiteral("Session Sleep Menu")),
-                    menu, [session, store] { if (session && store) store->sleep(*session); });
+                    menu, [session, store] { if (session && store) store->lifecycle().sleep(*session); });
   }
   return menu;
 }

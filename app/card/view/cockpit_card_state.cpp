@@ -2,6 +2,8 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/color_hex.h"
 #include "kit/theme.h"
@@ -28,27 +30,27 @@ bool isCold(bool supervised, const CacheBar& bar, const QDateTime& now) {
 }
 
 bool hasKeyboard(const CockpitSession& session, const CockpitStore& store) {
-  return store.activeTerminal() == session.id();
+  return store.focus().activeTerminal() == session.id();
 }
 
 bool inKeyboardSelection(const CockpitSession& session, const CockpitStore& store) {
-  return store.selectionMode() && hasKeyboard(session, store);
+  return store.focus().selectionMode() && hasKeyboard(session, store);
 }
 
 bool isDimmed(const CockpitSession& session, const CockpitStore& store, std::optional<double> width) {
-  return width && store.activeTerminal() && *store.activeTerminal() != session.id();
+  return width && store.focus().activeTerminal() && *store.focus().activeTerminal() != session.id();
 }
 
 bool isWorking(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.resolved().constFind(session.id());
-  return live != store.resolved().cend() && live->isWorking();
+  const auto live = store.live().resolved().constFind(session.id());
+  return live != store.live().resolved().cend() && live->isWorking();
 }
 
 bool isShell(const CockpitSession& session) { return session.program().isShell(); }
 
 std::optional<WorkGroup> group(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.resolved().constFind(session.id());
-  if (live == store.resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
+  const auto live = store.live().resolved().constFind(session.id());
+  if (live == store.live().resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
   return WorkGroupStore::shared().group(live->sessionId);
 }
 

@@ -30,6 +30,15 @@
 #include "card/view/terminal_host.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
@@ -87,11 +96,11 @@ void CockpitCardView::build() {
   sendSelection_->setCursor(Qt::PointingHandCursor);
   sendSelection_->hide();
   connect(sendSelection_, &QPushButton::clicked, this, [this] {
-    if (session_ && store_) store_->sendSelectionToChildTerminal(*session_);
+    if (session_ && store_) store_->drawers().sendSelectionToChildTerminal(*session_);
   });
   if (session_ && !session_->parentSessionId()) {
     strip_ = new TerminalDrawerStrip(this);
-    strip_->onToggle = [this] { if (session_ && store_) store_->toggleTerminalDrawer(session_->id()); };
+    strip_->onToggle = [this] { if (session_ && store_) store_->drawers().toggleTerminalDrawer(session_->id()); };
     column->addWidget(strip_);
   }
   footer_ = new CockpitCardFooter(session_, store_, this);
@@ -114,23 +123,25 @@ void CockpitCardView::connectInputs() {
     });
   }
   if (!store_) return;
-  const auto on = [this](auto signal, unsigned parts) { connect(store_, signal, this, [this, parts] { schedule(parts); }); };
-  on(&CockpitStore::titlesChanged, Part::headerPart);
-  on(&CockpitStore::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
-  on(&CockpitStore::activeTerminalChanged, Part::lookPart);
-  on(&CockpitStore::selectionModeChanged, Part::lookPart);
-  on(&CockpitStore::selectedChanged, Part::headerPart);
-  on(&CockpitStore::focusedChanged, Part::headerPart);
-  on(&CockpitStore::navigatorClockChanged, Part::lookPart);
-  on(&CockpitStore::timesChanged, Part::tickPart);
-  on(&CockpitStore::samplesChanged, Part::tickPart);
-  on(&CockpitStore::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
-  on(&CockpitStore::appStateChanged, Part::lookPart);
-  on(&CockpitStore::terminalDrawerOpenChanged, Part::drawerPart);
-  on(&CockpitStore::activeChildTerminalChanged, Part::drawerPart);
-  on(&CockpitStore::sessionsChanged, Part::drawerPart);
-  connect(store_, &CockpitStore::terminalFontSizeChanged, this,
-          [this] { if (store_ && host_) host_->setFontSize(store_->terminalFontSize()); });
+  const auto on = [this](auto* part, auto signal, unsigned parts) {
+    connect(part, signal, this, [this, parts] { schedule(parts); });
+  };
+  on(&store_->cardTitles(), &CardTitles::titlesChanged, Part::headerPart);
+  on(&store_->live(), &LiveMatching::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
+  on(&store_->focus(), &CardFocus::activeTerminalChanged, Part::lookPart);
+  on(&store_->focus(), &CardFocus::selectionModeChanged, Part::lookPart);
+  on(&store_->focus(), &CardFocus::selectedChanged, Part::headerPart);
+  on(&store_->layout(), &CockpitLayoutState::focusedChanged, Part::headerPart);
+  on(&store_->poll(), &CockpitPoll::navigatorClockChanged, Part::lookPart);
+  on(&store_->live(), &LiveMatching::timesChanged, Part::tickPart);
+  on(&store_->live(), &LiveMatching::samplesChanged, Part::tickPart);
+  on(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
+  on(&store_->fleet(), &CardFleet::appStateChanged, Part::lookPart);
+  on(&store_->drawers(), &CardDrawers::terminalDrawerOpenChanged, Part::drawerPart);
+  on(&store_->drawers(), &CardDrawers::activeChildTerminalChanged, Part::drawerPart);
+  on(&store_->registry(), &CardRegistry::sessionsChanged, Part::drawerPart);
+  connect(&store_->layout(), &CockpitLayoutState::terminalFontSizeChanged, this,
+          [this] { if (store_ && host_) host_->setFontSize(store_->layout().terminalFontSize()); });
   const auto badgesChange = [this] { schedule(Part::badgesPart); };
   connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] { schedule(Part::headerPart); });
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
@@ -165,7 +176,7 @@ void CockpitCardView::flush() {
 }
 
 QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
-  return store.cardDisplayName(session);
+  return store.cardTitles().cardDisplayName(session);
 }
 
 QString CockpitCardView::stateLabel(const CockpitSession& session) {
@@ -225,13 +236,13 @@ void CockpitCardView::refreshLook() {
   // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
   Look look;
   look.supervised = supervised();
-  const QDateTime now = store_->navigatorClock().isValid() ? store_->navigatorClock() : QDateTime::currentDateTime();
+  const QDateTime now = store_->poll().navigatorClock().isValid() ? store_->poll().navigatorClock() : QDateTime::currentDateTime();
   look.cold = CockpitCardState::isCold(*session_, now);
   look.working = CockpitCardState::isWorking(*session_, *store_);
   look.dimmed = dimmed();
   look.dropHovering = session_->dropHovering();
   look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
-  look.decisionPending = store_->pendingDecision(*session_).has_value();
+  look.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
   look.group = CockpitCardState::groupColor(*session_, *store_);
   look.terminal = host_ ? host_->terminal() : nullptr;
   if (look == look_) return;
@@ -262,16 +273,16 @@ void CockpitCardView::refreshLook() {
 
 void CockpitCardView::refreshTerminal() {
   if (!session_ || !store_) return;
-  const bool floated = store_->isTerminalFloated(session_->id());
+  const bool floated = store_->layout().isTerminalFloated(session_->id());
   if (!host_) {
     TerminalHost::Options options;
-    options.fontSize = store_->terminalFontSize();
+    options.fontSize = store_->layout().terminalFontSize();
     options.scratchpadEnabled = !supervised();
     options.onAddNote = [this](const QString& text) { scratchpad_->capture(text); };
     options.onOpenNotes = [this] { scratchpad_->openNotes(); };
     options.debugContext = QStringLiteral("%1|focused=%2")
                                .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
-                                    store_->focused() ? store_->focused()->toString(QUuid::WithoutBraces).left(8)
+                                    store_->layout().focused() ? store_->layout().focused()->toString(QUuid::WithoutBraces).left(8)
                                                       : QStringLiteral("nil"));
     host_ = new TerminalHost(session_, options, terminalArea_);
     terminalStack_->addWidget(host_);
@@ -280,7 +291,7 @@ void CockpitCardView::refreshTerminal() {
   const bool missing = session_->cliMissing() && session_->state().kind == CockpitSession::State::Kind::exited;
   if (missing) {
     cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
-    cliMissing_->setFontSize(store_->terminalFontSize());
+    cliMissing_->setFontSize(store_->layout().terminalFontSize());
   }
   // While the float shows the card, the placeholder stands in here: our own view is hidden, so
   // it takes no input, and the float's view is the one on screen that sizes the terminal.
@@ -293,8 +304,8 @@ void CockpitCardView::refreshTerminal() {
 void CockpitCardView::refreshDrawer() {
   if (!strip_ || !session_ || !store_) return;
   // By id, never through the tick-time index: a shell opened between ticks counts at once.
-  const bool open = store_->terminalDrawerOpen().contains(session_->id());
-  strip_->setState(int(store_->children(session_->id()).size()), open);
+  const bool open = store_->drawers().terminalDrawerOpen().contains(session_->id());
+  strip_->setState(int(store_->registry().children(session_->id()).size()), open);
   strip_->setLook(supervised(), cold_);
   if (open && !drawer_) {
     drawer_ = new SessionTerminalDrawer(session_, store_, this);
@@ -359,8 +370,8 @@ void CockpitCardView::hideEvent(QHideEvent* event) {
 
 void CockpitCardView::toggleFullView() {
   if (!session_ || !store_) return;
-  if (store_->focused() == session_->id()) store_->setFocused(std::nullopt);
-  else store_->enterFullView(session_->id());
+  if (store_->layout().focused() == session_->id()) store_->layout().setFocused(std::nullopt);
+  else store_->layout().enterFullView(session_->id());
 }
 
 // Closing deletes this card view, and with it the header button whose click asks for the close:
@@ -369,14 +380,14 @@ void CockpitCardView::requestClose() {
   if (!session_ || !store_) return;
   QPointer<CockpitSession> session = session_;
   QPointer<CockpitStore> store = store_;
-  const auto close = [session, store] { if (session && store) store->close(*session); };
+  const auto close = [session, store] { if (session && store) store->lifecycle().close(*session); };
   if (session_->state().kind == CockpitSession::State::Kind::exited) {
     QTimer::singleShot(0, store_.data(), close);
     return;
   }
   if (dialog_) return;
   auto* dialog = new CardCloseDialog(displayName(*session_, *store_), session_->program().isShell(), this);
-  dialog->onSleep = [session, store] { if (session && store) store->sleep(*session); };
+  dialog->onSleep = [session, store] { if (session && store) store->lifecycle().sleep(*session); };
   dialog->onClose = close;
   dialog_ = dialog;
   dialog->open();
@@ -398,7 +409,7 @@ void CockpitCardView::paintEvent(QPaintEvent*) {
   inputs.dropTarget = isDropTarget_;
   inputs.dropHovering = session_->dropHovering();
   inputs.candidate = isCandidate_;
-  inputs.decisionPending = store_->pendingDecision(*session_).has_value();
+  inputs.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
   inputs.groupColor = CockpitCardState::groupColor(*session_, *store_);
   const CockpitCardState::Border border = CockpitCardState::border(inputs);
   if (border.glow) {

@@ -14,6 +14,8 @@
 #include "card/view/terminal_host.h"
 #include "card/view/terminal_keyboard.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "fleet/monitor_anchor.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/widgets/floating_panel.h"
@@ -28,8 +30,8 @@ SessionFloatController::SessionFloatController(CockpitStore* store, std::functio
       hotKeys_(hotKeys ? hotKeys : &GlobalHotKeys::shared()) {
   if (!store_) return;
   // Closing or sleeping the floated card clears the floated id without asking the float.
-  connect(store_, &CockpitStore::floatedSessionIdChanged, this, &SessionFloatController::cardsChanged);
-  connect(store_, &CockpitStore::sessionsChanged, this, &SessionFloatController::cardsChanged);
+  connect(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, this, &SessionFloatController::cardsChanged);
+  connect(&store_->registry(), &CardRegistry::sessionsChanged, this, &SessionFloatController::cardsChanged);
 }
 
 SessionFloatController::~SessionFloatController() {
@@ -55,18 +57,18 @@ QRectF SessionFloatController::frame() const { return panel_ ? fromQt(panel_->ge
 
 void SessionFloatController::open(const QUuid& id) {
   if (!store_) return;
-  if (store_->floatedSessionId() == id) {
+  if (store_->layout().floatedSessionId() == id) {
     close();
     return;
   }
-  if (!store_->card(id)) return;
-  if (store_->floatedSessionId()) close();
+  if (!store_->registry().card(id)) return;
+  if (store_->layout().floatedSessionId()) close();
   cachedAnchor_ = anchorProvider ? anchorProvider() : std::nullopt;
   userPlaced_ = false;
   layout_.setCardSize(SessionFloatLayout::kCardSize);
   layout_.setOpacity(SessionFloatLayout::kMaximumOpacity);
   frameBeforeMaximize_.reset();
-  store_->loanTerminalToFloat(id);
+  store_->layout().loanTerminalToFloat(id);
   ++mountGeneration_;
   makePanel(id);
   relayout();
@@ -77,7 +79,7 @@ void SessionFloatController::open(const QUuid& id) {
 }
 
 void SessionFloatController::close() {
-  if (store_) store_->setFloatedSessionId(std::nullopt);
+  if (store_) store_->layout().setFloatedSessionId(std::nullopt);
   tearDownPanel();
 }
 
@@ -88,7 +90,7 @@ void SessionFloatController::makePanel(const QUuid& id) {
   FloatingPanel::configure(panel);
   auto* box = new QVBoxLayout(panel);
   box->setContentsMargins(0, 0, 0, 0);
-  view_ = new SessionFloatView(store_->card(id), store_, &layout_, store_->terminalFontSize(), mountGeneration_, panel);
+  view_ = new SessionFloatView(store_->registry().card(id), store_, &layout_, store_->layout().terminalFontSize(), mountGeneration_, panel);
   box->addWidget(view_);
   panel_ = panel;
   shownCard_ = id;
@@ -130,7 +132,7 @@ void SessionFloatController::tearDownPanel() {
 
 void SessionFloatController::cardsChanged() {
   if (!panel_ || !store_) return;
-  if (store_->floatedSessionId() != shownCard_ || !shownCard_ || !store_->card(*shownCard_)) tearDownPanel();
+  if (store_->layout().floatedSessionId() != shownCard_ || !shownCard_ || !store_->registry().card(*shownCard_)) tearDownPanel();
 }
 
 // ---- placement
@@ -254,7 +256,7 @@ void SessionFloatController::handKeyboard(const QUuid& id, int attempts) {
   QTimer::singleShot(0, this, [self, panel, id, attempts] {
     if (!self || !panel || panel != self->panel_ || !self->store_) return;
     // The float's own view of the card's terminal; the window may refuse the focus for now.
-    SessionFloatView* view = self->store_->card(id) ? self->view() : nullptr;
+    SessionFloatView* view = self->store_->registry().card(id) ? self->view() : nullptr;
     FocusAwareTerminalView* terminal = view && view->host() ? view->host()->terminal() : nullptr;
     if (terminal && TerminalKeyboard::giveView(terminal) == TerminalFocus::Outcome::taken) return;
     self->handKeyboard(id, attempts - 1);
@@ -262,10 +264,10 @@ void SessionFloatController::handKeyboard(const QUuid& id, int attempts) {
 }
 
 void SessionFloatController::focusTerminal() {
-  if (!store_ || !store_->floatedSessionId() || !panel_) return;
+  if (!store_ || !store_->layout().floatedSessionId() || !panel_) return;
   bringForward();
   FloatingPanel::takeFocus(panel_);
-  handKeyboard(*store_->floatedSessionId(), kKeyboardAttempts);
+  handKeyboard(*store_->layout().floatedSessionId(), kKeyboardAttempts);
 }
 
 void SessionFloatController::bringForward() {
@@ -275,14 +277,14 @@ void SessionFloatController::bringForward() {
 }
 
 void SessionFloatController::openInCockpit() {
-  const std::optional<QUuid> floated = store_ ? store_->floatedSessionId() : std::nullopt;
+  const std::optional<QUuid> floated = store_ ? store_->layout().floatedSessionId() : std::nullopt;
   close();
   if (revealCockpit_) revealCockpit_();
-  if (floated && store_) store_->enterFullView(*floated);
+  if (floated && store_) store_->layout().enterFullView(*floated);
 }
 
 void SessionFloatController::panelMoved() {
-  if (!panel_ || isResizing_ || !store_ || !store_->floatedSessionId()) return;
+  if (!panel_ || isResizing_ || !store_ || !store_->layout().floatedSessionId()) return;
   // A window move reaches us later, as a configure event: one that lands where we put the
   // window is ours; anywhere else the user moved it.
   if (panel_->geometry() == lastSetFrame_) return;
@@ -291,7 +293,7 @@ void SessionFloatController::panelMoved() {
 }
 
 void SessionFloatController::closeIfFloated() {
-  if (store_ && store_->floatedSessionId()) close();
+  if (store_ && store_->layout().floatedSessionId()) close();
 }
 
 void SessionFloatController::installCloseKey() {
@@ -333,7 +335,7 @@ bool SessionFloatController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel_) {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) panelMoved();
     // Another window took the keyboard: stay up, raised again, without taking the keyboard back.
-    if (event->type() == QEvent::WindowDeactivate && store_ && store_->floatedSessionId()) panel_->raise();
+    if (event->type() == QEvent::WindowDeactivate && store_ && store_->layout().floatedSessionId()) panel_->raise();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -8,6 +8,8 @@
 #include "card/view/agent_typed_run_button.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
@@ -31,13 +33,13 @@ QString SessionTerminalDrawer::message() const { return stack_->currentWidget() 
 
 void SessionTerminalDrawer::refresh() {
   if (!parent_ || !store_) return;
-  CockpitSession* child = store_->activeChild(parent_->id());
+  CockpitSession* child = store_->drawers().activeChild(parent_->id());
   if (!child) {
     message_->setText(localized(QStringLiteral("Terminal Drawer Empty")));
     stack_->setCurrentWidget(message_);
     return;
   }
-  if (store_->isTerminalFloated(child->id())) {
+  if (store_->layout().isTerminalFloated(child->id())) {
     message_->setText(localized(QStringLiteral("Terminal Drawer Floated")));
     stack_->setCurrentWidget(message_);
     return;
@@ -45,7 +47,7 @@ void SessionTerminalDrawer::refresh() {
   if (child != shown_ || !host_) {
     delete host_;
     TerminalHost::Options options;
-    options.fontSize = store_->terminalFontSize();
+    options.fontSize = store_->layout().terminalFontSize();
     options.debugContext = QStringLiteral("drawer");
     host_ = new TerminalHost(child, options, this);
     stack_->addWidget(host_);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/view/cockpit_card_focus.h"
 
 CockpitAltGesture::CockpitAltGesture(CockpitStore* store, CockpitCardFocus* focus, std::function<double()> clock)
@@ -40,8 +41,8 @@ bool CockpitAltGesture::release(const QKeyEvent& event) {
   }
   lastTap_.reset();
   if (!store_) return true;
-  store_->setSelectionMode(true);
-  if (!focus_->focusedSession()) focus_->focusCard(store_->cycle(+1));
+  store_->focus().setSelectionMode(true);
+  if (!focus_->focusedSession()) focus_->focusCard(store_->focus().cycle(+1));
   return true;
 }
 
@@ -59,9 +60,9 @@ void CockpitAltGesture::reset() {
 
 void CockpitAltGesture::cancelOverlay() {
   holdTimer_.stop();
-  if (store_) store_->setOptionScrollOverlay(false);
+  if (store_) store_->focus().setOptionScrollOverlay(false);
 }
 
 void CockpitAltGesture::holdElapsed() {
-  if (store_ && altHeld && altHeld()) store_->setOptionScrollOverlay(true);
+  if (store_ && altHeld && altHeld()) store_->focus().setOptionScrollOverlay(true);
 }

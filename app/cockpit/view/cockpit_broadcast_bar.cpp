@@ -10,6 +10,10 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 #include "decisions/policy.h"
 #include "groups/group_names.h"
 #include "groups/view/group_name_sheet.h"
@@ -59,20 +63,20 @@ CockpitBroadcastBar::CockpitBroadcastBar(CockpitStore* store, QWidget* parent) :
   cancel_ = new QPushButton(localized(QStringLiteral("Session Drop Cancel")), this);
   cancel_->setFlat(true);
   PlainLabel::setTextColor(cancel_, Theme::Colors::textTertiary());
-  connect(cancel_, &QPushButton::clicked, this, [this] { if (store_) store_->setSelected({}); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { if (store_) store_->focus().setSelected({}); });
   row->addWidget(cancel_);
-  connect(store, &CockpitStore::selectedChanged, this, &CockpitBroadcastBar::refresh);
-  connect(store, &CockpitStore::resolvedChanged, this, &CockpitBroadcastBar::refresh);
-  connect(store, &CockpitStore::sessionsChanged, this, &CockpitBroadcastBar::refresh);
+  connect(&store->focus(), &CardFocus::selectedChanged, this, &CockpitBroadcastBar::refresh);
+  connect(&store->live(), &LiveMatching::resolvedChanged, this, &CockpitBroadcastBar::refresh);
+  connect(&store->registry(), &CardRegistry::sessionsChanged, this, &CockpitBroadcastBar::refresh);
   refresh();
 }
 
 QList<LiveSession> CockpitBroadcastBar::members(const CockpitStore& store) {
   QList<LiveSession> found;
-  for (const CockpitSession* card : store.sessions()) {
-    if (!store.selected().contains(card->id())) continue;
-    const auto live = store.resolved().constFind(card->id());
-    if (live != store.resolved().cend()) found.append(*live);
+  for (const CockpitSession* card : store.registry().sessions()) {
+    if (!store.focus().selected().contains(card->id())) continue;
+    const auto live = store.live().resolved().constFind(card->id());
+    if (live != store.live().resolved().cend()) found.append(*live);
   }
   return found;
 }
@@ -84,8 +88,8 @@ QString CockpitBroadcastBar::memberName(const LiveSession& session) {
 
 void CockpitBroadcastBar::refresh() {
   if (!store_) return;
-  setVisible(!store_->selected().isEmpty());
-  count_->setText(localizedFormat(QStringLiteral("Cockpit Broadcast To"), {QString::number(store_->selected().size())}));
+  setVisible(!store_->focus().selected().isEmpty());
+  count_->setText(localizedFormat(QStringLiteral("Cockpit Broadcast To"), {QString::number(store_->focus().selected().size())}));
   send_->setEnabled(!field_->text().trimmed().isEmpty());
   group_->setEnabled(members(*store_).size() >= 2);
 }
@@ -95,7 +99,7 @@ void CockpitBroadcastBar::broadcast() {
   const QString text = field_->text().trimmed();
   if (text.isEmpty()) return;
   // Only a shell runs what it is sent: an agent takes it as a prompt.
-  if (!store_->shellTargets(store_->selected()).isEmpty())
+  if (!store_->typing().shellTargets(store_->focus().selected()).isEmpty())
     if (const std::optional<QString> pattern = Policy::blockedPatternFromDefaults(text))
       return holdForConfirmation(text, *pattern);
   send(text);
@@ -103,13 +107,13 @@ void CockpitBroadcastBar::broadcast() {
 
 void CockpitBroadcastBar::send(const QString& text) {
   if (!store_) return;
-  CockpitStore::showBroadcastToast(store_->broadcast(text, store_->selected()));
+  CardTyping::showBroadcastToast(store_->typing().broadcast(text, store_->focus().selected()));
   field_->clear();  // the selection stays, for the next message to the same cards
 }
 
 void CockpitBroadcastBar::holdForConfirmation(const QString& text, const QString& pattern) {
   held_ = Held{text, pattern};
-  const int shells = int(store_->shellTargets(store_->selected()).size());
+  const int shells = int(store_->typing().shellTargets(store_->focus().selected()).size());
   auto* dialog = new QMessageBox(QMessageBox::Warning, localized(QStringLiteral("Cockpit Broadcast Risky Title")),
                                  localizedFormat(QStringLiteral("Cockpit Broadcast Risky Body"), {pattern, QString::number(shells)}),
                                  QMessageBox::NoButton, window());
@@ -157,7 +161,7 @@ void CockpitBroadcastBar::criarGrupo(const QList<LiveSession>& membros) {
   if (name.isEmpty() || membros.size() < 2 || !store_) return;
   const WorkGroup group = WorkGroupStore::shared().create(name, membros);
   closeGroupSheet();
-  store_->setSelected({});
+  store_->focus().setSelected({});
   if (onGroupCreated) onGroupCreated();
   Toaster::shared().show(localizedFormat(QStringLiteral("Team Created"), {group.name}), Toaster::Style::success);
 }

@@ -3,6 +3,9 @@
 #include "kit/toaster.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
 #include "card/card_drag_payload.h"
 #include "kit/localization_manager.h"
 
@@ -12,10 +15,10 @@ namespace {
 
 // The dragged card becomes the upstream of the card it is dropped on.
 bool linkCards(CockpitStore& store, const QUuid& upstream, const QUuid& target) {
-  const CockpitSession* from = store.card(upstream);
-  const CockpitSession* to = store.card(target);
+  const CockpitSession* from = store.registry().card(upstream);
+  const CockpitSession* to = store.registry().card(target);
   if (!from || !to) return false;
-  if (!store.link(upstream, target)) {
+  if (!store.links().link(upstream, target)) {
     Toaster::shared().show(localized(QStringLiteral("Cockpit Link Cycle")), Toaster::Style::error);
     return false;
   }
@@ -31,7 +34,7 @@ bool handle(CockpitStore& store, const QString& payload, const QUuid& target) {
   if (!parsed || parsed->id == target) return false;
   if (parsed->kind == CardDragPayload::kMove) {
     // Accepted even when no card has the id: the store then changes nothing.
-    store.move(parsed->id, target);
+    store.lifecycle().move(parsed->id, target);
     return true;
   }
   if (parsed->kind == CardDragPayload::kLink) return linkCards(store, parsed->id, target);

@@ -14,6 +14,8 @@
 #include "cockpit/view/cockpit_card_pool.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/cockpit_layout_state.h"
 
 using CockpitGridGeometry::Edge;
 
@@ -38,9 +40,9 @@ CockpitCardGrid::CockpitCardGrid(CockpitStore* store, CockpitCardPool* pool, QWi
   connect(&autoScroll_, &QTimer::timeout, this, &CockpitCardGrid::autoScrollStep);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CockpitCardGrid::refreshBands);
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CockpitCardGrid::refreshBands);
-  connect(store, &CockpitStore::layoutChanged, this, &CockpitCardGrid::relayout);
-  connect(store, &CockpitStore::densityChanged, this, &CockpitCardGrid::relayout);
-  connect(store, &CockpitStore::revealTokenChanged, this, &CockpitCardGrid::reveal);
+  connect(&store->layout(), &CockpitLayoutState::layoutChanged, this, &CockpitCardGrid::relayout);
+  connect(&store->layout(), &CockpitLayoutState::densityChanged, this, &CockpitCardGrid::relayout);
+  connect(&store->layout(), &CockpitLayoutState::revealTokenChanged, this, &CockpitCardGrid::reveal);
 }
 
 void CockpitCardGrid::setSessions(const QList<CockpitSession*>& sessions) {
@@ -50,7 +52,7 @@ void CockpitCardGrid::setSessions(const QList<CockpitSession*>& sessions) {
 
 void CockpitCardGrid::relayout() {
   if (!store_) return;
-  geometry_ = CockpitGridGeometry::compute(store_->layout(), store_->density(), QSizeF(size()));
+  geometry_ = CockpitGridGeometry::compute(store_->layout().layout(), store_->layout().density(), QSizeF(size()));
   const int width = viewport()->width();
   content_->resize(width, int(std::ceil(CockpitGridGeometry::contentHeight(geometry_, int(sessions_.size())))));
   for (int i = 0; i < sessions_.size(); ++i) {
@@ -68,7 +70,7 @@ void CockpitCardGrid::relayout() {
     if (auto* card = qobject_cast<CockpitCardView*>(child))
       if (!sessions_.contains(card->session())) card->hide();
   const int columns = std::max(1, geometry_.plan.columns);
-  if (columns != store_->gridColumns()) store_->setGridColumns(columns);
+  if (columns != store_->focus().gridColumns()) store_->focus().setGridColumns(columns);
   refreshDragStates();
   refreshBands();
 }
@@ -171,8 +173,8 @@ void CockpitCardGrid::autoScrollStep() {
 }
 
 void CockpitCardGrid::reveal() {
-  if (!store_ || !store_->revealTarget()) return;
-  CockpitCardView* card = pool_->existing(*store_->revealTarget());
+  if (!store_ || !store_->layout().revealTarget()) return;
+  CockpitCardView* card = pool_->existing(*store_->layout().revealTarget());
   if (!card || card->parentWidget() != content_ || card->isHidden()) return;
   QScrollBar* bar = verticalScrollBar();
   const int target = std::clamp(card->geometry().center().y() - viewport()->height() / 2, bar->minimum(), bar->maximum());

@@ -3,10 +3,11 @@
 #include "card/view/cockpit_card_view.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/view/cockpit_pending_binding.h"
 
 CockpitCardPool::CockpitCardPool(CockpitStore* store, QObject* parent) : QObject(parent), store_(store) {
-  connect(store, &CockpitStore::sessionsChanged, this, &CockpitCardPool::dropGone);
+  connect(&store->registry(), &CardRegistry::sessionsChanged, this, &CockpitCardPool::dropGone);
 }
 
 CockpitCardPool::~CockpitCardPool() {
@@ -27,7 +28,7 @@ CockpitCardView* CockpitCardPool::existing(const QUuid& id) const { return cards
 void CockpitCardPool::dropGone() {
   if (!store_) return;
   QSet<QUuid> present;
-  for (const CockpitSession* session : store_->sessions()) present.insert(session->id());
+  for (const CockpitSession* session : store_->registry().sessions()) present.insert(session->id());
   for (auto it = cards_.begin(); it != cards_.end();) {
     if (!it.value() || !present.contains(it.key())) {
       delete it.value().data();

@@ -1,4 +1,5 @@
 #include "cockpit/view/cockpit_grid_geometry.h"
+#include "cockpit/cockpit_layout_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,14 @@ namespace CockpitGridGeometry {
 double inset(double length) { return std::max(2.0, std::ceil(std::max(0.0, length) * kInsetFactor)); }
 
 Layout compute(CockpitLayout layout, CockpitDensity density, QSizeF container) {
-  const CockpitStore::GridPlan first = CockpitStore::plan(layout, density, container, kSpacing);
+  const CockpitLayoutState::GridPlan first = CockpitLayoutState::plan(layout, density, container, kSpacing);
   const int firstColumns = std::max(1, first.columns);
   Layout result;
   result.firstCardWidth = (container.width() - (firstColumns - 1) * kSpacing) / firstColumns;
   result.horizontalInset = inset(result.firstCardWidth);
   result.verticalInset = inset(first.cardHeight);
   const QSizeF inner(container.width() - 2 * result.horizontalInset, container.height() - 2 * result.verticalInset);
-  result.plan = CockpitStore::plan(layout, density, inner, kSpacing);
+  result.plan = CockpitLayoutState::plan(layout, density, inner, kSpacing);
   return result;
 }
 

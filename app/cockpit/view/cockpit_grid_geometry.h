@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_layout_state.h"
 
 namespace CockpitGridGeometry {
 
@@ -16,7 +17,7 @@ inline constexpr double kInsetFactor = 0.006000000000000005;
 inline constexpr double kMinColumnWidth = 10;
 
 struct Layout {
-  CockpitStore::GridPlan plan;  // the second plan
+  CockpitLayoutState::GridPlan plan;  // the second plan
   double horizontalInset = 2;
   double verticalInset = 2;
   double firstCardWidth = 0;

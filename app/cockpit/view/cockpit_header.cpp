@@ -14,6 +14,9 @@
 #include "kit/widgets/symbols.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "worktrees/workspace_store.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -43,11 +46,11 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   backToGrid_ = new QPushButton(localized(QStringLiteral("Cockpit Back To Grid")), this);
   backToGrid_->setObjectName(QStringLiteral("backToGrid"));
   backToGrid_->setFlat(true);
-  connect(backToGrid_, &QPushButton::clicked, this, [this] { if (store_) store_->setFocused(std::nullopt); });
+  connect(backToGrid_, &QPushButton::clicked, this, [this] { if (store_) store_->layout().setFocused(std::nullopt); });
   row->addWidget(backToGrid_);
-  connect(store, &CockpitStore::focusedChanged, this, &CockpitHeader::refresh);
-  connect(store, &CockpitStore::layoutChanged, this, &CockpitHeader::refresh);
-  connect(store, &CockpitStore::densityChanged, this, &CockpitHeader::refresh);
+  connect(&store->layout(), &CockpitLayoutState::focusedChanged, this, &CockpitHeader::refresh);
+  connect(&store->layout(), &CockpitLayoutState::layoutChanged, this, &CockpitHeader::refresh);
+  connect(&store->layout(), &CockpitLayoutState::densityChanged, this, &CockpitHeader::refresh);
   refresh();
 }
 
@@ -139,22 +142,22 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
   }
   QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true,
                                          QStringLiteral("plus"));
-  connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->newSession(AmbrelConfig::off()); });
+  connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::off()); });
   addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false,
                  QStringLiteral("sparkles"));
   QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
                                          QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("arrow.triangle.branch"));
-  connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->newWorktree(); });
+  connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->worktrees().newWorktree(); });
   QPushButton* shell = addStartButton(row, QStringLiteral("newShell"), QStringLiteral("Terminal"),
                                       QStringLiteral("Cockpit New Shell Help"), true, QStringLiteral("terminal"));
-  connect(shell, &QPushButton::clicked, this, [this] { if (store_) store_->newShell(); });
+  connect(shell, &QPushButton::clicked, this, [this] { if (store_) store_->births().newShell(); });
 }
 
 void CockpitHeader::openInWorktree(bool shell) {
   if (!store_ || !worktreePath_) return;
-  CockpitSession* card = store_->openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
+  CockpitSession* card = store_->births().openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
   if (!card) return;
-  store_->enterFullView(card->id());
+  store_->layout().enterFullView(card->id());
   WorkspaceStore::shared().focusSession(card->id());
 }
 
@@ -182,7 +185,7 @@ void CockpitHeader::buildLayoutPicker(QWidget* row) {
     segments->addWidget(segment);
   }
   connect(layouts_, &QButtonGroup::idClicked, this, [this](int id) {
-    if (store_) store_->setLayout(static_cast<CockpitLayout>(id));
+    if (store_) store_->layout().setLayout(static_cast<CockpitLayout>(id));
   });
   controls->addWidget(picker);
   density_ = new StepSlider(4, 18, 5, gridControls_);
@@ -190,7 +193,7 @@ void CockpitHeader::buildLayoutPicker(QWidget* row) {
   density_->setFixedWidth(112);
   density_->setToolTip(localized(QStringLiteral("Cockpit Density")));
   connect(density_, &StepSlider::indexChanged, this, [this](int index) {
-    if (store_) store_->setDensity(densityForIndex(index));
+    if (store_) store_->layout().setDensity(densityForIndex(index));
   });
   controls->addWidget(density_);
   gridControls_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -199,11 +202,11 @@ void CockpitHeader::buildLayoutPicker(QWidget* row) {
 
 void CockpitHeader::refresh() {
   if (!store_) return;
-  const bool focused = store_->focused().has_value();
+  const bool focused = store_->layout().focused().has_value();
   gridControls_->setVisible(!focused);
   backToGrid_->setVisible(focused);
-  if (QAbstractButton* current = layouts_->button(int(store_->layout()))) current->setChecked(true);
-  density_->setVisible(store_->layout() == CockpitLayout::dynamic);
-  density_->setIndex(CockpitGrid::rawValue(store_->density()));
+  if (QAbstractButton* current = layouts_->button(int(store_->layout().layout()))) current->setChecked(true);
+  density_->setVisible(store_->layout().layout() == CockpitLayout::dynamic);
+  density_->setIndex(CockpitGrid::rawValue(store_->layout().density()));
   fitStartButtons();  // the grid controls came or went
 }

@@ -9,6 +9,10 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "cockpit/view/cockpit_card_focus.h"
 
 namespace {
@@ -24,12 +28,12 @@ bool editsText(const QWidget* widget) {
          qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
-std::optional<CockpitStore::Move> arrowMove(int key) {
+std::optional<CardFocus::Move> arrowMove(int key) {
   switch (key) {
-    case Qt::Key_Left: return CockpitStore::Move::left;
-    case Qt::Key_Right: return CockpitStore::Move::right;
-    case Qt::Key_Down: return CockpitStore::Move::down;
-    case Qt::Key_Up: return CockpitStore::Move::up;
+    case Qt::Key_Left: return CardFocus::Move::left;
+    case Qt::Key_Right: return CardFocus::Move::right;
+    case Qt::Key_Down: return CardFocus::Move::down;
+    case Qt::Key_Up: return CardFocus::Move::up;
     default: return std::nullopt;
   }
 }
@@ -59,7 +63,7 @@ QString CockpitKeyHandler::characterOf(const QKeyEvent& event) const {
 }
 
 bool CockpitKeyHandler::handle(const QKeyEvent& event, QWidget* window, bool act) {
-  if (!store_ || !window || !store_->cockpitTabVisible() || store_->sessions().isEmpty()) return false;
+  if (!store_ || !window || !store_->layout().cockpitTabVisible() || store_->registry().sessions().isEmpty()) return false;
   // A sheet over the window has the keys.
   if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return false;
   if (zoom(event, act) || drawer(event, act)) return true;
@@ -73,32 +77,32 @@ bool CockpitKeyHandler::handle(const QKeyEvent& event, QWidget* window, bool act
 bool CockpitKeyHandler::zoom(const QKeyEvent& event, bool act) {
   if (!ctrlShift(event.modifiers()) || (event.modifiers() & Qt::AltModifier)) return false;
   const QString c = characterOf(event);
-  double size = store_->terminalFontSize();
+  double size = store_->layout().terminalFontSize();
   if (c == u"=" || c == u"+")
     size += 1;
   else if (c == u"-" || c == u"_")
     size -= 1;
   else if (c == u"0")
-    size = CockpitStore::kDefaultFontSize;
+    size = CockpitLayoutState::kDefaultFontSize;
   else
     return false;
-  if (act) store_->setTerminalFontSize(size);
+  if (act) store_->layout().setTerminalFontSize(size);
   return true;
 }
 
 bool CockpitKeyHandler::drawer(const QKeyEvent& event, bool act) {
   if (!ctrlShift(event.modifiers()) || (event.modifiers() & Qt::AltModifier) || event.key() != Qt::Key_J) return false;
-  const std::optional<QUuid> focused = store_->focused();
+  const std::optional<QUuid> focused = store_->layout().focused();
   if (!focused) return false;
   CockpitSession* card = nullptr;
-  for (CockpitSession* session : store_->sessions())
+  for (CockpitSession* session : store_->registry().sessions())
     if (session->id() == *focused) card = session;
   if (!card) return false;
   // A child terminal has no drawer of its own.
   if (const std::optional<QUuid> parent = card->parentSessionId())
-    for (const CockpitSession* session : store_->sessions())
+    for (const CockpitSession* session : store_->registry().sessions())
       if (session->id() == *parent) return false;
-  if (act) store_->toggleTerminalDrawer(*focused);
+  if (act) store_->drawers().toggleTerminalDrawer(*focused);
   return true;
 }
 
@@ -117,7 +121,7 @@ bool CockpitKeyHandler::cycle(const QKeyEvent& event, bool act) {
   if (!step) return false;
   if (act) {
     focus_->focusedSession();  // the store's active terminal follows the keyboard first
-    focus_->focusCard(store_->cycle(step));
+    focus_->focusCard(store_->focus().cycle(step));
   }
   return true;
 }
@@ -130,7 +134,7 @@ bool CockpitKeyHandler::wordKey(const QKeyEvent& event, bool act) {
   if (!card || !card->terminal()) return false;
   if (act) {
     card->terminal()->send(bytes);
-    store_->setSelectionMode(false);
+    store_->focus().setSelectionMode(false);
   }
   return true;
 }
@@ -142,19 +146,19 @@ void CockpitKeyHandler::shiftReturn(const QKeyEvent& event, bool act) {
   if (!card || !card->terminal()) return;
   // ESC now; the Return itself goes on to the terminal.
   card->terminal()->send(QByteArrayView("\x1b", 1));
-  store_->setSelectionMode(false);
+  store_->focus().setSelectionMode(false);
 }
 
 bool CockpitKeyHandler::selectionKey(const QKeyEvent& event, bool act) {
-  if (!store_->selectionMode()) return false;
-  if (const std::optional<CockpitStore::Move> move = arrowMove(event.key())) {
+  if (!store_->focus().selectionMode()) return false;
+  if (const std::optional<CardFocus::Move> move = arrowMove(event.key())) {
     // An edge with no neighbour still takes the arrow.
     if (act) {
       focus_->focusedSession();
-      focus_->focusCard(store_->neighbor(*move));
+      focus_->focusCard(store_->focus().neighbor(*move));
     }
     return true;
   }
-  if (act) store_->setSelectionMode(false);
+  if (act) store_->focus().setSelectionMode(false);
   return isReturn(event.key()) || event.key() == Qt::Key_Escape;
 }

@@ -32,6 +32,14 @@
 #include "alerts/alert_center.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_resume.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -75,13 +83,13 @@ CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(pa
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   });
   scrollRouter_ = std::make_unique<CockpitScrollRouter>(&store_);
-  store_.pickFolder = &CockpitOverlayController::chooseFolder;
-  store_.askResumeConflict = &ResumeConflictAlert::ask;
+  store_.births().pickFolder = &CockpitOverlayController::chooseFolder;
+  store_.resume().askResumeConflict = &ResumeConflictAlert::ask;
   // The window is made later, on first show: the dialog is parented to whatever window there is then.
-  store_.approveHook = [this](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
+  store_.worktrees().approveHook = [this](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
     WorktreeHookApprovalDialog::over(window_.data())(plan, std::move(answer));
   };
-  store_.giveKeyboard = &TerminalKeyboard::give;
+  store_.focus().giveKeyboard = &TerminalKeyboard::give;
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {
       publish(CockpitState::closed);
@@ -149,10 +157,10 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
 void CockpitOverlayController::show(UsageHistoryStore* history, UsageStore* usage, WindowWatch* windowWatch,
                                     bool activate) {
   if (!window_) makeWindow(windowWatch);
-  store_.setUsageHistory(history);
+  store_.context().setUsageHistory(history);
   if (view_) view_->setUsage(usage);
   closing_ = false;
-  store_.acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  store_.poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   AlertCenter::shared().markAllRead();
   DockPresence::acquire(DockPresence::Holder::cockpitWindow);
   if (activate) {
@@ -209,18 +217,18 @@ void CockpitOverlayController::willClose() {
   closing_ = true;
   DockPresence::release(DockPresence::Holder::cockpitWindow);
   publish(CockpitState::closed);
-  store_.releasePoll(CockpitStore::PollHolder::cockpitWindow);
-  store_.setSelectionMode(false);
+  store_.poll().releasePoll(CockpitPoll::PollHolder::cockpitWindow);
+  store_.focus().setSelectionMode(false);
   altGesture_->reset();
-  store_.setOptionScrollOverlay(false);
+  store_.focus().setOptionScrollOverlay(false);
   if (onClose) onClose();
 }
 
 void CockpitOverlayController::focusChanged(QWidget* now) {
   // A null focus (the app lost it) and focus in other windows leave the active terminal alone.
   if (!now || !window_ || now->window() != window_) return;
-  const CockpitSession* owner = store_.sessionOwning(now);
-  store_.setActiveTerminal(owner ? std::optional<QUuid>(owner->id()) : std::nullopt);
+  const CockpitSession* owner = store_.focus().sessionOwning(now);
+  store_.focus().setActiveTerminal(owner ? std::optional<QUuid>(owner->id()) : std::nullopt);
 }
 
 bool CockpitOverlayController::eventFilter(QObject* watched, QEvent* event) {
@@ -253,7 +261,7 @@ bool CockpitOverlayController::filterKey(QWindow* target, QKeyEvent* event) {
   if (press && !modifierKey && (event->modifiers() & Qt::AltModifier)) altGesture_->usedAsModifier();
   if (!window_ || target != window_->windowHandle()) return false;
   if (key == Qt::Key_Alt) {
-    if (!store_.cockpitTabVisible()) return false;
+    if (!store_.layout().cockpitTabVisible()) return false;
     return press ? altGesture_->press(*event) : altGesture_->release(*event);
   }
   if (!press || modifierKey) return false;

@@ -7,6 +7,8 @@
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_pending_overlay.h"
 #include "decisions/app_state.h"
 #include "kit/debug_log.h"
@@ -22,14 +24,14 @@ CockpitPendingOverlay* CockpitPendingBinding::attach(CockpitStore* store, Cockpi
 CockpitPendingBinding::CockpitPendingBinding(CockpitStore* store, CockpitSession* session, CockpitCardView* card,
                                              CockpitPendingOverlay* overlay)
     : QObject(overlay), store_(store), session_(session), card_(card), overlay_(overlay) {
-  connect(store, &CockpitStore::appStateChanged, this, &CockpitPendingBinding::refresh);
-  connect(store, &CockpitStore::resolvedChanged, this, &CockpitPendingBinding::refresh);
+  connect(&store->fleet(), &CardFleet::appStateChanged, this, &CockpitPendingBinding::refresh);
+  connect(&store->live(), &LiveMatching::resolvedChanged, this, &CockpitPendingBinding::refresh);
   card->installEventFilter(this);
   overlay->installEventFilter(this);
 }
 
 void CockpitPendingBinding::followAppState() {
-  AppState* now = store_ ? store_->appState() : nullptr;
+  AppState* now = store_ ? store_->fleet().appState() : nullptr;
   if (now == appState_) return;
   if (appState_) disconnect(appState_, nullptr, this, nullptr);
   appState_ = now;
@@ -43,7 +45,7 @@ void CockpitPendingBinding::refresh() {
   if (!overlay || !store_ || !session_ || !card) return;
   const std::optional<double> height = card->proposedHeight();
   const bool compact = height && *height < kCompactBelowHeight;
-  overlay->present(store_->pendingDecision(*session_), store_->appState(), compact);
+  overlay->present(store_->fleet().pendingDecision(*session_), store_->fleet().appState(), compact);
 }
 
 bool CockpitPendingBinding::eventFilter(QObject* watched, QEvent* event) {

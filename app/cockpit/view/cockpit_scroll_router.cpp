@@ -8,6 +8,7 @@
 
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
 
 CockpitScrollRouter::CockpitScrollRouter(CockpitStore* store)
     : altHeld([] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier); }), store_(store) {}
@@ -56,7 +57,7 @@ QAbstractScrollArea* CockpitScrollRouter::mainGrid(QWidget* window) {
 }
 
 bool CockpitScrollRouter::gridWanted(const QWheelEvent& event) const {
-  return (store_ && store_->optionScrollOverlay()) || (event.modifiers() & Qt::AltModifier) || (altHeld && altHeld());
+  return (store_ && store_->focus().optionScrollOverlay()) || (event.modifiers() & Qt::AltModifier) || (altHeld && altHeld());
 }
 
 void CockpitScrollRouter::passToTerminal(QWidget* hit) {

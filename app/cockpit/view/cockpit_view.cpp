@@ -23,6 +23,11 @@
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
@@ -93,23 +98,23 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   // The Teams sidebar (which sets the group filter) comes with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
   optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
-  connect(store, &CockpitStore::optionScrollOverlayChanged, this,
-          [this] { if (store_) optionScroll_->setWanted(store_->optionScrollOverlay()); });
-  optionScroll_->setWanted(store->optionScrollOverlay());
+  connect(&store->focus(), &CardFocus::optionScrollOverlayChanged, this,
+          [this] { if (store_) optionScroll_->setWanted(store_->focus().optionScrollOverlay()); });
+  optionScroll_->setWanted(store->focus().optionScrollOverlay());
   // The work-group filter reads which live session each card is and which group holds it.
-  connect(store, &CockpitStore::resolvedChanged, this, [this] {
+  connect(&store->live(), &LiveMatching::resolvedChanged, this, [this] {
     if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
   });
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] {
     if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
   });
 
-  connect(store, &CockpitStore::sessionsChanged, this, [this] {
+  connect(&store->registry(), &CardRegistry::sessionsChanged, this, [this] {
     watchCards();
     refresh();
   });
-  connect(store, &CockpitStore::focusedChanged, this, &CockpitView::refresh);
-  connect(store, &CockpitStore::selectionModeChanged, this, &CockpitView::refresh);
+  connect(&store->layout(), &CockpitLayoutState::focusedChanged, this, &CockpitView::refresh);
+  connect(&store->focus(), &CardFocus::selectionModeChanged, this, &CockpitView::refresh);
   watchCards();
   refresh();
 }
@@ -123,7 +128,7 @@ void CockpitView::setWorktreePathFilter(const std::optional<QString>& path) {
 QList<CockpitSession*> CockpitView::visibleSessions(const CockpitStore& store, const std::optional<QString>& worktreePath) {
   QList<CockpitSession*> visible;
   const QString filter = worktreePath ? Paths::canonical(*worktreePath) : QString();
-  for (CockpitSession* session : store.sessions()) {
+  for (CockpitSession* session : store.registry().sessions()) {
     if (session->parentSessionId() || session->isDeferred()) continue;
     if (worktreePath && Paths::canonical(session->cwd()) != filter) continue;
     visible.append(session);
@@ -194,14 +199,14 @@ void CockpitView::setGroupFilter(const GroupFilter& filter) {
 
 CockpitSession* CockpitView::cardWithId(const CockpitStore& store, const QUuid& id) {
   // The store's id index follows its ticks; the list is always current.
-  for (CockpitSession* session : store.sessions())
+  for (CockpitSession* session : store.registry().sessions())
     if (session->id() == id) return session;
   return nullptr;
 }
 
 CockpitView::Content CockpitView::contentFor(const CockpitStore& store, const QList<CockpitSession*>& visible) {
-  if (store.sessions().isEmpty()) return Content::empty;
-  if (store.focused() && cardWithId(store, *store.focused())) return Content::focused;
+  if (store.registry().sessions().isEmpty()) return Content::empty;
+  if (store.layout().focused() && cardWithId(store, *store.layout().focused())) return Content::focused;
   if (!visible.isEmpty()) return Content::grid;
   return Content::deferredOnly;
 }
@@ -211,7 +216,7 @@ QString CockpitView::hintTitle() const { return hintTitle_->text(); }
 void CockpitView::watchCards() {
   if (!store_) return;
   // A card that wakes or falls asleep changes what is visible without changing the list.
-  for (CockpitSession* session : store_->sessions())
+  for (CockpitSession* session : store_->registry().sessions())
     connect(session, &CockpitSession::changed, this, &CockpitView::cardChanged, Qt::UniqueConnection);
 }
 
@@ -222,17 +227,17 @@ void CockpitView::cardChanged(const QString& property) {
 void CockpitView::refresh() {
   if (!store_) return;
   QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
-  if (!shellChrome_) visible = filteredByGroup(visible, store_->resolved(), groupFilter_, WorkGroupStore::shared());
+  if (!shellChrome_) visible = filteredByGroup(visible, store_->live().resolved(), groupFilter_, WorkGroupStore::shared());
   visible_ = visible;
   QList<QUuid> ids;
   for (const CockpitSession* session : visible) ids.append(session->id());
-  store_->setVisibleOrder(ids);
-  selectionBanner_->setVisible(store_->selectionMode());
+  store_->focus().setVisibleOrder(ids);
+  selectionBanner_->setVisible(store_->focus().selectionMode());
   refreshFilterBanner();
   content_ = contentFor(*store_, visible);
   QList<CockpitSession*> gridSessions = visible;
-  if (store_->focused())
-    gridSessions.removeIf([&](const CockpitSession* s) { return s->id() == *store_->focused(); });
+  if (store_->layout().focused())
+    gridSessions.removeIf([&](const CockpitSession* s) { return s->id() == *store_->layout().focused(); });
   switch (content_) {
     case Content::empty:
     case Content::deferredOnly: {
@@ -245,7 +250,7 @@ void CockpitView::refresh() {
     }
     case Content::focused:
       grid_->setSessions(gridSessions);
-      showFocused(cardWithId(*store_, *store_->focused()));
+      showFocused(cardWithId(*store_, *store_->layout().focused()));
       pages_->setCurrentIndex(fullPage);
       break;
     case Content::grid:
@@ -287,6 +292,6 @@ void CockpitView::resizeEvent(QResizeEvent* event) {
 
 void CockpitView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (store_) store_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  if (store_) store_->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   refresh();
 }

@@ -17,6 +17,9 @@
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -74,7 +77,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   column->addWidget(stack_, 1);
   if (windowWatch)
     connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
-  if (store) connect(store, &CockpitStore::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
+  if (store) connect(&store->worktrees(), &CardWorktrees::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
   paintTabs();
   syncStore();
 }
@@ -86,7 +89,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
   CockpitStore* store = store_;
   // The panel's file tree store outlives the panel: the window view deletes its pages first.
   workbench_ = new WorkbenchShellView(store, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), store, parent);
+    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), &store->registry(),
+                                         &store->live(), parent);
     panel->model()->setWorktrees(worktrees);
     return panel;
   }, stack_);
@@ -140,8 +144,8 @@ void CockpitWindowView::choose(Tab tab) {
 
 void CockpitWindowView::syncStore() {
   if (!store_) return;
-  store_->setCockpitTabVisible(tab_ == Tab::workbench);
-  if (tab_ != Tab::workbench) store_->setSelectionMode(false);
+  store_->layout().setCockpitTabVisible(tab_ == Tab::workbench);
+  if (tab_ != Tab::workbench) store_->focus().setSelectionMode(false);
 }
 
 void CockpitWindowView::paintTabs() {
@@ -187,7 +191,7 @@ void endWorktreeSheet(const QPointer<QDialog>& sheet) {
 
 void CockpitWindowView::presentWorktreeSheet() {
   if (!store_) return;
-  const std::optional<GitRepo> repo = store_->worktreePrompt();
+  const std::optional<GitRepo> repo = store_->worktrees().worktreePrompt();
   // A sheet of another repository gives way to the one now asked for.
   endWorktreeSheet(worktreeSheet_);
   if (!repo) return;
@@ -197,11 +201,11 @@ void CockpitWindowView::presentWorktreeSheet() {
   QPointer<QDialog> shown(sheet);
   sheet->onCancel = [store, shown] {
     endWorktreeSheet(shown);
-    if (store) store->setWorktreePrompt(std::nullopt);
+    if (store) store->worktrees().setWorktreePrompt(std::nullopt);
   };
   sheet->onCreate = [store, shown](const WorktreeIntent& intent) {
     endWorktreeSheet(shown);
-    if (store) store->createWorktree(intent, CockpitPrefs::Program::agent);
+    if (store) store->worktrees().createWorktree(intent, CockpitPrefs::Program::agent);
   };
   sheet->open();
 }

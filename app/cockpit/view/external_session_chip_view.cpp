@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_resume.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -143,7 +144,7 @@ void ExternalSessionChipView::copyName() {
 void ExternalSessionChipView::forkHere() {
   if (!store_) return;
   // The fork leaves the outside session running where it is.
-  if (store_->forkExternal(chip_.live))
+  if (store_->resume().forkExternal(chip_.live))
     Toaster::shared().show(EnvRedactor::redact(localizedFormat(QStringLiteral("Cockpit Forked Here"), {chip_.displayName})),
                            Toaster::Style::success);
   else

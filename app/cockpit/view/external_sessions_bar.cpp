@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/external_session_chip.h"
 #include "cockpit/view/external_session_chip_view.h"
 #include "groups/conflict_detector.h"
@@ -60,8 +62,9 @@ ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, bool expanded, QWi
   row_->setWidget(strip);
   stack->addWidget(row_);
 
-  for (auto signal : {&CockpitStore::liveSessionsChanged, &CockpitStore::resolvedChanged, &CockpitStore::sessionsChanged})
-    connect(store, signal, this, &ExternalSessionsBar::scheduleRefresh);
+  for (auto signal : {&LiveMatching::liveSessionsChanged, &LiveMatching::resolvedChanged})
+    connect(&store->live(), signal, this, &ExternalSessionsBar::scheduleRefresh);
+  connect(&store->registry(), &CardRegistry::sessionsChanged, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, &ExternalSessionsBar::scheduleRefresh);
   refresh();
@@ -92,7 +95,7 @@ void ExternalSessionsBar::scheduleRefresh() {
 
 void ExternalSessionsBar::refresh() {
   if (!store_) return;
-  const QList<LiveSession> outside = store_->externalSessions();
+  const QList<LiveSession> outside = store_->live().externalSessions();
   setVisible(!outside.isEmpty());
   title_->setText(localizedFormat(QStringLiteral("Cockpit Others"), {QString::number(outside.size())}));
   chevronDown_->setVisible(expanded_);
@@ -105,7 +108,7 @@ void ExternalSessionsBar::refresh() {
   QSet<QString> shown;
   bool redrawn = false;
   for (const ExternalSessionChip& chip :
-       ExternalSessionChip::makeAll(*store_, outside, WorkGroupStore::shared(), ConflictDetector::shared())) {
+       ExternalSessionChip::makeAll(outside, WorkGroupStore::shared(), ConflictDetector::shared())) {
     ExternalSessionChipView*& view = chipViews_[chip.live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
     redrawn |= view->present(chip);

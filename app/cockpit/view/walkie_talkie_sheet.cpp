@@ -16,6 +16,9 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/app_screen.h"
 #include "kit/display_fonts.h"
@@ -78,12 +81,12 @@ WalkieTalkieSheet::WalkieTalkieSheet(CockpitStore* store, QWidget* parent)
   frame->addWidget(HairlineDivider::make(this));
   frame->addWidget(buildBottomBar());
 
-  connect(store, &CockpitStore::sessionsChanged, this, [this] {
+  connect(&store->registry(), &CardRegistry::sessionsChanged, this, [this] {
     watchCards();
     scheduleRefresh();
   });
-  for (auto signal : {&CockpitStore::resolvedChanged, &CockpitStore::titlesChanged})
-    connect(store, signal, this, &WalkieTalkieSheet::scheduleRefresh);
+  connect(&store->live(), &LiveMatching::resolvedChanged, this, &WalkieTalkieSheet::scheduleRefresh);
+  connect(&store->cardTitles(), &CardTitles::titlesChanged, this, &WalkieTalkieSheet::scheduleRefresh);
   connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &WalkieTalkieSheet::scheduleRefresh);
   connect(&WorkspaceStore::shared(), &WorkspaceStore::activeIdChanged, this, &WalkieTalkieSheet::scheduleRefresh);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WalkieTalkieSheet::scheduleRefresh);
@@ -168,7 +171,7 @@ void WalkieTalkieSheet::watchCards() {
   for (const QMetaObject::Connection& connection : cardWatches_) disconnect(connection);
   cardWatches_.clear();
   if (!store_) return;
-  for (CockpitSession* card : store_->sessions())
+  for (CockpitSession* card : store_->registry().sessions())
     cardWatches_.append(connect(card, &CockpitSession::changed, this, &WalkieTalkieSheet::scheduleRefresh));
 }
 

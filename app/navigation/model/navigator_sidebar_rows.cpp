@@ -1,7 +1,8 @@
 #include "navigation/model/navigator_sidebar_rows.h"
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
@@ -9,37 +10,37 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
-QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites,
-                                                        const CockpitStore& cockpit, const NavigatorFilters& filters) {
-  const auto liveId = [&cockpit](const CockpitSession& card) -> std::optional<QString> {
-    const auto live = cockpit.resolved().constFind(card.id());
-    if (live == cockpit.resolved().cend()) return std::nullopt;
-    return live->sessionId;
+QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
+                                                        const LiveMatching& live, const NavigatorFilters& filters) {
+  const auto liveId = [&live](const CockpitSession& card) -> std::optional<QString> {
+    const auto paired = live.resolved().constFind(card.id());
+    if (paired == live.resolved().cend()) return std::nullopt;
+    return paired->sessionId;
   };
   ResolvedPaths paths;  // every card's folder resolved once for all the favourites
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
-    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cockpit.sessions(), liveId, paths);
+    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cards.sessions(), liveId, paths);
     if (!card || NavigatorFilterLogic::passes(*card, filters)) kept.append(row);
   }
   return kept;
 }
 
-NavigatorSidebarRows NavigatorSidebarRows::build(const CockpitStore& cockpit, const WorkspaceStore& workspace,
+NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, const LiveMatching& live,
+                                                 const WorkspaceStore& workspace,
                                                  const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                                  const NavigatorFilters& filters, const QSet<QString>& expandedTeams) {
   NavigatorSidebarRows rows;
-  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cockpit, filters);
-  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cockpit.sessions(), filters);
+  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters);
+  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cards.sessions(), filters);
   rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown,
-                                          [&cockpit](const CockpitSession& card) { return cockpit.liveCwd(card); },
-                                          filters);
-  const QList<LiveSession>& live = cockpit.liveSessions();
+                                          [&live](const CockpitSession& card) { return live.liveCwd(card); }, filters);
+  const QList<LiveSession>& sessions = live.liveSessions();
   rows.teams = NavigatorRowBuilder::teams(
       groups.groups(),
-      [&live](const WorkGroup& group) {
+      [&sessions](const WorkGroup& group) {
         QList<NavigatorTeamMember> members;
-        for (const GroupMemberInfo& info : WorkGroupStore::members(group, live))
+        for (const GroupMemberInfo& info : WorkGroupStore::members(group, sessions))
           members.append({info.sessionId, info.name, info.cwd, info.isLive});
         return members;
       },

@@ -12,7 +12,8 @@
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_row.h"
 
-class CockpitStore;
+class CardRegistry;
+class LiveMatching;
 class WorktreeStore;
 class WorkGroupStore;
 class WorkspaceStore;
@@ -24,9 +25,9 @@ struct NavigatorSidebarRows {
 
   bool operator==(const NavigatorSidebarRows&) const = default;
 
-  static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CockpitStore& cockpit,
-                                           const NavigatorFilters& filters);
-  static NavigatorSidebarRows build(const CockpitStore& cockpit, const WorkspaceStore& workspace,
+  static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
+                                           const LiveMatching& live, const NavigatorFilters& filters);
+  static NavigatorSidebarRows build(const CardRegistry& cards, const LiveMatching& live, const WorkspaceStore& workspace,
                                     const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                     const NavigatorFilters& filters, const QSet<QString>& expandedTeams);
 };

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "kit/debug_log.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
@@ -238,7 +240,7 @@ void WorkbenchShellView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncPinnedRepos();
   worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), false);
-  if (cockpit_) cockpit_->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+  if (cockpit_) cockpit_->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   hintLayer_->raise();
   // Once the window has placed the row.

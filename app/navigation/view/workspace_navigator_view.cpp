@@ -12,6 +12,11 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/app_screen.h"
 #include "kit/desktop/folder_access.h"
@@ -114,9 +119,9 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_) {
-    connect(cockpit_, &CockpitStore::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(cockpit_, &CockpitStore::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(cockpit_, &CockpitStore::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(&cockpit_->poll(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(&cockpit_->registry(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(&cockpit_->live(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
   }
   if (worktrees_) {
     connect(worktrees_, &WorktreeStore::reposChanged, this, &WorkspaceNavigatorView::markDirty);
@@ -266,7 +271,7 @@ void WorkspaceNavigatorView::markDirty() {
 void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
   if (!cockpit_ || !worktrees_) return;
-  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_, WorkspaceStore::shared(), *worktrees_,
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(cockpit_->registry(), cockpit_->live(), WorkspaceStore::shared(), *worktrees_,
                                                           WorkGroupStore::shared(), filters(), expandedTeams_);
   // A tick that changes no row touches no widget.
   if (reloads_ > 0 && rows == rows_) return;
@@ -294,8 +299,8 @@ void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
     case NavigatorRowKind::workdirChild:
     case NavigatorRowKind::terminalChild:
       if (cockpit_ && row.sessionId) {
-        cockpit_->wakeIfNeeded(*row.sessionId);
-        cockpit_->setFocused(*row.sessionId);
+        cockpit_->restore().wakeIfNeeded(*row.sessionId);
+        cockpit_->layout().setFocused(*row.sessionId);
       }
       break;
     case NavigatorRowKind::team:

@@ -33,10 +33,10 @@ QLabel* panelLabel(QWidget* parent, qreal size, const QColor& color) {
 
 }  // namespace
 
-SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit,
-                                       QWidget* parent)
+SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CardRegistry* cards,
+                                       LiveMatching* live, QWidget* parent)
     : QWidget(parent),
-      model_(new SourceControlPanelModel(workspace, store, cockpit, this)),
+      model_(new SourceControlPanelModel(workspace, store, cards, live, this)),
       generator_(new CommitMessageGenerator(model_, this)) {
   setObjectName(QStringLiteral("sourceControlPanel"));
   auto* column = new QVBoxLayout(this);

@@ -7,12 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class CockpitStore;
+class CardRegistry;
 class CommitMessageAISheet;
 class CommitMessageGenerator;
 class SourceControlCommitBar;
 class SourceControlHeader;
 class FileTreeStore;
+class LiveMatching;
 class QLabel;
 class QStackedWidget;
 class SelectWorktreeEmptyState;
@@ -23,7 +24,8 @@ class WorkspaceStore;
 class SourceControlPanel : public QWidget {
   Q_OBJECT
  public:
-  SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CockpitStore* cockpit, QWidget* parent = nullptr);
+  SourceControlPanel(WorkspaceStore* workspace, FileTreeStore* store, CardRegistry* cards, LiveMatching* live,
+                     QWidget* parent = nullptr);
   ~SourceControlPanel() override;
 
   SourceControlPanelModel* model() const { return model_; }

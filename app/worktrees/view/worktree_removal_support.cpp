@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include "kit/toaster.h"
-#include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/worktree_changes.h"
@@ -142,7 +145,7 @@ class RemovalRun : public QObject {
     GitWorktrees::remove(request_.row.tree.path, request_.mainRoot, force_, this,
                          [this](GitWorktrees::ChangeResult failure) {
                            if (failure) {
-                             toast(CockpitStore::mensagem(*failure), Toaster::Style::error);
+                             toast(CardWorktrees::mensagem(*failure), Toaster::Style::error);
                              finish();
                              return;
                            }
@@ -159,7 +162,7 @@ class RemovalRun : public QObject {
       return;
     }
     GitWorktrees::deleteBranch(*branch, request_.mainRoot, this, [this, name = *branch](GitWorktrees::ChangeResult failure) {
-      if (failure) toast(CockpitStore::mensagem(*failure), Toaster::Style::error);
+      if (failure) toast(CardWorktrees::mensagem(*failure), Toaster::Style::error);
       else toast(localizedFormat(QStringLiteral("Worktree Removed With Branch"), {name}), Toaster::Style::success);
       succeed();
     });
@@ -183,10 +186,10 @@ class RemovalRun : public QObject {
   QString key_;
 };
 
-QString joinedNames(const WorktreeRemoveRequest& request, const CockpitStore& cockpit) {
+QString joinedNames(const WorktreeRemoveRequest& request, const LiveMatching& live) {
   QStringList names;
   for (const QPointer<CockpitSession>& card : request.blocked)
-    if (card) names << cardName(*card, cockpit);
+    if (card) names << cardName(*card, live);
   return names.join(QStringLiteral(", "));
 }
 
@@ -206,16 +209,17 @@ bool liesInside(const QString& folder, const QString& worktreePath) {
   return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
 }
 
-QList<QPointer<CockpitSession>> blockingCards(const CockpitStore& cockpit, const QString& worktreePath) {
-  QList<QPointer<CockpitSession>> cards;
-  for (CockpitSession* card : cockpit.sessions())
-    if (liesInside(cockpit.liveCwd(*card), worktreePath)) cards.append(card);
-  return cards;
+QList<QPointer<CockpitSession>> blockingCards(const CardRegistry& cards, const LiveMatching& live,
+                                              const QString& worktreePath) {
+  QList<QPointer<CockpitSession>> blocking;
+  for (CockpitSession* card : cards.sessions())
+    if (liesInside(live.liveCwd(*card), worktreePath)) blocking.append(card);
+  return blocking;
 }
 
-WorktreeRemoveRequest makeRequest(const RepoGroup::Row& row, const QString& mainRoot, const CockpitStore& cockpit,
-                                  bool withBranch) {
-  return WorktreeRemoveRequest{row, mainRoot, blockingCards(cockpit, row.tree.path), withBranch};
+WorktreeRemoveRequest makeRequest(const RepoGroup::Row& row, const QString& mainRoot, const CardRegistry& cards,
+                                  const LiveMatching& live, bool withBranch) {
+  return WorktreeRemoveRequest{row, mainRoot, blockingCards(cards, live, row.tree.path), withBranch};
 }
 
 QString worktreeName(const WorktreeRemoveRequest& request) {
@@ -224,11 +228,11 @@ QString worktreeName(const WorktreeRemoveRequest& request) {
 
 QString shortPath(const WorktreeRemoveRequest& request) { return Paths::tildeShortened(request.row.tree.path); }
 
-QString cardName(const CockpitSession& card, const CockpitStore& cockpit) {
-  const auto live = cockpit.resolved().constFind(card.id());
+QString cardName(const CockpitSession& card, const LiveMatching& live) {
+  const auto paired = live.resolved().constFind(card.id());
   const std::optional<QString> sessionId =
-      live != cockpit.resolved().constEnd() ? std::optional<QString>(live->sessionId) : std::nullopt;
-  return CockpitStore::displayName(sessionId, card.localName().value_or(card.requestedName()));
+      paired != live.resolved().constEnd() ? std::optional<QString>(paired->sessionId) : std::nullopt;
+  return CardTitles::displayName(sessionId, card.localName().value_or(card.requestedName()));
 }
 
 int dirty(const WorktreeRemoveRequest& request) { return request.row.status ? request.row.status->dirty : 0; }
@@ -249,9 +253,9 @@ std::optional<QString> ignoredLine(const WorktreeRemoveRequest& request) {
   return localizedFormat(QStringLiteral("Worktree Remove Ignored Many"), {QString::number(ignored.size()), first});
 }
 
-QString message(const WorktreeRemoveRequest& request, const CockpitStore& cockpit) {
+QString message(const WorktreeRemoveRequest& request, const LiveMatching& live) {
   if (!request.blocked.isEmpty()) {
-    const QString names = joinedNames(request, cockpit);
+    const QString names = joinedNames(request, live);
     if (request.blocked.size() == 1) return localizedFormat(QStringLiteral("Worktree Remove Blocked One"), {names});
     return localizedFormat(QStringLiteral("Worktree Remove Blocked Many"),
                            {QString::number(request.blocked.size()), names});

@@ -13,8 +13,9 @@
 #include "worktrees/worktree_hook_approval.h"
 #include "worktrees/view/worktree_remove_request.h"
 
-class CockpitStore;
+class CardRegistry;
 class CockpitSession;
+class LiveMatching;
 
 namespace WorktreeRemovalSupport {
 
@@ -22,9 +23,11 @@ namespace WorktreeRemovalSupport {
 // (links resolved): "/w/feat-x2" is not inside "/w/feat-x".
 bool liesInside(const QString& folder, const QString& worktreePath);
 // The cards of the store, in its order, whose live working folder lies inside the worktree.
-QList<QPointer<CockpitSession>> blockingCards(const CockpitStore& cockpit, const QString& worktreePath);
+QList<QPointer<CockpitSession>> blockingCards(const CardRegistry& cards, const LiveMatching& live,
+                                              const QString& worktreePath);
 
-WorktreeRemoveRequest makeRequest(const RepoGroup::Row& row, const QString& mainRoot, const CockpitStore& cockpit,
+WorktreeRemoveRequest makeRequest(const RepoGroup::Row& row, const QString& mainRoot, const CardRegistry& cards,
+                                  const LiveMatching& live,
                                   bool withBranch);
 
 // The branch, else the whole path.
@@ -32,7 +35,7 @@ QString worktreeName(const WorktreeRemoveRequest& request);
 // The path with the home folder shown as "~".
 QString shortPath(const WorktreeRemoveRequest& request);
 // The alias of the card's live agent session when one is set, else its own name.
-QString cardName(const CockpitSession& card, const CockpitStore& cockpit);
+QString cardName(const CockpitSession& card, const LiveMatching& live);
 // The status's dirty count, 0 without a status.
 int dirty(const WorktreeRemoveRequest& request);
 
@@ -42,7 +45,7 @@ inline constexpr int kNamedIgnored = 3;
 std::optional<QString> ignoredLine(const WorktreeRemoveRequest& request);
 
 QString title(const WorktreeRemoveRequest& request);
-QString message(const WorktreeRemoveRequest& request, const CockpitStore& cockpit);
+QString message(const WorktreeRemoveRequest& request, const LiveMatching& live);
 // The destructive button's label.
 QString actionLabel(const WorktreeRemoveRequest& request);
 // The names on the go-to buttons: the first three blocking cards.

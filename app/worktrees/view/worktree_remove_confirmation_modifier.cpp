@@ -7,9 +7,10 @@
 #include "worktrees/view/worktree_removal_support.h"
 #include "kit/localization_manager.h"
 
-WorktreeRemoveConfirmationModifier::WorktreeRemoveConfirmationModifier(QWidget* window, CockpitStore& cockpit,
+WorktreeRemoveConfirmationModifier::WorktreeRemoveConfirmationModifier(QWidget* window, const CardRegistry& cards,
+                                                                       const LiveMatching& live,
                                                                        QObject* parent)
-    : QObject(parent), window_(window), cockpit_(cockpit) {}
+    : QObject(parent), window_(window), cards_(cards), live_(live) {}
 
 WorktreeRemoveConfirmationModifier::~WorktreeRemoveConfirmationModifier() { closeBox(); }
 
@@ -39,7 +40,7 @@ void WorktreeRemoveConfirmationModifier::present() {
   box->setIcon(QMessageBox::Warning);
   box->setWindowTitle(WorktreeRemovalSupport::title(request));
   box->setText(WorktreeRemovalSupport::title(request));
-  box->setInformativeText(WorktreeRemovalSupport::message(request, cockpit_));
+  box->setInformativeText(WorktreeRemovalSupport::message(request, live_));
   goTo_.clear();
   buttons_.clear();
   destructive_ = nullptr;
@@ -48,7 +49,7 @@ void WorktreeRemoveConfirmationModifier::present() {
       const QPointer<CockpitSession>& card = request.blocked[i];
       if (!card) continue;
       QPushButton* button = box->addButton(
-          localizedFormat(QStringLiteral("Worktree Remove Go To Session"), {WorktreeRemovalSupport::cardName(*card, cockpit_)}),
+          localizedFormat(QStringLiteral("Worktree Remove Go To Session"), {WorktreeRemovalSupport::cardName(*card, live_)}),
           QMessageBox::ActionRole);
       goTo_.insert(button, card->id());
       buttons_.append(button);
@@ -86,7 +87,7 @@ void WorktreeRemoveConfirmationModifier::clicked(QAbstractButton* button) {
 
 void WorktreeRemoveConfirmationModifier::confirm(WorktreeRemoveRequest request) {
   // A card may have started in the worktree while the dialog was up.
-  request.blocked = WorktreeRemovalSupport::blockingCards(cockpit_, request.row.tree.path);
+  request.blocked = WorktreeRemovalSupport::blockingCards(cards_, live_, request.row.tree.path);
   if (!request.blocked.isEmpty()) {
     setRequest(request);
     return;

@@ -16,13 +16,15 @@
 
 #include "worktrees/view/worktree_remove_request.h"
 
-class CockpitStore;
+class CardRegistry;
+class LiveMatching;
 class QWidget;
 
 class WorktreeRemoveConfirmationModifier : public QObject {
   Q_OBJECT
  public:
-  WorktreeRemoveConfirmationModifier(QWidget* window, CockpitStore& cockpit, QObject* parent = nullptr);
+  WorktreeRemoveConfirmationModifier(QWidget* window, const CardRegistry& cards, const LiveMatching& live,
+                                     QObject* parent = nullptr);
   ~WorktreeRemoveConfirmationModifier() override;
 
   // Run after a successful removal.
@@ -49,7 +51,8 @@ class WorktreeRemoveConfirmationModifier : public QObject {
   void confirm(WorktreeRemoveRequest request);
 
   QPointer<QWidget> window_;
-  CockpitStore& cockpit_;
+  const CardRegistry& cards_;
+  const LiveMatching& live_;
   std::optional<WorktreeRemoveRequest> request_;
   QPointer<QMessageBox> box_;
   QPointer<QAbstractButton> destructive_;

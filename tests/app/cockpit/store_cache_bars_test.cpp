@@ -4,6 +4,8 @@
 #include "card/cockpit_session.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/card_registry.h"
 
 namespace {
 
@@ -62,9 +64,9 @@ TEST_F(StoreCacheBarsTest, ArmingFindsTheFirstResolvedCardOnly) {
   auto store = makeStore();
   CockpitSession* second = resolvedCard(*store, QStringLiteral("S"), QStringLiteral("second"));
   CockpitSession* first = resolvedCard(*store, QStringLiteral("S"), QStringLiteral("first"));
-  store->armCacheBar(QStringLiteral("nobody"), window(0, 100));
+  store->cacheBars().armCacheBar(QStringLiteral("nobody"), window(0, 100));
   EXPECT_FALSE(first->cacheBar().armedAt);
-  store->armCacheBar(QStringLiteral("S"), window(0, 100));
+  store->cacheBars().armCacheBar(QStringLiteral("S"), window(0, 100));
   EXPECT_EQ(first->cacheBar().armedAt, kT0);
   EXPECT_FALSE(second->cacheBar().armedAt);
 }
@@ -106,7 +108,7 @@ TEST_F(StoreCacheBarsTest, WindowRuleTable) {
     bar.prefixTokens = c.ttlKnown ? 40 : 0;
     card->setCacheBar(bar);
     if (c.pingSince) card->setBottleInFlightSince(kT0.addSecs(*c.pingSince));
-    store->armCacheBar(QStringLiteral("S"), c.in);
+    store->cacheBars().armCacheBar(QStringLiteral("S"), c.in);
     const CacheBar& after = card->cacheBar();
     EXPECT_EQ(after.armedAt, c.armedAfter ? std::optional(kT0.addSecs(*c.armedAfter)) : std::nullopt);
     EXPECT_EQ(after.ttlKnown, c.ttlKnownAfter);
@@ -127,7 +129,7 @@ TEST_F(StoreCacheBarsTest, PingJudgementCountsStrikesBelowNinetyPerCent) {
   CockpitSession* card = resolvedCard(*store, QStringLiteral("S"));
   const auto judge = [&](int at, qint64 read) {
     card->setBottleInFlightSince(kT0.addSecs(at));
-    store->armCacheBar(QStringLiteral("S"), window(at + 1, 1000, read));
+    store->cacheBars().armCacheBar(QStringLiteral("S"), window(at + 1, 1000, read));
     EXPECT_FALSE(card->bottleInFlightSince());
   };
   judge(0, 899);  // 89.9 %
@@ -149,7 +151,7 @@ TEST_F(StoreCacheBarsTest, BarStateEventsOnceForEachTwentiethOfTheTtl) {
   CacheBar bar;
   card->setCacheBar(bar);
   CockpitStoreProbe::noteCacheBarState(*store);
-  EXPECT_EQ(store->cacheBarState().value(card->id()), QStringLiteral("0/0"));
+  EXPECT_EQ(store->cacheBars().cacheBarState().value(card->id()), QStringLiteral("0/0"));
 
   bar.armedAt = kT0;
   bar.ttl = 300;
@@ -161,15 +163,15 @@ TEST_F(StoreCacheBarsTest, BarStateEventsOnceForEachTwentiethOfTheTtl) {
   EXPECT_EQ(eventCount(QStringLiteral("cache_bar")), before + 1);
   now = kT0.addSecs(15);
   CockpitStoreProbe::noteCacheBarState(*store);
-  EXPECT_EQ(store->cacheBarState().value(card->id()), QString::number(kT0.toSecsSinceEpoch()) + "/1");
+  EXPECT_EQ(store->cacheBars().cacheBarState().value(card->id()), QString::number(kT0.toSecsSinceEpoch()) + "/1");
   now = kT0.addSecs(9000);  // long past: capped at the last bucket
   CockpitStoreProbe::noteCacheBarState(*store);
-  EXPECT_TRUE(store->cacheBarState().value(card->id()).endsWith("/20"));
+  EXPECT_TRUE(store->cacheBars().cacheBarState().value(card->id()).endsWith("/20"));
   bar.ttl = 0;
   bar.armedAt = kT0.addSecs(1);
   card->setCacheBar(bar);
   CockpitStoreProbe::noteCacheBarState(*store);
-  EXPECT_TRUE(store->cacheBarState().value(card->id()).endsWith("/20"));
+  EXPECT_TRUE(store->cacheBars().cacheBarState().value(card->id()).endsWith("/20"));
 }
 
 // Only agent cards resuming a session are read; a missing transcript keeps the defaults.
@@ -194,7 +196,7 @@ TEST_F(StoreCacheBarsTest, RestoreArmsOnlyResumedAgentCardsWithUsage) {
   EXPECT_EQ(missing->cacheBar(), CacheBar{});
   EXPECT_EQ(noUsage->cacheBar(), CacheBar{});
   EXPECT_EQ(shell->cacheBar(), CacheBar{});
-  EXPECT_EQ(store->sessionIndex().size(), store->sessions().size());
+  EXPECT_EQ(store->registry().sessionIndex().size(), store->registry().sessions().size());
 }
 
 // The end of a turn reads the transcript off the main thread and arms the bar at its answer.
@@ -204,18 +206,18 @@ TEST_F(StoreCacheBarsTest, StopArmsAtTheLatestAnswerAndOlderReadsNeverMoveItBack
   append(path, answerRecord(QStringLiteral("S"), 2000, 40000, 5));
   auto store = makeStore();
   CockpitSession* card = resolvedCard(*store, QStringLiteral("S"));
-  store->armCacheBarFromTranscript(QStringLiteral("S"), path);
+  store->cacheBars().armCacheBarFromTranscript(QStringLiteral("S"), path);
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt.has_value(); }));
   const QDateTime first = *card->cacheBar().armedAt;
   append(path, answerRecord(QStringLiteral("S"), 100, 41900, 1));
-  store->armCacheBarFromTranscript(QStringLiteral("S"), QString());
+  store->cacheBars().armCacheBarFromTranscript(QStringLiteral("S"), QString());
   ASSERT_TRUE(eventually([&] { return card->cacheBar().armedAt != first; }));
   const QDateTime newer = *card->cacheBar().armedAt;
   EXPECT_GT(newer, first);
   // A stale read (the window of the first answer) arriving late changes nothing.
   CacheWindow stale = window(0, 42000, 40000);
   stale.armedAt = first;
-  store->armCacheBar(QStringLiteral("S"), stale);
+  store->cacheBars().armCacheBar(QStringLiteral("S"), stale);
   EXPECT_EQ(card->cacheBar().armedAt, newer);
 }
 

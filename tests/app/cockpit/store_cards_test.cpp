@@ -5,10 +5,16 @@
 #include "vault/env_vault_store.h"
 #include "kit/localization_manager.h"
 #include "store_fixture.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 using Program = CockpitPrefs::Program;
 
 class StoreCardsTest : public StoreFixture {};
@@ -39,8 +45,8 @@ TEST(StoreNames, AFolderCardIsNamedAfterItsFolderAndNumberedFromTwo) {
       {"/", {}, "/"},
       {"", names({"session"}), "session"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CockpitStore::suggestName(QString::fromUtf8(c.cwd), c.taken), c.name) << c.cwd;
-  const QString lastResort = CockpitStore::suggestName(QStringLiteral("/x/api"), numbered("api", "api-"));
+  for (const Case& c : cases) EXPECT_EQ(CardBirths::suggestName(QString::fromUtf8(c.cwd), c.taken), c.name) << c.cwd;
+  const QString lastResort = CardBirths::suggestName(QStringLiteral("/x/api"), numbered("api", "api-"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^api-[0-9A-F]{4}$")).match(lastResort).hasMatch()) << lastResort.toStdString();
 }
 
@@ -59,8 +65,8 @@ TEST(StoreNames, AForkStripsOneForkSuffixAndNumbersWithoutASeparator) {
       {"api-fork-fork2", {}, "api-fork-fork"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CockpitStore::suggestNameForFork(QString::fromUtf8(c.name), c.taken), c.fork) << c.name;
-  const QString lastResort = CockpitStore::suggestNameForFork(QStringLiteral("api"), numbered("api-fork", "api-fork"));
+    EXPECT_EQ(CardBirths::suggestNameForFork(QString::fromUtf8(c.name), c.taken), c.fork) << c.name;
+  const QString lastResort = CardBirths::suggestNameForFork(QStringLiteral("api"), numbered("api-fork", "api-fork"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^api-fork-[0-9A-F]{4}$")).match(lastResort).hasMatch());
 }
 
@@ -77,9 +83,9 @@ TEST(StoreNames, AHandoffStripsAForkOrHandoffSuffix) {
       {"api-handoff-fork", {}, "api-handoff-handoff"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CockpitStore::suggestNameForHandoff(QString::fromUtf8(c.name), c.taken), c.handoff) << c.name;
+    EXPECT_EQ(CardBirths::suggestNameForHandoff(QString::fromUtf8(c.name), c.taken), c.handoff) << c.name;
   const QString lastResort =
-      CockpitStore::suggestNameForHandoff(QStringLiteral("api"), numbered("api-handoff", "api-handoff"));
+      CardBirths::suggestNameForHandoff(QStringLiteral("api"), numbered("api-handoff", "api-handoff"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^api-handoff-[0-9A-F]{4}$")).match(lastResort).hasMatch());
 }
 
@@ -94,9 +100,9 @@ TEST(StoreNames, GatewayVaultsAreTakenOutAndUnknownIdsStay) {
   const QList<EnvVault> vaults{vault("plain", VaultKind::generic), vault("kindless", std::nullopt),
                                vault("router", VaultKind::openRouter), vault("gw", VaultKind::gateway),
                                vault("aws", VaultKind::bedrock), vault("gcp", VaultKind::vertex)};
-  EXPECT_EQ(CockpitStore::semGateway({"plain", "gw", "gone"}, vaults), (QStringList{"plain", "gone"}));
-  EXPECT_EQ(CockpitStore::semGateway({"aws", "kindless", "router", "gcp"}, vaults), QStringList{"kindless"});
-  EXPECT_EQ(CockpitStore::semGateway({}, vaults), QStringList{});
+  EXPECT_EQ(CardBirths::semGateway({"plain", "gw", "gone"}, vaults), (QStringList{"plain", "gone"}));
+  EXPECT_EQ(CardBirths::semGateway({"aws", "kindless", "router", "gcp"}, vaults), QStringList{"kindless"});
+  EXPECT_EQ(CardBirths::semGateway({}, vaults), QStringList{});
 }
 
 TEST_F(StoreCardsTest, TakenNamesAreTheCardsNamesAndTheirLiveSessionsNames) {
@@ -105,7 +111,7 @@ TEST_F(StoreCardsTest, TakenNamesAreTheCardsNamesAndTheirLiveSessionsNames) {
                                      QJsonObject{{"cwd", api}, {"name", "sh"}, {"program", "shell"}}}}});
   auto store = makeStore();
   restore(*store);
-  store->sessions().at(1)->setLocalName(QStringLiteral("Billing"));
+  store->registry().sessions().at(1)->setLocalName(QStringLiteral("Billing"));
   CockpitSession* live = openAgent(*store, api);
   ASSERT_TRUE(live && waitForAgent(*live));
   EXPECT_EQ(live->requestedName(), QStringLiteral("api-2"));
@@ -114,7 +120,7 @@ TEST_F(StoreCardsTest, TakenNamesAreTheCardsNamesAndTheirLiveSessionsNames) {
   record.insert("name", "agent-given");
   writeSessionRecord(pid, record);
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->takenNames(), names({"api", "Billing", "sh", "api-2", "agent-given"}));
+  EXPECT_EQ(store->births().takenNames(), names({"api", "Billing", "sh", "api-2", "agent-given"}));
 }
 
 TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKeyboard) {
@@ -125,15 +131,15 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   gateway.id = gateway.name = QStringLiteral("gw-vault");
   gateway.kind = VaultKind::gateway;
   EnvVaultStore::shared().setVaults({gateway});
-  store->prefs().rememberVaults({QStringLiteral("gw-vault"), QStringLiteral("agent-vault")}, api, Program::agent);
-  store->prefs().rememberVaults({QStringLiteral("shell-vault")}, api, Program::shell);
+  store->persistence().prefs().rememberVaults({QStringLiteral("gw-vault"), QStringLiteral("agent-vault")}, api, Program::agent);
+  store->persistence().prefs().rememberVaults({QStringLiteral("shell-vault")}, api, Program::shell);
   CockpitSession* shell = openShell(*store, api);
   ASSERT_NE(shell, nullptr);
   CockpitSession* agent = openAgent(*store, api);
   ASSERT_NE(agent, nullptr);
   EXPECT_EQ(prompts, (QStringList{localized("Cockpit New Shell"), localized("Cockpit New Session")}));
 
-  EXPECT_EQ(store->sessions(), (QList<CockpitSession*>{agent, shell}));
+  EXPECT_EQ(store->registry().sessions(), (QList<CockpitSession*>{agent, shell}));
   EXPECT_EQ(agent->requestedName(), QStringLiteral("api-2")) << "the shell card holds api";
   EXPECT_TRUE(agent->program().isAgent());
   EXPECT_EQ(agent->vaultIds(), QStringList{"agent-vault"}) << "gateway vaults are left out";
@@ -144,7 +150,7 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   EXPECT_FALSE(agent->isDeferred());
   EXPECT_TRUE(shell->program().isShell());
   EXPECT_TRUE(shell->ambrel().isOff());
-  EXPECT_EQ(store->activeTerminal(), agent->id());
+  EXPECT_EQ(store->focus().activeTerminal(), agent->id());
   EXPECT_TRUE(waitForAgent(*agent));
   EXPECT_EQ(writtenSlots().size(), 2);
 }
@@ -155,15 +161,15 @@ TEST_F(StoreCardsTest, ASupervisedConfigurationWaitsForItsPreflightAndACancelled
   restore(*store);
   const AmbrelConfig supervised = AmbrelConfig::standard();
   pickedFolders.append(api);
-  store->newSession(supervised);
-  EXPECT_TRUE(store->sessions().isEmpty());
-  EXPECT_EQ(store->pendingPreflight(), (TendrelPreflightRequest{api, supervised}));
+  store->births().newSession(supervised);
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
+  EXPECT_EQ(store->births().pendingPreflight(), (TendrelPreflightRequest{api, supervised}));
 
   // A cancelled chooser: nothing changes, nothing is written.
-  store->newSession(AmbrelConfig::off());
-  store->newShell();
-  EXPECT_TRUE(store->sessions().isEmpty());
-  EXPECT_EQ(store->activeTerminal(), std::nullopt);
+  store->births().newSession(AmbrelConfig::off());
+  store->births().newShell();
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
+  EXPECT_EQ(store->focus().activeTerminal(), std::nullopt);
   EXPECT_EQ(prompts.size(), 3);
 }
 

@@ -4,6 +4,12 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "store_fixture.h"
 #include "kit/debug_log.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -42,9 +48,9 @@ TEST(StoreChildNames, ChildTerminalsAreNumberedAfterTheirParent) {
       {{QStringLiteral("api-term"), QStringLiteral("api-term2")}, "api-term3"},
       {{QStringLiteral("API-term")}, "api-term"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CockpitStore::suggestChildTerminalName(QStringLiteral("api"), c.taken), c.name);
+  for (const Case& c : cases) EXPECT_EQ(CardDrawers::suggestChildTerminalName(QStringLiteral("api"), c.taken), c.name);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^api-term-[0-9A-F]{4}$"))
-                  .match(CockpitStore::suggestChildTerminalName(QStringLiteral("api"), all))
+                  .match(CardDrawers::suggestChildTerminalName(QStringLiteral("api"), all))
                   .hasMatch());
 }
 
@@ -57,79 +63,79 @@ TEST_F(StoreDrawerTest, AChildTerminalOpensFirstInTheParentsStoredFolderUnderIts
   // The agent has moved on to another folder: the shell still opens where the card was opened.
   amendSessionRecord(parent->terminal()->processId(), {{"cwd", folder("elsewhere")}});
   ASSERT_TRUE(tick(*store));
-  ASSERT_EQ(store->liveCwd(*parent), folder("elsewhere"));
+  ASSERT_EQ(store->live().liveCwd(*parent), folder("elsewhere"));
 
-  CockpitSession* child = store->openChildTerminal(*parent);
-  EXPECT_EQ(store->sessions().first(), child);
+  CockpitSession* child = store->drawers().openChildTerminal(*parent);
+  EXPECT_EQ(store->registry().sessions().first(), child);
   EXPECT_EQ(child->requestedName(), QStringLiteral("web-term"));
   EXPECT_EQ(child->cwd(), parent->cwd());
   EXPECT_TRUE(child->program().isShell());
   EXPECT_EQ(child->parentSessionId(), parent->id());
   EXPECT_TRUE(running(*child));
-  EXPECT_EQ(store->activeTerminal(), child->id());
-  EXPECT_EQ(store->activeChildTerminal().value(parent->id()), child->id());
-  EXPECT_TRUE(store->terminalDrawerOpen().contains(parent->id()));
+  EXPECT_EQ(store->focus().activeTerminal(), child->id());
+  EXPECT_EQ(store->drawers().activeChildTerminal().value(parent->id()), child->id());
+  EXPECT_TRUE(store->drawers().terminalDrawerOpen().contains(parent->id()));
   EXPECT_EQ(writtenSlots().first().toObject().value(QStringLiteral("parentLocalId")).toString(), uuidText(parent->id()));
-  EXPECT_EQ(store->openChildTerminal(*parent)->requestedName(), QStringLiteral("web-term2"));
+  EXPECT_EQ(store->drawers().openChildTerminal(*parent)->requestedName(), QStringLiteral("web-term2"));
 }
 
 TEST_F(StoreDrawerTest, TogglingTheDrawerOpensAShellAndGivesTheKeyboardBack) {
   auto store = makeStore();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
-  store->toggleTerminalDrawer(card->id());
-  ASSERT_EQ(store->children(card->id()).size(), 1);
-  CockpitSession* shell = store->children(card->id()).first();
-  EXPECT_TRUE(store->terminalDrawerOpen().contains(card->id()));
-  EXPECT_EQ(store->activeTerminal(), shell->id());
+  store->drawers().toggleTerminalDrawer(card->id());
+  ASSERT_EQ(store->registry().children(card->id()).size(), 1);
+  CockpitSession* shell = store->registry().children(card->id()).first();
+  EXPECT_TRUE(store->drawers().terminalDrawerOpen().contains(card->id()));
+  EXPECT_EQ(store->focus().activeTerminal(), shell->id());
 
-  store->toggleTerminalDrawer(shell->id());  // a child terminal has no drawer
-  EXPECT_TRUE(store->terminalDrawerOpen().contains(card->id()));
-  EXPECT_EQ(store->children(shell->id()).size(), 0);
-  store->toggleTerminalDrawer(QUuid::createUuid());
+  store->drawers().toggleTerminalDrawer(shell->id());  // a child terminal has no drawer
+  EXPECT_TRUE(store->drawers().terminalDrawerOpen().contains(card->id()));
+  EXPECT_EQ(store->registry().children(shell->id()).size(), 0);
+  store->drawers().toggleTerminalDrawer(QUuid::createUuid());
 
-  store->toggleTerminalDrawer(card->id());
-  EXPECT_FALSE(store->terminalDrawerOpen().contains(card->id()));
-  EXPECT_EQ(store->activeTerminal(), card->id());
+  store->drawers().toggleTerminalDrawer(card->id());
+  EXPECT_FALSE(store->drawers().terminalDrawerOpen().contains(card->id()));
+  EXPECT_EQ(store->focus().activeTerminal(), card->id());
   EXPECT_TRUE(running(*shell));
   // Opened again: the existing child is selected, no new one.
-  store->toggleTerminalDrawer(card->id());
-  EXPECT_EQ(store->children(card->id()).size(), 1);
-  EXPECT_EQ(store->activeTerminal(), shell->id());
+  store->drawers().toggleTerminalDrawer(card->id());
+  EXPECT_EQ(store->registry().children(card->id()).size(), 1);
+  EXPECT_EQ(store->focus().activeTerminal(), shell->id());
 }
 
 TEST_F(StoreDrawerTest, ClosingChildrenMovesTheSelectionAndTheLastOneClosesTheDrawer) {
   auto store = makeStore();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
-  CockpitSession* c1 = store->openChildTerminal(*card);
-  CockpitSession* c2 = store->openChildTerminal(*card);
-  CockpitSession* c3 = store->openChildTerminal(*card);
-  store->selectChildTerminal(card->id(), c2->id());
-  EXPECT_EQ(store->activeChild(card->id()), c2);
-  EXPECT_EQ(store->activeTerminal(), c2->id());
-  store->selectChildTerminal(card->id(), card->id());  // not a child: nothing happens
-  EXPECT_EQ(store->activeChild(card->id()), c2);
+  CockpitSession* c1 = store->drawers().openChildTerminal(*card);
+  CockpitSession* c2 = store->drawers().openChildTerminal(*card);
+  CockpitSession* c3 = store->drawers().openChildTerminal(*card);
+  store->drawers().selectChildTerminal(card->id(), c2->id());
+  EXPECT_EQ(store->drawers().activeChild(card->id()), c2);
+  EXPECT_EQ(store->focus().activeTerminal(), c2->id());
+  store->drawers().selectChildTerminal(card->id(), card->id());  // not a child: nothing happens
+  EXPECT_EQ(store->drawers().activeChild(card->id()), c2);
 
-  store->closeChildTerminal(*c3);  // not the selected one
-  EXPECT_EQ(store->activeChild(card->id()), c2);
-  store->closeChildTerminal(*c2);
-  EXPECT_EQ(store->activeChild(card->id()), c1);
-  EXPECT_TRUE(store->terminalDrawerOpen().contains(card->id()));
-  store->closeChildTerminal(*card);  // not a child terminal
-  EXPECT_EQ(store->sessions().size(), 2);
-  store->closeChildTerminal(*c1);
-  EXPECT_FALSE(store->terminalDrawerOpen().contains(card->id()));
-  EXPECT_EQ(store->activeChild(card->id()), nullptr);
+  store->lifecycle().closeChildTerminal(*c3);  // not the selected one
+  EXPECT_EQ(store->drawers().activeChild(card->id()), c2);
+  store->lifecycle().closeChildTerminal(*c2);
+  EXPECT_EQ(store->drawers().activeChild(card->id()), c1);
+  EXPECT_TRUE(store->drawers().terminalDrawerOpen().contains(card->id()));
+  store->lifecycle().closeChildTerminal(*card);  // not a child terminal
+  EXPECT_EQ(store->registry().sessions().size(), 2);
+  store->lifecycle().closeChildTerminal(*c1);
+  EXPECT_FALSE(store->drawers().terminalDrawerOpen().contains(card->id()));
+  EXPECT_EQ(store->drawers().activeChild(card->id()), nullptr);
 }
 
 TEST_F(StoreDrawerTest, ARecordedChildThatIsGoneIsNoActiveChild) {
   auto store = makeStore();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
-  CockpitSession* child = store->openChildTerminal(*card);
+  CockpitSession* child = store->drawers().openChildTerminal(*card);
   CockpitStoreProbe::recordActiveChild(*store, card->id(), QUuid::createUuid());
-  EXPECT_EQ(store->activeChild(card->id()), nullptr) << "no fall-back to " << child->requestedName().toStdString();
+  EXPECT_EQ(store->drawers().activeChild(card->id()), nullptr) << "no fall-back to " << child->requestedName().toStdString();
 }
 
 TEST_F(StoreDrawerTest, PastingASelectionTypesExactlyItIntoTheParent) {
@@ -137,15 +143,15 @@ TEST_F(StoreDrawerTest, PastingASelectionTypesExactlyItIntoTheParent) {
   restore(*store);
   CockpitSession* parent = openAgent(*store, folder("api"));
   ASSERT_TRUE(parent && waitForAgent(*parent));
-  CockpitSession* child = store->openChildTerminal(*parent);
-  EXPECT_FALSE(store->pasteSelection(*child)) << "nothing selected";
-  EXPECT_FALSE(store->pasteSelection(*parent)) << "not a child";
+  CockpitSession* child = store->drawers().openChildTerminal(*parent);
+  EXPECT_FALSE(store->drawers().pasteSelection(*child)) << "nothing selected";
+  EXPECT_FALSE(store->drawers().pasteSelection(*parent)) << "not a child";
   EXPECT_TRUE(debugLog().contains(QStringLiteral("filho=\"%1\"").arg(parent->requestedName())));
 
   const QString selection = selectScreen(*child);
   ASSERT_FALSE(selection.trimmed().isEmpty());
-  ASSERT_TRUE(store->pasteSelection(*child));
-  EXPECT_EQ(store->activeTerminal(), parent->id());
+  ASSERT_TRUE(store->drawers().pasteSelection(*child));
+  EXPECT_EQ(store->focus().activeTerminal(), parent->id());
   const auto typed = inputBeforeMarker(*parent);
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(*typed, selection.toUtf8());
@@ -155,7 +161,7 @@ TEST_F(StoreDrawerTest, PastingASelectionTypesExactlyItIntoTheParent) {
   // The pasted line goes first, so that the exit command stands on a line of its own.
   parent->terminal()->send(QByteArrayView("\r/exit 0\r"));
   ASSERT_TRUE(eventually([&] { return !running(*parent); }));
-  EXPECT_FALSE(store->pasteSelection(*child));
+  EXPECT_FALSE(store->drawers().pasteSelection(*child));
   EXPECT_TRUE(debugLog().contains(QStringLiteral("filho=\"rodando\" pai=\"encerrado\"")));
 }
 
@@ -163,21 +169,21 @@ TEST_F(StoreDrawerTest, SendingASelectionToTheDrawerOpensAShellWhenTheSelectedOn
   auto store = makeStore();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
-  CockpitSession* exited = store->openChildTerminal(*card);
+  CockpitSession* exited = store->drawers().openChildTerminal(*card);
   exited->terminal()->send(QByteArrayView("exit\r"));
   ASSERT_TRUE(eventually([&] { return !running(*exited); }));
-  store->setActiveTerminal(card->id());
-  EXPECT_FALSE(store->sendSelectionToChildTerminal(*card)) << "nothing selected";
+  store->focus().setActiveTerminal(card->id());
+  EXPECT_FALSE(store->drawers().sendSelectionToChildTerminal(*card)) << "nothing selected";
   const QString selection = selectScreen(*card);
   ASSERT_FALSE(selection.trimmed().isEmpty());
 
-  ASSERT_TRUE(store->sendSelectionToChildTerminal(*card));
-  ASSERT_EQ(store->children(card->id()).size(), 2);
-  CockpitSession* fresh = store->children(card->id()).first();
+  ASSERT_TRUE(store->drawers().sendSelectionToChildTerminal(*card));
+  ASSERT_EQ(store->registry().children(card->id()).size(), 2);
+  CockpitSession* fresh = store->registry().children(card->id()).first();
   EXPECT_NE(fresh, exited);
-  EXPECT_EQ(store->activeTerminal(), fresh->id());
-  EXPECT_EQ(store->activeChild(card->id()), fresh);
-  EXPECT_TRUE(store->terminalDrawerOpen().contains(card->id()));
+  EXPECT_EQ(store->focus().activeTerminal(), fresh->id());
+  EXPECT_EQ(store->drawers().activeChild(card->id()), fresh);
+  EXPECT_TRUE(store->drawers().terminalDrawerOpen().contains(card->id()));
 }
 
 TEST_F(StoreDrawerTest, TheSelectionGrabOnlyAppliesToTheDrawerOfTheFullView) {
@@ -185,20 +191,20 @@ TEST_F(StoreDrawerTest, TheSelectionGrabOnlyAppliesToTheDrawerOfTheFullView) {
   restore(*store);
   CockpitSession* parent = openAgent(*store, folder("api"));
   ASSERT_TRUE(parent && waitForAgent(*parent));
-  CockpitSession* child = store->openChildTerminal(*parent);
+  CockpitSession* child = store->drawers().openChildTerminal(*parent);
   const QString selection = selectScreen(*child);
   ASSERT_FALSE(selection.trimmed().isEmpty());
-  store->setActiveTerminal(child->id());
-  EXPECT_FALSE(store->childTerminalSelectionForPaste().has_value()) << "the grid is shown";
-  EXPECT_FALSE(store->pasteChildSelectionToParent());
+  store->focus().setActiveTerminal(child->id());
+  EXPECT_FALSE(store->drawers().childTerminalSelectionForPaste().has_value()) << "the grid is shown";
+  EXPECT_FALSE(store->drawers().pasteChildSelectionToParent());
 
-  store->setFocused(parent->id());
-  const auto grab = store->childTerminalSelectionForPaste();
+  store->layout().setFocused(parent->id());
+  const auto grab = store->drawers().childTerminalSelectionForPaste();
   ASSERT_TRUE(grab.has_value());
   EXPECT_EQ(grab->parent, parent);
   EXPECT_EQ(grab->text, selection);
-  ASSERT_TRUE(store->pasteChildSelectionToParent());
-  EXPECT_EQ(store->activeTerminal(), parent->id());
+  ASSERT_TRUE(store->drawers().pasteChildSelectionToParent());
+  EXPECT_EQ(store->focus().activeTerminal(), parent->id());
   const auto typed = inputBeforeMarker(*parent);
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(*typed, selection.toUtf8());

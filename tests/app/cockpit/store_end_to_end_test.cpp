@@ -2,10 +2,15 @@
 
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StoreEndToEndTest : public StoreFixture {};
 
@@ -17,19 +22,19 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
   QString localId;
   {
     auto store = makeStore();
-    store->acquirePoll(Holder::cockpitWindow);
+    store->poll().acquirePoll(Holder::cockpitWindow);
     CockpitSession* card = openAgent(*store, api);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(store->sessions().indexOf(card), 0);
+    EXPECT_EQ(store->registry().sessions().indexOf(card), 0);
     EXPECT_EQ(card->requestedName(), QStringLiteral("api"));
-    EXPECT_EQ(store->activeTerminal(), card->id());
+    EXPECT_EQ(store->focus().activeTerminal(), card->id());
     ASSERT_TRUE(waitForAgent(*card));
     const qint32 pid = card->terminal()->processId();
     sessionId = sessionRecord(pid).value("sessionId").toString();
     ASSERT_FALSE(sessionId.isEmpty());
 
     ASSERT_TRUE(tick(*store));
-    EXPECT_EQ(store->resolved().value(card->id()).sessionId, sessionId);
+    EXPECT_EQ(store->live().resolved().value(card->id()).sessionId, sessionId);
     const QJsonObject slot = writtenSlots().at(0).toObject();
     EXPECT_EQ(slot.keys(), (QStringList{"cwd", "localId", "name", "resume"}));
     EXPECT_EQ(slot.value("cwd").toString(), api);
@@ -42,11 +47,11 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
     EXPECT_EQ(cockpitInode(), paired) << "an unchanged pairing writes nothing";
 
     // A fresh agent has no transcript until its first prompt.
-    EXPECT_FALSE(store->forkable().contains(card->id()));
+    EXPECT_FALSE(store->live().forkable().contains(card->id()));
     card->terminal()->send(QByteArrayView("hello\r"));
     ASSERT_TRUE(eventually([&] { return screenText(*card).contains("hello<0d>"); }));
     ASSERT_TRUE(tick(*store));
-    EXPECT_TRUE(store->forkable().contains(card->id()));
+    EXPECT_TRUE(store->live().forkable().contains(card->id()));
 
     // Quit, twice: the process ends once, leaves the ledger and is reaped; the file is written once.
     ASSERT_TRUE(ledgerPids().contains(QString::number(pid)));
@@ -65,20 +70,20 @@ TEST_F(StoreEndToEndTest, ACardIsPairedRecordedEndedAtQuitAndResumedInTheNextRun
 
   // The next run: the card sleeps until it is opened, then resumes its conversation.
   auto store = makeStore();
-  store->acquirePoll(Holder::cockpitWindow);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* card = store->sessions().first();
+  store->poll().acquirePoll(Holder::cockpitWindow);
+  ASSERT_EQ(store->registry().sessions().size(), 1);
+  CockpitSession* card = store->registry().sessions().first();
   EXPECT_TRUE(card->isDeferred());
   EXPECT_EQ(card->state().kind, CockpitSession::State::Kind::starting);
   EXPECT_EQ(card->terminal()->processId(), 0);
   EXPECT_EQ(card->resumeSessionId(), sessionId);
-  store->wakeIfNeeded(card->id());
+  store->restore().wakeIfNeeded(card->id());
   ASSERT_TRUE(waitForAgent(*card));
   const QStringList words = argv(card->terminal()->processId());
   EXPECT_EQ(words.mid(words.indexOf("--resume"), 2), (QStringList{"--resume", sessionId}));
   EXPECT_FALSE(words.contains("--fork-session"));
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->resolved().value(card->id()).sessionId, sessionId);
+  EXPECT_EQ(store->live().resolved().value(card->id()).sessionId, sessionId);
   EXPECT_NE(uuidText(card->id()), localId) << "ids are new in every run";
   store->terminateAll();
 }

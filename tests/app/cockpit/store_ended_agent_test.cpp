@@ -6,24 +6,28 @@
 
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 class StoreEndedAgentTest : public StoreFixture {
  protected:
   // One run: an agent card paired, given a prompt, then ended with "/exit 0". Its session id.
   QString runAndExit(const QString& cwd) {
     auto store = makeStore();
-    store->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
+    store->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
     CockpitSession* card = openAgent(*store, cwd);
     if (!card || !waitForAgent(*card)) return {};
     const qint32 pid = card->terminal()->processId();
     const QString sessionId = sessionRecord(pid).value("sessionId").toString();
     card->terminal()->send(QByteArrayView("hello\r"));
     if (!eventually([&] { return QFile::exists(transcriptPath(cwd, sessionId)); })) return {};
-    if (!tick(*store) || store->resolved().value(card->id()).sessionId != sessionId) return {};
+    if (!tick(*store) || store->live().resolved().value(card->id()).sessionId != sessionId) return {};
     card->terminal()->send(QByteArrayView("/exit 0\r"));
     if (!eventually([&] { return card->state().kind == CockpitSession::State::Kind::exited; })) return {};
     EXPECT_TRUE(tick(*store));
-    EXPECT_FALSE(store->resolved().contains(card->id())) << "the ended agent is no longer paired";
+    EXPECT_FALSE(store->live().resolved().contains(card->id())) << "the ended agent is no longer paired";
     EXPECT_EQ(card->resumeSessionId(), sessionId);
     EXPECT_EQ(writtenSlots().at(0).toObject().value("resume").toString(), sessionId)
         << "the cockpit file keeps the ended card's conversation";
@@ -33,9 +37,9 @@ class StoreEndedAgentTest : public StoreFixture {
   // The next run: the store restored from the cockpit file, its one card asleep.
   CockpitSession* nextRunsCard(std::unique_ptr<CockpitStore>& store) {
     store = makeStore();
-    store->acquirePoll(CockpitStore::PollHolder::cockpitWindow);
-    if (store->sessions().size() != 1 || !store->sessions().first()->isDeferred()) return nullptr;
-    return store->sessions().first();
+    store->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
+    if (store->registry().sessions().size() != 1 || !store->registry().sessions().first()->isDeferred()) return nullptr;
+    return store->registry().sessions().first();
   }
 };
 
@@ -48,7 +52,7 @@ TEST_F(StoreEndedAgentTest, TheNextRunsWakeResumesTheEndedConversation) {
   CockpitSession* card = nextRunsCard(store);
   ASSERT_TRUE(card);
   ToastLog toasts;
-  store->wakeIfNeeded(card->id());
+  store->restore().wakeIfNeeded(card->id());
   ASSERT_TRUE(waitForAgent(*card));
   const QStringList words = argv(card->terminal()->processId());
   const qsizetype at = words.indexOf(QStringLiteral("--resume"));
@@ -70,7 +74,7 @@ TEST_F(StoreEndedAgentTest, AConversationWhoseTranscriptIsGoneStartsANewSessionA
   // Deleted while the card slept.
   ASSERT_TRUE(QFile::remove(transcriptPath(api, sessionId)));
   ToastLog toasts;
-  store->wakeIfNeeded(card->id());
+  store->restore().wakeIfNeeded(card->id());
   ASSERT_TRUE(waitForAgent(*card));
   const QStringList words = argv(card->terminal()->processId());
   EXPECT_FALSE(words.contains(QStringLiteral("--resume"))) << words.join(' ').toStdString();

@@ -14,6 +14,10 @@
 #include "support/transcript_files.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_crypto.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/finish_notices.h"
 
 namespace {
 
@@ -58,14 +62,14 @@ TEST_F(StoreFinishTest, NativeAndScreenNoticesCarryTheCardsNameAndAMaskedPreview
   EnvRedactor::updateSecrets({kSecret});
   auto store = makeStore();
   int reveals = 0;
-  store->revealCockpit = [&] { ++reveals; };
+  store->finishNotices().revealCockpit = [&] { ++reveals; };
   CockpitSession* card = resolvedCard(*store, "S1", "alpha");
-  store->setNotifyChannels({true, true, false, false, false}, *card);
+  store->finishNotices().setNotifyChannels({true, true, false, false, false}, *card);
   const QString transcript = transcriptPath(card->cwd(), "S1");
   QDir().mkpath(QFileInfo(transcript).path());
   ASSERT_TRUE(testenv::writeFile(transcript, turnRecords("All tests pass; the key " + kSecret + " is rotated.")));
 
-  store->agentFinished("S1", transcript);
+  store->finishNotices().agentFinished("S1", transcript);
   ASSERT_TRUE(testenv::waitUntil([&] { return daemon.notifyCalls().size() == 1; }, testenv::kSlowWait));
   EXPECT_EQ(daemon.notifyCalls()[0].summary, "alpha");
   EXPECT_EQ(daemon.notifyCalls()[0].body, "All tests pass; the key •••• is rotated.");
@@ -75,7 +79,7 @@ TEST_F(StoreFinishTest, NativeAndScreenNoticesCarryTheCardsNameAndAMaskedPreview
   EXPECT_EQ(Toaster::shared().current()->duration, 10.0);
   Toaster::shared().tapCurrent();
   EXPECT_EQ(reveals, 1);
-  EXPECT_EQ(store->focused(), card->id());  // the finished card in full view
+  EXPECT_EQ(store->layout().focused(), card->id());  // the finished card in full view
   ASSERT_EQ(feedCount(), 1);
   EXPECT_EQ(feed()[0].kind, AlertKind::sessionFinished);
   EXPECT_EQ(feed()[0].message, text);
@@ -87,8 +91,8 @@ TEST_F(StoreFinishTest, WithoutTheNativeChannelOrATranscriptTheBodyIsThePlainTex
   NativeNotifier::shared().useBus(daemon.connect("finish"));
   auto store = makeStore();
   CockpitSession* card = resolvedCard(*store, "S2", "beta");
-  store->setNotifyChannels({true, false, false, false, false}, *card);
-  store->agentFinished("S2", testenv::home() + "/no-such-transcript.jsonl");
+  store->finishNotices().setNotifyChannels({true, false, false, false, false}, *card);
+  store->finishNotices().agentFinished("S2", testenv::home() + "/no-such-transcript.jsonl");
   ASSERT_TRUE(testenv::waitUntil([&] { return daemon.notifyCalls().size() == 1; }, testenv::kSlowWait));
   EXPECT_EQ(daemon.notifyCalls()[0].body, localized("Cockpit Finished Native Body"));
 }
@@ -99,19 +103,19 @@ TEST_F(StoreFinishTest, OneNoticePerSessionInThreeSeconds) {
   store->clock = [&now] { return now; };
   CockpitSession* one = resolvedCard(*store, "S1", "one");
   CockpitSession* two = resolvedCard(*store, "S2", "two");
-  store->setNotifyChannels(kScreenOnly, *one);
-  store->setNotifyChannels(kScreenOnly, *two);
+  store->finishNotices().setNotifyChannels(kScreenOnly, *one);
+  store->finishNotices().setNotifyChannels(kScreenOnly, *two);
   const QDateTime start = now;
-  store->agentFinished("S1", {});
-  store->agentFinished("S2", {});  // another session at the same moment
+  store->finishNotices().agentFinished("S1", {});
+  store->finishNotices().agentFinished("S2", {});  // another session at the same moment
   now = start.addSecs(1);
-  store->agentFinished("S1", {});
+  store->finishNotices().agentFinished("S1", {});
   ASSERT_TRUE(testenv::waitUntil([&] { return feedCount() == 2; }));
   now = start.addSecs(4);
-  store->agentFinished("S1", {});
+  store->finishNotices().agentFinished("S1", {});
   ASSERT_TRUE(testenv::waitUntil([&] { return feedCount() == 3; }));
   now = start.addSecs(3);  // earlier than the last notice
-  store->agentFinished("S1", {});
+  store->finishNotices().agentFinished("S1", {});
   settle();
   EXPECT_EQ(feedCount(), 3);
 }
@@ -121,20 +125,20 @@ TEST_F(StoreFinishTest, NoCardNoChannelsOrNoSettingsSendLittleOrNothing) {
   auto store = makeStore();
   CockpitSession* silent = resolvedCard(*store, "S1", "silent");
   CockpitSession* telegram = resolvedCard(*store, "S2", "telegram");
-  store->setNotifyChannels({false, false, false, true, false}, *telegram);  // Telegram, never configured
-  store->agentFinished("nobody", {});
-  store->agentFinished("S1", {});
+  store->finishNotices().setNotifyChannels({false, false, false, true, false}, *telegram);  // Telegram, never configured
+  store->finishNotices().agentFinished("nobody", {});
+  store->finishNotices().agentFinished("S1", {});
   settle();
   EXPECT_EQ(feedCount(), 0);
-  store->agentFinished("S2", {});
+  store->finishNotices().agentFinished("S2", {});
   ASSERT_TRUE(testenv::waitUntil([&] { return feedCount() == 1; }));
   settle();
   EXPECT_TRUE(server.requests().isEmpty());
   EXPECT_TRUE(toasts_.messages.isEmpty());
 
-  store->setNotifyChannels({}, *telegram);
-  EXPECT_FALSE(store->notifyChannels().contains(telegram->id()));
-  EXPECT_FALSE(store->notifyChannels().contains(silent->id()));
+  store->finishNotices().setNotifyChannels({}, *telegram);
+  EXPECT_FALSE(store->finishNotices().notifyChannels().contains(telegram->id()));
+  EXPECT_FALSE(store->finishNotices().notifyChannels().contains(silent->id()));
 }
 
 TEST_F(StoreFinishTest, TheWebhookChannelsGetTheFinishTextOnceMasked) {
@@ -145,9 +149,9 @@ TEST_F(StoreFinishTest, TheWebhookChannelsGetTheFinishTextOnceMasked) {
   auto store = makeStore();
   CockpitSession* card = resolvedCard(*store, "S1", "plain");
   CockpitStoreProbe::setTitles(*store, {{card->id(), "rotate " + kSecret}});
-  store->setNotifyChannels({false, false, true, false, false}, *card);
-  store->agentFinished("S1", {});
-  store->agentFinished("S1", {});
+  store->finishNotices().setNotifyChannels({false, false, true, false, false}, *card);
+  store->finishNotices().agentFinished("S1", {});
+  store->finishNotices().agentFinished("S1", {});
   ASSERT_TRUE(testenv::waitUntil([&] { return server.requests().size() == 1; }, testenv::kSlowWait));
   settle();
   ASSERT_EQ(server.requests().size(), 1);
@@ -162,16 +166,16 @@ TEST_F(StoreFinishTest, ClosingDropsTheEntryAndRelaunchingCarriesIt) {
   ASSERT_NE(closing, nullptr);
   ASSERT_NE(moving, nullptr);
   const MegaphoneChannels chosen{true, false, true, false, false};
-  store->setNotifyChannels(chosen, *closing);
-  store->setNotifyChannels(chosen, *moving);
+  store->finishNotices().setNotifyChannels(chosen, *closing);
+  store->finishNotices().setNotifyChannels(chosen, *moving);
   const QUuid closedId = closing->id();
   const QUuid movedId = moving->id();
-  store->close(*closing);
-  EXPECT_FALSE(store->notifyChannels().contains(closedId));
-  CockpitSession* next = store->relaunch(*moving);
+  store->lifecycle().close(*closing);
+  EXPECT_FALSE(store->finishNotices().notifyChannels().contains(closedId));
+  CockpitSession* next = store->relaunches().relaunch(*moving);
   ASSERT_NE(next, nullptr);
-  EXPECT_FALSE(store->notifyChannels().contains(movedId));
-  EXPECT_EQ(store->notifyChannels().value(next->id()), chosen);
+  EXPECT_FALSE(store->finishNotices().notifyChannels().contains(movedId));
+  EXPECT_EQ(store->finishNotices().notifyChannels().value(next->id()), chosen);
   store->terminateAll();
 }
 

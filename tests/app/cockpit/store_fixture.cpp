@@ -13,13 +13,18 @@
 #include "live/session_registry.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 void StoreFixture::SetUp() {
   // The tests of one process share its HOME: each starts without the cockpit file, the ledger, the
   // debug log, the agent's records, the folders and the font size an earlier test left.
   for (const char* left : {"/.ambrel", "/.claude", "/.fake-claude", "/w"})
     QDir(testenv::home() + QLatin1String(left)).removeRecursively();
-  QSettings().remove(CockpitStore::kTerminalFontSizeKey);
+  QSettings().remove(CockpitLayoutState::kTerminalFontSizeKey);
   CardFixture::SetUp();
 }
 
@@ -49,7 +54,7 @@ void StoreFixture::TearDown() {
 
 std::unique_ptr<CockpitStore> StoreFixture::makeStore() {
   auto store = std::make_unique<CockpitStore>();
-  store->pickFolder = [this](const QString& prompt) -> std::optional<QString> {
+  store->births().pickFolder = [this](const QString& prompt) -> std::optional<QString> {
     prompts.append(prompt);
     if (pickedFolders.isEmpty()) return std::nullopt;
     return pickedFolders.takeFirst();
@@ -58,28 +63,28 @@ std::unique_ptr<CockpitStore> StoreFixture::makeStore() {
 }
 
 void StoreFixture::restore(CockpitStore& store) {
-  store.acquirePoll(CockpitStore::PollHolder::mobileClients);
-  store.releasePoll(CockpitStore::PollHolder::mobileClients);
+  store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
 }
 
 bool StoreFixture::tick(CockpitStore& store) {
   bool finished = false;
-  store.resolve([&finished] { finished = true; });
+  store.live().resolve([&finished] { finished = true; });
   return eventually([&] { return finished; });
 }
 
 CockpitSession* StoreFixture::openAgent(CockpitStore& store, const QString& folder) {
-  const qsizetype before = store.sessions().size();
+  const qsizetype before = store.registry().sessions().size();
   pickedFolders.append(folder);
-  store.newSession(AmbrelConfig::off());
-  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+  store.births().newSession(AmbrelConfig::off());
+  return store.registry().sessions().size() > before ? store.registry().sessions().first() : nullptr;
 }
 
 CockpitSession* StoreFixture::openShell(CockpitStore& store, const QString& folder) {
-  const qsizetype before = store.sessions().size();
+  const qsizetype before = store.registry().sessions().size();
   pickedFolders.append(folder);
-  store.newShell();
-  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+  store.births().newShell();
+  return store.registry().sessions().size() > before ? store.registry().sessions().first() : nullptr;
 }
 
 CockpitSession* StoreFixture::addCard(CockpitStore& store, CockpitSession::Creation creation, bool start) {
@@ -250,7 +255,7 @@ CockpitSession* StoreFixture::pairedAgent(CockpitStore& store, const QString& wh
   CockpitSession* card = openAgent(store, where);
   if (!card || !waitForAgent(*card)) return nullptr;
   const QUuid id = card->id();
-  if (!tickUntil(store, [&] { return store.resolved().contains(id); })) return nullptr;
+  if (!tickUntil(store, [&] { return store.live().resolved().contains(id); })) return nullptr;
   return card;
 }
 
@@ -263,7 +268,7 @@ CockpitSession* StoreFixture::resolvedCard(CockpitStore& store, const QString& s
   creation.cwd = folder(QStringLiteral("w"));
   creation.name = name;
   CockpitSession* card = addCard(store, creation, false);
-  QHash<QUuid, LiveSession> resolved = store.resolved();
+  QHash<QUuid, LiveSession> resolved = store.live().resolved();
   LiveSession live;
   live.sessionId = sessionId;
   resolved.insert(card->id(), live);

@@ -11,46 +11,67 @@
 #include <memory>
 
 #include "bridge/channel_session.h"
+#include "cockpit/cache_bars.h"
+#include "cockpit/cache_probes.h"
+#include "cockpit/card_bottles.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_registry.h"
 #include "kit/localization_manager.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
 
-// The tests' way into the store's private state and duties.
+// The tests' way into the parts' private state and duties.
 struct CockpitStoreProbe {
   // Lists `card` first, as opening one does, without starting it.
   static void prepend(CockpitStore& store, CockpitSession* card) {
-    QList<CockpitSession*> cards = store.sessions();
+    QList<CockpitSession*> cards = store.registry().sessions();
     cards.prepend(card);
-    store.setSessions(cards);
+    store.registry().setSessions(cards);
   }
-  static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) { store.resolved_ = resolved; }
-  static void setLiveSessions(CockpitStore& store, const QList<LiveSession>& live) { store.liveSessions_ = live; }
-  static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) { store.titles_ = titles; }
-  static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) { store.times_ = times; }
-  static const QSet<QUuid>& groupClaimed(const CockpitStore& store) { return store.groupClaimed_; }
-  static void claimGroups(CockpitStore& store) { store.claimGroups(store.resolved_); }
-  static void refreshTitles(CockpitStore& store) { store.refreshTitles(store.resolved_); }
+  static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
+    store.live().resolved_ = resolved;
+  }
+  static void setLiveSessions(CockpitStore& store, const QList<LiveSession>& live) { store.live().liveSessions_ = live; }
+  static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) { store.cardTitles().titles_ = titles; }
+  static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) { store.live().times_ = times; }
+  static const QSet<QUuid>& groupClaimed(const CockpitStore& store) { return store.live().groupClaimed_; }
+  static void claimGroups(CockpitStore& store) { store.live().claimGroups(store.live().resolved()); }
+  static void refreshTitles(CockpitStore& store) { store.cardTitles().refreshTitles(store.live().resolved()); }
   static void recordActiveChild(CockpitStore& store, const QUuid& parent, const QUuid& child) {
-    store.setActiveChildTerminal(parent, child);
+    store.drawers().setActiveChildTerminal(parent, child);
   }
-  static const QHash<QUuid, CockpitStore::WorktreeNotice>& worktreeNotice(const CockpitStore& store) {
-    return store.worktreeNotice_;
+  static const QHash<QUuid, CardForks::WorktreeNotice>& worktreeNotice(CockpitStore& store) {
+    return store.forks().worktreeNotice_;
   }
-  static const QHash<QUuid, QString>& pendingHandoff(const CockpitStore& store) { return store.pendingHandoff_; }
-  static void openDrawer(CockpitStore& store, const QUuid& id) { store.openDrawer(id); }
-  static void noteCacheBarState(CockpitStore& store) { store.noteCacheBarState(store.resolved_); }
-  static void armRestoredCacheBars(CockpitStore& store) { store.armRestoredCacheBars(); }
-  static void probeInFlightRequests(CockpitStore& store) { store.probeInFlightRequests(store.resolved_); }
-  static void feedBottles(CockpitStore& store) { store.feedBottlesIfNeeded(store.resolved_); }
-  static void syncTendrelPoll(CockpitStore& store) { store.syncTendrelPoll(); }
+  static const QHash<QUuid, QString>& pendingHandoff(const CockpitStore& store) {
+    return store.handoffs().pendingHandoff_;
+  }
+  static void openDrawer(CockpitStore& store, const QUuid& id) { store.drawers().openDrawer(id); }
+  static void noteCacheBarState(CockpitStore& store) { store.cacheBars().noteCacheBarState(store.live().resolved()); }
+  static void armRestoredCacheBars(CockpitStore& store) { store.cacheBars().armRestoredCacheBars(); }
+  static void probeInFlightRequests(CockpitStore& store) {
+    store.probes().probeInFlightRequests(store.live().resolved());
+  }
+  static void feedBottles(CockpitStore& store) { store.bottles().feedBottlesIfNeeded(store.live().resolved()); }
+  static void syncTendrelPoll(CockpitStore& store) { store.poll().syncTendrelPoll(); }
   static void setContextProfiles(CockpitStore& store, const TendrelContext::Profiles& profiles) {
-    store.contextProfiles_ = profiles;
+    store.context().contextProfiles_ = profiles;
   }
-  static void setForkable(CockpitStore& store, const QSet<QUuid>& ids) { store.forkable_ = ids; }
-  static bool probeBatchInFlight(const CockpitStore& store) { return store.probeBatchInFlight_; }
+  static void setForkable(CockpitStore& store, const QSet<QUuid>& ids) { store.live().forkable_ = ids; }
+  static bool probeBatchInFlight(const CockpitStore& store) { return store.probes().probeBatchInFlight_; }
   static void indexCards(CockpitStore& store) {
-    for (CockpitSession* card : store.sessions_) store.sessionIndex_.insert(card->id(), card);
+    CardRegistry::Index index = store.registry().sessionIndex();
+    for (CockpitSession* card : store.registry().sessions()) index.insert(card->id(), card);
+    store.registry().setSessionIndex(index);
   }
 };
 

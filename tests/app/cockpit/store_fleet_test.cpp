@@ -6,6 +6,7 @@
 #include "store_fixture.h"
 #include "support/hook_test_client.h"
 #include "decisions/app_state.h"
+#include "cockpit/card_fleet.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class StoreFleetTest : public StoreFixture {
   }
   static QStringList refIds(const CockpitStore& store) {
     QStringList ids;
-    for (const SessionTokenTailer::Ref& ref : store.tokenRaceRefs()) {
+    for (const SessionTokenTailer::Ref& ref : store.fleet().tokenRaceRefs()) {
       EXPECT_FALSE(ref.transcriptPath.has_value());
       ids << ref.sessionId;
     }
@@ -102,7 +103,7 @@ TEST_F(StoreFleetTest, EachKindOfCardGivesItsRowAndRaceReference) {
   SessionPrefs::shared().setAlias(QStringLiteral("never shown"), QStringLiteral("s-old"));
 
   AppState state;
-  store->setAppState(&state);
+  store->fleet().setAppState(&state);
   hooktest::Client other, mine;
   ASSERT_TRUE(other.send(hooktest::line(hooktest::bashRequest(QStringLiteral("s-child")))));
   ASSERT_TRUE(mine.send(hooktest::line(hooktest::bashRequest(QStringLiteral("s-wait")))));
@@ -111,7 +112,7 @@ TEST_F(StoreFleetTest, EachKindOfCardGivesItsRowAndRaceReference) {
   for (const PendingDecision& decision : state.pending())
     if (decision.sessionId == QStringLiteral("s-wait")) receivedAt = decision.receivedAt;
 
-  const FleetSnapshot snapshot = store->fleetSnapshot(now);
+  const FleetSnapshot snapshot = store->fleet().fleetSnapshot(now);
   // Waiting, working, then the resting ones by name; the child, the deferred and the exited card
   // have no row.
   QList<QUuid> order;
@@ -177,7 +178,7 @@ TEST_F(StoreFleetTest, EachKindOfCardGivesItsRowAndRaceReference) {
   // Agent cards with a non-empty live session id, in the cockpit's order, the exited one included.
   EXPECT_EQ(refIds(*store), (QStringList{QStringLiteral("s-plain"), QStringLiteral("s-work"),
                                          QStringLiteral("s-gone"), QStringLiteral("s-wait")}));
-  store->setAppState(nullptr);
+  store->fleet().setAppState(nullptr);
 }
 
 TEST_F(StoreFleetTest, TheNameComesFromAliasTitleSessionNameLocalNameRequestedNameInThatOrder) {
@@ -226,7 +227,7 @@ TEST_F(StoreFleetTest, TheNameComesFromAliasTitleSessionNameLocalNameRequestedNa
   CockpitStoreProbe::setTitles(*store, titles);
   SessionPrefs::shared().setAliases(aliases);  // as a loaded file may hold them, empty one included
 
-  const FleetSnapshot snapshot = store->fleetSnapshot(QDateTime::currentDateTimeUtc());
+  const FleetSnapshot snapshot = store->fleet().fleetSnapshot(QDateTime::currentDateTimeUtc());
   ASSERT_EQ(snapshot.rows.size(), static_cast<qsizetype>(std::size(cases)));
   for (const auto& [c, made] : cards) {
     const FleetRow* row = rowOf(snapshot, made);

@@ -7,6 +7,11 @@
 #include "store_fixture.h"
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/worktree_ledger.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -27,14 +32,14 @@ class StoreForkTest : public StoreFixture {
   }
   // The card opened besides those there were, once there is one.
   static CockpitSession* waitForNewCard(CockpitStore& store, qsizetype before) {
-    const QList<CockpitSession*> earlier = store.sessions();
-    if (!eventually([&] { return store.sessions().size() > before; })) return nullptr;
-    for (CockpitSession* card : store.sessions())
+    const QList<CockpitSession*> earlier = store.registry().sessions();
+    if (!eventually([&] { return store.registry().sessions().size() > before; })) return nullptr;
+    for (CockpitSession* card : store.registry().sessions())
       if (!earlier.contains(card)) return card;
     return nullptr;
   }
   static QString sessionIdOf(CockpitStore& store, const CockpitSession& card) {
-    return store.resolved().value(card.id()).sessionId;
+    return store.live().resolved().value(card.id()).sessionId;
   }
 
   GitFixture git_;
@@ -47,8 +52,8 @@ TEST_F(StoreForkTest, AForkWithoutALiveSessionIsNoneAndWritesNothing) {
   CockpitSession* origin = openAgent(*store, folder("api"));
   ASSERT_NE(origin, nullptr);
   const QByteArray before = cockpitBytes();
-  EXPECT_EQ(store->fork(*origin), nullptr);
-  EXPECT_EQ(store->sessions().size(), 1);
+  EXPECT_EQ(store->forks().fork(*origin), nullptr);
+  EXPECT_EQ(store->registry().sessions().size(), 1);
   EXPECT_EQ(cockpitBytes(), before);
 }
 
@@ -70,12 +75,12 @@ TEST_F(StoreForkTest, AForkResumesTheOriginsSessionBesideItAndCarriesItsSettings
   origin->setNoteId(QStringLiteral("note-1"));
   const QString originSession = sessionIdOf(*store, *origin);
 
-  CockpitSession* fork = store->fork(*origin);
+  CockpitSession* fork = store->forks().fork(*origin);
   ASSERT_NE(fork, nullptr);
   QStringList order;
-  for (const CockpitSession* card : store->sessions()) order.append(card->requestedName());
+  for (const CockpitSession* card : store->registry().sessions()) order.append(card->requestedName());
   EXPECT_EQ(order, (QStringList{"a", "b", "api", "api-fork", "c"}));
-  EXPECT_EQ(store->activeTerminal(), fork->id());
+  EXPECT_EQ(store->focus().activeTerminal(), fork->id());
   EXPECT_EQ(fork->vaultIds(), QStringList{"v1"});
   EXPECT_FALSE(fork->noteId().has_value());
   EXPECT_TRUE(fork->ambrel().isOff());
@@ -93,10 +98,10 @@ TEST_F(StoreForkTest, AForkResumesTheOriginsSessionBesideItAndCarriesItsSettings
   EXPECT_TRUE(slotForks);
 
   // The second fork of api is api-fork2, not api-fork-fork.
-  CockpitSession* second = store->fork(*origin);
+  CockpitSession* second = store->forks().fork(*origin);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->requestedName(), QStringLiteral("api-fork2"));
-  EXPECT_EQ(store->sessions().indexOf(second), store->sessions().indexOf(origin) + 1);
+  EXPECT_EQ(store->registry().sessions().indexOf(second), store->registry().sessions().indexOf(origin) + 1);
 }
 
 TEST_F(StoreForkTest, AWorktreeForkIsRecordedUnderTheResolvedPathAndItsAgentIsToldOnce) {
@@ -106,7 +111,7 @@ TEST_F(StoreForkTest, AWorktreeForkIsRecordedUnderTheResolvedPathAndItsAgentIsTo
   CockpitSession* origin = pairedAgent(*store, folder("api"));
   ASSERT_NE(origin, nullptr);
   const QString originSession = sessionIdOf(*store, *origin);
-  store->forkIntoWorktree(*origin, QStringLiteral("feature/login"), QStringLiteral("main"), mainRoot_);
+  store->forks().forkIntoWorktree(*origin, QStringLiteral("feature/login"), QStringLiteral("main"), mainRoot_);
   CockpitSession* fork = waitForNewCard(*store, 1);
   ASSERT_NE(fork, nullptr);
 
@@ -123,11 +128,11 @@ TEST_F(StoreForkTest, AWorktreeForkIsRecordedUnderTheResolvedPathAndItsAgentIsTo
   ASSERT_TRUE(waitForAgent(*fork));
   const qint32 forkPid = fork->terminal()->processId();
   ASSERT_TRUE(tickUntil(*store, [&] { return socketLog(forkPid).endsWith('\n'); }));
-  const QString cwd = store->resolved().value(fork->id()).cwd;
+  const QString cwd = store->live().resolved().value(fork->id()).cwd;
   const QJsonObject line = QJsonDocument::fromJson(socketLog(forkPid).trimmed()).object();
   const QString text = line.value("message").toObject().value("content").toString();
   EXPECT_EQ(text.toStdString(),
-            CockpitStore::worktreeNoticeText(cwd, QStringLiteral("feature/login"), origin->cwd()).toStdString());
+            CardForks::worktreeNoticeText(cwd, QStringLiteral("feature/login"), origin->cwd()).toStdString());
   EXPECT_EQ(line.value("priority").toString(), QStringLiteral("next"));
   EXPECT_TRUE(text.contains(QStringLiteral("working") + QString(17, ' ') + QStringLiteral("directory is now `")));
   EXPECT_TRUE(text.contains(QStringLiteral("old tree \u2014 re-resolve") + QString(17, ' ') + QStringLiteral("them")));
@@ -144,10 +149,10 @@ TEST_F(StoreForkTest, ABadBranchNameOpensNoCardAndRecordsNothing) {
   ASSERT_NE(origin, nullptr);
   for (const QString& branch : {QStringLiteral("-x"), QStringLiteral("x\n")}) {
     ToastLog toasts;
-    store->forkIntoWorktree(*origin, branch, QStringLiteral("main"), mainRoot_);
+    store->forks().forkIntoWorktree(*origin, branch, QStringLiteral("main"), mainRoot_);
     ASSERT_TRUE(eventually([&] { return !toasts.messages.isEmpty(); })) << branch.toStdString();
     EXPECT_TRUE(toasts.contains(localized(QStringLiteral("Picker Name Invalid"))));
-    EXPECT_EQ(store->sessions().size(), 1);
+    EXPECT_EQ(store->registry().sessions().size(), 1);
     for (const QString& key : WorktreeLedger::shared().origins().keys()) EXPECT_FALSE(key.startsWith(git_.root()));
     EXPECT_FALSE(QFileInfo::exists(git_.path("real/app-worktrees")));
   }
@@ -170,19 +175,19 @@ TEST_F(StoreForkTest, WhileGitRunsTheOriginMayCloseAndTheStoreMayQuit) {
     ASSERT_NE(origin, nullptr);
     const QString from = origin->cwd();
     const QString branch = c.quit ? QStringLiteral("quit") : QStringLiteral("closed");
-    store->forkIntoWorktree(*origin, branch, QStringLiteral("main"), mainRoot_);
+    store->forks().forkIntoWorktree(*origin, branch, QStringLiteral("main"), mainRoot_);
     const QString real = git_.path("real/app-worktrees/") + branch;
     if (c.quit) {
       store->terminateAll();
       ASSERT_TRUE(eventually([&] { return WorktreeLedger::shared().origins().contains(real); }));
-      EXPECT_TRUE(store->sessions().isEmpty());
+      EXPECT_TRUE(store->registry().sessions().isEmpty());
       EXPECT_TRUE(QFileInfo(real).isDir()) << "the worktree made is kept and recorded";
       continue;
     }
-    store->close(*origin);
+    store->lifecycle().close(*origin);
     CockpitSession* fork = waitForNewCard(*store, 0);
     ASSERT_NE(fork, nullptr);
-    EXPECT_EQ(store->sessions().size(), 1);
+    EXPECT_EQ(store->registry().sessions().size(), 1);
     EXPECT_EQ(CockpitStoreProbe::worktreeNotice(*store).value(fork->id()).from, from);
     store->terminateAll();
   }

@@ -6,6 +6,10 @@
 #include "git_fixture.h"
 #include "store_fixture.h"
 #include "worktrees/worktree_ledger.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -15,7 +19,7 @@ class StoreHandoffTest : public StoreFixture {
   CockpitSession* originWithTranscript(CockpitStore& store) {
     CockpitSession* origin = pairedAgent(store, folder("api"));
     if (!origin) return nullptr;
-    writeTranscript(origin->cwd(), store.resolved().value(origin->id()).sessionId);
+    writeTranscript(origin->cwd(), store.live().resolved().value(origin->id()).sessionId);
     return origin;
   }
   static int occurrences(const QByteArray& haystack, const QByteArray& needle) {
@@ -32,7 +36,7 @@ TEST_F(StoreHandoffTest, OnlyTopLevelAgentCardsThatRunOrHaveATranscriptCanBeHand
   ASSERT_NE(agent, nullptr);
   CockpitSession* shell = openShell(*store, folder("sh"));
   ASSERT_NE(shell, nullptr);
-  CockpitSession* child = store->openChildTerminal(*agent);
+  CockpitSession* child = store->drawers().openChildTerminal(*agent);
   ASSERT_NE(child, nullptr);
   CockpitSession::Creation stopped;
   stopped.cwd = folder("idle");
@@ -44,7 +48,7 @@ TEST_F(StoreHandoffTest, OnlyTopLevelAgentCardsThatRunOrHaveATranscriptCanBeHand
   };
   for (const Case& c : {Case{"running agent", agent, true}, Case{"running shell", shell, false},
                         Case{"running child terminal", child, false}, Case{"agent never started", idle, false}})
-    EXPECT_EQ(store->canHandoff(*c.card), c.can) << c.what;
+    EXPECT_EQ(store->handoffs().canHandoff(*c.card), c.can) << c.what;
 }
 
 TEST_F(StoreHandoffTest, TheSourceTakesTheTitleAndHasNoTranscriptWithoutALiveSession) {
@@ -53,10 +57,10 @@ TEST_F(StoreHandoffTest, TheSourceTakesTheTitleAndHasNoTranscriptWithoutALiveSes
   CockpitSession* origin = originWithTranscript(*store);
   ASSERT_NE(origin, nullptr);
   CockpitStoreProbe::setTitles(*store, {{origin->id(), QStringLiteral("Fix the login")}});
-  AgentSessionContinuationSource source = store->handoffSource(*origin);
+  AgentSessionContinuationSource source = store->handoffs().handoffSource(*origin);
   EXPECT_EQ(source.sessionTitle, QStringLiteral("Fix the login"));
-  EXPECT_EQ(source.cwd, store->resolved().value(origin->id()).cwd);
-  EXPECT_EQ(source.transcriptPath, transcriptPath(origin->cwd(), store->resolved().value(origin->id()).sessionId));
+  EXPECT_EQ(source.cwd, store->live().resolved().value(origin->id()).cwd);
+  EXPECT_EQ(source.transcriptPath, transcriptPath(origin->cwd(), store->live().resolved().value(origin->id()).sessionId));
   EXPECT_TRUE(source.capturedText.contains(QStringLiteral("fake-claude ready")));
 
   CockpitSession::Creation resumed;
@@ -65,13 +69,13 @@ TEST_F(StoreHandoffTest, TheSourceTakesTheTitleAndHasNoTranscriptWithoutALiveSes
   resumed.resumeSessionId = QStringLiteral("s-old");
   writeTranscript(resumed.cwd, QStringLiteral("s-old"));
   CockpitSession* deferred = addCard(*store, resumed, false);
-  source = store->handoffSource(*deferred);
+  source = store->handoffs().handoffSource(*deferred);
   EXPECT_EQ(source.sessionTitle, QStringLiteral("old"));
   EXPECT_FALSE(source.transcriptPath.has_value());
   EXPECT_FALSE(source.lastPrompt.has_value());
   EXPECT_TRUE(source.capturedText.isEmpty());
   ToastLog toasts;
-  EXPECT_EQ(store->openHandoff(*deferred, std::nullopt, AgentSessionContinuationMode::full), nullptr);
+  EXPECT_EQ(store->handoffs().openHandoff(*deferred, std::nullopt, AgentSessionContinuationMode::full), nullptr);
   EXPECT_TRUE(eventually([&] { return toasts.contains(localized(QStringLiteral("Session Handoff Unavailable"))); }));
 }
 
@@ -91,13 +95,13 @@ TEST_F(StoreHandoffTest, ThePromptWaitsForTheAgentsTerminalAndIsTypedOnce) {
     restore(*store);
     CockpitSession* origin = originWithTranscript(*store);
     ASSERT_NE(origin, nullptr);
-    const QString prompt = *AgentSessionContinuation::buildPrompt(store->handoffSource(*origin),
+    const QString prompt = *AgentSessionContinuation::buildPrompt(store->handoffs().handoffSource(*origin),
                                                                  AgentSessionContinuationMode::full);
     setEnv("FAKE_CLAUDE_BRACKETED", c.bracketed ? std::optional<QByteArray>("1") : std::nullopt);
-    CockpitSession* card = store->openHandoff(*origin, std::nullopt, AgentSessionContinuationMode::full);
+    CockpitSession* card = store->handoffs().openHandoff(*origin, std::nullopt, AgentSessionContinuationMode::full);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->requestedName(), QStringLiteral("api-handoff"));
-    EXPECT_EQ(store->sessions().indexOf(card), store->sessions().indexOf(origin) + 1);
+    EXPECT_EQ(store->registry().sessions().indexOf(card), store->registry().sessions().indexOf(origin) + 1);
     EXPECT_FALSE(card->resumeSessionId().has_value());
     ASSERT_TRUE(waitForAgent(*card));
     const QByteArray typed = prompt.toUtf8();
@@ -125,7 +129,7 @@ TEST_F(StoreHandoffTest, ThePromptWaitsForTheAgentsTerminalAndIsTypedOnce) {
       ASSERT_TRUE(tick(*store));
       ASSERT_TRUE(tick(*store));
       EXPECT_FALSE(agentInput(*card).contains(typed.left(40))) << "not before the agent is ready";
-      now = QDateTime::currentDateTime().addSecs(CockpitStore::kHandoffFallbackSeconds);
+      now = QDateTime::currentDateTime().addSecs(CardHandoffs::kHandoffFallbackSeconds);
       ASSERT_TRUE(tick(*store));
       ASSERT_TRUE(eventually([&] { return agentInput(*card).endsWith("\r"); }));
       EXPECT_EQ(agentInput(*card), typed + "\r");
@@ -148,12 +152,12 @@ TEST_F(StoreHandoffTest, AHandoffIntoAWorktreeIsTypedItsPromptAndToldOfTheWorktr
   CockpitSession* origin = originWithTranscript(*store);
   ASSERT_NE(origin, nullptr);
   setEnv("FAKE_CLAUDE_BRACKETED", QByteArray("1"));
-  const QString prompt = *AgentSessionContinuation::buildPrompt(store->handoffSource(*origin),
+  const QString prompt = *AgentSessionContinuation::buildPrompt(store->handoffs().handoffSource(*origin),
                                                                AgentSessionContinuationMode::full);
-  store->handoffIntoWorktree(*origin, QStringLiteral("feature/login"), QStringLiteral("main"), mainRoot,
+  store->handoffs().handoffIntoWorktree(*origin, QStringLiteral("feature/login"), QStringLiteral("main"), mainRoot,
                              AgentSessionContinuationMode::full);
-  ASSERT_TRUE(eventually([&] { return store->sessions().size() == 2; }));
-  CockpitSession* card = store->sessions().value(1);
+  ASSERT_TRUE(eventually([&] { return store->registry().sessions().size() == 2; }));
+  CockpitSession* card = store->registry().sessions().value(1);
   EXPECT_EQ(card->cwd(), git.path("app-worktrees/feature-login"));
   ASSERT_TRUE(waitForAgent(*card));
   const qint32 pid = card->terminal()->processId();

@@ -2,10 +2,15 @@
 
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/cache_probes.h"
+#include "cockpit/card_bottles.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 // A card supervised, unstarted unless asked, paired with an idle (or working) live session.
 class StoreKeepWarmTest : public StoreFixture {
@@ -17,7 +22,7 @@ class StoreKeepWarmTest : public StoreFixture {
     creation.name = sessionId;
     if (supervised) creation.ambrel = AmbrelConfig::standard();
     CockpitSession* card = addCard(store, creation, start);
-    QHash<QUuid, LiveSession> resolved = store.resolved();
+    QHash<QUuid, LiveSession> resolved = store.live().resolved();
     LiveSession live;
     live.sessionId = sessionId;
     if (working) live.status = LiveSession::Status::busy;
@@ -88,7 +93,7 @@ TEST_F(StoreKeepWarmTest, DecisionTable) {
     card->setBottleStrikes(c.strikes);
     if (c.pingAgo) card->setBottleInFlightSince(now.addMSecs(qint64(-*c.pingAgo * 1000)));
     CockpitStoreProbe::feedBottles(*store);
-    EXPECT_EQ(store->bottleState().value(card->id()), QString::fromUtf8(c.state));
+    EXPECT_EQ(store->bottles().bottleState().value(card->id()), QString::fromUtf8(c.state));
     EXPECT_EQ(card->bottlesUsed(), c.bottlesUsed);  // a refused ping counts nothing
   }
 }
@@ -101,8 +106,8 @@ TEST_F(StoreKeepWarmTest, UnsupervisedAndWorkingCardsAreNeverPinged) {
   warmBar(*off, now, 280);
   warmBar(*busy, now, 280);
   CockpitStoreProbe::feedBottles(*store);
-  EXPECT_FALSE(store->bottleState().contains(off->id()));
-  EXPECT_EQ(store->bottleState().value(busy->id()), QStringLiteral("trabalhando"));
+  EXPECT_FALSE(store->bottles().bottleState().contains(off->id()));
+  EXPECT_EQ(store->bottles().bottleState().value(busy->id()), QStringLiteral("trabalhando"));
 }
 
 // A running supervised agent gets the ping typed and submitted, and the danger toast names it.
@@ -113,14 +118,14 @@ TEST_F(StoreKeepWarmTest, DueRunningCardIsPingedWithAToast) {
   ASSERT_TRUE(waitForAgent(*card));
   warmBar(*card, QDateTime::currentDateTime(), 280);
   CockpitStoreProbe::feedBottles(*store);
-  EXPECT_EQ(store->bottleState().value(card->id()), QStringLiteral("feed"));
+  EXPECT_EQ(store->bottles().bottleState().value(card->id()), QStringLiteral("feed"));
   EXPECT_EQ(card->bottlesUsed(), 1);
   EXPECT_TRUE(card->bottleInFlightSince().has_value());
   EXPECT_TRUE(eventually([&] { return agentInput(*card).contains("Responda apenas: pong\r"); }));
   EXPECT_TRUE(eventually([&] { return toasts.contains(QStringLiteral("S")) && toasts.contains(QStringLiteral("1 of 3")); }));
   // The next tick waits for the answer.
   CockpitStoreProbe::feedBottles(*store);
-  EXPECT_EQ(store->bottleState().value(card->id()), QStringLiteral("emVoo"));
+  EXPECT_EQ(store->bottles().bottleState().value(card->id()), QStringLiteral("emVoo"));
 }
 
 TEST_F(StoreKeepWarmTest, TendrelHoldFollowsWarmSupervisedCards) {
@@ -158,12 +163,12 @@ TEST_F(StoreKeepWarmTest, TendrelHoldFollowsWarmSupervisedCards) {
       card->setCacheBar(bar);
     }
     CockpitStoreProbe::syncTendrelPoll(*store);
-    EXPECT_EQ(store->pollHolders().contains(Holder::tendrel), c.holds);
+    EXPECT_EQ(store->poll().pollHolders().contains(Holder::tendrel), c.holds);
     if (!c.holds) continue;
     // The only counting card going cold gives the holder back.
     warmBar(*card, QDateTime::currentDateTime(), 400);
     CockpitStoreProbe::syncTendrelPoll(*store);
-    EXPECT_FALSE(store->pollHolders().contains(Holder::tendrel));
+    EXPECT_FALSE(store->poll().pollHolders().contains(Holder::tendrel));
   }
 }
 
@@ -172,17 +177,17 @@ TEST_F(StoreKeepWarmTest, ContextAuditNeedsAFirstPrefixAModelAndAProfileWithTurn
   CockpitSession* card = paired(*store, QStringLiteral("S"));
   warmBar(*card, QDateTime::currentDateTime(), 10);
   TendrelContext::Profiles profiles = profilesWithFloor(900);
-  EXPECT_FALSE(store->contextAudit(*card));  // no first prefix yet
+  EXPECT_FALSE(store->context().contextAudit(*card));  // no first prefix yet
   CacheBar bar = card->cacheBar();
   bar.freshPrefixTokens = 1500;
   card->setCacheBar(bar);
-  EXPECT_FALSE(store->contextAudit(*card));  // no profile for the folder
+  EXPECT_FALSE(store->context().contextAudit(*card));  // no profile for the folder
   profiles.insert(card->cwd(), ProjectContextProfile{.projectPath = card->cwd(), .firstPrefix = 1500, .medianTurns = 0, .sessions = 2});
   CockpitStoreProbe::setContextProfiles(*store, profiles);
-  EXPECT_FALSE(store->contextAudit(*card));  // a median of 0 turns
+  EXPECT_FALSE(store->context().contextAudit(*card));  // a median of 0 turns
   profiles[card->cwd()].medianTurns = 6;
   CockpitStoreProbe::setContextProfiles(*store, profiles);
-  EXPECT_TRUE(store->contextAudit(*card));
+  EXPECT_TRUE(store->context().contextAudit(*card));
 }
 
 // The probe's throttle, its stored path and the skip it records.
@@ -195,21 +200,21 @@ TEST_F(StoreKeepWarmTest, ProbesThrottleEachCardAndStorePaths) {
   CockpitSession* busy = paired(*store, QStringLiteral("S"), true, true);
   CockpitSession* lost = paired(*store, QStringLiteral("nowhere"));
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_EQ(store->lastInFlightProbe().value(busy->id()), now);
-  EXPECT_EQ(store->lastInFlightProbe().value(lost->id()), now);  // skipped, still throttled
-  EXPECT_EQ(store->probeSkip().value(lost->id()), QStringLiteral("semCaminho"));
-  ASSERT_TRUE(eventually([&] { return store->transcriptPaths().value(busy->id()) == path; }));
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(busy->id()), now);
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(lost->id()), now);  // skipped, still throttled
+  EXPECT_EQ(store->probes().probeSkip().value(lost->id()), QStringLiteral("semCaminho"));
+  ASSERT_TRUE(eventually([&] { return store->probes().transcriptPaths().value(busy->id()) == path; }));
 
   const QDateTime probed = now;
   now = probed.addSecs(9);
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_EQ(store->lastInFlightProbe().value(busy->id()), probed);  // a working card waits 10 s
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(busy->id()), probed);  // a working card waits 10 s
   now = probed.addSecs(10);
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_EQ(store->lastInFlightProbe().value(busy->id()), now);
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(busy->id()), now);
   now = probed.addSecs(29);
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_EQ(store->lastInFlightProbe().value(lost->id()), probed);  // an idle card waits 30 s
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(lost->id()), probed);  // an idle card waits 30 s
 }
 
 // While one batch reads, the next tick's due cards wait for their next interval instead of
@@ -226,14 +231,14 @@ TEST_F(StoreKeepWarmTest, SecondProbeBatchIsNotStartedWhileOneReads) {
   ASSERT_TRUE(CockpitStoreProbe::probeBatchInFlight(*store));  // its answer is queued, not yet here
   CockpitSession* second = paired(*store, QStringLiteral("second"));
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_EQ(store->lastInFlightProbe().value(second->id()), now);
-  ASSERT_TRUE(eventually([&] { return store->transcriptPaths().contains(first->id()); }));
+  EXPECT_EQ(store->probes().lastInFlightProbe().value(second->id()), now);
+  ASSERT_TRUE(eventually([&] { return store->probes().transcriptPaths().contains(first->id()); }));
   EXPECT_FALSE(CockpitStoreProbe::probeBatchInFlight(*store));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(store->transcriptPaths().contains(second->id()));
+  EXPECT_FALSE(store->probes().transcriptPaths().contains(second->id()));
   now = now.addSecs(30);
   CockpitStoreProbe::probeInFlightRequests(*store);
-  EXPECT_TRUE(eventually([&] { return store->transcriptPaths().contains(second->id()); }));
+  EXPECT_TRUE(eventually([&] { return store->probes().transcriptPaths().contains(second->id()); }));
 }
 
 }  // namespace

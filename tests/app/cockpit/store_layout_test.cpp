@@ -11,11 +11,19 @@
 #include "card/view/terminal_keyboard.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
-using Move = CockpitStore::Move;
+using Holder = CockpitPoll::PollHolder;
+using Move = CardFocus::Move;
 using Layout = CockpitLayout;
 using Density = CockpitDensity;
 
@@ -35,7 +43,7 @@ class StoreLayoutTest : public StoreFixture {
 
   static QStringList order(const CockpitStore& store) {
     QStringList result;
-    for (const CockpitSession* session : store.sessions()) result.append(session->requestedName());
+    for (const CockpitSession* session : store.registry().sessions()) result.append(session->requestedName());
     return result;
   }
 
@@ -47,7 +55,7 @@ TEST(StoreGridPlan, PlansFollowTheLayoutDensityAndContainer) {
     Layout layout;
     Density density;
     QSizeF size;
-    CockpitStore::GridPlan plan;
+    CockpitLayoutState::GridPlan plan;
   };
   const Case cases[] = {
       {Layout::dynamic, Density::four, {1200, 800}, {4, 191, 291}},
@@ -63,7 +71,7 @@ TEST(StoreGridPlan, PlansFollowTheLayoutDensityAndContainer) {
       {Layout::one, Density::four, {qQNaN(), 900}, {1, 900, 1}},
   };
   for (const Case& c : cases) {
-    const auto plan = CockpitStore::plan(c.layout, c.density, c.size, 12);
+    const auto plan = CockpitLayoutState::plan(c.layout, c.density, c.size, 12);
     EXPECT_EQ(plan.columns, c.plan.columns) << c.size.width() << "x" << c.size.height();
     EXPECT_DOUBLE_EQ(plan.cardWidth, c.plan.cardWidth) << c.size.width() << "x" << c.size.height();
     EXPECT_DOUBLE_EQ(plan.cardHeight, c.plan.cardHeight) << c.size.width() << "x" << c.size.height();
@@ -74,12 +82,12 @@ TEST_F(StoreLayoutTest, CycleAndNeighborWalkTheGridOrder) {
   CockpitStore store;
   QList<QUuid> ids;
   for (int i = 0; i < 7; ++i) ids.append(QUuid::createUuid());
-  store.setVisibleOrder(ids);
-  store.setGridColumns(3);
-  EXPECT_EQ(store.cycle(1), ids.first()) << "no active terminal";
-  EXPECT_EQ(store.cycle(-1), ids.last());
-  EXPECT_EQ(store.neighbor(Move::down), ids.first());
-  EXPECT_EQ(store.cycle(0), std::nullopt);
+  store.focus().setVisibleOrder(ids);
+  store.focus().setGridColumns(3);
+  EXPECT_EQ(store.focus().cycle(1), ids.first()) << "no active terminal";
+  EXPECT_EQ(store.focus().cycle(-1), ids.last());
+  EXPECT_EQ(store.focus().neighbor(Move::down), ids.first());
+  EXPECT_EQ(store.focus().cycle(0), std::nullopt);
 
   struct Step {
     int from;
@@ -93,22 +101,22 @@ TEST_F(StoreLayoutTest, CycleAndNeighborWalkTheGridOrder) {
   };
   const auto id = [&](std::optional<int> index) { return index ? std::optional<QUuid>(ids[*index]) : std::nullopt; };
   for (const Step& s : steps) {
-    store.setActiveTerminal(ids[s.from]);
-    EXPECT_EQ(store.cycle(1), id(s.cycle1)) << s.from;
-    EXPECT_EQ(store.cycle(-1), id(s.cycleMinus1)) << s.from;
-    EXPECT_EQ(store.cycle(5), id(s.cycle5)) << s.from;
-    EXPECT_EQ(store.neighbor(Move::left), id(s.left)) << s.from;
-    EXPECT_EQ(store.neighbor(Move::right), id(s.right)) << s.from;
-    EXPECT_EQ(store.neighbor(Move::up), id(s.up)) << s.from;
-    EXPECT_EQ(store.neighbor(Move::down), id(s.down)) << s.from;
+    store.focus().setActiveTerminal(ids[s.from]);
+    EXPECT_EQ(store.focus().cycle(1), id(s.cycle1)) << s.from;
+    EXPECT_EQ(store.focus().cycle(-1), id(s.cycleMinus1)) << s.from;
+    EXPECT_EQ(store.focus().cycle(5), id(s.cycle5)) << s.from;
+    EXPECT_EQ(store.focus().neighbor(Move::left), id(s.left)) << s.from;
+    EXPECT_EQ(store.focus().neighbor(Move::right), id(s.right)) << s.from;
+    EXPECT_EQ(store.focus().neighbor(Move::up), id(s.up)) << s.from;
+    EXPECT_EQ(store.focus().neighbor(Move::down), id(s.down)) << s.from;
   }
   // Among three, five steps from the first land on the third.
-  store.setVisibleOrder(ids.mid(0, 3));
-  store.setActiveTerminal(ids[0]);
-  EXPECT_EQ(store.cycle(5), ids[2]);
-  store.setVisibleOrder({});
-  EXPECT_EQ(store.cycle(1), std::nullopt);
-  EXPECT_EQ(store.neighbor(Move::right), std::nullopt);
+  store.focus().setVisibleOrder(ids.mid(0, 3));
+  store.focus().setActiveTerminal(ids[0]);
+  EXPECT_EQ(store.focus().cycle(5), ids[2]);
+  store.focus().setVisibleOrder({});
+  EXPECT_EQ(store.focus().cycle(1), std::nullopt);
+  EXPECT_EQ(store.focus().neighbor(Move::right), std::nullopt);
 }
 
 TEST_F(StoreLayoutTest, MoveTakesTheTargetsPlace) {
@@ -123,11 +131,11 @@ TEST_F(StoreLayoutTest, MoveTakesTheTargetsPlace) {
   };
   for (const Case& c : cases) {
     auto store = storeWithCards({"A", "B", "C"});
-    const QUuid id = store->sessions().at(c.from)->id();
-    const QUuid to = store->sessions().at(c.to)->id();
-    store->move(id, to);
+    const QUuid id = store->registry().sessions().at(c.from)->id();
+    const QUuid to = store->registry().sessions().at(c.to)->id();
+    store->lifecycle().move(id, to);
     EXPECT_EQ(order(*store), c.order) << c.from << "->" << c.to;
-    store->move(id, QUuid::createUuid());
+    store->lifecycle().move(id, QUuid::createUuid());
     EXPECT_EQ(order(*store), c.order);
   }
 }
@@ -152,15 +160,15 @@ TEST_F(StoreLayoutTest, ReorderStaysWithinOneFolderAndOneParent) {
   };
   for (const Case& c : cases) {
     auto store = storeWithCards({"A", "B", "C"}, c.folders);
-    const QUuid id = store->sessions().at(c.id)->id();
-    const QUuid target = store->sessions().at(c.target)->id();
-    QSignalSpy persisted(&store->prefs(), &CockpitPrefs::slotsChanged);
-    EXPECT_EQ(store->reorderSession(id, target, c.after), c.moved) << c.id << "->" << c.target;
+    const QUuid id = store->registry().sessions().at(c.id)->id();
+    const QUuid target = store->registry().sessions().at(c.target)->id();
+    QSignalSpy persisted(&store->persistence().prefs(), &CockpitPrefs::slotsChanged);
+    EXPECT_EQ(store->lifecycle().reorderSession(id, target, c.after), c.moved) << c.id << "->" << c.target;
     EXPECT_EQ(order(*store), c.order);
     EXPECT_EQ(persisted.count(), c.moved ? 1 : 0);
   }
   auto store = storeWithCards({"A"});
-  EXPECT_FALSE(store->reorderSession(store->sessions().at(0)->id(), QUuid::createUuid(), false));
+  EXPECT_FALSE(store->lifecycle().reorderSession(store->registry().sessions().at(0)->id(), QUuid::createUuid(), false));
 }
 
 TEST_F(StoreLayoutTest, ChildTerminalsReorderOnlyAmongTheirSiblings) {
@@ -176,73 +184,73 @@ TEST_F(StoreLayoutTest, ChildTerminalsReorderOnlyAmongTheirSiblings) {
   restore(*store);
   ASSERT_TRUE(tick(*store));
   ASSERT_EQ(order(*store), (QStringList{"P", "Q", "c1", "c2"}));
-  const auto idOf = [&](int i) { return store->sessions().at(i)->id(); };
-  EXPECT_FALSE(store->reorderSession(idOf(2), idOf(1), false)) << "a child among the top-level cards";
-  EXPECT_TRUE(store->reorderSession(idOf(3), idOf(2), false)) << "siblings in different folders";
+  const auto idOf = [&](int i) { return store->registry().sessions().at(i)->id(); };
+  EXPECT_FALSE(store->lifecycle().reorderSession(idOf(2), idOf(1), false)) << "a child among the top-level cards";
+  EXPECT_TRUE(store->lifecycle().reorderSession(idOf(3), idOf(2), false)) << "siblings in different folders";
   EXPECT_EQ(order(*store), (QStringList{"P", "Q", "c2", "c1"}));
 }
 
 TEST_F(StoreLayoutTest, RevealBumpsItsTokenEveryTime) {
   CockpitStore store;
   const QUuid id = QUuid::createUuid();
-  QSignalSpy target(&store, &CockpitStore::revealTargetChanged);
-  store.reveal(id);
-  store.reveal(id);
-  store.reveal(std::nullopt);
-  EXPECT_EQ(store.revealToken(), 2);
-  EXPECT_EQ(store.revealTarget(), id);
+  QSignalSpy target(&store.layout(), &CockpitLayoutState::revealTargetChanged);
+  store.layout().reveal(id);
+  store.layout().reveal(id);
+  store.layout().reveal(std::nullopt);
+  EXPECT_EQ(store.layout().revealToken(), 2);
+  EXPECT_EQ(store.layout().revealTarget(), id);
   EXPECT_EQ(target.count(), 1);
 }
 
 TEST_F(StoreLayoutTest, TheFontSizeIsClampedStoredAndGivenToEveryTerminal) {
   auto store = storeWithCards({"A", "B"});
-  QSignalSpy changed(store.get(), &CockpitStore::terminalFontSizeChanged);
-  store->setTerminalFontSize(30);
-  EXPECT_EQ(store->terminalFontSize(), 24);
-  EXPECT_EQ(QSettings().value(CockpitStore::kTerminalFontSizeKey).toDouble(), 24);
-  for (const CockpitSession* session : store->sessions())
+  QSignalSpy changed(&store.get()->layout(), &CockpitLayoutState::terminalFontSizeChanged);
+  store->layout().setTerminalFontSize(30);
+  EXPECT_EQ(store->layout().terminalFontSize(), 24);
+  EXPECT_EQ(QSettings().value(CockpitLayoutState::kTerminalFontSizeKey).toDouble(), 24);
+  for (const CockpitSession* session : store->registry().sessions())
     EXPECT_EQ(session->terminal()->terminalFont().pointSizeF(), 24);
-  store->setTerminalFontSize(25);
+  store->layout().setTerminalFontSize(25);
   EXPECT_EQ(changed.count(), 1);
-  store->setTerminalFontSize(2);
-  EXPECT_EQ(store->terminalFontSize(), 8);
-  EXPECT_EQ(CockpitStore().terminalFontSize(), 8) << "the next store starts from the stored size";
+  store->layout().setTerminalFontSize(2);
+  EXPECT_EQ(store->layout().terminalFontSize(), 8);
+  EXPECT_EQ(CockpitStore().layout().terminalFontSize(), 8) << "the next store starts from the stored size";
 }
 
 TEST_F(StoreLayoutTest, TheLayoutAndDensityPersistOnlyOnChange) {
   auto store = storeWithCards({"A"});
-  QSignalSpy written(&store->prefs(), &CockpitPrefs::slotsChanged);
+  QSignalSpy written(&store->persistence().prefs(), &CockpitPrefs::slotsChanged);
   const quint64 before = cockpitInode();
-  store->setLayout(store->layout());
-  store->setDensity(store->density());
+  store->layout().setLayout(store->layout().layout());
+  store->layout().setDensity(store->layout().density());
   EXPECT_EQ(cockpitInode(), before);
-  store->setDensity(Density::six);
+  store->layout().setDensity(Density::six);
   EXPECT_NE(cockpitInode(), before);
   EXPECT_EQ(QJsonDocument::fromJson(cockpitBytes()).object().value("density").toInt(), 3);
 }
 
 TEST_F(StoreLayoutTest, FullViewAndTheFloatLoanMoveFocusAndTheActiveTerminal) {
   auto store = storeWithCards({"A", "B"});
-  const QUuid a = store->sessions().at(0)->id();
-  const QUuid b = store->sessions().at(1)->id();
-  store->setSelectionMode(true);
-  store->loanTerminalToFloat(a);
-  EXPECT_TRUE(store->isTerminalFloated(a));
-  EXPECT_EQ(store->activeTerminal(), a);
-  EXPECT_FALSE(store->selectionMode());
-  EXPECT_EQ(store->focused(), std::nullopt);
-  store->loanTerminalToFloat(QUuid::createUuid());
-  EXPECT_TRUE(store->isTerminalFloated(a));
+  const QUuid a = store->registry().sessions().at(0)->id();
+  const QUuid b = store->registry().sessions().at(1)->id();
+  store->focus().setSelectionMode(true);
+  store->layout().loanTerminalToFloat(a);
+  EXPECT_TRUE(store->layout().isTerminalFloated(a));
+  EXPECT_EQ(store->focus().activeTerminal(), a);
+  EXPECT_FALSE(store->focus().selectionMode());
+  EXPECT_EQ(store->layout().focused(), std::nullopt);
+  store->layout().loanTerminalToFloat(QUuid::createUuid());
+  EXPECT_TRUE(store->layout().isTerminalFloated(a));
 
-  store->setSelectionMode(true);
-  store->enterFullView(b);
-  EXPECT_EQ(store->focused(), b);
-  EXPECT_EQ(store->activeTerminal(), b);
-  EXPECT_FALSE(store->isTerminalFloated(a));
-  EXPECT_FALSE(store->selectionMode());
-  store->enterFullView(a);
-  store->enterFullView(QUuid::createUuid());
-  EXPECT_EQ(store->focused(), a);
+  store->focus().setSelectionMode(true);
+  store->layout().enterFullView(b);
+  EXPECT_EQ(store->layout().focused(), b);
+  EXPECT_EQ(store->focus().activeTerminal(), b);
+  EXPECT_FALSE(store->layout().isTerminalFloated(a));
+  EXPECT_FALSE(store->focus().selectionMode());
+  store->layout().enterFullView(a);
+  store->layout().enterFullView(QUuid::createUuid());
+  EXPECT_EQ(store->layout().focused(), a);
   const QString log = debugLog();
   const qsizetype grade = log.indexOf(QStringLiteral("session=\"B\" origem=\"grade\""));
   const qsizetype other = log.indexOf(QStringLiteral("session=\"A\" origem=\"outra sessao em tela cheia\""));
@@ -256,7 +264,7 @@ class StoreKeyboardTest : public StoreLayoutTest {
   // With the widget hand-off installed, as the cockpit window installs it.
   std::unique_ptr<CockpitStore> keyboardStore(const QStringList& cardNames) {
     auto store = storeWithCards(cardNames);
-    store->giveKeyboard = &TerminalKeyboard::give;
+    store->focus().giveKeyboard = &TerminalKeyboard::give;
     return store;
   }
   void mount(CockpitSession& card) {
@@ -281,36 +289,36 @@ class StoreKeyboardTest : public StoreLayoutTest {
 
 TEST_F(StoreKeyboardTest, FullViewGivesTheTerminalTheKeyboardUnlessATextFieldHasIt) {
   auto store = keyboardStore({"A", "B"});
-  CockpitSession* a = store->sessions().at(0);
+  CockpitSession* a = store->registry().sessions().at(0);
   mount(*a);
   field_->setFocus();
   ASSERT_EQ(window_->focusWidget(), field_);
-  store->enterFullView(a->id());
+  store->layout().enterFullView(a->id());
   QTest::qWait(50);
   EXPECT_EQ(window_->focusWidget(), field_) << "an editable text field keeps the keyboard";
 
   field_->setReadOnly(true);
-  store->enterFullView(a->id());
+  store->layout().enterFullView(a->id());
   EXPECT_TRUE(eventually([&] { return window_->focusWidget() == view_.data(); }));
-  EXPECT_EQ(store->activeTerminal(), a->id());
+  EXPECT_EQ(store->focus().activeTerminal(), a->id());
 }
 
 TEST_F(StoreKeyboardTest, AWokenCardTakesTheKeyboard) {
   auto store = keyboardStore({"A"});
-  CockpitSession* a = store->sessions().at(0);
+  CockpitSession* a = store->registry().sessions().at(0);
   ASSERT_TRUE(a->isDeferred());
   mount(*a);
   field_->setReadOnly(true);  // focused, as the sleeping list is when its line is clicked
   field_->setFocus();
   ASSERT_EQ(window_->focusWidget(), field_);
-  store->wakeIfNeeded(a->id());
+  store->restore().wakeIfNeeded(a->id());
   EXPECT_TRUE(eventually([&] { return window_->focusWidget() == view_.data(); }));
 }
 
 TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
   auto store = keyboardStore({"A"});
-  CockpitSession* a = store->sessions().at(0);
-  store->enterFullView(a->id());
+  CockpitSession* a = store->registry().sessions().at(0);
+  store->layout().enterFullView(a->id());
   const QString giveUp = QStringLiteral("cockpit_teclado_desistiu session=\"A\" motivo=\"sem janela\"");
   EXPECT_TRUE(eventually([&] { return debugLog().contains(giveUp); }));
   // No try is left: mounting it now hands it nothing.
@@ -322,9 +330,9 @@ TEST_F(StoreKeyboardTest, AnUnmountedTerminalGivesUpAfterThreeTries) {
 
 TEST_F(StoreKeyboardTest, ACardGoneBetweenTwoTriesIsSkipped) {
   auto store = keyboardStore({"A"});
-  CockpitSession* a = store->sessions().at(0);
+  CockpitSession* a = store->registry().sessions().at(0);
   QPointer<CockpitSession> watched(a);
-  store->enterFullView(a->id());
+  store->layout().enterFullView(a->id());
   QCoreApplication::processEvents();  // the first try: no window yet
   store->terminateAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

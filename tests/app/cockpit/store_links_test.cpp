@@ -2,6 +2,8 @@
 #include "live/session_pipeline.h"
 #include "store_fixture.h"
 #include "support/transcript_files.h"
+#include "cockpit/card_links.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -40,22 +42,22 @@ TEST_F(StoreLinksTest, LinksNeverLoopAndListInCardOrder) {
   for (const Step& step : steps) {
     ++n;
     if (step.op == Op::link)
-      EXPECT_EQ(store->link(step.from, step.to), step.answer) << "step " << n;
+      EXPECT_EQ(store->links().link(step.from, step.to), step.answer) << "step " << n;
     else
-      store->unlink(step.from, step.to);
-    EXPECT_EQ(store->links(), step.after) << "step " << n;
+      store->links().unlink(step.from, step.to);
+    EXPECT_EQ(store->links().links(), step.after) << "step " << n;
   }
-  EXPECT_FALSE(store->links().contains(D));
-  EXPECT_TRUE(store->downstream(D).isEmpty());
-  EXPECT_EQ(store->downstream(A), (QList<CockpitSession*>{b, c}));
-  EXPECT_EQ(store->upstream(C), (QList<CockpitSession*>{a, b}));
-  EXPECT_TRUE(store->upstream(A).isEmpty());
+  EXPECT_FALSE(store->links().links().contains(D));
+  EXPECT_TRUE(store->links().downstream(D).isEmpty());
+  EXPECT_EQ(store->links().downstream(A), (QList<CockpitSession*>{b, c}));
+  EXPECT_EQ(store->links().upstream(C), (QList<CockpitSession*>{a, b}));
+  EXPECT_TRUE(store->links().upstream(A).isEmpty());
 
   // A restart starts without links.
   store->terminateAll();
   auto next = makeStore();
   restore(*next);
-  EXPECT_TRUE(next->links().isEmpty());
+  EXPECT_TRUE(next->links().links().isEmpty());
 }
 
 TEST_F(StoreLinksTest, AnUpstreamAnswerIsRelayedToTheLinkedAgent) {
@@ -66,9 +68,9 @@ TEST_F(StoreLinksTest, AnUpstreamAnswerIsRelayedToTheLinkedAgent) {
   CockpitSession* b = openAgent(*store, folder("down"));
   ASSERT_TRUE(a && waitForAgent(*a) && b && waitForAgent(*b));
   ASSERT_TRUE(tick(*store));
-  const QString upstream = store->resolved().value(a->id()).sessionId;
+  const QString upstream = store->live().resolved().value(a->id()).sessionId;
   ASSERT_FALSE(upstream.isEmpty());
-  ASSERT_TRUE(store->link(a->id(), b->id()));
+  ASSERT_TRUE(store->links().link(a->id(), b->id()));
   a->terminal()->send(QByteArrayView("question\r"));
   const QString transcript = transcriptPath(a->cwd(), upstream);
   ASSERT_TRUE(eventually([&] { return QFile::exists(transcript); }));
@@ -76,7 +78,7 @@ TEST_F(StoreLinksTest, AnUpstreamAnswerIsRelayedToTheLinkedAgent) {
                                                          QStringLiteral("The answer is 42.")));
 
   SessionPipeline pipeline;
-  store->connectPipeline(pipeline);
+  store->links().connectPipeline(pipeline);
   pipeline.handleStop(upstream, transcript);
   const QString socketLog = testenv::home() + QStringLiteral("/.fake-claude/%1.socket").arg(b->terminal()->processId());
   ASSERT_TRUE(eventually([&] { return testenv::readFile(socketLog).endsWith('\n'); }));

@@ -7,6 +7,10 @@
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "store_fixture.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ class StoreNamesTest : public StoreFixture {
     *card = openAgent(store, folder("api"));
     EXPECT_TRUE(*card && waitForAgent(**card));
     EXPECT_TRUE(tick(store));
-    return store.resolved().value((*card)->id()).sessionId;
+    return store.live().resolved().value((*card)->id()).sessionId;
   }
   // Points the session file's messaging socket at `path`, and ticks so the store sees it.
   static void pointSocketAt(CockpitStore& store, CockpitSession& card, const QString& path) {
@@ -38,14 +42,14 @@ TEST_F(StoreNamesTest, ARenameReachesTheAgentAndDropsTheNickname) {
   CockpitSession* card = nullptr;
   const QString sessionId = openReachableAgent(*store, &card);
   ASSERT_FALSE(sessionId.isEmpty());
-  ASSERT_TRUE(store->liveSessions().value(0).messagingSocketPath.has_value());
+  ASSERT_TRUE(store->live().liveSessions().value(0).messagingSocketPath.has_value());
   SessionPrefs::shared().setAlias(QStringLiteral("nick"), sessionId);
   ASSERT_TRUE(prefsFile().value(QStringLiteral("aliases")).toObject().contains(sessionId));
 
-  QSignalSpy ticks(store.get(), &CockpitStore::sessionIndexChanged);
+  QSignalSpy ticks(&store.get()->registry(), &CardRegistry::sessionIndexChanged);
   QElapsedTimer sinceRename;
   sinceRename.start();
-  EXPECT_TRUE(store->rename(sessionId, QStringLiteral("  x \n")));
+  EXPECT_TRUE(store->names().rename(sessionId, QStringLiteral("  x \n")));
   EXPECT_EQ(ticks.size(), 0);
   const pid_t pid = card->terminal()->processId();
   ASSERT_TRUE(eventually([&] { return socketLog(pid).endsWith('\n'); }));
@@ -54,11 +58,11 @@ TEST_F(StoreNamesTest, ARenameReachesTheAgentAndDropsTheNickname) {
   EXPECT_EQ(QJsonDocument::fromJson(logged).object(),
             (QJsonObject{{"type", "control"}, {"action", "rename"}, {"name", "x"}}));
   EXPECT_FALSE(prefsFile().value(QStringLiteral("aliases")).toObject().contains(sessionId));
-  EXPECT_EQ(CockpitStore::displayName(sessionId, QStringLiteral("fallback")), QStringLiteral("fallback"));
+  EXPECT_EQ(CardTitles::displayName(sessionId, QStringLiteral("fallback")), QStringLiteral("fallback"));
 
   ASSERT_TRUE(eventually([&] { return ticks.size() >= 1; }));
   EXPECT_GE(sinceRename.elapsed(), 350);
-  EXPECT_TRUE(eventually([&] { return store->resolved().value(card->id()).name == QStringLiteral("x"); }));
+  EXPECT_TRUE(eventually([&] { return store->live().resolved().value(card->id()).name == QStringLiteral("x"); }));
   waitFor([] { return false; }, std::chrono::milliseconds(600));
   EXPECT_EQ(ticks.size(), 1) << "one tick follows the rename";
 }
@@ -69,7 +73,7 @@ TEST_F(StoreNamesTest, ANameWithQuotesAndALineFeedGoesOutAsOneJsonLine) {
   CockpitSession* card = nullptr;
   const QString sessionId = openReachableAgent(*store, &card);
   const QString name = QStringLiteral("say \"hi\"\nthen {go}");
-  EXPECT_TRUE(store->rename(sessionId, name));
+  EXPECT_TRUE(store->names().rename(sessionId, name));
   const pid_t pid = card->terminal()->processId();
   ASSERT_TRUE(eventually([&] { return socketLog(pid).endsWith('\n'); }));
   const QByteArray logged = socketLog(pid);
@@ -109,26 +113,26 @@ TEST_F(StoreNamesTest, AnUnreachableAgentIsOnlyNicknamed) {
   for (const Case& c : cases) {
     pointSocketAt(*store, *card, c.socket);
     const QString nick = QStringLiteral("nick-%1").arg(++n);
-    EXPECT_FALSE(store->rename(sessionId, nick)) << c.why;
+    EXPECT_FALSE(store->names().rename(sessionId, nick)) << c.why;
     EXPECT_EQ(prefsFile().value(QStringLiteral("aliases")).toObject().value(sessionId).toString(), nick) << c.why;
-    EXPECT_EQ(CockpitStore::displayName(sessionId, QStringLiteral("fallback")), nick);
+    EXPECT_EQ(CardTitles::displayName(sessionId, QStringLiteral("fallback")), nick);
   }
   EXPECT_TRUE(socketLog(card->terminal()->processId()).isEmpty());
-  EXPECT_FALSE(store->rename(QStringLiteral("no-such-session"), QStringLiteral("ghost")));
-  EXPECT_EQ(CockpitStore::displayName(QStringLiteral("no-such-session"), QString()), QStringLiteral("ghost"));
+  EXPECT_FALSE(store->names().rename(QStringLiteral("no-such-session"), QStringLiteral("ghost")));
+  EXPECT_EQ(CardTitles::displayName(QStringLiteral("no-such-session"), QString()), QStringLiteral("ghost"));
 }
 
 TEST_F(StoreNamesTest, ABlankNameChangesNothing) {
   auto store = makeStore();
   restore(*store);
   CockpitSession* shell = openShell(*store, folder("sh"));
-  EXPECT_FALSE(store->rename(QStringLiteral("any"), QStringLiteral("  \n")));
-  EXPECT_FALSE(store->renameShell(*shell, QStringLiteral(" \n ")));
+  EXPECT_FALSE(store->names().rename(QStringLiteral("any"), QStringLiteral("  \n")));
+  EXPECT_FALSE(store->names().renameShell(*shell, QStringLiteral(" \n ")));
   EXPECT_FALSE(QFile::exists(prefsPath()));
   EXPECT_EQ(shell->localName(), std::nullopt);
-  EXPECT_EQ(CockpitStore::displayName(std::nullopt, QStringLiteral("fb")), QStringLiteral("fb"));
+  EXPECT_EQ(CardTitles::displayName(std::nullopt, QStringLiteral("fb")), QStringLiteral("fb"));
   SessionPrefs::shared().setAliases({{QStringLiteral("s"), QString()}});
-  EXPECT_EQ(CockpitStore::displayName(QStringLiteral("s"), QStringLiteral("fb")), QStringLiteral("fb"));
+  EXPECT_EQ(CardTitles::displayName(QStringLiteral("s"), QStringLiteral("fb")), QStringLiteral("fb"));
 }
 
 TEST_F(StoreNamesTest, AShellIsRenamedInItsSlotAndAnAgentCardIsNot) {
@@ -136,11 +140,11 @@ TEST_F(StoreNamesTest, AShellIsRenamedInItsSlotAndAnAgentCardIsNot) {
   restore(*store);
   CockpitSession* shell = openShell(*store, folder("sh"));
   CockpitSession* agent = openAgent(*store, folder("api"));
-  EXPECT_TRUE(store->renameShell(*shell, QStringLiteral(" build box ")));
+  EXPECT_TRUE(store->names().renameShell(*shell, QStringLiteral(" build box ")));
   EXPECT_EQ(shell->localName(), QStringLiteral("build box"));
   EXPECT_EQ(shell->requestedName(), QStringLiteral("sh"));
   EXPECT_EQ(writtenSlots().last().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("build box"));
-  EXPECT_FALSE(store->renameShell(*agent, QStringLiteral("nope")));
+  EXPECT_FALSE(store->names().renameShell(*agent, QStringLiteral("nope")));
   EXPECT_EQ(agent->localName(), std::nullopt);
 }
 
@@ -153,11 +157,11 @@ TEST_F(StoreNamesTest, FavouritesAreKeptUnderTheSessionOrTheShellsFolder) {
   CockpitSession* twin = openShell(*store, folder("sh"));
   CockpitSession* other = openShell(*store, folder("other"));
   const QString key = QStringLiteral("shell:") + shell->cwd();
-  EXPECT_EQ(store->favoriteKey(*shell), key);
-  EXPECT_EQ(store->favoriteKey(*twin), key);
-  EXPECT_EQ(store->favoriteKey(*other), QStringLiteral("shell:") + other->cwd());
+  EXPECT_EQ(store->names().favoriteKey(*shell), key);
+  EXPECT_EQ(store->names().favoriteKey(*twin), key);
+  EXPECT_EQ(store->names().favoriteKey(*other), QStringLiteral("shell:") + other->cwd());
 
-  store->toggleFavorite(*shell);
+  store->names().toggleFavorite(*shell);
   QJsonObject file = prefsFile();
   EXPECT_EQ(file.value(QStringLiteral("favorites")).toArray(), QJsonArray{key});
   const QJsonObject info = file.value(QStringLiteral("favoriteInfo")).toObject().value(key).toObject();
@@ -166,7 +170,7 @@ TEST_F(StoreNamesTest, FavouritesAreKeptUnderTheSessionOrTheShellsFolder) {
   EXPECT_EQ(info.value(QStringLiteral("cwd")).toString(), shell->cwd());
   EXPECT_EQ(info.value(QStringLiteral("program")).toString(), QStringLiteral("shell"));
   EXPECT_DOUBLE_EQ(info.value(QStringLiteral("savedAt")).toDouble(), double(now.toMSecsSinceEpoch()) / 1000.0 - 978307200.0);
-  store->toggleFavorite(*twin);  // the same key: off again
+  store->names().toggleFavorite(*twin);  // the same key: off again
   file = prefsFile();
   EXPECT_TRUE(file.value(QStringLiteral("favorites")).toArray().isEmpty());
   EXPECT_FALSE(file.value(QStringLiteral("favoriteInfo")).toObject().contains(key));
@@ -183,25 +187,25 @@ TEST_F(StoreNamesTest, AnAgentsFavouriteIsItsOwnSessionAndAnUnpairedForkHasNone)
   resumed.name = QStringLiteral("api-old");
   resumed.fork = false;
   CockpitSession* plain = addCard(*store, resumed, false);
-  EXPECT_EQ(store->favoriteKey(*forked), std::nullopt);
-  EXPECT_EQ(store->favoriteKey(*plain), QStringLiteral("source-session"));
-  store->toggleFavorite(*forked);
+  EXPECT_EQ(store->names().favoriteKey(*forked), std::nullopt);
+  EXPECT_EQ(store->names().favoriteKey(*plain), QStringLiteral("source-session"));
+  store->names().toggleFavorite(*forked);
   EXPECT_FALSE(QFile::exists(prefsPath())) << "no key, no favourite";
 
   forked->start();
   ASSERT_TRUE(waitForAgent(*forked));
   amendSessionRecord(forked->terminal()->processId(), {{"name", "the fork"}});
   ASSERT_TRUE(tick(*store));
-  const QString own = store->resolved().value(forked->id()).sessionId;
+  const QString own = store->live().resolved().value(forked->id()).sessionId;
   ASSERT_FALSE(own.isEmpty());
-  EXPECT_EQ(store->favoriteKey(*forked), own);
-  store->toggleFavorite(*forked);
+  EXPECT_EQ(store->names().favoriteKey(*forked), own);
+  store->names().toggleFavorite(*forked);
   const QJsonObject info = prefsFile().value(QStringLiteral("favoriteInfo")).toObject().value(own).toObject();
   EXPECT_EQ(info.value(QStringLiteral("name")).toString(), QStringLiteral("the fork"));
   EXPECT_FALSE(info.contains(QStringLiteral("program")));
 
   // A rename the agent cannot take still renames the favourite.
-  EXPECT_FALSE(store->rename(own, QStringLiteral("renamed")));
+  EXPECT_FALSE(store->names().rename(own, QStringLiteral("renamed")));
   EXPECT_EQ(prefsFile().value(QStringLiteral("favoriteInfo")).toObject().value(own).toObject().value("name").toString(),
             QStringLiteral("renamed"));
 }

@@ -4,10 +4,16 @@
 #include "app/keepawake/keepawake_fakes.h"
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StorePersistenceTest : public StoreFixture {};
 
@@ -16,19 +22,19 @@ TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWh
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", gateway}, {"name", "gw"}, {"vaultIds", QJsonArray{}},
                                                  {"modelChoiceBaseURL", "https://gateway.example"}}}}});
   auto store = makeStore();
-  store->acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::cockpitWindow);
   CockpitSession* agent = openAgent(*store, folder_);
   ASSERT_TRUE(agent && waitForAgent(*agent));
   const pid_t pid = agent->terminal()->processId();
-  EXPECT_EQ(store->ourPids(), QSet<qint32>{pid}) << "the restored card sleeps: no process";
+  EXPECT_EQ(store->live().ourPids(), QSet<qint32>{pid}) << "the restored card sleeps: no process";
   ASSERT_TRUE(ledgerPids().contains(QString::number(pid)));
   const quint64 before = cockpitInode();
 
   store->terminateAll();
-  EXPECT_TRUE(store->terminated());
-  EXPECT_FALSE(store->tickerRunning());
-  EXPECT_TRUE(store->sessions().isEmpty());
-  EXPECT_TRUE(store->resolved().isEmpty());
+  EXPECT_TRUE(store->registry().terminated());
+  EXPECT_FALSE(store->poll().tickerRunning());
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
+  EXPECT_TRUE(store->live().resolved().isEmpty());
   EXPECT_FALSE(ledgerPids().contains(QString::number(pid))) << "the pid leaves the ledger first";
   EXPECT_TRUE(eventually([&] { return reaped(pid); }));
   const quint64 written = cockpitInode();
@@ -49,7 +55,7 @@ TEST_F(StorePersistenceTest, QuitEndsEveryRunningCardOnceAndWritesTheCardsOnceWh
   const QByteArray bytes = cockpitBytes();
   store->terminateAll();
   EXPECT_TRUE(tick(*store));
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   EXPECT_EQ(cockpitInode(), written);
   EXPECT_EQ(cockpitBytes(), bytes);
 }
@@ -84,11 +90,11 @@ TEST_F(StorePersistenceTest, AChildTerminalNamesItsParentAndANamedCardItsOwnName
                               QJsonObject{{"cwd", api}, {"name", "requested"}, {"program", "shell"}, {"parentLocalId", "P1"}},
                           }}});
   auto store = makeStore();
-  store->acquirePoll(Holder::cockpitWindow);
-  ASSERT_EQ(store->sessions().size(), 2);
-  CockpitSession* parent = store->sessions().at(0);
+  store->poll().acquirePoll(Holder::cockpitWindow);
+  ASSERT_EQ(store->registry().sessions().size(), 2);
+  CockpitSession* parent = store->registry().sessions().at(0);
   parent->setLocalName(QStringLiteral("billing api"));
-  store->setLayout(CockpitLayout::four);  // any change that persists
+  store->layout().setLayout(CockpitLayout::four);  // any change that persists
   const QJsonArray slots = writtenSlots();
   ASSERT_EQ(slots.size(), 2);
   EXPECT_EQ(slots.at(0).toObject().value("name").toString(), QStringLiteral("billing api"));
@@ -105,9 +111,9 @@ TEST_F(StorePersistenceTest, APairedCardIsWrittenWithItsLiveSessionAndFolder) {
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api"}, {"resume", "stored-id"}}}}});
   auto store = makeStore();
   restore(*store);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* card = store->sessions().first();
-  store->wakeIfNeeded(card->id());
+  ASSERT_EQ(store->registry().sessions().size(), 1);
+  CockpitSession* card = store->registry().sessions().first();
+  store->restore().wakeIfNeeded(card->id());
   ASSERT_TRUE(waitForAgent(*card));
   // The agent moved to another folder and now runs a session of another id.
   const qint32 pid = card->terminal()->processId();
@@ -134,15 +140,15 @@ TEST_F(StorePersistenceTest, NothingIsWrittenBeforeTheRestoreDuringItOrForAnUnch
   CockpitSession* early = openAgent(*store, fresh);
   ASSERT_NE(early, nullptr);
   EXPECT_EQ(cockpitBytes(), original);
-  store->acquirePoll(Holder::cockpitWindow);  // restores; the first tick comes later
-  EXPECT_TRUE(store->restored());
-  EXPECT_EQ(store->layout(), CockpitLayout::four);
-  EXPECT_EQ(store->density(), CockpitDensity::five);
+  store->poll().acquirePoll(Holder::cockpitWindow);  // restores; the first tick comes later
+  EXPECT_TRUE(store->persistence().restored());
+  EXPECT_EQ(store->layout().layout(), CockpitLayout::four);
+  EXPECT_EQ(store->layout().density(), CockpitDensity::five);
   EXPECT_EQ(cockpitBytes(), original);
-  store->setLayout(CockpitLayout::four);
+  store->layout().setLayout(CockpitLayout::four);
   EXPECT_EQ(cockpitBytes(), original);
 
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   const QJsonObject written = QJsonDocument::fromJson(cockpitBytes()).object();
   EXPECT_EQ(written.value("layout").toString(), QStringLiteral("one"));
   EXPECT_EQ(written.value("density").toInt(), 2);
@@ -161,15 +167,15 @@ TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
                                                  {"forkFromResume", true}}}}});
   auto store = makeStore();
   restore(*store);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* fork = store->sessions().first();
+  ASSERT_EQ(store->registry().sessions().size(), 1);
+  CockpitSession* fork = store->registry().sessions().first();
   EXPECT_TRUE(fork->forkFromResume());
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   QJsonObject slot = writtenSlots().at(0).toObject();
   EXPECT_EQ(slot.value("resume").toString(), QStringLiteral("source-id"));
   EXPECT_EQ(slot.value("forkFromResume"), QJsonValue(true));
 
-  store->wakeIfNeeded(fork->id());
+  store->restore().wakeIfNeeded(fork->id());
   ASSERT_TRUE(waitForAgent(*fork));
   const qint32 pid = fork->terminal()->processId();
   const QStringList words = argv(pid);
@@ -179,7 +185,7 @@ TEST_F(StorePersistenceTest, AForkKeepsItsFlagUntilItPairsThenItsOwnSession) {
   EXPECT_TRUE(words.contains(QStringLiteral("--fork-session")));
 
   ASSERT_TRUE(tick(*store));
-  const QString own = store->resolved().value(fork->id()).sessionId;
+  const QString own = store->live().resolved().value(fork->id()).sessionId;
   ASSERT_FALSE(own.isEmpty());
   EXPECT_NE(own, QStringLiteral("source-id"));
   slot = writtenSlots().at(0).toObject();

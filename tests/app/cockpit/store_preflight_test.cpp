@@ -9,6 +9,13 @@
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
 #include "store_fixture.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_preflight.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -42,7 +49,7 @@ class StorePreflightTest : public StoreFixture {
     EnvVaultStore::shared().setVaults(
         {vault("gw", VaultKind::gateway, {{"ANTHROPIC_BASE_URL", "http://127.0.0.1:9/elsewhere"}}),
          vault("plain", VaultKind::generic, {{"SERVICE_TOKEN", "tok-plain-123"}, {"ENABLE_TOOL_SEARCH", "0"}})});
-    store.prefs().rememberVaults({QStringLiteral("gw"), QStringLiteral("plain")}, folder, Program::agent);
+    store.persistence().prefs().rememberVaults({QStringLiteral("gw"), QStringLiteral("plain")}, folder, Program::agent);
   }
 
   // An unstarted agent card of `cwd`, resolved to the live session `sessionId` (named `liveName`
@@ -63,14 +70,14 @@ class StorePreflightTest : public StoreFixture {
     bar.freshPrefixTokens = 12000;
     bar.model = model;
     card->setCacheBar(bar);
-    QHash<QUuid, LiveSession> resolved = store.resolved();
+    QHash<QUuid, LiveSession> resolved = store.live().resolved();
     LiveSession live;
     live.sessionId = sessionId;
     live.name = liveName;
     resolved.insert(card->id(), live);
     CockpitStoreProbe::setResolved(store, resolved);
     CockpitStoreProbe::indexCards(store);
-    QSet<QUuid> forkable = store.forkable();
+    QSet<QUuid> forkable = store.live().forkable();
     forkable.insert(card->id());
     CockpitStoreProbe::setForkable(store, forkable);
     return card;
@@ -100,23 +107,23 @@ TEST_F(StorePreflightTest, FreshHazardsLeaveTheGatewayVaultOutAndMatchTheLaunche
   rememberBothVaults(*store, api);
   const TendrelPreflightRequest request{api, AmbrelConfig::standard()};
 
-  EXPECT_EQ(store->preflightHazards(request, std::nullopt),
+  EXPECT_EQ(store->preflight().preflightHazards(request, std::nullopt),
             (QList<TendrelHazard>{{Kind::toolSearchOff, QStringLiteral("ENABLE_TOOL_SEARCH")}}));
-  const QList<TendrelHazard> withModel = store->preflightHazards(request, QStringLiteral("opusplan"));
+  const QList<TendrelHazard> withModel = store->preflight().preflightHazards(request, QStringLiteral("opusplan"));
   ASSERT_EQ(withModel.size(), 2);
   EXPECT_EQ(withModel.last().kind, Kind::planModeSwitching);
 
-  const QMap<QString, QString> expected = store->preflightEnvironment(request);
+  const QMap<QString, QString> expected = store->preflight().preflightEnvironment(request);
   EXPECT_EQ(expected.value(QStringLiteral("SERVICE_TOKEN")), QStringLiteral("tok-plain-123"));
   EXPECT_FALSE(expected.contains(QStringLiteral("ANTHROPIC_BASE_URL")));
 
   pickedFolders = {api};
-  store->newSession(AmbrelConfig::standard());
-  ASSERT_EQ(store->pendingPreflight(), request);
-  EXPECT_TRUE(store->sessions().isEmpty()) << "a supervised card waits for its preflight";
-  store->confirmPreflight(AmbrelConfig::standard());
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* card = store->sessions().first();
+  store->births().newSession(AmbrelConfig::standard());
+  ASSERT_EQ(store->births().pendingPreflight(), request);
+  EXPECT_TRUE(store->registry().sessions().isEmpty()) << "a supervised card waits for its preflight";
+  store->preflight().confirmPreflight(AmbrelConfig::standard());
+  ASSERT_EQ(store->registry().sessions().size(), 1);
+  CockpitSession* card = store->registry().sessions().first();
   ASSERT_TRUE(waitForAgent(*card));
   EXPECT_EQ(card->vaultIds(), QStringList{"plain"});
   EXPECT_EQ(recordedEnvironment(*card), asPairs(expected));
@@ -132,13 +139,13 @@ TEST_F(StorePreflightTest, AForksHazardsFollowTheSourceCardsVaults) {
   source->setVaultIds({QStringLiteral("gw")});
   const TendrelPreflightRequest request{api, AmbrelConfig::standard()};
 
-  EXPECT_EQ(store->preflightHazards(request, std::nullopt, source->id()),
+  EXPECT_EQ(store->preflight().preflightHazards(request, std::nullopt, source->id()),
             (QList<TendrelHazard>{{Kind::customGateway, QStringLiteral("http://127.0.0.1:9/elsewhere")}}));
-  const QMap<QString, QString> forked = store->preflightEnvironment(request, source->id());
+  const QMap<QString, QString> forked = store->preflight().preflightEnvironment(request, source->id());
   EXPECT_FALSE(forked.contains(QStringLiteral("SERVICE_TOKEN")));
   // A source that is no fork target any more gives the fresh card's hazards, as confirming would.
-  EXPECT_EQ(store->preflightHazards(request, std::nullopt, QUuid::createUuid()),
-            store->preflightHazards(request, std::nullopt));
+  EXPECT_EQ(store->preflight().preflightHazards(request, std::nullopt, QUuid::createUuid()),
+            store->preflight().preflightHazards(request, std::nullopt));
 }
 
 TEST_F(StorePreflightTest, ForkCandidatesAreTheWarmForkableAgentCardsOfExactlyTheFolderLatestColdFirst) {
@@ -156,7 +163,7 @@ TEST_F(StorePreflightTest, ForkCandidatesAreTheWarmForkableAgentCardsOfExactlyTh
   warmCard(*store, folder("api/sub"), QStringLiteral("sub"), QStringLiteral("s-sub"), now, 10);
   warmCard(*store, folder("web"), QStringLiteral("web"), QStringLiteral("s-web"), now, 10);
   CockpitSession* unforkable = warmCard(*store, api, QStringLiteral("unforkable"), QStringLiteral("s-u"), now, 10);
-  QSet<QUuid> forkable = store->forkable();
+  QSet<QUuid> forkable = store->live().forkable();
   forkable.remove(unforkable->id());
   CockpitStoreProbe::setForkable(*store, forkable);
   CockpitSession::Creation shell;
@@ -166,7 +173,7 @@ TEST_F(StorePreflightTest, ForkCandidatesAreTheWarmForkableAgentCardsOfExactlyTh
   forkable.insert(shellCard->id());
   CockpitStoreProbe::setForkable(*store, forkable);
 
-  const QList<TendrelForkCandidate> candidates = store->forkCandidates(api, now);
+  const QList<TendrelForkCandidate> candidates = store->preflight().forkCandidates(api, now);
   QStringList names;
   for (const TendrelForkCandidate& c : candidates) names.append(c.name);
   // coldAt: hour now + 3500 s, np now + 280 s, five now + 250 s; cold-now went cold at `now`.
@@ -198,10 +205,10 @@ TEST_F(StorePreflightTest, TheFoldersAuditNeedsAProfileWithAPositiveMedianTurnCo
   CockpitStoreProbe::setContextProfiles(*store, profiles);
 
   for (const char* empty : {"/p/zero", "/p/none", "/p/unknown", "/p"})
-    EXPECT_EQ(store->preflightContextAudit(QString::fromUtf8(empty)), std::nullopt) << empty;
+    EXPECT_EQ(store->preflight().preflightContextAudit(QString::fromUtf8(empty)), std::nullopt) << empty;
   const std::optional<QString> standard = AmbrelConfig::standard().model;
   const QString model = standard && !standard->isEmpty() ? *standard : QStringLiteral("claude-opus-5");
-  const auto audit = store->preflightContextAudit(QStringLiteral("/p/heavy"));
+  const auto audit = store->preflight().preflightContextAudit(QStringLiteral("/p/heavy"));
   ASSERT_TRUE(audit.has_value());
   EXPECT_EQ(audit, TendrelContext::audit(60000, TendrelContext::corpus(profiles), 12, model));
 }
@@ -214,28 +221,28 @@ TEST_F(StorePreflightTest, ConfirmingStartsTheWaitingCardOnceInFullViewWithTheCo
   openAgent(*store, folder("other"));
   pickedFolders = {api};
   const AmbrelConfig offered = AmbrelConfig::standard();
-  store->newSession(offered);
+  store->births().newSession(offered);
   AmbrelConfig chosen = offered;
   chosen.forceFiveMinute = !offered.forceFiveMinute;  // the sheet's choice, not the request's
 
-  store->confirmPreflight(chosen);
-  EXPECT_EQ(store->pendingPreflight(), std::nullopt);
-  ASSERT_EQ(store->sessions().size(), 2);
-  CockpitSession* card = store->sessions().first();
+  store->preflight().confirmPreflight(chosen);
+  EXPECT_EQ(store->births().pendingPreflight(), std::nullopt);
+  ASSERT_EQ(store->registry().sessions().size(), 2);
+  CockpitSession* card = store->registry().sessions().first();
   EXPECT_EQ(card->cwd(), api);
   EXPECT_EQ(card->requestedName(), QStringLiteral("api"));
   EXPECT_EQ(card->ambrel(), chosen);
   EXPECT_EQ(card->vaultIds(), QStringList{"plain"});
   EXPECT_FALSE(card->resumeSessionId().has_value());
-  EXPECT_EQ(store->activeTerminal(), card->id());
-  EXPECT_EQ(store->focused(), card->id());
+  EXPECT_EQ(store->focus().activeTerminal(), card->id());
+  EXPECT_EQ(store->layout().focused(), card->id());
   const std::optional<AppWorkspace> workspace = WorkspaceStore::shared().active();
   ASSERT_TRUE(workspace.has_value());
   EXPECT_EQ(workspace->focusedSessionId, card->id());
   EXPECT_EQ(writtenSlots().size(), 2) << "persisted";
 
-  store->confirmPreflight(chosen);
-  EXPECT_EQ(store->sessions().size(), 2) << "no request waits any more";
+  store->preflight().confirmPreflight(chosen);
+  EXPECT_EQ(store->registry().sessions().size(), 2) << "no request waits any more";
 }
 
 TEST_F(StorePreflightTest, ConfirmingAForkResumesTheSourcesLiveSessionElseStartsFresh) {
@@ -249,29 +256,29 @@ TEST_F(StorePreflightTest, ConfirmingAForkResumesTheSourcesLiveSessionElseStarts
   source->setVaultIds({QStringLiteral("gw")});
   const AmbrelConfig config = AmbrelConfig::standard();
 
-  store->setPendingPreflight(TendrelPreflightRequest{api, config});
-  store->confirmPreflight(config, source->id());
-  CockpitSession* fork = store->sessions().first();
+  store->births().setPendingPreflight(TendrelPreflightRequest{api, config});
+  store->preflight().confirmPreflight(config, source->id());
+  CockpitSession* fork = store->registry().sessions().first();
   ASSERT_NE(fork, source);
   EXPECT_EQ(fork->requestedName(), QStringLiteral("backend-fork"));
   EXPECT_EQ(fork->resumeSessionId(), QStringLiteral("s-1"));
   EXPECT_TRUE(fork->forkFromResume());
   EXPECT_EQ(fork->vaultIds(), QStringList{"gw"});
   EXPECT_EQ(fork->ambrel(), config);
-  EXPECT_EQ(store->focused(), fork->id());
+  EXPECT_EQ(store->layout().focused(), fork->id());
 
   // The source's session ended before the user confirmed: a fresh card, not told.
   CockpitStoreProbe::setResolved(*store, {});
-  store->setPendingPreflight(TendrelPreflightRequest{api, config});
-  store->confirmPreflight(config, source->id());
-  CockpitSession* fresh = store->sessions().first();
+  store->births().setPendingPreflight(TendrelPreflightRequest{api, config});
+  store->preflight().confirmPreflight(config, source->id());
+  CockpitSession* fresh = store->registry().sessions().first();
   EXPECT_FALSE(fresh->resumeSessionId().has_value());
   EXPECT_EQ(fresh->vaultIds(), QStringList{"plain"});
 
   // No request waits: a fork confirmation starts nothing either.
-  const qsizetype cards = store->sessions().size();
-  store->confirmPreflight(config, source->id());
-  EXPECT_EQ(store->sessions().size(), cards);
+  const qsizetype cards = store->registry().sessions().size();
+  store->preflight().confirmPreflight(config, source->id());
+  EXPECT_EQ(store->registry().sessions().size(), cards);
 }
 
 }  // namespace

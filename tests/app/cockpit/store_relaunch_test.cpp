@@ -4,6 +4,13 @@
 #include "card/cockpit_session.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_relaunch.h"
+#include "cockpit/card_settings.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -25,11 +32,11 @@ TEST_F(StoreRelaunchTest, TheNewCardResumesTheLiveSessionWhileItsTranscriptExist
   restore(*store);
   CockpitSession* card = pairedAgent(*store, folder("api"), false);
   ASSERT_NE(card, nullptr);
-  const QString sessionId = store->resolved().value(card->id()).sessionId;
+  const QString sessionId = store->live().resolved().value(card->id()).sessionId;
   const QString transcript = writeTranscript(card->cwd(), sessionId);
   const pid_t oldPid = card->terminal()->processId();
 
-  CockpitSession* next = store->relaunch(*card);
+  CockpitSession* next = store->relaunches().relaunch(*card);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->resumeSessionId(), sessionId);
   EXPECT_TRUE(debugLog().contains(QStringLiteral("nome=\"api\" retomou=\"sim\"")));
@@ -42,9 +49,9 @@ TEST_F(StoreRelaunchTest, TheNewCardResumesTheLiveSessionWhileItsTranscriptExist
   EXPECT_FALSE(args.contains(QStringLiteral("--fork-session")));
 
   // Once the transcript is gone the session can no longer be resumed: the next card starts fresh.
-  ASSERT_TRUE(tickUntil(*store, [&] { return store->resolved().contains(next->id()); }));
+  ASSERT_TRUE(tickUntil(*store, [&] { return store->live().resolved().contains(next->id()); }));
   ASSERT_TRUE(QFile::remove(transcript));
-  CockpitSession* fresh = store->relaunch(*next);
+  CockpitSession* fresh = store->relaunches().relaunch(*next);
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->resumeSessionId().has_value());
   EXPECT_TRUE(debugLog().contains(QStringLiteral("nome=\"api\" retomou=\"não\"")));
@@ -60,53 +67,53 @@ TEST_F(StoreRelaunchTest, TheCardKeepsItsPlaceInTheGridTheDrawerAndTheLinks) {
   CockpitSession* card = openShell(*store, folder("web"));
   CockpitSession* a = openShell(*store, folder("a"));
   ASSERT_TRUE(a && b && card);
-  CockpitSession* shellOne = store->openChildTerminal(*card);
-  CockpitSession* shellTwo = store->openChildTerminal(*card);
+  CockpitSession* shellOne = store->drawers().openChildTerminal(*card);
+  CockpitSession* shellTwo = store->drawers().openChildTerminal(*card);
   ASSERT_TRUE(shellOne && shellTwo);
   ASSERT_TRUE(eventually([&] { return shellOne->terminal()->processId() > 0 && shellTwo->terminal()->processId() > 0; }));
   const pid_t pidOne = shellOne->terminal()->processId();
   const pid_t pidTwo = shellTwo->terminal()->processId();
-  ASSERT_TRUE(store->link(a->id(), card->id()));
-  ASSERT_TRUE(store->link(card->id(), b->id()));
-  store->setFocused(card->id());
-  store->setApplyPrompt(card->id());
+  ASSERT_TRUE(store->links().link(a->id(), card->id()));
+  ASSERT_TRUE(store->links().link(card->id(), b->id()));
+  store->layout().setFocused(card->id());
+  store->settings().setApplyPrompt(card->id());
   card->setModelChoice(ModelChoice::openRouter(QStringLiteral("vendor/alpha"), 200000));
   card->setModelChoiceBaseURL(QStringLiteral("https://gw.example"));
-  const qsizetype position = store->sessions().indexOf(card);
-  const QUuid chosen = store->activeChildTerminal().value(card->id());
-  const bool drawerOpen = store->terminalDrawerOpen().contains(card->id());
+  const qsizetype position = store->registry().sessions().indexOf(card);
+  const QUuid chosen = store->drawers().activeChildTerminal().value(card->id());
+  const bool drawerOpen = store->drawers().terminalDrawerOpen().contains(card->id());
 
-  CockpitSession* next = store->relaunch(*card);
+  CockpitSession* next = store->relaunches().relaunch(*card);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(store->sessions().indexOf(next), position);
-  EXPECT_EQ(store->focused(), next->id()) << "a focused card's replacement stays in full view";
+  EXPECT_EQ(store->registry().sessions().indexOf(next), position);
+  EXPECT_EQ(store->layout().focused(), next->id()) << "a focused card's replacement stays in full view";
   EXPECT_EQ(next->modelChoice(), ModelChoice::openRouter(QStringLiteral("vendor/alpha"), 200000));
   EXPECT_EQ(next->modelChoiceBaseURL(), QStringLiteral("https://gw.example")) << "the model keeps the URL it was picked under";
-  EXPECT_FALSE(store->applyPrompt().has_value());
+  EXPECT_FALSE(store->settings().applyPrompt().has_value());
   EXPECT_EQ(shellOne->terminal()->processId(), pidOne);
   EXPECT_EQ(shellTwo->terminal()->processId(), pidTwo);
   EXPECT_EQ(shellOne->state().kind, CockpitSession::State::Kind::running);
   EXPECT_EQ(shellOne->parentSessionId(), next->id());
-  EXPECT_EQ(store->activeChildTerminal().value(next->id()), chosen);
-  EXPECT_EQ(store->terminalDrawerOpen().contains(next->id()), drawerOpen);
+  EXPECT_EQ(store->drawers().activeChildTerminal().value(next->id()), chosen);
+  EXPECT_EQ(store->drawers().terminalDrawerOpen().contains(next->id()), drawerOpen);
   EXPECT_EQ(slotOf(*shellOne).value("parentLocalId").toString(), uuidText(next->id()));
   EXPECT_EQ(slotOf(*shellTwo).value("parentLocalId").toString(), uuidText(next->id()));
   const QHash<QUuid, QSet<QUuid>> expected{{a->id(), {next->id()}}, {next->id(), {b->id()}}};
-  EXPECT_EQ(store->links(), expected);
+  EXPECT_EQ(store->links().links(), expected);
 
   // A drawer shell relaunched stays in its parent's drawer.
-  CockpitSession* shellAgain = store->relaunch(*shellOne);
+  CockpitSession* shellAgain = store->relaunches().relaunch(*shellOne);
   ASSERT_NE(shellAgain, nullptr);
   EXPECT_EQ(shellAgain->parentSessionId(), next->id());
   ASSERT_TRUE(eventually([&] { return shellAgain->terminal()->processId() > 0; }));
   EXPECT_NE(shellAgain->terminal()->processId(), pidOne);
-  EXPECT_EQ(store->children(next->id()).size(), 2);
+  EXPECT_EQ(store->registry().children(next->id()).size(), 2);
   // The last card, relaunched unfocused, is last again and not brought into full view.
-  store->setFocused(std::nullopt);
-  CockpitSession* last = store->sessions().last();
-  CockpitSession* lastAgain = store->relaunch(*last);
-  EXPECT_EQ(store->sessions().last(), lastAgain);
-  EXPECT_FALSE(store->focused().has_value());
+  store->layout().setFocused(std::nullopt);
+  CockpitSession* last = store->registry().sessions().last();
+  CockpitSession* lastAgain = store->relaunches().relaunch(*last);
+  EXPECT_EQ(store->registry().sessions().last(), lastAgain);
+  EXPECT_FALSE(store->layout().focused().has_value());
   store->terminateAll();
 }
 

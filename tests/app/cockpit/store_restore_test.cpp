@@ -7,16 +7,24 @@
 #include "card/cockpit_session.h"
 #include "kit/corrupt_store.h"
 #include "store_fixture.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
+#include "cockpit/resumable_session.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 using Program = CockpitPrefs::Program;
 
 class StoreRestoreTest : public StoreFixture {
  protected:
   static CockpitSession* named(const CockpitStore& store, const QString& name) {
-    for (CockpitSession* session : store.sessions())
+    for (CockpitSession* session : store.registry().sessions())
       if (session->requestedName() == name) return session;
     return nullptr;
   }
@@ -86,13 +94,13 @@ TEST_F(StoreRestoreTest, SlotsComeBackAsleepInFileOrderWithTheirChildrenAfter) {
       {"dup-child", "dup-2", std::nullopt, {}, std::nullopt, true, false, true},
       {"second-child", "P", std::nullopt, {"api-shell-vault"}, std::nullopt, true, false, true},
   };
-  ASSERT_EQ(store->sessions().size(), qsizetype(std::size(expected)));
-  for (qsizetype i = 0; i < store->sessions().size(); ++i) {
-    const CockpitSession* card = store->sessions().at(i);
+  ASSERT_EQ(store->registry().sessions().size(), qsizetype(std::size(expected)));
+  for (qsizetype i = 0; i < store->registry().sessions().size(); ++i) {
+    const CockpitSession* card = store->registry().sessions().at(i);
     const Expected& e = expected[i];
     SCOPED_TRACE(e.name);
     EXPECT_EQ(card->requestedName(), e.name);
-    const CockpitSession* parent = store->parent(*card);
+    const CockpitSession* parent = store->registry().parent(*card);
     EXPECT_EQ(parent ? parent->requestedName() : QString(), e.parent);
     EXPECT_EQ(card->resumeSessionId(), e.resume);
     EXPECT_EQ(card->vaultIds(), e.vaults);
@@ -109,39 +117,39 @@ TEST_F(StoreRestoreTest, SlotsComeBackAsleepInFileOrderWithTheirChildrenAfter) {
   EXPECT_EQ(named(*store, "model")->modelChoiceBaseURL(), QStringLiteral("https://gw.example"));
   const QUuid p = named(*store, "P")->id();
   const QUuid dup2 = named(*store, "dup-2")->id();
-  EXPECT_EQ(store->terminalDrawerOpen(), (QSet<QUuid>{p, dup2}));
-  EXPECT_EQ(store->activeChildTerminal(), (QHash<QUuid, QUuid>{{p, named(*store, "early-child")->id()},
+  EXPECT_EQ(store->drawers().terminalDrawerOpen(), (QSet<QUuid>{p, dup2}));
+  EXPECT_EQ(store->drawers().activeChildTerminal(), (QHash<QUuid, QUuid>{{p, named(*store, "early-child")->id()},
                                                               {dup2, named(*store, "dup-child")->id()}}));
-  EXPECT_EQ(store->focused(), std::nullopt);
-  EXPECT_EQ(store->activeTerminal(), std::nullopt);
+  EXPECT_EQ(store->layout().focused(), std::nullopt);
+  EXPECT_EQ(store->focus().activeTerminal(), std::nullopt);
 
   // Nothing was written during the restore, and a second one changes nothing.
   const QByteArray before = cockpitBytes();
   restore(*store);
-  EXPECT_EQ(store->sessions().size(), qsizetype(std::size(expected)));
+  EXPECT_EQ(store->registry().sessions().size(), qsizetype(std::size(expected)));
   EXPECT_EQ(cockpitBytes(), before);
   // The next write holds exactly the restored cards: the dropped slots are gone from the file.
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   EXPECT_EQ(writtenSlots().size(), qsizetype(std::size(expected)));
 }
 
 TEST_F(StoreRestoreTest, ResumableIdsAreCheckedAtEveryAsk) {
   const QString api = folder("api");
   CockpitStore store;
-  EXPECT_FALSE(store.canResume(QStringLiteral("later")));
+  EXPECT_FALSE(ResumableSession::canResume(QStringLiteral("later")));
   const QString transcript = writeTranscript(api, QStringLiteral("later"));
-  EXPECT_TRUE(store.canResume(QStringLiteral("later"))) << "a false answer is asked again";
+  EXPECT_TRUE(ResumableSession::canResume(QStringLiteral("later"))) << "a false answer is asked again";
   ASSERT_TRUE(QFile::remove(transcript));
-  EXPECT_FALSE(store.canResume(QStringLiteral("later"))) << "a deleted transcript resumes nothing";
+  EXPECT_FALSE(ResumableSession::canResume(QStringLiteral("later"))) << "a deleted transcript resumes nothing";
   // A transcript kept in a project folder of another name is found too.
   ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/projects/-moved/moved-id.jsonl", "{}\n"));
-  EXPECT_TRUE(store.canResume(QStringLiteral("moved-id")));
+  EXPECT_TRUE(ResumableSession::canResume(QStringLiteral("moved-id")));
 
   const std::pair<const char*, bool> ids[] = {
       {"3f2c1e0a-7b9d-4c2e-9a1b-0d3e5f7a9c1b", true}, {"session_1", true}, {"", false}, {"-x", false},
       {"--fork-session", false}, {"../x", false}, {"a/b", false}, {"a b", false}, {"a;b", false}, {"é", false},
   };
-  for (const auto& [id, ok] : ids) EXPECT_EQ(CockpitStore::isResumableId(QString::fromUtf8(id)), ok) << id;
+  for (const auto& [id, ok] : ids) EXPECT_EQ(ResumableSession::isResumableId(QString::fromUtf8(id)), ok) << id;
 }
 
 TEST_F(StoreRestoreTest, WakingAChildStartsItsParentFirstAndAllItsSleepingChildren) {
@@ -161,8 +169,8 @@ TEST_F(StoreRestoreTest, WakingAChildStartsItsParentFirstAndAllItsSleepingChildr
   CockpitSession* c2 = named(*store, "c2");
   CockpitSession* q = named(*store, "Q");
   CockpitSession* q1 = named(*store, "q1");
-  store->wakeIfNeeded(QUuid::createUuid());
-  store->wakeIfNeeded(c2->id());
+  store->restore().wakeIfNeeded(QUuid::createUuid());
+  store->restore().wakeIfNeeded(c2->id());
   for (CockpitSession* card : {parent, c1, c2}) {
     EXPECT_FALSE(card->isDeferred()) << card->requestedName().toStdString();
     EXPECT_EQ(card->state().kind, CockpitSession::State::Kind::running) << card->requestedName().toStdString();
@@ -174,10 +182,10 @@ TEST_F(StoreRestoreTest, WakingAChildStartsItsParentFirstAndAllItsSleepingChildr
   EXPECT_TRUE(q->isDeferred());
 
   // An awake card's sleeping children stay asleep.
-  store->wakeIfNeeded(q->id());
+  store->restore().wakeIfNeeded(q->id());
   EXPECT_FALSE(q1->isDeferred());
   q1->deferToSleep();
-  store->wakeIfNeeded(q->id());
+  store->restore().wakeIfNeeded(q->id());
   EXPECT_TRUE(q1->isDeferred());
 }
 
@@ -188,7 +196,7 @@ TEST_F(StoreRestoreTest, AnUnreadableFileRestoresNothingIsToldOnceAndIsReplacedB
   writeCockpitBytes("{\"slots\": [ not json");
   auto store = makeStore();
   restore(*store);
-  EXPECT_TRUE(store->sessions().isEmpty());
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
   ASSERT_TRUE(eventually([&] { return !toasts.isEmpty(); }));
   const QStringList copies =
       QDir(testenv::home() + "/.ambrel").entryList({QStringLiteral("cockpit.*.corrupt.json")}, QDir::Files);
@@ -217,17 +225,17 @@ TEST_F(StoreRestoreTest, ALayoutChosenBeforeTheRestoreIsKeptAndWritten) {
     writeCockpit(saved);
     auto store = makeStore();
     restore(*store);
-    EXPECT_EQ(store->layout(), CockpitLayout::four) << "nothing chosen: the saved layout comes back";
-    EXPECT_EQ(store->density(), CockpitDensity::four);
+    EXPECT_EQ(store->layout().layout(), CockpitLayout::four) << "nothing chosen: the saved layout comes back";
+    EXPECT_EQ(store->layout().density(), CockpitDensity::four);
   }
   writeCockpit(saved);
   auto store = makeStore();
-  store->setLayout(CockpitLayout::dynamic);
-  store->setDensity(CockpitDensity::six);
+  store->layout().setLayout(CockpitLayout::dynamic);
+  store->layout().setDensity(CockpitDensity::six);
   restore(*store);
-  EXPECT_EQ(store->layout(), CockpitLayout::dynamic);
-  EXPECT_EQ(store->density(), CockpitDensity::six);
-  EXPECT_EQ(store->sessions().size(), 1);
+  EXPECT_EQ(store->layout().layout(), CockpitLayout::dynamic);
+  EXPECT_EQ(store->layout().density(), CockpitDensity::six);
+  EXPECT_EQ(store->registry().sessions().size(), 1);
   const QJsonObject written = QJsonDocument::fromJson(cockpitBytes()).object();
   EXPECT_EQ(written.value(QStringLiteral("layout")).toString(), QStringLiteral("dynamic"));
   EXPECT_EQ(written.value(QStringLiteral("density")).toInt(), CockpitGrid::rawValue(CockpitDensity::six));

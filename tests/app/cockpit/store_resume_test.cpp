@@ -5,10 +5,14 @@
 
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_resume.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Outcome = CockpitStore::ResumeOutcome;
+using Outcome = CardResume::ResumeOutcome;
 
 class StoreResumeTest : public StoreFixture {
  protected:
@@ -16,7 +20,7 @@ class StoreResumeTest : public StoreFixture {
   static std::optional<Outcome> resume(CockpitStore& store, const QString& sessionId, const QString& cwd,
                                        const QString& name) {
     std::optional<Outcome> outcome;
-    store.resumeFromCatalog(sessionId, cwd, name, [&outcome](Outcome answer) { outcome = answer; });
+    store.resume().resumeFromCatalog(sessionId, cwd, name, [&outcome](Outcome answer) { outcome = answer; });
     if (!eventually([&] { return outcome.has_value(); })) return std::nullopt;
     return outcome;
   }
@@ -34,7 +38,7 @@ TEST_F(StoreResumeTest, ASessionACardHoldsIsOnlyBroughtForward) {
   held.resumeSessionId = QStringLiteral("s-old");
   CockpitSession* deferred = addCard(*store, held, false);
   int asked = 0;
-  store->askResumeConflict = [&asked](const LiveSession&) { ++asked; return ResumeConflict::Decision::cancel; };
+  store->resume().askResumeConflict = [&asked](const LiveSession&) { ++asked; return ResumeConflict::Decision::cancel; };
   const quint64 inode = cockpitInode();
   struct Case {
     const char* what;
@@ -42,14 +46,14 @@ TEST_F(StoreResumeTest, ASessionACardHoldsIsOnlyBroughtForward) {
     CockpitSession* card;
   };
   for (const Case& c : {Case{"as its resume id", QStringLiteral("s-old"), deferred},
-                        Case{"as its live session", store->resolved().value(live->id()).sessionId, live}}) {
+                        Case{"as its live session", store->live().resolved().value(live->id()).sessionId, live}}) {
     const auto outcome = resume(*store, c.sessionId, folder("x"), QStringLiteral("x"));
     ASSERT_TRUE(outcome.has_value()) << c.what;
     EXPECT_EQ(outcome->kind, Outcome::Kind::alreadyOpen) << c.what;
     EXPECT_EQ(outcome->card, c.card) << c.what;
-    EXPECT_EQ(store->focused(), c.card->id()) << c.what;
+    EXPECT_EQ(store->layout().focused(), c.card->id()) << c.what;
   }
-  EXPECT_EQ(store->sessions().size(), 2);
+  EXPECT_EQ(store->registry().sessions().size(), 2);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(cockpitInode(), inode) << "nothing persisted";
 }
@@ -62,7 +66,7 @@ TEST_F(StoreResumeTest, IdsThatAreNoPlainSessionIdStartNothing) {
     ASSERT_TRUE(outcome.has_value()) << id.toStdString();
     EXPECT_EQ(outcome->kind, Outcome::Kind::cancelled) << id.toStdString();
   }
-  EXPECT_TRUE(store->sessions().isEmpty());
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
   EXPECT_TRUE(QDir(testenv::home() + QStringLiteral("/.fake-claude")).entryList({"*.json"}).isEmpty());
 }
 
@@ -96,7 +100,7 @@ TEST_F(StoreResumeTest, ALiveProcessOfTheSessionIsForkedFromOrTakenOver) {
     auto store = makeStore();
     restore(*store);
     QList<qint32> askedAbout;
-    store->askResumeConflict = [&](const LiveSession& live) {
+    store->resume().askResumeConflict = [&](const LiveSession& live) {
       askedAbout.append(live.pid);
       return c.answer;
     };
@@ -105,11 +109,11 @@ TEST_F(StoreResumeTest, ALiveProcessOfTheSessionIsForkedFromOrTakenOver) {
     EXPECT_EQ(askedAbout, QList<qint32>{outsidePid});
     EXPECT_EQ(outcome->kind, c.kind);
     if (c.kind == Outcome::Kind::cancelled) {
-      EXPECT_TRUE(store->sessions().isEmpty());
+      EXPECT_TRUE(store->registry().sessions().isEmpty());
     } else {
       ASSERT_TRUE(outcome->card);
       CockpitSession* card = outcome->card;
-      EXPECT_EQ(store->sessions().value(0), card);
+      EXPECT_EQ(store->registry().sessions().value(0), card);
       EXPECT_EQ(card->requestedName(), c.name);
       EXPECT_TRUE(card->ambrel().isOff());
       EXPECT_FALSE(card->launchGroupId().has_value());
@@ -142,11 +146,11 @@ TEST_F(StoreResumeTest, AProcessThatIgnoresTheSignalFailsTheTakeoverAndKeepsRunn
   auto store = makeStore();
   restore(*store);
   ToastLog toasts;
-  store->askResumeConflict = [](const LiveSession&) { return ResumeConflict::Decision::takeOver; };
+  store->resume().askResumeConflict = [](const LiveSession&) { return ResumeConflict::Decision::takeOver; };
   const auto outcome = resume(*store, QStringLiteral("s-stubborn"), folder("api"), QStringLiteral("api"));
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->kind, Outcome::Kind::cancelled);
-  EXPECT_TRUE(store->sessions().isEmpty());
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
   EXPECT_TRUE(eventually([&] { return toasts.contains(QString::number(pid)); }));
   EXPECT_TRUE(alive(pid)) << "still running after the 5 s wait";
   ::kill(pid_t(pid), SIGKILL);

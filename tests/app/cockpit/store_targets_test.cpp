@@ -8,6 +8,12 @@
 #include "store_fixture.h"
 #include "support/hook_test_client.h"
 #include "decisions/app_state.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -46,7 +52,7 @@ TEST_F(StoreTargetsTest, BroadcastTypesIntoRunningCardsAndNamesTheOthers) {
 
   QElapsedTimer sinceTyped;
   sinceTyped.start();
-  const auto result = store->broadcast(QStringLiteral("echo hi"), {bracketed->id(), bare->id(), exited->id(), shell->id()});
+  const auto result = store->typing().broadcast(QStringLiteral("echo hi"), {bracketed->id(), bare->id(), exited->id(), shell->id()});
   EXPECT_EQ(result.sent, 3);
   EXPECT_EQ(result.skipped, QStringList{exited->requestedName()});
 
@@ -60,10 +66,10 @@ TEST_F(StoreTargetsTest, BroadcastTypesIntoRunningCardsAndNamesTheOthers) {
   EXPECT_TRUE(eventually([&] { return screenHasLine(*shell, QStringLiteral("hi")); })) << screenText(*shell).toStdString();
 
   QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
-  CockpitStore::showBroadcastToast(result);
-  const auto none = store->broadcast(QStringLiteral("echo hi"), {});
-  EXPECT_EQ(none, (CockpitStore::BroadcastResult{0, {}}));
-  CockpitStore::showBroadcastToast(none);
+  CardTyping::showBroadcastToast(result);
+  const auto none = store->typing().broadcast(QStringLiteral("echo hi"), {});
+  EXPECT_EQ(none, (CardTyping::BroadcastResult{0, {}}));
+  CardTyping::showBroadcastToast(none);
   ASSERT_TRUE(eventually([&] { return presented.size() >= 1; }));
   EXPECT_EQ(presented.at(0).at(0).toString(),
             QStringLiteral("Sent to 3; skipped (not running): ") + exited->requestedName());
@@ -81,11 +87,11 @@ TEST_F(StoreTargetsTest, AgentsCountAsWorkingWhenBusyWhateverTheirTempo) {
   CockpitSession* idle = openAgent(*store, folder("b"));
   ASSERT_TRUE(busy && waitForAgent(*busy) && idle && waitForAgent(*idle));
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->workingAgents(), 0);  // neither tempo nor status: not working
+  EXPECT_EQ(store->fleet().workingAgents(), 0);  // neither tempo nor status: not working
   amendSessionRecord(busy->terminal()->processId(), {{"tempo", "blocked"}, {"status", "busy"}});
   amendSessionRecord(idle->terminal()->processId(), {{"tempo", "idle"}, {"status", "waiting"}});
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->workingAgents(), 1);
+  EXPECT_EQ(store->fleet().workingAgents(), 1);
 }
 
 TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
@@ -95,7 +101,7 @@ TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
   CockpitSession* loner = openAgent(*store, folder("web"));
   ASSERT_TRUE(member && waitForAgent(*member) && loner && waitForAgent(*loner));
   ASSERT_TRUE(tick(*store));
-  const LiveSession live = store->resolved().value(member->id());
+  const LiveSession live = store->live().resolved().value(member->id());
   ASSERT_FALSE(live.sessionId.isEmpty());
   LiveSession outside = live;
   outside.sessionId = QStringLiteral("runs-in-a-terminal");
@@ -106,16 +112,16 @@ TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
   const WorkGroup team = groups.create(QStringLiteral("team"), {live, outside});
   const WorkGroup apart = groups.create(QStringLiteral("apart"), {elsewhere});
 
-  const QList<AgentTarget> resolved = store->resolve(SendDestination::group(team.id));
+  const QList<AgentTarget> resolved = store->typing().resolve(SendDestination::group(team.id));
   ASSERT_EQ(resolved.size(), 1);
   EXPECT_EQ(resolved.first().route, AgentTarget::Route::cockpit(member->id()));
-  EXPECT_TRUE(store->resolve(SendDestination::group(apart.id)).isEmpty());
-  EXPECT_TRUE(store->resolve(SendDestination::group(QStringLiteral("no-such-group"))).isEmpty());
-  EXPECT_TRUE(store->resolve(SendDestination::chat()).isEmpty());
-  EXPECT_EQ(store->resolve(SendDestination::session(loner->id())).size(), 1);
-  EXPECT_TRUE(store->resolve(SendDestination::session(QUuid::createUuid())).isEmpty());
+  EXPECT_TRUE(store->typing().resolve(SendDestination::group(apart.id)).isEmpty());
+  EXPECT_TRUE(store->typing().resolve(SendDestination::group(QStringLiteral("no-such-group"))).isEmpty());
+  EXPECT_TRUE(store->typing().resolve(SendDestination::chat()).isEmpty());
+  EXPECT_EQ(store->typing().resolve(SendDestination::session(loner->id())).size(), 1);
+  EXPECT_TRUE(store->typing().resolve(SendDestination::session(QUuid::createUuid())).isEmpty());
   QStringList sendable;
-  for (const WorkGroup& group : store->sendableGroups()) sendable.append(group.id);
+  for (const WorkGroup& group : store->typing().sendableGroups()) sendable.append(group.id);
   EXPECT_EQ(sendable, QStringList{team.id});
 }
 
@@ -127,21 +133,21 @@ TEST_F(StoreTargetsTest, GroupsReachTheirOutsideMembersThroughTheirChannelSessio
   const ChannelSession terminal = startOutsideWithChannel("runs-in-a-terminal", folder("cli"), 4711, "t1");
   const ChannelSession stranger = startOutsideWithChannel("not-a-member", folder("other"), 4712, "t2");
   const auto liveSession = [&](const QString& id) {
-    for (const LiveSession& live : store->liveSessions())
+    for (const LiveSession& live : store->live().liveSessions())
       if (live.sessionId == id) return std::optional<LiveSession>(live);
     return std::optional<LiveSession>();
   };
   ASSERT_TRUE(tickUntil(*store, [&] {
-    return !store->resolved().value(member->id()).sessionId.isEmpty() && liveSession("runs-in-a-terminal") &&
+    return !store->live().resolved().value(member->id()).sessionId.isEmpty() && liveSession("runs-in-a-terminal") &&
            liveSession("not-a-member");
   }));
   WorkGroupStore& groups = WorkGroupStore::shared();
-  const WorkGroup team = groups.create("team", {store->resolved().value(member->id()), *liveSession("runs-in-a-terminal")});
+  const WorkGroup team = groups.create("team", {store->live().resolved().value(member->id()), *liveSession("runs-in-a-terminal")});
   const WorkGroup outsiders = groups.create("outsiders", {*liveSession("not-a-member")});
 
   // The card first, then the channel session under the outside member's agent; the stranger's
   // channel session belongs to another group.
-  const QList<AgentTarget> resolved = store->resolve(SendDestination::group(team.id));
+  const QList<AgentTarget> resolved = store->typing().resolve(SendDestination::group(team.id));
   ASSERT_EQ(resolved.size(), 2);
   EXPECT_EQ(resolved[0].route, AgentTarget::Route::cockpit(member->id()));
   ASSERT_TRUE(resolved[1].route.channelSession());
@@ -150,14 +156,14 @@ TEST_F(StoreTargetsTest, GroupsReachTheirOutsideMembersThroughTheirChannelSessio
   EXPECT_EQ(resolved[1].route.channelSession()->token, std::optional<QString>("t1"));
 
   // A group reached only through a channel session is offered, and loses it when its ferrule ends.
-  const QList<AgentTarget> alone = store->resolve(SendDestination::group(outsiders.id));
+  const QList<AgentTarget> alone = store->typing().resolve(SendDestination::group(outsiders.id));
   ASSERT_EQ(alone.size(), 1);
   EXPECT_EQ(alone[0].route.channelSession()->instance, stranger.instance);
   QStringList sendable;
-  for (const WorkGroup& group : store->sendableGroups()) sendable.append(group.id);
+  for (const WorkGroup& group : store->typing().sendableGroups()) sendable.append(group.id);
   EXPECT_EQ(sendable, (QStringList{team.id, outsiders.id}));
   ::kill(stranger.pid, SIGKILL);  // its shell reaps it, then ends
-  ASSERT_TRUE(eventually([&] { return store->resolve(SendDestination::group(outsiders.id)).isEmpty(); }));
+  ASSERT_TRUE(eventually([&] { return store->typing().resolve(SendDestination::group(outsiders.id)).isEmpty(); }));
 }
 
 TEST_F(StoreTargetsTest, BroadcastListsLeaveOutDrawerShellsAndShellTargetsPickShells) {
@@ -166,13 +172,13 @@ TEST_F(StoreTargetsTest, BroadcastListsLeaveOutDrawerShellsAndShellTargetsPickSh
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(agent && waitForAgent(*agent));
   CockpitSession* shell = openShell(*store, folder("sh"));
-  CockpitSession* drawer = store->openChildTerminal(*agent);
+  CockpitSession* drawer = store->drawers().openChildTerminal(*agent);
   ASSERT_EQ(drawer->state().kind, CockpitSession::State::Kind::running);
   QList<QUuid> broadcastable;
-  for (const CockpitSession* card : store->broadcastableSessions()) broadcastable.append(card->id());
+  for (const CockpitSession* card : store->typing().broadcastableSessions()) broadcastable.append(card->id());
   EXPECT_EQ(broadcastable, (QList<QUuid>{shell->id(), agent->id()}));
-  EXPECT_TRUE(store->shellTargets({agent->id()}).isEmpty());
-  EXPECT_EQ(store->shellTargets({agent->id(), shell->id()}), QList<CockpitSession*>{shell});
+  EXPECT_TRUE(store->typing().shellTargets({agent->id()}).isEmpty());
+  EXPECT_EQ(store->typing().shellTargets({agent->id(), shell->id()}), QList<CockpitSession*>{shell});
 }
 
 TEST_F(StoreTargetsTest, ThePendingDecisionOfACardIsTheOneOfItsLiveSession) {
@@ -182,20 +188,20 @@ TEST_F(StoreTargetsTest, ThePendingDecisionOfACardIsTheOneOfItsLiveSession) {
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(agent && waitForAgent(*agent));
   ASSERT_TRUE(tick(*store));
-  EXPECT_FALSE(store->pendingDecision(*agent).has_value());  // no decisions model yet
-  store->setAppState(&state);
-  const QString sessionId = store->resolved().value(agent->id()).sessionId;
+  EXPECT_FALSE(store->fleet().pendingDecision(*agent).has_value());  // no decisions model yet
+  store->fleet().setAppState(&state);
+  const QString sessionId = store->live().resolved().value(agent->id()).sessionId;
   hooktest::Client other, mine;
   ASSERT_TRUE(other.send(hooktest::line(hooktest::bashRequest(QStringLiteral("someone-else")))));
   ASSERT_TRUE(eventually([&] { return state.pending().size() == 1; }));
-  EXPECT_FALSE(store->pendingDecision(*agent).has_value());
+  EXPECT_FALSE(store->fleet().pendingDecision(*agent).has_value());
   ASSERT_TRUE(mine.send(hooktest::line(hooktest::bashRequest(sessionId, QStringLiteral("make test")))));
   ASSERT_TRUE(eventually([&] { return state.pending().size() == 2; }));
-  const auto decision = store->pendingDecision(*agent);
+  const auto decision = store->fleet().pendingDecision(*agent);
   ASSERT_TRUE(decision.has_value());
   EXPECT_EQ(decision->sessionId, sessionId);
   EXPECT_EQ(decision->id, state.pending().at(1).id);
-  store->setAppState(nullptr);
+  store->fleet().setAppState(nullptr);
 }
 
 TEST(StoreWorktreeMessages, EachFailureHasItsText) {
@@ -212,10 +218,10 @@ TEST(StoreWorktreeMessages, EachFailureHasItsText) {
       {{GitFailure::Kind::unavailable, {}}, QStringLiteral("git is not available on this machine")},
       {{GitFailure::Kind::timedOut, {}}, QStringLiteral("git took too long and was stopped")},
   };
-  for (const Case& c : cases) EXPECT_EQ(CockpitStore::mensagem(c.failure), c.text) << c.text.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(CardWorktrees::mensagem(c.failure), c.text) << c.text.toStdString();
   // The rejected name is never shown.
-  EXPECT_EQ(CockpitStore::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("x y")}),
-            CockpitStore::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("~weird^")}));
+  EXPECT_EQ(CardWorktrees::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("x y")}),
+            CardWorktrees::mensagem({GitFailure::Kind::invalidBranchName, QStringLiteral("~weird^")}));
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include "report/session_activity_recorder.h"
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
-using Holder = CockpitStore::PollHolder;
+using Holder = CockpitPoll::PollHolder;
 
 class StoreTickerTest : public StoreFixture {};
 
@@ -15,28 +19,28 @@ TEST_F(StoreTickerTest, TheFirstHolderRestoresAndStartsTheTickerAndLaterOnesOnly
   const QString api = folder("api");
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api"}}}}});
   auto store = makeStore();
-  QSignalSpy ticker(store.get(), &CockpitStore::tickerChanged);
-  QSignalSpy clock(store.get(), &CockpitStore::navigatorClockTickChanged);
-  store->acquirePoll(Holder::cockpitWindow);
-  EXPECT_TRUE(store->restored());
-  EXPECT_EQ(store->sessions().size(), 1);
-  EXPECT_TRUE(store->tickerRunning());
+  QSignalSpy ticker(&store.get()->poll(), &CockpitPoll::tickerChanged);
+  QSignalSpy clock(&store.get()->poll(), &CockpitPoll::navigatorClockTickChanged);
+  store->poll().acquirePoll(Holder::cockpitWindow);
+  EXPECT_TRUE(store->persistence().restored());
+  EXPECT_EQ(store->registry().sessions().size(), 1);
+  EXPECT_TRUE(store->poll().tickerRunning());
   EXPECT_TRUE(eventually([&] { return clock.count() >= 1; })) << "the first tick runs at once";
-  store->acquirePoll(Holder::cockpitWindow);
-  store->acquirePoll(Holder::fleetMonitor);
+  store->poll().acquirePoll(Holder::cockpitWindow);
+  store->poll().acquirePoll(Holder::fleetMonitor);
   EXPECT_EQ(ticker.count(), 1);
-  EXPECT_EQ(store->sessions().size(), 1);
+  EXPECT_EQ(store->registry().sessions().size(), 1);
 
   // One release removes a holder however often it was acquired; the last one stops the ticker.
-  store->releasePoll(Holder::cockpitWindow);
-  EXPECT_TRUE(store->tickerRunning());
-  store->releasePoll(Holder::fleetMonitor);
-  EXPECT_FALSE(store->tickerRunning());
-  EXPECT_TRUE(store->pollHolders().isEmpty());
+  store->poll().releasePoll(Holder::cockpitWindow);
+  EXPECT_TRUE(store->poll().tickerRunning());
+  store->poll().releasePoll(Holder::fleetMonitor);
+  EXPECT_FALSE(store->poll().tickerRunning());
+  EXPECT_TRUE(store->poll().pollHolders().isEmpty());
   // A new first holder starts a new ticker, without a second restore.
-  store->acquirePoll(Holder::mobileClients);
-  EXPECT_TRUE(store->tickerRunning());
-  EXPECT_EQ(store->sessions().size(), 1);
+  store->poll().acquirePoll(Holder::mobileClients);
+  EXPECT_TRUE(store->poll().tickerRunning());
+  EXPECT_EQ(store->registry().sessions().size(), 1);
 }
 
 TEST_F(StoreTickerTest, TheIntervalIsShortWhileSomethingVisibleHoldsThePoll) {
@@ -54,8 +58,8 @@ TEST_F(StoreTickerTest, TheIntervalIsShortWhileSomethingVisibleHoldsThePoll) {
   };
   for (const Case& c : cases) {
     CockpitStore store;
-    for (const Holder holder : c.holders) store.acquirePoll(holder);
-    EXPECT_EQ(store.pollSleepInterval(), c.seconds) << c.holders.size();
+    for (const Holder holder : c.holders) store.poll().acquirePoll(holder);
+    EXPECT_EQ(store.poll().pollSleepInterval(), c.seconds) << c.holders.size();
     store.terminateAll();
   }
 }
@@ -82,7 +86,7 @@ TEST_F(StoreTickerTest, SamplesChangeVisiblyBeyondFivePointsOrFiveMebibytes) {
       {"one card more", {{a, {100 * mib, 0.12}}, {b, {1, 0}}}, true},
       {"no card", {}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(CockpitStore::samplesDisplayChanged(base, c.to), c.visible) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(LiveMatching::samplesDisplayChanged(base, c.to), c.visible) << c.what;
 }
 
 // Pairing goes by process id only: a sleeping card and a shell are not paired, the shell is still
@@ -92,7 +96,7 @@ TEST_F(StoreTickerTest, CardsPairByProcessIdAndEveryRunningProcessIsSampled) {
   writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "asleep"}}}}});
   auto store = makeStore();
   restore(*store);
-  CockpitSession* asleep = store->sessions().at(0);
+  CockpitSession* asleep = store->registry().sessions().at(0);
   CockpitSession* shell = openShell(*store, api);
   CockpitSession* agent = openAgent(*store, api);
   ASSERT_TRUE(shell && agent && waitForAgent(*agent));
@@ -104,13 +108,13 @@ TEST_F(StoreTickerTest, CardsPairByProcessIdAndEveryRunningProcessIsSampled) {
   ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/sessions/older.json", QJsonDocument(older).toJson()));
 
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->resolved().keys(), QList<QUuid>{agent->id()});
-  EXPECT_EQ(store->resolved().value(agent->id()).sessionId, QStringLiteral("older-start"));
-  EXPECT_EQ(store->liveSessions().size(), 2);
-  EXPECT_TRUE(store->samples().contains(shell->id()));
-  EXPECT_TRUE(store->samples().contains(agent->id()));
-  EXPECT_FALSE(store->samples().contains(asleep->id()));
-  EXPECT_EQ(store->sessionIndex().size(), 3);
+  EXPECT_EQ(store->live().resolved().keys(), QList<QUuid>{agent->id()});
+  EXPECT_EQ(store->live().resolved().value(agent->id()).sessionId, QStringLiteral("older-start"));
+  EXPECT_EQ(store->live().liveSessions().size(), 2);
+  EXPECT_TRUE(store->live().samples().contains(shell->id()));
+  EXPECT_TRUE(store->live().samples().contains(agent->id()));
+  EXPECT_FALSE(store->live().samples().contains(asleep->id()));
+  EXPECT_EQ(store->registry().sessionIndex().size(), 3);
 }
 
 TEST_F(StoreTickerTest, AMalformedSessionFileLeavesTheCardUnpairedButSampled) {
@@ -121,8 +125,8 @@ TEST_F(StoreTickerTest, AMalformedSessionFileLeavesTheCardUnpairedButSampled) {
   const qint32 pid = agent->terminal()->processId();
   ASSERT_TRUE(testenv::writeFile(sessionFile(pid), "{\"pid\": " + QByteArray::number(pid) + ", \"sessionId\":"));
   ASSERT_TRUE(tick(*store));
-  EXPECT_TRUE(store->resolved().isEmpty());
-  EXPECT_TRUE(store->samples().contains(agent->id()));
+  EXPECT_TRUE(store->live().resolved().isEmpty());
+  EXPECT_TRUE(store->live().samples().contains(agent->id()));
 }
 
 TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
@@ -131,7 +135,7 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(agent && waitForAgent(*agent));
   ASSERT_TRUE(tick(*store));
-  ASSERT_TRUE(store->resolved().contains(agent->id()));
+  ASSERT_TRUE(store->live().resolved().contains(agent->id()));
   const QString session = writtenSlots().at(0).toObject().value("resume").toString();
   EXPECT_FALSE(session.isEmpty());
   const quint64 paired = cockpitInode();
@@ -139,7 +143,7 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
   agent->terminal()->send(QByteArrayView("/exit 0\r"));
   ASSERT_TRUE(eventually([&] { return agent->state().kind == CockpitSession::State::Kind::exited; }));
   ASSERT_TRUE(tick(*store));
-  EXPECT_TRUE(store->resolved().isEmpty());
+  EXPECT_TRUE(store->live().resolved().isEmpty());
   const quint64 unpaired = cockpitInode();
   EXPECT_NE(unpaired, paired);
   EXPECT_EQ(writtenSlots().at(0).toObject().value("resume").toString(), session)
@@ -152,28 +156,28 @@ TEST_F(StoreTickerTest, AnAgentThatExitsRewritesTheFileOnce) {
 TEST_F(StoreTickerTest, OnResolvedTellsOfChangesWhileTheCockpitOrMonitorHoldsThePoll) {
   auto store = makeStore();
   int told = 0;
-  store->onResolved = [&told] { ++told; };
-  store->acquirePoll(Holder::mobileClients);
+  store->poll().onResolved = [&told] { ++told; };
+  store->poll().acquirePoll(Holder::mobileClients);
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(agent && waitForAgent(*agent));
   ASSERT_TRUE(tick(*store));
-  ASSERT_TRUE(store->resolved().contains(agent->id()));
+  ASSERT_TRUE(store->live().resolved().contains(agent->id()));
   EXPECT_EQ(told, 0);
-  EXPECT_EQ(store->navigatorClockTick(), 0u);
+  EXPECT_EQ(store->poll().navigatorClockTick(), 0u);
 
-  store->acquirePoll(Holder::fleetMonitor);
+  store->poll().acquirePoll(Holder::fleetMonitor);
   ASSERT_TRUE(tick(*store));
-  const quint64 heartbeat = store->navigatorClockTick();
+  const quint64 heartbeat = store->poll().navigatorClockTick();
   EXPECT_GE(heartbeat, 1u);
   const int afterIdleTick = told;
   ASSERT_TRUE(tick(*store));
-  EXPECT_GT(store->navigatorClockTick(), heartbeat);
+  EXPECT_GT(store->poll().navigatorClockTick(), heartbeat);
   EXPECT_EQ(told, afterIdleTick) << "nothing changed";
   agent->terminal()->send(QByteArrayView("/exit 0\r"));
   ASSERT_TRUE(eventually([&] { return agent->state().kind == CockpitSession::State::Kind::exited; }));
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(told, afterIdleTick + 1);
-  EXPECT_TRUE(store->times().isEmpty()) << "no activity recorder";
+  EXPECT_TRUE(store->live().times().isEmpty()) << "no activity recorder";
 }
 
 // With the recorder assigned, each paired card gets the live totals of its session as the
@@ -185,17 +189,17 @@ TEST_F(StoreTickerTest, TimesFollowTheRecordersTotalsOfEachPairedCard) {
   auto store = makeStore();
   store->clock = [moment] { return moment; };
   int told = 0;
-  store->onResolved = [&told] { ++told; };
-  store->acquirePoll(Holder::cockpitWindow);
+  store->poll().onResolved = [&told] { ++told; };
+  store->poll().acquirePoll(Holder::cockpitWindow);
   CockpitSession* shell = openShell(*store, folder("api"));
   CockpitSession* agent = openAgent(*store, folder("api"));
   ASSERT_TRUE(shell && agent && waitForAgent(*agent));
-  store->setActivity(&recorder);
+  store->live().setActivity(&recorder);
   ASSERT_TRUE(tick(*store));
-  ASSERT_TRUE(store->resolved().contains(agent->id()));
-  EXPECT_TRUE(store->times().isEmpty()) << "the recorder has seen no session yet";
+  ASSERT_TRUE(store->live().resolved().contains(agent->id()));
+  EXPECT_TRUE(store->live().times().isEmpty()) << "the recorder has seen no session yet";
 
-  LiveSession live = store->resolved().value(agent->id());
+  LiveSession live = store->live().resolved().value(agent->id());
   live.status = LiveSession::Status::busy;
   using Mono = ActivitySampler::MonoInstant;
   recorder.observe({live}, {live.pid}, {}, 1741790400, Mono(std::chrono::seconds(0)));
@@ -208,7 +212,7 @@ TEST_F(StoreTickerTest, TimesFollowTheRecordersTotalsOfEachPairedCard) {
 
   const int before = told;
   ASSERT_TRUE(tick(*store));
-  EXPECT_EQ(store->times(), (QHash<QUuid, LiveTotals>{{agent->id(), answer->value(live.sessionId)}}));
+  EXPECT_EQ(store->live().times(), (QHash<QUuid, LiveTotals>{{agent->id(), answer->value(live.sessionId)}}));
   EXPECT_GT(told, before) << "new totals are a change";
   const int settled = told;
   ASSERT_TRUE(tick(*store));

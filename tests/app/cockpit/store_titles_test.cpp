@@ -3,6 +3,8 @@
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "store_fixture.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_titles.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct TitleDesk {
   QHash<QUuid, QString> titles;
   bool hold = false;
 
-  CockpitStore::TitleReader reader() {
+  CardTitles::TitleReader reader() {
     return [this](const QList<Alvo>& alvos, Answer done) {
       passes.append(alvos);
       if (hold) {
@@ -55,7 +57,7 @@ class StoreTitlesTest : public StoreFixture {
 TEST_F(StoreTitlesTest, TitlesAreReadOnTheFirstTickAndThenEveryFifth) {
   auto store = makeStore();
   TitleDesk desk;
-  store->readTitles = desk.reader();
+  store->cardTitles().readTitles = desk.reader();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
   CockpitSession* other = openShell(*store, folder("web"));
@@ -64,31 +66,31 @@ TEST_F(StoreTitlesTest, TitlesAreReadOnTheFirstTickAndThenEveryFifth) {
 
   titleTick(*store, both);
   EXPECT_EQ(desk.passes.size(), 1);
-  EXPECT_EQ(store->titles(), desk.titles);
+  EXPECT_EQ(store->cardTitles().titles(), desk.titles);
   // The other card loses its live session: it keeps its title until the next pass.
   for (int i = 2; i <= 5; ++i) titleTick(*store, {{card->id(), live("s1")}});
   EXPECT_EQ(desk.passes.size(), 1);
-  EXPECT_EQ(store->titles().value(other->id()), QStringLiteral("Docs"));
+  EXPECT_EQ(store->cardTitles().titles().value(other->id()), QStringLiteral("Docs"));
   titleTick(*store, {{card->id(), live("s1")}});
   EXPECT_EQ(desk.passes.size(), 2);
-  EXPECT_EQ(store->titleTick(), 6);
-  EXPECT_EQ(store->titles(), (QHash<QUuid, QString>{{card->id(), QStringLiteral("Fix login")}}));
+  EXPECT_EQ(store->cardTitles().titleTick(), 6);
+  EXPECT_EQ(store->cardTitles().titles(), (QHash<QUuid, QString>{{card->id(), QStringLiteral("Fix login")}}));
   ASSERT_EQ(desk.passes.last().size(), 1);
   EXPECT_EQ(desk.passes.last().first().sessionId, QStringLiteral("s1"));
 
   // A transcript without a title keeps the card's earlier one; no card matched clears them all.
   desk.titles.clear();
   for (int i = 7; i <= 11; ++i) titleTick(*store, {{card->id(), live("s1")}});
-  EXPECT_EQ(store->titles().value(card->id()), QStringLiteral("Fix login"));
+  EXPECT_EQ(store->cardTitles().titles().value(card->id()), QStringLiteral("Fix login"));
   for (int i = 12; i <= 16; ++i) titleTick(*store, {});
-  EXPECT_TRUE(store->titles().isEmpty());
+  EXPECT_TRUE(store->cardTitles().titles().isEmpty());
 }
 
 TEST_F(StoreTitlesTest, AnAnswerOfAnOlderPassOrAfterQuitIsDropped) {
   auto store = makeStore();
   TitleDesk desk;
   desk.hold = true;
-  store->readTitles = desk.reader();
+  store->cardTitles().readTitles = desk.reader();
   restore(*store);
   CockpitSession* card = openShell(*store, folder("api"));
   const QHash<QUuid, LiveSession> paired{{card->id(), live("s1")}};
@@ -96,10 +98,10 @@ TEST_F(StoreTitlesTest, AnAnswerOfAnOlderPassOrAfterQuitIsDropped) {
   for (int i = 2; i <= 6; ++i) titleTick(*store, paired);
   ASSERT_EQ(desk.held.size(), 2);
   desk.held.at(1)({{card->id(), QStringLiteral("newer")}});
-  EXPECT_EQ(store->titles().value(card->id()), QStringLiteral("newer"));
-  QSignalSpy changes(store.get(), &CockpitStore::titlesChanged);
+  EXPECT_EQ(store->cardTitles().titles().value(card->id()), QStringLiteral("newer"));
+  QSignalSpy changes(&store.get()->cardTitles(), &CardTitles::titlesChanged);
   desk.held.at(0)({{card->id(), QStringLiteral("older")}});
-  EXPECT_EQ(store->titles().value(card->id()), QStringLiteral("newer"));
+  EXPECT_EQ(store->cardTitles().titles().value(card->id()), QStringLiteral("newer"));
   EXPECT_EQ(changes.size(), 0);
 
   for (int i = 7; i <= 11; ++i) titleTick(*store, paired);
@@ -123,10 +125,10 @@ TEST_F(StoreTitlesTest, TheRealReaderFindsTheSummaryOfAPairedCard) {
   const QString transcript = writeTranscript(card->cwd(), sessionId);
   ASSERT_TRUE(testenv::writeFile(transcript, "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() +
                                                  "\"}\n{\"type\":\"summary\",\"summary\":\"Release notes\"}\n"));
-  QSignalSpy changes(store.get(), &CockpitStore::titlesChanged);
+  QSignalSpy changes(&store.get()->cardTitles(), &CardTitles::titlesChanged);
   ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(eventually([&] { return changes.size() >= 1; }));
-  EXPECT_EQ(store->titles().value(card->id()), QStringLiteral("Release notes"));
+  EXPECT_EQ(store->cardTitles().titles().value(card->id()), QStringLiteral("Release notes"));
 }
 
 TEST_F(StoreTitlesTest, ACardOpenedForAGroupClaimsItOnceEvenWhereAnotherGroupCoversItsFolder) {
@@ -197,7 +199,7 @@ TEST_F(StoreTitlesTest, AClaimNamesTheMemberByItsFolderWhenTheSessionHasNoName) 
 
   // A new card for the same group (a new id) claims once more.
   groups.move(QStringLiteral("nameless"), session.cwd, std::nullopt, std::nullopt);
-  store->close(*card);
+  store->lifecycle().close(*card);
   CockpitSession* again = addCard(*store, creation, false);
   CockpitStoreProbe::setResolved(*store, {{again->id(), session}});
   CockpitStoreProbe::claimGroups(*store);

@@ -10,6 +10,11 @@
 #include "vault/env_redactor.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_persistence.h"
 
 namespace {
 
@@ -48,11 +53,11 @@ class StoreWorktreesTest : public StoreFixture {
   QString markerText() const { return QString::fromUtf8(testenv::readFile(marker_)); }
   // Creates the intent's worktree and waits for its card.
   CockpitSession* create(CockpitStore& store, const WorktreeIntent& intent) {
-    const qsizetype before = store.sessions().size();
-    store.createWorktree(intent, CockpitPrefs::Program::agent,
+    const qsizetype before = store.registry().sessions().size();
+    store.worktrees().createWorktree(intent, CockpitPrefs::Program::agent,
                          [this](const QString& folder, std::optional<QUuid> card) { called_.append({folder, card}); });
-    if (!eventually([&] { return store.sessions().size() > before; })) return nullptr;
-    return store.sessions().first();
+    if (!eventually([&] { return store.registry().sessions().size() > before; })) return nullptr;
+    return store.registry().sessions().first();
   }
 
   GitFixture git_;
@@ -65,38 +70,38 @@ TEST_F(StoreWorktreesTest, ARepositoryAsksForTheSheetAndAnyOtherFolderIsRefused)
   auto store = makeStore();
   restore(*store);
   ToastLog toasts;
-  QSignalSpy prompt(store.get(), &CockpitStore::worktreePromptChanged);
+  QSignalSpy prompt(&store.get()->worktrees(), &CardWorktrees::worktreePromptChanged);
   pickedFolders = {mainRoot_};
-  store->newWorktree();
-  ASSERT_TRUE(eventually([&] { return store->worktreePrompt().has_value(); }));
+  store->worktrees().newWorktree();
+  ASSERT_TRUE(eventually([&] { return store->worktrees().worktreePrompt().has_value(); }));
   EXPECT_EQ(prompts.value(0), localized(QStringLiteral("Cockpit New Worktree Pick")));
-  EXPECT_EQ(store->worktreePrompt()->mainRoot, git_.path("real/app"));
-  store->setWorktreePrompt(store->worktreePrompt());
+  EXPECT_EQ(store->worktrees().worktreePrompt()->mainRoot, git_.path("real/app"));
+  store->worktrees().setWorktreePrompt(store->worktrees().worktreePrompt());
   EXPECT_EQ(prompt.count(), 1) << "an equal repository notifies nothing";
 
-  store->setWorktreePrompt(std::nullopt);
+  store->worktrees().setWorktreePrompt(std::nullopt);
   const QString outside = folder("plain");
   pickedFolders = {outside};
-  store->newWorktree();
+  store->worktrees().newWorktree();
   ASSERT_TRUE(eventually([&] { return toasts.contains(outside); }));
   EXPECT_TRUE(toasts.messages.last().startsWith(localizedFormat(QStringLiteral("Worktrees Not Repo"), {QString()})));
-  EXPECT_FALSE(store->worktreePrompt().has_value());
+  EXPECT_FALSE(store->worktrees().worktreePrompt().has_value());
 }
 
 TEST_F(StoreWorktreesTest, ANewBranchIsRecordedPreparedAndOpenedAloneInTheResolvedFolder) {
   auto store = makeStore();
   restore(*store);
-  store->prefs().rememberVaults({QStringLiteral("v-main")}, mainRoot_, CockpitPrefs::Program::agent);
+  store->persistence().prefs().rememberVaults({QStringLiteral("v-main")}, mainRoot_, CockpitPrefs::Program::agent);
   setLocalScript(appendToMarker(QStringLiteral("local")), true);
-  store->setWorktreePrompt(GitRepo{});
+  store->worktrees().setWorktreePrompt(GitRepo{});
   CockpitSession* card = create(*store, WorktreeIntent::newBranch(mainRoot_, QStringLiteral("feature/login"), QStringLiteral("main")));
   ASSERT_NE(card, nullptr);
   const QString real = git_.path("real/app-worktrees/feature-login");
-  EXPECT_FALSE(store->worktreePrompt().has_value());
+  EXPECT_FALSE(store->worktrees().worktreePrompt().has_value());
   EXPECT_EQ(card->cwd(), real);
   EXPECT_EQ(card->requestedName(), QStringLiteral("feature-login"));
-  EXPECT_EQ(store->focused(), card->id());
-  EXPECT_EQ(store->activeTerminal(), card->id());
+  EXPECT_EQ(store->layout().focused(), card->id());
+  EXPECT_EQ(store->focus().activeTerminal(), card->id());
   EXPECT_EQ(card->vaultIds(), QStringList{"v-main"});
   EXPECT_EQ(markerText(), QStringLiteral("local=feature-login\n")) << "the waited hook ran before the card opened";
   const auto origin = WorktreeLedger::shared().origin(real);
@@ -123,7 +128,7 @@ TEST_F(StoreWorktreesTest, AnExistingBranchWithoutACheckoutIsPreparedButNotRecor
   git_.git(git_.path("real/app"), {"branch", "topic"});
   auto store = makeStore();
   restore(*store);
-  store->prefs().rememberVaults({QStringLiteral("v-main")}, mainRoot_, CockpitPrefs::Program::agent);
+  store->persistence().prefs().rememberVaults({QStringLiteral("v-main")}, mainRoot_, CockpitPrefs::Program::agent);
   setLocalScript(appendToMarker(QStringLiteral("local")), true);
   CockpitSession* card = create(*store, WorktreeIntent::existingBranch(mainRoot_, QStringLiteral("topic")));
   ASSERT_NE(card, nullptr);
@@ -157,7 +162,7 @@ TEST_F(StoreWorktreesTest, AnUnapprovedSharedScriptRunsOnlyWhenApproved) {
     auto store = makeStore();
     restore(*store);
     QStringList asked;
-    store->approveHook = [&](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
+    store->worktrees().approveHook = [&](const WorktreeHookPlan& plan, std::function<void(WorktreeHookApproval)> answer) {
       asked.append(plan.shared);
       answer(c.answer);
     };
@@ -191,12 +196,12 @@ TEST_F(StoreWorktreesTest, BadBranchNamesMakeNothing) {
   restore(*store);
   for (const QString& name : {QStringLiteral("-x"), QStringLiteral("x\n")}) {
     ToastLog toasts;
-    store->createWorktree(WorktreeIntent::newBranch(mainRoot_, name, QStringLiteral("main")), CockpitPrefs::Program::agent,
+    store->worktrees().createWorktree(WorktreeIntent::newBranch(mainRoot_, name, QStringLiteral("main")), CockpitPrefs::Program::agent,
                           [this](const QString& folder, std::optional<QUuid> card) { called_.append({folder, card}); });
     ASSERT_TRUE(eventually([&] { return !toasts.messages.isEmpty(); }));
     EXPECT_EQ(toasts.messages.first(), localized(QStringLiteral("Picker Name Invalid")));
   }
-  EXPECT_TRUE(store->sessions().isEmpty());
+  EXPECT_TRUE(store->registry().sessions().isEmpty());
   EXPECT_TRUE(called_.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(git_.path("real/app-worktrees")));
 }

@@ -9,6 +9,10 @@
 #include "groups/work_group_store.h"
 #include "store_fixture.h"
 #include "worktrees/workspace_store.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
 
 namespace {
 
@@ -70,9 +74,9 @@ TEST_F(WalkieTalkieModelTest, RowsComeFromRunningTopLevelCardsWithTheirProjectFo
   CockpitSession* loose = openShell(*store, folder("loose"));
   CockpitSession* asleep = openShell(*store, folder("asleep"));
   ASSERT_TRUE(inRepo && loose && asleep);
-  ASSERT_TRUE(eventually([&] { return store->broadcastableSessions().size() == 3; }));
-  store->sleep(*asleep);
-  ASSERT_TRUE(eventually([&] { return store->broadcastableSessions().size() == 2; }));
+  ASSERT_TRUE(eventually([&] { return store->typing().broadcastableSessions().size() == 3; }));
+  store->lifecycle().sleep(*asleep);
+  ASSERT_TRUE(eventually([&] { return store->typing().broadcastableSessions().size() == 2; }));
 
   LiveSession live;
   live.sessionId = QStringLiteral("s-1");
@@ -103,11 +107,11 @@ TEST_F(WalkieTalkieModelTest, RowsComeFromRunningTopLevelCardsWithTheirProjectFo
 
   // A renamed shell shows its new name, as its card does; a title still wins over it, and the
   // store's targets keep the requested name.
-  ASSERT_TRUE(store->renameShell(*inRepo, QStringLiteral("  build box \n")));
-  ASSERT_TRUE(store->renameShell(*loose, QStringLiteral("renamed loose")));
+  ASSERT_TRUE(store->names().renameShell(*inRepo, QStringLiteral("  build box \n")));
+  ASSERT_TRUE(store->names().renameShell(*loose, QStringLiteral("renamed loose")));
   EXPECT_EQ(model.allRows()[1].title, "build box");
   EXPECT_EQ(model.allRows()[0].title, "a title");
-  EXPECT_EQ(store->presentedName(*inRepo), inRepo->requestedName());
+  EXPECT_EQ(store->cardTitles().presentedName(*inRepo), inRepo->requestedName());
 }
 
 TEST_F(WalkieTalkieModelTest, FiltersSearchTitlesOnlyAndNeverTouchTheSelection) {

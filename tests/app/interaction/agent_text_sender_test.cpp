@@ -10,6 +10,7 @@
 #include "kit/localization_manager.h"
 #include "store_fixture.h"
 #include "support/loopback_http_server.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -27,15 +28,15 @@ TEST_F(AgentTextSenderTest, MultiLineTextIsPastedIntoTheCardThenSubmitted) {
   const QString text = QStringLiteral("what is this\n\nScreenshot of my screen: ") + shot;
   QElapsedTimer sinceTyped;
   sinceTyped.start();
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::session(card->id())), 1);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::session(card->id())), 1);
   const QByteArray pasted = "\x1b[200~" + text.toUtf8() + "\x1b[201~";
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains(pasted); }));
   EXPECT_FALSE(agentInput(*card).contains(pasted + "\r")) << "submitted at once";
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains(pasted + "\r"); }));
   EXPECT_GE(sinceTyped.elapsed(), 550);
 
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::session(QUuid::createUuid())), 0);
-  EXPECT_EQ(AgentTextSender::send(*store, text, SendDestination::group("no-such-group")), 0);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::session(QUuid::createUuid())), 0);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), text, SendDestination::group("no-such-group")), 0);
 }
 
 TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted) {
@@ -53,8 +54,8 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   startOutsideWithChannel("second-outside", folder("cli2"), push.port(), "token-2");
   QList<LiveSession> members;
   ASSERT_TRUE(tickUntil(*store, [&] {
-    members = {store->resolved().value(card->id())};
-    for (const LiveSession& live : store->liveSessions())
+    members = {store->live().resolved().value(card->id())};
+    for (const LiveSession& live : store->live().liveSessions())
       if (live.sessionId.endsWith("-outside")) members.append(live);
     return members.size() == 3 && !members[0].sessionId.isEmpty();
   }));
@@ -69,7 +70,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   };
 
   // One card and one channel session: both counted at once, the push carrying the session's token.
-  EXPECT_EQ(AgentTextSender::send(*store, "to the pair", SendDestination::group(pair.id)), 2);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), "to the pair", SendDestination::group(pair.id)), 2);
   ASSERT_TRUE(eventually([&] { return agentInput(*card).contains("to the pair"); }));
   ASSERT_TRUE(eventually([&] { return push.requests().size() == 1; }));
   const LoopbackHttpServer::Request pushed = push.requests().first();
@@ -84,7 +85,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
   // Two channel sessions answering 500: still counted, and told once for the delivery.
   status = 500;
   const WorkGroup trio = WorkGroupStore::shared().create("trio", members);  // a session is in one group
-  EXPECT_EQ(AgentTextSender::send(*store, "to the trio", SendDestination::group(trio.id)), 3);
+  EXPECT_EQ(AgentTextSender::send(store->typing(), "to the trio", SendDestination::group(trio.id)), 3);
   ASSERT_TRUE(eventually([&] { return push.requests().size() == 4 && toasts.contains(cannotSend); }));
   ASSERT_TRUE(settled());
   EXPECT_EQ(toasts.messages.count(cannotSend), 1) << toasts.messages.join(" | ").toStdString();

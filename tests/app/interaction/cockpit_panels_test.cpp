@@ -8,6 +8,8 @@
 #include "actuation/decision_key_interceptor.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/view/cockpit_picker_controller.h"
 #include "gestures/clock_seconds.h"
 #include "runtime_fixture.h"
@@ -39,14 +41,14 @@ class PickerKeysTest : public RuntimeFixture {
  protected:
   void SetUp() override {
     RuntimeFixture::SetUp();
-    store.pickFolder = [this](const QString&) -> std::optional<QString> {
+    store.births().pickFolder = [this](const QString&) -> std::optional<QString> {
       const QString folder = folders.path() + QStringLiteral("/shell-%1").arg(++made);
       QDir().mkpath(folder);
       return folder;
     };
-    for (int i = 0; i < 3; ++i) store.newShell();
+    for (int i = 0; i < 3; ++i) store.births().newShell();
     ASSERT_TRUE(testenv::waitUntil([&] {
-      for (const CockpitSession* card : store.sessions())
+      for (const CockpitSession* card : store.registry().sessions())
         if (card->state().kind != CockpitSession::State::Kind::running) return false;
       return true;
     }));

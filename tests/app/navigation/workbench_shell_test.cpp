@@ -23,6 +23,8 @@
 #include "navigation_test_support.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -366,7 +368,7 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
   ASSERT_NE(kept, nullptr);
   const int made = nav->rowsMade();
   for (int i = 0; i < 10; ++i) {
-    Q_EMIT cockpit.navigatorClockTickChanged();
+    Q_EMIT cockpit.poll().navigatorClockTickChanged();
     Q_EMIT WorkspaceStore::shared().workspacesChanged();
     QCoreApplication::processEvents();
   }

@@ -12,6 +12,7 @@
 #include "phone/mobile_usage_cache.h"
 #include "support/test_env.h"
 #include "vault/env_redactor.h"
+#include "cockpit/card_fleet.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST(MobileSnapshotAssembler, SamplesAlertsAndCounts) {
   rig.sources.samples = [&] {
     return QHash<QUuid, ProcessSample>{{row.cardId, {2 * 1'048'576, 0.5}}, {unrolled, {1'048'576, 0.25}}};
   };
-  rig.sources.fleetUsage = [] { return std::optional<CockpitStore::FleetUsage>({3, 75}); };
+  rig.sources.fleetUsage = [] { return std::optional<CardFleet::FleetUsage>({3, 75}); };
   const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), newest = QUuid::createUuid();
   rig.sources.alerts = [=] {
     return QList<AlertEvent>{{first, at(10), AlertKind::windowOpened, "a", {}},

@@ -65,7 +65,8 @@ class CommitMessageGeneration : public ::testing::Test {
     scmtest::writeBytes(NativeName::encode(other) + "/o.txt", "o changed\n");
     scmtest::git(other, {"add", "o.txt"});
     scmtest::showWorktree(repo);
-    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit);
+    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+                                                           &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     generator = std::make_unique<CommitMessageGenerator>(model.get());
     model->appeared();

@@ -57,7 +57,7 @@ TEST_F(EveryCaseRepo, TheSectionsPutEachFileInOnePlace) {
   scmtest::showWorktree(repo);
   FileTreeStore store;
   CockpitStore cockpit;
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit);
+  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
   model.appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return model.rows(SourceControlArea::conflicts).size() == 2; }));
   ASSERT_TRUE(scmtest::eventually([&] { return !model.rows(SourceControlArea::untracked).isEmpty(); }));

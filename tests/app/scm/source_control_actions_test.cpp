@@ -35,7 +35,8 @@ class SourceControlActions : public ::testing::Test {
     repo = repos.makeRepo("repo", {{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"c.txt", "c\n"}, {"*", "star\n"}});
     at = NativeName::encode(repo) + '/';
     scmtest::showWorktree(repo);
-    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit);
+    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+                                                           &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     model->appeared();
   }

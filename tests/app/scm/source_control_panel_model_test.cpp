@@ -5,7 +5,9 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
 #include "kit/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
@@ -15,10 +17,10 @@
 
 // The store's private state that only its ticker sets otherwise.
 struct CockpitStoreProbe {
-  static void setCards(CockpitStore& store, const QList<CockpitSession*>& cards) { store.setSessions(cards); }
+  static void setCards(CockpitStore& store, const QList<CockpitSession*>& cards) { store.registry().setSessions(cards); }
   static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
-    store.resolved_ = resolved;
-    Q_EMIT store.resolvedChanged();
+    store.live().resolved_ = resolved;
+    Q_EMIT store.live().resolvedChanged();
   }
 };
 
@@ -42,7 +44,8 @@ class PanelModel : public ::testing::Test {
     scmtest::writeBytes(at + "new.txt", "untracked\n");
   }
   std::unique_ptr<SourceControlPanelModel> makeModel() {
-    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit);
+    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+                                                           &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     return model;
   }
@@ -57,7 +60,7 @@ class PanelModel : public ::testing::Test {
     creation.program = program;
     creation.parentSessionId = parent;
     auto* card = new CockpitSession(creation, &cockpit);
-    QList<CockpitSession*> cards = cockpit.sessions();
+    QList<CockpitSession*> cards = cockpit.registry().sessions();
     cards.append(card);
     CockpitStoreProbe::setCards(cockpit, cards);
     return card;

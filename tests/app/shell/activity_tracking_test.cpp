@@ -14,6 +14,8 @@
 #include "report/session_activity_recorder.h"
 #include "live/session_registry.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
 #include "support/card_fixture.h"
 #include "support/hook_client.h"
 #include "shell/activity_world.h"
@@ -65,10 +67,10 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
 
   // A card opened in the cockpit the way the user opens one: in a folder picked for it.
   CockpitStore& store = container.cockpitOverlay()->store();
-  store.pickFolder = [this](const QString&) -> std::optional<QString> { return folder_; };
-  store.newSession(AmbrelConfig::off());
-  ASSERT_EQ(store.sessions().size(), 1);
-  CockpitSession& card = *store.sessions().first();
+  store.births().pickFolder = [this](const QString&) -> std::optional<QString> { return folder_; };
+  store.births().newSession(AmbrelConfig::off());
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession& card = *store.registry().sessions().first();
   ASSERT_TRUE(startAndWaitForAgent(card));
   const pid_t pid = card.terminal()->processId();
   const QString sessionFile = SessionRegistry::sessionsDir() + QStringLiteral("/%1.json").arg(pid);

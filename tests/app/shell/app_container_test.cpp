@@ -47,6 +47,12 @@
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 #include "groups/work_group_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -347,11 +353,11 @@ TEST_F(AppContainerTest, TheLocateButtonShowsTheCardOfTheAskingAgent) {
   AppContainer container(noHelper_.path());
   QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
   CockpitStore& store = container.cockpitOverlay()->store();
-  store.pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
-  store.newShell();
-  store.newShell();
-  ASSERT_EQ(store.sessions().size(), 2);
-  CockpitSession* asking = store.sessions().last();
+  store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.births().newShell();
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 2);
+  CockpitSession* asking = store.registry().sessions().last();
   LiveSession live;
   live.sessionId = QStringLiteral("5f1c2a9e-0b7d-4c1e-9a2b-3c4d5e6f7a8b");  // bashRequest's
   CockpitStoreProbe::setResolved(store, {{asking->id(), live}});
@@ -370,8 +376,8 @@ TEST_F(AppContainerTest, TheLocateButtonShowsTheCardOfTheAskingAgent) {
   container.showClaudeTerminal();
   ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
   EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
-  EXPECT_EQ(store.revealTarget(), asking->id());
-  EXPECT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == asking->id(); }, kSlowWait));
+  EXPECT_EQ(store.layout().revealTarget(), asking->id());
+  EXPECT_TRUE(testenv::waitUntil([&] { return store.focus().activeTerminal() == asking->id(); }, kSlowWait));
   EXPECT_EQ(presented.count(), 1);
   container.quit();
 }
@@ -383,23 +389,23 @@ TEST_F(AppContainerTest, TheSessionFloatIsMadeOnceOverTheCockpitStoreAndOpensThe
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(container.sessionFloat(), floating);
   EXPECT_EQ(floating->store(), &store);
-  store.pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
-  store.newShell();
-  ASSERT_EQ(store.sessions().size(), 1);
-  CockpitSession* shell = store.sessions().first();
+  store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession* shell = store.registry().sessions().first();
   ASSERT_TRUE(testenv::waitUntil([&] { return shell->terminal() && shell->terminal()->processId() > 0; }, kSlowWait));
 
   floating->open(shell->id());
   ASSERT_NE(floating->panel(), nullptr);
-  EXPECT_EQ(store.floatedSessionId(), shell->id());
+  EXPECT_EQ(store.layout().floatedSessionId(), shell->id());
   ASSERT_NE(CardTerminalViews::shown(*shell->terminal()), nullptr);
   EXPECT_EQ(CardTerminalViews::shown(*shell->terminal())->window(), floating->panel());
   floating->openInCockpit();
   EXPECT_EQ(floating->panel(), nullptr);
-  EXPECT_FALSE(store.floatedSessionId());
+  EXPECT_FALSE(store.layout().floatedSessionId());
   ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
   EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
-  EXPECT_EQ(store.focused(), shell->id()) << "the card opens full-size";
+  EXPECT_EQ(store.layout().focused(), shell->id()) << "the card opens full-size";
   container.quit();
 }
 
@@ -442,7 +448,7 @@ TEST_F(AppContainerTest, TheUpdaterCountsTheCockpitStoresWorkingAgentsWhileTheSt
   {
     AppContainer container(noHelper_.path());
     // No card runs an agent yet: the store's count, not the one set before.
-    EXPECT_EQ(UpdaterController::workingAgents()(), container.cockpitOverlay()->store().workingAgents());
+    EXPECT_EQ(UpdaterController::workingAgents()(), container.cockpitOverlay()->store().fleet().workingAgents());
     EXPECT_EQ(UpdaterController::workingAgents()(), 0);
   }
   // The store went with the container; the updater, which outlives it, counts none.
@@ -470,16 +476,16 @@ TEST_F(AppContainerTest, TheCockpitStoreGetsTheOpenDecisionsAndTheActivityRecord
   AppContainer container(noHelper_.path());
   const CockpitStore& store = container.cockpitOverlay()->store();
   ASSERT_NE(container.activity(), nullptr);
-  EXPECT_EQ(store.activity(), container.activity());
-  EXPECT_EQ(store.appState(), container.appState());
+  EXPECT_EQ(store.live().activity(), container.activity());
+  EXPECT_EQ(store.fleet().appState(), container.appState());
 }
 
 TEST_F(AppContainerTest, QuitEndsTheCardsBeforeTheApplication) {
   AppContainer container(noHelper_.path());
   ASSERT_NE(container.cockpitOverlay(), nullptr);
-  EXPECT_FALSE(container.cockpitOverlay()->store().terminated());
+  EXPECT_FALSE(container.cockpitOverlay()->store().registry().terminated());
   container.quit();
-  EXPECT_TRUE(container.cockpitOverlay()->store().terminated());
+  EXPECT_TRUE(container.cockpitOverlay()->store().registry().terminated());
 }
 
 TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitShortcut) {

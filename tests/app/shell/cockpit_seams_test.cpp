@@ -4,6 +4,10 @@
 
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/live_matching.h"
 #include "shell/app_hooks.h"
 #include "store_fixture.h"
 
@@ -32,7 +36,7 @@ TEST_F(CockpitSeamsTest, OnlyRunningAgentCardsAreTargetsOfTheBridge) {
   ASSERT_TRUE(exited && waitForAgent(*exited));
   ASSERT_TRUE(exitAgent(*exited));
   CockpitSession* shell = openShell(*store, folder("sh"));
-  CockpitSession* drawer = store->openChildTerminal(*agent);
+  CockpitSession* drawer = store->drawers().openChildTerminal(*agent);
   CockpitSession::Creation asleep;
   asleep.cwd = folder("later");
   asleep.deferred = true;
@@ -48,25 +52,25 @@ TEST_F(CockpitSeamsTest, OnlyRunningAgentCardsAreTargetsOfTheBridge) {
   EXPECT_EQ(targets.first().cwd, agent->cwd());
   EXPECT_EQ(targets.first().route, AgentTarget::Route::cockpit(agent->id()));
   // The send-to picker still offers the shell by name.
-  ASSERT_TRUE(store->target(shell->id()).has_value());
-  EXPECT_EQ(store->target(shell->id())->name, shell->requestedName());
-  EXPECT_FALSE(store->target(deferred->id()).has_value());
-  EXPECT_FALSE(store->target(exited->id()).has_value());
+  ASSERT_TRUE(store->typing().target(shell->id()).has_value());
+  EXPECT_EQ(store->typing().target(shell->id())->name, shell->requestedName());
+  EXPECT_FALSE(store->typing().target(deferred->id()).has_value());
+  EXPECT_FALSE(store->typing().target(exited->id()).has_value());
 
   // The live session's name, then the transcript's title, win over the requested name.
   amendSessionRecord(agent->terminal()->processId(), {{"name", "live-name"}});
-  QSignalSpy titled(store.get(), &CockpitStore::titlesChanged);
+  QSignalSpy titled(&store->cardTitles(), &CardTitles::titlesChanged);
   ASSERT_TRUE(tick(*store));
   EXPECT_EQ(ChannelClient::cockpitTargets().value(0).name, QStringLiteral("live-name"));
   ASSERT_TRUE(eventually([&] { return titled.size() >= 1; }));
-  const QString sessionId = store->resolved().value(agent->id()).sessionId;
+  const QString sessionId = store->live().resolved().value(agent->id()).sessionId;
   ASSERT_TRUE(testenv::writeFile(transcriptPath(agent->cwd(), sessionId),
                                  "{\"type\":\"user\",\"sessionId\":\"" + sessionId.toUtf8() +
                                      "\"}\n{\"type\":\"summary\",\"summary\":\"Fix the login\",\"leafUuid\":\"u1\"}\n"));
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(eventually([&] { return ChannelClient::cockpitTargets().value(0).name == QStringLiteral("Fix the login"); }));
-  EXPECT_EQ(store->target(agent->id())->name, QStringLiteral("Fix the login"));
-  EXPECT_EQ(store->presentedName(*agent), QStringLiteral("Fix the login"));
+  EXPECT_EQ(store->typing().target(agent->id())->name, QStringLiteral("Fix the login"));
+  EXPECT_EQ(store->cardTitles().presentedName(*agent), QStringLiteral("Fix the login"));
 }
 
 TEST_F(CockpitSeamsTest, TheTypingHookTypesRawIntoRunningCardsOnly) {

@@ -11,11 +11,16 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "expect_dollars.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "tendrel/tendrel_mcp_environment.h"
 #include "tendrel/tendrel_mcp_spawn.h"
 #include "vault/env_vault_store.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
+#include "cockpit/cockpit_prefs.h"
 
 namespace {
 
@@ -148,12 +153,12 @@ TEST_F(SupervisedCardTest, CockpitSlotHoldsTheConfigurationOnlyWhenSupervised) {
     file.write(QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
     file.close();
     CockpitStore store;
-    store.acquirePoll(CockpitStore::PollHolder::mobileClients);
-    store.releasePoll(CockpitStore::PollHolder::mobileClients);
-    ASSERT_EQ(store.sessions().size(), 2);
-    EXPECT_EQ(store.sessions()[0]->ambrel(), AmbrelConfig::standard());
+    store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
+    ASSERT_EQ(store.registry().sessions().size(), 2);
+    EXPECT_EQ(store.registry().sessions()[0]->ambrel(), AmbrelConfig::standard());
     QFile::remove(CockpitPrefs::file());
-    store.setLayout(CockpitLayout::one);
+    store.layout().setLayout(CockpitLayout::one);
   }
   const CockpitPrefs prefs;
   ASSERT_EQ(prefs.slots().size(), 2);

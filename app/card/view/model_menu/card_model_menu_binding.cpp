@@ -7,6 +7,7 @@
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "card/view/model_menu/compact_model_menu.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_settings.h"
 #include "gateways/card_vault_resolution.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
@@ -71,7 +72,7 @@ void CardModelMenuBinding::addCompactMenu(QMenu* menu) const {
 }
 
 void CardModelMenuBinding::choose(const ModelChoice& choice) const {
-  if (session_ && store_) store_->setModelChoice(choice, *session_);
+  if (session_ && store_) store_->settings().setModelChoice(choice, *session_);
 }
 
 void CardModelMenuBinding::configureGateway() const {

@@ -13,6 +13,7 @@
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/view/cockpit_card_pool.h"
 #include "card/view/focus_aware_terminal_view.h"
 
@@ -53,16 +54,16 @@ TEST_F(CardCloseTest, TheCardGoesAfterTheClickThatClosedItAndTheOtherCardRunsOn)
       auto* dialog = qobject_cast<CardCloseDialog*>(card->openDialog());
       ASSERT_TRUE(dialog);
       ASSERT_TRUE(eventually([&] { return dialog->isVisible(); }));
-      EXPECT_TRUE(store->card(closingId)) << "nothing goes before the choice";
+      EXPECT_TRUE(store->registry().card(closingId)) << "nothing goes before the choice";
       QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     }
     // The sanitizer does not see reads inside Qt's own code: what shows the fault here is the card
     // view gone before the click that closed it has returned.
     EXPECT_TRUE(watched) << "the card view was deleted inside the click that closed it";
-    ASSERT_TRUE(eventually([&] { return !store->card(closingId) && !watched; }));
+    ASSERT_TRUE(eventually([&] { return !store->registry().card(closingId) && !watched; }));
     EXPECT_TRUE(eventually([&] { return reaped(closingPid); }));
     EXPECT_EQ(pool.cards().size(), 1);
-    EXPECT_EQ(store->card(staying->id()), staying);
+    EXPECT_EQ(store->registry().card(staying->id()), staying);
     EXPECT_FALSE(reaped(stayingPid)) << "the other card's shell ended with the close";
   }
 }

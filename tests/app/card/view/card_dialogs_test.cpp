@@ -11,6 +11,8 @@
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"
 #include "support/test_env.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_settings.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ TEST_F(CardDialogsTest, TheApplyPromptOpensTheDialogOnceAndDismissingClearsOnlyI
   card.flush();
   EXPECT_EQ(applyDialogsOf(card), 0);
 
-  store->setApplyPrompt(shell->id());
+  store->settings().setApplyPrompt(shell->id());
   ASSERT_TRUE(dialogShown(card));
   CardApplyDialog* dialog = card.applyConfirmation()->dialog();
   EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -52,24 +54,24 @@ TEST_F(CardDialogsTest, TheApplyPromptOpensTheDialogOnceAndDismissingClearsOnlyI
   EXPECT_EQ(dialog->escapeButton(), dialog->laterButton());
 
   // Raised again while open: still one dialog.
-  store->setApplyPrompt(other->id());
-  store->setApplyPrompt(shell->id());
+  store->settings().setApplyPrompt(other->id());
+  store->settings().setApplyPrompt(shell->id());
   QApplication::processEvents();
   EXPECT_EQ(applyDialogsOf(card), 1);
   EXPECT_EQ(card.applyConfirmation()->dialog(), dialog);
 
   dialog->laterButton()->click();
   ASSERT_TRUE(testenv::waitUntil([&] { return !card.applyConfirmation()->dialog(); }, std::chrono::seconds(30)));
-  EXPECT_EQ(store->applyPrompt(), std::nullopt) << "dismissing clears the prompt that named this card";
-  EXPECT_EQ(store->card(shell->id()), shell) << "later leaves the card as it is";
+  EXPECT_EQ(store->settings().applyPrompt(), std::nullopt) << "dismissing clears the prompt that named this card";
+  EXPECT_EQ(store->registry().card(shell->id()), shell) << "later leaves the card as it is";
 
   // The card's own request, dismissed while the prompt names another card, leaves that prompt.
   card.applyConfirmation()->ask();
   ASSERT_TRUE(dialogShown(card));
-  store->setApplyPrompt(other->id());
+  store->settings().setApplyPrompt(other->id());
   card.applyConfirmation()->dialog()->laterButton()->click();
   ASSERT_TRUE(testenv::waitUntil([&] { return !card.applyConfirmation()->dialog(); }, std::chrono::seconds(30)));
-  EXPECT_EQ(store->applyPrompt(), std::optional<QUuid>(other->id()));
+  EXPECT_EQ(store->settings().applyPrompt(), std::optional<QUuid>(other->id()));
 }
 
 TEST_F(CardDialogsTest, GoRelaunchesTheCardInPlaceWithANewProcess) {
@@ -80,18 +82,18 @@ TEST_F(CardDialogsTest, GoRelaunchesTheCardInPlaceWithANewProcess) {
                                  std::chrono::seconds(30)));
   const qint64 oldPid = shell->terminal()->processId();
   const QUuid oldId = shell->id();
-  const qsizetype position = store->sessions().indexOf(shell);
+  const qsizetype position = store->registry().sessions().indexOf(shell);
   auto card = std::make_unique<CockpitCardView>(shell, store.get());
   card->show();
-  store->setApplyPrompt(shell->id());
+  store->settings().setApplyPrompt(shell->id());
   ASSERT_TRUE(dialogShown(*card));
   QTest::mouseClick(card->applyConfirmation()->dialog()->goButton(), Qt::LeftButton);
 
-  ASSERT_TRUE(testenv::waitUntil([&] { return !store->card(oldId); }, std::chrono::seconds(30)));
-  CockpitSession* fresh = store->sessions().at(position);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store->registry().card(oldId); }, std::chrono::seconds(30)));
+  CockpitSession* fresh = store->registry().sessions().at(position);
   EXPECT_EQ(fresh->requestedName(), QStringLiteral("restart"));
   ASSERT_TRUE(testenv::waitUntil([&] { return fresh->terminal() && fresh->terminal()->processId() > 0; },
                                  std::chrono::seconds(30)));
   EXPECT_NE(fresh->terminal()->processId(), oldPid);
-  EXPECT_EQ(store->applyPrompt(), std::nullopt);
+  EXPECT_EQ(store->settings().applyPrompt(), std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include "card/view/terminal_drawer_strip.h"
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
+#include "cockpit/card_drawers.h"
 
 class CardDrawerTest : public CardViewFixture {};
 
@@ -32,7 +33,7 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
   card.flush();
   ASSERT_TRUE(card.drawer());
   EXPECT_TRUE(card.drawerStrip()->open());
-  CockpitSession* child = store->activeChild(shell->id());
+  CockpitSession* child = store->drawers().activeChild(shell->id());
   ASSERT_TRUE(child);
   EXPECT_EQ(card.drawer()->shown(), child);
   ASSERT_TRUE(card.drawer()->host() && card.drawer()->host()->terminal());
@@ -42,10 +43,10 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
   ASSERT_TRUE(eventually([&] { return QFile::exists(shell->cwd() + QStringLiteral("/f")); }));
 
   // A second shell counts at once; closing from the store closes the drawer and turns the chevron.
-  store->openChildTerminal(*shell);
+  store->drawers().openChildTerminal(*shell);
   card.flush();
   EXPECT_EQ(card.drawerStrip()->title(), QStringLiteral("Terminals (2)"));
-  store->toggleTerminalDrawer(shell->id());
+  store->drawers().toggleTerminalDrawer(shell->id());
   card.flush();
   EXPECT_FALSE(card.drawerStrip()->open());
   EXPECT_FALSE(card.drawer());
@@ -65,7 +66,7 @@ TEST_F(CardDrawerTest, TheRunButtonWaitsAtTheDrawerCornerWhileAgentTypedTextDoes
   QTest::mouseClick(card.drawerStrip(), Qt::LeftButton);
   card.flush();
   ASSERT_TRUE(card.drawer());
-  CockpitSession* child = store->activeChild(shell->id());
+  CockpitSession* child = store->drawers().activeChild(shell->id());
   ASSERT_TRUE(child);
   ASSERT_TRUE(eventually([&] { return child->state().kind == CockpitSession::State::Kind::running; }));
   AgentTypedRunButton* run = card.drawer()->runButton();

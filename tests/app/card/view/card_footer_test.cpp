@@ -23,6 +23,8 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
 
 namespace {
 
@@ -142,8 +144,8 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   ASSERT_TRUE(git(repo, {"worktree", "add", "-q", "-b", "outside", outside}));
   ASSERT_TRUE(git(repo, {"worktree", "add", "-q", "-b", "feature/x", inLedger}));
   WorktreeLedger::shared().record(inLedger, QStringLiteral("main"), QStringLiteral("feature/x"));
-  CockpitSession* outsideCard = store->openCardIn(outside, CockpitPrefs::Program::shell);
-  CockpitSession* ledgerCard = store->openCardIn(inLedger, CockpitPrefs::Program::shell);
+  CockpitSession* outsideCard = store->births().openCardIn(outside, CockpitPrefs::Program::shell);
+  CockpitSession* ledgerCard = store->births().openCardIn(inLedger, CockpitPrefs::Program::shell);
   CockpitCardView outsideView(outsideCard, store.get());
   CockpitCardView ledgerView(ledgerCard, store.get());
   RepoIdentity::shared().isWorktree(outside);
@@ -232,7 +234,7 @@ TEST_F(CardFooterTest, RunAgainReplacesAnExitedShellInPlaceWithANewProcess) {
                                  std::chrono::seconds(30)));
   const qint64 oldPid = shell->terminal()->processId();
   const QUuid oldId = shell->id();
-  const QList<CockpitSession*> order = store->sessions();
+  const QList<CockpitSession*> order = store->registry().sessions();
   const qsizetype position = order.indexOf(shell);
   auto card = std::make_unique<CockpitCardView>(shell, store.get());
   card->show();
@@ -246,19 +248,19 @@ TEST_F(CardFooterTest, RunAgainReplacesAnExitedShellInPlaceWithANewProcess) {
   QTest::mouseClick(runAgain, Qt::LeftButton, {}, runAgain->rect().center());
 
   ASSERT_TRUE(testenv::waitUntil([&] {
-    return store->sessions().size() == 3 && store->sessions().at(position)->id() != oldId;
+    return store->registry().sessions().size() == 3 && store->registry().sessions().at(position)->id() != oldId;
   }, std::chrono::seconds(30)));
-  CockpitSession* fresh = store->sessions().at(position);
+  CockpitSession* fresh = store->registry().sessions().at(position);
   QList<CockpitSession*> expected = order;
   expected[position] = fresh;
-  EXPECT_EQ(store->sessions(), expected) << "the other cards keep their places";
+  EXPECT_EQ(store->registry().sessions(), expected) << "the other cards keep their places";
   EXPECT_EQ(fresh->requestedName(), QStringLiteral("again"));
   EXPECT_TRUE(fresh->program().isShell());
   ASSERT_TRUE(testenv::waitUntil([&] {
     return fresh->terminal() && fresh->terminal()->processId() > 0 && fresh->state() == CockpitSession::State::running();
   }, std::chrono::seconds(30)));
   EXPECT_NE(fresh->terminal()->processId(), oldPid);
-  EXPECT_FALSE(store->card(oldId));
+  EXPECT_FALSE(store->registry().card(oldId));
 }
 
 TEST_F(CardFooterTest, OddSamplesAndLongTextsKeepTheCardInItsCell) {
@@ -296,7 +298,7 @@ TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplying
   }
   WorkspaceStore::shared().setWorkspaces({workspace});
   auto store = makeStore();
-  CockpitSession* shell = store->openCardIn(cwd, CockpitPrefs::Program::shell);
+  CockpitSession* shell = store->births().openCardIn(cwd, CockpitPrefs::Program::shell);
   ASSERT_TRUE(shell);
   CockpitCardView card(shell, store.get());
   card.flush();

@@ -17,6 +17,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
 #include "support/test_env.h"
+#include "cockpit/card_focus.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(CardFrameTest, AnotherCardsKeyboardVeilsTheTerminalInTheGridOnly) {
   card.resize(520, 360);
   card.setProposedSize(508, 348);
   card.show();
-  store->setActiveTerminal(veiled->id());
+  store->focus().setActiveTerminal(veiled->id());
   card.flush();
   FocusAwareTerminalView* terminal = card.host()->terminal();
   ASSERT_TRUE(terminal);
@@ -148,7 +149,7 @@ TEST_F(CardFrameTest, AnotherCardsKeyboardVeilsTheTerminalInTheGridOnly) {
   const QColor clear = paintedPixel(*terminal, middle);
   ASSERT_GT(clear.redF(), 0.01);
 
-  store->setActiveTerminal(other->id());
+  store->focus().setActiveTerminal(other->id());
   card.flush();
   EXPECT_TRUE(card.dimmed());
   const QColor veiledPixel = paintedPixel(*terminal, middle);

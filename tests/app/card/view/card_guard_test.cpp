@@ -29,6 +29,9 @@
 #include "notes/view/scratchpad_sheet.h"
 #include "support/test_env.h"
 #include "tendrel/ambrel_config.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_settings.h"
+#include "cockpit/cockpit_restore.h"
 
 namespace {
 
@@ -80,9 +83,9 @@ class CardGuardTest : public CardViewFixture {
     QDir().mkpath(QFileInfo(CockpitPrefs::file()).absolutePath());
     if (!testenv::writeFile(CockpitPrefs::file(), QJsonDocument(QJsonObject{{"slots", slots}}).toJson())) return nullptr;
     store = makeStore();
-    if (store->sessions().size() != 1) return nullptr;
-    CockpitSession* card = store->sessions()[0];
-    store->wakeIfNeeded(card->id());
+    if (store->registry().sessions().size() != 1) return nullptr;
+    CockpitSession* card = store->registry().sessions()[0];
+    store->restore().wakeIfNeeded(card->id());
     return waitForAgent(*card) ? card : nullptr;
   }
 };
@@ -215,7 +218,7 @@ TEST_F(CardGuardTest, TheTerminalMenuOpensTheNoteAndFilesCaptures) {
   ASSERT_TRUE(testenv::waitUntil([&] { return card.scratchpad()->sheet() && card.scratchpad()->sheet()->isVisible(); },
                                  patience));
   EXPECT_EQ(card.scratchpad()->sheet()->windowModality(), Qt::WindowModal);
-  const QString noteId = store->noteId(*shell);
+  const QString noteId = store->settings().noteId(*shell);
   EXPECT_FALSE(noteId.isEmpty());
   ASSERT_TRUE(shell->noteId()) << "the card's note is bound before the sheet shows";
   EXPECT_EQ(*shell->noteId(), noteId);

@@ -24,6 +24,9 @@
 #include "catalog/session_prefs.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -58,8 +61,8 @@ class CardHeaderTest : public CardViewFixture {
     setEnv("FAKE_CLAUDE_SOCKET", QByteArray("1"));
     CockpitSession* card = openAgent(store, QStringLiteral("api"));
     EXPECT_TRUE(card && waitForAgent(*card));
-    EXPECT_TRUE(eventually([&] { return tick(store) && store.resolved().contains(card->id()) &&
-                                        store.resolved().value(card->id()).isAddressable(); }));
+    EXPECT_TRUE(eventually([&] { return tick(store) && store.live().resolved().contains(card->id()) &&
+                                        store.live().resolved().value(card->id()).isAddressable(); }));
     return card;
   }
 };
@@ -68,7 +71,7 @@ TEST_F(CardHeaderTest, AnAgentRenameSendsOneLineAndAVanishedSocketKeepsANickname
   auto store = makeStore();
   CockpitSession* agent = pairedAgent(*store);
   ASSERT_TRUE(agent);
-  const QString sessionId = store->resolved().value(agent->id()).sessionId;
+  const QString sessionId = store->live().resolved().value(agent->id()).sessionId;
   SessionPrefs::shared().setAlias(QStringLiteral("old nick"), sessionId);
   CockpitCardView card(agent, store.get());
   card.resize(700, 400);
@@ -106,7 +109,7 @@ TEST_F(CardHeaderTest, AnAgentRenameSendsOneLineAndAVanishedSocketKeepsANickname
   EXPECT_EQ(socketLog(pid).count('\n'), 1);
 
   // Without the socket file the name becomes a nickname.
-  const QString socket = *store->resolved().value(agent->id()).messagingSocketPath;
+  const QString socket = *store->live().resolved().value(agent->id()).messagingSocketPath;
   ASSERT_TRUE(QFile::remove(socket));
   header.startRename();
   typeIntoField(header, QStringLiteral("nicked"));
@@ -176,7 +179,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   for (QAbstractButton* button : ask->buttons())
     if (ask->buttonRole(button) == QMessageBox::AcceptRole) button->click();
   ASSERT_TRUE(eventually([&] { return sleeper->isDeferred(); }));
-  EXPECT_TRUE(store->card(sleeperId)) << "a sleeping card keeps its slot";
+  EXPECT_TRUE(store->registry().card(sleeperId)) << "a sleeping card keeps its slot";
 
   const pid_t pid = closer->terminal()->processId();
   QTest::mouseClick(closerCard->header()->closeButton(), Qt::LeftButton);
@@ -184,7 +187,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   ASSERT_TRUE(ask);
   for (QAbstractButton* button : ask->buttons())
     if (ask->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
-  ASSERT_TRUE(eventually([&] { return !store->card(closerId); }));
+  ASSERT_TRUE(eventually([&] { return !store->registry().card(closerId); }));
   EXPECT_TRUE(eventually([&] { return reaped(pid); }));
   closerCard.reset();
 
@@ -193,7 +196,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   EXPECT_EQ(endedCard->shownState(), QStringLiteral("Exited (code 0)"));
   QTest::mouseClick(endedCard->header()->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(endedCard->openDialog()) << "an exited card closes without asking";
-  EXPECT_TRUE(eventually([&] { return !store->card(endedId); }));
+  EXPECT_TRUE(eventually([&] { return !store->registry().card(endedId); }));
   bool slotLeft = false;
   for (const QJsonValue& slot : writtenSlots()) slotLeft |= slot.toObject().value(QStringLiteral("name")) == QStringLiteral("closer");
   EXPECT_FALSE(slotLeft);
@@ -217,11 +220,11 @@ TEST_F(CardHeaderTest, DoubleClicksAndTheFocusButtonToggleFullView) {
   int which = 0;
   for (const auto& click : clicks) {
     click();
-    EXPECT_EQ(store->focused(), shell->id()) << which;
+    EXPECT_EQ(store->layout().focused(), shell->id()) << which;
     card.flush();
     EXPECT_EQ(card.header()->focusButton()->icon(), QStringLiteral("arrow.down.right.and.arrow.up.left")) << which;
     click();
-    EXPECT_FALSE(store->focused().has_value()) << which;
+    EXPECT_FALSE(store->layout().focused().has_value()) << which;
     ++which;
   }
   EXPECT_EQ(card.host()->terminal(), terminal) << "the same terminal throughout";

@@ -23,6 +23,7 @@
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
 #include "vault/env_vault_store.h"
+#include "cockpit/card_settings.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(CardModelMenuTest, APickUnderAGatewayVaultBecomesTheCardsChoiceAndOnlySaf
   ASSERT_TRUE(testenv::waitUntil([&] { return !control->popover(); }, testenv::kSlowWait));
   EXPECT_EQ(card->modelChoice(), ModelChoice::openRouter("vendor/alpha"));
   EXPECT_EQ(card->modelChoiceBaseURL(), GatewayVault::normalizedBaseURL(server.baseUrl()));
-  EXPECT_EQ(store->applyPrompt(), std::optional<QUuid>(card->id())) << "the running agent has the old environment";
+  EXPECT_EQ(store->settings().applyPrompt(), std::optional<QUuid>(card->id())) << "the running agent has the old environment";
   EXPECT_TRUE(testenv::waitUntil([&] { return control->shownLabel() == "alpha"; }, testenv::kSlowWait));
   EXPECT_EQ(control->value().gateway()->tint(), QColor(Theme::Colors::always()));
 

@@ -10,6 +10,9 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "support/test_env.h"
 #include "tendrel/ambrel_config.h"
+#include "cockpit/card_births.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 void CardViewFixture::SetUp() {
   for (const char* left : {"/.ambrel", "/.fake-claude", "/w"}) QDir(testenv::home() + QLatin1String(left)).removeRecursively();
@@ -25,17 +28,17 @@ void CardViewFixture::TearDown() {
 std::unique_ptr<CockpitStore> CardViewFixture::makeStore() {
   auto store = std::make_unique<CockpitStore>();
   // Restored (from no file), so that its changes are written; no ticker is left running.
-  store->acquirePoll(CockpitStore::PollHolder::mobileClients);
-  store->releasePoll(CockpitStore::PollHolder::mobileClients);
+  store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   return store;
 }
 
 CockpitSession* CardViewFixture::openShell(CockpitStore& store, const QString& name) {
-  return store.openCardIn(folder(name), CockpitPrefs::Program::shell);
+  return store.births().openCardIn(folder(name), CockpitPrefs::Program::shell);
 }
 
 CockpitSession* CardViewFixture::openAgent(CockpitStore& store, const QString& name) {
-  return store.openCardIn(folder(name), CockpitPrefs::Program::agent);
+  return store.births().openCardIn(folder(name), CockpitPrefs::Program::agent);
 }
 
 LiveSession CardViewFixture::liveFor(const CockpitSession& card, const QString& name, const QString& socket) {
@@ -69,7 +72,7 @@ QJsonArray CardViewFixture::writtenSlots() {
 
 bool CardViewFixture::tick(CockpitStore& store) {
   bool finished = false;
-  store.resolve([&finished] { finished = true; });
+  store.live().resolve([&finished] { finished = true; });
   return eventually([&] { return finished; });
 }
 

@@ -7,30 +7,33 @@
 #include <QUuid>
 #include <memory>
 
+#include "cockpit/card_titles.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "live/live_session.h"
 #include "support/card_fixture.h"
 
 struct CockpitStoreProbe {
   static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
-    store.resolved_ = resolved;
-    Q_EMIT store.resolvedChanged();
+    store.live().resolved_ = resolved;
+    Q_EMIT store.live().resolvedChanged();
   }
   static void setTitles(CockpitStore& store, const QHash<QUuid, QString>& titles) {
-    store.titles_ = titles;
-    Q_EMIT store.titlesChanged();
+    store.cardTitles().titles_ = titles;
+    Q_EMIT store.cardTitles().titlesChanged();
   }
   static void setTimes(CockpitStore& store, const QHash<QUuid, LiveTotals>& times) {
-    store.times_ = times;
-    Q_EMIT store.timesChanged();
+    store.live().times_ = times;
+    Q_EMIT store.live().timesChanged();
   }
   static void setSamples(CockpitStore& store, const QHash<QUuid, ProcessSample>& samples) {
-    store.samples_ = samples;
-    Q_EMIT store.samplesChanged();
+    store.live().samples_ = samples;
+    Q_EMIT store.live().samplesChanged();
   }
   static void setClock(CockpitStore& store, const QDateTime& now) {
-    store.navigatorClock_ = now;
-    Q_EMIT store.navigatorClockChanged();
+    store.poll().navigatorClock_ = now;
+    Q_EMIT store.poll().navigatorClockChanged();
   }
 };
 

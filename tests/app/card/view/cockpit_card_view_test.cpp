@@ -11,6 +11,8 @@
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
 
@@ -20,10 +22,10 @@ TEST_F(CockpitCardViewTest, ShowsTheNameItsTerminalAndWhatEndedIt) {
   CockpitStore store;
   const QString folder = testenv::home() + QStringLiteral("/w/named");
   QDir().mkpath(folder);
-  store.pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
-  store.newShell();
-  ASSERT_EQ(store.sessions().size(), 1);
-  CockpitSession* shell = store.sessions().first();
+  store.births().pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession* shell = store.registry().sessions().first();
   CockpitCardView card(shell, &store);
   EXPECT_EQ(card.shownName(), QStringLiteral("named"));
   shell->setLocalName(QStringLiteral("renamed"));

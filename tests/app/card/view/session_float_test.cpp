@@ -24,6 +24,8 @@
 #include "card_view_fixture.h"
 #include "kit/desktop_coordinates.h"
 #include "support/test_env.h"
+#include "cockpit/card_lifecycle.h"
+#include "cockpit/cockpit_layout_state.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   controller->open(shell->id());
   ASSERT_NE(controller->panel(), nullptr);
   EXPECT_TRUE(controller->panel()->isVisible());
-  EXPECT_EQ(store->floatedSessionId(), shell->id());
+  EXPECT_EQ(store->layout().floatedSessionId(), shell->id());
   FocusAwareTerminalView* floatView = controller->view()->host()->terminal();
   ASSERT_NE(floatView, nullptr);
   EXPECT_NE(floatView, gridView) << "the float makes a view of its own";
@@ -134,7 +136,7 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   // Ctrl+Shift+Escape in the float closes it; the grid's own view shows the card again.
   press(floatView, Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(controller->panel(), nullptr);
-  EXPECT_FALSE(store->floatedSessionId());
+  EXPECT_FALSE(store->layout().floatedSessionId());
   ASSERT_TRUE(eventually([&] { return gridView->isVisible(); }));
   EXPECT_EQ(card.host()->terminal(), gridView);
   ASSERT_TRUE(eventually([&] { return shell->terminal()->surface().columns() == gridView->viewColumns(); }));
@@ -157,12 +159,12 @@ TEST_F(SessionFloatTest, ClosesItselfWhenItsCardIsClosedOrPutToSleep) {
     controller->open(shell->id());
     ASSERT_NE(controller->panel(), nullptr);
     if (closing)
-      store->close(*shell);
+      store->lifecycle().close(*shell);
     else
-      store->sleep(*shell);
+      store->lifecycle().sleep(*shell);
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->panel(), nullptr);
-    EXPECT_FALSE(store->floatedSessionId());
+    EXPECT_FALSE(store->layout().floatedSessionId());
   }
 }
 
@@ -177,10 +179,10 @@ TEST_F(SessionFloatTest, OpeningAgainClosesAndAnotherCardTakesThePlace) {
   EXPECT_EQ(controller->panel(), nullptr) << "no card has that id";
   controller->open(first->id());
   controller->open(QUuid::createUuid());
-  EXPECT_EQ(store->floatedSessionId(), first->id()) << "an unknown id leaves the float open";
+  EXPECT_EQ(store->layout().floatedSessionId(), first->id()) << "an unknown id leaves the float open";
   controller->open(first->id());
   EXPECT_EQ(controller->panel(), nullptr);
-  EXPECT_FALSE(store->floatedSessionId());
+  EXPECT_FALSE(store->layout().floatedSessionId());
 
   controller->open(first->id());
   EXPECT_EQ(controller->mountGeneration(), 2);
@@ -193,7 +195,7 @@ TEST_F(SessionFloatTest, OpeningAgainClosesAndAnotherCardTakesThePlace) {
   EXPECT_NE(controller->layout().cardSize(), SessionFloatLayout::kCardSize);
 
   controller->open(second->id());
-  EXPECT_EQ(store->floatedSessionId(), second->id());
+  EXPECT_EQ(store->layout().floatedSessionId(), second->id());
   EXPECT_EQ(controller->mountGeneration(), 3);
   EXPECT_EQ(controller->layout().cardSize(), SessionFloatLayout::kCardSize);
   EXPECT_DOUBLE_EQ(controller->layout().opacity(), 1.0);
@@ -207,7 +209,7 @@ TEST_F(SessionFloatTest, OpeningAgainClosesAndAnotherCardTakesThePlace) {
         controller->view()->openCockpitLink()->mapToGlobal(QPointF(2, 2)), Qt::NoButton);
   EXPECT_EQ(reveals, 1);
   EXPECT_EQ(controller->panel(), nullptr);
-  EXPECT_EQ(store->focused(), second->id()) << "the card opens full-size in the cockpit";
+  EXPECT_EQ(store->layout().focused(), second->id()) << "the card opens full-size in the cockpit";
 }
 
 TEST_F(SessionFloatTest, FollowsTheSpineUntilTheUserPlacesIt) {

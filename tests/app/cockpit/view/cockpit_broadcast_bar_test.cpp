@@ -17,12 +17,14 @@
 #include "support/toast_watch.h"
 #include "cockpit_fixture.h"
 #include "support/test_env.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/live_matching.h"
 
 class CockpitBroadcastBarTest : public CockpitFixture {
  protected:
   static bool tick(CockpitStore& store) {
     bool finished = false;
-    store.resolve([&finished] { finished = true; });
+    store.live().resolve([&finished] { finished = true; });
     return eventually([&] { return finished; });
   }
   static QSet<QUuid> ids(const QList<CockpitSession*>& cards) {
@@ -42,10 +44,10 @@ TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKe
   ASSERT_TRUE(one && two);
   CockpitBroadcastBar bar(store.get());
   EXPECT_TRUE(bar.isHidden()) << "no selection, no bar";
-  store->setSelected(ids({fake, one, two}) + QSet<QUuid>{QUuid::createUuid()});
+  store->focus().setSelected(ids({fake, one, two}) + QSet<QUuid>{QUuid::createUuid()});
   EXPECT_FALSE(bar.isHidden());
   EXPECT_EQ(bar.countLabel()->text(), "To 4") << "the count is the selection's";
-  store->setSelected(ids({fake, one, two}));
+  store->focus().setSelected(ids({fake, one, two}));
   EXPECT_EQ(bar.countLabel()->text(), "To 3");
   bar.field()->setText(" \n ");
   EXPECT_FALSE(bar.sendButton()->isEnabled());
@@ -61,7 +63,7 @@ TEST_F(CockpitBroadcastBarTest, TypesTheTrimmedMessageIntoEverySelectedCardAndKe
       << input(pid).toStdString();
   EXPECT_TRUE(toasts.waitFor("Sent to 3"));
   EXPECT_TRUE(bar.field()->text().isEmpty());
-  EXPECT_EQ(store->selected(), ids({fake, one, two}));
+  EXPECT_EQ(store->focus().selected(), ids({fake, one, two}));
 
   // An exited card is named in the partial toast; the others still get the text.
   const pid_t twoPid = two->terminal()->processId();
@@ -79,7 +81,7 @@ TEST_F(CockpitBroadcastBarTest, AnAgentsCarriageReturnComesWellAfterItsBracketed
   CockpitSession* fake = openAgent(*store, "agent");
   ASSERT_TRUE(eventually([&] { return screenText(*fake).contains("fake-claude ready"); }));
   CockpitBroadcastBar bar(store.get());
-  store->setSelected(ids({fake}));
+  store->focus().setSelected(ids({fake}));
   const pid_t pid = fake->terminal()->processId();
   const QByteArray text = "\x1b[200~say when\x1b[201~";
   bar.field()->setText("say when");
@@ -109,7 +111,7 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   CockpitSession* fake = openAgent(*store, "agent");
   CockpitBroadcastBar bar(store.get());
   bar.show();
-  store->setSelected(ids({shell, fake}));
+  store->focus().setSelected(ids({shell, fake}));
   const pid_t pid = fake->terminal()->processId();
   bar.field()->setText("rm -rf x");
   bar.broadcast();
@@ -123,7 +125,7 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   bar.riskyDialog()->findChild<QPushButton*>("riskyCancel")->click();
   EXPECT_TRUE(eventually([&] { return !bar.riskyDialog(); }));
   EXPECT_EQ(bar.field()->text(), "rm -rf x");
-  EXPECT_EQ(store->selected(), ids({shell, fake}));
+  EXPECT_EQ(store->focus().selected(), ids({shell, fake}));
   EXPECT_FALSE(bar.held());
 
   bar.broadcast();
@@ -138,7 +140,7 @@ TEST_F(CockpitBroadcastBarTest, ARiskyCommandForAShellWaitsForConfirmation) {
   for (const bool shellSelected : {false, true}) {
     SCOPED_TRACE(shellSelected);
     QSettings().setValue("policy.enabled", !shellSelected);
-    store->setSelected(shellSelected ? ids({shell, fake}) : ids({fake}));
+    store->focus().setSelected(shellSelected ? ids({shell, fake}) : ids({fake}));
     bar.field()->setText("rm -rf y");
     bar.broadcast();
     EXPECT_FALSE(bar.riskyDialog());
@@ -152,14 +154,14 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   CockpitSession* second = openAgent(*store, "web");
   CockpitSession* shell = openShell(*store, folder("shell"));
   ASSERT_TRUE(tick(*store));
-  ASSERT_TRUE(store->resolved().contains(first->id()) && store->resolved().contains(second->id()));
+  ASSERT_TRUE(store->live().resolved().contains(first->id()) && store->live().resolved().contains(second->id()));
   CockpitView view(store.get());
   view.show();
   CockpitBroadcastBar* bar = view.broadcastBar();
   view.setShowGroups(false);
-  store->setSelected(ids({first, shell}));
+  store->focus().setSelected(ids({first, shell}));
   EXPECT_FALSE(bar->groupButton()->isEnabled()) << "a shell is no member";
-  store->setSelected(ids({first, second, shell}) + QSet<QUuid>{QUuid::createUuid()});
+  store->focus().setSelected(ids({first, second, shell}) + QSet<QUuid>{QUuid::createUuid()});
   ASSERT_TRUE(bar->groupButton()->isEnabled());
   bar->groupButton()->click();
   GroupNameSheet* sheet = bar->groupSheet();
@@ -182,10 +184,10 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   const WorkGroup team = WorkGroupStore::shared().groups().first();
   EXPECT_EQ(team.name, "Vega");
   EXPECT_EQ(QSet<QString>(team.sessionIds.begin(), team.sessionIds.end()),
-            (QSet<QString>{store->resolved().value(first->id()).sessionId, store->resolved().value(second->id()).sessionId}));
+            (QSet<QString>{store->live().resolved().value(first->id()).sessionId, store->live().resolved().value(second->id()).sessionId}));
   const QByteArray index = testenv::readFile(testenv::home() + "/.ambrel/groups/index.json");
-  EXPECT_TRUE(index.contains(store->resolved().value(first->id()).sessionId.toUtf8()));
-  EXPECT_TRUE(store->selected().isEmpty());
+  EXPECT_TRUE(index.contains(store->live().resolved().value(first->id()).sessionId.toUtf8()));
+  EXPECT_TRUE(store->focus().selected().isEmpty());
   EXPECT_TRUE(bar->isHidden());
   EXPECT_TRUE(view.showGroups());
   EXPECT_TRUE(QSettings().value(CockpitView::kGroupSidebarOpenKey).toBool());

@@ -9,6 +9,8 @@
 #include "support/test_env.h"
 #include "card/cockpit_session.h"
 #include "kit/localization_manager.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
 
 
 class CockpitCardDropTest : public CockpitFixture {
@@ -20,7 +22,7 @@ class CockpitCardDropTest : public CockpitFixture {
   }
   static QStringList names(const CockpitStore& store) {
     QStringList out;
-    for (const CockpitSession* s : store.sessions()) out.append(s->requestedName());
+    for (const CockpitSession* s : store.registry().sessions()) out.append(s->requestedName());
     return out;
   }
   static QString move(const CockpitSession* s) { return QStringLiteral("move:") + idText(s->id()); }
@@ -29,12 +31,12 @@ class CockpitCardDropTest : public CockpitFixture {
 TEST_F(CockpitCardDropTest, MoveDownLandsAfterAndUpBeforeAndRewritesTheFile) {
   auto store = makeStore();
   openThree(*store);
-  CockpitSession* a = store->sessions()[0];
-  CockpitSession* c = store->sessions()[2];
+  CockpitSession* a = store->registry().sessions()[0];
+  CockpitSession* c = store->registry().sessions()[2];
   EXPECT_TRUE(CockpitCardDrop::handle(*store, move(a), c->id()));
   EXPECT_EQ(names(*store), (QStringList{"b", "c", "a"}));
   EXPECT_EQ(writtenNames(), (QStringList{"b", "c", "a"}));
-  CockpitSession* b = store->sessions()[0];
+  CockpitSession* b = store->registry().sessions()[0];
   EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("move:") + a->id().toString(QUuid::WithoutBraces), b->id()))
       << "a lower-case id parses too";
   EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"}));
@@ -44,8 +46,8 @@ TEST_F(CockpitCardDropTest, MoveDownLandsAfterAndUpBeforeAndRewritesTheFile) {
 TEST_F(CockpitCardDropTest, RefusesWhatIsNotAMoveOfAnotherCard) {
   auto store = makeStore();
   openThree(*store);
-  const CockpitSession* a = store->sessions()[0];
-  const CockpitSession* b = store->sessions()[1];
+  const CockpitSession* a = store->registry().sessions()[0];
+  const CockpitSession* b = store->registry().sessions()[1];
   const QString id = idText(a->id());
   const struct {
     QString payload;
@@ -75,19 +77,19 @@ TEST_F(CockpitCardDropTest, AMoveNamingNoCardIsAcceptedAndChangesNothing) {
   auto store = makeStore();
   openThree(*store);
   EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("move:") + idText(QUuid::createUuid()),
-                                      store->sessions()[1]->id()));
+                                      store->registry().sessions()[1]->id()));
   EXPECT_EQ(names(*store), (QStringList{"a", "b", "c"}));
 }
 
 TEST_F(CockpitCardDropTest, ALinkMakesTheDraggedCardFeedTheTargetAndALoopIsRefused) {
   auto store = makeStore();
   openThree(*store);
-  CockpitSession* a = store->sessions()[0];
-  CockpitSession* b = store->sessions()[1];
+  CockpitSession* a = store->registry().sessions()[0];
+  CockpitSession* b = store->registry().sessions()[1];
   QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
 
   EXPECT_TRUE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(a->id()), b->id()));
-  ASSERT_EQ(store->downstream(a->id()), QList<CockpitSession*>{b});
+  ASSERT_EQ(store->links().downstream(a->id()), QList<CockpitSession*>{b});
   ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }));
   EXPECT_EQ(presented.last().first().toString(), localizedFormat(QStringLiteral("Cockpit Linked"), {"a", "b"}));
   EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::success);
@@ -95,7 +97,7 @@ TEST_F(CockpitCardDropTest, ALinkMakesTheDraggedCardFeedTheTargetAndALoopIsRefus
 
   EXPECT_FALSE(CockpitCardDrop::handle(*store, QStringLiteral("link:") + idText(b->id()), a->id()))
       << "b feeding a would close a loop";
-  EXPECT_TRUE(store->downstream(b->id()).isEmpty());
+  EXPECT_TRUE(store->links().downstream(b->id()).isEmpty());
   ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 2; }));
   EXPECT_EQ(presented.last().first().toString(), localized(QStringLiteral("Cockpit Link Cycle")));
   EXPECT_EQ(Toaster::shared().current()->style, Toaster::Style::error);

@@ -15,6 +15,9 @@
 #include "cockpit/view/cockpit_view.h"
 #include "card/cockpit_session.h"
 #include "support/test_env.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 
 using CockpitGridGeometry::Edge;
 
@@ -25,7 +28,7 @@ class CockpitCardGridTest : public CockpitFixture {
   }
   static QStringList names(const CockpitStore& store) {
     QStringList out;
-    for (const CockpitSession* s : store.sessions()) out.append(s->requestedName());
+    for (const CockpitSession* s : store.registry().sessions()) out.append(s->requestedName());
     return out;
   }
   // Sends enter, move and drop of `text` at the centre of `target` in the grid's content.
@@ -40,7 +43,7 @@ class CockpitCardGridTest : public CockpitFixture {
   }
   static QPoint centreOf(CockpitCardGrid& grid, const CockpitStore& store, int index) {
     CockpitView* view = qobject_cast<CockpitView*>(grid.parentWidget()->parentWidget());
-    return view->pool()->existing(store.sessions()[index]->id())->geometry().center();
+    return view->pool()->existing(store.registry().sessions()[index]->id())->geometry().center();
   }
 };
 
@@ -52,13 +55,13 @@ TEST_F(CockpitCardGridTest, ADropOnACardReordersAndTheRestIsRefused) {
   view.show();
   CockpitCardGrid& grid = *view.grid();
   ASSERT_EQ(names(*store), (QStringList{"c01", "c02", "c03"}));
-  const QString first = QStringLiteral("move:") + idText(store->sessions()[0]->id());
+  const QString first = QStringLiteral("move:") + idText(store->registry().sessions()[0]->id());
   EXPECT_TRUE(drop(grid, first, centreOf(grid, *store, 2)));
   EXPECT_EQ(names(*store), (QStringList{"c02", "c03", "c01"}));
   EXPECT_EQ(writtenNames(), (QStringList{"c02", "c03", "c01"}));
   EXPECT_FALSE(drop(grid, QStringLiteral("link:") + idText(QUuid::createUuid()), centreOf(grid, *store, 1)))
       << "a link from no card";
-  EXPECT_FALSE(drop(grid, QStringLiteral("move:") + idText(store->sessions()[0]->id()), QPoint(-50, -50)))
+  EXPECT_FALSE(drop(grid, QStringLiteral("move:") + idText(store->registry().sessions()[0]->id()), QPoint(-50, -50)))
       << "a drop on no card";
   EXPECT_EQ(names(*store), (QStringList{"c02", "c03", "c01"}));
   EXPECT_FALSE(grid.dragging());
@@ -67,7 +70,7 @@ TEST_F(CockpitCardGridTest, ADropOnACardReordersAndTheRestIsRefused) {
 
 TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClearsTheDrag) {
   auto store = makeStore();
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   // A few cards, so that the scroll runs some tens of steps to its limit, not hundreds.
   openCards(*store, 4);
   CockpitView view(store.get());
@@ -77,7 +80,7 @@ TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClear
   CockpitCardGrid& grid = *view.grid();
   ASSERT_GT(grid.scrollSpan().fim, 100);
   EXPECT_FALSE(grid.bandShown(Edge::bottom)) << "no band without a drag";
-  grid.beginDrag(store->sessions()[0]->id());
+  grid.beginDrag(store->registry().sessions()[0]->id());
   EXPECT_FALSE(grid.bandShown(Edge::top)) << "at the top only the bottom band";
   EXPECT_TRUE(grid.bandShown(Edge::bottom));
 
@@ -86,7 +89,7 @@ TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClear
   grid.startAutoScroll(Edge::bottom);
   EXPECT_EQ(grid.autoScrollEdge(), Edge::bottom);
   // The pointer keeps entering cards on the way, which keeps the 6 s reset away.
-  const QUuid dragged = store->sessions()[0]->id();
+  const QUuid dragged = store->registry().sessions()[0]->id();
   ASSERT_TRUE(eventually([&] {
     grid.beginDrag(dragged);
     return !grid.autoScrollEdge();
@@ -101,42 +104,42 @@ TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClear
   // A drop on a gap between cards leaves the drag for the reset to clear.
   QElapsedTimer sinceDrag;
   sinceDrag.start();
-  grid.beginDrag(store->sessions()[0]->id());
-  EXPECT_TRUE(view.pool()->existing(store->sessions()[1]->id())->isCandidate());
+  grid.beginDrag(store->registry().sessions()[0]->id());
+  EXPECT_TRUE(view.pool()->existing(store->registry().sessions()[1]->id())->isCandidate());
   ASSERT_TRUE(testenv::waitUntil([&] { return !grid.dragging(); },
                                  std::chrono::milliseconds(CockpitCardGrid::kDragResetMs) + testenv::kSlowWait));
   // Not before the reset's time: a coarse timer may fire up to 5 % early.
   EXPECT_GE(sinceDrag.elapsed(), CockpitCardGrid::kDragResetMs * 95 / 100);
-  EXPECT_FALSE(view.pool()->existing(store->sessions()[1]->id())->isCandidate());
+  EXPECT_FALSE(view.pool()->existing(store->registry().sessions()[1]->id())->isCandidate());
   EXPECT_FALSE(grid.bandShown(Edge::top));
 }
 
 TEST_F(CockpitCardGridTest, RevealCentresAnOffScreenCardAndColumnsFollowTheSize) {
   auto store = makeStore();
-  store->setLayout(CockpitLayout::one);
+  store->layout().setLayout(CockpitLayout::one);
   openCards(*store, 8);
   CockpitView view(store.get());
   view.resize(900, 600);
   view.show();
   QCoreApplication::processEvents();
   CockpitCardGrid& grid = *view.grid();
-  EXPECT_EQ(store->gridColumns(), std::max(1, grid.geometry().plan.columns));
-  CockpitCardView* last = view.pool()->existing(store->sessions()[7]->id());
+  EXPECT_EQ(store->focus().gridColumns(), std::max(1, grid.geometry().plan.columns));
+  CockpitCardView* last = view.pool()->existing(store->registry().sessions()[7]->id());
   EXPECT_FALSE(grid.viewport()->rect().intersects(QRect(last->mapTo(grid.viewport(), QPoint()), last->size())));
-  store->reveal(store->sessions()[7]->id());
+  store->layout().reveal(store->registry().sessions()[7]->id());
   ASSERT_TRUE(eventually([&] {
     const QPoint centre = last->mapTo(grid.viewport(), last->rect().center());
     return grid.verticalScrollBar()->value() == grid.verticalScrollBar()->maximum() ||
            std::abs(centre.y() - grid.viewport()->height() / 2) <= 2;
   }));
 
-  store->setLayout(CockpitLayout::dynamic);
-  store->setDensity(CockpitDensity::six);
+  store->layout().setLayout(CockpitLayout::dynamic);
+  store->layout().setDensity(CockpitDensity::six);
   view.resize(1900, 1000);
   QCoreApplication::processEvents();
-  const int wide = store->gridColumns();
+  const int wide = store->focus().gridColumns();
   view.resize(400, 400);
   QCoreApplication::processEvents();
-  EXPECT_GE(store->gridColumns(), 1);
-  EXPECT_LT(store->gridColumns(), wide) << "the report follows a resize";
+  EXPECT_GE(store->focus().gridColumns(), 1);
+  EXPECT_LT(store->focus().gridColumns(), wide) << "the report follows a resize";
 }

@@ -9,6 +9,10 @@
 #include "card/cockpit_session.h"
 #include "support/test_env.h"
 #include "tendrel/ambrel_config.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 void CockpitFixture::SetUp() {
   // Each test starts without the cockpit file, saved frames and the folders an earlier one left.
@@ -24,27 +28,27 @@ void CockpitFixture::TearDown() {
 
 std::unique_ptr<CockpitStore> CockpitFixture::makeStore() {
   auto store = std::make_unique<CockpitStore>();
-  store->pickFolder = [this](const QString&) -> std::optional<QString> {
+  store->births().pickFolder = [this](const QString&) -> std::optional<QString> {
     if (pickedFolders.isEmpty()) return std::nullopt;
     return pickedFolders.takeFirst();
   };
   // Restored (from no file), so that its changes are written; no ticker is left running.
-  store->acquirePoll(CockpitStore::PollHolder::mobileClients);
-  store->releasePoll(CockpitStore::PollHolder::mobileClients);
+  store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+  store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
   return store;
 }
 
 CockpitSession* CockpitFixture::openShell(CockpitStore& store, const QString& folder) {
-  const qsizetype before = store.sessions().size();
+  const qsizetype before = store.registry().sessions().size();
   pickedFolders.append(folder);
-  store.newShell();
-  return store.sessions().size() > before ? store.sessions().first() : nullptr;
+  store.births().newShell();
+  return store.registry().sessions().size() > before ? store.registry().sessions().first() : nullptr;
 }
 
 CockpitSession* CockpitFixture::openAgent(CockpitStore& store, const QString& name) {
   pickedFolders.append(folder(name));
-  store.newSession(AmbrelConfig::off());
-  CockpitSession* card = store.sessions().first();
+  store.births().newSession(AmbrelConfig::off());
+  CockpitSession* card = store.registry().sessions().first();
   const pid_t pid = card->terminal()->processId();
   EXPECT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*card).contains("fake-claude ready"); }));
   return card;

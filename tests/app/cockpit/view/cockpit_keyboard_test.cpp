@@ -25,6 +25,11 @@
 #include "cockpit/view/cockpit_window_view.h"
 #include "alerts/window_watch.h"
 #include "cockpit_fixture.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ class CockpitKeyboardTest : public CockpitFixture {
   void SetUp() override {
     CockpitFixture::SetUp();
     controller_ = std::make_unique<CockpitOverlayController>();
-    controller_->store().pickFolder = [this](const QString&) -> std::optional<QString> {
+    controller_->store().births().pickFolder = [this](const QString&) -> std::optional<QString> {
       if (pickedFolders.isEmpty()) return std::nullopt;
       return pickedFolders.takeFirst();
     };
@@ -83,17 +88,17 @@ class CockpitKeyboardTest : public CockpitFixture {
   QList<CockpitSession*> shells(int count) {
     for (int i = 0; i < count; ++i) openShell(store(), folder(QStringLiteral("s%1").arg(i)));
     QCoreApplication::processEvents();
-    return store().sessions();
+    return store().registry().sessions();
   }
   // Cards in the store's navigation order, as the cycle walks it from no card.
   QList<QUuid> navigation() {
-    store().setActiveTerminal(std::nullopt);
+    store().focus().setActiveTerminal(std::nullopt);
     QList<QUuid> order;
-    for (std::optional<QUuid> id = store().cycle(1); id && !order.contains(*id); id = store().cycle(1)) {
+    for (std::optional<QUuid> id = store().focus().cycle(1); id && !order.contains(*id); id = store().focus().cycle(1)) {
       order.append(*id);
-      store().setActiveTerminal(id);
+      store().focus().setActiveTerminal(id);
     }
-    store().setActiveTerminal(std::nullopt);
+    store().focus().setActiveTerminal(std::nullopt);
     return order;
   }
 
@@ -127,31 +132,31 @@ TEST_F(CockpitKeyboardTest, CtrlShiftSizesEveryTerminalAndStopsAtTheBounds) {
                            Step{Qt::Key_Underscore, 11}, Step{Qt::Key_Minus, 10}, Step{Qt::Key_0, 11}}) {
     SCOPED_TRACE(step.key);
     EXPECT_FALSE(press(step.key, kCtrlShift));
-    EXPECT_EQ(store().terminalFontSize(), step.size);
+    EXPECT_EQ(store().layout().terminalFontSize(), step.size);
     for (CockpitSession* card : cards) EXPECT_EQ(card->terminal()->terminalFont().pointSizeF(), step.size);
-    EXPECT_EQ(QSettings().value(CockpitStore::kTerminalFontSizeKey).toDouble(), step.size);
+    EXPECT_EQ(QSettings().value(CockpitLayoutState::kTerminalFontSizeKey).toDouble(), step.size);
   }
-  store().setTerminalFontSize(CockpitStore::kMaxFontSize);
+  store().layout().setTerminalFontSize(CockpitLayoutState::kMaxFontSize);
   press(Qt::Key_Equal, kCtrlShift);
-  EXPECT_EQ(store().terminalFontSize(), CockpitStore::kMaxFontSize);
+  EXPECT_EQ(store().layout().terminalFontSize(), CockpitLayoutState::kMaxFontSize);
   // With Alt, or Ctrl alone, it is no size key.
   EXPECT_TRUE(press(Qt::Key_0, kCtrlShift | Qt::AltModifier));
-  EXPECT_EQ(store().terminalFontSize(), CockpitStore::kMaxFontSize);
+  EXPECT_EQ(store().layout().terminalFontSize(), CockpitLayoutState::kMaxFontSize);
 }
 
 TEST_F(CockpitKeyboardTest, TheLayoutsFirstLevelNamesTheCharacter) {
   shells(1);
-  store().setTerminalFontSize(15);
+  store().layout().setTerminalFontSize(15);
   // Ctrl+Shift+0 reads as ")" on a US layout; the layout's first level of X keycode 19 is "0".
   controller_->setFirstLevelText([](int keycode) -> std::optional<QString> {
     return keycode == 19 ? QStringLiteral("0") : QString();
   });
   press(Qt::Key_ParenRight, kCtrlShift, 19);
-  EXPECT_EQ(store().terminalFontSize(), 11);
+  EXPECT_EQ(store().layout().terminalFontSize(), 11);
   // A layer that cannot say leaves the event's own key.
   controller_->setFirstLevelText([](int) -> std::optional<QString> { return std::nullopt; });
   press(Qt::Key_Equal, kCtrlShift, 21);
-  EXPECT_EQ(store().terminalFontSize(), 12);
+  EXPECT_EQ(store().layout().terminalFontSize(), 12);
 }
 
 TEST_F(CockpitKeyboardTest, ATextFieldKeepsAltAndShiftKeysButNotTheSizeKeys) {
@@ -161,7 +166,7 @@ TEST_F(CockpitKeyboardTest, ATextFieldKeepsAltAndShiftKeysButNotTheSizeKeys) {
   field->setFocus();
   ASSERT_EQ(controller_->window()->focusWidget(), field);
   press(Qt::Key_Equal, kCtrlShift);
-  EXPECT_EQ(store().terminalFontSize(), 12);
+  EXPECT_EQ(store().layout().terminalFontSize(), 12);
   struct Case {
     int key;
     Qt::KeyboardModifiers mods;
@@ -191,31 +196,31 @@ TEST_F(CockpitKeyboardTest, AltTabAndAltQuoteCycleThroughTheNavigationOrder) {
       {"alt+grave", Qt::Key_QuoteLeft, Qt::AltModifier, 0, -1},
       {"the key left of 1", Qt::Key_twosuperior, Qt::AltModifier, 49, -1},
   };
-  auto focused = [&] { return store().sessionOwning(controller_->window()->focusWidget()); };
+  auto focused = [&] { return store().focus().sessionOwning(controller_->window()->focusWidget()); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     controller_->cardFocus().focusCard(order[1]);
     ASSERT_TRUE(eventually([&] { return focused() && focused()->id() == order[1]; }));
     EXPECT_FALSE(press(c.key, c.mods, c.scanCode));
     EXPECT_TRUE(eventually([&] { return focused() && focused()->id() == order[(1 + c.step + 3) % 3]; }));
-    EXPECT_EQ(store().activeTerminal(), order[(1 + c.step + 3) % 3]);
+    EXPECT_EQ(store().focus().activeTerminal(), order[(1 + c.step + 3) % 3]);
   }
   // With Ctrl it is no cycle key.
   controller_->cardFocus().focusCard(order[1]);
   ASSERT_TRUE(eventually([&] { return focused() && focused()->id() == order[1]; }));
   EXPECT_TRUE(press(Qt::Key_Tab, Qt::AltModifier | Qt::ControlModifier, 23));
-  EXPECT_EQ(store().activeTerminal(), order[1]);
+  EXPECT_EQ(store().focus().activeTerminal(), order[1]);
 }
 
 TEST_F(CockpitKeyboardTest, WordKeysAndShiftReturnTypeIntoTheFocusedAgent) {
   pickedFolders.append(folder(QStringLiteral("agent")));
-  store().newSession(AmbrelConfig::off());
-  CockpitSession* agent = store().sessions().first();
+  store().births().newSession(AmbrelConfig::off());
+  CockpitSession* agent = store().registry().sessions().first();
   ASSERT_TRUE(agent->state().kind == CockpitSession::State::Kind::running);
   const pid_t pid = agent->terminal()->processId();
   ASSERT_TRUE(eventually([&] { return !record(pid).isEmpty() && screenText(*agent).contains("fake-claude ready"); }));
   // No card holds the keyboard: Alt+Left goes on.
-  store().setActiveTerminal(std::nullopt);
+  store().focus().setActiveTerminal(std::nullopt);
   controller_->window()->setFocus();
   ASSERT_EQ(controller_->cardFocus().focusedSession(), nullptr);
   EXPECT_FALSE(controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier),
@@ -239,7 +244,7 @@ TEST_F(CockpitKeyboardTest, WordKeysAndShiftReturnTypeIntoTheFocusedAgent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store().setSelectionMode(true);
+    store().focus().setSelectionMode(true);
     const std::optional<QByteArray> before = inputBeforeMarker(*agent);
     ASSERT_TRUE(before.has_value());
     press(c.key, c.mods);
@@ -247,7 +252,7 @@ TEST_F(CockpitKeyboardTest, WordKeysAndShiftReturnTypeIntoTheFocusedAgent) {
     ASSERT_TRUE(after.has_value());
     // Everything since the previous marker (Ctrl-A) is this key's.
     EXPECT_EQ(after->mid(before->size() + 1), c.bytes);
-    EXPECT_EQ(store().selectionMode(), c.mods == kCtrlShift) << "typing leaves card selection";
+    EXPECT_EQ(store().focus().selectionMode(), c.mods == kCtrlShift) << "typing leaves card selection";
   }
 }
 
@@ -268,14 +273,14 @@ TEST_F(CockpitKeyboardTest, TwoQuickAltTapsEnterCardSelectionByTheEventsTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store().setSelectionMode(false);
-    store().setActiveTerminal(std::nullopt);
+    store().focus().setSelectionMode(false);
+    store().focus().setActiveTerminal(std::nullopt);
     controller_->window()->setFocus();
     controller_->altGesture().reset();
     for (const auto& [down, up] : c.taps) altTap(down, up);
-    EXPECT_EQ(store().selectionMode(), c.selects);
+    EXPECT_EQ(store().focus().selectionMode(), c.selects);
     // No card had the keyboard: the first of the navigation order gets it.
-    EXPECT_EQ(store().activeTerminal(), c.selects ? std::optional<QUuid>(order.first()) : std::nullopt);
+    EXPECT_EQ(store().focus().activeTerminal(), c.selects ? std::optional<QUuid>(order.first()) : std::nullopt);
   }
 }
 
@@ -283,23 +288,23 @@ TEST_F(CockpitKeyboardTest, AHeldAltShowsTheScrollOverlayUntilAKeyOrTheRelease) 
   shells(1);
   altHeld_ = true;
   key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, 1000);
-  EXPECT_TRUE(eventually([&] { return store().optionScrollOverlay(); }));
+  EXPECT_TRUE(eventually([&] { return store().focus().optionScrollOverlay(); }));
   // A key typed with Alt hides it, and the release then is no tap.
   key(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, 53, 1100);
-  EXPECT_FALSE(store().optionScrollOverlay());
+  EXPECT_FALSE(store().focus().optionScrollOverlay());
   key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 64, 1150);
   altTap(1200, 1250);
-  EXPECT_FALSE(store().selectionMode()) << "the modifier release counted as a tap";
+  EXPECT_FALSE(store().focus().selectionMode()) << "the modifier release counted as a tap";
   // Released before 0.4 s: no overlay, whatever the timer does later.
   altHeld_ = false;
   key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, 5000);
   EXPECT_TRUE(controller_->altGesture().holdPending());
   EXPECT_TRUE(eventually([&] { return !controller_->altGesture().holdPending(); }));
-  EXPECT_FALSE(store().optionScrollOverlay()) << "Alt was no longer down on the system";
+  EXPECT_FALSE(store().focus().optionScrollOverlay()) << "Alt was no longer down on the system";
 }
 
 TEST_F(CockpitKeyboardTest, CardSelectionMovesWithArrowsAndEndsOnAnyOtherKey) {
-  store().setGridColumns(2);
+  store().focus().setGridColumns(2);
   shells(3);
   controller_->window()->resize(900, 700);
   QCoreApplication::processEvents();
@@ -308,28 +313,28 @@ TEST_F(CockpitKeyboardTest, CardSelectionMovesWithArrowsAndEndsOnAnyOtherKey) {
   auto holdsKeyboard = [&](const QUuid& id) {
     controller_->cardFocus().focusCard(id);
     return eventually([&] {
-      const CockpitSession* owner = store().sessionOwning(controller_->window()->focusWidget());
+      const CockpitSession* owner = store().focus().sessionOwning(controller_->window()->focusWidget());
       return owner && owner->id() == id;
     });
   };
-  store().setSelectionMode(true);
+  store().focus().setSelectionMode(true);
   ASSERT_TRUE(holdsKeyboard(order[0]));
   EXPECT_FALSE(press(Qt::Key_Up));
-  EXPECT_EQ(store().activeTerminal(), order[0]) << "the top row has nothing above";
-  EXPECT_TRUE(store().selectionMode());
+  EXPECT_EQ(store().focus().activeTerminal(), order[0]) << "the top row has nothing above";
+  EXPECT_TRUE(store().focus().selectionMode());
   ASSERT_TRUE(holdsKeyboard(order[1]));
   EXPECT_FALSE(press(Qt::Key_Down));
-  EXPECT_TRUE(eventually([&] { return store().activeTerminal() == order[2]; }))
+  EXPECT_TRUE(eventually([&] { return store().focus().activeTerminal() == order[2]; }))
       << "nothing below the top right card: the last card";
-  EXPECT_TRUE(store().selectionMode());
+  EXPECT_TRUE(store().focus().selectionMode());
   EXPECT_FALSE(press(Qt::Key_Return));
-  EXPECT_FALSE(store().selectionMode());
-  store().setSelectionMode(true);
+  EXPECT_FALSE(store().focus().selectionMode());
+  store().focus().setSelectionMode(true);
   EXPECT_FALSE(press(Qt::Key_Escape));
-  EXPECT_FALSE(store().selectionMode());
-  store().setSelectionMode(true);
+  EXPECT_FALSE(store().focus().selectionMode());
+  store().focus().setSelectionMode(true);
   EXPECT_TRUE(press(Qt::Key_X)) << "a letter leaves the mode and is typed";
-  EXPECT_FALSE(store().selectionMode());
+  EXPECT_FALSE(store().focus().selectionMode());
 }
 
 TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout) {
@@ -342,7 +347,7 @@ TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout)
     return grid->verticalScrollBar()->maximum() > 0;
   }));
   QWidget* terminal = nullptr;
-  for (CockpitSession* card : store().sessions())
+  for (CockpitSession* card : store().registry().sessions())
     if (QWidget* shown = CardTerminalViews::shown(*card->terminal())) terminal = shown;
   ASSERT_NE(terminal, nullptr);
   const QPointF at = terminal->mapTo(controller_->window(), QPointF(terminal->rect().center()));
@@ -358,10 +363,10 @@ TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout)
   const int afterAlt = bar->value();
   wheel(QPoint(0, -120), Qt::NoModifier);
   EXPECT_EQ(bar->value(), afterAlt) << "without Alt the terminal has the wheel";
-  store().setOptionScrollOverlay(true);
+  store().focus().setOptionScrollOverlay(true);
   wheel(QPoint(0, 120), Qt::NoModifier);
   EXPECT_LT(bar->value(), afterAlt) << "the overlay wants the grid";
-  store().setOptionScrollOverlay(false);
+  store().focus().setOptionScrollOverlay(false);
 
   // A gesture that began on the terminal is the grid's once Alt is held, to its end.
   bar->setValue(0);
@@ -387,17 +392,17 @@ TEST_F(CockpitKeyboardTest, CtrlShiftJTogglesTheFocusedCardsDrawerOnly) {
     return controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift), controller_->window(), false);
   };
   EXPECT_FALSE(handled()) << "no card in full view: the key goes on";
-  store().enterFullView(card->id());
+  store().layout().enterFullView(card->id());
   ASSERT_TRUE(handled());
   EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
-  EXPECT_TRUE(store().terminalDrawerOpen().contains(card->id()));
+  EXPECT_TRUE(store().drawers().terminalDrawerOpen().contains(card->id()));
   press(Qt::Key_J, kCtrlShift);
-  EXPECT_FALSE(store().terminalDrawerOpen().contains(card->id()));
+  EXPECT_FALSE(store().drawers().terminalDrawerOpen().contains(card->id()));
   EXPECT_FALSE(controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift | Qt::AltModifier),
                                           controller_->window(), false));
   // A child terminal in full view has no drawer of its own.
-  CockpitSession* child = store().openChildTerminal(*card);
+  CockpitSession* child = store().drawers().openChildTerminal(*card);
   ASSERT_NE(child, nullptr);
-  store().setFocused(child->id());
+  store().layout().setFocused(child->id());
   EXPECT_FALSE(handled());
 }

@@ -15,6 +15,7 @@
 #include "kit/debug_log.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
+#include "cockpit/card_registry.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(CockpitPickerControllerTest, PresentWithNothingOrOneEntryShowsNoPanel) {
   openShells(1);
   EXPECT_FALSE(present());
   ASSERT_EQ(picks.size(), 1);
-  EXPECT_EQ(picks.first(), SendDestination::session(store->sessions().first()->id()));
+  EXPECT_EQ(picks.first(), SendDestination::session(store->registry().sessions().first()->id()));
   EXPECT_EQ(picker.panel(), nullptr);
   EXPECT_FALSE(picker.isOpen());
 

@@ -27,6 +27,10 @@
 #include "groups/work_group_store.h"
 #include "worktrees/workspace_store.h"
 #include "support/test_env.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
 
 namespace {
 
@@ -61,23 +65,23 @@ TEST_F(CockpitViewTest, ContentShowsHintsTheFocusedCardOrTheGrid) {
   ASSERT_NE(shell, nullptr);
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::grid);
-  EXPECT_EQ(store->visibleOrder(), QList<QUuid>{shell->id()});
+  EXPECT_EQ(store->focus().visibleOrder(), QList<QUuid>{shell->id()});
 
-  store->setFocused(QUuid::createUuid());
+  store->layout().setFocused(QUuid::createUuid());
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::grid) << "a focus naming no card shows the grid";
   EXPECT_EQ(view.grid()->sessions().size(), 1);
 
-  store->setFocused(shell->id());
+  store->layout().setFocused(shell->id());
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::focused);
 
-  store->setFocused(std::nullopt);
+  store->layout().setFocused(std::nullopt);
   shell->deferToSleep();
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly);
   EXPECT_EQ(view.hintTitle(), QStringLiteral("Every session is asleep"));
-  store->wakeIfNeeded(shell->id());
+  store->restore().wakeIfNeeded(shell->id());
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::grid) << "waking the card shows it again";
 }
@@ -109,21 +113,21 @@ TEST_F(CockpitViewTest, HeaderFollowsFocusLayoutAndDensity) {
   ASSERT_TRUE(picker && picker->isVisible());
   EXPECT_FALSE(header->button(QStringLiteral("backToGrid"))->isVisible());
 
-  store->setFocused(shell->id());
+  store->layout().setFocused(shell->id());
   settle();
   EXPECT_FALSE(picker->isVisible());
   ASSERT_TRUE(header->button(QStringLiteral("backToGrid"))->isVisible());
   header->button(QStringLiteral("backToGrid"))->click();
-  EXPECT_FALSE(store->focused());
+  EXPECT_FALSE(store->layout().focused());
   EXPECT_TRUE(picker->isVisible());
 
   EXPECT_FALSE(header->densityControl()->isVisible());
   header->button(QStringLiteral("layout.dynamic"))->click();
-  EXPECT_EQ(store->layout(), CockpitLayout::dynamic);
+  EXPECT_EQ(store->layout().layout(), CockpitLayout::dynamic);
   EXPECT_TRUE(header->densityControl()->isVisible());
-  EXPECT_EQ(header->densityControl()->index(), CockpitGrid::rawValue(store->density()));
+  EXPECT_EQ(header->densityControl()->index(), CockpitGrid::rawValue(store->layout().density()));
   Q_EMIT header->densityControl()->indexChanged(2);
-  EXPECT_EQ(store->density(), CockpitDensity::five);
+  EXPECT_EQ(store->layout().density(), CockpitDensity::five);
   EXPECT_EQ(CockpitHeader::densityForIndex(7), CockpitDensity::four);
   EXPECT_EQ(CockpitHeader::densityForIndex(-1), CockpitDensity::four);
   header->button(QStringLiteral("layout.one"))->click();
@@ -151,12 +155,12 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   CockpitSession* earlier = openShell(*store, tree);
   ASSERT_NE(earlier, nullptr);
   embedded.header()->button(QStringLiteral("startShellHere"))->click();
-  ASSERT_EQ(store->sessions().size(), 2);
-  CockpitSession* opened = store->sessions().first();
+  ASSERT_EQ(store->registry().sessions().size(), 2);
+  CockpitSession* opened = store->registry().sessions().first();
   EXPECT_NE(opened, earlier) << "listed first";
   EXPECT_EQ(opened->cwd(), tree);
-  EXPECT_EQ(store->focused(), opened->id()) << "shown alone at once";
-  EXPECT_EQ(store->activeTerminal(), opened->id());
+  EXPECT_EQ(store->layout().focused(), opened->id()) << "shown alone at once";
+  EXPECT_EQ(store->focus().activeTerminal(), opened->id());
   const auto workspace = WorkspaceStore::shared().active();
   ASSERT_TRUE(workspace.has_value());
   EXPECT_EQ(workspace->focusedSessionId, opened->id()) << "the workspace focuses the new card";
@@ -176,14 +180,14 @@ TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
   const auto pid = shell->terminal()->process().processId();
   shell->terminal()->send("echo kept-$((6*7))\r");
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains(QStringLiteral("kept-42")); }));
-  store->enterFullView(shell->id());
+  store->layout().enterFullView(shell->id());
   settle();
   EXPECT_EQ(view.pool()->existing(shell->id()), card);
   EXPECT_EQ(card->parentWidget(), view.fullView());
   const QWidget* terminal = card->host()->terminal();
   ASSERT_NE(terminal, nullptr);
   EXPECT_EQ(&card->host()->terminal()->cardTerminal(), shell->terminal());
-  store->setFocused(std::nullopt);
+  store->layout().setFocused(std::nullopt);
   settle();
   EXPECT_EQ(view.pool()->existing(shell->id()), card);
   EXPECT_EQ(card->parentWidget(), view.grid()->content());
@@ -211,7 +215,7 @@ TEST_F(CockpitViewTest, TheGroupFilterKeepsTheCardsOfItsTeamOrOfNone) {
   team.name = QStringLiteral("Alpha");
   team.sessionIds = {QStringLiteral("session-in-team")};
   groups.setGroups({team});
-  const QList<CockpitSession*> cards = store->sessions();
+  const QList<CockpitSession*> cards = store->registry().sessions();
   struct Case {
     const char* what;
     GroupFilter filter;
@@ -255,7 +259,7 @@ TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
   view.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
   settle();
   EXPECT_EQ(view.content(), CockpitView::Content::deferredOnly) << "a card not matched yet is in no team";
-  EXPECT_TRUE(store->visibleOrder().isEmpty());
+  EXPECT_TRUE(store->focus().visibleOrder().isEmpty());
   ASSERT_TRUE(view.filterBanner()->isVisible());
   EXPECT_EQ(view.filterBanner()->text(), QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
   view.filterBanner()->button()->click();
@@ -263,7 +267,7 @@ TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
   EXPECT_EQ(view.groupFilter(), GroupFilter::all());
   EXPECT_FALSE(view.filterBanner()->isVisible());
   EXPECT_EQ(view.content(), CockpitView::Content::grid);
-  EXPECT_EQ(store->visibleOrder(), QList<QUuid>{shell->id()});
+  EXPECT_EQ(store->focus().visibleOrder(), QList<QUuid>{shell->id()});
 
   CockpitView embedded(store.get(), std::nullopt, true);
   embedded.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
@@ -288,12 +292,12 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
   const auto click = [&] { QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, onTerminal); };
   CockpitOptionScrollOverlay* veil = view.optionScrollOverlay();
   EXPECT_FALSE(veil->isVisible());
-  store->setOptionScrollOverlay(true);
+  store->focus().setOptionScrollOverlay(true);
   ASSERT_TRUE(eventually([&] { return veil->isVisible() && veil->opacity() == 1.0; })) << "faded in";
   EXPECT_EQ(veil->geometry(), view.rect());
   click();
   EXPECT_EQ(presses.count, 0) << "the card under the veil got the click";
-  store->setOptionScrollOverlay(false);
+  store->focus().setOptionScrollOverlay(false);
   ASSERT_TRUE(eventually([&] { return !veil->isVisible(); })) << "faded out";
   click();
   EXPECT_EQ(presses.count, 1);

@@ -31,6 +31,13 @@
 #include "support/test_env.h"
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 
 class CockpitWindowTest : public CockpitFixture {
  protected:
@@ -56,28 +63,28 @@ TEST_F(CockpitWindowTest, RecordsStateChangesOnceAndHoldsThePollWhileOpen) {
   CockpitOverlayController controller;
   controller.setActivity(&recorder);
   WindowWatch watch;
-  using Holder = CockpitStore::PollHolder;
+  using Holder = CockpitPoll::PollHolder;
   AlertCenter::shared().record(AlertKind::sessionFinished, QStringLiteral("done"));
   ASSERT_EQ(AlertCenter::shared().unreadCount(), 1);
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_EQ(AlertCenter::shared().unreadCount(), 0) << "opening the window reads the alerts";
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus"})) << recordedStates().join(',').toStdString();
-  EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_TRUE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow));
   EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Cockpit"));
 
   controller.window()->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(recorded({"focus", "closed"})) << recordedStates().join(',').toStdString();
-  EXPECT_TRUE(controller.store().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
+  EXPECT_TRUE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow)) << "minimised keeps ticking fast";
 
   controller.show(nullptr, nullptr, &watch, true);
   EXPECT_TRUE(recorded({"focus", "closed", "focus"})) << recordedStates().join(',').toStdString();
-  controller.store().setSelectionMode(true);
+  controller.store().focus().setSelectionMode(true);
   controller.closeWindow();
   EXPECT_TRUE(recorded({"focus", "closed", "focus", "closed"})) << recordedStates().join(',').toStdString();
-  EXPECT_FALSE(controller.store().pollHolders().contains(Holder::cockpitWindow));
-  EXPECT_FALSE(controller.store().selectionMode());
+  EXPECT_FALSE(controller.store().poll().pollHolders().contains(Holder::cockpitWindow));
+  EXPECT_FALSE(controller.store().focus().selectionMode());
   EXPECT_FALSE(controller.window()->isVisible());
   QTest::qWait(CockpitOverlayController::kActivationSettleMs + 200);
   EXPECT_EQ(recordedStates(), (QStringList{"focus", "closed", "focus", "closed"})) << "nothing trails the close";
@@ -91,18 +98,18 @@ TEST_F(CockpitWindowTest, EachShowHandsOverTheUsageHistoryAndTheUsageStore) {
   WindowWatch watch;
   UsageStore usage(UsageStore::Seams::inert());
   controller.show(usage.history(), &usage, &watch, false);
-  EXPECT_EQ(controller.store().usageHistory(), usage.history());
+  EXPECT_EQ(controller.store().context().usageHistory(), usage.history());
   EXPECT_EQ(controller.windowView()->usage(), &usage);
   {
     UsageStore other(UsageStore::Seams::inert());
     controller.show(other.history(), &other, &watch, false);
-    EXPECT_EQ(controller.store().usageHistory(), other.history());
+    EXPECT_EQ(controller.store().context().usageHistory(), other.history());
   }
   // Held weakly: a store that is gone reads as none.
-  EXPECT_EQ(controller.store().usageHistory(), nullptr);
+  EXPECT_EQ(controller.store().context().usageHistory(), nullptr);
   EXPECT_EQ(controller.windowView()->usage(), nullptr);
   controller.show(usage.history(), &usage, &watch, false);
-  EXPECT_EQ(controller.store().usageHistory(), usage.history());
+  EXPECT_EQ(controller.store().context().usageHistory(), usage.history());
 }
 
 TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
@@ -122,18 +129,18 @@ TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
   CockpitWindowView view(&store, &watch, slots);
   view.show();
   EXPECT_EQ(view.tab(), CockpitWindowView::Tab::workbench);
-  EXPECT_TRUE(store.cockpitTabVisible());
-  store.setSelectionMode(true);
+  EXPECT_TRUE(store.layout().cockpitTabVisible());
+  store.focus().setSelectionMode(true);
   view.tabButton(CockpitWindowView::Tab::report)->click();
-  EXPECT_FALSE(store.cockpitTabVisible());
-  EXPECT_FALSE(store.selectionMode());
+  EXPECT_FALSE(store.layout().cockpitTabVisible());
+  EXPECT_FALSE(store.focus().selectionMode());
   view.tabButton(CockpitWindowView::Tab::sessions)->click();
   ASSERT_NE(view.page(CockpitWindowView::Tab::sessions), nullptr) << "an empty page without its subsystem";
   view.tabButton(CockpitWindowView::Tab::report)->click();
   EXPECT_EQ(reportPages, 1);
   view.tabButton(CockpitWindowView::Tab::workbench)->click();
-  EXPECT_TRUE(store.cockpitTabVisible());
-  EXPECT_FALSE(store.selectionMode()) << "coming back does not restore the mode";
+  EXPECT_TRUE(store.layout().cockpitTabVisible());
+  EXPECT_FALSE(store.focus().selectionMode()) << "coming back does not restore the mode";
 
   watch.setWalkieSheetRequested(true);
   ASSERT_NE(view.broadcastSheet(), nullptr);
@@ -181,10 +188,10 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   CockpitOverlayController controller;
   WindowWatch watch;
   CockpitStore& store = controller.store();
-  store.pickFolder = [this](const QString&) -> std::optional<QString> { return folder(QStringLiteral("focus")); };
-  store.newShell();
-  ASSERT_EQ(store.sessions().size(), 1);
-  CockpitSession* shell = store.sessions().first();
+  store.births().pickFolder = [this](const QString&) -> std::optional<QString> { return folder(QStringLiteral("focus")); };
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession* shell = store.registry().sessions().first();
   controller.show(nullptr, nullptr, &watch, true);
   QWidget* terminal = nullptr;
   ASSERT_TRUE(testenv::waitUntil([&] { return (terminal = CardTerminalViews::shown(*shell->terminal())); }, std::chrono::seconds(5)));
@@ -193,9 +200,9 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   // The new card takes the keyboard by itself; it is taken away to see a focus-in mark it active.
   ASSERT_TRUE(testenv::waitUntil([&] { return controller.window()->focusWidget() == terminal; }, std::chrono::seconds(5)));
   terminal->clearFocus();
-  store.setActiveTerminal(std::nullopt);
+  store.focus().setActiveTerminal(std::nullopt);
   terminal->setFocus(Qt::MouseFocusReason);
-  ASSERT_TRUE(testenv::waitUntil([&] { return store.activeTerminal() == shell->id(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return store.focus().activeTerminal() == shell->id(); }, std::chrono::seconds(5)));
 
   QWidget other;
   auto* field = new QLineEdit(&other);
@@ -203,7 +210,7 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
   QApplication::setActiveWindow(&other);
   field->setFocus();
   QCoreApplication::processEvents();
-  EXPECT_EQ(store.activeTerminal(), shell->id()) << "focus in another window changes nothing";
+  EXPECT_EQ(store.focus().activeTerminal(), shell->id()) << "focus in another window changes nothing";
 }
 
 // At the window's narrowest the tab bar's right end, the keep-awake panel, lies wholly inside

@@ -22,6 +22,10 @@
 #include "support/test_env.h"
 #include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "worktrees/view/worktree_sheet.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_worktrees.h"
+#include "cockpit/cockpit_layout_state.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ class CockpitWindowWorktreeTest : public CockpitFixture {
     setEnv("SHELL", QByteArray("/bin/bash"));
     mainRoot_ = git_.makeRepo(QStringLiteral("app"));
     controller_ = std::make_unique<CockpitOverlayController>();
-    controller_->store().pickFolder = [this](const QString&) -> std::optional<QString> { return picked_; };
+    controller_->store().births().pickFolder = [this](const QString&) -> std::optional<QString> { return picked_; };
     controller_->show(nullptr, nullptr, &watch_, true);
     QCoreApplication::processEvents();
   }
@@ -82,21 +86,21 @@ TEST_F(CockpitWindowWorktreeTest, ABranchTypedInTheSheetOpensItsCardAloneAndCanc
   picked_ = mainRoot_;
   clickNewWorktree();
   ASSERT_TRUE(sheetShown());
-  EXPECT_EQ(store().worktreePrompt()->mainRoot, mainRoot_);
+  EXPECT_EQ(store().worktrees().worktreePrompt()->mainRoot, mainRoot_);
   typeBranch(QStringLiteral("feature/login"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return !store().sessions().isEmpty(); }, std::chrono::seconds(60)));
-  CockpitSession* card = store().sessions().first();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store().registry().sessions().isEmpty(); }, std::chrono::seconds(60)));
+  CockpitSession* card = store().registry().sessions().first();
   EXPECT_EQ(card->cwd(), git_.path("app-worktrees/feature-login"));
-  EXPECT_EQ(store().focused(), card->id());
-  EXPECT_FALSE(store().worktreePrompt().has_value());
+  EXPECT_EQ(store().layout().focused(), card->id());
+  EXPECT_FALSE(store().worktrees().worktreePrompt().has_value());
   EXPECT_TRUE(testenv::waitUntil([&] { return sheet() == nullptr || !sheet()->isVisible(); }, std::chrono::seconds(10)));
 
   clickNewWorktree();
   ASSERT_TRUE(sheetShown());
   QTest::mouseClick(sheet()->cancelButton(), Qt::LeftButton);
-  EXPECT_FALSE(store().worktreePrompt().has_value());
+  EXPECT_FALSE(store().worktrees().worktreePrompt().has_value());
   EXPECT_TRUE(testenv::waitUntil([&] { return sheet() == nullptr || !sheet()->isVisible(); }, std::chrono::seconds(10)));
-  EXPECT_EQ(store().sessions().size(), 1);
+  EXPECT_EQ(store().registry().sessions().size(), 1);
 }
 
 TEST_F(CockpitWindowWorktreeTest, ARepositorysOwnScriptAsksInTheRealDialogBeforeTheCardOpens) {
@@ -108,12 +112,12 @@ TEST_F(CockpitWindowWorktreeTest, ARepositorysOwnScriptAsksInTheRealDialogBefore
   ASSERT_TRUE(sheetShown());
   typeBranch(QStringLiteral("feature/login"));
   ASSERT_TRUE(testenv::waitUntil([&] { return approvalDialog() != nullptr; }, std::chrono::seconds(60)));
-  EXPECT_TRUE(store().sessions().isEmpty()) << "the question comes before the card";
+  EXPECT_TRUE(store().registry().sessions().isEmpty()) << "the question comes before the card";
   QAbstractButton* run = buttonWithText(approvalDialog(), localized(QStringLiteral("Worktree Hooks Approve Run")));
   ASSERT_NE(run, nullptr);
   EXPECT_NE(buttonWithText(approvalDialog(), localized(QStringLiteral("Worktree Hooks Approve Skip"))), nullptr);
   QTest::mouseClick(run, Qt::LeftButton);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !store().sessions().isEmpty(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !store().registry().sessions().isEmpty(); }, std::chrono::seconds(60)));
   EXPECT_TRUE(testenv::waitUntil([&] { return testenv::readFile(marker) == "feature-login\n"; }, std::chrono::seconds(60)));
 }
 
@@ -129,7 +133,7 @@ TEST_F(CockpitWindowWorktreeTest, AFolderOutsideAnyRepositoryShowsNoSheet) {
   ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, std::chrono::seconds(60)));
   EXPECT_EQ(toasts.first(), localizedFormat(QStringLiteral("Worktrees Not Repo"), {*picked_}));
   EXPECT_EQ(sheet(), nullptr);
-  EXPECT_FALSE(store().worktreePrompt().has_value());
+  EXPECT_FALSE(store().worktrees().worktreePrompt().has_value());
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "live/session_host_finder.h"
 #include "support/toast_watch.h"
 #include "vault/env_redactor.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/live_matching.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   EnvRedactor::updateSecrets({QStringLiteral("hunter2-secret-token")});
   const QString hostile = QString::fromUtf8("evil\u202Ename\nline two hunter2-secret-token ") + QString(10000, 'x');
   startOutside(QStringLiteral("s-out"), repo, hostile, 0, true);
-  ASSERT_TRUE(tickUntil(*store, [&] { return store->externalSessions().size() == 1; }));
+  ASSERT_TRUE(tickUntil(*store, [&] { return store->live().externalSessions().size() == 1; }));
   ASSERT_TRUE(eventually([&] { return !bar.isHidden(); }));
   EXPECT_EQ(bar.headerLabel()->text(), "Outside the cockpit (1)");
   EXPECT_TRUE(bar.chipRow()->isHidden()) << "collapsed: only the header";
@@ -92,13 +94,13 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
 
   // The fork button is disabled without a transcript; with one, the fork opens a card first.
   QTest::mouseClick(chip->forkButton(), Qt::LeftButton);
-  EXPECT_EQ(store->sessions().size(), 0);
+  EXPECT_EQ(store->registry().sessions().size(), 0);
   writeTranscript(repo, QStringLiteral("s-out"));
-  Q_EMIT store->liveSessionsChanged();
+  Q_EMIT store->live().liveSessionsChanged();
   ASSERT_TRUE(eventually([&] { return bar.chips().value(0) && bar.chips().value(0)->forkButton()->isEnabled(); }));
   QTest::mouseClick(bar.chips().first()->forkButton(), Qt::LeftButton);
-  ASSERT_EQ(store->sessions().size(), 1);
-  CockpitSession* fork = store->sessions().first();
+  ASSERT_EQ(store->registry().sessions().size(), 1);
+  CockpitSession* fork = store->registry().sessions().first();
   ASSERT_TRUE(waitForAgent(*fork));
   const QStringList args = argv(fork->terminal()->processId());
   EXPECT_EQ(args.value(args.indexOf(QStringLiteral("--resume")) + 1), QStringLiteral("s-out"));
@@ -109,7 +111,7 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   // The last outside session gone: the bar goes.
   ::kill(pid_t(outside.front()->processId()), SIGKILL);
   outside.front()->waitForFinished();
-  ASSERT_TRUE(tickUntil(*store, [&] { return store->externalSessions().isEmpty(); }));
+  ASSERT_TRUE(tickUntil(*store, [&] { return store->live().externalSessions().isEmpty(); }));
   EXPECT_TRUE(eventually([&] { return bar.isHidden(); }));
 }
 
@@ -175,7 +177,7 @@ TEST(ExternalSessionChip, StateColourGroupColourAndHelp) {
     group.sessionIds = {QStringLiteral("s-1")};
     groups.setGroups({group});
     live.sessionId = QStringLiteral("s-1");
-    const ExternalSessionChip made = ExternalSessionChip::make(*store, live, std::nullopt, groups, noConflicts);
+    const ExternalSessionChip made = ExternalSessionChip::make(live, std::nullopt, groups, noConflicts);
     EXPECT_EQ(made.groupColor, c.expected) << c.hex.value_or("none").toStdString();
     EXPECT_EQ(made.dotColor(), c.expected.value_or(faint)) << "no colour: the state colour";
   }

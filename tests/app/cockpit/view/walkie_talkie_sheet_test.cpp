@@ -26,6 +26,8 @@
 #include "kit/widgets/cockpit_header_icon_button.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/card_titles.h"
 
 namespace {
 
@@ -107,7 +109,7 @@ TEST_F(WalkieTalkieSheetTest, RiskyTextForAShellAsksAgainAndAgentsAloneAreNotAsk
 
   WalkieTalkieSheet sheet(store.get());
   sheet.open();
-  ASSERT_TRUE(eventually([&] { return store->broadcastableSessions().size() == 3; }));
+  ASSERT_TRUE(eventually([&] { return store->typing().broadcastableSessions().size() == 3; }));
   sheet.model().selected = {fake->id(), one->id(), two->id()};
   sheet.messageField()->setPlainText(risky);
   sheet.requestSend();
@@ -221,7 +223,7 @@ TEST_F(WalkieTalkieSheetTest, TheListFollowsFiltersAndRenamesWithoutRemakingRows
 
   // A rename moves the row at the next refresh and keeps its tick.
   CockpitStoreProbe::setTitles(*store, {{one->id(), "Aardvark"}, {two->id(), "Alpha"}});
-  Q_EMIT store->titlesChanged();
+  Q_EMIT store->cardTitles().titlesChanged();
   EXPECT_TRUE(eventually([&] { return sheet.listedTexts() == QStringList{"Other", "Aardvark", "Alpha"}; }))
       << sheet.listedTexts().join('|').toStdString();
   EXPECT_TRUE(sheet.rowView(one->id())->checkBox()->isChecked());

@@ -15,6 +15,10 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
@@ -43,13 +47,13 @@ class PaneRowsTest : public CardFixture {
     ASSERT_TRUE(testenv::writeFile(testenv::home() + QStringLiteral("/.ambrel/cockpit.json"),
                                    QJsonDocument(QJsonObject{{"slots", slots}}).toJson()));
     store = std::make_unique<CockpitStore>();
-    store->pickFolder = [this](const QString&) -> std::optional<QString> {
+    store->births().pickFolder = [this](const QString&) -> std::optional<QString> {
       if (picked.isEmpty()) return std::nullopt;
       return picked.takeFirst();
     };
-    store->acquirePoll(CockpitStore::PollHolder::mobileClients);
-    store->releasePoll(CockpitStore::PollHolder::mobileClients);
-    ASSERT_EQ(store->sessions().size(), 5);
+    store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
+    store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
+    ASSERT_EQ(store->registry().sessions().size(), 5);
     wt10Shell = openShell(scene.wt("wt-10"), QStringLiteral("s-wt10"));
     exitedShell = openShell(scene.wt("wt-9"), QStringLiteral("s-exit"));
     ASSERT_TRUE(wt10Shell && exitedShell);
@@ -67,21 +71,21 @@ class PaneRowsTest : public CardFixture {
 
   CockpitSession* openShell(const QString& folder, const QString& name) {
     picked.append(folder);
-    store->newShell();
-    CockpitSession* card = store->sessions().first();
+    store->births().newShell();
+    CockpitSession* card = store->registry().sessions().first();
     card->setLocalName(name);
     return card;
   }
   CockpitSession* named(const QString& name) const {
-    for (CockpitSession* card : store->sessions())
+    for (CockpitSession* card : store->registry().sessions())
       if (card->localName().value_or(card->requestedName()) == name) return card;
     return nullptr;
   }
   QList<NavigatorRow> rows(const std::optional<AppWorkspace>& workspace, const NavigatorFilters& filters) const {
     const CockpitStore* s = store.get();
     return NavigatorRowBuilder::repos(workspace, scene.worktrees->repos(),
-                                      NavigatorFilterLogic::sessions(store->sessions(), filters),
-                                      [s](const CockpitSession& card) { return s->liveCwd(card); }, filters);
+                                      NavigatorFilterLogic::sessions(store->registry().sessions(), filters),
+                                      [s](const CockpitSession& card) { return s->live().liveCwd(card); }, filters);
   }
   AppWorkspace active() const { return *scene.workspaces->active(); }
 

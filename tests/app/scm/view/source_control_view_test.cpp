@@ -220,7 +220,7 @@ class ScmPanel : public ScmViews {
 TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
   scmtest::showWorktree(std::nullopt);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(300, 400);
   panel->show();
   EXPECT_EQ(panel->currentPage(), panel->selectWorktreeState());
@@ -261,7 +261,7 @@ TEST_F(ScmPanel, AFailedReadShowsGitsErrorNeverTheCleanHint) {
   wrapper.setFail(true);
   scmtest::showWorktree(repo);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return panel->errorBanner()->isVisible(); }));
   EXPECT_EQ(panel->errorBanner()->text(), QStringLiteral("Could not read the status\nfatal: cannot change to the worktree"));
@@ -276,7 +276,7 @@ TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
   for (const auto& [name, content] : files) scmtest::writeBytes(NativeName::encode(repo) + '/' + name, "y\n");
   scmtest::showWorktree(repo);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(300, 400);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return !panel->listView()->shownRows().isEmpty(); }));
@@ -296,7 +296,7 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
   scmtest::writeBytes(NativeName::encode(repo) + "/add me.txt", "me\n");
   scmtest::showWorktree(repo);
   QWidget* parent = host(320, 480);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit, parent);
+  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(320, 480);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 1; }));

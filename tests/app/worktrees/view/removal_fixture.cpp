@@ -21,7 +21,7 @@ void RemovalFixture::SetUp() {
   window = std::make_unique<QWidget>();
   window->resize(640, 480);
   window->show();
-  modifier = std::make_unique<WorktreeRemoveConfirmationModifier>(window.get(), *store);
+  modifier = std::make_unique<WorktreeRemoveConfirmationModifier>(window.get(), store->registry(), store->live());
   modifier->onRemoved = [this] { ++removedCalls; };
   modifier->onRevealSession = [this](const QUuid& id) { revealed << id; };
   ASSERT_TRUE(toasts.drain());
@@ -88,7 +88,7 @@ bool RemovalFixture::branchExists(const QString& name) const {
 }
 
 void RemovalFixture::ask(const QString& path, bool withBranch) {
-  modifier->setRequest(WorktreeRemovalSupport::makeRequest(row(path), main, *store, withBranch));
+  modifier->setRequest(WorktreeRemovalSupport::makeRequest(row(path), main, store->registry(), store->live(), withBranch));
 }
 
 QAbstractButton* RemovalFixture::button(const QString& text) const {

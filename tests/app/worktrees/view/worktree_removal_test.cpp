@@ -20,6 +20,8 @@
 #include "kit/desktop/folder_access.h"
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_lifecycle.h"
 
 namespace {
 
@@ -180,18 +182,18 @@ TEST_F(WorktreeRemoval, CardsInsideTheWorktreeRefuseItButNotThoseInASiblingFolde
   const QString link = repos.path(QStringLiteral("link-to-feat-x"));
   ASSERT_TRUE(QFile::link(path, link));
 
-  CockpitSession* neighbour = store->openCardIn(sibling, CockpitPrefs::Program::shell);
+  CockpitSession* neighbour = store->births().openCardIn(sibling, CockpitPrefs::Program::shell);
   ASSERT_NE(neighbour, nullptr);
   ask(path, false);
   EXPECT_TRUE(modifier->request()->blocked.isEmpty());
   modifier->setRequest(std::nullopt);
 
-  CockpitSession* linked = store->openCardIn(link, CockpitPrefs::Program::shell);
+  CockpitSession* linked = store->births().openCardIn(link, CockpitPrefs::Program::shell);
   ASSERT_EQ(linked->state().kind, CockpitSession::State::Kind::running);
   ask(path, false);
   ASSERT_EQ(modifier->request()->blocked.size(), 1);
   EXPECT_EQ(modifier->request()->blocked.first(), linked);
-  const QString name = WorktreeRemovalSupport::cardName(*linked, *store);
+  const QString name = WorktreeRemovalSupport::cardName(*linked, store->live());
   EXPECT_EQ(modifier->dialog()->text(), text("Worktree Remove Blocked Title", {"feat-x"}));
   EXPECT_EQ(modifier->dialog()->informativeText(), text("Worktree Remove Blocked One", {name}));
   EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Go To Session", {name}), text("Worktree Remove Understood")}));
@@ -201,8 +203,8 @@ TEST_F(WorktreeRemoval, CardsInsideTheWorktreeRefuseItButNotThoseInASiblingFolde
   EXPECT_TRUE(listedWorktrees().contains(path));
 
   QDir().mkpath(sibling + QStringLiteral("/sub"));
-  store->close(*linked);
-  CockpitSession* below = store->openCardIn(sibling + QStringLiteral("/sub"), CockpitPrefs::Program::shell);
+  store->lifecycle().close(*linked);
+  CockpitSession* below = store->births().openCardIn(sibling + QStringLiteral("/sub"), CockpitPrefs::Program::shell);
   ask(sibling, false);
   EXPECT_EQ(modifier->request()->blocked.size(), 2);  // the sibling's own card and the subfolder's
   EXPECT_TRUE(modifier->request()->blocked.contains(below));
@@ -220,7 +222,7 @@ TEST_F(WorktreeRemoval, FiveBlockingCardsGiveThreeGoToButtonsAndNameAllFive) {
   cards.first()->setLocalName(QStringLiteral("renamed"));
   ask(path, false);
   QStringList names;
-  for (CockpitSession* card : cards) names << WorktreeRemovalSupport::cardName(*card, *store);
+  for (CockpitSession* card : cards) names << WorktreeRemovalSupport::cardName(*card, store->live());
   EXPECT_EQ(names.first(), QStringLiteral("renamed"));
   EXPECT_EQ(modifier->dialog()->informativeText(), text("Worktree Remove Blocked Many", {"5", names.join(", ")}));
   EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Go To Session", {names[0]}),
@@ -235,7 +237,7 @@ TEST_F(WorktreeRemoval, ACardStartedWhileTheDialogIsOpenTurnsItIntoTheRefusal) {
   const QString path = addWorktree(QStringLiteral("late"));
   ask(path, false);
   ASSERT_TRUE(modifier->request()->blocked.isEmpty());
-  CockpitSession* late = store->openCardIn(path, CockpitPrefs::Program::shell);
+  CockpitSession* late = store->births().openCardIn(path, CockpitPrefs::Program::shell);
   ASSERT_TRUE(press(text("Worktree Remove Action")));
   ASSERT_TRUE(modifier->request().has_value());
   EXPECT_EQ(modifier->request()->blocked.size(), 1);
@@ -276,7 +278,7 @@ TEST_F(WorktreeRemoval, ALockedWorktreeRunsNoScriptAndShowsGitsRefusal) {
 TEST_F(WorktreeRemoval, ASecondRequestDuringARemovalIsDropped) {
   const QString path = addWorktree(QStringLiteral("twice"));
   setLocalArchive(QStringLiteral("sleep 1; echo ran >> '%1'").arg(marker));
-  const WorktreeRemoveRequest request = WorktreeRemovalSupport::makeRequest(row(path), main, *store, false);
+  const WorktreeRemoveRequest request = WorktreeRemovalSupport::makeRequest(row(path), main, store->registry(), store->live(), false);
   int successes = 0;
   WorktreeRemovalSupport::remove(request, false, [&] { ++successes; });
   WorktreeRemovalSupport::remove(request, false, [&] { ++successes; });

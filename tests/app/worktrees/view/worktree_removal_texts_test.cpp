@@ -30,22 +30,22 @@ TEST(WorktreeRemovalTexts, ParagraphsFollowTheChangesTheLockAndTheKnownBase) {
   const QString shown = QStringLiteral("~/src/app-worktrees/topic");
   WorktreeRemoveRequest plain = request(path, QStringLiteral("topic"), false);
   EXPECT_EQ(title(plain), removalText("Worktree Remove Confirm Title", {"topic"}));
-  EXPECT_EQ(message(plain, cockpit), removalText("Worktree Remove Confirm Body", {shown}));
+  EXPECT_EQ(message(plain, cockpit.live()), removalText("Worktree Remove Confirm Body", {shown}));
   EXPECT_EQ(actionLabel(plain), removalText("Worktree Remove Action"));  // no status: no force either
   EXPECT_EQ(dirty(plain), 0);
 
   WorktreeRemoveRequest branch = request(path, QStringLiteral("topic"), true);
   EXPECT_EQ(title(branch), removalText("Worktree Remove Branch Title", {shown, "topic"}));
-  EXPECT_EQ(message(branch, cockpit), removalText("Worktree Remove Confirm Body", {shown}));  // no base known
+  EXPECT_EQ(message(branch, cockpit.live()), removalText("Worktree Remove Confirm Body", {shown}));  // no base known
   branch.row.status = GitStatus{3, 0, 0, QStringLiteral("origin/topic"), 0, 0, {}};
   EXPECT_EQ(actionLabel(branch), removalText("Worktree Remove Branch Action"));
   EXPECT_EQ(dirty(branch), 3);
-  EXPECT_EQ(message(branch, cockpit), removalText("Worktree Remove Dirty Many", {"3"}) + "\n\n" +
+  EXPECT_EQ(message(branch, cockpit.live()), removalText("Worktree Remove Dirty Many", {"3"}) + "\n\n" +
                                           removalText("Worktree Remove Branch Body", {"topic", "origin/topic"}));
   branch.row.origin = WorktreeOrigin{QStringLiteral("main"), QStringLiteral("topic"), 0, std::nullopt};
   branch.row.status->dirty = 1;
   branch.row.tree.locked = QStringLiteral("moving disks");
-  EXPECT_EQ(message(branch, cockpit), removalText("Worktree Remove Dirty One") + "\n\n" +
+  EXPECT_EQ(message(branch, cockpit.live()), removalText("Worktree Remove Dirty One") + "\n\n" +
                                           removalText("Worktree Remove Locked Note", {"moving disks"}) + "\n\n" +
                                           removalText("Worktree Remove Branch Body", {"topic", "main"}));
   branch.withBranch = false;
@@ -57,7 +57,7 @@ TEST(WorktreeRemovalTexts, ADetachedWorktreeGoesByItsPathAndPathsOutsideHomeStay
   const WorktreeRemoveRequest detached = request(QStringLiteral("/srv/app-worktrees/abc"), std::nullopt, true);
   EXPECT_EQ(worktreeName(detached), "/srv/app-worktrees/abc");
   EXPECT_EQ(title(detached), removalText("Worktree Remove Branch Title", {"/srv/app-worktrees/abc", "/srv/app-worktrees/abc"}));
-  EXPECT_EQ(message(detached, cockpit), removalText("Worktree Remove Confirm Body", {"/srv/app-worktrees/abc"}));
+  EXPECT_EQ(message(detached, cockpit.live()), removalText("Worktree Remove Confirm Body", {"/srv/app-worktrees/abc"}));
 }
 
 TEST(WorktreeRemovalTexts, TheHomeFolderIsShortenedOnlyAtAComponentBoundary) {

@@ -22,6 +22,9 @@
 #include "card/view/cockpit_card_view.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -44,7 +47,7 @@ QString centre(const QWidget& widget) {
 QString processesOf(const CockpitStore& store, const CockpitSession& card) {
   QStringList pids;
   if (card.terminal() && card.terminal()->processId() > 0) pids << QString::number(card.terminal()->processId());
-  for (const CockpitSession* child : store.sessions())
+  for (const CockpitSession* child : store.registry().sessions())
     if (child->parentSessionId() == card.id() && child->terminal() && child->terminal()->processId() > 0)
       pids << QString::number(child->terminal()->processId());
   return pids.join(u',');
@@ -63,7 +66,7 @@ QString dialogLine() {
 QStringList statusLines(const CockpitStore& store) {
   QStringList names;
   QStringList lines;
-  for (const CockpitSession* card : store.sessions()) {
+  for (const CockpitSession* card : store.registry().sessions()) {
     if (card->parentSessionId()) continue;
     names << nameOf(*card);
     lines << QStringLiteral("procs %1 %2").arg(nameOf(*card), processesOf(store, *card));
@@ -82,9 +85,9 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   CockpitStore& store = controller.store();
   const QString verb = line.section(u' ', 0, 0);
   const QString name = line.section(u' ', 1, 1);
-  for (CockpitSession* card : store.sessions()) {
+  for (CockpitSession* card : store.registry().sessions()) {
     if (card->parentSessionId() || nameOf(*card) != name) continue;
-    if (verb == QLatin1String("full")) store.enterFullView(card->id());
+    if (verb == QLatin1String("full")) store.layout().enterFullView(card->id());
     if (verb == QLatin1String("where")) say(closeButtonLine(controller, *card));
   }
 }
@@ -109,13 +112,13 @@ int main(int argc, char** argv) {
   controller.setFirstLevelText([&layer](int keycode) { return layer.firstLevelText(keycode); });
   CockpitStore& store = controller.store();
   QStringList picked = shellFolders + agentFolders;
-  store.pickFolder = [&picked](const QString&) -> std::optional<QString> {
+  store.births().pickFolder = [&picked](const QString&) -> std::optional<QString> {
     if (picked.isEmpty()) return std::nullopt;
     return picked.takeFirst();
   };
-  store.setLayout(CockpitLayout::four);
-  for (qsizetype i = shellFolders.size(); i > 0; --i) store.newShell();
-  for (qsizetype i = agentFolders.size(); i > 0; --i) store.newSession(AmbrelConfig::off());
+  store.layout().setLayout(CockpitLayout::four);
+  for (qsizetype i = shellFolders.size(); i > 0; --i) store.births().newShell();
+  for (qsizetype i = agentFolders.size(); i > 0; --i) store.births().newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
   cockpittest::showEveryCard();

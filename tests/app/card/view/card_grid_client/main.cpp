@@ -25,6 +25,11 @@
 #include "card/view/terminal_host.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window.h"
@@ -56,10 +61,10 @@ CockpitCardView* cardOf(CockpitOverlayController& controller, const CockpitSessi
 QStringList statusLines(CockpitOverlayController& controller, const PaintCounter& counter) {
   CockpitStore& store = controller.store();
   int active = -1;
-  QStringList lines{QStringLiteral("cards %1").arg(store.sessions().size())};
-  for (qsizetype i = 0; i < store.sessions().size(); ++i) {
-    const CockpitSession* session = store.sessions().at(i);
-    if (store.activeTerminal() == session->id()) active = int(i);
+  QStringList lines{QStringLiteral("cards %1").arg(store.registry().sessions().size())};
+  for (qsizetype i = 0; i < store.registry().sessions().size(); ++i) {
+    const CockpitSession* session = store.registry().sessions().at(i);
+    if (store.focus().activeTerminal() == session->id()) active = int(i);
     CockpitCardView* card = cardOf(controller, session);
     if (!card) continue;
     card->flush();
@@ -70,7 +75,7 @@ QStringList statusLines(CockpitOverlayController& controller, const PaintCounter
                                                           ? card->footer()->stateLabel()->symbol() : QString())
           << QStringLiteral("name %1 %2").arg(i).arg(card->shownName())
           << QStringLiteral("dimmed %1 %2").arg(i).arg(card->dimmed() ? 1 : 0)
-          << QStringLiteral("paired %1 %2").arg(i).arg(store.resolved().value(session->id()).sessionId.isEmpty() ? 0 : 1)
+          << QStringLiteral("paired %1 %2").arg(i).arg(store.live().resolved().value(session->id()).sessionId.isEmpty() ? 0 : 1)
           << QStringLiteral("paints %1 %2").arg(i).arg(counter.paints.value(card->host() ? card->host()->terminal() : nullptr));
   }
   lines << QStringLiteral("active %1").arg(active);
@@ -81,10 +86,10 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   CockpitStore& store = controller.store();
   const QString verb = line.section(' ', 0, 0);
   const qsizetype index = line.section(' ', 1, 1).toInt();
-  CockpitSession* session = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  CockpitSession* session = index >= 0 && index < store.registry().sessions().size() ? store.registry().sessions().at(index) : nullptr;
   CockpitCardView* card = session ? cardOf(controller, session) : nullptr;
   if (verb == QLatin1String("resolve")) {
-    store.resolve({});
+    store.live().resolve({});
   } else if (verb == QLatin1String("resize")) {
     controller.window()->resize(cockpittest::windowWidthFor(controller, line.section(' ', 1, 1).toInt()),
                                 line.section(' ', 2, 2).toInt());
@@ -120,13 +125,13 @@ int main(int argc, char** argv) {
   CockpitOverlayController controller;
   CockpitStore& store = controller.store();
   QStringList picked = arguments;
-  store.pickFolder = [&picked](const QString&) -> std::optional<QString> {
+  store.births().pickFolder = [&picked](const QString&) -> std::optional<QString> {
     if (picked.isEmpty()) return std::nullopt;
     return picked.takeFirst();
   };
-  store.setLayout(CockpitLayout::two);
-  store.newShell();
-  store.newSession(AmbrelConfig::off());
+  store.layout().setLayout(CockpitLayout::two);
+  store.births().newShell();
+  store.births().newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
   cockpittest::showEveryCard();

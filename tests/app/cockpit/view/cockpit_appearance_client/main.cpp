@@ -15,6 +15,7 @@
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window.h"
 #include "keepawake/view/sleep_guard_track.h"
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
   CockpitOverlayController controller;
   CockpitStore& store = controller.store();
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  store.pickFolder = [folder](const QString&) -> std::optional<QString> { return folder; };
-  store.newShell();
+  store.births().pickFolder = [folder](const QString&) -> std::optional<QString> { return folder; };
+  store.births().newShell();
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
   stdinclient::StdinLines commands([&](const QString& line) {

@@ -45,6 +45,13 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "decisions/app_state.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_card_grid.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
@@ -82,25 +89,25 @@ QStringList statusLines(CockpitOverlayController& controller) {
   CockpitStore& store = controller.store();
   int active = -1;
   QStringList perCard;
-  for (qsizetype i = 0; i < store.sessions().size(); ++i) {
-    const CockpitSession* card = store.sessions().at(i);
-    if (store.activeTerminal() == card->id()) active = int(i);
+  for (qsizetype i = 0; i < store.registry().sessions().size(); ++i) {
+    const CockpitSession* card = store.registry().sessions().at(i);
+    if (store.focus().activeTerminal() == card->id()) active = int(i);
     const FocusAwareTerminalView* view = CardTerminalViews::shown(*card->terminal());
     perCard << QStringLiteral("offset %1 %2").arg(i).arg(view ? view->scrollOffset() : 0)
-            << QStringLiteral("session %1 %2").arg(i).arg(store.resolved().value(card->id()).sessionId);
+            << QStringLiteral("session %1 %2").arg(i).arg(store.live().resolved().value(card->id()).sessionId);
   }
   const QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
   int overlays = 0;
   for (const CockpitPendingOverlay* overlay : controller.window()->findChildren<CockpitPendingOverlay*>())
     if (overlay->isVisible() && overlay->decision()) ++overlays;
-  return QStringList{QStringLiteral("overlays %1").arg(overlays),QStringLiteral("cards %1").arg(store.sessions().size()),
-                     QStringLiteral("font %1").arg(store.terminalFontSize()),
+  return QStringList{QStringLiteral("overlays %1").arg(overlays),QStringLiteral("cards %1").arg(store.registry().sessions().size()),
+                     QStringLiteral("font %1").arg(store.layout().terminalFontSize()),
                      QStringLiteral("active %1").arg(active),
-                     QStringLiteral("selection %1").arg(store.selectionMode() ? 1 : 0),
-                     QStringLiteral("veil %1").arg(store.optionScrollOverlay() ? 1 : 0),
+                     QStringLiteral("selection %1").arg(store.focus().selectionMode() ? 1 : 0),
+                     QStringLiteral("veil %1").arg(store.focus().optionScrollOverlay() ? 1 : 0),
                      QStringLiteral("grid %1").arg(bar->value()),
                      QStringLiteral("gridmax %1").arg(bar->maximum()),
-                     QStringLiteral("drawers %1").arg(store.terminalDrawerOpen().size())} +
+                     QStringLiteral("drawers %1").arg(store.drawers().terminalDrawerOpen().size())} +
          perCard;
 }
 
@@ -108,7 +115,7 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   CockpitStore& store = controller.store();
   const QString verb = line.section(' ', 0, 0);
   const qsizetype index = line.section(' ', 1, 1).toInt();
-  CockpitSession* card = index >= 0 && index < store.sessions().size() ? store.sessions().at(index) : nullptr;
+  CockpitSession* card = index >= 0 && index < store.registry().sessions().size() ? store.registry().sessions().at(index) : nullptr;
   QScrollBar* bar = controller.windowView()->cockpitView()->grid()->verticalScrollBar();
   if (verb == QLatin1String("button")) {
     const QString name = line.section(' ', 1, 1);
@@ -160,9 +167,9 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   } else if (verb == QLatin1String("resize")) {
     controller.window()->resize(cockpittest::windowWidthFor(controller, line.section(' ', 1, 1).toInt()), line.section(' ', 2, 2).toInt());
   } else if (verb == QLatin1String("columns")) {
-    store.setGridColumns(int(index));
+    store.focus().setGridColumns(int(index));
   } else if (verb == QLatin1String("resolve")) {
-    store.resolve({});
+    store.live().resolve({});
   } else if (verb == QLatin1String("gridtop")) {
     bar->setValue(0);
   } else if (!card) {
@@ -170,7 +177,7 @@ void runCommand(CockpitOverlayController& controller, const QString& line) {
   } else if (verb == QLatin1String("focus")) {
     controller.cardFocus().focusCard(card->id());
   } else if (verb == QLatin1String("full")) {
-    store.enterFullView(card->id());
+    store.layout().enterFullView(card->id());
   } else if (verb == QLatin1String("mark") && card->terminal()) {
     card->terminal()->send(QByteArrayView("\x01", 1));
   } else if (verb == QLatin1String("selectall") && CardTerminalViews::shown(*card->terminal())) {
@@ -214,15 +221,15 @@ int main(int argc, char** argv) {
   probe.window = [&controller]() -> QWidget* { return controller.window(); };
   controller.setFirstLevelText([&layer](int keycode) { return layer.firstLevelText(keycode); });
   CockpitStore& store = controller.store();
-  if (hooks) store.setAppState(hooks.get());
+  if (hooks) store.fleet().setAppState(hooks.get());
   QStringList picked = shellFolders + agentFolders;
-  store.pickFolder = [&picked](const QString&) -> std::optional<QString> {
+  store.births().pickFolder = [&picked](const QString&) -> std::optional<QString> {
     if (picked.isEmpty()) return std::nullopt;
     return picked.takeFirst();
   };
-  for (qsizetype i = shellFolders.size(); i > 0; --i) store.newShell();
-  for (qsizetype i = agentFolders.size(); i > 0; --i) store.newSession(AmbrelConfig::off());
-  if (realChooser) store.pickFolder = &CockpitOverlayController::chooseFolder;
+  for (qsizetype i = shellFolders.size(); i > 0; --i) store.births().newShell();
+  for (qsizetype i = agentFolders.size(); i > 0; --i) store.births().newSession(AmbrelConfig::off());
+  if (realChooser) store.births().pickFolder = &CockpitOverlayController::chooseFolder;
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
   cockpittest::showEveryCard();
@@ -234,10 +241,10 @@ int main(int argc, char** argv) {
   QTimer settle;
   QObject::connect(&settle, &QTimer::timeout, [&] {
     QWidget* window = controller.window();
-    if (store.sessions().isEmpty() || !window) return settle.stop();
-    if (!store.sessionOwning(window->focusWidget())) return;
+    if (store.registry().sessions().isEmpty() || !window) return settle.stop();
+    if (!store.focus().sessionOwning(window->focusWidget())) return;
     window->setFocus(Qt::OtherFocusReason);
-    store.setActiveTerminal(std::nullopt);
+    store.focus().setActiveTerminal(std::nullopt);
     settle.stop();
   });
   settle.start(10);

@@ -1,0 +1,48 @@
+// The cards of the last run rebuilt asleep from the cockpit file, once, before the first tick; and
+// waking a card, which first drops a resume id whose transcript is gone.
+//
+// Main thread only. The restore notifies the registry once, and the drawers once per property that
+// changed; the workspace navigator is aligned when git has answered for the cards' folders.
+#pragma once
+
+#include <QObject>
+#include <QUuid>
+#include <optional>
+
+#include "cockpit/cockpit_prefs.h"
+
+class CacheBars;
+class CardDrawers;
+class CardFocus;
+class CardRegistry;
+class CockpitLayoutState;
+class CockpitPersistence;
+class CockpitSession;
+class LiveMatching;
+
+class CockpitRestore : public QObject {
+  Q_OBJECT
+ public:
+  struct Parts {
+    CardRegistry& registry;
+    LiveMatching& live;
+    CardFocus& focus;
+    CockpitLayoutState& layout;
+    CardDrawers& drawers;
+    CacheBars& cacheBars;
+    CockpitPersistence& persistence;
+  };
+
+  explicit CockpitRestore(const Parts& parts, QObject* parent = nullptr);
+
+  void restoreIfNeeded();
+  void wakeIfNeeded(const QUuid& id);
+
+ private:
+  CockpitSession* restoredSession(const CockpitPrefs::Slot& slot, const std::optional<QUuid>& parentSessionId);
+  void syncWorkspaceNavigatorAfterRestore();
+  // Drops a card's resume id whose transcript is gone, and says so.
+  void forgetGoneResume(CockpitSession& session);
+
+  Parts parts_;
+};

@@ -1,0 +1,17 @@
+// Whether an agent session can be handed to the agent after --resume: its id is safe to pass, and
+// its transcript is still on disk. Stateless; callable from any thread.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace ResumableSession {
+
+// Letters, digits, "-" and "_", not empty and not starting with "-" (which the agent would read as
+// an option).
+bool isResumableId(const QString& sessionId);
+bool canResume(const QString& sessionId);
+// canResume, looking first where the agent keeps transcripts of sessions run in `cwd`.
+bool canResume(const QString& sessionId, const std::optional<QString>& cwd);
+
+}  // namespace ResumableSession
