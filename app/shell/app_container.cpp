@@ -58,6 +58,7 @@
 #include "cockpit/cache_bars.h"
 #include "cockpit/card_fleet.h"
 #include "cockpit/card_links.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/finish_notices.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/cockpit_prefs.h"
@@ -389,7 +390,8 @@ void AppContainer::activityTracking() {
 
 SessionFloatController* AppContainer::sessionFloat() {
   if (!sessionFloat_)
-    sessionFloat_ = std::make_unique<SessionFloatController>(&cockpitOverlay_->store(), [this] { openCockpit(); });
+    sessionFloat_ = std::make_unique<SessionFloatController>(CardViewParts::of(cockpitOverlay_->store()),
+                                                             [this] { openCockpit(); });
   return sessionFloat_.get();
 }
 

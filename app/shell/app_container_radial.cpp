@@ -7,6 +7,7 @@
 #include "actuation/global_hot_keys.h"
 #include "platform/input/hot_key_modifiers.h"
 #include "actuation/selection_grabber.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_picker_controller.h"

@@ -24,6 +24,8 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
 #include "cockpit/view/cockpit_view.h"
 #include "cockpit/view/cockpit_window_view.h"
 #include "groups/work_group_store.h"
@@ -164,11 +166,16 @@ int main(int argc, char** argv) {
   waitFor([] { return false; }, 3000);
 
   // The shell's first show, with an empty centre: what the tab costs before git answers.
+  const NavigatorCockpitParts navigatorParts{.registry = &store.registry(),
+                                             .live = &store.live(),
+                                             .poll = &store.poll(),
+                                             .restore = &store.restore(),
+                                             .layout = &store.layout()};
   std::vector<double> firstShow, construction;
   for (int i = 0; i < 5; ++i) {
     QElapsedTimer timer;
     timer.start();
-    WorkbenchShellView shell(&store, nullptr, new QWidget, nullptr);
+    WorkbenchShellView shell(navigatorParts, nullptr, new QWidget, nullptr);
     construction.push_back(msSince(timer));
     shell.resize(1600, 900);
     shell.show();

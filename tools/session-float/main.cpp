@@ -45,6 +45,7 @@
 #include "cockpit/card_births.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_focus.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   tool.store.focus().giveKeyboard = &TerminalKeyboard::give;  // as the cockpit window installs it
   tool.store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
   tool.store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
-  tool.floating = std::make_unique<SessionFloatController>(&tool.store, [&tool] {
+  tool.floating = std::make_unique<SessionFloatController>(CardViewParts::of(tool.store), [&tool] {
     tool.window.show();
     tool.window.raise();
   });
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     CockpitSession* shell = tool.store.births().openCardIn(folder, CockpitPrefs::Program::shell);
     if (!shell) return 1;
-    auto* view = new CockpitCardView(shell, &tool.store, &tool.window);
+    auto* view = new CockpitCardView(shell, CardViewParts::of(tool.store), &tool.window);
     view->setMinimumSize(420, 320);
     tool.cards.insert(shell->id(), view);
     tool.opened.append(shell);

@@ -5,14 +5,14 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_apply_dialog.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_relaunch.h"
 #include "cockpit/card_settings.h"
 
-CardApplyConfirmation::CardApplyConfirmation(CockpitSession* session, CockpitStore* store, QWidget* card)
-    : QObject(card), session_(session), store_(store), card_(card) {
-  if (!store_) return;
-  connect(&store_->settings(), &CardSettings::applyPromptChanged, this, &CardApplyConfirmation::followPrompt);
+CardApplyConfirmation::CardApplyConfirmation(CockpitSession* session, CardSettings* settings, CardRelaunch* relaunches,
+                                             QWidget* card)
+    : QObject(card), session_(session), settings_(settings), relaunches_(relaunches), card_(card) {
+  if (!settings_) return;
+  connect(settings_, &CardSettings::applyPromptChanged, this, &CardApplyConfirmation::followPrompt);
   // A prompt raised before the card was made is answered once the card is up.
   QTimer::singleShot(0, this, &CardApplyConfirmation::followPrompt);
 }
@@ -20,17 +20,17 @@ CardApplyConfirmation::CardApplyConfirmation(CockpitSession* session, CockpitSto
 CardApplyDialog* CardApplyConfirmation::dialog() const { return dialog_; }
 
 void CardApplyConfirmation::followPrompt() {
-  if (session_ && store_ && store_->settings().applyPrompt() == session_->id()) ask();
+  if (session_ && settings_ && settings_->applyPrompt() == session_->id()) ask();
 }
 
 void CardApplyConfirmation::ask() {
   if (dialog_ || !card_ || !session_) return;
   auto* dialog = new CardApplyDialog(card_);
-  dialog->onGo = [store = store_, session = session_] {
+  dialog->onGo = [relaunches = relaunches_, session = session_] {
     // After the click has returned: the relaunch deletes this card and its dialog.
-    if (!store) return;
-    QTimer::singleShot(0, store.data(), [store, session] {
-      if (store && session) store->relaunches().relaunch(*session);
+    if (!relaunches) return;
+    QTimer::singleShot(0, relaunches.data(), [relaunches, session] {
+      if (relaunches && session) relaunches->relaunch(*session);
     });
   };
   connect(dialog, &QDialog::finished, this, &CardApplyConfirmation::dismissed);
@@ -39,5 +39,5 @@ void CardApplyConfirmation::ask() {
 }
 
 void CardApplyConfirmation::dismissed() {
-  if (session_ && store_ && store_->settings().applyPrompt() == session_->id()) store_->settings().setApplyPrompt(std::nullopt);
+  if (session_ && settings_ && settings_->applyPrompt() == session_->id()) settings_->setApplyPrompt(std::nullopt);
 }

@@ -7,7 +7,6 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_state.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
 #include "gateways/card_vault_resolution.h"
 #include "groups/conflict_detector.h"
@@ -40,8 +39,8 @@ CardBadge programBadge(const CockpitSession& session, const Look& look) {
           look.tint(Theme::Colors::accent()), localized(QStringLiteral("Cockpit Session Badge Help"))};
 }
 
-std::optional<CardBadge> worktreeBadge(const CockpitSession& session, const CockpitStore& store, const Look& look) {
-  const QString folder = store.live().liveCwd(session);
+std::optional<CardBadge> worktreeBadge(const CockpitSession& session, const LiveMatching& live, const Look& look) {
+  const QString folder = live.liveCwd(session);
   if (!RepoIdentity::shared().isWorktree(folder)) return std::nullopt;
   const QString resolved = QFileInfo(folder).canonicalFilePath();
   const std::optional<WorktreeOrigin> origin = WorktreeLedger::shared().origin(resolved.isEmpty() ? folder : resolved);
@@ -51,10 +50,10 @@ std::optional<CardBadge> worktreeBadge(const CockpitSession& session, const Cock
                    localizedFormat(QStringLiteral("Cockpit Worktree Badge Help"), {branch, folder})};
 }
 
-std::optional<CardBadge> groupBadge(const CockpitSession& session, const CockpitStore& store) {
-  const std::optional<WorkGroup> group = CockpitCardState::group(session, store);
+std::optional<CardBadge> groupBadge(const CockpitSession& session, const LiveMatching& live) {
+  const std::optional<WorkGroup> group = CockpitCardState::group(session, live);
   if (!group) return std::nullopt;
-  const QColor color = CockpitCardState::groupColor(session, store).value_or(Theme::Colors::always());
+  const QColor color = CockpitCardState::groupColor(session, live).value_or(Theme::Colors::always());
   return CardBadge{CardBadge::Kind::group, QStringLiteral("person.2.fill"), group->name, color,
                    localizedFormat(QStringLiteral("Team Member Help"), {group->name})};
 }
@@ -98,10 +97,10 @@ std::optional<CardBadge> vaultBadge(const CockpitSession& session) {
   return std::nullopt;
 }
 
-std::optional<CardBadge> conflictBadge(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.live().resolved().constFind(session.id());
-  if (live == store.live().resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
-  const QList<FileConflict> conflicts = ConflictDetector::shared().conflicts(live->sessionId);
+std::optional<CardBadge> conflictBadge(const CockpitSession& session, const LiveMatching& live) {
+  const auto found = live.resolved().constFind(session.id());
+  if (found == live.resolved().cend() || found->sessionId.isEmpty()) return std::nullopt;
+  const QList<FileConflict> conflicts = ConflictDetector::shared().conflicts(found->sessionId);
   if (conflicts.isEmpty()) return std::nullopt;
   QStringList paths;
   for (const FileConflict& conflict : conflicts) paths << conflict.path;
@@ -136,15 +135,15 @@ QString vaultHelp(const EnvResolver::Outcome& outcome, const EnvVaultStore& vaul
   return lines.join(u'\n');
 }
 
-QList<CardBadge> of(const CockpitSession& session, const CockpitStore& store, bool cold) {
+QList<CardBadge> of(const CockpitSession& session, const LiveMatching& live, bool cold) {
   const Look look{CockpitCardState::isSupervised(session), cold};
   QList<CardBadge> badges{programBadge(session, look)};
-  if (auto badge = worktreeBadge(session, store, look)) badges << *badge;
+  if (auto badge = worktreeBadge(session, live, look)) badges << *badge;
   if (session.program().isAgent())
-    if (auto badge = groupBadge(session, store)) badges << *badge;
+    if (auto badge = groupBadge(session, live)) badges << *badge;
   if (auto badge = vaultBadge(session)) badges << *badge;
   if (session.program().isAgent())
-    if (auto badge = conflictBadge(session, store)) badges << *badge;
+    if (auto badge = conflictBadge(session, live)) badges << *badge;
   return badges;
 }
 

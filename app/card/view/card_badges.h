@@ -11,8 +11,8 @@
 #include "vault/env_resolver.h"
 
 class CockpitSession;
-class CockpitStore;
 class EnvVaultStore;
+class LiveMatching;
 struct CardVaultResolution;
 
 struct CardBadge {
@@ -28,7 +28,7 @@ struct CardBadge {
 namespace CardBadges {
 
 // Every badge the card shows now, left to right. Runs one environment resolution.
-QList<CardBadge> of(const CockpitSession& session, const CockpitStore& store, bool cold);
+QList<CardBadge> of(const CockpitSession& session, const LiveMatching& live, bool cold);
 
 // The vault badge's help: the contributing vaults' names (NFC, then code point order), then the
 // rejected and shadowed counts.

@@ -5,25 +5,29 @@
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_settings.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_view_parts.h"
+#include "cockpit/live_matching.h"
 #include "notes/scratchpad_store.h"
 #include "notes/view/scratchpad_capture.h"
 #include "notes/view/scratchpad_capture_sheet.h"
 #include "notes/view/scratchpad_sheet.h"
 
-CardScratchpad::CardScratchpad(CockpitSession* session, CockpitStore* store, QWidget* card)
-    : QObject(card), session_(session), store_(store), card_(card) {}
+CardScratchpad::CardScratchpad(CockpitSession* session, const CardViewParts& parts, QWidget* card)
+    : QObject(card), session_(session), settings_(parts.settings), live_(parts.live), titles_(parts.titles), card_(card) {}
+
+bool CardScratchpad::ready() const { return session_ && settings_ && live_ && titles_ && card_; }
 
 ScratchpadSheet* CardScratchpad::sheet() const { return sheet_; }
 ScratchpadCaptureSheet* CardScratchpad::captureSheet() const { return capture_; }
 
 void CardScratchpad::openNotes() {
-  if (!session_ || !store_ || !card_ || sheet_) return;
-  const QString noteId = store_->settings().noteId(*session_);
+  if (!ready() || sheet_) return;
+  const QString noteId = settings_->noteId(*session_);
   std::optional<QString> groupName;
-  if (const auto group = CockpitCardState::group(*session_, *store_)) groupName = group->name;
-  auto* sheet = new ScratchpadSheet(noteId, CockpitCardView::displayName(*session_, *store_), groupName,
+  if (const auto group = CockpitCardState::group(*session_, *live_)) groupName = group->name;
+  auto* sheet = new ScratchpadSheet(noteId, CockpitCardView::displayName(*session_, *titles_), groupName,
                                     ScratchpadStore::shared(), card_);
   sheet->setWindowModality(Qt::WindowModal);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -32,11 +36,11 @@ void CardScratchpad::openNotes() {
 }
 
 void CardScratchpad::capture(const QString& text) {
-  if (!session_ || !store_ || !card_ || capture_ || text.trimmed().isEmpty()) return;
+  if (!ready() || capture_ || text.trimmed().isEmpty()) return;
   QPointer<CockpitSession> session = session_;
-  QPointer<CockpitStore> store = store_;
+  QPointer<CardSettings> settings = settings_;
   capture_ = ScratchpadCapture::present(
-      text, CockpitCardView::displayName(*session_, *store_),
-      [session, store] { return session && store ? store->settings().noteId(*session) : QString(); },
+      text, CockpitCardView::displayName(*session_, *titles_),
+      [session, settings] { return session && settings ? settings->noteId(*session) : QString(); },
       ScratchpadStore::shared(), card_);
 }

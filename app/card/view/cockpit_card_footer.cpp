@@ -14,8 +14,8 @@
 #include "card/view/card_time_row.h"
 #include "card/view/cockpit_card_state.h"
 #include "kit/appearance.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_relaunch.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "kit/desktop/folder_access.h"
@@ -23,8 +23,8 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 
-CockpitCardFooter::CockpitCardFooter(CockpitSession* session, CockpitStore* store, QWidget* parent)
-    : QWidget(parent), session_(session), store_(store) {
+CockpitCardFooter::CockpitCardFooter(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
+    : QWidget(parent), session_(session), live_(parts.live), context_(parts.context), relaunches_(parts.relaunches) {
   setObjectName(QStringLiteral("cardFooter"));
   build();
   refreshBadges();
@@ -54,12 +54,12 @@ void CockpitCardFooter::build() {
                         Theme::Colors::accent(), QString(), true);
   row_->addWidget(settings_);
   runAgain_ = new CardFooterLabel(this);
-  // The store replaces the card, and so this footer, in place: the relaunch runs after the click
-  // has returned.
+  // The relaunch replaces the card, and so this footer, in place: it runs after the click has
+  // returned.
   runAgain_->onClick = [this] {
-    if (!store_) return;
-    QTimer::singleShot(0, store_.data(), [store = store_, session = session_] {
-      if (store && session) store->relaunches().relaunch(*session);
+    if (!relaunches_) return;
+    QTimer::singleShot(0, relaunches_.data(), [relaunches = relaunches_, session = session_] {
+      if (relaunches && session) relaunches->relaunch(*session);
     });
   };
   runAgain_->setContent(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Cockpit Shell Run Again")),
@@ -99,8 +99,8 @@ void CockpitCardFooter::setLook(bool supervised, bool cold) {
 }
 
 void CockpitCardFooter::refreshBadges() {
-  if (!session_ || !store_) return;
-  const QList<CardBadge> badges = CardBadges::of(*session_, *store_, cold_);
+  if (!session_ || !live_) return;
+  const QList<CardBadge> badges = CardBadges::of(*session_, *live_, cold_);
   if (badges == badges_) return;
   badges_ = badges;
   while (badgeLabels_.size() < badges_.size()) {
@@ -119,8 +119,8 @@ void CockpitCardFooter::refreshBadges() {
 }
 
 void CockpitCardFooter::refreshState() {
-  if (!session_ || !store_) return;
-  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, store_->live(), tertiary());
+  if (!session_ || !live_) return;
+  const CardFooterState::StateGroup group = CardFooterState::stateGroup(*session_, *live_, tertiary());
   state_->setVisible(group.label.has_value());
   if (group.label) state_->setContent(group.label->symbol, group.label->text, group.label->color, group.label->help);
   settings_->setVisible(group.settingsButton);
@@ -128,16 +128,16 @@ void CockpitCardFooter::refreshState() {
 }
 
 void CockpitCardFooter::refreshTick() {
-  if (!session_ || !store_) return;
-  const auto totals = store_->live().times().constFind(session_->id());
+  if (!session_ || !live_) return;
+  const auto totals = live_->times().constFind(session_->id());
   const auto row = CardFooterState::timeRow(
-      totals == store_->live().times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
+      totals == live_->times().cend() ? std::nullopt : std::optional<LiveTotals>(*totals), tertiary());
   const bool hadTime = timeHasContent_;
   const bool hadUsage = usageHasContent_;
   timeHasContent_ = row.has_value();
   if (row) time_->setSegments(*row);
-  const auto sample = store_->live().samples().constFind(session_->id());
-  usageHasContent_ = sample != store_->live().samples().cend();
+  const auto sample = live_->samples().constFind(session_->id());
+  usageHasContent_ = sample != live_->samples().cend();
   // Set only when changed: each tick brings new samples, mostly with the same text.
   if (usageHasContent_) {
     const QString text = CardFooterState::usageText(*sample);
@@ -163,10 +163,10 @@ void CockpitCardFooter::applyWidth() {
 }
 
 void CockpitCardFooter::refreshBars() {
-  if (!session_ || !store_) return;
+  if (!session_ || !context_) return;
   const CacheBar& bar = session_->cacheBar();
   ContextBarView::Inputs context{session_->contextUsage(), bar.lastInput, bar.lastOutput, session_->contextModelLabel(),
-                                 store_->context().contextAudit(*session_)};
+                                 context_->contextAudit(*session_)};
   if (!contextBar_) {
     contextBar_ = new ContextBarView(context, QSize(48, 5), std::nullopt, this);
     row_->insertWidget(row_->indexOf(time_) + 1, contextBar_);

@@ -14,10 +14,13 @@
 
 class CacheBarView;
 class CardFooterLabel;
+class CardRelaunch;
+struct CardViewParts;
 class ContextBarView;
 class CardTimeRow;
 class CockpitSession;
-class CockpitStore;
+class ContextProfiles;
+class LiveMatching;
 class QBoxLayout;
 class QLabel;
 class QSpacerItem;
@@ -28,7 +31,7 @@ class CockpitCardFooter : public QWidget {
   static constexpr int kBottlesLane = 68;
   static constexpr int kBottlesHeight = 23;
 
-  CockpitCardFooter(CockpitSession* session, CockpitStore* store, QWidget* parent = nullptr);
+  CockpitCardFooter(CockpitSession* session, const CardViewParts& parts, QWidget* parent = nullptr);
 
   void setWidthClass(std::optional<double> width);
   void setLook(bool supervised, bool cold);
@@ -65,7 +68,9 @@ class CockpitCardFooter : public QWidget {
   QColor tertiary() const;
 
   QPointer<CockpitSession> session_;
-  QPointer<CockpitStore> store_;
+  QPointer<LiveMatching> live_;
+  QPointer<ContextProfiles> context_;
+  QPointer<CardRelaunch> relaunches_;
   std::optional<double> width_;
   bool supervised_ = false;
   bool cold_ = false;

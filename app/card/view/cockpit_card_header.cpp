@@ -23,11 +23,11 @@
 #include "card/view/model_menu/card_model_menu_binding.h"
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "catalog/session_prefs.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_titles.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
 #include "kit/appearance.h"
@@ -61,8 +61,8 @@ class RenameField : public QLineEdit {
 
 }  // namespace
 
-CockpitCardHeader::CockpitCardHeader(CockpitSession* session, CockpitStore* store, QWidget* parent)
-    : QWidget(parent), session_(session), store_(store) {
+CockpitCardHeader::CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
+    : QWidget(parent), session_(session), parts_(parts) {
   setObjectName(QStringLiteral("cardHeader"));
   setCursor(Qt::OpenHandCursor);
   setToolTip(PlainTooltip::of(localized(QStringLiteral("Cockpit Drag Move"))));
@@ -88,7 +88,7 @@ void CockpitCardHeader::build() {
   row->addWidget(checkbox_);
   row->addSpacing(4);
   star_ = new CardSymbolButton(10, this);
-  star_->onClick = [this] { if (session_ && store_) store_->names().toggleFavorite(*session_); };
+  star_->onClick = [this] { if (session_ && parts_.names) parts_.names->toggleFavorite(*session_); };
   row->addWidget(star_);
   name_ = new CardNameLabel(this);
   name_->onClick = [this] { copyName(); };
@@ -112,7 +112,7 @@ void CockpitCardHeader::build() {
   if (session_ && session_->program().isAgent()) {
     // The link controls' place: wide agent cards show the model control here.
     modelMenu_ = new CardModelMenuButton(this);
-    modelBinding_ = new CardModelMenuBinding(session_, store_, modelMenu_);
+    modelBinding_ = new CardModelMenuBinding(session_, parts_.settings, modelMenu_);
     modelBinding_->onShownChanged = [this] { refresh(); };
     row->addWidget(modelMenu_);
     row->addSpacing(12);
@@ -142,42 +142,42 @@ void CockpitCardHeader::setLook(bool supervised, bool cold) {
   refresh();
 }
 
-std::optional<QString> CockpitCardHeader::address(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.live().resolved().constFind(session.id());
-  if (live == store.live().resolved().cend() || !live->messagingSocketPath || live->messagingSocketPath->isEmpty()) return {};
-  if (!QFileInfo::exists(*live->messagingSocketPath)) return {};
-  return live->name;
+std::optional<QString> CockpitCardHeader::address(const CockpitSession& session, const LiveMatching& live) {
+  const auto found = live.resolved().constFind(session.id());
+  if (found == live.resolved().cend() || !found->messagingSocketPath || found->messagingSocketPath->isEmpty()) return {};
+  if (!QFileInfo::exists(*found->messagingSocketPath)) return {};
+  return found->name;
 }
 
-std::optional<QString> CockpitCardHeader::renameTarget(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.live().resolved().constFind(session.id());
-  if (live == store.live().resolved().cend()) return {};
-  return live->sessionId;
+std::optional<QString> CockpitCardHeader::renameTarget(const CockpitSession& session, const LiveMatching& live) {
+  const auto found = live.resolved().constFind(session.id());
+  if (found == live.resolved().cend()) return {};
+  return found->sessionId;
 }
 
-bool CockpitCardHeader::renamable(const CockpitSession& session, const CockpitStore& store) {
-  return renameTarget(session, store) || session.program().isShell();
+bool CockpitCardHeader::renamable(const CockpitSession& session, const LiveMatching& live) {
+  return renameTarget(session, live) || session.program().isShell();
 }
 
 void CockpitCardHeader::refresh() {
-  if (!session_ || !store_) return;
+  if (!session_ || !parts_.present()) return;
   const bool wide = CockpitCardState::isWide(width_);
-  const bool canRename = renamable(*session_, *store_);
+  const bool canRename = renamable(*session_, *parts_.live);
   const QColor primary = CockpitCardState::textPrimary(supervised_, cold_);
   const QColor tertiary = CockpitCardState::textTertiary(supervised_, cold_);
   const QSignalBlocker blocker(checkbox_);
-  checkbox_->setChecked(store_->focus().selected().contains(session_->id()));
+  checkbox_->setChecked(parts_.focus->selected().contains(session_->id()));
 
-  const std::optional<QString> key = store_->names().favoriteKey(*session_);
+  const std::optional<QString> key = parts_.names->favoriteKey(*session_);
   const bool favourite = key && SessionPrefs::shared().favorites().contains(*key);
   star_->setSymbol(favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
                    favourite ? QColor(Theme::Colors::cancel()) : tertiary,
                    localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")));
   star_->setVisible(wide && key.has_value());
 
-  const QString shown = CockpitCardView::displayName(*session_, *store_);
-  const std::optional<QString> addr = address(*session_, *store_);
-  const bool titled = store_->cardTitles().titles().contains(session_->id());
+  const QString shown = CockpitCardView::displayName(*session_, *parts_.titles);
+  const std::optional<QString> addr = address(*session_, *parts_.live);
+  const bool titled = parts_.titles->titles().contains(session_->id());
   name_->setTexts(shown, addr && titled ? *addr : QString());
   name_->setColors(primary, tertiary);
   name_->setToolTip(PlainTooltip::of(
@@ -191,7 +191,7 @@ void CockpitCardHeader::refresh() {
   rename_->setVisible(!editing && wide && canRename);
   if (modelMenu_) modelMenu_->setVisible(wide && modelBinding_->value().shown());
   overflow_->setVisible(!wide && hasOverflowItems());
-  const bool focused = store_->layout().focused() == session_->id();
+  const bool focused = parts_.layout->focused() == session_->id();
   focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                           : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }
@@ -216,16 +216,16 @@ QStringList CockpitCardHeader::shownItems() const {
 }
 
 void CockpitCardHeader::toggleSelected(bool on) {
-  if (!session_ || !store_) return;
-  QSet<QUuid> selected = store_->focus().selected();
+  if (!session_ || !parts_.present()) return;
+  QSet<QUuid> selected = parts_.focus->selected();
   if (on) selected.insert(session_->id());
   else selected.remove(session_->id());
-  store_->focus().setSelected(selected);
+  parts_.focus->setSelected(selected);
 }
 
 void CockpitCardHeader::startRename() {
-  if (!session_ || !store_) return;
-  novoNome_ = CockpitCardView::displayName(*session_, *store_);
+  if (!session_ || !parts_.present()) return;
+  novoNome_ = CockpitCardView::displayName(*session_, *parts_.titles);
   renaming_ = true;
   field_->setText(novoNome_);
   refresh();
@@ -243,18 +243,18 @@ void CockpitCardHeader::cancelRename() {
 void CockpitCardHeader::confirmRename() {
   renaming_ = false;
   refresh();
-  if (!session_ || !store_ || novoNome_.trimmed().isEmpty()) return;
-  if (const std::optional<QString> target = renameTarget(*session_, *store_)) {
-    const bool live = store_->names().rename(*target, novoNome_);
+  if (!session_ || !parts_.present() || novoNome_.trimmed().isEmpty()) return;
+  if (const std::optional<QString> target = renameTarget(*session_, *parts_.live)) {
+    const bool live = parts_.names->rename(*target, novoNome_);
     toastSuccess(localized(live ? QStringLiteral("Session Renamed") : QStringLiteral("Session Nicknamed")));
     return;
   }
-  if (store_->names().renameShell(*session_, novoNome_)) toastSuccess(localized(QStringLiteral("Terminal Renamed")));
+  if (parts_.names->renameShell(*session_, novoNome_)) toastSuccess(localized(QStringLiteral("Terminal Renamed")));
 }
 
 void CockpitCardHeader::copyName() {
-  if (!session_ || !store_) return;
-  const QString text = EnvRedactor::redact(address(*session_, *store_).value_or(CockpitCardView::displayName(*session_, *store_)));
+  if (!session_ || !parts_.present()) return;
+  const QString text = EnvRedactor::redact(address(*session_, *parts_.live).value_or(CockpitCardView::displayName(*session_, *parts_.titles)));
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear(QClipboard::Clipboard);
   clipboard->setText(text, QClipboard::Clipboard);
@@ -268,17 +268,18 @@ bool CockpitCardHeader::hasOverflowItems() const {
 
 QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
-  if (!session_ || !store_) return menu;
+  if (!session_ || !parts_.present()) return menu;
   QPointer<CockpitSession> session = session_;
-  QPointer<CockpitStore> store = store_;
+  QPointer<CardNames> names = parts_.names;
+  QPointer<CardLifecycle> lifecycle = parts_.lifecycle;
   const bool shell = session_->program().isShell();
-  const std::optional<QString> key = store_->names().favoriteKey(*session_);
+  const std::optional<QString> key = parts_.names->favoriteKey(*session_);
   if (key) {
     const bool favourite = SessionPrefs::shared().favorites().contains(*key);
     menu->addAction(localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")),
-                    menu, [session, store] { if (session && store) store->names().toggleFavorite(*session); });
+                    menu, [session, names] { if (session && names) names->toggleFavorite(*session); });
   }
-  const bool hasRename = renameTarget(*session_, *store_) || shell;
+  const bool hasRename = renameTarget(*session_, *parts_.live) || shell;
   if (hasRename) {
     QPointer<CockpitCardHeader> self(const_cast<CockpitCardHeader*>(this));
     menu->addAction(localized(shell ? QStringLiteral("Cockpit Rename Terminal Help") : QStringLiteral("Cockpit Rename Help")),
@@ -291,7 +292,7 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   if (!session_->isDeferred() && kind != CockpitSession::State::Kind::exited) {
     menu->addSeparator();
     menu->addAction(localized(shell ? QStringLiteral("Session Sleep Menu Shell") : QStringLiteral("Session Sleep Menu")),
-                    menu, [session, store] { if (session && store) store->lifecycle().sleep(*session); });
+                    menu, [session, lifecycle] { if (session && lifecycle) lifecycle->sleep(*session); });
   }
   return menu;
 }

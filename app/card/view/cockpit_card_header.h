@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 
+#include "cockpit/card_view_parts.h"
+
 class CardIconButton;
 class CardNameLabel;
 class CockpitSession;
-class CockpitStore;
+class LiveMatching;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
@@ -24,17 +26,17 @@ class CardModelMenuButton;
 class CockpitCardHeader : public QWidget {
   Q_OBJECT
  public:
-  CockpitCardHeader(CockpitSession* session, CockpitStore* store, QWidget* parent = nullptr);
+  CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, QWidget* parent = nullptr);
 
   void setWidthClass(std::optional<double> width);
   void setLook(bool supervised, bool cold);
-  // Recomputes every item from the session and the store.
+  // Recomputes every item from the session and the cockpit's parts.
   void refresh();
 
   // The live agent session's name when its messaging socket exists.
-  static std::optional<QString> address(const CockpitSession& session, const CockpitStore& store);
-  static std::optional<QString> renameTarget(const CockpitSession& session, const CockpitStore& store);
-  static bool renamable(const CockpitSession& session, const CockpitStore& store);
+  static std::optional<QString> address(const CockpitSession& session, const LiveMatching& live);
+  static std::optional<QString> renameTarget(const CockpitSession& session, const LiveMatching& live);
+  static bool renamable(const CockpitSession& session, const LiveMatching& live);
 
   // Start rename: the field opens with the display name.
   void startRename();
@@ -82,7 +84,7 @@ class CockpitCardHeader : public QWidget {
   void openOverflow();
 
   QPointer<CockpitSession> session_;
-  QPointer<CockpitStore> store_;
+  CardViewParts parts_;
   std::optional<double> width_;
   bool supervised_ = false;
   bool cold_ = false;

@@ -1,7 +1,6 @@
 #include "card/view/cockpit_card_state.h"
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
@@ -29,33 +28,31 @@ bool isCold(bool supervised, const CacheBar& bar, const QDateTime& now) {
   return elapsed / bar.ttl >= 1;
 }
 
-bool hasKeyboard(const CockpitSession& session, const CockpitStore& store) {
-  return store.focus().activeTerminal() == session.id();
+bool hasKeyboard(const CockpitSession& session, const CardFocus& focus) { return focus.activeTerminal() == session.id(); }
+
+bool inKeyboardSelection(const CockpitSession& session, const CardFocus& focus) {
+  return focus.selectionMode() && hasKeyboard(session, focus);
 }
 
-bool inKeyboardSelection(const CockpitSession& session, const CockpitStore& store) {
-  return store.focus().selectionMode() && hasKeyboard(session, store);
+bool isDimmed(const CockpitSession& session, const CardFocus& focus, std::optional<double> width) {
+  return width && focus.activeTerminal() && *focus.activeTerminal() != session.id();
 }
 
-bool isDimmed(const CockpitSession& session, const CockpitStore& store, std::optional<double> width) {
-  return width && store.focus().activeTerminal() && *store.focus().activeTerminal() != session.id();
-}
-
-bool isWorking(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.live().resolved().constFind(session.id());
-  return live != store.live().resolved().cend() && live->isWorking();
+bool isWorking(const CockpitSession& session, const LiveMatching& live) {
+  const auto found = live.resolved().constFind(session.id());
+  return found != live.resolved().cend() && found->isWorking();
 }
 
 bool isShell(const CockpitSession& session) { return session.program().isShell(); }
 
-std::optional<WorkGroup> group(const CockpitSession& session, const CockpitStore& store) {
-  const auto live = store.live().resolved().constFind(session.id());
-  if (live == store.live().resolved().cend() || live->sessionId.isEmpty()) return std::nullopt;
-  return WorkGroupStore::shared().group(live->sessionId);
+std::optional<WorkGroup> group(const CockpitSession& session, const LiveMatching& live) {
+  const auto found = live.resolved().constFind(session.id());
+  if (found == live.resolved().cend() || found->sessionId.isEmpty()) return std::nullopt;
+  return WorkGroupStore::shared().group(found->sessionId);
 }
 
-std::optional<QColor> groupColor(const CockpitSession& session, const CockpitStore& store) {
-  const std::optional<WorkGroup> found = group(session, store);
+std::optional<QColor> groupColor(const CockpitSession& session, const LiveMatching& live) {
+  const std::optional<WorkGroup> found = group(session, live);
   return found ? ColorHex::color(found->colorHex) : std::nullopt;
 }
 

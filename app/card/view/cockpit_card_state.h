@@ -1,6 +1,7 @@
-// What a session card shows of its state, derived from its session and the store: its width
-// class, the supervised and cold looks, the dimming, the working glow, the group and the outer
-// border. Pure reads; the card recomputes them when one of their inputs changes.
+// What a session card shows of its state, derived from its session, the keyboard focus and the
+// live agent sessions: its width class, the supervised and cold looks, the dimming, the working
+// glow, the group and the outer border. Pure reads; the card recomputes them when one of their
+// inputs changes.
 #pragma once
 
 #include <QColor>
@@ -11,8 +12,9 @@
 #include "groups/work_group.h"
 #include "kit/widgets/card_chrome.h"
 
+class CardFocus;
 class CockpitSession;
-class CockpitStore;
+class LiveMatching;
 struct CacheBar;
 
 namespace CockpitCardState {
@@ -29,14 +31,14 @@ bool isSupervised(const CockpitSession& session);
 bool isCold(const CockpitSession& session, const QDateTime& now);
 bool isCold(bool supervised, const CacheBar& bar, const QDateTime& now);
 // In the grid while another card has the keyboard.
-bool isDimmed(const CockpitSession& session, const CockpitStore& store, std::optional<double> width);
-bool hasKeyboard(const CockpitSession& session, const CockpitStore& store);
-bool inKeyboardSelection(const CockpitSession& session, const CockpitStore& store);
-bool isWorking(const CockpitSession& session, const CockpitStore& store);
+bool isDimmed(const CockpitSession& session, const CardFocus& focus, std::optional<double> width);
+bool hasKeyboard(const CockpitSession& session, const CardFocus& focus);
+bool inKeyboardSelection(const CockpitSession& session, const CardFocus& focus);
+bool isWorking(const CockpitSession& session, const LiveMatching& live);
 bool isShell(const CockpitSession& session);
 // The work group of the card's live agent session.
-std::optional<WorkGroup> group(const CockpitSession& session, const CockpitStore& store);
-std::optional<QColor> groupColor(const CockpitSession& session, const CockpitStore& store);
+std::optional<WorkGroup> group(const CockpitSession& session, const LiveMatching& live);
+std::optional<QColor> groupColor(const CockpitSession& session, const LiveMatching& live);
 // CardChrome::cold or ::tendrel on a supervised card, none otherwise.
 std::optional<CardChrome> chrome(bool supervised, bool cold);
 QColor surface(bool supervised, bool cold);

@@ -29,13 +29,13 @@
 #include "card/view/terminal_floated_placeholder.h"
 #include "card/view/terminal_host.h"
 #include "catalog/session_prefs.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_fleet.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_titles.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
@@ -49,13 +49,13 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
 
-CockpitCardView::CockpitCardView(CockpitSession* session, CockpitStore* store, QWidget* parent)
-    : QWidget(parent), session_(session), store_(store) {
+CockpitCardView::CockpitCardView(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
+    : QWidget(parent), session_(session), parts_(parts) {
   setObjectName(QStringLiteral("cockpitCard"));
-  scratchpad_ = new CardScratchpad(session_, store_, this);
+  scratchpad_ = new CardScratchpad(session_, parts_, this);
   build();
   connectInputs();
-  applyConfirmation_ = new CardApplyConfirmation(session_, store_, this);
+  applyConfirmation_ = new CardApplyConfirmation(session_, parts_.settings, parts_.relaunches, this);
   guardConfirmation_ = new CardGuardConfirmation(session_, this);
   pending_ = Part::allParts;
   flush();
@@ -69,7 +69,7 @@ void CockpitCardView::build() {
   const int inset = kMargin + kPadding;
   column->setContentsMargins(inset, inset, inset, inset);
   column->setSpacing(4);
-  header_ = new CockpitCardHeader(session_, store_, this);
+  header_ = new CockpitCardHeader(session_, parts_, this);
   header_->onToggleFullView = [this] { toggleFullView(); };
   header_->onClose = [this] { requestClose(); };
   header_->onDragStart = [this] { if (onDragStart) onDragStart(); };
@@ -96,14 +96,14 @@ void CockpitCardView::build() {
   sendSelection_->setCursor(Qt::PointingHandCursor);
   sendSelection_->hide();
   connect(sendSelection_, &QPushButton::clicked, this, [this] {
-    if (session_ && store_) store_->drawers().sendSelectionToChildTerminal(*session_);
+    if (session_ && parts_.drawers) parts_.drawers->sendSelectionToChildTerminal(*session_);
   });
   if (session_ && !session_->parentSessionId()) {
     strip_ = new TerminalDrawerStrip(this);
-    strip_->onToggle = [this] { if (session_ && store_) store_->drawers().toggleTerminalDrawer(session_->id()); };
+    strip_->onToggle = [this] { if (session_ && parts_.drawers) parts_.drawers->toggleTerminalDrawer(session_->id()); };
     column->addWidget(strip_);
   }
-  footer_ = new CockpitCardFooter(session_, store_, this);
+  footer_ = new CockpitCardFooter(session_, parts_, this);
   footer_->onToggleFullView = [this] { toggleFullView(); };
   column->addWidget(footer_);
   refreshTerminal();
@@ -122,26 +122,26 @@ void CockpitCardView::connectInputs() {
       else if (property == u"vaultIds" || property == u"modelChoice") schedule(Part::badgesPart);
     });
   }
-  if (!store_) return;
+  if (!parts_.present()) return;
   const auto on = [this](auto* part, auto signal, unsigned parts) {
     connect(part, signal, this, [this, parts] { schedule(parts); });
   };
-  on(&store_->cardTitles(), &CardTitles::titlesChanged, Part::headerPart);
-  on(&store_->live(), &LiveMatching::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
-  on(&store_->focus(), &CardFocus::activeTerminalChanged, Part::lookPart);
-  on(&store_->focus(), &CardFocus::selectionModeChanged, Part::lookPart);
-  on(&store_->focus(), &CardFocus::selectedChanged, Part::headerPart);
-  on(&store_->layout(), &CockpitLayoutState::focusedChanged, Part::headerPart);
-  on(&store_->poll(), &CockpitPoll::navigatorClockChanged, Part::lookPart);
-  on(&store_->live(), &LiveMatching::timesChanged, Part::tickPart);
-  on(&store_->live(), &LiveMatching::samplesChanged, Part::tickPart);
-  on(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
-  on(&store_->fleet(), &CardFleet::appStateChanged, Part::lookPart);
-  on(&store_->drawers(), &CardDrawers::terminalDrawerOpenChanged, Part::drawerPart);
-  on(&store_->drawers(), &CardDrawers::activeChildTerminalChanged, Part::drawerPart);
-  on(&store_->registry(), &CardRegistry::sessionsChanged, Part::drawerPart);
-  connect(&store_->layout(), &CockpitLayoutState::terminalFontSizeChanged, this,
-          [this] { if (store_ && host_) host_->setFontSize(store_->layout().terminalFontSize()); });
+  on(parts_.titles.data(), &CardTitles::titlesChanged, Part::headerPart);
+  on(parts_.live.data(), &LiveMatching::resolvedChanged, Part::headerPart | Part::badgesPart | Part::statePart | Part::lookPart);
+  on(parts_.focus.data(), &CardFocus::activeTerminalChanged, Part::lookPart);
+  on(parts_.focus.data(), &CardFocus::selectionModeChanged, Part::lookPart);
+  on(parts_.focus.data(), &CardFocus::selectedChanged, Part::headerPart);
+  on(parts_.layout.data(), &CockpitLayoutState::focusedChanged, Part::headerPart);
+  on(parts_.poll.data(), &CockpitPoll::navigatorClockChanged, Part::lookPart);
+  on(parts_.live.data(), &LiveMatching::timesChanged, Part::tickPart);
+  on(parts_.live.data(), &LiveMatching::samplesChanged, Part::tickPart);
+  on(parts_.layout.data(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
+  on(parts_.fleet.data(), &CardFleet::appStateChanged, Part::lookPart);
+  on(parts_.drawers.data(), &CardDrawers::terminalDrawerOpenChanged, Part::drawerPart);
+  on(parts_.drawers.data(), &CardDrawers::activeChildTerminalChanged, Part::drawerPart);
+  on(parts_.registry.data(), &CardRegistry::sessionsChanged, Part::drawerPart);
+  connect(parts_.layout.data(), &CockpitLayoutState::terminalFontSizeChanged, this,
+          [this] { if (parts_.layout && host_) host_->setFontSize(parts_.layout->terminalFontSize()); });
   const auto badgesChange = [this] { schedule(Part::badgesPart); };
   connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] { schedule(Part::headerPart); });
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
@@ -164,7 +164,7 @@ void CockpitCardView::flush() {
   passQueued_ = false;
   const unsigned parts = pending_;
   pending_ = 0;
-  if (!parts || !session_ || !store_) return;
+  if (!parts || !session_ || !parts_.present()) return;
   if (parts & Part::lookPart) refreshLook();
   if (parts & Part::headerPart) header_->refresh();
   if (parts & Part::badgesPart) footer_->refreshBadges();
@@ -175,8 +175,8 @@ void CockpitCardView::flush() {
   if (parts & Part::drawerPart) refreshDrawer();
 }
 
-QString CockpitCardView::displayName(const CockpitSession& session, const CockpitStore& store) {
-  return store.cardTitles().cardDisplayName(session);
+QString CockpitCardView::displayName(const CockpitSession& session, const CardTitles& titles) {
+  return titles.cardDisplayName(session);
 }
 
 QString CockpitCardView::stateLabel(const CockpitSession& session) {
@@ -202,7 +202,7 @@ QString CockpitCardView::shownState() const {
 bool CockpitCardView::supervised() const { return session_ && CockpitCardState::isSupervised(*session_); }
 
 bool CockpitCardView::dimmed() const {
-  return session_ && store_ && CockpitCardState::isDimmed(*session_, *store_, width_);
+  return session_ && parts_.focus && CockpitCardState::isDimmed(*session_, *parts_.focus, width_);
 }
 
 void CockpitCardView::setProposedSize(std::optional<double> width, std::optional<double> height) {
@@ -236,14 +236,14 @@ void CockpitCardView::refreshLook() {
   // that changes none of them repaints nothing (a repaint of the card repaints its terminal too).
   Look look;
   look.supervised = supervised();
-  const QDateTime now = store_->poll().navigatorClock().isValid() ? store_->poll().navigatorClock() : QDateTime::currentDateTime();
+  const QDateTime now = parts_.poll->navigatorClock().isValid() ? parts_.poll->navigatorClock() : QDateTime::currentDateTime();
   look.cold = CockpitCardState::isCold(*session_, now);
-  look.working = CockpitCardState::isWorking(*session_, *store_);
+  look.working = CockpitCardState::isWorking(*session_, *parts_.live);
   look.dimmed = dimmed();
   look.dropHovering = session_->dropHovering();
-  look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
-  look.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
-  look.group = CockpitCardState::groupColor(*session_, *store_);
+  look.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *parts_.focus);
+  look.decisionPending = parts_.fleet->pendingDecision(*session_).has_value();
+  look.group = CockpitCardState::groupColor(*session_, *parts_.live);
   look.terminal = host_ ? host_->terminal() : nullptr;
   if (look == look_) return;
   look_ = look;
@@ -272,17 +272,17 @@ void CockpitCardView::refreshLook() {
 }
 
 void CockpitCardView::refreshTerminal() {
-  if (!session_ || !store_) return;
-  const bool floated = store_->layout().isTerminalFloated(session_->id());
+  if (!session_ || !parts_.present()) return;
+  const bool floated = parts_.layout->isTerminalFloated(session_->id());
   if (!host_) {
     TerminalHost::Options options;
-    options.fontSize = store_->layout().terminalFontSize();
+    options.fontSize = parts_.layout->terminalFontSize();
     options.scratchpadEnabled = !supervised();
     options.onAddNote = [this](const QString& text) { scratchpad_->capture(text); };
     options.onOpenNotes = [this] { scratchpad_->openNotes(); };
     options.debugContext = QStringLiteral("%1|focused=%2")
                                .arg(height_ ? QStringLiteral("grade") : QStringLiteral("full"),
-                                    store_->layout().focused() ? store_->layout().focused()->toString(QUuid::WithoutBraces).left(8)
+                                    parts_.layout->focused() ? parts_.layout->focused()->toString(QUuid::WithoutBraces).left(8)
                                                       : QStringLiteral("nil"));
     host_ = new TerminalHost(session_, options, terminalArea_);
     terminalStack_->addWidget(host_);
@@ -291,7 +291,7 @@ void CockpitCardView::refreshTerminal() {
   const bool missing = session_->cliMissing() && session_->state().kind == CockpitSession::State::Kind::exited;
   if (missing) {
     cliMissing_->setPlaces(AgentLaunch::claudeCandidates());
-    cliMissing_->setFontSize(store_->layout().terminalFontSize());
+    cliMissing_->setFontSize(parts_.layout->terminalFontSize());
   }
   // While the float shows the card, the placeholder stands in here: our own view is hidden, so
   // it takes no input, and the float's view is the one on screen that sizes the terminal.
@@ -302,13 +302,13 @@ void CockpitCardView::refreshTerminal() {
 }
 
 void CockpitCardView::refreshDrawer() {
-  if (!strip_ || !session_ || !store_) return;
+  if (!strip_ || !session_ || !parts_.present()) return;
   // By id, never through the tick-time index: a shell opened between ticks counts at once.
-  const bool open = store_->drawers().terminalDrawerOpen().contains(session_->id());
-  strip_->setState(int(store_->registry().children(session_->id()).size()), open);
+  const bool open = parts_.drawers->terminalDrawerOpen().contains(session_->id());
+  strip_->setState(int(parts_.registry->children(session_->id()).size()), open);
   strip_->setLook(supervised(), cold_);
   if (open && !drawer_) {
-    drawer_ = new SessionTerminalDrawer(session_, store_, this);
+    drawer_ = new SessionTerminalDrawer(session_, parts_.drawers, parts_.layout, this);
     column_->insertWidget(column_->indexOf(strip_) + 1, drawer_);
   } else if (!open && drawer_) {
     delete drawer_;
@@ -369,25 +369,25 @@ void CockpitCardView::hideEvent(QHideEvent* event) {
 }
 
 void CockpitCardView::toggleFullView() {
-  if (!session_ || !store_) return;
-  if (store_->layout().focused() == session_->id()) store_->layout().setFocused(std::nullopt);
-  else store_->layout().enterFullView(session_->id());
+  if (!session_ || !parts_.layout) return;
+  if (parts_.layout->focused() == session_->id()) parts_.layout->setFocused(std::nullopt);
+  else parts_.layout->enterFullView(session_->id());
 }
 
 // Closing deletes this card view, and with it the header button whose click asks for the close:
 // an exited card goes once that click has returned.
 void CockpitCardView::requestClose() {
-  if (!session_ || !store_) return;
+  if (!session_ || !parts_.present()) return;
   QPointer<CockpitSession> session = session_;
-  QPointer<CockpitStore> store = store_;
-  const auto close = [session, store] { if (session && store) store->lifecycle().close(*session); };
+  QPointer<CardLifecycle> lifecycle = parts_.lifecycle;
+  const auto close = [session, lifecycle] { if (session && lifecycle) lifecycle->close(*session); };
   if (session_->state().kind == CockpitSession::State::Kind::exited) {
-    QTimer::singleShot(0, store_.data(), close);
+    QTimer::singleShot(0, lifecycle.data(), close);
     return;
   }
   if (dialog_) return;
-  auto* dialog = new CardCloseDialog(displayName(*session_, *store_), session_->program().isShell(), this);
-  dialog->onSleep = [session, store] { if (session && store) store->lifecycle().sleep(*session); };
+  auto* dialog = new CardCloseDialog(displayName(*session_, *parts_.titles), session_->program().isShell(), this);
+  dialog->onSleep = [session, lifecycle] { if (session && lifecycle) lifecycle->sleep(*session); };
   dialog->onClose = close;
   dialog_ = dialog;
   dialog->open();
@@ -399,18 +399,18 @@ void CockpitCardView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CockpitCardView::paintEvent(QPaintEvent*) {
-  if (!session_ || !store_) return;
+  if (!session_ || !parts_.present()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF panel = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
   if (working_) paintGlow(painter, panel);
   CockpitCardState::BorderInputs inputs;
-  inputs.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *store_);
+  inputs.keyboardSelection = CockpitCardState::inKeyboardSelection(*session_, *parts_.focus);
   inputs.dropTarget = isDropTarget_;
   inputs.dropHovering = session_->dropHovering();
   inputs.candidate = isCandidate_;
-  inputs.decisionPending = store_->fleet().pendingDecision(*session_).has_value();
-  inputs.groupColor = CockpitCardState::groupColor(*session_, *store_);
+  inputs.decisionPending = parts_.fleet->pendingDecision(*session_).has_value();
+  inputs.groupColor = CockpitCardState::groupColor(*session_, *parts_.live);
   const CockpitCardState::Border border = CockpitCardState::border(inputs);
   if (border.glow) {
     // The accent glow of keyboard selection, in the margin.

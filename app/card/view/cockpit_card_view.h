@@ -3,8 +3,8 @@
 // the card's state (supervised and cold, keyboard, drag and drop, pending decision, group,
 // working). The widget reaches `kMargin` past the grid's plan rectangle on every side and paints
 // its panel inset by that margin, so that the glow has room. The grid and the full view keep one
-// of these per card id for the card's whole life; changes of the session or the store update its
-// parts, coalesced to one pass per turn of the event loop.
+// of these per card id for the card's whole life; changes of the session or of the cockpit's
+// parts update its pieces, coalesced to one pass per turn of the event loop.
 #pragma once
 
 #include <QColor>
@@ -13,10 +13,12 @@
 #include <functional>
 #include <optional>
 
+#include "cockpit/card_view_parts.h"
+
 class CockpitCardFooter;
 class CockpitCardHeader;
+class CardTitles;
 class CockpitSession;
-class CockpitStore;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
@@ -40,7 +42,7 @@ class CockpitCardView : public QWidget {
   static constexpr double kVeilOpacity = 0.32;
   static constexpr int kCompactOverlayHeight = 340;
 
-  CockpitCardView(CockpitSession* session, CockpitStore* store, QWidget* parent = nullptr);
+  CockpitCardView(CockpitSession* session, const CardViewParts& parts, QWidget* parent = nullptr);
   ~CockpitCardView() override;
 
   CockpitSession* session() const { return session_; }
@@ -73,7 +75,7 @@ class CockpitCardView : public QWidget {
   QWidget* pendingOverlay() const { return pendingOverlay_; }
 
   // title, the resolved live session's name, localName, requestedName: the first one set.
-  static QString displayName(const CockpitSession& session, const CockpitStore& store);
+  static QString displayName(const CockpitSession& session, const CardTitles& titles);
   // The footer's state text; empty while the process runs or starts.
   static QString stateLabel(const CockpitSession& session);
   QString shownName() const;
@@ -84,7 +86,7 @@ class CockpitCardView : public QWidget {
   // The close button: an exited card closes at once, a running one asks.
   void requestClose();
   QWidget* openDialog() const { return dialog_; }
-  // The restart that makes changed vaults or model take effect, asked while the store's apply
+  // The restart that makes changed vaults or model take effect, asked while the card settings' apply
   // prompt names this card.
   CardApplyConfirmation* applyConfirmation() const { return applyConfirmation_; }
   // The question before a supervised card's held submit goes out.
@@ -135,7 +137,7 @@ class CockpitCardView : public QWidget {
   };
 
   QPointer<CockpitSession> session_;
-  QPointer<CockpitStore> store_;
+  CardViewParts parts_;
   std::optional<Look> look_;
   CockpitCardHeader* header_ = nullptr;
   QWidget* terminalArea_ = nullptr;

@@ -13,8 +13,8 @@
 #include "card/view/session_float_view.h"
 #include "card/view/terminal_host.h"
 #include "card/view/terminal_keyboard.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "fleet/monitor_anchor.h"
 #include "kit/desktop_coordinates.h"
@@ -22,16 +22,16 @@
 #include "platform/input/hot_key_modifiers.h"
 #include "platform/input/key_event.h"
 
-SessionFloatController::SessionFloatController(CockpitStore* store, std::function<void()> revealCockpit,
+SessionFloatController::SessionFloatController(const CardViewParts& parts, std::function<void()> revealCockpit,
                                                GlobalHotKeys* hotKeys, QObject* parent)
     : QObject(parent),
-      store_(store),
+      parts_(parts),
       revealCockpit_(std::move(revealCockpit)),
       hotKeys_(hotKeys ? hotKeys : &GlobalHotKeys::shared()) {
-  if (!store_) return;
+  if (!parts_.present()) return;
   // Closing or sleeping the floated card clears the floated id without asking the float.
-  connect(&store_->layout(), &CockpitLayoutState::floatedSessionIdChanged, this, &SessionFloatController::cardsChanged);
-  connect(&store_->registry(), &CardRegistry::sessionsChanged, this, &SessionFloatController::cardsChanged);
+  connect(parts_.layout.data(), &CockpitLayoutState::floatedSessionIdChanged, this, &SessionFloatController::cardsChanged);
+  connect(parts_.registry.data(), &CardRegistry::sessionsChanged, this, &SessionFloatController::cardsChanged);
 }
 
 SessionFloatController::~SessionFloatController() {
@@ -56,19 +56,19 @@ SessionFloatView* SessionFloatController::view() const { return view_; }
 QRectF SessionFloatController::frame() const { return panel_ ? fromQt(panel_->geometry()) : QRectF(); }
 
 void SessionFloatController::open(const QUuid& id) {
-  if (!store_) return;
-  if (store_->layout().floatedSessionId() == id) {
+  if (!parts_.present()) return;
+  if (parts_.layout->floatedSessionId() == id) {
     close();
     return;
   }
-  if (!store_->registry().card(id)) return;
-  if (store_->layout().floatedSessionId()) close();
+  if (!parts_.registry->card(id)) return;
+  if (parts_.layout->floatedSessionId()) close();
   cachedAnchor_ = anchorProvider ? anchorProvider() : std::nullopt;
   userPlaced_ = false;
   layout_.setCardSize(SessionFloatLayout::kCardSize);
   layout_.setOpacity(SessionFloatLayout::kMaximumOpacity);
   frameBeforeMaximize_.reset();
-  store_->layout().loanTerminalToFloat(id);
+  parts_.layout->loanTerminalToFloat(id);
   ++mountGeneration_;
   makePanel(id);
   relayout();
@@ -79,7 +79,7 @@ void SessionFloatController::open(const QUuid& id) {
 }
 
 void SessionFloatController::close() {
-  if (store_) store_->layout().setFloatedSessionId(std::nullopt);
+  if (parts_.present()) parts_.layout->setFloatedSessionId(std::nullopt);
   tearDownPanel();
 }
 
@@ -90,7 +90,8 @@ void SessionFloatController::makePanel(const QUuid& id) {
   FloatingPanel::configure(panel);
   auto* box = new QVBoxLayout(panel);
   box->setContentsMargins(0, 0, 0, 0);
-  view_ = new SessionFloatView(store_->registry().card(id), store_, &layout_, store_->layout().terminalFontSize(), mountGeneration_, panel);
+  view_ = new SessionFloatView(parts_.registry->card(id), parts_, &layout_, parts_.layout->terminalFontSize(), mountGeneration_,
+                               panel);
   box->addWidget(view_);
   panel_ = panel;
   shownCard_ = id;
@@ -131,8 +132,8 @@ void SessionFloatController::tearDownPanel() {
 }
 
 void SessionFloatController::cardsChanged() {
-  if (!panel_ || !store_) return;
-  if (store_->layout().floatedSessionId() != shownCard_ || !shownCard_ || !store_->registry().card(*shownCard_)) tearDownPanel();
+  if (!panel_ || !parts_.present()) return;
+  if (parts_.layout->floatedSessionId() != shownCard_ || !shownCard_ || !parts_.registry->card(*shownCard_)) tearDownPanel();
 }
 
 // ---- placement
@@ -254,9 +255,9 @@ void SessionFloatController::handKeyboard(const QUuid& id, int attempts) {
   QPointer<SessionFloatController> self(this);
   QPointer<QWidget> panel(panel_);
   QTimer::singleShot(0, this, [self, panel, id, attempts] {
-    if (!self || !panel || panel != self->panel_ || !self->store_) return;
+    if (!self || !panel || panel != self->panel_ || !self->parts_.present()) return;
     // The float's own view of the card's terminal; the window may refuse the focus for now.
-    SessionFloatView* view = self->store_->registry().card(id) ? self->view() : nullptr;
+    SessionFloatView* view = self->parts_.registry->card(id) ? self->view() : nullptr;
     FocusAwareTerminalView* terminal = view && view->host() ? view->host()->terminal() : nullptr;
     if (terminal && TerminalKeyboard::giveView(terminal) == TerminalFocus::Outcome::taken) return;
     self->handKeyboard(id, attempts - 1);
@@ -264,10 +265,10 @@ void SessionFloatController::handKeyboard(const QUuid& id, int attempts) {
 }
 
 void SessionFloatController::focusTerminal() {
-  if (!store_ || !store_->layout().floatedSessionId() || !panel_) return;
+  if (!parts_.present() || !parts_.layout->floatedSessionId() || !panel_) return;
   bringForward();
   FloatingPanel::takeFocus(panel_);
-  handKeyboard(*store_->layout().floatedSessionId(), kKeyboardAttempts);
+  handKeyboard(*parts_.layout->floatedSessionId(), kKeyboardAttempts);
 }
 
 void SessionFloatController::bringForward() {
@@ -277,14 +278,14 @@ void SessionFloatController::bringForward() {
 }
 
 void SessionFloatController::openInCockpit() {
-  const std::optional<QUuid> floated = store_ ? store_->layout().floatedSessionId() : std::nullopt;
+  const std::optional<QUuid> floated = parts_.present() ? parts_.layout->floatedSessionId() : std::nullopt;
   close();
   if (revealCockpit_) revealCockpit_();
-  if (floated && store_) store_->layout().enterFullView(*floated);
+  if (floated && parts_.present()) parts_.layout->enterFullView(*floated);
 }
 
 void SessionFloatController::panelMoved() {
-  if (!panel_ || isResizing_ || !store_ || !store_->layout().floatedSessionId()) return;
+  if (!panel_ || isResizing_ || !parts_.present() || !parts_.layout->floatedSessionId()) return;
   // A window move reaches us later, as a configure event: one that lands where we put the
   // window is ours; anywhere else the user moved it.
   if (panel_->geometry() == lastSetFrame_) return;
@@ -293,7 +294,7 @@ void SessionFloatController::panelMoved() {
 }
 
 void SessionFloatController::closeIfFloated() {
-  if (store_ && store_->layout().floatedSessionId()) close();
+  if (parts_.present() && parts_.layout->floatedSessionId()) close();
 }
 
 void SessionFloatController::installCloseKey() {
@@ -335,7 +336,7 @@ bool SessionFloatController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel_) {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) panelMoved();
     // Another window took the keyboard: stay up, raised again, without taking the keyboard back.
-    if (event->type() == QEvent::WindowDeactivate && store_ && store_->layout().floatedSessionId()) panel_->raise();
+    if (event->type() == QEvent::WindowDeactivate && parts_.present() && parts_.layout->floatedSessionId()) panel_->raise();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -18,8 +18,8 @@
 
 #include "card/session_float_anchor.h"
 #include "card/session_float_layout.h"
+#include "cockpit/card_view_parts.h"
 
-class CockpitStore;
 class GlobalHotKeys;
 class QWidget;
 class SessionFloatView;
@@ -31,8 +31,8 @@ class SessionFloatController : public QObject {
   static constexpr int kKeyboardAttempts = 8;
 
   // `hotKeys` defaults to the app's shared set.
-  SessionFloatController(CockpitStore* store, std::function<void()> revealCockpit, GlobalHotKeys* hotKeys = nullptr,
-                         QObject* parent = nullptr);
+  SessionFloatController(const CardViewParts& parts, std::function<void()> revealCockpit,
+                         GlobalHotKeys* hotKeys = nullptr, QObject* parent = nullptr);
   ~SessionFloatController() override;
 
   // Where the fleet monitor's spine is; unset until the fleet monitor installs it.
@@ -40,8 +40,8 @@ class SessionFloatController : public QObject {
 
   // Floats card `id`; the floated card again closes the float, another card is floated instead.
   void open(const QUuid& id);
-  // Shows the floated card's terminal in its card again: clears the store's floated id and removes
-  // the panel.
+  // Shows the floated card's terminal in its card again: clears the layout's floated id and
+  // removes the panel.
   void close();
   // After the fleet monitor laid itself out: follow the spine, or once placed by the user, only
   // stay inside the visible area.
@@ -50,7 +50,7 @@ class SessionFloatController : public QObject {
   void focusTerminal();
   // Closes the float and shows its card full-size in the cockpit.
   void openInCockpit();
-  // Removes the panel without touching the store.
+  // Removes the panel without touching the layout's floated id.
   void tearDownPanel();
 
   // Grip and header gestures; points are global Qt coordinates.
@@ -61,7 +61,7 @@ class SessionFloatController : public QObject {
   void toggleMaximize();
   void setOpacity(double opacity);
 
-  CockpitStore* store() const { return store_; }
+  const CardViewParts& parts() const { return parts_; }
   QWidget* panel() const { return panel_; }
   SessionFloatView* view() const;
   SessionFloatLayout& layout() { return layout_; }
@@ -98,13 +98,13 @@ class SessionFloatController : public QObject {
   bool isCloseKey(QObject* watched, QEvent* event) const;
   void cardsChanged();
 
-  QPointer<CockpitStore> store_;
+  CardViewParts parts_;
   std::function<void()> revealCockpit_;
   GlobalHotKeys* hotKeys_;
   SessionFloatLayout layout_;
   QPointer<QWidget> panel_;
   QPointer<SessionFloatView> view_;
-  // The card this panel shows: the panel goes when the store's floated id stops naming it.
+  // The card this panel shows: the panel goes when the layout's floated id stops naming it.
   std::optional<QUuid> shownCard_;
   bool hotKeyRegistered_ = false;
   bool localCloseKey_ = false;

@@ -32,7 +32,7 @@ int opacitySliderValue(double opacity) { return int(std::lround(SessionFloatLayo
 
 }  // namespace
 
-SessionFloatView::SessionFloatView(CockpitSession* session, CockpitStore* store, SessionFloatLayout* layout,
+SessionFloatView::SessionFloatView(CockpitSession* session, const CardViewParts& parts, SessionFloatLayout* layout,
                                    qreal fontSize, int mountGeneration, QWidget* parent)
     : QWidget(parent), session_(session), layout_(layout) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -40,7 +40,7 @@ SessionFloatView::SessionFloatView(CockpitSession* session, CockpitStore* store,
   column->setContentsMargins(10, 8, 10, 8);
   column->setSpacing(8);
   column->addWidget(makeHeader());
-  column->addWidget(makeTerminal(store, fontSize, mountGeneration), 1);
+  column->addWidget(makeTerminal(parts, fontSize, mountGeneration), 1);
   column->addWidget(makeFooter());
   setMinimumWidth(kMinimumColumnWidth + 20);
   grip_ = new SessionFloatGripView(this);
@@ -99,13 +99,13 @@ QWidget* SessionFloatView::makeHeader() {
   return header_;
 }
 
-QWidget* SessionFloatView::makeTerminal(CockpitStore* store, qreal fontSize, int mountGeneration) {
+QWidget* SessionFloatView::makeTerminal(const CardViewParts& parts, qreal fontSize, int mountGeneration) {
   auto* frame = new QWidget(this);
   frame->setMinimumHeight(kMinimumTerminalHeight);
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(2, 2, 2, 2);
   // The float's terminal keeps the card's own note actions: the capture sheet and the note sheet.
-  scratchpad_ = new CardScratchpad(session_, store, this);
+  scratchpad_ = new CardScratchpad(session_, parts, this);
   TerminalHost::Options options;
   options.fontSize = fontSize;
   options.scratchpadEnabled = true;

@@ -13,8 +13,8 @@
 
 class AgentTypedRunButton;
 class CardScratchpad;
+struct CardViewParts;
 class CockpitSession;
-class CockpitStore;
 class IconButton;
 class QLabel;
 class QSlider;
@@ -28,7 +28,7 @@ class SessionFloatView : public QWidget {
   static constexpr int kMinimumColumnWidth = 320;
   static constexpr int kMinimumTerminalHeight = 160;
 
-  SessionFloatView(CockpitSession* session, CockpitStore* store, SessionFloatLayout* layout, qreal fontSize,
+  SessionFloatView(CockpitSession* session, const CardViewParts& parts, SessionFloatLayout* layout, qreal fontSize,
                    int mountGeneration, QWidget* parent = nullptr);
 
   std::function<void()> onOpenCockpit;
@@ -58,7 +58,7 @@ class SessionFloatView : public QWidget {
 
  private:
   QWidget* makeHeader();
-  QWidget* makeTerminal(CockpitStore* store, qreal fontSize, int mountGeneration);
+  QWidget* makeTerminal(const CardViewParts& parts, qreal fontSize, int mountGeneration);
   QWidget* makeFooter();
   void showName();
   void placeOverlays();

@@ -7,7 +7,6 @@
 #include "card/cockpit_session.h"
 #include "card/view/agent_typed_run_button.h"
 #include "card/view/terminal_host.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "kit/localization_manager.h"
@@ -15,8 +14,9 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 
-SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, CockpitStore* store, QWidget* widgetParent)
-    : QWidget(widgetParent), parent_(parent), store_(store) {
+SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, CardDrawers* drawers, CockpitLayoutState* layout,
+                                             QWidget* widgetParent)
+    : QWidget(widgetParent), parent_(parent), drawers_(drawers), layout_(layout) {
   setObjectName(QStringLiteral("cardDrawer"));
   const double height = SettingsValues::readDouble(QSettings(), kHeightKey, kDefaultHeight);
   setFixedHeight(int(std::clamp(height, 80.0, 2000.0)));
@@ -32,14 +32,14 @@ SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, CockpitStor
 QString SessionTerminalDrawer::message() const { return stack_->currentWidget() == message_ ? message_->text() : QString(); }
 
 void SessionTerminalDrawer::refresh() {
-  if (!parent_ || !store_) return;
-  CockpitSession* child = store_->drawers().activeChild(parent_->id());
+  if (!parent_ || !drawers_ || !layout_) return;
+  CockpitSession* child = drawers_->activeChild(parent_->id());
   if (!child) {
     message_->setText(localized(QStringLiteral("Terminal Drawer Empty")));
     stack_->setCurrentWidget(message_);
     return;
   }
-  if (store_->layout().isTerminalFloated(child->id())) {
+  if (layout_->isTerminalFloated(child->id())) {
     message_->setText(localized(QStringLiteral("Terminal Drawer Floated")));
     stack_->setCurrentWidget(message_);
     return;
@@ -47,7 +47,7 @@ void SessionTerminalDrawer::refresh() {
   if (child != shown_ || !host_) {
     delete host_;
     TerminalHost::Options options;
-    options.fontSize = store_->layout().terminalFontSize();
+    options.fontSize = layout_->terminalFontSize();
     options.debugContext = QStringLiteral("drawer");
     host_ = new TerminalHost(child, options, this);
     stack_->addWidget(host_);

@@ -10,8 +10,9 @@
 
 #include "card/view/agent_typed_run_button.h"
 
+class CardDrawers;
+class CockpitLayoutState;
 class CockpitSession;
-class CockpitStore;
 class QLabel;
 class QStackedLayout;
 class TerminalHost;
@@ -22,9 +23,10 @@ class SessionTerminalDrawer : public QWidget {
   static inline const QString kHeightKey = QStringLiteral("cockpit.terminalDrawerHeight");
   static constexpr double kDefaultHeight = 220;
 
-  SessionTerminalDrawer(CockpitSession* parent, CockpitStore* store, QWidget* widgetParent = nullptr);
+  SessionTerminalDrawer(CockpitSession* parent, CardDrawers* drawers, CockpitLayoutState* layout,
+                        QWidget* widgetParent = nullptr);
 
-  // Follows the store's active shell of the card.
+  // Follows the card's active drawer shell.
   void refresh();
   CockpitSession* shown() const { return shown_; }
   TerminalHost* host() const { return host_; }
@@ -38,7 +40,8 @@ class SessionTerminalDrawer : public QWidget {
   void placeRunButton();
 
   QPointer<CockpitSession> parent_;
-  QPointer<CockpitStore> store_;
+  QPointer<CardDrawers> drawers_;
+  QPointer<CockpitLayoutState> layout_;
   QPointer<CockpitSession> shown_;
   TerminalHost* host_ = nullptr;
   QPointer<AgentTypedRunButton> runButton_;  // a child of host_, gone with it

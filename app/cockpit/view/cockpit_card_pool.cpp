@@ -4,9 +4,11 @@
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/view/cockpit_pending_binding.h"
 
-CockpitCardPool::CockpitCardPool(CockpitStore* store, QObject* parent) : QObject(parent), store_(store) {
+CockpitCardPool::CockpitCardPool(CockpitStore* store, QObject* parent)
+    : QObject(parent), store_(store), cardParts_(CardViewParts::of(*store)) {
   connect(&store->registry(), &CardRegistry::sessionsChanged, this, &CockpitCardPool::dropGone);
 }
 
@@ -16,7 +18,7 @@ CockpitCardPool::~CockpitCardPool() {
 
 CockpitCardView* CockpitCardPool::card(CockpitSession* session, QWidget* parent) {
   if (CockpitCardView* made = existing(session->id())) return made;
-  auto* card = new CockpitCardView(session, store_, parent);
+  auto* card = new CockpitCardView(session, cardParts_, parent);
   cards_.insert(session->id(), card);
   CockpitPendingBinding::attach(store_, session, card);
   Q_EMIT cardMade(card);

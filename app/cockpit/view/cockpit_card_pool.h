@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include "cockpit/card_view_parts.h"
+
 class CockpitCardView;
 class CockpitSession;
 class CockpitStore;
@@ -31,5 +33,7 @@ class CockpitCardPool : public QObject {
   void dropGone();
 
   QPointer<CockpitStore> store_;
+  // What the card widgets it makes read, taken from the store once.
+  CardViewParts cardParts_;
   QHash<QUuid, QPointer<CockpitCardView>> cards_;
 };

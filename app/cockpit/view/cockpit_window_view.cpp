@@ -18,8 +18,12 @@
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_focus.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/live_matching.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -88,7 +92,12 @@ QWidget* CockpitWindowView::buildWorkbench() {
   cockpit_ = new CockpitView(store_, std::nullopt, false);
   CockpitStore* store = store_;
   // The panel's file tree store outlives the panel: the window view deletes its pages first.
-  workbench_ = new WorkbenchShellView(store, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
+  const NavigatorCockpitParts parts{.registry = &store->registry(),
+                                    .live = &store->live(),
+                                    .poll = &store->poll(),
+                                    .restore = &store->restore(),
+                                    .layout = &store->layout()};
+  workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);
     panel->model()->setWorktrees(worktrees);

@@ -6,9 +6,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "cockpit/cockpit_store.h"
 #include "cockpit/cockpit_poll.h"
-#include "cockpit/live_matching.h"
 #include "kit/debug_log.h"
 #include "kit/settings_values.h"
 #include "kit/theme.h"
@@ -32,9 +30,9 @@ std::optional<qsizetype> activeProjectCount() {
 
 }  // namespace
 
-WorkbenchShellView::WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage, QWidget* centre,
+WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* centre,
                                        const RightContent& rightContent, QWidget* parent)
-    : QWidget(parent), cockpit_(cockpit), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
+    : QWidget(parent), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
       storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
   storeTimer_->setSingleShot(true);
@@ -240,7 +238,7 @@ void WorkbenchShellView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncPinnedRepos();
   worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), false);
-  if (cockpit_) cockpit_->poll().acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
+  if (poll_) poll_->acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   hintLayer_->raise();
   // Once the window has placed the row.

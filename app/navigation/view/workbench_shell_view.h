@@ -15,8 +15,9 @@
 #include <optional>
 
 #include "navigation/model/workbench_column_fit.h"
+#include "navigation/view/navigator_cockpit_parts.h"
 
-class CockpitStore;
+class CockpitPoll;
 class NavigatorHintLayer;
 class QTimer;
 class RightPanelShell;
@@ -38,8 +39,8 @@ class WorkbenchShellView : public QWidget {
   using RightContent = std::function<QWidget*(WorktreeStore* worktrees, QWidget* parent)>;
 
   // Takes ownership of `centre`.
-  WorkbenchShellView(CockpitStore* cockpit, UsageStore* usage, QWidget* centre, const RightContent& rightContent,
-                     QWidget* parent = nullptr);
+  WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* centre,
+                     const RightContent& rightContent, QWidget* parent = nullptr);
   ~WorkbenchShellView() override;
 
   // A stored width: anything but a finite number above 0 reads as the default.
@@ -89,7 +90,7 @@ class WorkbenchShellView : public QWidget {
   void workspaceChanged();
   void progressChanged();
 
-  QPointer<CockpitStore> cockpit_;
+  QPointer<CockpitPoll> poll_;
   WorktreeStore* worktrees_;
   WorkspaceNavigatorView* navigator_;
   QWidget* centre_;

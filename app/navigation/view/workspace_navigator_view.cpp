@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "card/cockpit_session.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_restore.h"
@@ -82,9 +81,9 @@ QLabel* contentFor(const NavigatorRow& row) {
 
 }  // namespace
 
-WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeStore* worktrees, UsageStore* usage,
-                                               std::function<double()> width, std::function<void(double)> setWidth,
-                                               QWidget* parent)
+WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cockpit, WorktreeStore* worktrees,
+                                               UsageStore* usage, std::function<double()> width,
+                                               std::function<void(double)> setWidth, QWidget* parent)
     : QWidget(parent), cockpit_(cockpit), worktrees_(worktrees), usage_(usage), width_(std::move(width)),
       setWidth_(std::move(setWidth)), chooser_(std::make_unique<DialogFolderChooser>()) {
   setObjectName(QStringLiteral("workspaceNavigator"));
@@ -118,10 +117,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeSt
   connect(&workspace, &WorkspaceStore::workspacesChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
-  if (cockpit_) {
-    connect(&cockpit_->poll(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(&cockpit_->registry(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(&cockpit_->live(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+  if (cockpit_.present()) {
+    connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
   }
   if (worktrees_) {
     connect(worktrees_, &WorktreeStore::reposChanged, this, &WorkspaceNavigatorView::markDirty);
@@ -270,8 +269,8 @@ void WorkspaceNavigatorView::markDirty() {
 
 void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
-  if (!cockpit_ || !worktrees_) return;
-  NavigatorSidebarRows rows = NavigatorSidebarRows::build(cockpit_->registry(), cockpit_->live(), WorkspaceStore::shared(), *worktrees_,
+  if (!cockpit_.present() || !worktrees_) return;
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, WorkspaceStore::shared(), *worktrees_,
                                                           WorkGroupStore::shared(), filters(), expandedTeams_);
   // A tick that changes no row touches no widget.
   if (reloads_ > 0 && rows == rows_) return;
@@ -298,9 +297,9 @@ void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
     case NavigatorRowKind::sessionChild:
     case NavigatorRowKind::workdirChild:
     case NavigatorRowKind::terminalChild:
-      if (cockpit_ && row.sessionId) {
-        cockpit_->restore().wakeIfNeeded(*row.sessionId);
-        cockpit_->layout().setFocused(*row.sessionId);
+      if (cockpit_.present() && row.sessionId) {
+        cockpit_.restore->wakeIfNeeded(*row.sessionId);
+        cockpit_.layout->setFocused(*row.sessionId);
       }
       break;
     case NavigatorRowKind::team:

@@ -14,8 +14,8 @@
 
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_sidebar_rows.h"
+#include "navigation/view/navigator_cockpit_parts.h"
 
-class CockpitStore;
 class NavigatorFilterBar;
 class NavigatorFolderChooser;
 class NavigatorPane;
@@ -41,7 +41,7 @@ class WorkspaceNavigatorView : public QWidget {
     static inline const QString teamsHeight = QStringLiteral("navigator.teamsHeight");
   };
 
-  WorkspaceNavigatorView(CockpitStore* cockpit, WorktreeStore* worktrees, UsageStore* usage,
+  WorkspaceNavigatorView(const NavigatorCockpitParts& cockpit, WorktreeStore* worktrees, UsageStore* usage,
                          std::function<double()> width, std::function<void(double)> setWidth,
                          QWidget* parent = nullptr);
   ~WorkspaceNavigatorView() override;
@@ -93,7 +93,7 @@ class WorkspaceNavigatorView : public QWidget {
   void applyPaneLayout();
   void tap(const NavigatorRow& row);
 
-  QPointer<CockpitStore> cockpit_;
+  NavigatorCockpitParts cockpit_;
   QPointer<WorktreeStore> worktrees_;
   QPointer<UsageStore> usage_;
   std::function<double()> width_;

@@ -11,6 +11,9 @@
 #include <limits>
 
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
 #include "git_fixture.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
@@ -58,7 +61,12 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
     NavigatorTest::TearDown();
   }
   WorkbenchShellView* makeShell(bool shown = true, QWidget* centre = new QWidget) {
-    shell = std::make_unique<WorkbenchShellView>(&cockpit, nullptr, centre, nullptr);
+    const NavigatorCockpitParts parts{.registry = &cockpit.registry(),
+                                      .live = &cockpit.live(),
+                                      .poll = &cockpit.poll(),
+                                      .restore = &cockpit.restore(),
+                                      .layout = &cockpit.layout()};
+    shell = std::make_unique<WorkbenchShellView>(parts, nullptr, centre, nullptr);
     shell->resize(1200, 700);
     if (shown) {
       shell->show();

@@ -388,7 +388,8 @@ TEST_F(AppContainerTest, TheSessionFloatIsMadeOnceOverTheCockpitStoreAndOpensThe
   SessionFloatController* floating = container.sessionFloat();
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(container.sessionFloat(), floating);
-  EXPECT_EQ(floating->store(), &store);
+  EXPECT_EQ(floating->parts().registry.data(), &store.registry());
+  EXPECT_EQ(floating->parts().layout.data(), &store.layout());
   store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
   store.births().newShell();
   ASSERT_EQ(store.registry().sessions().size(), 1);

@@ -6,7 +6,6 @@
 #include "card/cockpit_session.h"
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "card/view/model_menu/compact_model_menu.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/card_settings.h"
 #include "gateways/card_vault_resolution.h"
 #include "groups/work_group_store.h"
@@ -16,8 +15,8 @@
 #include "vault/view/env_vault_window_controller.h"
 #include "worktrees/workspace_store.h"
 
-CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CockpitStore* store, CardModelMenuButton* button)
-    : QObject(button), session_(session), store_(store), button_(button) {
+CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardModelMenuButton* button)
+    : QObject(button), session_(session), settings_(settings), button_(button) {
   button_->onChoose = [this](const ModelChoice& choice) { choose(choice); };
   button_->onGatewayConfigure = [this] { configureGateway(); };
   button_->onOpenRouterConfigure = [this] { configureOpenRouter(); };
@@ -72,7 +71,7 @@ void CardModelMenuBinding::addCompactMenu(QMenu* menu) const {
 }
 
 void CardModelMenuBinding::choose(const ModelChoice& choice) const {
-  if (session_ && store_) store_->settings().setModelChoice(choice, *session_);
+  if (session_ && settings_) settings_->setModelChoice(choice, *session_);
 }
 
 void CardModelMenuBinding::configureGateway() const {

@@ -1,7 +1,7 @@
 // Keeps an agent card's model control up to date: resolves the card's vaults only when the vault
 // store or the card's vault ids, model choice or choice base URL change (coalesced to one pass per
 // turn of the event loop, never on the card's tick), hands the control a new value only when it
-// differs, and sends picks to the store and configure to the vault window.
+// differs, and sends picks to the card settings and configure to the vault window.
 #pragma once
 
 #include <QObject>
@@ -11,14 +11,14 @@
 #include "gateways/card_model_menu_value.h"
 
 class CardModelMenuButton;
+class CardSettings;
 class CockpitSession;
-class CockpitStore;
 class QMenu;
 
 class CardModelMenuBinding : public QObject {
   Q_OBJECT
  public:
-  CardModelMenuBinding(CockpitSession* session, CockpitStore* store, CardModelMenuButton* button);
+  CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardModelMenuButton* button);
 
   // Resolves now and updates the control.
   void update();
@@ -41,7 +41,7 @@ class CardModelMenuBinding : public QObject {
   void schedule();
 
   QPointer<CockpitSession> session_;
-  QPointer<CockpitStore> store_;
+  QPointer<CardSettings> settings_;
   QPointer<CardModelMenuButton> button_;
   CardModelMenuValue value_;
   int resolutions_ = 0;

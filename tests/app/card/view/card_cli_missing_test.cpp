@@ -15,6 +15,7 @@
 #include "card_view_fixture.h"
 #include "kit/debug_log.h"
 #include "support/test_env.h"
+#include "cockpit/card_view_parts.h"
 
 class CardCliMissingTest : public CardViewFixture {};
 
@@ -28,7 +29,7 @@ TEST_F(CardCliMissingTest, NoAgentProgramIsToldInTheCardAndTryAgainStartsItOnceT
   auto store = makeStore();
   CockpitSession* agent = openAgent(*store, QStringLiteral("nocli"));
   ASSERT_TRUE(agent);
-  CockpitCardView card(agent, store.get());
+  CockpitCardView card(agent, CardViewParts::of(*store));
   card.resize(600, 420);
   card.show();
   ASSERT_TRUE(eventually([&] {

@@ -11,6 +11,7 @@
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"
 #include "support/test_env.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_settings.h"
 
@@ -39,7 +40,7 @@ TEST_F(CardDialogsTest, TheApplyPromptOpensTheDialogOnceAndDismissingClearsOnlyI
   CockpitSession* shell = openShell(*store, QStringLiteral("apply"));
   CockpitSession* other = openShell(*store, QStringLiteral("other"));
   ASSERT_TRUE(shell && other);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.show();
   card.flush();
   EXPECT_EQ(applyDialogsOf(card), 0);
@@ -83,7 +84,7 @@ TEST_F(CardDialogsTest, GoRelaunchesTheCardInPlaceWithANewProcess) {
   const qint64 oldPid = shell->terminal()->processId();
   const QUuid oldId = shell->id();
   const qsizetype position = store->registry().sessions().indexOf(shell);
-  auto card = std::make_unique<CockpitCardView>(shell, store.get());
+  auto card = std::make_unique<CockpitCardView>(shell, CardViewParts::of(*store));
   card->show();
   store->settings().setApplyPrompt(shell->id());
   ASSERT_TRUE(dialogShown(*card));

@@ -12,6 +12,7 @@
 #include "card/view/terminal_drawer_strip.h"
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_drawers.h"
 
 class CardDrawerTest : public CardViewFixture {};
@@ -20,7 +21,7 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("drawn"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(700, 600);
   card.show();
   card.flush();
@@ -51,7 +52,7 @@ TEST_F(CardDrawerTest, TheStripOpensAShellThatTakesTyping) {
   EXPECT_FALSE(card.drawerStrip()->open());
   EXPECT_FALSE(card.drawer());
 
-  CockpitCardView childCard(child, store.get());
+  CockpitCardView childCard(child, CardViewParts::of(*store));
   EXPECT_FALSE(childCard.drawerStrip()) << "a drawer shell's card has no strip";
 }
 
@@ -59,7 +60,7 @@ TEST_F(CardDrawerTest, TheRunButtonWaitsAtTheDrawerCornerWhileAgentTypedTextDoes
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("typed"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(700, 600);
   card.show();
   card.flush();

@@ -23,6 +23,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
 
@@ -121,7 +122,7 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("plain"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.show();
   card.flush();
   EXPECT_EQ(card.footer()->badges().size(), 1);
@@ -146,8 +147,8 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   WorktreeLedger::shared().record(inLedger, QStringLiteral("main"), QStringLiteral("feature/x"));
   CockpitSession* outsideCard = store->births().openCardIn(outside, CockpitPrefs::Program::shell);
   CockpitSession* ledgerCard = store->births().openCardIn(inLedger, CockpitPrefs::Program::shell);
-  CockpitCardView outsideView(outsideCard, store.get());
-  CockpitCardView ledgerView(ledgerCard, store.get());
+  CockpitCardView outsideView(outsideCard, CardViewParts::of(*store));
+  CockpitCardView ledgerView(ledgerCard, CardViewParts::of(*store));
   RepoIdentity::shared().isWorktree(outside);
   RepoIdentity::shared().isWorktree(inLedger);
   ASSERT_TRUE(eventually([&] {
@@ -162,7 +163,7 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   // An agent in a group and a conflict: the group's name and colour, the file and its full path.
   CockpitSession* agent = openAgent(*store, QStringLiteral("teamed"));
   ASSERT_TRUE(agent);
-  CockpitCardView agentView(agent, store.get());
+  CockpitCardView agentView(agent, CardViewParts::of(*store));
   const LiveSession live = liveFor(*agent, QStringLiteral("teamed"));
   CockpitStoreProbe::setResolved(*store, {{agent->id(), live}});
   const WorkGroup group = WorkGroupStore::shared().create(QStringLiteral("Team <b>"), {live});
@@ -188,7 +189,7 @@ TEST_F(CardFooterTest, TheStateGroupFollowsRegistrationExitAndDeniedFolders) {
   auto store = makeStore();
   CockpitSession* agent = openAgent(*store, QStringLiteral("waiting"));
   ASSERT_TRUE(agent);
-  CockpitCardView card(agent, store.get());
+  CockpitCardView card(agent, CardViewParts::of(*store));
   card.show();
   card.flush();
   CockpitCardFooter& footer = *card.footer();
@@ -236,7 +237,7 @@ TEST_F(CardFooterTest, RunAgainReplacesAnExitedShellInPlaceWithANewProcess) {
   const QUuid oldId = shell->id();
   const QList<CockpitSession*> order = store->registry().sessions();
   const qsizetype position = order.indexOf(shell);
-  auto card = std::make_unique<CockpitCardView>(shell, store.get());
+  auto card = std::make_unique<CockpitCardView>(shell, CardViewParts::of(*store));
   card->show();
   shell->terminal()->send("exit 3\r");
   ASSERT_TRUE(testenv::waitUntil([&] { return shell->state() == CockpitSession::State::exited(3); },
@@ -267,7 +268,7 @@ TEST_F(CardFooterTest, OddSamplesAndLongTextsKeepTheCardInItsCell) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("odd"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.setProposedSize(400, 260);
   card.resize(412, 272);
   card.show();
@@ -300,7 +301,7 @@ TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplying
   auto store = makeStore();
   CockpitSession* shell = store->births().openCardIn(cwd, CockpitPrefs::Program::shell);
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.flush();
   const CardBadge* project = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
   ASSERT_TRUE(project);

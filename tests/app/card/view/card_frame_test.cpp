@@ -17,6 +17,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
 #include "support/test_env.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_focus.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(CardFrameTest, AnotherCardsKeyboardVeilsTheTerminalInTheGridOnly) {
   CockpitSession* veiled = openShell(*store, QStringLiteral("veiled"));
   CockpitSession* other = openShell(*store, QStringLiteral("other"));
   ASSERT_TRUE(veiled && other);
-  CockpitCardView card(veiled, store.get());
+  CockpitCardView card(veiled, CardViewParts::of(*store));
   card.resize(520, 360);
   card.setProposedSize(508, 348);
   card.show();
@@ -165,7 +166,7 @@ TEST_F(CardFrameTest, AnotherCardsKeyboardVeilsTheTerminalInTheGridOnly) {
 TEST_F(CardFrameTest, AWorkingCardGlowsGreenInItsMargin) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("glow"));
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(520, 360);
   card.show();
   card.flush();
@@ -185,7 +186,7 @@ TEST_F(CardFrameTest, AWorkingCardGlowsGreenInItsMargin) {
 TEST_F(CardFrameTest, SupervisedCardsTakeWarmAndColdSurfaces) {
   auto store = makeStore();
   CockpitSession session(supervisedCreation(QStringLiteral("supervised")));
-  CockpitCardView card(&session, store.get());
+  CockpitCardView card(&session, CardViewParts::of(*store));
   card.resize(520, 360);
   card.show();
   const QDateTime armed = QDateTime::currentDateTime();

@@ -22,6 +22,7 @@
 #include "card/view/focus_aware_terminal_view.h"
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_prefs.h"
 #include "kit/toaster.h"
 #include "notes/scratchpad_store.h"
@@ -95,7 +96,7 @@ TEST_F(CardGuardTest, AHeldCompactAsksAndOnlyRunAnywaySendsTheReturn) {
   CockpitSession* session = supervisedCard(store);
   ASSERT_TRUE(session);
   ASSERT_TRUE(CockpitCardState::isSupervised(*session));
-  CockpitCardView card(session, store.get());
+  CockpitCardView card(session, CardViewParts::of(*store));
   card.resize(560, 420);
   card.show();
   const pid_t pid = session->terminal()->processId();
@@ -205,7 +206,7 @@ TEST_F(CardGuardTest, TheTerminalMenuOpensTheNoteAndFilesCaptures) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("notes"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(560, 420);
   card.show();
   card.flush();
@@ -268,7 +269,7 @@ TEST_F(CardGuardTest, TheTerminalMenuOpensTheNoteAndFilesCaptures) {
 TEST_F(CardGuardTest, ASupervisedCardsTerminalHasNoScratchpadItems) {
   auto store = makeStore();
   CockpitSession session(supervisedCreation(QStringLiteral("supervised")));
-  CockpitCardView card(&session, store.get());
+  CockpitCardView card(&session, CardViewParts::of(*store));
   card.show();
   card.flush();
   ASSERT_TRUE(card.host());

@@ -24,6 +24,7 @@
 #include "catalog/session_prefs.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
@@ -73,7 +74,7 @@ TEST_F(CardHeaderTest, AnAgentRenameSendsOneLineAndAVanishedSocketKeepsANickname
   ASSERT_TRUE(agent);
   const QString sessionId = store->live().resolved().value(agent->id()).sessionId;
   SessionPrefs::shared().setAlias(QStringLiteral("old nick"), sessionId);
-  CockpitCardView card(agent, store.get());
+  CockpitCardView card(agent, CardViewParts::of(*store));
   card.resize(700, 400);
   card.show();
   card.flush();
@@ -85,7 +86,7 @@ TEST_F(CardHeaderTest, AnAgentRenameSendsOneLineAndAVanishedSocketKeepsANickname
 
   QTest::mouseClick(header.renameButton(), Qt::LeftButton);
   ASSERT_TRUE(header.renaming());
-  EXPECT_EQ(header.renameField()->text(), CockpitCardView::displayName(*agent, *store));
+  EXPECT_EQ(header.renameField()->text(), CockpitCardView::displayName(*agent, store->cardTitles()));
   typeIntoField(header, QStringLiteral("review"));
   QTest::keyClick(header.renameField(), Qt::Key_Return);
   EXPECT_FALSE(header.renaming());
@@ -123,7 +124,7 @@ TEST_F(CardHeaderTest, AShellRenameStoresTheLocalNameAndCopyMasksSecrets) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("box"));
   ASSERT_TRUE(shell);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(700, 400);
   card.show();
   card.flush();
@@ -155,9 +156,9 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
   const QUuid sleeperId = sleeper->id();
   const QUuid closerId = closer->id();
   const QUuid endedId = ended->id();
-  auto sleeperCard = std::make_unique<CockpitCardView>(sleeper, store.get());
-  auto closerCard = std::make_unique<CockpitCardView>(closer, store.get());
-  auto endedCard = std::make_unique<CockpitCardView>(ended, store.get());
+  auto sleeperCard = std::make_unique<CockpitCardView>(sleeper, CardViewParts::of(*store));
+  auto closerCard = std::make_unique<CockpitCardView>(closer, CardViewParts::of(*store));
+  auto endedCard = std::make_unique<CockpitCardView>(ended, CardViewParts::of(*store));
   for (CockpitCardView* card : {sleeperCard.get(), closerCard.get(), endedCard.get()}) card->show();
 
   QTest::mouseClick(sleeperCard->header()->closeButton(), Qt::LeftButton);
@@ -205,7 +206,7 @@ TEST_F(CardHeaderTest, ClosingAsksARunningShellAndAnExitedCardGoesAtOnce) {
 TEST_F(CardHeaderTest, DoubleClicksAndTheFocusButtonToggleFullView) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("full"));
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(700, 400);
   card.setProposedSize(688, 388);
   card.show();

@@ -23,6 +23,7 @@
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
 #include "vault/env_vault_store.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_settings.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(CardModelMenuTest, APickUnderAGatewayVaultBecomesTheCardsChoiceAndOnlySaf
   auto store = makeStore();
   CockpitSession* card = openAgent(*store, QStringLiteral("api"));
   ASSERT_TRUE(card && waitForAgent(*card));
-  CockpitCardView view(card, store.get());
+  CockpitCardView view(card, CardViewParts::of(*store));
   view.setProposedSize(600, 400);
   view.show();
   view.flush();
@@ -149,8 +150,8 @@ TEST_F(CardModelMenuTest, ShellCardsAndCardsWithoutAGatewayShowNoControl) {
   CockpitSession* shell = openShell(*store, QStringLiteral("sh"));
   CockpitSession* agent = openAgent(*store, QStringLiteral("plain"));
   ASSERT_TRUE(shell && agent);
-  CockpitCardView shellView(shell, store.get());
-  CockpitCardView agentView(agent, store.get());
+  CockpitCardView shellView(shell, CardViewParts::of(*store));
+  CockpitCardView agentView(agent, CardViewParts::of(*store));
   for (CockpitCardView* view : {&shellView, &agentView}) {
     view->setProposedSize(600, 400);
     view->show();

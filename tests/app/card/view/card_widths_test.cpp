@@ -9,6 +9,7 @@
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"
+#include "cockpit/card_view_parts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
   LiveTotals totals;
   totals.working = 120;
   CockpitStoreProbe::setTimes(*store, {{shell->id(), totals}});
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(700, 400);
   card.show();
 
@@ -65,7 +66,7 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
   // and cache bars until the card is tiny.
   CockpitSession* agent = openAgent(*store, QStringLiteral("agentw"));
   ASSERT_TRUE(agent);
-  CockpitCardView agentCard(agent, store.get());
+  CockpitCardView agentCard(agent, CardViewParts::of(*store));
   agentCard.resize(700, 400);
   agentCard.show();
   const QList<std::tuple<std::optional<double>, QStringList, QStringList>> agentRows{
@@ -86,8 +87,8 @@ TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
   CockpitSession* shell = openShell(*store, QStringLiteral("menushell"));
   CockpitSession* agent = openAgent(*store, QStringLiteral("menuagent"));
   ASSERT_TRUE(shell && agent);
-  CockpitCardView shellCard(shell, store.get());
-  CockpitCardView agentCard(agent, store.get());
+  CockpitCardView shellCard(shell, CardViewParts::of(*store));
+  CockpitCardView agentCard(agent, CardViewParts::of(*store));
   shellCard.setProposedSize(400, 300);
   agentCard.setProposedSize(400, 300);
   shellCard.flush();

@@ -10,6 +10,7 @@
 #include "card/view/cockpit_card_view.h"
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
@@ -26,7 +27,7 @@ TEST_F(CockpitCardViewTest, ShowsTheNameItsTerminalAndWhatEndedIt) {
   store.births().newShell();
   ASSERT_EQ(store.registry().sessions().size(), 1);
   CockpitSession* shell = store.registry().sessions().first();
-  CockpitCardView card(shell, &store);
+  CockpitCardView card(shell, CardViewParts::of(store));
   EXPECT_EQ(card.shownName(), QStringLiteral("named"));
   shell->setLocalName(QStringLiteral("renamed"));
   EXPECT_EQ(card.shownName(), QStringLiteral("renamed")) << "localName over requestedName";

@@ -24,6 +24,7 @@
 #include "card_view_fixture.h"
 #include "kit/desktop_coordinates.h"
 #include "support/test_env.h"
+#include "cockpit/card_view_parts.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_layout_state.h"
 
@@ -35,7 +36,7 @@ class SessionFloatTest : public CardViewFixture {
     CardViewFixture::SetUp();
     store = makeStore();
     // No layer: the combination is refused, as when another client holds it.
-    controller = std::make_unique<SessionFloatController>(store.get(), [this] { ++reveals; }, &hotKeys);
+    controller = std::make_unique<SessionFloatController>(CardViewParts::of(*store), [this] { ++reveals; }, &hotKeys);
   }
   void TearDown() override {
     controller.reset();
@@ -73,7 +74,7 @@ class SessionFloatTest : public CardViewFixture {
 TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlaceholder) {
   CockpitSession* shell = runningShell("floated");
   ASSERT_NE(shell, nullptr);
-  CockpitCardView card(shell, store.get());
+  CockpitCardView card(shell, CardViewParts::of(*store));
   card.resize(900, 420);
   card.show();
   card.flush();
@@ -172,7 +173,7 @@ TEST_F(SessionFloatTest, OpeningAgainClosesAndAnotherCardTakesThePlace) {
   CockpitSession* first = runningShell("first");
   CockpitSession* second = runningShell("second");
   ASSERT_TRUE(first && second);
-  CockpitCardView firstCard(first, store.get());
+  CockpitCardView firstCard(first, CardViewParts::of(*store));
   firstCard.show();
 
   controller->open(QUuid::createUuid());
