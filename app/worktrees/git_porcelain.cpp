@@ -36,9 +36,11 @@ std::optional<std::int64_t> unsignedDecimal(const QString& piece) {
   return value;
 }
 
+// The pattern is never destroyed: the git pool parses with it, and a task still running at exit
+// would otherwise use it after the exit has destroyed it.
 QStringList horizontalPieces(const QString& text) {
-  static const QRegularExpression separators(QStringLiteral("[ \\t]+"));
-  return text.split(separators, Qt::SkipEmptyParts);
+  static const QRegularExpression* separators = new QRegularExpression(QStringLiteral("[ \\t]+"));
+  return text.split(*separators, Qt::SkipEmptyParts);
 }
 
 }  // namespace

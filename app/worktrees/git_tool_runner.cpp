@@ -29,9 +29,11 @@ struct RunnerState {
   QHash<QString, Answer> availability;
 };
 
+// Never destroyed, like the pool: a task still running at exit reads the git path after the
+// exit has run the destructors of static objects.
 RunnerState& runnerState() {
-  static RunnerState state;
-  return state;
+  static RunnerState* state = new RunnerState;
+  return *state;
 }
 
 QMap<QString, QString> childEnvironment(const QString& program, const QMap<QString, QString>& extra) {

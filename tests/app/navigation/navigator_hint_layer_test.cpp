@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include "navigation/view/navigator_hint_layer.h"
 #include "navigation_test_support.h"
@@ -31,7 +32,14 @@ TEST(NavigatorHintLayerPlacement, KeepsTheBubbleInsideTheLayer) {
   }
 }
 
-class NavigatorHintLayerTest : public navtest::NavigatorTest {};
+class NavigatorHintLayerTest : public navtest::NavigatorTest {
+ protected:
+  // Waits until the bubble's fade (a real-time animation, late on a busy machine) has ended.
+  static bool faded(NavigatorHintLayer* layer) {
+    auto* fade = layer->findChild<QVariantAnimation*>();
+    return fade && QTest::qWaitFor([fade] { return fade->state() == QAbstractAnimation::Stopped; }, 10000);
+  }
+};
 
 TEST_F(NavigatorHintLayerTest, ConvertsWindowPointsAndLetsThePointerThrough) {
   QWidget* window = host(600, 400);
@@ -57,7 +65,7 @@ TEST_F(NavigatorHintLayerTest, ConvertsWindowPointsAndLetsThePointerThrough) {
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
   ASSERT_TRUE(layer->bubbleRect().contains(QPointF(60, 160)));
-  QTest::qWait(150);  // the fade-in
+  ASSERT_TRUE(faded(layer)) << "the fade-in";
   click(area, QPoint(60, 160));
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(button->rect().contains(button->mapFrom(area, QPoint(60, 160))));
@@ -95,7 +103,7 @@ TEST_F(NavigatorHintLayerTest, ALongHintWrapsWithin260Points) {
   layer->show();
   center().hover("row", 0, QString("<b>bold</b>"), "<i>x</i>", QPointF(50, 200));
   clock.advanceSeconds(2);
-  QTest::qWait(150);
+  ASSERT_TRUE(faded(layer));
   const QImage painted = shot();
   const QRect bubble = layer->bubbleRect().toAlignedRect();
   int ink = 0;

@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include "git_fixture.h"
+#include "worktrees/git_porcelain.h"
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/repo_queries.h"
 #include "support/test_env.h"
@@ -247,4 +249,27 @@ TEST(GitToolRunner, ThePoolRunsManyLongTasksAtOnce) {
   }
   ASSERT_TRUE(testenv::waitUntil([&] { return finished == 12; }));
   EXPECT_EQ(peak.load(), 12);
+}
+
+// The pool is left running at exit, so what its tasks touch outlives the exit's destructors: a
+// process that ends while a task still reads the git path and parses git's output ends cleanly
+// (the sanitizers fail it otherwise, or a destroyed mutex holds it).
+TEST(GitToolRunnerDeathTest, WorkStillOnThePoolAtExitLeavesTheExitClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atomic<bool> started{false};
+        for (int i = 0; i < 4; ++i)
+          GitWorktrees::startOnPool([&started] {
+            for (;;) {
+              const bool parsed = !GitWorktrees::gitPath().isEmpty() &&
+                                  GitWorktrees::parseDiskUsage(QStringLiteral("12\t.")) == 12 * 1024 &&
+                                  GitWorktrees::parseAheadBehind(QStringLiteral("1\t2")).has_value();
+              if (parsed) started = true;
+            }
+          });
+        while (!started) QThread::yieldCurrentThread();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
