@@ -29,6 +29,13 @@ QString binary(const QString& name) {
   return QDir(QString::fromUtf8(executableFolder())).filePath(name);
 }
 
+bool installFakeAgent() {
+  const QString bin = home() + "/.local/bin";
+  if (!QDir().mkpath(bin)) return false;
+  QFile::remove(bin + "/claude");
+  return QFile::copy(binary("fake_claude"), bin + "/claude");
+}
+
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
   QDeadlineTimer deadline(timeout);
   while (!predicate()) {

@@ -14,6 +14,9 @@ QString home();
 QString source(const QString& relative);
 // A built executable (pawlet, ferrule, ambrel, tools).
 QString binary(const QString& name);
+// Puts the fake agent CLI (tests/fakes) at ~/.local/bin/claude, where the app looks for the agent
+// first, replacing any earlier copy; false when it cannot be copied there.
+bool installFakeAgent();
 // The whole file, or nothing when it cannot be read.
 QByteArray readFile(const QString& path);
 // Writes the file whole, making its folder first; false when that fails.

@@ -74,9 +74,7 @@ TEST(ClaudeHeadlessProbeValues, ReadingAndSummary) {
 class ClaudeHeadlessProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString bin = testenv::home() + "/.local/bin";
-    ASSERT_TRUE(QDir().mkpath(bin));
-    ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
+    ASSERT_TRUE(testenv::installFakeAgent());
   }
 
   std::optional<Result> run(const QMap<QString, QString>& pairs, std::chrono::milliseconds limit = std::chrono::seconds(60),

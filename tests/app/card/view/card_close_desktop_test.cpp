@@ -36,10 +36,7 @@ class CardCloseDesktopTest : public ::testing::Test {
   void SetUp() override {
     const QString why = desktop.start(1920, 1080);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const QString bin = testenv::home() + "/.local/bin";
-    QDir().mkpath(bin);
-    QFile::remove(bin + "/claude");
-    ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
+    ASSERT_TRUE(testenv::installFakeAgent());
     QProcessEnvironment env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", testenv::home());

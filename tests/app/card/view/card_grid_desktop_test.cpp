@@ -20,10 +20,7 @@ class CardGridDesktopTest : public ::testing::Test {
     // Wide enough for a 1500-point card area with the workbench's side columns beside it.
     const QString why = desktop.start(2200, 1000);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const QString bin = testenv::home() + "/.local/bin";
-    QDir().mkpath(bin);
-    QFile::remove(bin + "/claude");
-    ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
+    ASSERT_TRUE(testenv::installFakeAgent());
     QProcessEnvironment env;
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", testenv::home());

@@ -37,10 +37,7 @@ class CockpitKeysDesktopTest : public ::testing::Test {
     const QString why = desktop.start(1920, 1080, config);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     // The fake agent where the app looks for the agent first.
-    const QString bin = testenv::home() + "/.local/bin";
-    QDir().mkpath(bin);
-    QFile::remove(bin + "/claude");
-    ASSERT_TRUE(QFile::copy(testenv::binary("fake_claude"), bin + "/claude"));
+    ASSERT_TRUE(testenv::installFakeAgent());
     QStringList arguments = options();
     for (const QString& name : shells()) arguments << folder(name);
     for (const QString& name : agents()) arguments << "--agent" << folder(name);
