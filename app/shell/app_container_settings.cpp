@@ -22,7 +22,8 @@
 void AppContainer::installSettingsEffects() {
   connect(hudSettings_.get(), &HUDSettings::hideHUDOnScreenShareChanged, this,
           [this](bool value) { hudController_->setHideOnScreenShare(value); });
-  connect(loginItem_.get(), &LoginItemSetting::launchAtLoginChanged, this, &AppContainer::applyLaunchAtLogin);
+  connect(loginItem_.get(), &LoginItemSetting::launchAtLoginChanged, this,
+          [this] { applyLaunchAtLogin(loginItem_->launchAtLogin()); });
   connect(promptSettings_.get(), &PromptSettings::showPromptOverlayChanged, this, &AppContainer::applyShowPromptOverlay);
   connect(promptSettings_.get(), &PromptSettings::overlayDisplayIDChanged, this, &AppContainer::applyOverlayDisplay);
   connect(voiceSettings_.get(), &VoiceSettings::speechEnabledChanged, this, &AppContainer::applySpeechEnabled);

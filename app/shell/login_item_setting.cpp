@@ -7,5 +7,5 @@ LoginItemSetting::LoginItemSetting(QObject* parent) : QObject(parent), launchAtL
 void LoginItemSetting::setLaunchAtLogin(bool value) {
   if (value == launchAtLogin_) return;
   launchAtLogin_ = value;
-  Q_EMIT launchAtLoginChanged(value);
+  Q_EMIT launchAtLoginChanged();
 }

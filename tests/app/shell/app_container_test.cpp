@@ -39,6 +39,7 @@
 #include "kit/debug_log.h"
 #include "interaction/runtime_coordinator.h"
 #include "shell/digit_release_rule.h"
+#include "shell/login_item.h"
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
 #include "voice/speech_recognizer.h"
@@ -278,6 +279,19 @@ TEST_F(AppContainerTest, LaunchAtLoginWritesTheAutostartEntry) {
   EXPECT_TRUE(again.loginItem().launchAtLogin());
   again.loginItem().setLaunchAtLogin(false);
   EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(AppContainerTest, ARefusedLoginItemFlipsBackToTheEntrysState) {
+  // A plain file where the autostart folder should be: the entry cannot be written.
+  const QString folder = QDir::homePath() + QStringLiteral("/.config/autostart");
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.config"));
+  ASSERT_TRUE(testenv::writeFile(folder, "not a folder"));
+  AppContainer container(noHelper_.path());
+  QSignalSpy changed(&container.loginItem(), &LoginItemSetting::launchAtLoginChanged);
+  container.loginItem().setLaunchAtLogin(true);
+  EXPECT_FALSE(container.loginItem().launchAtLogin());
+  EXPECT_EQ(changed.count(), 2);  // on, then back off
+  EXPECT_FALSE(LoginItem::isEnabled());
 }
 
 TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
