@@ -340,6 +340,9 @@ QHash<QString, QPoint> MenuContentView::controlCentres() const {
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (!button->objectName().isEmpty() && button->isVisible())
       centres.insert(button->objectName(), button->mapTo(window(), clickArea(button).center()));
+  for (const QComboBox* box : findChildren<QComboBox*>())
+    if (!box->objectName().isEmpty() && box->isVisible())
+      centres.insert(box->objectName(), box->mapTo(window(), box->rect().center()));
   for (const CockpitHeaderIconButton* icon : findChildren<CockpitHeaderIconButton*>())
     if (!icon->objectName().isEmpty() && icon->isVisible())
       centres.insert(icon->objectName(), icon->mapTo(window(), icon->rect().center()));
