@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QTimer>
-#include <limits>
 
 #include "actuation/decision_key_interceptor.h"
 #include "platform/dbus/session_bus.h"
@@ -41,7 +40,6 @@
 #include "kit/toaster.h"
 #include "voice/view/wake_glow_controller.h"
 #include "shell/view/update_offer_dialog.h"
-#include "shell/login_item.h"
 #include "shell/settings_opener.h"
 #include "decisions/hook_connector.h"
 #include "decisions/policy.h"
@@ -75,31 +73,19 @@
 #include "interaction/runtime_coordinator.h"
 #include "kit/settings_values.h"
 #include "voice/speech_recognizer.h"
-#include "voice/speech_locale.h"
 #include "voice/microphone_hand_over.h"
 #include "bridge/channel_client.h"
 #include "bridge/session_query_server.h"
 #include "catalog/session_prefs.h"
 #include "vault/env_redactor.h"
-#include "kit/ui_language_setting.h"
 #include "shell/updater_controller.h"
 #include "shell/session_query_seams.h"
-
-namespace {
-
-std::uint32_t displayIDFrom(std::int64_t stored) {
-  // Negative, and anything past 32 bits, reads as "none chosen".
-  if (stored < 0 || stored > std::numeric_limits<std::uint32_t>::max()) return 0;
-  return static_cast<std::uint32_t>(stored);
-}
-
-}  // namespace
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
   AppHooks::install();
   installStoreNotices();
   createOwnedObjects(helperDirectory);
-  readSettings();
+  createSettings();
   createLateObjects();
   installCallbacks();
   startServices();
@@ -194,29 +180,18 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   updater_ = &UpdaterController::shared();
 }
 
-void AppContainer::readSettings() {
-  showHUD_ = true;
-  hideHUDOnScreenShare_ = SettingsValues::readBool(settings_, kHideHUDOnScreenShare, true);
-  hudController_->setHideOnScreenShare(hideHUDOnScreenShare_);
-  launchAtLogin_ = LoginItem::isEnabled();
-  showPromptOverlay_ = SettingsValues::readBool(settings_, kShowPromptOverlay, true);
-  fleetWaitingCount_ = 0;
-  speechEnabled_ = SettingsValues::readBool(settings_, kSpeechEnabled, true);
-  shortcutsEnabled_ = SettingsValues::readBool(settings_, kShortcutsEnabled, false);
-  wakeWordEnabled_ = SettingsValues::readBool(settings_, kWakeWordEnabled, false);
-  radialStyleSolid_ = SettingsValues::readBool(settings_, kRadialStyleSolid, false);
-  loupeStyle_ = LoupeStyles::fromRaw(SettingsValues::readString(settings_, kLoupeStyle)).value_or(LoupeStyle::off);
-  cockpitShortcut_ = CockpitShortcuts::fromRaw(SettingsValues::readString(settings_, kCockpitShortcut))
-                         .value_or(CockpitShortcut::doubleCommand);
-  captureShortcut_ = CaptureShortcuts::fromRaw(SettingsValues::readString(settings_, kCaptureShortcut))
-                         .value_or(CaptureShortcut::option);
-  sttLanguageCode_ = SettingsValues::readString(settings_, kSttLanguageCode);
-  uiLanguage_ = UILanguageSetting::readStored(settings_);
-  overlayDisplayID_ = displayIDFrom(SettingsValues::readInt(settings_, kOverlayDisplayID, 0));
-  appearanceMode_ = AppearanceModes::fromRaw(SettingsValues::readString(settings_, AppearanceModes::kKey))
-                        .value_or(AppearanceMode::system);
-  analyticsEnabled_ = Analytics::shared().isEnabled();
-  mobileServerEnabled_ = false;
+void AppContainer::createSettings() {
+  hudSettings_ = std::make_unique<HUDSettings>();
+  hudController_->setHideOnScreenShare(hudSettings_->hideHUDOnScreenShare());
+  loginItem_ = std::make_unique<LoginItemSetting>();
+  promptSettings_ = std::make_unique<PromptSettings>();
+  fleetWaiting_ = std::make_unique<FleetWaitingCount>();
+  voiceSettings_ = std::make_unique<VoiceSettings>();
+  shortcutSettings_ = std::make_unique<ShortcutSettings>();
+  radialSettings_ = std::make_unique<RadialSettings>();
+  loupeSettings_ = std::make_unique<LoupeSettings>();
+  interfaceSettings_ = std::make_unique<InterfaceSettings>();
+  phoneServerSwitch_ = std::make_unique<PhoneServerSwitch>();
 }
 
 void AppContainer::createLateObjects() {
@@ -232,8 +207,8 @@ void AppContainer::createLateObjects() {
 
 void AppContainer::installCallbacks() {
   applyAppearance();
-  loupe_->setStyle(loupeStyle_);
-  speaker_->isEnabled = speechEnabled_;
+  loupe_->setStyle(loupeSettings_->loupeStyle());
+  speaker_->isEnabled = voiceSettings_->speechEnabled();
   installRuntimeCallbacks();
   installScreenTools();
   installReplies();
@@ -243,12 +218,13 @@ void AppContainer::installCallbacks() {
   installDecisionKeys();
   installActuation();
   applyCaptureShortcut(false);
+  installSettingsEffects();
   // The cockpit store reads the open decisions of the cards' sessions.
   cockpitOverlay_->store().fleet().setAppState(appState_.get());
   cockpitOverlay_->store().finishNotices().revealCockpit = [this] { openCockpit(); };
   // Installed before the event loop runs, so a request that arrived during start-up already
   // follows the stored prompt setting.
-  appState_->shouldPresentPanel = [this] { return showPromptOverlay_; };
+  appState_->shouldPresentPanel = [this] { return promptSettings_->showPromptOverlay(); };
   appState_->onReleasedToClaudeCode = [](const PendingDecision& decision) {
     // The pending-click notice comes with the voice and delivery callbacks.
     DebugLog::event(QStringLiteral("released_to_agent"), {{QStringLiteral("id"), decision.id.toString(QUuid::WithoutBraces)}});
@@ -267,8 +243,6 @@ void AppContainer::installCallbacks() {
     activity_->noteStopped(info.sessionId);
   };
   installNotifier();
-  // No phone-server state survives from an earlier run.
-  settings_.remove(kMobileServerEnabled);
   installUpdaterCallbacks();
 }
 
@@ -352,7 +326,7 @@ void AppContainer::startServices() {
   // Silent unless the build carries an analytics key and host; launch counted after accepted terms.
   Analytics::shared().activate();
   Analytics::shared().recordLaunch();
-  LocalizationManager::shared().setCurrentLanguage(uiLanguage_);
+  LocalizationManager::shared().setCurrentLanguage(interfaceSettings_->uiLanguage());
   updater_->startAutomaticChecks();
   // The first-run wizard ("onboardingCompleted") is not part of this build yet.
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
@@ -384,7 +358,7 @@ void AppContainer::activityTracking() {
                                               ActivityWorld::pendingTools(self->appState_->pending())};
       },
       [self](const QList<LiveSession>& live, const QSet<qint32>& ourPids, const QHash<QString, QString>& pending) {
-        if (self) self->setFleetWaitingCount(ActivityWorld::waitingCount(live, ourPids, pending));
+        if (self) self->fleetWaiting_->setCount(ActivityWorld::waitingCount(live, ourPids, pending));
       });
 }
 
@@ -424,23 +398,13 @@ void AppContainer::revealCockpitForDrag() {
   cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), false);
 }
 
-template <typename T>
-bool AppContainer::assign(T& member, const T& value) {
-  if (member == value) return false;
-  member = value;
-  Q_EMIT settingsChanged();
-  return true;
-}
-
-void AppContainer::setShowHUD(bool value) { assign(showHUD_, value); }
-
 void AppContainer::toggleCamera() {
   if (handEngine_->isRunning()) {
     handEngine_->stop();
     hideGestureHUD();
   } else {
     handEngine_->start(false);
-    if (showHUD_) runtime_->presentHUD();
+    if (hudSettings_->showHUD()) runtime_->presentHUD();
   }
   runtime_->syncHUD();
 }
@@ -448,10 +412,10 @@ void AppContainer::toggleCamera() {
 void AppContainer::hideGestureHUD() { hudController_->hide(); }
 
 void AppContainer::installRuntimeCallbacks() {
-  runtime_->showHUD = [this] { return showHUD_; };
-  runtime_->showPromptOverlay = [this] { return showPromptOverlay_; };
-  runtime_->shortcutsEnabled = [this] { return shortcutsEnabled_; };
-  runtime_->wakeWordEnabled = [this] { return wakeWordEnabled_; };
+  runtime_->showHUD = [this] { return hudSettings_->showHUD(); };
+  runtime_->showPromptOverlay = [this] { return promptSettings_->showPromptOverlay(); };
+  runtime_->shortcutsEnabled = [this] { return shortcutSettings_->shortcutsEnabled(); };
+  runtime_->wakeWordEnabled = [this] { return voiceSettings_->wakeWordEnabled(); };
   runtime_->onProactiveDictation = [this](const QString& text) { commandRouter_->route(text, QStringLiteral("gesto")); };
   runtime_->startCropHandler = [this] { startFrameSelect(); };
   runtime_->toggleCockpitHandler = [this] { toggleCockpit(); };
@@ -464,99 +428,18 @@ void AppContainer::installDecisionKeys() {
   decisionKeys_->onDigitDown = [runtime](int digit) { return runtime->beginDigitPress(digit); };
   decisionKeys_->onDigitUp = [runtime](int digit) { return digitReleaseRule(*runtime, digit); };
   decisionKeys_->onCockpitShortcut = [this] { toggleCockpit(); };
-  decisionKeys_->cockpitShortcut = cockpitShortcut_;
+  decisionKeys_->cockpitShortcut = shortcutSettings_->cockpitShortcut();
   // The keys taken follow the surfaces: recomputed after every tick and every handled key.
   decisionKeys_->wantedKeys = [runtime] { return runtime->wantedDecisionKeys(); };
   DecisionKeyInterceptor* keys = decisionKeys_.get();
   runtime->onTicked = [keys] { keys->refreshGrabs(); };
 }
 
-void AppContainer::setHideHUDOnScreenShare(bool value) {
-  assign(hideHUDOnScreenShare_, value);
-  settings_.setValue(kHideHUDOnScreenShare, value);
-  hudController_->setHideOnScreenShare(value);
-}
-
-void AppContainer::setLaunchAtLogin(bool value) {
-  const bool old = launchAtLogin_;
-  assign(launchAtLogin_, value);
-  if (old == value) return;
-  if (!LoginItem::setEnabled(value)) {
-    const bool actual = LoginItem::isEnabled();
-    if (actual != launchAtLogin_) setLaunchAtLogin(actual);
-  }
-}
-
-void AppContainer::setShowPromptOverlay(bool value) {
-  assign(showPromptOverlay_, value);
-  settings_.setValue(kShowPromptOverlay, value);
-  if (!value) appState_->releaseAllToClaudeCode();
-  runtime_->syncPromptOverlay();
-}
-
-void AppContainer::setFleetWaitingCount(int value) {
-  if (assign(fleetWaitingCount_, value)) Q_EMIT fleetWaitingCountChanged(value);
-}
-
-void AppContainer::setSpeechEnabled(bool value) {
-  assign(speechEnabled_, value);
-  settings_.setValue(kSpeechEnabled, value);
-  speaker_->isEnabled = value;
-  if (!value) speaker_->stopSpeaking();
-}
-
-void AppContainer::setShortcutsEnabled(bool value) {
-  assign(shortcutsEnabled_, value);
-  settings_.setValue(kShortcutsEnabled, value);
-  runtime_->shortcutsChanged();
-}
-
-void AppContainer::setWakeWordEnabled(bool value) {
-  assign(wakeWordEnabled_, value);
-  settings_.setValue(kWakeWordEnabled, value);
-  runtime_->reconcileWakeWord();
-}
-
-void AppContainer::setRadialStyleSolid(bool value) {
-  assign(radialStyleSolid_, value);
-  settings_.setValue(kRadialStyleSolid, value);
-  applyRadialStyle();
-}
-
-void AppContainer::setLoupeStyle(LoupeStyle value) {
-  assign(loupeStyle_, value);
-  settings_.setValue(kLoupeStyle, LoupeStyles::rawValue(value));
-  loupe_->setStyle(value);
-}
-
-void AppContainer::setCockpitShortcut(CockpitShortcut value) {
-  assign(cockpitShortcut_, value);
-  settings_.setValue(kCockpitShortcut, CockpitShortcuts::rawValue(value));
-  decisionKeys_->cockpitShortcut = value;
-  decisionKeys_->refreshGrabs();
-}
-
-void AppContainer::setCaptureShortcut(CaptureShortcut value) {
-  assign(captureShortcut_, value);
-  settings_.setValue(kCaptureShortcut, CaptureShortcuts::rawValue(value));
-  applyCaptureShortcut(true);
-}
-
-void AppContainer::setSttLanguageCode(const QString& value) {
-  assign(sttLanguageCode_, value);
-  settings_.setValue(kSttLanguageCode, value);
-  if (wakeWord_->isActive()) wakeWord_->reloadLocale();
-}
-
-QLocale AppContainer::sttLocale() const { return SpeechLocale::fromCode(sttLanguageCode_); }
-
-QString AppContainer::spokenLanguageCode() const { return SpeechLocale::spokenCode(sttLocale()); }
-
 void AppContainer::installVoice() {
   SpeechRecognizer::soundSettingsOpener() = &SettingsOpener::openSoundSettings;
   QPointer<AppContainer> self(this);
-  speaker_->languageProvider = [self] { return self ? self->spokenLanguageCode() : QStringLiteral("pt"); };
-  speechRecognizer_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  speaker_->languageProvider = [self] { return self ? self->voiceSettings_->spokenLanguageCode() : QStringLiteral("pt"); };
+  speechRecognizer_->localeProvider = [self] { return self ? self->voiceSettings_->sttLocale() : QLocale::system(); };
   speechRecognizer_->acquireMic = [self](std::function<void()> done) {
     if (!self) return done();
     MicrophoneHandOver::acquire(self->wakeWord_.get(), self, std::move(done));
@@ -568,7 +451,7 @@ void AppContainer::installVoice() {
     // A question answered during the hand-over leaves no dictation open: the runtime checks now.
     self->runtime_->syncSpeechLifecycle();
   };
-  wakeWord_->localeProvider = [self] { return self ? self->sttLocale() : QLocale::system(); };
+  wakeWord_->localeProvider = [self] { return self ? self->voiceSettings_->sttLocale() : QLocale::system(); };
   wakeWord_->onUtterance = [self](const QString& text) {
     if (self) self->commandRouter_->route(text, QStringLiteral("voz"));
   };
@@ -587,7 +470,7 @@ void AppContainer::installVoice() {
     if (!self) return;
     self->wakeWord_->setLastAction(confirmation);
     self->wakeWord_->setLastError(QString());
-    if (self->speechEnabled_ && !confirmation.isEmpty()) self->speaker_->say(confirmation);
+    if (self->voiceSettings_->speechEnabled() && !confirmation.isEmpty()) self->speaker_->say(confirmation);
     Toaster::shared().show(EnvRedactor::redact(confirmation), Toaster::Style::success);
   };
   installClosedCommands();
@@ -620,9 +503,9 @@ QString AppContainer::voiceStopCamera() {
 QString AppContainer::voiceEnableGestures() {
   if (!handEngine_->isRunning()) {
     handEngine_->start(false);
-    if (showHUD_) runtime_->presentHUD();
+    if (hudSettings_->showHUD()) runtime_->presentHUD();
   }
-  setShowHUD(true);
+  hudSettings_->setShowHUD(true);
   runtime_->syncHUD();
   return localized(QStringLiteral("Voice Camera On"));
 }
@@ -648,7 +531,7 @@ void AppContainer::reportSend(bool ok, const QString& text) {
   } else {
     wakeWord_->setLastError(localized(QStringLiteral("Send Failed Channel")));
   }
-  if (speechEnabled_) speaker_->say(localized(ok ? QStringLiteral("Sent") : QStringLiteral("Couldn't send")));
+  if (voiceSettings_->speechEnabled()) speaker_->say(localized(ok ? QStringLiteral("Sent") : QStringLiteral("Couldn't send")));
   // Without a channel manager there is no session name: the destination is the agent itself.
   if (ok)
     Toaster::shared().show(
@@ -659,42 +542,8 @@ void AppContainer::reportSend(bool ok, const QString& text) {
                            Toaster::Style::error);
 }
 
-void AppContainer::setUiLanguage(UILanguage value) {
-  const UILanguage old = uiLanguage_;
-  assign(uiLanguage_, value);
-  UILanguageSetting::assign(settings_, LocalizationManager::shared(), old, value);
-  // The manager may still hold another language (it is shared): the setting is what counts.
-  LocalizationManager::shared().setCurrentLanguage(value);
-}
 
-void AppContainer::setOverlayDisplayID(std::uint32_t value) {
-  if (!assign(overlayDisplayID_, value)) return;
-  settings_.setValue(kOverlayDisplayID, static_cast<qint64>(value));
-  settings_.remove(kPromptAnchor);
-  promptOverlayController_->relayout();
-  settings_.remove(kFrameSelectAnchor);
-  frameSelect_->relayoutOptions();
-  hudController_->moveToDefaultPlace();
-}
-
-void AppContainer::setAppearanceMode(AppearanceMode value) {
-  assign(appearanceMode_, value);
-  settings_.setValue(AppearanceModes::kKey, AppearanceModes::rawValue(value));
-  applyAppearance();
-}
-
-void AppContainer::setAnalyticsEnabled(bool value) {
-  assign(analyticsEnabled_, value);
-  Analytics::shared().setEnabled(value);
-}
-
-void AppContainer::setMobileServerEnabled(bool value) {
-  if (!assign(mobileServerEnabled_, value)) return;
-  if (value) mobileServer()->start();
-  else if (mobileServer_) mobileServer_->stop();
-}
-
-void AppContainer::applyAppearance() { Appearance::shared().setMode(appearanceMode_); }
+void AppContainer::applyAppearance() { Appearance::shared().setMode(interfaceSettings_->appearanceMode()); }
 
 void AppContainer::quit() {
   DebugLog::event(QStringLiteral("quit_requested"));

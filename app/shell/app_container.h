@@ -1,25 +1,28 @@
 // The composition root: the one object that owns every long-lived controller of the app and the
-// small user settings that the menu and the settings window bind to. Built once, before the first
+// features' settings objects that the menu and the settings window bind to, and wires each
+// setting's change to what applies it. Built once, before the first
 // window, and kept for the life of the process.
 //
 // A controller of a subsystem that is not part of this build yet has its place kept as a null
 // member below, in creation order; the issue that builds it creates it there and wires it.
 #pragma once
 
-#include <QLocale>
 #include <QObject>
 #include <QPointer>
-#include <QSettings>
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "kit/appearance_mode.h"
-#include "actuation/capture_shortcut.h"
-#include "actuation/cockpit_shortcut.h"
-#include "screen/loupe_style.h"
-#include "kit/ui_language.h"
+#include "actuation/shortcut_settings.h"
+#include "decisions/prompt_settings.h"
+#include "fleet/fleet_waiting_count.h"
+#include "gestures/hud_settings.h"
+#include "interaction/radial_settings.h"
+#include "kit/interface_settings.h"
+#include "phone/phone_server_switch.h"
+#include "screen/loupe_settings.h"
+#include "shell/login_item_setting.h"
+#include "voice/voice_settings.h"
 
 class ActuationLayer;
 class AppState;
@@ -102,57 +105,22 @@ class AppContainer : public QObject {
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
 
-  // Settings. Each setter notifies (settingsChanged) only on a real change, writes QSettings and
-  // applies its effect; the effect runs on every assignment except where noted.
-  bool showHUD() const { return showHUD_; }
-  void setShowHUD(bool value);
-  bool hideHUDOnScreenShare() const { return hideHUDOnScreenShare_; }
-  void setHideHUDOnScreenShare(bool value);
-  // Mirrors the autostart entry; a refused change flips back to the entry's real state.
-  bool launchAtLogin() const { return launchAtLogin_; }
-  void setLaunchAtLogin(bool value);
-  // Off releases every open request to the agent.
-  bool showPromptOverlay() const { return showPromptOverlay_; }
-  void setShowPromptOverlay(bool value);
-  int fleetWaitingCount() const { return fleetWaitingCount_; }
-  void setFleetWaitingCount(int value);
-  bool speechEnabled() const { return speechEnabled_; }
-  void setSpeechEnabled(bool value);
-  bool shortcutsEnabled() const { return shortcutsEnabled_; }
-  void setShortcutsEnabled(bool value);
-  bool wakeWordEnabled() const { return wakeWordEnabled_; }
-  void setWakeWordEnabled(bool value);
-  bool radialStyleSolid() const { return radialStyleSolid_; }
-  void setRadialStyleSolid(bool value);
-  LoupeStyle loupeStyle() const { return loupeStyle_; }
-  void setLoupeStyle(LoupeStyle value);
-  CockpitShortcut cockpitShortcut() const { return cockpitShortcut_; }
-  void setCockpitShortcut(CockpitShortcut value);
-  CaptureShortcut captureShortcut() const { return captureShortcut_; }
-  void setCaptureShortcut(CaptureShortcut value);
-  QString sttLanguageCode() const { return sttLanguageCode_; }
-  void setSttLanguageCode(const QString& value);
-  // The speech locale (the stored code, else the user's locale) and its language code ("pt" when
-  // it has none), which the spoken replies and the closed commands follow.
-  QLocale sttLocale() const;
-  QString spokenLanguageCode() const;
-  UILanguage uiLanguage() const { return uiLanguage_; }
-  void setUiLanguage(UILanguage value);
-  // 0: no display chosen. A change forgets the saved panel anchors and re-lays the panels out.
-  std::uint32_t overlayDisplayID() const { return overlayDisplayID_; }
-  void setOverlayDisplayID(std::uint32_t value);
-  AppearanceMode appearanceMode() const { return appearanceMode_; }
-  void setAppearanceMode(AppearanceMode value);
-  // The analytics facade keeps its own key; a change sends the opt-in or opt-out event.
-  bool analyticsEnabled() const { return analyticsEnabled_; }
-  void setAnalyticsEnabled(bool value);
-  // In memory only, off at every launch. On starts the phone server, off stops it.
-  bool mobileServerEnabled() const { return mobileServerEnabled_; }
-  void setMobileServerEnabled(bool value);
+  // The features' settings, each read from QSettings at start-up and signalling its own changes;
+  // what a change does is wired here (app_container_settings.cpp).
+  HUDSettings& hudSettings() const { return *hudSettings_; }
+  LoginItemSetting& loginItem() const { return *loginItem_; }
+  PromptSettings& promptSettings() const { return *promptSettings_; }
+  FleetWaitingCount& fleetWaiting() const { return *fleetWaiting_; }
+  VoiceSettings& voiceSettings() const { return *voiceSettings_; }
+  ShortcutSettings& shortcutSettings() const { return *shortcutSettings_; }
+  RadialSettings& radialSettings() const { return *radialSettings_; }
+  LoupeSettings& loupeSettings() const { return *loupeSettings_; }
+  InterfaceSettings& interfaceSettings() const { return *interfaceSettings_; }
+  PhoneServerSwitch& phoneServerSwitch() const { return *phoneServerSwitch_; }
   // The one phone server, made on first use from the cockpit store, the app state, the usage
   // store, the permissions centre and the activity recorder.
   MobileServer* mobileServer();
-  // The pairing window, its switch bound to mobileServerEnabled (the cockpit's "qrcode" button).
+  // The pairing window, its switch bound to the phone server's (the cockpit's "qrcode" button).
   void openMobilePairing();
 
   void applyAppearance();
@@ -203,32 +171,23 @@ class AppContainer : public QObject {
   // The menu's Quit: ends what runs (card processes, once the cockpit exists) and quits.
   void quit();
 
-  // Settings keys.
   // The toast of a store set aside as unreadable: the store's file name and its copy's.
   static QString storeUnreadableText(const QString& store, const QString& aside);
-  static inline const QString kHideHUDOnScreenShare = QStringLiteral("hideHUDOnScreenShare");
-  static inline const QString kShowPromptOverlay = QStringLiteral("showPromptOverlay");
-  static inline const QString kSpeechEnabled = QStringLiteral("speechEnabled");
-  static inline const QString kShortcutsEnabled = QStringLiteral("shortcutsEnabled");
-  static inline const QString kWakeWordEnabled = QStringLiteral("wakeWordEnabled");
-  static inline const QString kRadialStyleSolid = QStringLiteral("radialStyleSolid");
-  static inline const QString kLoupeStyle = QStringLiteral("loupeStyle");
-  static inline const QString kCockpitShortcut = QStringLiteral("cockpitShortcut");
-  static inline const QString kCaptureShortcut = QStringLiteral("captureShortcut");
-  static inline const QString kSttLanguageCode = QStringLiteral("sttLanguageCode");
-  static inline const QString kOverlayDisplayID = QStringLiteral("overlayDisplayID");
-  static inline const QString kMobileServerEnabled = QStringLiteral("mobileServerEnabled");
+  // Settings keys the container itself writes or forgets.
   static inline const QString kPromptAnchor = QStringLiteral("promptOverlay.anchor.v1");
   static inline const QString kFrameSelectAnchor = QStringLiteral("frameSelect.optionsAnchor.v1");
   static inline const QString kOnboardingCompleted = QStringLiteral("onboardingCompleted");
 
- Q_SIGNALS:
-  void settingsChanged();
-  void fleetWaitingCountChanged(int count);
-
  private:
   void createOwnedObjects(const QString& helperDirectory);
-  void readSettings();
+  void createSettings();
+  // Connects each setting's change signal to what applies it.
+  void installSettingsEffects();
+  void applyLaunchAtLogin(bool value);
+  void applyShowPromptOverlay(bool value);
+  void applySpeechEnabled(bool value);
+  void applyOverlayDisplay();
+  void applyMobileServer(bool value);
   void createLateObjects();
   void installCallbacks();
   void installUpdaterCallbacks();
@@ -269,11 +228,17 @@ class AppContainer : public QObject {
   void teardownActuation();
   // The store's decision state, then the window watch, before every cockpit show.
   void prepareCockpit();
-  // Assigns a setting's member; true when it changed (and observers were told).
-  template <typename T>
-  bool assign(T& member, const T& value);
-
-  QSettings settings_;
+  // Settings, first so that they outlive every controller whose callbacks read them.
+  std::unique_ptr<HUDSettings> hudSettings_;
+  std::unique_ptr<LoginItemSetting> loginItem_;
+  std::unique_ptr<PromptSettings> promptSettings_;
+  std::unique_ptr<FleetWaitingCount> fleetWaiting_;
+  std::unique_ptr<VoiceSettings> voiceSettings_;
+  std::unique_ptr<ShortcutSettings> shortcutSettings_;
+  std::unique_ptr<RadialSettings> radialSettings_;
+  std::unique_ptr<LoupeSettings> loupeSettings_;
+  std::unique_ptr<InterfaceSettings> interfaceSettings_;
+  std::unique_ptr<PhoneServerSwitch> phoneServerSwitch_;
 
   // Owned objects, in creation order. Null members are subsystems not built yet.
   // The denylist outlives every view that checks a command against it: teardown of the audio
@@ -323,24 +288,4 @@ class AppContainer : public QObject {
   UpdaterController* updater_ = nullptr;  // the shared instance, not owned
   std::unique_ptr<RuntimeCoordinator> runtime_;
   QPointer<UpdateOfferDialog> updateOffer_;
-
-  // Settings.
-  bool showHUD_ = true;
-  bool hideHUDOnScreenShare_ = true;
-  bool launchAtLogin_ = false;
-  bool showPromptOverlay_ = true;
-  int fleetWaitingCount_ = 0;
-  bool speechEnabled_ = true;
-  bool shortcutsEnabled_ = false;
-  bool wakeWordEnabled_ = false;
-  bool radialStyleSolid_ = false;
-  LoupeStyle loupeStyle_ = LoupeStyle::off;
-  CockpitShortcut cockpitShortcut_ = CockpitShortcut::doubleCommand;
-  CaptureShortcut captureShortcut_ = CaptureShortcut::option;
-  QString sttLanguageCode_;
-  UILanguage uiLanguage_ = UILanguage::english;
-  std::uint32_t overlayDisplayID_ = 0;
-  AppearanceMode appearanceMode_ = AppearanceMode::system;
-  bool analyticsEnabled_ = false;
-  bool mobileServerEnabled_ = false;
 };

@@ -1,6 +1,6 @@
 // The phone server and its pairing window: the server is made on first use over the cockpit
 // store, the app state, the usage store, the permissions centre and the activity recorder; the
-// cockpit's pairing button opens the window, whose switch is the container's mobileServerEnabled.
+// cockpit's pairing button opens the window, whose switch is the phone server's switch.
 #include "shell/app_container.h"
 
 #include <QPointer>
@@ -50,9 +50,9 @@ void AppContainer::openMobilePairing() {
   if (!mobilePairingWindow_) mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>();
   QPointer<AppContainer> self(this);
   mobilePairingWindow_->show(
-      mobileServer(), [self] { return self && self->mobileServerEnabled(); },
+      mobileServer(), [self] { return self && self->phoneServerSwitch_->isOn(); },
       [self](bool on) {
-        if (self) self->setMobileServerEnabled(on);
+        if (self) self->phoneServerSwitch_->setOn(on);
       });
 }
 

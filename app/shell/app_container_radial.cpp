@@ -74,8 +74,9 @@ void AppContainer::applyCaptureShortcut(bool announce) {
   GlobalHotKeys& keys = GlobalHotKeys::shared();
   keys.unregisterKey(kDragSelectKey);
   keys.unregisterKey(kSelectionGrabKey);
-  if (captureShortcut_ == CaptureShortcut::off) return;
-  const int modifiers = captureShortcut_ == CaptureShortcut::cmdOption
+  const CaptureShortcut shortcut = shortcutSettings_->captureShortcut();
+  if (shortcut == CaptureShortcut::off) return;
+  const int modifiers = shortcut == CaptureShortcut::cmdOption
                             ? HotKeyModifiers::ctrlShift | HotKeyModifiers::option
                             : HotKeyModifiers::option;
   const bool dragTaken = keys.registerKey(kDragSelectKey, kKeyL, modifiers, [this] { startDragSelect(); });
@@ -164,7 +165,7 @@ void AppContainer::showClaudeTerminal() {
 void AppContainer::startTalkFromMenu(const QString& target) {
   logRadialAction(QStringLiteral("startTalk"), {{QStringLiteral("target"), target}});
   runtime_->startTalk(target == QLatin1String("cc") ? ResponseSource::cc : ResponseSource::talk);
-  if (showHUD_) runtime_->presentHUD();
+  if (hudSettings_->showHUD()) runtime_->presentHUD();
 }
 
 void AppContainer::showUsagePanel() {

@@ -62,7 +62,7 @@ void AppContainer::startFrameSelect() {
   }
   // X11 has no screen-capture permission to check.
   if (!handEngine_->isRunning()) handEngine_->start(false);
-  if (showHUD_) runtime_->presentHUD();
+  if (hudSettings_->showHUD()) runtime_->presentHUD();
   frameSelect_->start(false);
 }
 

@@ -56,7 +56,7 @@ MenuBarExtra::MenuBarExtra(AppContainer* container, QObject* parent) : QObject(p
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) toggleMenu();
     });
-    connect(container_, &AppContainer::fleetWaitingCountChanged, this, &MenuBarExtra::updateIcon);
+    connect(&container_->fleetWaiting(), &FleetWaitingCount::countChanged, this, &MenuBarExtra::updateIcon);
     tray_->show();
     DebugLog::event(QStringLiteral("tray_shown"));
   } else {
@@ -96,7 +96,7 @@ QPoint MenuBarExtra::anchoredOrigin(const QRect& icon, const QSize& panel, const
 
 void MenuBarExtra::updateIcon() {
   if (!tray_) return;
-  const int waiting = container_ ? container_->fleetWaitingCount() : 0;
+  const int waiting = container_ ? container_->fleetWaiting().count() : 0;
   tray_->setIcon(QIcon(QPixmap::fromImage(labelImage(AmbrelApp::menuBarIcon(), waiting))));
 }
 

@@ -51,11 +51,13 @@ void Analytics::setEnabled(bool enabled) {
     if (didSetup_) client_.capture(QStringLiteral("analytics_opt_out"));
     isEnabled_ = false;
     settings.setValue(kEnabled, false);
+    Q_EMIT enabledChanged(false);
     return;
   }
   isEnabled_ = true;
   settings.setValue(kEnabled, true);
   if (didSetup_) client_.capture(QStringLiteral("analytics_opt_in"));
+  Q_EMIT enabledChanged(true);
 }
 
 void Analytics::recordInstall() {

@@ -18,7 +18,8 @@ class Analytics : public QObject {
   // Configures the client once, when the build has a real key and a host.
   void activate();
   // Off: "analytics_opt_out" goes out while the switch is still on, then false is stored.
-  // On: true is stored, then "analytics_opt_in" goes out. The same value again does nothing.
+  // On: true is stored, then "analytics_opt_in" goes out. The same value again does nothing;
+  // a change is signalled after it was stored and sent.
   void setEnabled(bool enabled);
   // "app_installed" once per installation: the flag is stored before the event is handed over.
   void recordInstall();
@@ -30,6 +31,9 @@ class Analytics : public QObject {
   AnalyticsClient& client() { return client_; }
   // "1.4.0 (112)"; "?" for a missing part.
   QString appVersion() const;
+
+ Q_SIGNALS:
+  void enabledChanged(bool enabled);
 
  private:
   AnalyticsBuildInfo info_;

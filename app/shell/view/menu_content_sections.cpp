@@ -93,16 +93,16 @@ MenuSection* MenuContentView::buildCameraSection() {
   });
   controls->layout()->addWidget(cameraButton_);
   visualHUD_ = addCheckBox(controls, QStringLiteral("Visual HUD"), QStringLiteral("visualHUD"),
-                           [this](bool on) { container_->setShowHUD(on); });
+                           [this](bool on) { container_->hudSettings().setShowHUD(on); });
   controls->layout()->addWidget(visualHUD_);
   static_cast<QHBoxLayout*>(controls->layout())->addStretch(1);
   rows->addWidget(controls);
 
   hideHUDOnShare_ = addCheckBox(section, QStringLiteral("Hide HUD on Screen Share"), QStringLiteral("hideHUDOnScreenShare"),
-                                [this](bool on) { container_->setHideHUDOnScreenShare(on); });
+                                [this](bool on) { container_->hudSettings().setHideHUDOnScreenShare(on); });
   rows->addWidget(hideHUDOnShare_);
   gestureShortcuts_ = addCheckBox(section, QStringLiteral("Gesture Shortcuts"), QStringLiteral("gestureShortcuts"),
-                                  [this](bool on) { container_->setShortcutsEnabled(on); });
+                                  [this](bool on) { container_->shortcutSettings().setShortcutsEnabled(on); });
   rows->addWidget(gestureShortcuts_);
 
   QWidget* wheelRow = hRow(section);
@@ -111,7 +111,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   secondaryCaptions_.append(wheelCaption);
   wheelRow->layout()->addWidget(wheelCaption);
   wheelStyle_ = addSegments(wheelRow, {QStringLiteral("Glass"), QStringLiteral("Solid")}, QStringLiteral("wheelStyle"),
-                            [this](int id) { container_->setRadialStyleSolid(id == 1); });
+                            [this](int id) { container_->radialSettings().setRadialStyleSolid(id == 1); });
   static_cast<QHBoxLayout*>(wheelRow->layout())->addStretch(1);
   rows->addWidget(wheelRow);
 
@@ -125,7 +125,7 @@ MenuSection* MenuContentView::buildCameraSection() {
   loupe_->setObjectName(QStringLiteral("loupeStyle"));
   for (int i = 0; i < static_cast<int>(LoupeStyles::allCases.size()); ++i) loupe_->addItem(QString());
   connect(loupe_, &QComboBox::activated, this, [this](int index) {
-    if (!refreshing_ && container_ && index >= 0) container_->setLoupeStyle(LoupeStyles::allCases[static_cast<size_t>(index)]);
+    if (!refreshing_ && container_ && index >= 0) container_->loupeSettings().setLoupeStyle(LoupeStyles::allCases[static_cast<size_t>(index)]);
   });
   loupeRow->layout()->addWidget(loupe_);
   rows->addWidget(loupeRow);
@@ -139,10 +139,10 @@ MenuSection* MenuContentView::buildDecisionSection() {
   auto* section = new MenuSection(QStringLiteral("Decision Panel"), this);
   QVBoxLayout* rows = section->rows();
   showWhenPending_ = addCheckBox(section, QStringLiteral("Show when Pending"), QStringLiteral("showWhenPending"),
-                                 [this](bool on) { container_->setShowPromptOverlay(on); });
+                                 [this](bool on) { container_->promptSettings().setShowPromptOverlay(on); });
   rows->addWidget(showWhenPending_);
   speakOptions_ = addCheckBox(section, QStringLiteral("Speak Options"), QStringLiteral("speakOptions"),
-                              [this](bool on) { container_->setSpeechEnabled(on); });
+                              [this](bool on) { container_->voiceSettings().setSpeechEnabled(on); });
   rows->addWidget(speakOptions_);
   auto* recenter = new QPushButton(section);
   recenter->setObjectName(QStringLiteral("recenterPanel"));
@@ -173,7 +173,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
   auto* section = new MenuSection(QStringLiteral("Voice - Wake Word"), this);
   QVBoxLayout* rows = section->rows();
   listen_ = addCheckBox(section, QStringLiteral("Listen for Ambrel"), QStringLiteral("listenForAmbrel"),
-                        [this](bool on) { container_->setWakeWordEnabled(on); });
+                        [this](bool on) { container_->voiceSettings().setWakeWordEnabled(on); });
   rows->addWidget(listen_);
 
   QWidget* languageRow = hRow(section);
@@ -184,7 +184,7 @@ MenuSection* MenuContentView::buildVoiceSection() {
   voiceLanguage_->setObjectName(QStringLiteral("voiceLanguage"));
   for (qsizetype i = 0; i < voiceLanguageCodes().size(); ++i) voiceLanguage_->addItem(QString());
   connect(voiceLanguage_, &QComboBox::activated, this, [this](int index) {
-    if (!refreshing_ && container_ && index >= 0) container_->setSttLanguageCode(voiceLanguageCodes().value(index));
+    if (!refreshing_ && container_ && index >= 0) container_->voiceSettings().setSttLanguageCode(voiceLanguageCodes().value(index));
   });
   languageRow->layout()->addWidget(voiceLanguage_);
   static_cast<QHBoxLayout*>(languageRow->layout())->addStretch(1);
@@ -243,11 +243,11 @@ void MenuContentView::refreshCamera() {
   cameraError_->setText(engine->errorMessage().value_or(QString()));
   PlainLabel::setTextColor(cameraError_, Theme::Colors::deny());
   openCameraSettings_->setVisible(engine->showOpenSettings());
-  visualHUD_->setChecked(container_->showHUD());
-  hideHUDOnShare_->setChecked(container_->hideHUDOnScreenShare());
-  gestureShortcuts_->setChecked(container_->shortcutsEnabled());
-  wheelStyle_->button(container_->radialStyleSolid() ? 1 : 0)->setChecked(true);
-  loupe_->setCurrentIndex(static_cast<int>(container_->loupeStyle()));
+  visualHUD_->setChecked(container_->hudSettings().showHUD());
+  hideHUDOnShare_->setChecked(container_->hudSettings().hideHUDOnScreenShare());
+  gestureShortcuts_->setChecked(container_->shortcutSettings().shortcutsEnabled());
+  wheelStyle_->button(container_->radialSettings().radialStyleSolid() ? 1 : 0)->setChecked(true);
+  loupe_->setCurrentIndex(static_cast<int>(container_->loupeSettings().loupeStyle()));
 }
 
 QString MenuContentView::voiceLine(const WakeWordListener& listener, bool wakeWordEnabled) {
@@ -278,10 +278,10 @@ QString MenuContentView::voiceLine(const WakeWordListener& listener, bool wakeWo
 }
 
 void MenuContentView::refreshVoice() {
-  listen_->setChecked(container_->wakeWordEnabled());
-  voiceLanguage_->setCurrentIndex(std::max<qsizetype>(0, voiceLanguageCodes().indexOf(container_->sttLanguageCode())));
+  listen_->setChecked(container_->voiceSettings().wakeWordEnabled());
+  voiceLanguage_->setCurrentIndex(std::max<qsizetype>(0, voiceLanguageCodes().indexOf(container_->voiceSettings().sttLanguageCode())));
   const WakeWordListener* listener = container_->wakeWord();
-  heard_->setText(voiceLine(*listener, container_->wakeWordEnabled()));
+  heard_->setText(voiceLine(*listener, container_->voiceSettings().wakeWordEnabled()));
   PlainLabel::setTextColor(heard_, Theme::Colors::textTertiary());
   const bool lit = listener->state() == WakeWordListener::State::listening ||
                    listener->state() == WakeWordListener::State::armed;

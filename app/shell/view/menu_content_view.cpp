@@ -44,7 +44,7 @@ MenuContentView::MenuContentView(AppContainer* container, std::function<void()> 
   AppState* state = container_->appState();
   connect(state, &AppState::pendingChanged, this, &MenuContentView::refresh);
   connect(state, &AppState::serverStatusChanged, this, &MenuContentView::refresh);
-  connect(container_, &AppContainer::settingsChanged, this, &MenuContentView::refresh);
+  refreshOnSettingsChanges();
   connect(container_->wakeWord(), &WakeWordListener::stateChanged, this, &MenuContentView::refresh);
   connect(container_->wakeWord(), &WakeWordListener::textsChanged, this, &MenuContentView::refresh);
   connect(container_->updater(), &UpdaterController::heldByAgentsChanged, this, &MenuContentView::refresh);
@@ -55,6 +55,21 @@ MenuContentView::MenuContentView(AppContainer* container, std::function<void()> 
   });
   retranslate();
   refresh();
+}
+
+void MenuContentView::refreshOnSettingsChanges() {
+  // Every setting the menu shows, changed here or elsewhere, shows in its control.
+  const auto follow = [this](auto* settings, auto... changed) {
+    (connect(settings, changed, this, &MenuContentView::refresh), ...);
+  };
+  follow(&container_->hudSettings(), &HUDSettings::showHUDChanged, &HUDSettings::hideHUDOnScreenShareChanged);
+  follow(&container_->shortcutSettings(), &ShortcutSettings::shortcutsEnabledChanged);
+  follow(&container_->radialSettings(), &RadialSettings::radialStyleSolidChanged);
+  follow(&container_->loupeSettings(), &LoupeSettings::loupeStyleChanged);
+  follow(&container_->promptSettings(), &PromptSettings::showPromptOverlayChanged);
+  follow(&container_->voiceSettings(), &VoiceSettings::speechEnabledChanged, &VoiceSettings::wakeWordEnabledChanged,
+         &VoiceSettings::sttLanguageCodeChanged);
+  follow(&container_->interfaceSettings(), &InterfaceSettings::appearanceModeChanged);
 }
 
 QString MenuContentView::pendingSummary(qsizetype count, const QLocale& locale) {
@@ -146,7 +161,7 @@ void MenuContentView::buildAppearanceRow() {
   layout->addWidget(caption);
   appearance_ = addSegments(row, {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")},
                             QStringLiteral("appearance"), [this](int id) {
-                              container_->setAppearanceMode(static_cast<AppearanceMode>(id));
+                              container_->interfaceSettings().setAppearanceMode(static_cast<AppearanceMode>(id));
                             });
   layout->addStretch(1);
   static_cast<QVBoxLayout*>(this->layout())->addWidget(row);
@@ -248,15 +263,15 @@ void MenuContentView::refresh() {
   refreshing_ = true;
   applyThemePalette();
   PlainLabel::setTextColor(title_, Theme::Colors::textPrimary());
-  appearance_->button(static_cast<int>(container_->appearanceMode()))->setChecked(true);
+  appearance_->button(static_cast<int>(container_->interfaceSettings().appearanceMode()))->setChecked(true);
   if (QWidget* divider = findChild<QWidget*>(QStringLiteral("divider"))) {
     QPalette palette = divider->palette();
     palette.setColor(QPalette::Window, Theme::Colors::hairline());
     divider->setPalette(palette);
   }
   refreshCamera();
-  showWhenPending_->setChecked(container_->showPromptOverlay());
-  speakOptions_->setChecked(container_->speechEnabled());
+  showWhenPending_->setChecked(container_->promptSettings().showPromptOverlay());
+  speakOptions_->setChecked(container_->voiceSettings().speechEnabled());
   refreshVoice();
   refreshPending();
   const QString& status = container_->appState()->serverStatus();
@@ -325,6 +340,9 @@ QHash<QString, QPoint> MenuContentView::controlCentres() const {
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (!button->objectName().isEmpty() && button->isVisible())
       centres.insert(button->objectName(), button->mapTo(window(), clickArea(button).center()));
+  for (const QComboBox* box : findChildren<QComboBox*>())
+    if (!box->objectName().isEmpty() && box->isVisible())
+      centres.insert(box->objectName(), box->mapTo(window(), box->rect().center()));
   for (const CockpitHeaderIconButton* icon : findChildren<CockpitHeaderIconButton*>())
     if (!icon->objectName().isEmpty() && icon->isVisible())
       centres.insert(icon->objectName(), icon->mapTo(window(), icon->rect().center()));

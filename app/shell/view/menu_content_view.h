@@ -1,8 +1,8 @@
 // The content of the menu-bar menu: whether the camera and the wake word are live, how many
 // decisions wait, whether the hook server failed, the quick switches of the gesture, decision-panel
 // and voice features, the appearance choice, the update check and Quit. It owns no state: every
-// value is read from the composition root and its stores, every switch writes a composition-root
-// setting, and the view refreshes whenever one of them changes.
+// value is read from the composition root, its stores and the features' settings objects it hands
+// out, every switch writes one of those settings, and the view refreshes whenever one changes.
 #pragma once
 
 #include <QHash>
@@ -74,6 +74,7 @@ class MenuContentView : public QWidget {
   void buildPendingAndStatus();
   void buildBottomRow();
   void retranslate();
+  void refreshOnSettingsChanges();
   void applyThemePalette();
   void paintSegments(QButtonGroup* group);
   void refreshCamera();

@@ -90,10 +90,10 @@ TEST_F(ActivityTrackingTest, ACardsAgentIsRecordedAndItsStopEventReachesTheRecor
   EXPECT_EQ(phaseRecord(sessionId, "handoff")->source, ActivitySource::stop);
 
   // Waiting in the agent's own prompt adds one to the fleet count.
-  EXPECT_EQ(container.fleetWaitingCount(), 0);
+  EXPECT_EQ(container.fleetWaiting().count(), 0);
   session.insert("status", "waiting");
   ASSERT_TRUE(testenv::writeFile(sessionFile, QJsonDocument(session).toJson(QJsonDocument::Compact)));
-  EXPECT_TRUE(testenv::waitUntil([&] { return container.fleetWaitingCount() == 1; }, kSlowWait));
+  EXPECT_TRUE(testenv::waitUntil([&] { return container.fleetWaiting().count() == 1; }, kSlowWait));
   store.terminateAll();
 }
 

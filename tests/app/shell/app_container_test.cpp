@@ -1,5 +1,5 @@
-// The composition root's settings table (defaults, text forms read back from the INI backend,
-// effects of a change) and its start-up wiring, over the real hook socket.
+// The composition root's settings (defaults, text forms read back from the INI backend, effects
+// of a change wired to the features' settings objects) and its start-up wiring, over the real hook socket.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include "support/hook_client.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "kit/toaster.h"
+#include "phone/mobile_server.h"
 #include "decisions/hook_connector.h"
 #include "alerts/native_notifier.h"
 #include "live/delivery_receipts.h"
@@ -38,6 +39,7 @@
 #include "kit/debug_log.h"
 #include "interaction/runtime_coordinator.h"
 #include "shell/digit_release_rule.h"
+#include "shell/login_item.h"
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
 #include "voice/speech_recognizer.h"
@@ -77,24 +79,24 @@ class AppContainerTest : public ::testing::Test {
 
 TEST_F(AppContainerTest, FreshProfileGetsTheDefaultsTable) {
   AppContainer container(noHelper_.path());
-  EXPECT_TRUE(container.showHUD());
-  EXPECT_TRUE(container.hideHUDOnScreenShare());
-  EXPECT_FALSE(container.launchAtLogin());
-  EXPECT_TRUE(container.showPromptOverlay());
-  EXPECT_EQ(container.fleetWaitingCount(), 0);
-  EXPECT_TRUE(container.speechEnabled());
-  EXPECT_FALSE(container.shortcutsEnabled());
-  EXPECT_FALSE(container.wakeWordEnabled());
-  EXPECT_FALSE(container.radialStyleSolid());
-  EXPECT_EQ(container.loupeStyle(), LoupeStyle::off);
-  EXPECT_EQ(container.cockpitShortcut(), CockpitShortcut::doubleCommand);
-  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::option);
-  EXPECT_EQ(container.sttLanguageCode(), QString());
-  EXPECT_EQ(container.uiLanguage(), UILanguage::english);
-  EXPECT_EQ(container.overlayDisplayID(), 0u);
-  EXPECT_EQ(container.appearanceMode(), AppearanceMode::system);
-  EXPECT_FALSE(container.analyticsEnabled());
-  EXPECT_FALSE(container.mobileServerEnabled());
+  EXPECT_TRUE(container.hudSettings().showHUD());
+  EXPECT_TRUE(container.hudSettings().hideHUDOnScreenShare());
+  EXPECT_FALSE(container.loginItem().launchAtLogin());
+  EXPECT_TRUE(container.promptSettings().showPromptOverlay());
+  EXPECT_EQ(container.fleetWaiting().count(), 0);
+  EXPECT_TRUE(container.voiceSettings().speechEnabled());
+  EXPECT_FALSE(container.shortcutSettings().shortcutsEnabled());
+  EXPECT_FALSE(container.voiceSettings().wakeWordEnabled());
+  EXPECT_FALSE(container.radialSettings().radialStyleSolid());
+  EXPECT_EQ(container.loupeSettings().loupeStyle(), LoupeStyle::off);
+  EXPECT_EQ(container.shortcutSettings().cockpitShortcut(), CockpitShortcut::doubleCommand);
+  EXPECT_EQ(container.shortcutSettings().captureShortcut(), CaptureShortcut::option);
+  EXPECT_EQ(container.voiceSettings().sttLanguageCode(), QString());
+  EXPECT_EQ(container.interfaceSettings().uiLanguage(), UILanguage::english);
+  EXPECT_EQ(container.promptSettings().overlayDisplayID(), 0u);
+  EXPECT_EQ(container.interfaceSettings().appearanceMode(), AppearanceMode::system);
+  EXPECT_FALSE(Analytics::shared().isEnabled());
+  EXPECT_FALSE(container.phoneServerSwitch().isOn());
   // Reading the defaults writes nothing back.
   EXPECT_TRUE(QSettings().allKeys().isEmpty()) << QSettings().allKeys().join(QLatin1Char(',')).toStdString();
 }
@@ -115,21 +117,21 @@ TEST_F(AppContainerTest, StoredTextFormsAreParsedByEachSettingsRule) {
          {"appearanceMode", "dark"},
          {"mobileServerEnabled", "true"}});
   AppContainer container(noHelper_.path());
-  EXPECT_FALSE(container.hideHUDOnScreenShare());
-  EXPECT_TRUE(container.showPromptOverlay());  // not a flag: the default
-  EXPECT_FALSE(container.speechEnabled());
-  EXPECT_TRUE(container.shortcutsEnabled());
-  EXPECT_TRUE(container.wakeWordEnabled());
-  EXPECT_TRUE(container.radialStyleSolid());
-  EXPECT_EQ(container.loupeStyle(), LoupeStyle::off);  // raw values are case-sensitive
-  EXPECT_EQ(container.cockpitShortcut(), CockpitShortcut::functionF4);
-  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::option);
-  EXPECT_EQ(container.sttLanguageCode(), QStringLiteral("pt-BR"));
-  EXPECT_EQ(container.uiLanguage(), UILanguage::english);  // only "pt" is Portuguese
-  EXPECT_EQ(container.overlayDisplayID(), 0u);
-  EXPECT_EQ(container.appearanceMode(), AppearanceMode::dark);
-  EXPECT_FALSE(container.mobileServerEnabled());
-  EXPECT_FALSE(QSettings().contains(AppContainer::kMobileServerEnabled));
+  EXPECT_FALSE(container.hudSettings().hideHUDOnScreenShare());
+  EXPECT_TRUE(container.promptSettings().showPromptOverlay());  // not a flag: the default
+  EXPECT_FALSE(container.voiceSettings().speechEnabled());
+  EXPECT_TRUE(container.shortcutSettings().shortcutsEnabled());
+  EXPECT_TRUE(container.voiceSettings().wakeWordEnabled());
+  EXPECT_TRUE(container.radialSettings().radialStyleSolid());
+  EXPECT_EQ(container.loupeSettings().loupeStyle(), LoupeStyle::off);  // raw values are case-sensitive
+  EXPECT_EQ(container.shortcutSettings().cockpitShortcut(), CockpitShortcut::functionF4);
+  EXPECT_EQ(container.shortcutSettings().captureShortcut(), CaptureShortcut::option);
+  EXPECT_EQ(container.voiceSettings().sttLanguageCode(), QStringLiteral("pt-BR"));
+  EXPECT_EQ(container.interfaceSettings().uiLanguage(), UILanguage::english);  // only "pt" is Portuguese
+  EXPECT_EQ(container.promptSettings().overlayDisplayID(), 0u);
+  EXPECT_EQ(container.interfaceSettings().appearanceMode(), AppearanceMode::dark);
+  EXPECT_FALSE(container.phoneServerSwitch().isOn());
+  EXPECT_FALSE(QSettings().contains(PhoneServerSwitch::kMobileServerEnabled));
 }
 
 TEST_F(AppContainerTest, DisplayNumbersOutsideThirtyTwoBitsReadAsNone) {
@@ -138,67 +140,65 @@ TEST_F(AppContainerTest, DisplayNumbersOutsideThirtyTwoBitsReadAsNone) {
   for (const auto& [text, expected] : cases) {
     store({{"overlayDisplayID", text}});
     AppContainer container(noHelper_.path());
-    EXPECT_EQ(container.overlayDisplayID(), expected) << text.toStdString();
+    EXPECT_EQ(container.promptSettings().overlayDisplayID(), expected) << text.toStdString();
   }
 }
 
 TEST_F(AppContainerTest, PortugueseAndCaptureOffAreRecognisedExactly) {
   store({{"uiLanguage", "pt"}, {"captureShortcut", "off"}, {"loupeStyle", "bulge"}});
   AppContainer container(noHelper_.path());
-  EXPECT_EQ(container.uiLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(container.interfaceSettings().uiLanguage(), UILanguage::portuguese);
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
-  EXPECT_EQ(container.captureShortcut(), CaptureShortcut::off);
-  EXPECT_EQ(container.loupeStyle(), LoupeStyle::bulge);
+  EXPECT_EQ(container.shortcutSettings().captureShortcut(), CaptureShortcut::off);
+  EXPECT_EQ(container.loupeSettings().loupeStyle(), LoupeStyle::bulge);
   EXPECT_EQ(container.loupe()->style(), LoupeStyle::bulge);  // applied at start-up
 }
 
-TEST_F(AppContainerTest, SettersPersistNotifyOnlyOnChangeAndApply) {
+TEST_F(AppContainerTest, SettingChangesPersistAndApplyAtOnce) {
   AppContainer container(noHelper_.path());
-  QSignalSpy changed(&container, &AppContainer::settingsChanged);
+  QSignalSpy appearance(&container.interfaceSettings(), &InterfaceSettings::appearanceModeChanged);
 
-  container.setAppearanceMode(AppearanceMode::dark);
+  container.interfaceSettings().setAppearanceMode(AppearanceMode::dark);
   EXPECT_EQ(Appearance::shared().mode(), AppearanceMode::dark);
   EXPECT_EQ(QSettings().value(QStringLiteral("appearanceMode")).toString(), QStringLiteral("dark"));
-  container.setUiLanguage(UILanguage::portuguese);
+  container.interfaceSettings().setUiLanguage(UILanguage::portuguese);
   EXPECT_EQ(LocalizationManager::shared().currentLanguage(), UILanguage::portuguese);
   EXPECT_EQ(QSettings().value(QStringLiteral("uiLanguage")).toString(), QStringLiteral("pt"));
-  container.setLoupeStyle(LoupeStyle::lens);
+  container.loupeSettings().setLoupeStyle(LoupeStyle::lens);
   EXPECT_EQ(container.loupe()->style(), LoupeStyle::lens);
-  container.setCaptureShortcut(CaptureShortcut::cmdOption);
-  container.setCockpitShortcut(CockpitShortcut::off);
-  container.setSpeechEnabled(false);
-  container.setSttLanguageCode(QStringLiteral("de-DE"));
-  EXPECT_EQ(changed.count(), 7);
+  container.shortcutSettings().setCaptureShortcut(CaptureShortcut::cmdOption);
+  container.shortcutSettings().setCockpitShortcut(CockpitShortcut::off);
+  EXPECT_EQ(container.decisionKeys()->cockpitShortcut, CockpitShortcut::off);
+  container.voiceSettings().setSpeechEnabled(false);
+  container.voiceSettings().setSttLanguageCode(QStringLiteral("de-DE"));
+  EXPECT_EQ(container.voiceSettings().spokenLanguageCode(), QStringLiteral("de"));
 
-  // The same values again: nothing to tell.
-  container.setAppearanceMode(AppearanceMode::dark);
-  container.setSpeechEnabled(false);
-  EXPECT_EQ(changed.count(), 7);
+  // The same value again: nothing to tell, and what applies it is not run again.
+  Appearance::shared().setMode(AppearanceMode::light);
+  container.interfaceSettings().setAppearanceMode(AppearanceMode::dark);
+  EXPECT_EQ(appearance.count(), 1);
+  EXPECT_EQ(Appearance::shared().mode(), AppearanceMode::light);
 
   // A new run reads back what was written.
   AppContainer again(noHelper_.path());
-  EXPECT_EQ(again.loupeStyle(), LoupeStyle::lens);
-  EXPECT_EQ(again.captureShortcut(), CaptureShortcut::cmdOption);
-  EXPECT_EQ(again.cockpitShortcut(), CockpitShortcut::off);
-  EXPECT_FALSE(again.speechEnabled());
-  EXPECT_EQ(again.sttLanguageCode(), QStringLiteral("de-DE"));
-  EXPECT_EQ(again.uiLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(again.loupeSettings().loupeStyle(), LoupeStyle::lens);
+  EXPECT_EQ(again.loupe()->style(), LoupeStyle::lens);
+  EXPECT_EQ(again.shortcutSettings().captureShortcut(), CaptureShortcut::cmdOption);
+  EXPECT_EQ(again.shortcutSettings().cockpitShortcut(), CockpitShortcut::off);
+  EXPECT_EQ(again.decisionKeys()->cockpitShortcut, CockpitShortcut::off);
+  EXPECT_FALSE(again.voiceSettings().speechEnabled());
+  EXPECT_EQ(again.voiceSettings().sttLanguageCode(), QStringLiteral("de-DE"));
+  EXPECT_EQ(again.interfaceSettings().uiLanguage(), UILanguage::portuguese);
+  EXPECT_EQ(again.interfaceSettings().appearanceMode(), AppearanceMode::dark);
 }
 
-TEST_F(AppContainerTest, AnalyticsSwitchIsTheFacadesOwn) {
+TEST_F(AppContainerTest, ThePhoneSwitchStartsAndStopsTheServer) {
   AppContainer container(noHelper_.path());
-  QSignalSpy changed(&container, &AppContainer::settingsChanged);
-  container.setAnalyticsEnabled(true);
-  EXPECT_TRUE(container.analyticsEnabled());
-  EXPECT_TRUE(Analytics::shared().isEnabled());
-  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("true"));
-  container.setAnalyticsEnabled(true);
-  EXPECT_EQ(changed.count(), 1);
-  AppContainer again(noHelper_.path());
-  EXPECT_TRUE(again.analyticsEnabled());
-  again.setAnalyticsEnabled(false);
-  EXPECT_FALSE(Analytics::shared().isEnabled());
-  EXPECT_EQ(QSettings().value(QStringLiteral("analyticsEnabled")).toString(), QStringLiteral("false"));
+  container.phoneServerSwitch().setOn(true);
+  // Started: bound, or told why not (no LAN address here, the port taken).
+  EXPECT_TRUE(container.mobileServer()->isRunning() || container.mobileServer()->lastError().has_value());
+  container.phoneServerSwitch().setOn(false);
+  EXPECT_FALSE(container.mobileServer()->isRunning());
 }
 
 TEST_F(AppContainerTest, ReceiptListenerRunsWithTheContainer) {
@@ -260,25 +260,38 @@ TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionB
 TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
   store({{"overlayDisplayID", "3"}, {AppContainer::kPromptAnchor, "400.0,40.0"}, {AppContainer::kFrameSelectAnchor, "1.0,2.0"}});
   AppContainer container(noHelper_.path());
-  container.setOverlayDisplayID(3);
+  container.promptSettings().setOverlayDisplayID(3);
   EXPECT_TRUE(QSettings().contains(AppContainer::kPromptAnchor));
   EXPECT_TRUE(QSettings().contains(AppContainer::kFrameSelectAnchor));
-  container.setOverlayDisplayID(5);
+  container.promptSettings().setOverlayDisplayID(5);
   EXPECT_FALSE(QSettings().contains(AppContainer::kPromptAnchor));
   EXPECT_FALSE(QSettings().contains(AppContainer::kFrameSelectAnchor));
-  EXPECT_EQ(QSettings().value(AppContainer::kOverlayDisplayID).toLongLong(), 5);
+  EXPECT_EQ(QSettings().value(PromptSettings::kOverlayDisplayID).toLongLong(), 5);
 }
 
 TEST_F(AppContainerTest, LaunchAtLoginWritesTheAutostartEntry) {
   AppContainer container(noHelper_.path());
-  container.setLaunchAtLogin(true);
-  EXPECT_TRUE(container.launchAtLogin());
+  container.loginItem().setLaunchAtLogin(true);
+  EXPECT_TRUE(container.loginItem().launchAtLogin());
   const QString entry = QDir::homePath() + QStringLiteral("/.config/autostart/ambrel.desktop");
   EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
   AppContainer again(noHelper_.path());
-  EXPECT_TRUE(again.launchAtLogin());
-  again.setLaunchAtLogin(false);
+  EXPECT_TRUE(again.loginItem().launchAtLogin());
+  again.loginItem().setLaunchAtLogin(false);
   EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(AppContainerTest, ARefusedLoginItemFlipsBackToTheEntrysState) {
+  // A plain file where the autostart folder should be: the entry cannot be written.
+  const QString folder = QDir::homePath() + QStringLiteral("/.config/autostart");
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.config"));
+  ASSERT_TRUE(testenv::writeFile(folder, "not a folder"));
+  AppContainer container(noHelper_.path());
+  QSignalSpy changed(&container.loginItem(), &LoginItemSetting::launchAtLoginChanged);
+  container.loginItem().setLaunchAtLogin(true);
+  EXPECT_FALSE(container.loginItem().launchAtLogin());
+  EXPECT_EQ(changed.count(), 2);  // on, then back off
+  EXPECT_FALSE(LoginItem::isEnabled());
 }
 
 TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
@@ -291,13 +304,13 @@ TEST_F(AppContainerTest, SwitchingThePromptOffReleasesEveryOpenRequest) {
   }
   ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 3; }, kSlowWait));
 
-  container.setShowPromptOverlay(false);
+  container.promptSettings().setShowPromptOverlay(false);
   EXPECT_TRUE(container.appState()->pending().isEmpty());
   for (const auto& client : clients) {
     ASSERT_TRUE(testenv::waitUntil([&] { return client->closed(); }, kSlowWait));
     EXPECT_TRUE(client->received().isEmpty()) << client->received().toStdString();
   }
-  EXPECT_EQ(QSettings().value(AppContainer::kShowPromptOverlay).toString(), QStringLiteral("false"));
+  EXPECT_EQ(QSettings().value(PromptSettings::kShowPromptOverlay).toString(), QStringLiteral("false"));
 }
 
 TEST_F(AppContainerTest, ARequestDuringStartUpFollowsTheStoredPromptSetting) {
@@ -494,7 +507,7 @@ TEST_F(AppContainerTest, DecisionKeysAnswerThroughTheRuntimeAndFollowTheCockpitS
   AppContainer container(noHelper_.path());
   DecisionKeyInterceptor& keys = *container.decisionKeys();
   EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::commandTwice);
-  container.setCockpitShortcut(CockpitShortcut::functionF4);
+  container.shortcutSettings().setCockpitShortcut(CockpitShortcut::functionF4);
   EXPECT_EQ(keys.cockpitShortcut, CockpitShortcut::functionF4);
   EXPECT_TRUE(keys.grabs().f4);  // taken while it is the shortcut
   // With nothing pending no key is wanted, and the keys reach the runtime, which lets them go.

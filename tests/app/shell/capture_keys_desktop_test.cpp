@@ -53,8 +53,8 @@ TEST_F(CaptureKeysDesktopTest, ATakenShortcutIsSilentAtStartUpAndToldOnAChange) 
   QTest::qWait(500);
   EXPECT_TRUE(logged(QStringLiteral("hot_key_refused id=\"1\" status=\"10\"")));
   EXPECT_FALSE(toasts.messages().contains(localized(QStringLiteral("Capture Shortcut Taken"))));
-  container.setCaptureShortcut(CaptureShortcut::cmdOption);
-  container.setCaptureShortcut(CaptureShortcut::option);
+  container.shortcutSettings().setCaptureShortcut(CaptureShortcut::cmdOption);
+  container.shortcutSettings().setCaptureShortcut(CaptureShortcut::option);
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Capture Shortcut Taken"))));
 }
 

@@ -52,7 +52,7 @@ class PulseEndToEnd : public ::testing::Test {
     QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
     QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
     ASSERT_TRUE(pulse.start()) << pulse.error().toStdString();
-    QSettings().setValue(AppContainer::kSttLanguageCode, QStringLiteral("en-US"));
+    QSettings().setValue(VoiceSettings::kSttLanguageCode, QStringLiteral("en-US"));
     // espeak's voice defeats the general model; a grammar of the test's phrases decodes it.
     ASSERT_TRUE(testenv::writeFile(grammar(), "#JSGF V1.0;\ngrammar voice;\n"
                                               "public <phrase> = ambrel claude run the tests | ambrel code stop the camera"
@@ -91,7 +91,7 @@ class PulseEndToEnd : public ::testing::Test {
     return pulse.stopRecording();
   }
   void listen() {
-    container->setWakeWordEnabled(true);
+    container->voiceSettings().setWakeWordEnabled(true);
     ASSERT_TRUE(testenv::waitUntil([&] { return listener().state() == WakeWordListener::State::listening; }, kSlowWait));
   }
 
@@ -169,7 +169,7 @@ TEST_F(PulseEndToEnd, TheChatAnswerIsSpokenWhenItShows) {
   ASSERT_TRUE(testenv::writeFile(testenv::home() + "/.claude/.credentials.json",
                                  R"({"claudeAiOauth": {"accessToken": "sk-ant-oat01-test", "expiresAt": 1}})"));
   QSettings().setValue(MessagesClient::baseURLKey, chat.baseUrl());
-  container->setSpeechEnabled(true);
+  container->voiceSettings().setSpeechEnabled(true);
   ASSERT_TRUE(pulse.startRecording());
   container->runtime()->sendSelection(QStringLiteral("what is this"), QStringLiteral("ZEBRA 4711"), false);
   ASSERT_TRUE(testenv::waitUntil([&] { return container->runtime()->conversationHistory().size() == 2; }, kSlowWait));

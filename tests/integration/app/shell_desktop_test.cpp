@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/theme.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
@@ -134,6 +135,40 @@ class ShellDesktop : public ::testing::Test {
     }
   }
 
+  // The docked tray icon's centre, waiting for its amber to show at the top right.
+  QPoint trayIcon() const {
+    std::vector<QPoint> icon;
+    testenv::waitUntil(
+        [&] {
+          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+          return !icon.empty();
+        },
+        kDeadline);
+    return icon.empty() ? QPoint(-1, -1) : icon.front();
+  }
+  // Clicks the tray icon and returns the menu_shown line that follows.
+  QString openMenu(const QPoint& icon) {
+    const int before = eventCount(QStringLiteral("menu_shown"));
+    desktop_.click(icon.x(), icon.y());
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > before; }, kDeadline);
+    return eventCount(QStringLiteral("menu_shown")) > before ? waitForEvent(QStringLiteral("menu_shown")) : QString();
+  }
+  static QString storedValue(const QString& key) {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    return stored.value(key).toString();
+  }
+  // Whether the open menu's background, just inside its top left corner, is the dark one.
+  bool menuLooksDark(const QRect& panel) const {
+    const QColor dark = Theme::Colors::background.resolve(ColorScheme::dark);
+    return testenv::waitUntil(
+        [&] {
+          const QColor seen = desktop_.screenshot().pixelColor(panel.topLeft() + QPoint(4, 4));
+          return std::abs(seen.red() - dark.red()) <= 6 && std::abs(seen.green() - dark.green()) <= 6 &&
+                 std::abs(seen.blue() - dark.blue()) <= 6;
+        },
+        kDeadline);
+  }
+
   DesktopSession desktop_;
   QString project_;
   std::vector<std::unique_ptr<QProcess>> apps_;
@@ -245,6 +280,65 @@ TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
   ASSERT_TRUE(pawlet->waitForFinished(60000));
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
+}
+
+TEST_F(ShellDesktop, MenuChoicesApplyAtOnceAndSurviveARelaunch) {
+  {
+    // Showing the menu polls usage; with the vendor off no consent question takes the focus.
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  QProcess* app = startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  const QPoint icon = trayIcon();
+  ASSERT_GE(icon.x(), 0) << desktop_.describe().toStdString();
+  const QString shown = openMenu(icon);
+  ASSERT_FALSE(shown.isEmpty()) << debugLog().toStdString();
+  const QRect panel = rect(field(shown, QStringLiteral("window")));
+
+  // Dark appearance: the open menu recolours at once.
+  const QPoint dark = point(field(shown, QStringLiteral("appearance2")));
+  ASSERT_GE(dark.x(), 0) << shown.toStdString();
+  desktop_.click(dark.x(), dark.y());
+  EXPECT_TRUE(testenv::waitUntil([] { return storedValue(QStringLiteral("appearanceMode")) == QStringLiteral("dark"); }, kDeadline));
+  EXPECT_TRUE(menuLooksDark(panel));
+  // The voice language's next entry (Portuguese), chosen by the wheel over its box.
+  const QPoint language = point(field(shown, QStringLiteral("voiceLanguage")));
+  ASSERT_GE(language.x(), 0) << shown.toStdString();
+  desktop_.run(QStringLiteral("xdotool"),
+               {"mousemove", QString::number(language.x()), QString::number(language.y()), "click", "5"});
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return storedValue(QStringLiteral("sttLanguageCode")) == QStringLiteral("pt-BR"); }, kDeadline))
+      << storedValue(QStringLiteral("sttLanguageCode")).toStdString();
+  // Gesture shortcuts on; the menu may close after this switch, so Quit is found in one opened anew.
+  const QPoint shortcuts = point(field(shown, QStringLiteral("gestureShortcuts")));
+  ASSERT_GE(shortcuts.x(), 0) << shown.toStdString();
+  desktop_.click(shortcuts.x(), shortcuts.y());
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return storedValue(QStringLiteral("shortcutsEnabled")) == QStringLiteral("true"); }, kDeadline));
+  EXPECT_EQ(storedValue(QStringLiteral("appearanceMode")), QStringLiteral("dark"));
+
+  // Quit and launch again: the menu opens dark and the choices are still stored.
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_hidden")) >= 1; }, kDeadline));
+  const int menus = eventCount(QStringLiteral("menu_shown"));
+  QProcess show;
+  show.setProcessEnvironment(appEnvironment());
+  show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
+  ASSERT_TRUE(show.waitForFinished(60000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > menus; }, kDeadline))
+      << debugLog().toStdString();
+  const QString last = waitForEvent(QStringLiteral("menu_shown"));
+  const QPoint quit = point(field(last, QStringLiteral("quit")));
+  desktop_.click(quit.x(), quit.y());
+  ASSERT_TRUE(app->waitForFinished(60000));
+  startApp();
+  ASSERT_TRUE(testenv::waitUntil([] { return eventCount(QStringLiteral("container_ready")) == 2; }, kDeadline))
+      << debugLog().toStdString();
+  const QString again = openMenu(trayIcon());
+  ASSERT_FALSE(again.isEmpty()) << debugLog().toStdString();
+  EXPECT_TRUE(menuLooksDark(rect(field(again, QStringLiteral("window")))));
+  EXPECT_EQ(storedValue(QStringLiteral("sttLanguageCode")), QStringLiteral("pt-BR"));
+  EXPECT_EQ(storedValue(QStringLiteral("shortcutsEnabled")), QStringLiteral("true"));
 }
 
 }  // namespace

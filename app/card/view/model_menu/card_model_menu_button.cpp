@@ -19,6 +19,9 @@ CardModelMenuButton::CardModelMenuButton(QWidget* parent) : QWidget(parent) {
 }
 
 // The popover is a top-level whose callbacks reach this control: it goes with it.
+// Out of line: the popover's type is complete only here.
+ModelMenuPopover* CardModelMenuButton::popover() const { return popover_; }
+
 CardModelMenuButton::~CardModelMenuButton() { delete popover_.data(); }
 
 bool CardModelMenuButton::setValue(const CardModelMenuValue& value) {

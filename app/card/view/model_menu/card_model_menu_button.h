@@ -33,7 +33,7 @@ class CardModelMenuButton : public QWidget {
 
   // Opens the picker of the current value.
   void openPicker();
-  ModelMenuPopover* popover() const { return popover_; }
+  ModelMenuPopover* popover() const;
 
   std::function<void(const ModelChoice&)> onChoose;
   std::function<void()> onGatewayConfigure;

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
@@ -59,6 +60,28 @@ TEST_F(AnalyticsTest, NoNetworkWithoutARealKeyAndHost) {
   }
   QTest::qWait(500);
   EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(AnalyticsTest, TheSwitchIsStoredReadBackAndSignalledOnlyOnAChange) {
+  AnalyticsBuildInfo offline;
+  {
+    Analytics analytics(offline);
+    QSignalSpy changed(&analytics, &Analytics::enabledChanged);
+    analytics.setEnabled(true);
+    analytics.setEnabled(true);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).toBool());
+    EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "true");
+  }
+  Analytics again(offline);
+  EXPECT_TRUE(again.isEnabled());
+  QSignalSpy changed(&again, &Analytics::enabledChanged);
+  again.setEnabled(false);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "false");
+  // A stored word that is no flag reads as off.
+  QSettings().setValue("analyticsEnabled", "maybe");
+  EXPECT_FALSE(Analytics(offline).isEnabled());
 }
 
 TEST_F(AnalyticsTest, MockHostReceivesLaunchInstallAndOptEvents) {

@@ -98,13 +98,13 @@ TEST_F(MenuTest, ViewFollowsPendingRequestsAndItsSwitchWritesTheSetting) {
   ASSERT_NE(showWhenPending, nullptr);
   EXPECT_TRUE(showWhenPending->isChecked());
   showWhenPending->click();
-  EXPECT_FALSE(container.showPromptOverlay());
+  EXPECT_FALSE(container.promptSettings().showPromptOverlay());
   EXPECT_EQ(view.pendingLabel()->text(), QStringLiteral("No Pending Decisions"));
   ASSERT_TRUE(testenv::waitUntil([&] { return first.closed() && second.closed(); }, kSlowWait));
   EXPECT_TRUE(first.received().isEmpty());
 
   // A change made elsewhere shows in the switch.
-  container.setShowPromptOverlay(true);
+  container.promptSettings().setShowPromptOverlay(true);
   EXPECT_TRUE(showWhenPending->isChecked());
 }
 
@@ -168,7 +168,7 @@ TEST_F(MenuTest, DarkAppearanceRecoloursTheWholeMenu) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
   };
   for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
-    container.setAppearanceMode(mode);
+    container.interfaceSettings().setAppearanceMode(mode);
     const ColorScheme scheme = mode == AppearanceMode::dark ? ColorScheme::dark : ColorScheme::light;
     // The background between the cards, and the texts on them, follow the appearance.
     const QImage shot = view.grab().toImage();
