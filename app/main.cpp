@@ -11,7 +11,7 @@
 #include "shell/ambrel_app.h"
 #include "shell/app_delegate.h"
 #include "kit/debug_log.h"
-#include "kit/fatal_signal_log.h"
+#include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
 #include "platform/dbus/session_bus.h"
 

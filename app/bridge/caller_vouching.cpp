@@ -1,6 +1,6 @@
 #include "bridge/caller_vouching.h"
 
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 
 namespace CallerVouching {
 

@@ -21,7 +21,7 @@
 #include "groups/safe_file.h"
 #include "kit/file_stamp.h"
 #include "kit/paths.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 
 namespace ChannelRegistry {
 namespace {

@@ -12,7 +12,7 @@
 #include "cockpit/live_matching.h"
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 
 namespace {
 

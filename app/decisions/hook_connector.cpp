@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "kit/shell_words.h"

@@ -5,7 +5,7 @@
 #include "alerts/alert_channels.h"
 #include "bridge/agent_launch.h"
 #include "worktrees/git_tool_runner.h"
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/graphemes.h"
 
 namespace ClaudeHeadlessProbe {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "groups/safe_file.h"
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/graphemes.h"
 #include "kit/utf8.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 #include "live/session_host.h"
 
 namespace SessionHostFinder {

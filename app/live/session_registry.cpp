@@ -10,7 +10,7 @@
 #include <csignal>
 
 #include "kit/bounded_file.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 #include "kit/json_fields.h"
 #include "kit/paths.h"
 

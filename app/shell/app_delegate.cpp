@@ -5,9 +5,9 @@
 #include <QPixmap>
 
 #include "shell/ambrel_app.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 #include "kit/debug_log.h"
-#include "kit/file_descriptor_limit.h"
+#include "kit/process/file_descriptor_limit.h"
 #include "kit/sprites/sprite_library.h"
 #include "kit/test_host.h"
 #include "vault/sync/vault_sync_engine.h"

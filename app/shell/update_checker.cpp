@@ -8,7 +8,7 @@
 #include <QProcess>
 
 #include "kit/atomic_file_writer.h"
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "shell/update_signature.h"

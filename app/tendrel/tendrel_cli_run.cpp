@@ -1,6 +1,6 @@
 #include "tendrel/tendrel_cli_run.h"
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 namespace TendrelPreflightAudit {
 

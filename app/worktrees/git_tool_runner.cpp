@@ -9,7 +9,7 @@
 #include <QProcessEnvironment>
 #include <QThreadPool>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 namespace GitWorktrees {
 namespace {

@@ -25,7 +25,7 @@
 #include "cockpit/card_births.h"
 #include "kit/file_stamp.h"
 #include "kit/paths.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 #include "notes/scratchpad_store.h"
 #include "shell/session_query_seams.h"
 

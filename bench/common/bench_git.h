@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <chrono>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 inline bool benchGit(const QString& folder, const QStringList& args, std::chrono::seconds timeout = std::chrono::seconds(120)) {
   ChildProcess::Options options;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cockpit/cockpit_store.h"
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_file_status_parser.h"
 #include "scm/git_status_queries.h"

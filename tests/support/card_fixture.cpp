@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 
 #include "bridge/agent_launch.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 #include "support/test_env.h"
 
 void CardFixture::SetUp() {

@@ -20,9 +20,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "kit/close_on_exec.h"
+#include "kit/process/close_on_exec.h"
 #include "kit/debug_log.h"
-#include "kit/file_descriptor_limit.h"
+#include "kit/process/file_descriptor_limit.h"
 #include "kit/localization_manager.h"
 #include "platform/dbus/session_bus.h"
 

@@ -9,7 +9,7 @@
 
 #include "cockpit/cockpit_prefs.h"
 #include "kit/paths.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 #include "live/session_registry.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/name_order.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"

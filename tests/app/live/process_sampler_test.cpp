@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "live/process_sampler.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 #include "live/session_host_finder.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 #include "support/test_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "kit/native_name.h"
 #include "worktrees/git_tool_runner.h"
 

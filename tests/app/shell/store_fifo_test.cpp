@@ -24,7 +24,7 @@
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 #include "kit/corrupt_store.h"
 #include "support/fifo_watchdog.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 GitFixture::GitFixture() : root_(QFileInfo(dir_.path()).canonicalFilePath()) {}
 

@@ -7,8 +7,8 @@
 #include "support/desktop_session.h"
 #include "platform/x11/x11_window_owners.h"
 #include "live/session_host_finder.h"
-#include "kit/child_process_ledger.h"
-#include "kit/process_table.h"
+#include "kit/process/child_process_ledger.h"
+#include "kit/process/process_table.h"
 #include "support/test_env.h"
 
 namespace {

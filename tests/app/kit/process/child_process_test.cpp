@@ -1,4 +1,4 @@
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 #include <gtest/gtest.h>
 

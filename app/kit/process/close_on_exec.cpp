@@ -1,4 +1,4 @@
-#include "kit/close_on_exec.h"
+#include "kit/process/close_on_exec.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "kit/fatal_signal_log.h"
+#include "kit/process/fatal_signal_log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 
 #include <QStandardPaths>
 
@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kit/close_on_exec.h"
-#include "kit/file_descriptor_limit.h"
+#include "kit/process/close_on_exec.h"
+#include "kit/process/file_descriptor_limit.h"
 #include "kit/native_name.h"
 
 namespace ChildProcess {

@@ -9,7 +9,7 @@
 
 #include <csignal>
 
-#include "kit/child_process.h"
+#include "kit/process/child_process.h"
 #include "support/test_env.h"
 
 namespace {

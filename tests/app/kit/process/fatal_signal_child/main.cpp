@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "kit/debug_log.h"
-#include "kit/fatal_signal_log.h"
+#include "kit/process/fatal_signal_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 
 #include <algorithm>
 #include <cerrno>

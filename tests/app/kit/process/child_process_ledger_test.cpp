@@ -1,4 +1,4 @@
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "kit/child_process.h"
-#include "kit/close_on_exec.h"
+#include "kit/process/child_process.h"
+#include "kit/process/close_on_exec.h"
 #include "kit/debug_log.h"
-#include "kit/file_descriptor_limit.h"
+#include "kit/process/file_descriptor_limit.h"
 #include "card/locale_env.h"
 #include "support/test_env.h"
 

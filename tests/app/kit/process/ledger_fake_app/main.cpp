@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 
 namespace {
 

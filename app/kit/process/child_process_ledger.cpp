@@ -1,5 +1,5 @@
 #include "kit/bounded_file.h"
-#include "kit/child_process_ledger.h"
+#include "kit/process/child_process_ledger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +25,7 @@
 #include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
-#include "kit/process_table.h"
+#include "kit/process/process_table.h"
 
 namespace ChildProcessLedger {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/file_descriptor_limit.h"
+#include "kit/process/file_descriptor_limit.h"
 
 #include <atomic>
 #include <cerrno>
