@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QSocketNotifier>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -47,6 +49,28 @@ class StdinLines {
   QByteArray pending_;
   std::function<void(const QString&)> onLine_;
   std::function<void()> onInput_;
+};
+
+// Reads the client's status lines every `intervalMs` and says each line that the previous reading
+// did not have, so the test sees every change once.
+class ChangedLines {
+ public:
+  ChangedLines(std::function<QStringList()> read, int intervalMs) : read_(std::move(read)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { sayNew(); });
+    poll_.start(intervalMs);
+  }
+
+ private:
+  void sayNew() {
+    const QStringList now = read_();
+    for (const QString& line : now)
+      if (!last_.contains(line)) say(line);
+    last_ = now;
+  }
+
+  std::function<QStringList()> read_;
+  QTimer poll_;
+  QStringList last_;
 };
 
 }  // namespace stdinclient

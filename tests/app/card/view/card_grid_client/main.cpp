@@ -136,14 +136,6 @@ int main(int argc, char** argv) {
   controller.show(nullptr, nullptr, &watch, true);
   cockpittest::showEveryCard();
   stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); });
-  QStringList last;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    const QStringList now = statusLines(controller, counter);
-    for (const QString& line : now)
-      if (!last.contains(line)) say(line);
-    last = now;
-  });
-  poll.start(50);
+  stdinclient::ChangedLines status([&] { return statusLines(controller, counter); }, 50);
   return app.exec();
 }

@@ -249,14 +249,6 @@ int main(int argc, char** argv) {
   });
   settle.start(10);
   stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); }, [&] { settle.stop(); });
-  QStringList last;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    const QStringList now = statusLines(controller);
-    for (const QString& line : now)
-      if (!last.contains(line)) say(line);
-    last = now;
-  });
-  poll.start(20);
+  stdinclient::ChangedLines status([&] { return statusLines(controller); }, 20);
   return app.exec();
 }
