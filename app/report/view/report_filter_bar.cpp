@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/ui_language.h"
 #include "kit/widgets/glass_surface.h"
@@ -194,6 +195,10 @@ void ReportFilterBar::choosePreset(int index) {
       f.customRange = store_->snapshot().range.value_or(f.range(store_->now ? store_->now() : barSecondsOf(QDateTime::currentDateTime())));
     f.preset = preset;
   });
+  if (const std::optional<DateInterval>& custom = store_->filters().customRange; custom && preset == ReportRangePreset::custom)
+    DebugLog::event(QStringLiteral("report_custom_range"),
+                    {{"range", QStringLiteral("%1,%2").arg(qint64(custom->start)).arg(qint64(custom->end))},
+                     {"shown", customStart_->text() + QStringLiteral(" / ") + customEnd_->text()}});
 }
 
 void ReportFilterBar::writeCustomRange() {

@@ -10,9 +10,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "kit/debug_log.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/symbol_view.h"
@@ -21,6 +26,7 @@
 #include "report/view/report_filter_bar.h"
 #include "report/view/report_sections_view.h"
 #include "report/view/report_timebox_sheet.h"
+#include "report/view/report_view_style.h"
 #include "report/report_store.h"
 #include "usage/usage_history_store.h"
 
@@ -97,7 +103,19 @@ QCheckBox* ReportTabPage::anonymizeToggle() const { return bar_->anonymizeToggle
 
 ReportTimeboxSheet* ReportTabPage::timeboxSheet() const { return sheet_; }
 
-void ReportTabPage::rebuildSections() { sections_->build(store_->snapshot(), store_->calendar()); }
+void ReportTabPage::rebuildSections() {
+  sections_->build(store_->snapshot(), store_->calendar());
+  // Where the bar's controls are once laid out, for a desktop test driving the page.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    DebugLog::event(QStringLiteral("report_controls"),
+                    {{"range", ReportViewStyle::centre(bar_->rangePicker())},
+                     {"search", ReportViewStyle::centre(bar_->searchField())},
+                     {"project", bar_->projectMenu()->isVisible() ? ReportViewStyle::centre(bar_->projectMenu()) : QString()},
+                     {"timebox", ReportViewStyle::centre(bar_->timeboxButton())},
+                     {"export", ReportViewStyle::centre(bar_->exportButton())}});
+  });
+}
 
 void ReportTabPage::openTimeboxSheet() {
   if (sheet_) return;

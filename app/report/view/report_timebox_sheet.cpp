@@ -1,6 +1,7 @@
 #include "report/view/report_timebox_sheet.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -8,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/ui_language.h"
 #include "kit/widgets/hairline_divider.h"
@@ -69,14 +71,14 @@ QWidget* ReportTimeboxSheet::buildHours() {
   column->setSpacing(8);
   auto* row = new QHBoxLayout();
   row->setSpacing(12);
-  const QString format = UILanguages::locale(LocalizationManager::shared().currentLanguage()).timeFormat(QLocale::ShortFormat);
   const auto picker = [&](const QString& key, int minutes, const QString& name) {
     auto* pair = new QVBoxLayout();
     pair->setSpacing(2);
     pair->addWidget(timeboxCaption(key, box));
     auto* edit = new QTimeEdit(hora(minutes), box);
     edit->setObjectName(name);
-    edit->setDisplayFormat(format.contains(QLatin1Char('h'), Qt::CaseInsensitive) ? format : QStringLiteral("HH:mm"));
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    edit->setLocale(UILanguages::locale(LocalizationManager::shared().currentLanguage()));
     pair->addWidget(edit);
     row->addLayout(pair);
     return edit;
@@ -174,6 +176,15 @@ void ReportTimeboxSheet::syncDraft() {
   for (QToolButton* button : weekdays_) button->setStyleSheet(timeboxWeekdayStyle(rascunho_.weekdays.contains(button->property("numero").toInt())));
   const int minutes = int(rascunho_.abandonAfter / 60);
   abandonLabel_->setText(localizedFormat(QStringLiteral("Report Timebox Abandon"), {QString::number(minutes)}));
+}
+
+void ReportTimeboxSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Where the end field and Save are, for a desktop test driving the sheet.
+  QTimer::singleShot(0, this, [this] {
+    DebugLog::event(QStringLiteral("report_timebox_shown"),
+                    {{"end", ReportViewStyle::centre(end_)}, {"save", ReportViewStyle::centre(save_)}, {"cancel", ReportViewStyle::centre(cancel_)}});
+  });
 }
 
 void ReportTimeboxSheet::save() {

@@ -38,6 +38,9 @@ class ReportTimeboxSheet : public QDialog {
   static int minutos(const QTime& time);
   static QTime hora(int minutes);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* buildHours();
   QWidget* buildWeekdays();

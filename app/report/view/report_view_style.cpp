@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QWidget>
 #include <QPainter>
 #include <optional>
 
@@ -68,6 +69,11 @@ Chip groupChip(const QString& name, const std::optional<QString>& colorHex) {
 
 QString line(const QString& text, const QFont& font, qreal width) {
   return QFontMetricsF(font).elidedText(PlainTooltip::oneLine(text), Qt::ElideRight, std::max(0.0, width));
+}
+
+QString centre(const QWidget* widget) {
+  const QPoint point = widget->mapToGlobal(widget->rect().center());
+  return QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
 }
 
 void paintSwatch(QPainter& painter, qreal x, qreal centreY, const QColor& color) {

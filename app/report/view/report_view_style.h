@@ -45,6 +45,9 @@ Chip groupChip(const QString& name, const std::optional<QString>& colorHex);
 // Outside text as one line (breaks and direction controls gone) cut to `width` with an ellipsis.
 QString line(const QString& text, const QFont& font, qreal width);
 
+// The widget's centre on the screen as "x,y", for the debug log's events that scripts drive.
+QString centre(const QWidget* widget);
+
 // A 9 × 9 rounded square of `color`, vertically centred at `centreY`.
 void paintSwatch(QPainter& painter, qreal x, qreal centreY, const QColor& color);
 
