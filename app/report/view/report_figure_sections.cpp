@@ -1,6 +1,8 @@
 #include "report/view/report_figure_sections.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <memory>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -104,20 +106,20 @@ QWidget* outsideTimeboxChip(double seconds, QWidget* parent) {
   return chip;
 }
 
-QWidget* timelineDayRow(const ReportDay& day, bool severalDays, const ReportCalendar& calendar, QWidget* parent) {
+// `dateText` is empty for a report of one day, which shows no date.
+QWidget* timelineDayRow(const ReportDay& day, const QString& dateText, const ReportCalendar& calendar,
+                        const ReportTimelineBarView::Clock& clock, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* row = new QHBoxLayout(widget);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  if (severalDays) {
-    QLabel* date = ReportViewStyle::label(
-        DurationFormat::shortDate(QDateTime::fromMSecsSinceEpoch(qint64(day.day * 1000), calendar.zone), QStringLiteral("EEEdMMM")),
-        ReportViewStyle::font(9.5, QFont::Medium), Colors::textTertiary, widget);
+  if (!dateText.isEmpty()) {
+    QLabel* date = ReportViewStyle::label(dateText, ReportViewStyle::font(9.5, QFont::Medium), Colors::textTertiary, widget);
     date->setFixedWidth(58);
     date->setContentsMargins(0, 12, 0, 0);
     row->addWidget(date, 0, Qt::AlignTop);
   }
-  row->addWidget(new ReportTimelineBarView(day, 26, calendar, widget), 1, Qt::AlignTop);
+  row->addWidget(new ReportTimelineBarView(day, 26, calendar, widget, clock), 1, Qt::AlignTop);
   if (day.workingOutside > 0) {
     QWidget* chip = outsideTimeboxChip(day.workingOutside, widget);
     auto* holder = new QVBoxLayout();
@@ -203,7 +205,20 @@ QWidget* timelineSection(const ReportSnapshot& snapshot, const ReportCalendar& c
   header->addWidget(timelineLegend(widget));
   layout->addLayout(header);
   const bool severalDays = snapshot.days.size() >= 2;
-  for (const ReportDay& day : snapshot.days) layout->addWidget(timelineDayRow(day, severalDays, calendar, widget));
+  // Every bar's ticks fall on whole hours: each hour's text is written once for the section.
+  auto texts = std::make_shared<QHash<qint64, QString>>();
+  const ReportTimelineBarView::Clock clock = [texts, zone = calendar.zone](double moment) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(moment * 1000), zone);
+    const qint64 key = at.time().hour() * 60 + at.time().minute();
+    auto found = texts->constFind(key);
+    if (found == texts->constEnd()) found = texts->insert(key, DurationFormat::clock(at));
+    return *found;
+  };
+  QList<QDateTime> dates;
+  for (const ReportDay& day : snapshot.days) dates.append(QDateTime::fromMSecsSinceEpoch(qint64(day.day * 1000), calendar.zone));
+  const QStringList dateTexts = severalDays ? DurationFormat::shortDates(dates, QStringLiteral("EEEdMMM")) : QStringList();
+  for (int i = 0; i < snapshot.days.size(); ++i)
+    layout->addWidget(timelineDayRow(snapshot.days[i], dateTexts.value(i), calendar, clock, widget));
   if (severalDays && snapshot.workingOutsideTimebox > 0)
     layout->addWidget(ReportViewStyle::label(
         localizedFormat(QStringLiteral("Report Outside Timebox Total"), {DurationFormat::compact(snapshot.workingOutsideTimebox)}),

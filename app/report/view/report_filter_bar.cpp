@@ -53,6 +53,8 @@ QDateTimeEdit* customDateTimeField(const QString& name, QWidget* parent) {
   field->setCalendarPopup(true);
   field->setDisplayFormat(customDateTimeFormat());
   field->setTimeSpec(Qt::LocalTime);
+  field->setMinimumWidth(110);
+  field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return field;
 }
 
@@ -124,7 +126,10 @@ QLayout* ReportFilterBar::buildFirstRow() {
 QWidget* ReportFilterBar::buildSearchField() {
   auto* box = new QWidget(this);
   box->setObjectName(QStringLiteral("reportSearchBox"));
-  box->setFixedWidth(220);
+  // 220 wide, narrower only when the window leaves the row no more room.
+  box->setMaximumWidth(220);
+  box->setMinimumWidth(120);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   box->setAttribute(Qt::WA_StyledBackground);
   box->setStyleSheet(QStringLiteral("#reportSearchBox { background: %1; border-radius: 6px; }").arg(Colors::rowFill().name(QColor::HexArgb)));
   auto* row = new QHBoxLayout(box);

@@ -69,15 +69,19 @@ void paintTimelineStrips(QPainter& painter, const ReportDay& day, qreal width, q
 }  // namespace
 
 ReportTimelineBarView::ReportTimelineBarView(const ReportDay& day, qreal height, const ReportCalendar& calendar,
-                                             QWidget* parent)
+                                             QWidget* parent, const Clock& clock)
     : QWidget(parent), day_(day), height_(height) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleName(accessibilityText(day));
   const QList<double> ticks = ReportTimelineBar::hourTicks(day.box, calendar);
   for (int i = 0; i < ticks.size(); ++i) {
     const bool labelled = ReportTimelineBar::labelled(i, ticks[i], calendar);
-    ticks_.append({ticks[i], labelled ? DurationFormat::clock(QDateTime::fromMSecsSinceEpoch(qint64(ticks[i] * 1000), calendar.zone))
-                                      : QString()});
+    if (!labelled) {
+      ticks_.append({ticks[i], QString()});
+      continue;
+    }
+    ticks_.append({ticks[i], clock ? clock(ticks[i])
+                                   : DurationFormat::clock(QDateTime::fromMSecsSinceEpoch(qint64(ticks[i] * 1000), calendar.zone))});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "report/report_calendar.h"
 #include "report/report_day.h"
@@ -17,7 +18,10 @@ class ReportTimelineBarView : public QWidget {
   static constexpr qreal kRulerHeight = 11;
   static constexpr qreal kRulerGap = 4;
 
-  ReportTimelineBarView(const ReportDay& day, qreal height, const ReportCalendar& calendar, QWidget* parent = nullptr);
+  // `clock` writes a tick's time of day; by default the interface's clock text.
+  using Clock = std::function<QString(double moment)>;
+  ReportTimelineBarView(const ReportDay& day, qreal height, const ReportCalendar& calendar, QWidget* parent = nullptr,
+                        const Clock& clock = {});
 
   // The bands and the two strips on a surface `width` wide and `height` + 10 tall.
   static void paintCanvas(QPainter& painter, const ReportDay& day, qreal width, qreal height);

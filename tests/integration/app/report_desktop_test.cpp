@@ -146,7 +146,7 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
 }
 
 // The named event's lines, oldest first.
-QStringList eventLines(const QString& name) {
+QStringList reportEventLines(const QString& name) {
   QStringList found;
   for (const QString& line : debugLogText().split(QLatin1Char('\n')))
     if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name)) found.append(line);
@@ -154,29 +154,38 @@ QStringList eventLines(const QString& name) {
 }
 
 // A field of an event line.
-QString field(const QString& line, const QString& name) {
+QString reportField(const QString& line, const QString& name) {
   const QRegularExpressionMatch match = QRegularExpression(QLatin1Char(' ') + name + QStringLiteral("=\"([^\"]*)\"")).match(line);
   return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QPoint pointOf(const QString& text) {
+QPoint reportPointOf(const QString& text) {
   const QStringList parts = text.split(QLatin1Char(','));
   return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
 }
 
-QByteArray record(const ActivityEvent& event) { return ActivityRecordWriter::write(event).value_or(QByteArray()) + '\n'; }
+QByteArray reportRecord(const ActivityEvent& event) { return ActivityRecordWriter::write(event).value_or(QByteArray()) + '\n'; }
 
-QString isoAt(double seconds) { return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC).toString(Qt::ISODate); }
+QString reportIsoAt(double seconds) { return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC).toString(Qt::ISODate); }
 
-void writeTurns(const QString& project, const QString& sessionId, const QList<double>& turns, const QString& model) {
+void writeReportTurns(const QString& project, const QString& sessionId, const QList<double>& turns, const QString& model) {
   const QString folder = QDir::homePath() + "/.claude/projects/" + project;
   QDir().mkpath(folder);
   QByteArray bytes;
   for (const double t : turns) {
-    bytes += transcripts::user(isoAt(t - 5), "go");
-    bytes += transcripts::assistant(isoAt(t), "done", transcripts::usage(2000, 800, 0, 0, 0, 0), model);
+    bytes += transcripts::user(reportIsoAt(t - 5), "go");
+    bytes += transcripts::assistant(reportIsoAt(t), "done", transcripts::usage(2000, 800, 0, 0, 0, 0), model);
   }
-  transcripts::write(folder + "/" + sessionId + ".jsonl", bytes);
+  // Each line carries the session's folder, as the agent writes it; the project label comes from it.
+  QByteArray withFolder;
+  for (const QByteArray& line : bytes.split('\n')) {
+    if (line.isEmpty()) continue;
+    QJsonObject object = QJsonDocument::fromJson(line).object();
+    object.insert("cwd", "/src/" + project.section('-', -1));
+    object.insert("sessionId", sessionId);
+    withFolder += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+  }
+  transcripts::write(folder + "/" + sessionId + ".jsonl", withFolder);
 }
 
 // Four sessions over the last three days: two in work groups with priced turns in two models (a
@@ -185,23 +194,23 @@ void writeTurns(const QString& project, const QString& sessionId, const QList<do
 // states and a session seen outside the cockpit. The time box covers the whole day, every day.
 void writeReportFixture(double now) {
   const double t = std::floor((now - 40 * 3600) / 3600) * 3600;
-  writeTurns("-src-alpha", "S1", {t, t + 1800, t + 3600}, "claude-sonnet-4-5-20250929");
-  writeTurns("-src-beta", "S2", {t + 7 * 3600, t + 8 * 3600}, "claude-opus-4-5-20251101");
-  writeTurns("-src-alpha", "S3", {now - 20 * 3600}, "claude-sonnet-4-5-20250929");
+  writeReportTurns("-src-alpha", "S1", {t, t + 1800, t + 3600}, "claude-sonnet-4-5-20250929");
+  writeReportTurns("-src-beta", "S2", {t + 7 * 3600, t + 8 * 3600}, "claude-opus-4-5-20251101");
+  writeReportTurns("-src-alpha", "S3", {now - 20 * 3600}, "claude-sonnet-4-5-20250929");
   QByteArray log;
   const auto work = [&](const QString& id, double from, double to, const QString& cwd) {
-    log += record(ActivityEvent::phaseChange(from, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
-    log += record(ActivityEvent::phaseChange(from + (to - from) / 2, id, 4000, cwd, ActivityPhase::handoff, ActivitySource::status));
-    log += record(ActivityEvent::phaseChange(from + (to - from) * 0.75, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
-    log += record(ActivityEvent::ended(to, id));
+    log += reportRecord(ActivityEvent::phaseChange(from, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
+    log += reportRecord(ActivityEvent::phaseChange(from + (to - from) / 2, id, 4000, cwd, ActivityPhase::handoff, ActivitySource::status));
+    log += reportRecord(ActivityEvent::phaseChange(from + (to - from) * 0.75, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
+    log += reportRecord(ActivityEvent::ended(to, id));
   };
-  log += record(ActivityEvent::cockpit(ActivityEvent::CockpitState::open, t - 60));
-  log += record(ActivityEvent::cockpit(ActivityEvent::CockpitState::focus, t - 30));
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::open, t - 60));
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::focus, t - 30));
   work("S1", t, t + 3600, "/src/alpha");
-  log += record(ActivityEvent::decisionOpened(t + 600, "S1", "Bash"));
-  log += record(ActivityEvent::decisionClosed(t + 660, "S1"));
-  log += record(ActivityEvent::cockpit(ActivityEvent::CockpitState::closed, t + 4000));
-  log += record(ActivityEvent::seenFull(t + 5000, "OUT1", 7100, "/src/tools", QStringLiteral("claude")));
+  log += reportRecord(ActivityEvent::decisionOpened(t + 600, "S1", "Bash"));
+  log += reportRecord(ActivityEvent::decisionClosed(t + 660, "S1"));
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::closed, t + 4000));
+  log += reportRecord(ActivityEvent::seenFull(t + 5000, "OUT1", 7100, "/src/tools", QStringLiteral("claude")));
   work("S2", t + 7 * 3600, t + 8 * 3600, "/src/beta");
   work("S3", now - 20 * 3600 - 1800, now - 20 * 3600 + 600, "/src/alpha");
   work("S4", now - 3 * 3600, now - 2 * 3600, "/tmp/scratch");
@@ -221,7 +230,7 @@ void writeReportFixture(double now) {
     });
     testenv::writeFile(folder + "/" + it.key() + ".jsonl", it->join('\n') + '\n');
   }
-  const QString created = isoAt(t - 86400);
+  const QString created = reportIsoAt(t - 86400);
   QDir().mkpath(QDir::homePath() + "/.ambrel/groups");
   testenv::writeFile(QDir::homePath() + "/.ambrel/groups/index.json",
                      QStringLiteral(R"([{"id":"g1","name":"Backend","sessionIds":["S1"],"workspaces":[],"createdAt":"%1","colorHex":"2A78D6"},)"
@@ -319,16 +328,16 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
     return tab.x() >= 0;
   }, kReportDeadline));
   desktop.click(tab.x(), tab.y());
-  ASSERT_TRUE(testenv::waitUntil([] { return !eventLines("report_controls").isEmpty(); }, kReportDeadline))
+  ASSERT_TRUE(testenv::waitUntil([] { return !reportEventLines("report_controls").isEmpty(); }, kReportDeadline))
       << debugLogText().toStdString();
-  const QString controls = eventLines("report_controls").last();
+  const QString controls = reportEventLines("report_controls").last();
 
   // 2. Last 7 days: one more report, at least the debounce after the pick.
-  const auto published = [] { return eventLines("report_published").size(); };
+  const auto published = [] { return reportEventLines("report_published").size(); };
   ASSERT_TRUE(testenv::waitUntil([&] { return published() >= 2; }, kReportDeadline));
   QTest::qWait(1500);
   qsizetype before = published();
-  const QPoint range = pointOf(field(controls, "range"));
+  const QPoint range = reportPointOf(reportField(controls, "range"));
   desktop.click(range.x(), range.y());
   QTest::qWait(500);
   QElapsedTimer picked;
@@ -338,35 +347,37 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
   EXPECT_GE(picked.elapsed(), 250);
   QTest::qWait(1500);
   EXPECT_EQ(published(), before + 1);
-  EXPECT_EQ(field(eventLines("report_sections").last(), "members"),
+  EXPECT_EQ(reportField(reportEventLines("report_sections").last(), "members"),
             "kpis,timelineSection,windowDeadTimeSection,insightsSection,modelsSection,groupsSection,sessionsSection,"
             "outOfScopeSection,honestyFooter");
-  EXPECT_EQ(field(eventLines("report_published").last(), "rows"), "4");
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "4");
   const QImage shot = desktop.screenshot();
   EXPECT_FALSE(overlaytest::colorBands(shot, *frame, Theme::Colors::allow.light(), 3, 6).empty()) << "working bars";
 
   // The search, typed 50 ms a key: one more report, of the two alpha sessions.
   before = published();
-  const QPoint search = pointOf(field(controls, "search"));
+  const QPoint search = reportPointOf(reportField(controls, "search"));
   desktop.click(search.x(), search.y());
   desktop.run(QStringLiteral("xdotool"), {"type", "--delay", "50", "alp"});
   ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
   QTest::qWait(1500);
   EXPECT_EQ(published(), before + 1);
-  EXPECT_EQ(field(eventLines("report_published").last(), "rows"), "2");
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "2");
 
   // 3. The time box ends at 17:00.
   before = published();
-  const int sheets = int(eventLines("report_timebox_shown").size());
-  const QPoint timebox = pointOf(field(controls, "timebox"));
+  const int sheets = int(reportEventLines("report_timebox_shown").size());
+  const QPoint timebox = reportPointOf(reportField(controls, "timebox"));
   desktop.click(timebox.x(), timebox.y());
-  ASSERT_TRUE(testenv::waitUntil([&] { return eventLines("report_timebox_shown").size() > sheets; }, kReportDeadline));
-  const QString sheet = eventLines("report_timebox_shown").last();
-  const QPoint end = pointOf(field(sheet, "end"));
-  desktop.click(end.x() - 10, end.y());
-  desktop.run(QStringLiteral("xdotool"), {"key", "Home", "type", "--delay", "80", "1700"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return reportEventLines("report_timebox_shown").size() > sheets; }, kReportDeadline));
+  const QString sheet = reportEventLines("report_timebox_shown").last();
+  const QPoint end = reportPointOf(reportField(sheet, "end"));
+  // Into the end's hour: six steps down from 23, then the minutes to 00.
+  desktop.click(end.x() - 16, end.y());
+  desktop.run(QStringLiteral("xdotool"), {"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Tab"});
+  desktop.run(QStringLiteral("xdotool"), {"type", "--delay", "80", "00"});
   QTest::qWait(300);
-  const QPoint save = pointOf(field(sheet, "save"));
+  const QPoint save = reportPointOf(reportField(sheet, "save"));
   desktop.click(save.x(), save.y());
   ASSERT_TRUE(testenv::waitUntil([] {
     QFile file(QDir::homePath() + "/.ambrel/report.json");
@@ -380,13 +391,14 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
   QTest::qWait(500);
   desktop.run(QStringLiteral("xdotool"), {"key", "Down", "Down", "Return"});
   ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
-  EXPECT_EQ(field(eventLines("report_published").last(), "rows"), "2") << "the search still holds";
-  EXPECT_FALSE(field(eventLines("report_sections").last(), "members").isEmpty()) << "no empty-range box";
-  ASSERT_FALSE(eventLines("report_custom_range").isEmpty());
-  const QStringList custom = field(eventLines("report_custom_range").last(), "range").split(',');
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "2") << "the search still holds";
+  EXPECT_FALSE(reportField(reportEventLines("report_sections").last(), "members").isEmpty()) << "no empty-range box";
+  ASSERT_FALSE(reportEventLines("report_custom_range").isEmpty());
+  const QStringList custom = reportField(reportEventLines("report_custom_range").last(), "range").split(',');
   ASSERT_EQ(custom.size(), 2);
   EXPECT_EQ(custom[0].toLongLong(), qint64(std::floor(now / 86400) * 86400 - 6 * 86400)) << "the Last 7 start";
   EXPECT_NEAR(custom[1].toDouble(), now, 600) << "and its end";
+  EXPECT_TRUE(reportField(reportEventLines("report_custom_range").last(), "shown").contains(QLatin1Char('/')));
 }
 
 }  // namespace
