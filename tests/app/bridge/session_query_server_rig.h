@@ -17,7 +17,8 @@ inline const QByteArray kMalformed = "{\"error\":\"malformed request: expected a
 
 struct ServerRig {
   SessionPrefs prefs{testenv::home() + QStringLiteral("/server-prefs.json")};
-  WorkGroupStore groups{WorkGroupStore::defaultRoot()};
+  // Outside the state folder, which a server under the test host must leave empty.
+  WorkGroupStore groups{testenv::home() + QStringLiteral("/rig-groups")};
   std::unique_ptr<SessionQueryServer> server =
       std::make_unique<SessionQueryServer>(nullptr, SessionRegistry(), prefs, groups, SessionQueryServer::Cockpit{});
   QString path = SessionQueryServer::socketPath();
