@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -11,23 +12,26 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
 
 #include "../report_paper_fixture.h"
 #include "kit/appearance.h"
+#include "kit/duration_format.h"
 #include "kit/widgets/fitting_label.h"
 #include "report/pdf/report_page_view.h"
 #include "report/report_page_builder.h"
-#include "kit/duration_format.h"
 #include "report/report_prefs.h"
 #include "report/report_prefs_file.h"
 #include "report/report_store.h"
+#include "report/view/report_export.h"
 #include "report/view/report_figure_card.h"
 #include "report/view/report_filter_bar.h"
 #include "report/view/report_sections_view.h"
@@ -204,6 +208,24 @@ TEST(ReportFilterBar, GroupAndProjectMenus) {
   bar->projectMenu()->menu()->actions().front()->trigger();
   EXPECT_FALSE(store->filters().project);
   EXPECT_TRUE(bar->projectMenu()->isHidden()) << "nothing to choose and nothing set";
+}
+
+TEST(ReportFilterBar, WhileAPdfIsWrittenOnlyTheExportButtonIsDisabled) {
+  ShownPage shown = showReport(reportpaper::snapshot({.days = 3, .sessions = 40}));
+  ReportFilterBar* bar = shown.page->filterBar();
+  ASSERT_TRUE(bar->exportButton()->isEnabled());
+  QTemporaryDir dir;
+  shown.page->exporter()->chooser = [&](const QString&) -> std::optional<QString> { return dir.filePath("r.pdf"); };
+  bar->exportButton()->click();
+  ASSERT_TRUE(shown.page->exporter()->exporting()) << "the pages are written over the event loop";
+  EXPECT_FALSE(bar->exportButton()->isEnabled());
+  for (QWidget* control : std::initializer_list<QWidget*>{bar->rangePicker(), bar->searchField(), bar->groupMenu(),
+                                                          bar->timeboxButton(), bar->onlyWithWorkToggle(),
+                                                          bar->showUnscopedToggle(), bar->anonymizeToggle()})
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !shown.page->exporter()->exporting(); }));
+  EXPECT_TRUE(bar->exportButton()->isEnabled());
+  EXPECT_TRUE(QFile::exists(dir.filePath("r.pdf")));
 }
 
 TEST(ReportFilterBar, ChoosingCustomStartsFromTheRangeShown) {
