@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include "shell/app_container.h"
+#include "shell/app_hooks.h"
 #include "app/cockpit/store_fixture.h"
 #include "card/cockpit_session.h"
 #include "card/view/focus_aware_terminal_view.h"
@@ -38,7 +39,7 @@
 #include "gestures/hand_engine.h"
 #include "kit/debug_log.h"
 #include "interaction/runtime_coordinator.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 #include "shell/login_item.h"
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
@@ -478,7 +479,7 @@ TEST_F(AppContainerTest, AStoreSetAsideWhileTheContainerRunsIsToldByAToast) {
   { WorkGroupStore store(root); }
   const QStringList asides = QDir(root).entryList({QStringLiteral("index.*.corrupt.json")}, QDir::Files);
   ASSERT_EQ(asides.size(), 1);
-  const QString text = AppContainer::storeUnreadableText(root + QStringLiteral("/index.json"), root + "/" + asides[0]);
+  const QString text = AppHooks::storeUnreadableText(root + QStringLiteral("/index.json"), root + "/" + asides[0]);
   EXPECT_TRUE(text.startsWith(QStringLiteral("index.json could not be read"))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(asides[0])) << text.toStdString();
   EXPECT_TRUE(toasts.waitFor(text)) << toasts.messages().join(u'|').toStdString();
