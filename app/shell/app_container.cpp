@@ -29,6 +29,7 @@
 #include "interaction/decision_keys_wiring.h"
 #include "interaction/runtime_actions.h"
 #include "interaction/runtime_coordinator.h"
+#include "interaction/runtime_wiring.h"
 #include "interaction/view/radial_menu_controller.h"
 #include "interaction/view/radial_wiring.h"
 #include "interaction/view/response_overlay_controller.h"
@@ -59,6 +60,8 @@
 #include "usage/usage_store.h"
 #include "usage/view/usage_overlay_controller.h"
 #include "usage/view/usage_wiring.h"
+#include "vault/owned_user_stores.h"
+#include "vault/sync/vault_sync_engine.h"
 #include "voice/command_router.h"
 #include "voice/speaker.h"
 #include "voice/speech_recognizer.h"
@@ -70,6 +73,7 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
   AppHooks::install();
   AppHooks::installForApp();
   wire("hooks");
+  createUserStores();
   createSettings();
   createOwnedObjects(helperDirectory);
   wireFeatures();
@@ -80,6 +84,16 @@ AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QO
 AppContainer::~AppContainer() { wirings_.tearDown(); }
 
 void AppContainer::wire(const char* name, WiringUndo undo) { wirings_.add(QString::fromLatin1(name), std::move(undo)); }
+
+void AppContainer::createUserStores() {
+  // The user's workspaces, work groups and vaults, made once and handed to whoever uses them.
+  userStores_ = std::make_unique<OwnedUserStores>();
+  const UserStores stores = userStores_->refs();
+  wire("user stores", AppHooks::installConflictGroups(stores.groups));
+  // Vault sync takes the vault store's changes from launch; no pass runs until a change or its
+  // 300-s loop.
+  VaultSyncEngine::makeShared(stores.vaults);
+}
 
 void AppContainer::createSettings() {
   hudSettings_ = std::make_unique<HUDSettings>();
@@ -120,7 +134,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   responseOverlay_ = std::make_unique<ResponseOverlayController>(loupe_.get());
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
   usageOverlay_ = std::make_unique<UsageOverlayController>();
-  cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  cockpitOverlay_ = std::make_unique<CockpitOverlayController>(userStores_->refs());
   picker_ = std::make_unique<CockpitPickerController>();
   pipeline_ = std::make_unique<SessionPipeline>();
   dragSelect_ = std::make_unique<DragSelectController>();
@@ -150,7 +164,7 @@ void AppContainer::wireFeatures() {
   wire("cockpit", CockpitWiring::wire({*cockpitOverlay_, *keyInput_, *sleepGuardLockOverlay_, *picker_,
                                        *pipeline_, *appState_, [this] { openCockpit(); },
                                        [this] { revealCockpitForDrag(); },
-                                       ReportWiring::pageMaker(store.live(), usage_.get()), [this] { openPairing(); }}));
+                                       ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); }}));
   wire("usage", UsageWiring::wire(*usageOverlay_));
   wire("gestures", GesturesWiring::wire(*hudController_, *hudSettings_));
   wire("capture rule", AppHooks::installCaptureRule(*hudController_));
@@ -170,28 +184,25 @@ void AppContainer::wireFeatures() {
                                    [actions = actions_.get()] { return actions->stopCameraByVoice(); },
                                    [actions = actions_.get()] { return actions->startGesturesByVoice(); }}));
   wire("radial", RadialWiring::wire(*radialMenu_, *radialSettings_, *pointer_, *actions_, [this] { showUsagePanel(); }));
-  wire("notifier", AppHooks::installNotifier([this] {
-         if (comeForward) comeForward();
-       }));
+  wire("notifier", AppHooks::installNotifier([this] { comeForward ? comeForward() : void(); }));
   updateOffers_ = std::make_unique<UpdateOffers>(*updater_);
   wire("updates", [this] { updateOffers_.reset(); });
   wire("login item", LoginItemWiring::wire(*loginItem_));
 }
 
 void AppContainer::startServices() {
-  // fleetMonitor.apply comes with its subsystem. The session-query server and the receipt
-  // listener are up before the runtime loop starts.
+  // The session-query server and the receipt listener are up before the runtime loop starts.
   WebhookConfigStore::shared().load();
   CockpitWiring::trackActivity(*cockpitOverlay_, *activity_, *appState_, *fleetWaiting_);
   // The recorder's passes read the cockpit store and the open decisions: it goes once the loop stopped.
   wire("activity", [this] { activity_.reset(); });
   sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
+                                                       userStores_->refs().groups,
                                                        SessionQuerySeams::cockpit(&cockpitOverlay_->store()));
   sessionQuery_->start();
   wire("session query");
   DeliveryReceipts::shared().start();
-  // The receipt socket goes with the run that bound it.
-  wire("receipts", [] { DeliveryReceipts::shared().stop(); });
+  wire("receipts", [] { DeliveryReceipts::shared().stop(); });  // the socket goes with the run that bound it
   wire("runtime", RuntimeWiring::start(*runtime_, *decisionKeys_));
   if (hookConnector_->helperExists())
     hookConnector_->connect(HookConnector::Assistant::claudeCode);
@@ -218,7 +229,7 @@ MobileServer* AppContainer::mobileServer() {
   CockpitStore& store = cockpitOverlay_->store();
   const QPointer<PermissionsCenter> permissions(permissionsCenter_.get());
   mobileServer_ = PhoneWiring::makeServer(
-      {store.registry(), store.live(), store.fleet(), store.poll(), *appState_, *policy_, usage_.get(), activity_.get(),
+      {store.registry(), store.live(), store.fleet(), store.poll(), *appState_, *policy_, usage_.get(), activity_.get(), &userStores_->refs().groups,
        [permissions] { return permissions ? permissions->counted() : QList<PermState>(5, PermState::notRequested); }});
   return mobileServer_.get();
 }
@@ -240,32 +251,21 @@ WindowWatch* AppContainer::windowWatch() {
   return windowWatch_.get();
 }
 
-void AppContainer::prepareCockpit() {
+void AppContainer::showCockpit(bool focus) {
+  // The store's decision state, then the window watch, before every show.
   cockpitOverlay_->store().fleet().setAppState(appState_.get());
-  windowWatch();
+  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch(), focus);
 }
 
-void AppContainer::openCockpit() {
-  prepareCockpit();
-  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), true);
-}
+void AppContainer::openCockpit() { showCockpit(true); }
+void AppContainer::revealCockpitForDrag() { showCockpit(false); }
 
 void AppContainer::toggleCockpit() {
-  prepareCockpit();
-  if (cockpitOverlay_->isKeyWindowVisible()) {
-    cockpitOverlay_->closeWindow();
-    return;
-  }
-  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), true);
-}
-
-void AppContainer::revealCockpitForDrag() {
-  prepareCockpit();
-  cockpitOverlay_->show(usage_->history(), usage_.get(), windowWatch_.get(), false);
+  if (!cockpitOverlay_->isKeyWindowVisible()) return showCockpit(true);
+  cockpitOverlay_->closeWindow();
 }
 
 void AppContainer::toggleCamera() { actions_->toggleCamera(); }
-
 void AppContainer::showClaudeTerminal() { actions_->showAgentTerminal(); }
 
 void AppContainer::showUsagePanel() {

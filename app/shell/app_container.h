@@ -19,7 +19,6 @@
 #include "fleet/fleet_waiting_count.h"
 #include "gestures/hud_settings.h"
 #include "interaction/radial_settings.h"
-#include "interaction/runtime_wiring.h"
 #include "kit/interface_settings.h"
 #include "phone/phone_server_switch.h"
 #include "screen/loupe_settings.h"
@@ -41,6 +40,7 @@ class LoupeModel;
 class LoupeOverlayController;
 class MobilePairingWindowController;
 class MobileServer;
+class OwnedUserStores;
 class PermissionsCenter;
 class PointerController;
 class Policy;
@@ -93,7 +93,6 @@ class AppContainer : public QObject {
   SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
   LoupeModel* loupe() const { return loupe_.get(); }
   HookConnector* hookConnector() const { return hookConnector_.get(); }
-  Policy* policy() const { return policy_.get(); }
   UpdaterController* updater() const { return updater_; }
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   // The session float over the cockpit store, made on first use; the fleet monitor opens it.
@@ -112,7 +111,6 @@ class AppContainer : public QObject {
   UpdateOfferDialog* updateOffer() const;
   // What was wired, in order, and (once teardown began) what came apart.
   WiringSteps& wirings() { return wirings_; }
-
   // The features' settings, each read from QSettings at start-up and signalling its own changes;
   // each feature's wiring applies them.
   HUDSettings& hudSettings() const { return *hudSettings_; }
@@ -127,11 +125,9 @@ class AppContainer : public QObject {
   PhoneServerSwitch& phoneServerSwitch() const { return *phoneServerSwitch_; }
   // The one phone server, made on first use.
   MobileServer* mobileServer();
-
   // The app's come-forward action (what a second launch triggers), set by the application; a click
   // on one of the app's desktop notifications runs it.
   std::function<void()> comeForward;
-
   // The cockpit window: opened with the focus, toggled (closed when it is the visible focused
   // window), or brought to the front without taking the focus (a drag from another program).
   void openCockpit();
@@ -141,15 +137,11 @@ class AppContainer : public QObject {
   void toggleCamera();
   void showClaudeTerminal();
   void showUsagePanel();
-
   // The menu's Quit: ends every card and writes the cockpit file, then quits.
   void quit();
 
-  // Settings keys the container forgets when the panels move to another display.
-  static inline const QString kPromptAnchor = RuntimeWiring::kPromptAnchor;
-  static inline const QString kFrameSelectAnchor = RuntimeWiring::kFrameSelectAnchor;
-
  private:
+  void createUserStores();
   void createSettings();
   void createOwnedObjects(const QString& helperDirectory);
   // Each feature's wiring, in order; then the services, the runtime's loop last but the phone.
@@ -157,11 +149,13 @@ class AppContainer : public QObject {
   void startServices();
   void wire(const char* name, WiringUndo undo = {});
   WindowWatch* windowWatch();
-  // The store's decision state, then the window watch, before every cockpit show.
-  void prepareCockpit();
+  void showCockpit(bool focus);
   void openPairing();
 
-  // First, so that it is the last to go: its steps come apart before any member below.
+  // The user's workspaces, work groups and vaults: made first and gone last, since every feature
+  // reads them.
+  std::unique_ptr<OwnedUserStores> userStores_;
+  // Before the objects it wires, so that its steps come apart before any of them goes.
   WiringSteps wirings_;
   // Settings, before every controller whose callbacks read them, so that they outlive them.
   std::unique_ptr<HUDSettings> hudSettings_;

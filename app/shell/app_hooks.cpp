@@ -125,6 +125,11 @@ void installForApp() {
   };
 }
 
+WiringUndo installConflictGroups(WorkGroupStore& groups) {
+  ConflictDetector::shared().setWorkGroups(&groups);
+  return [] { ConflictDetector::shared().setWorkGroups(nullptr); };
+}
+
 WiringUndo installInputLayer(ActuationLayer& layer) {
   Actuation::setLayer(&layer);
   GlobalHotKeys::shared().setLayer(&layer);

@@ -14,6 +14,7 @@
 class ActuationLayer;
 class CockpitStore;
 class GestureHUDController;
+class WorkGroupStore;
 
 namespace AppHooks {
 
@@ -31,6 +32,9 @@ void installForApp();
 // store is held weakly: once it is gone they answer as if no cockpit ran. A later call replaces
 // the earlier store. The undo leaves the bridge with no cockpit and the updater with no agent.
 WiringUndo installCockpitSeams(CockpitStore& store);
+
+// The conflict detector reads the user's work groups from `groups`; the undo leaves it none.
+WiringUndo installConflictGroups(WorkGroupStore& groups);
 
 // Synthetic input and the global hot keys go through `layer`; the undo takes it away from both.
 WiringUndo installInputLayer(ActuationLayer& layer);

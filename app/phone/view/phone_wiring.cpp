@@ -25,7 +25,8 @@ std::unique_ptr<MobileServer> makeServer(const Sources& sources) {
     plan->history()->loadIfNeeded();
     plan->start();
   };
-  parts.usage.report = ReportInputsBinding::from(sources.activity, usage ? usage->history() : nullptr, &sources.live, usage);
+  parts.usage.report = ReportInputsBinding::from(sources.activity, usage ? usage->history() : nullptr, &sources.live, usage,
+                                                 sources.groups);
   parts.appState = &sources.appState;
   parts.policy = &sources.policy;
   QPointer<CockpitPoll> poll(&sources.poll);

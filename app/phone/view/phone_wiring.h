@@ -1,5 +1,5 @@
 // The phone server and its pairing window: the server made over the cockpit's parts, the open
-// decisions, the policy, the usage store, the permissions' states and the activity recorder; the
+// decisions, the policy, the usage store, the permissions' states, the activity recorder and the work groups; the
 // pairing window's switch bound to the phone server's switch, which starts and stops the server.
 // Main thread only.
 #pragma once
@@ -22,6 +22,7 @@ class PhoneServerSwitch;
 class Policy;
 class SessionActivityRecorder;
 class UsageStore;
+class WorkGroupStore;
 
 namespace PhoneWiring {
 
@@ -34,6 +35,7 @@ struct Sources {
   const Policy& policy;
   UsageStore* usage;
   SessionActivityRecorder* activity;
+  WorkGroupStore* groups;  // outlives the server
   std::function<QList<PermState>()> permissions;
 };
 

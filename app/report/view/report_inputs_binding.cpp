@@ -29,7 +29,7 @@ std::function<void(Value)> whileContextLives(QObject* context, std::function<voi
 }  // namespace
 
 ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageHistoryStore* history, LiveMatching* live,
-                                       UsageStore* usage) {
+                                       UsageStore* usage, WorkGroupStore* groups) {
   ReportInputs inputs;
   const QPointer<SessionActivityRecorder> recorder(activity);
   inputs.events = [recorder](double since, double until, QObject* context,
@@ -52,7 +52,7 @@ ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageH
     if (!usageStore) return std::nullopt;
     return usageStore->claude().diagnostics;
   };
-  inputs.groups = [] { return WorkGroupStore::shared().groups(); };
+  inputs.groups = [groups] { return groups ? groups->groups() : QList<WorkGroup>(); };
   const QPointer<LiveMatching> matching(live);
   inputs.liveSessions = [matching]() -> QList<LiveSession> {
     return matching ? matching->liveSessions() : QList<LiveSession>();

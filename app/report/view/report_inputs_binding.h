@@ -1,6 +1,7 @@
 // The report store's inputs bound to the app's sources: the activity recorder, the usage
-// history, the usage store's quota diagnostics, the shared work groups and the cockpit's live
-// sessions (its live matching). `live` and `usage` may be absent: no live names, no diagnostics.
+// history, the usage store's quota diagnostics, the work groups and the cockpit's live sessions (its
+// live matching). `live`, `usage` and `groups` may be absent: no live names, no diagnostics, no
+// groups. The work groups outlive every report.
 #pragma once
 
 #include "report/report_inputs.h"
@@ -9,9 +10,11 @@ class LiveMatching;
 class SessionActivityRecorder;
 class UsageHistoryStore;
 class UsageStore;
+class WorkGroupStore;
 
 namespace ReportInputsBinding {
 
-ReportInputs from(SessionActivityRecorder* activity, UsageHistoryStore* history, LiveMatching* live, UsageStore* usage);
+ReportInputs from(SessionActivityRecorder* activity, UsageHistoryStore* history, LiveMatching* live, UsageStore* usage,
+                          WorkGroupStore* groups);
 
 }  // namespace ReportInputsBinding

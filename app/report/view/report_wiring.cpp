@@ -11,12 +11,13 @@
 
 namespace ReportWiring {
 
-std::function<QWidget*(QWidget* parent)> pageMaker(LiveMatching& live, UsageStore* usage) {
-  return [matching = QPointer<LiveMatching>(&live), plan = QPointer<UsageStore>(usage)](QWidget* parent) -> QWidget* {
+std::function<QWidget*(QWidget* parent)> pageMaker(LiveMatching& live, UsageStore* usage, WorkGroupStore& groups) {
+  return [matching = QPointer<LiveMatching>(&live), plan = QPointer<UsageStore>(usage),
+          groups = &groups](QWidget* parent) -> QWidget* {
     UsageHistoryStore* history = plan ? plan->history() : nullptr;
     SessionActivityRecorder* activity = matching ? matching->activity() : nullptr;
     SessionActivityRecorder* own = activity ? nullptr : new SessionActivityRecorder();
-    auto* store = new ReportStore(ReportInputsBinding::from(activity ? activity : own, history, matching, plan));
+    auto* store = new ReportStore(ReportInputsBinding::from(activity ? activity : own, history, matching, plan, groups));
     if (own) own->setParent(store);
     auto* page = new ReportTabPage(store, history, parent);
     store->setParent(page);

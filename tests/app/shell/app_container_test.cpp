@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "interaction/runtime_wiring.h"
 #include "card/view/card_terminal_views.h"
 #include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
@@ -259,14 +260,14 @@ TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionB
 }
 
 TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
-  store({{"overlayDisplayID", "3"}, {AppContainer::kPromptAnchor, "400.0,40.0"}, {AppContainer::kFrameSelectAnchor, "1.0,2.0"}});
+  store({{"overlayDisplayID", "3"}, {RuntimeWiring::kPromptAnchor, "400.0,40.0"}, {RuntimeWiring::kFrameSelectAnchor, "1.0,2.0"}});
   AppContainer container(noHelper_.path());
   container.promptSettings().setOverlayDisplayID(3);
-  EXPECT_TRUE(QSettings().contains(AppContainer::kPromptAnchor));
-  EXPECT_TRUE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  EXPECT_TRUE(QSettings().contains(RuntimeWiring::kPromptAnchor));
+  EXPECT_TRUE(QSettings().contains(RuntimeWiring::kFrameSelectAnchor));
   container.promptSettings().setOverlayDisplayID(5);
-  EXPECT_FALSE(QSettings().contains(AppContainer::kPromptAnchor));
-  EXPECT_FALSE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  EXPECT_FALSE(QSettings().contains(RuntimeWiring::kPromptAnchor));
+  EXPECT_FALSE(QSettings().contains(RuntimeWiring::kFrameSelectAnchor));
   EXPECT_EQ(QSettings().value(PromptSettings::kOverlayDisplayID).toLongLong(), 5);
 }
 
