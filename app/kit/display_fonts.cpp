@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace DisplayFonts {
 namespace {
@@ -80,5 +81,22 @@ QFont monospaced(qreal size, QFont::Weight weight) {
 QFont monospaced(TextStyle style, QFont::Weight weight) { return monospaced(styleSize(style), weight); }
 
 bool serifEmbedded() { return families().embedded; }
+
+QFont tabularDigits(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+  bool equal = true;
+  for (char digit = '1'; digit <= '9' && equal; ++digit)
+    equal = qAbs(metrics.horizontalAdvance(QLatin1Char(digit)) - zero) < 0.01;
+  if (equal) return font;
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setStyleHint(QFont::Monospace);
+  mono.setWeight(font.weight());
+  if (font.pixelSize() > 0)
+    mono.setPixelSize(font.pixelSize());
+  else
+    mono.setPointSizeF(font.pointSizeF());
+  return mono;
+}
 
 }  // namespace DisplayFonts

@@ -24,6 +24,10 @@ QFont system(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont monospaced(qreal size, QFont::Weight weight = QFont::Normal);
 QFont monospaced(TextStyle style, QFont::Weight weight = QFont::Normal);
 
+// `font` itself when its ten digits advance equally (DejaVu Sans's do), else DejaVu Sans Mono at
+// the same size and weight: the face of every "digits of equal width" text.
+QFont tabularDigits(const QFont& font);
+
 // Whether the embedded Source Serif faces loaded (else DejaVu Serif is used).
 bool serifEmbedded();
 

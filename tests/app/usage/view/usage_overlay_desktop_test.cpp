@@ -15,10 +15,10 @@
 
 namespace {
 
-// The usage dashboard's floating panel on a 1200 × 900 desktop under openbox with a 32-pixel dock
+// The usage dashboard's floating panel on a 1200 × 1400 desktop (tall enough for every block) under openbox with a 32-pixel dock
 // at the top, opened as the app opens it, over a history whose turns all lie three weeks back: the
 // week range is empty and "all" fills the dashboard.
-constexpr QRect kWorkArea(0, 32, 1200, 868);
+constexpr QRect kWorkArea(0, 32, 1200, 1368);
 
 struct PanelReport {
   QRect panel;
@@ -31,11 +31,11 @@ struct PanelReport {
 class UsageOverlayDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString why = desktop.start(1200, 900);
+    const QString why = desktop.start(1200, 1400);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     dock = std::make_unique<overlaytest::StrutDock>(desktop.display(), 32);
     ASSERT_TRUE(testenv::waitUntil([&] {
-      if (desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, 32, 1200, 868"))) return true;
+      if (desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, 32, 1200, 1368"))) return true;
       dock->map();
       return false;
     }, std::chrono::seconds(60))) << "the dock's strip reaches the work area\n" << desktop.describe().toStdString();
