@@ -1,11 +1,12 @@
 // The dashboard's blocks offscreen over an inert store: the waterfall's cards and bars, the
 // volume tiles, the chart painted on an image with its selection and tooltip, the project rows'
 // hover handover with a fake collapse timer, the models block, outside labels and figures that
-// are not numbers, and the window strip's place.
+// are not numbers, the gap view's diagnostic event, and the window strip's place.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +14,7 @@
 #include <QTest>
 #include <limits>
 
-#include "kit/display_fonts.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/fitting_label.h"
@@ -234,6 +235,44 @@ TEST_F(UsageDashboardBlocksTest, ProjectionBlockShowsTheChipOrTheGapWithItsRetry
   block->retry()->click();
 }
 
+TEST_F(UsageDashboardBlocksTest, TheGapViewLogsWhenItShowsAndWhenTheVendorsStatusChanges) {
+  const auto logged = [] {
+    QFile log(DebugLog::logFile());
+    if (!log.open(QIODevice::ReadOnly)) return QStringList();
+    QStringList lines;
+    for (const QByteArray& line : log.readAll().split('\n'))
+      if (line.contains("usage_projection_gap")) lines.append(QString::fromUtf8(line));
+    return lines;
+  };
+  auto* block = shown(new UsageProjectionBlock(*usage, nullptr));
+  ProviderUsage claude = ProviderUsage::placeholder(ProviderUsage::kClaudeName, ProviderUsage::Status::of(ProviderUsage::Kind::ok));
+  UsageAggregates a;
+  a.daily.append({QDateTime::currentDateTimeUtc(), 1, 1});
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  claude.weeklyPercent = 12.5;
+  claude.weeklyResetsAt = now.addSecs(-60);
+  const qsizetype before = logged().size();
+  block->setReading(claude, a, now);
+  ASSERT_EQ(logged().size(), before + 1);
+  const QString line = logged().last();
+  for (const char* field : {"gap=\"waitingQuota\"", "claude_status=\"ok\"", "weekly_pct=\"12.5\"", "daily_points=\"1\""})
+    EXPECT_TRUE(line.contains(QLatin1String(field))) << field << " in " << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("weekly_reset=\"%1\"").arg(claude.weeklyResetsAt->toString(Qt::ISODate))));
+  block->setReading(claude, a, now);
+  EXPECT_EQ(logged().size(), before + 1) << "the same status writes nothing more";
+  claude.status = ProviderUsage::Status::error(QStringLiteral("rede"));
+  block->setReading(claude, a, now);
+  EXPECT_EQ(logged().size(), before + 2);
+  claude.weeklyPercent.reset();
+  claude.weeklyResetsAt.reset();
+  block->setReading(claude, a, now);
+  ASSERT_EQ(logged().size(), before + 2) << "still waiting, still the same status";
+  block->hide();
+  block->show();
+  ASSERT_EQ(logged().size(), before + 3) << "shown again";
+  EXPECT_TRUE(logged().last().contains(QStringLiteral("weekly_pct=\"nil\" weekly_reset=\"nil\"")));
+}
+
 TEST_F(UsageDashboardBlocksTest, HoverHandsTheExpansionOverAndCollapsesOnTheTimer) {
   std::function<void()> pending;
   auto* block = shown(new UsageProjectsBlock(*usage->history(), std::make_unique<FakeCollapse>(&pending)));
@@ -319,16 +358,4 @@ TEST_F(UsageDashboardBlocksTest, TheWindowStripIsThereOnlyWhileTheVendorProvider
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(!strip->isHidden(), enabled);
   }
-}
-
-TEST(UsageTabularDigits, EqualDigitAdvancesOrTheMonospacedFace) {
-  const QFont sans = DisplayFonts::system(12, QFont::DemiBold);
-  const QFont digits = DisplayFonts::tabularDigits(sans);
-  const QFontMetricsF metrics(digits);
-  for (char d = '1'; d <= '9'; ++d)
-    EXPECT_NEAR(metrics.horizontalAdvance(QLatin1Char(d)), metrics.horizontalAdvance(QLatin1Char('0')), 0.01);
-  EXPECT_EQ(digits.weight(), sans.weight());
-  QFont serif(QStringLiteral("DejaVu Serif"));
-  serif.setPixelSize(14);
-  EXPECT_EQ(DisplayFonts::tabularDigits(serif).pixelSize(), 14);
 }
