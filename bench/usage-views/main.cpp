@@ -5,7 +5,7 @@
 //   rebuild   the baseline: making, showing and painting the three views from scratch
 //   relayout  the dashboard panel after a history change (a range switch), until it is laid out
 //   pointer   pointer motion over the weekly chart, until the chart and its tooltip have painted
-//   projectionRebuild  the baseline of pointer: the projection block rebuilt and painted
+//   projectionRebuild  the baseline of pointer: a projection block made, fed and painted afresh
 //   expand    a project row's expansion, until it is laid out and painted
 //   blocks    a new aggregates value (60 projects, 40 models) handed to every block, until all
 //             have painted
@@ -124,12 +124,13 @@ void spinUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A range of 60 projects and 40 models over a week of days; `seed` varies the costs.
+// A range of 60 projects and 40 models over a week of days; each `seed` changes every block's
+// figures.
 UsageAggregates wideAggregates(int seed) {
   UsageAggregates a;
   a.turns = 5000 + seed;
   a.totalTokens = 90'000'000 + seed;
-  a.totalOutput = 3'000'000;
+  a.totalOutput = 3'000'000 + 100'000 * seed;
   a.totalCacheRead = 70'000'000;
   a.totalCostWithoutCache = 900 + seed;
   a.totalCost = 300;
@@ -139,7 +140,7 @@ UsageAggregates wideAggregates(int seed) {
     a.byProject.append(p);
   }
   const QDate today = QDate::currentDate();
-  for (int d = 6; d >= 0; --d) a.daily.append({today.addDays(-d).startOfDay().toUTC(), 1'000'000, 30});
+  for (int d = 6; d >= 0; --d) a.daily.append({today.addDays(-d).startOfDay().toUTC(), 1'000'000 + 1000 * d * seed, 30});
   return a;
 }
 
@@ -177,32 +178,48 @@ BlockFigures timeBlocks(UsageStore& usage, int rounds) {
     frame.repaint();
   };
   feed(0);
+  // Wait until the window is exposed and the chart has painted once.
+  PaintCounter exposed;
+  exposed.watch(projection->chart());
+  spinUntil([&] { return exposed.allPainted(); });
   settle();
+  PaintCounter blocksPainted;
+  for (QWidget* block : std::vector<QWidget*>{waterfall, volume, projection, projects, models}) blocksPainted.watch(block);
   for (int i = 0; i < rounds; ++i) {
+    blocksPainted.reset();
     QElapsedTimer clock;
     clock.start();
     feed(i % 2 + 1);
-    settle();
+    spinUntil([&] { return blocksPainted.allPainted(); });
     out.blocks.push_back(msSince(clock));
   }
   UsageProjectionChart* chart = projection->chart();
   const QRectF plot = chart->plotRect();
+  PaintCounter chartPainted;
+  chartPainted.watch(chart);
   for (int i = 0; i < rounds; ++i) {
+    chartPainted.reset();
     QElapsedTimer clock;
     clock.start();
     const QPointF at(plot.left() + plot.width() * ((i * 37) % 100) / 100.0, plot.center().y());
     QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(chart, &move);
-    chart->repaint();
-    chart->tooltip()->repaint();
+    // One frame: the chart and its tooltip painted in one pass.
+    spinUntil([&] { return chartPainted.allPainted(); });
     out.pointer.push_back(msSince(clock));
   }
+  // The baseline: a projection block made afresh, fed, laid out and painted.
   for (int i = 0; i < rounds; ++i) {
     QElapsedTimer clock;
     clock.start();
-    projection->setReading(claude, wideAggregates(i % 2 + 1), QDateTime::currentDateTimeUtc());
-    QCoreApplication::sendPostedEvents();
-    projection->repaint();
+    UsageProjectionBlock fresh(usage, nullptr, frame.content());
+    fresh.setGeometry(projection->geometry());
+    PaintCounter freshPainted;
+    freshPainted.watch(fresh.chart());
+    fresh.show();
+    // After showing: showing reads the store, whose vendor reading has no weekly figures here.
+    fresh.setReading(claude, wideAggregates(i % 2 + 1), QDateTime::currentDateTimeUtc());
+    spinUntil([&] { return freshPainted.allPainted(); });
     out.projectionRebuild.push_back(msSince(clock));
   }
   const QList<UsageProjectRow*> rows = projects->rows();

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "kit/appearance.h"
 #include "kit/display_fonts.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
@@ -48,12 +49,18 @@ UsageProjectionChart::UsageProjectionChart(QWidget* tooltipHost, QWidget* parent
   setMouseTracking(true);
   tooltip_ = new UsageChartTooltip(tooltipHost ? tooltipHost : this);
   tint_ = UsagePalette::forModel(UsagePricing::shortName(QStringLiteral("claude-opus-5")))();
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    tint_ = UsagePalette::forModel(UsagePricing::shortName(QStringLiteral("claude-opus-5")))();
+    marks_ = QPixmap();
+    update();
+  });
 }
 
 void UsageProjectionChart::setProjection(const UsageProjection& projection) {
   if (projection == projection_ && geometry_) return;
   projection_ = projection;
   geometry_.reset();
+  marks_ = QPixmap();
   setSelectedDay(selectedDay_);
   update();
 }
@@ -65,7 +72,12 @@ QRectF UsageProjectionChart::plotRect() const {
 }
 
 const UsageChartGeometry& UsageProjectionChart::geometry() const {
-  if (!geometry_) geometry_.emplace(projection_, plotRect());
+  if (!geometry_) {
+    geometry_.emplace(projection_, plotRect());
+    dateLabels_.clear();
+    for (const QDateTime& tick : geometry_->dateTicks())
+      dateLabels_.append(DurationFormat::shortDate(tick, QStringLiteral("dMMM")));
+  }
   return *geometry_;
 }
 
@@ -95,6 +107,7 @@ void UsageProjectionChart::placeTooltip() {
 void UsageProjectionChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   geometry_.reset();
+  marks_ = QPixmap();
   placeTooltip();
 }
 
@@ -119,6 +132,18 @@ void UsageProjectionChart::hideEvent(QHideEvent* event) {
 
 void UsageProjectionChart::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.drawPixmap(0, 0, marks());
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintSelection(painter);
+}
+
+const QPixmap& UsageProjectionChart::marks() const {
+  const qreal ratio = devicePixelRatioF();
+  if (!marks_.isNull() && marks_.devicePixelRatio() == ratio) return marks_;
+  marks_ = QPixmap(size() * ratio);
+  marks_.setDevicePixelRatio(ratio);
+  marks_.fill(Qt::transparent);
+  QPainter painter(&marks_);
   painter.setRenderHint(QPainter::Antialiasing);
   const UsageChartGeometry& g = geometry();
   if (const auto band = g.band())
@@ -126,7 +151,7 @@ void UsageProjectionChart::paintEvent(QPaintEvent*) {
                      chartAlpha(Theme::Colors::deny(), 0.12f));
   paintGrid(painter);
   paintSeries(painter);
-  paintSelection(painter);
+  return marks_;
 }
 
 void UsageProjectionChart::paintGrid(QPainter& painter) const {
@@ -150,10 +175,10 @@ void UsageProjectionChart::paintGrid(QPainter& painter) const {
   painter.drawText(QRectF(plot.right() + 3, limit - metrics.height() / 2, kTrailingSpace - 3, metrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, localized(QStringLiteral("Limit Metric")));
   painter.setPen(Theme::Colors::textTertiary());
-  for (const QDateTime& tick : g.dateTicks()) {
-    const double x = g.x(tick);
+  for (qsizetype i = 0; i < g.dateTicks().size() && i < dateLabels_.size(); ++i) {
+    const double x = g.x(g.dateTicks()[i]);
     painter.drawText(QRectF(x - 30, plot.bottom() + 3, 60, kDateRow - 3), Qt::AlignHCenter | Qt::AlignTop,
-                     DurationFormat::shortDate(tick, QStringLiteral("dMMM")));
+                     dateLabels_[i]);
   }
 }
 

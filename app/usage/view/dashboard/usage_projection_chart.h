@@ -3,11 +3,14 @@
 // it, the grid at 0, 50 and 100 with the locale's percent labels, the measured area and line,
 // the dashed projected line from the last measured point on, a dot on the latest reading, up to
 // four date labels, and while the pointer is over the plot a rule at the nearest day with its
-// tooltip. Marks are joined linearly. Positions are computed once per projection and size; the
-// pointer only moves the selection. Main thread.
+// tooltip. Marks are joined linearly. Positions, and a picture of every mark but the selection,
+// are made once per projection, size and appearance; the pointer only moves the selection.
+// Main thread.
 #pragma once
 
 #include <QDateTime>
+#include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -45,6 +48,7 @@ class UsageProjectionChart : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  const QPixmap& marks() const;
   void paintGrid(QPainter& painter) const;
   void paintSeries(QPainter& painter) const;
   void paintSelection(QPainter& painter) const;
@@ -52,6 +56,9 @@ class UsageProjectionChart : public QWidget {
 
   UsageProjection projection_;
   mutable std::optional<UsageChartGeometry> geometry_;
+  // The date ticks' texts, formatted once per geometry (the date formatter is costly).
+  mutable QStringList dateLabels_;
+  mutable QPixmap marks_;
   std::optional<QDateTime> selectedDay_;
   std::optional<qsizetype> selectedPoint_;
   UsageChartTooltip* tooltip_ = nullptr;
