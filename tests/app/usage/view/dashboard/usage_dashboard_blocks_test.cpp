@@ -71,6 +71,8 @@ class UsageDashboardBlocksTest : public ::testing::Test {
     QCoreApplication::sendEvent(widget, &event);
   }
   std::unique_ptr<UsageStore> usage;
+  // The fake collapse timer's pending call: it outlives the block that holds the timer.
+  std::function<void()> pending;
   std::unique_ptr<QWidget> owned;
 };
 
@@ -274,7 +276,6 @@ TEST_F(UsageDashboardBlocksTest, TheGapViewLogsWhenItShowsAndWhenTheVendorsStatu
 }
 
 TEST_F(UsageDashboardBlocksTest, HoverHandsTheExpansionOverAndCollapsesOnTheTimer) {
-  std::function<void()> pending;
   auto* block = shown(new UsageProjectsBlock(*usage->history(), std::make_unique<FakeCollapse>(&pending)));
   block->setAggregates(projects(6));
   QList<UsageProjectRow*> rows = block->rows();
