@@ -2,90 +2,70 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <algorithm>
+#include <cmath>
+
+#include "kit/widgets/plain_tooltip.h"
 
 namespace {
-
-constexpr qreal kSizeStep = 0.5;
-
-bool isBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
+constexpr qreal kFittingStep = 0.5;
 }  // namespace
 
-FittingLabel::FittingLabel(QWidget* parent) : QLabel(parent) {
-  setTextFormat(Qt::PlainText);
-  setWordWrap(false);
+FittingLabel::FittingLabel(const QString& text, const QFont& font, Theme::DynamicColor color, qreal minimumScale,
+                           QWidget* parent)
+    : QWidget(parent), text_(PlainTooltip::oneLine(text)), font_(font), color_(color), minimumScale_(minimumScale) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-FittingLabel::FittingLabel(const QFont& font, qreal minimumScale, QWidget* parent) : FittingLabel(parent) {
-  setFont(font);
-  setMinimumScale(minimumScale);
-}
-
-void FittingLabel::setMinimumScale(qreal scale) {
-  minimumScale_ = std::clamp(scale, 0.1, 1.0);
+void FittingLabel::setText(const QString& text) {
+  const QString line = PlainTooltip::oneLine(text);
+  if (line == text_) return;
+  text_ = line;
+  updateGeometry();
   update();
 }
 
-QString FittingLabel::oneLine(const QString& text) {
-  QString line;
-  line.reserve(text.size());
-  for (char32_t c : text.toUcs4()) {
-    if (isBidiControl(c)) continue;
-    const bool control = c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || (c >= 0x80 && c < 0xA0);
-    line += control ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
-  }
-  return line;
+void FittingLabel::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
 }
 
-// Sizes are logical pixels (the interface lays points out as pixels).
-qreal FittingLabel::baseSize() const {
-  const QFont& f = font();
-  return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
-}
+qreal FittingLabel::baseSize() const { return font_.pixelSize() > 0 ? font_.pixelSize() : font_.pointSizeF(); }
 
-qreal FittingLabel::naturalWidth() const { return QFontMetricsF(font()).horizontalAdvance(oneLine(text())); }
+qreal FittingLabel::fit(qreal naturalWidth, qreal size, qreal width, qreal minimumScale) {
+  const qreal smallest = size * minimumScale;
+  if (!(naturalWidth > 0) || !(size > 0)) return size;
+  for (qreal candidate = size; candidate >= smallest - 1e-9; candidate -= kFittingStep)
+    if (naturalWidth * candidate / size <= width) return candidate;
+  return smallest;
+}
 
 qreal FittingLabel::fittedSize(qreal width) const {
-  const qreal base = baseSize();
-  const qreal natural = naturalWidth();
-  const qreal smallest = base * minimumScale_;
-  qreal size = base;
-  // Text widths scale with the size, so each step's width is the natural one scaled.
-  while (size - kSizeStep >= smallest - 1e-9 && natural * (size / base) > width) size -= kSizeStep;
-  return size;
+  return fit(QFontMetricsF(font_).horizontalAdvance(text_), baseSize(), width, minimumScale_);
 }
 
 QString FittingLabel::shownText(qreal width) const {
   const qreal scale = fittedSize(width) / baseSize();
-  return QFontMetricsF(font()).elidedText(oneLine(text()), Qt::ElideRight, width / scale);
+  const QFontMetricsF metrics(font_);
+  if (metrics.horizontalAdvance(text_) * scale <= width) return text_;
+  return metrics.elidedText(text_, Qt::ElideRight, width / scale);
 }
 
 QSize FittingLabel::sizeHint() const {
-  const QFontMetricsF metrics(font());
-  const qreal natural = std::min(naturalWidth(), 200.0);
-  const QMargins m = contentsMargins();
-  return QSize(qCeil(natural) + m.left() + m.right(), qCeil(metrics.height()) + m.top() + m.bottom());
+  const QFontMetricsF metrics(font_);
+  return QSize(int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height())));
 }
 
-QSize FittingLabel::minimumSizeHint() const {
-  const QMargins m = contentsMargins();
-  return QSize(m.left() + m.right(), sizeHint().height());
-}
+QSize FittingLabel::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
 void FittingLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QRectF box = contentsRect();
-  const qreal scale = fittedSize(box.width()) / baseSize();
-  const QString shown = shownText(box.width());
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
-  // Drawn at the font's size and scaled, so that half-point steps need no fractional pixel size.
-  painter.translate(box.topLeft());
+  const qreal scale = fittedSize(width()) / baseSize();
+  const QString shown = shownText(width());
+  painter.setFont(font_);
+  painter.setPen(color_());
+  // Drawn at the font's size into a rectangle scaled up by the same share it is shrunk by.
   painter.scale(scale, scale);
-  const QRectF scaled(0, 0, box.width() / scale, box.height() / scale);
-  Qt::Alignment align = alignment() & Qt::AlignHorizontal_Mask;
-  painter.drawText(scaled, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+  const QRectF area(0, 0, width() / scale, height() / scale);
+  painter.drawText(area, int(alignment_) | Qt::TextSingleLine, shown);
 }

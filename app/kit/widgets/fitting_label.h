@@ -1,27 +1,32 @@
-// A one-line plain-text label that shrinks its text before it cuts it: the largest size, in steps
-// of half a point from the font's own size down to `minimumScale` of it, at which the text fits
-// the label's width, and an ellipsis at the end when even the smallest size does not fit. Line
-// breaks and other control characters read as spaces and bidirectional overrides are dropped, so
-// outside text always shows as one line in its own order. Its preferred width is the text's, at
-// most 200 pixels, and its minimum width none, so a long text cannot widen a layout. Main thread only.
+// One line of plain text that shrinks before it is cut: it paints at the largest size, in steps of
+// half a point down from its font's size to a minimum share of it, at which the text fits its
+// width, and elides the text at the minimum size when even that is too wide. Never reads markup.
+// Main thread only.
 #pragma once
 
-#include <QLabel>
+#include <QFont>
+#include <QString>
+#include <QWidget>
 
-class FittingLabel : public QLabel {
+#include "kit/theme.h"
+
+class FittingLabel : public QWidget {
   Q_OBJECT
  public:
-  explicit FittingLabel(QWidget* parent = nullptr);
-  FittingLabel(const QFont& font, qreal minimumScale, QWidget* parent = nullptr);
+  FittingLabel(const QString& text, const QFont& font, Theme::DynamicColor color, qreal minimumScale,
+               QWidget* parent = nullptr);
 
-  void setMinimumScale(qreal scale);
-  qreal minimumScale() const { return minimumScale_; }
-
-  // The text as drawn: one line, without bidirectional overrides.
-  static QString oneLine(const QString& text);
-  // The point size the text is drawn at for `width`, and the text cut to fit at that size.
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  void setAlignment(Qt::Alignment alignment);
+  // The size in the font's own unit the text is painted at within `width`.
   qreal fittedSize(qreal width) const;
+  // The text as painted within `width`: whole, or elided at the minimum size.
   QString shownText(qreal width) const;
+
+  // The largest of `size`, `size` − 0.5, … down to `size` × `minimumScale` at which a text
+  // `naturalWidth` wide at `size` fits `width`; the minimum when none does.
+  static qreal fit(qreal naturalWidth, qreal size, qreal width, qreal minimumScale);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -31,7 +36,10 @@ class FittingLabel : public QLabel {
 
  private:
   qreal baseSize() const;
-  qreal naturalWidth() const;
 
-  qreal minimumScale_ = 1;
+  QString text_;
+  QFont font_;
+  Theme::DynamicColor color_;
+  qreal minimumScale_;
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };

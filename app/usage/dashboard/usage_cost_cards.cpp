@@ -13,11 +13,11 @@ double savings(double gross, double net) {
   return std::max(difference, 0.0);
 }
 
-QList<UsageMetricCardSpec> of(const UsageAggregates& aggregates, const QLocale& locale) {
-  using Tint = UsageMetricCardSpec::Tint;
+QList<UsageMetricCardData> of(const UsageAggregates& aggregates, const QLocale& locale) {
+  using Tint = UsageMetricCardData::Tint;
   const double gross = aggregates.totalCostWithoutCache;
   const double net = aggregates.totalCost;
-  QList<UsageMetricCardSpec> cards;
+  QList<UsageMetricCardData> cards;
   cards.append({QStringLiteral("Total Tokens"), UsageFormat::tokens(aggregates.totalTokens, locale), std::nullopt,
                 Tint::primary, false, false});
   // A comparison with a NaN is false, so a cost that is not a number gives the two-card row.

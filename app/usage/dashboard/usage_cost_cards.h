@@ -11,7 +11,7 @@
 
 #include "usage/usage_aggregates.h"
 
-struct UsageMetricCardSpec {
+struct UsageMetricCardData {
   enum class Tint { primary, deny, allow };
   QString labelKey;
   QString value;
@@ -25,7 +25,7 @@ namespace UsageCostCards {
 
 // max(gross − net, 0), and 0 when the difference is not a number.
 double savings(double gross, double net);
-QList<UsageMetricCardSpec> of(const UsageAggregates& aggregates, const QLocale& locale = QLocale());
+QList<UsageMetricCardData> of(const UsageAggregates& aggregates, const QLocale& locale = QLocale());
 // The share's "%.0f%%" text: share × 100, not clamped.
 QString shareText(double share);
 

@@ -47,6 +47,6 @@ void UsageCostWaterfall::setAggregates(const UsageAggregates& aggregates) {
     delete item;
   }
   // Every card takes an equal share of the row.
-  for (const UsageMetricCardSpec& spec : UsageCostCards::of(aggregates))
-    row_->addWidget(new UsageMetricCard(spec, this), 1);
+  for (const UsageMetricCardData& data : UsageCostCards::of(aggregates))
+    row_->addWidget(new UsageMetricCard(data, this), 1);
 }

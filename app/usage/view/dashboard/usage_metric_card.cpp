@@ -25,19 +25,19 @@ QColor cardAlpha(QColor color, float alpha) {
 
 }  // namespace
 
-QColor usageCardTint(UsageMetricCardSpec::Tint tint) {
+Theme::DynamicColor usageCardTint(UsageMetricCardData::Tint tint) {
   switch (tint) {
-    case UsageMetricCardSpec::Tint::deny:
-      return Theme::Colors::deny();
-    case UsageMetricCardSpec::Tint::allow:
-      return Theme::Colors::allow();
-    case UsageMetricCardSpec::Tint::primary:
+    case UsageMetricCardData::Tint::deny:
+      return Theme::Colors::deny;
+    case UsageMetricCardData::Tint::allow:
+      return Theme::Colors::allow;
+    case UsageMetricCardData::Tint::primary:
       break;
   }
-  return Theme::Colors::textPrimary();
+  return Theme::Colors::textPrimary;
 }
 
-UsageMetricCard::UsageMetricCard(const UsageMetricCardSpec& spec, QWidget* parent) : QWidget(parent), spec_(spec) {
+UsageMetricCard::UsageMetricCard(const UsageMetricCardData& data, QWidget* parent) : QWidget(parent), data_(data) {
   setObjectName(QStringLiteral("metricCard"));
   // Cards share the row by their stretch alone, whatever their texts.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -47,16 +47,14 @@ UsageMetricCard::UsageMetricCard(const UsageMetricCardSpec& spec, QWidget* paren
   QFont captionFont = DisplayFonts::system(9, QFont::DemiBold);
   captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
   QLabel* caption = PlainLabel::create(this, captionFont);
-  caption->setText(localized(spec.labelKey));
+  caption->setText(localized(data.labelKey));
   PlainLabel::setTextColor(caption, Theme::Colors::textTertiary());
   stack->addWidget(caption);
   QFont valueFont = DisplayFonts::system(27, QFont::DemiBold);
   valueFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
-  valueFont.setStrikeOut(spec.strike);
-  value_ = new FittingLabel(valueFont, kValueMinimumScale, this);
+  valueFont.setStrikeOut(data.strike);
+  value_ = new FittingLabel(data.value, valueFont, usageCardTint(data.tint), kValueMinimumScale, this);
   value_->setObjectName(QStringLiteral("metricValue"));
-  value_->setText(spec.value);
-  PlainLabel::setTextColor(value_, usageCardTint(spec.tint));
   stack->addWidget(value_);
   stack->addWidget(buildShareLine());
 }
@@ -64,16 +62,16 @@ UsageMetricCard::UsageMetricCard(const UsageMetricCardSpec& spec, QWidget* paren
 QWidget* UsageMetricCard::buildShareLine() {
   auto* line = new QWidget(this);
   line->setFixedHeight(14);
-  if (!spec_.share) return line;
+  if (!data_.share) return line;
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(7);
   bar_ = new UsageBarTrack(4, line);
-  bar_->setFraction(*spec_.share, cardAlpha(usageCardTint(spec_.tint), 0.9f));
+  bar_->setFraction(*data_.share, cardAlpha(usageCardTint(data_.tint)(), 0.9f));
   row->addWidget(bar_, 1, Qt::AlignVCenter);
   share_ = PlainLabel::create(line, DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::DemiBold)));
   share_->setObjectName(QStringLiteral("metricShare"));
-  share_->setText(UsageCostCards::shareText(*spec_.share));
+  share_->setText(UsageCostCards::shareText(*data_.share));
   share_->setFixedWidth(32);
   share_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   PlainLabel::setTextColor(share_, Theme::Colors::textTertiary());
@@ -87,7 +85,7 @@ void UsageMetricCard::paintEvent(QPaintEvent*) {
   QPainterPath card;
   card.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
   painter.fillPath(card, Theme::Colors::rowFill());
-  if (!spec_.emphasized) return;
+  if (!data_.emphasized) return;
   // Drawn inside the edge: the pen's middle runs 0.75 in.
   QPen border(cardAlpha(Theme::Colors::accent(), 0.45f), 1.5);
   painter.setPen(border);

@@ -36,8 +36,7 @@ UsageModelRow::UsageModelRow(QWidget* parent) : QWidget(parent) {
   row->setSpacing(8);
   auto* left = new QVBoxLayout;
   left->setSpacing(1);
-  name_ = new FittingLabel(DisplayFonts::system(12.5, QFont::Medium), 1.0, this);
-  PlainLabel::setTextColor(name_, Theme::Colors::textPrimary());
+  name_ = new FittingLabel(QString(), DisplayFonts::system(12.5, QFont::Medium), Theme::Colors::textPrimary, 1.0, this);
   left->addWidget(name_);
   tokens_ = modelFigure(this, 10.5, QFont::Normal, Theme::Colors::textTertiary());
   left->addWidget(tokens_);

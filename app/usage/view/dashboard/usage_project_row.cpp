@@ -47,10 +47,9 @@ QWidget* breakdownLine(const UsageBreakdownLine& line, QWidget* parent) {
   items->setContentsMargins(0, 0, 0, 0);
   items->setSpacing(6);
   items->addWidget(new Swatch(6, line.color(), row), 0, Qt::AlignVCenter);
-  auto* name = new FittingLabel(DisplayFonts::system(10.5, QFont::Normal), 1.0, row);
-  name->setText(line.label);
-  PlainLabel::setTextColor(name, Theme::Colors::textSecondary());
-  items->addWidget(name, 1);
+  items->addWidget(new FittingLabel(line.label, DisplayFonts::system(10.5, QFont::Normal), Theme::Colors::textSecondary,
+                                    1.0, row),
+                   1);
   items->addSpacing(4);
   auto* bar = new UsageBarTrack(5, row);
   bar->setFixedWidth(int(UsageProjectRows::kBreakdownTrack));
@@ -73,10 +72,9 @@ UsageProjectRow::UsageProjectRow(QWidget* parent) : QWidget(parent) {
   stack->setSpacing(6);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  name_ = new FittingLabel(DisplayFonts::system(12.5, QFont::Medium), 1.0, this);
+  name_ = new FittingLabel(QString(), DisplayFonts::system(12.5, QFont::Medium), Theme::Colors::textPrimary, 1.0, this);
   name_->setObjectName(QStringLiteral("projectName"));
-  PlainLabel::setTextColor(name_, Theme::Colors::textPrimary());
-  head->addWidget(name_, 0, Qt::AlignBaseline);
+  head->addWidget(name_, 0, Qt::AlignVCenter);
   share_ = figure(this, 10.5, QFont::Normal, Theme::Colors::textTertiary());
   head->addWidget(share_, 0, Qt::AlignBaseline);
   head->addStretch(1);

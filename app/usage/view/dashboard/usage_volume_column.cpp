@@ -72,13 +72,9 @@ QWidget* UsageVolumeColumn::tile(const QString& key, QWidget* parent) {
   lines->setSpacing(3);
   QFont captionFont = DisplayFonts::system(9, QFont::DemiBold);
   captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-  auto* caption = new FittingLabel(captionFont, 1.0, tile);
-  caption->setText(localized(key));
-  PlainLabel::setTextColor(caption, Theme::Colors::textTertiary());
-  lines->addWidget(caption);
-  auto* value = new FittingLabel(DisplayFonts::tabularDigits(DisplayFonts::system(15, QFont::DemiBold)),
-                                 kTileValueMinimumScale, tile);
-  PlainLabel::setTextColor(value, Theme::Colors::textPrimary());
+  lines->addWidget(new FittingLabel(localized(key), captionFont, Theme::Colors::textTertiary, 1.0, tile));
+  auto* value = new FittingLabel(QString(), DisplayFonts::tabularDigits(DisplayFonts::system(15, QFont::DemiBold)),
+                                 Theme::Colors::textPrimary, kTileValueMinimumScale, tile);
   lines->addWidget(value);
   values_.append(value);
   return tile;

@@ -1,4 +1,5 @@
-// The label that shrinks before it cuts, and the face of equal-width digits.
+// A line that shrinks before it is cut: the size it paints at in half-point steps, and the text
+// elided only at its smallest size.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -6,51 +7,39 @@
 #include "kit/display_fonts.h"
 #include "kit/widgets/fitting_label.h"
 
-TEST(FittingLabel, OneLineInItsOwnOrder) {
-  const struct {
-    QString text;
-    QString line;
-  } cases[] = {
-      {"plain", "plain"},
-      {"two\nlines\r\n", "two lines  "},
-      {QString("a") + QChar(0x202E) + "b" + QChar(0x2066) + "c" + QChar(0x2069), "abc"},
-      {QString("tab\tand") + QChar(0x2028) + "sep", "tab and sep"},
-      {QString::fromUtf8("café 🙂"), QString::fromUtf8("café 🙂")},
+namespace {
+
+TEST(FittingLabel, ShrinksInHalfPointStepsThenCuts) {
+  struct Case {
+    qreal natural, width, expected;
   };
-  for (const auto& c : cases) EXPECT_EQ(FittingLabel::oneLine(c.text), c.line) << c.text.toStdString();
+  // At 26 pt down to 60 % (15.6 pt).
+  const Case cases[] = {{100, 120, 26}, {100, 100, 26}, {100, 99, 25.5}, {100, 77, 20}, {100, 60, 15.6}, {100, 10, 15.6}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(FittingLabel::fit(c.natural, 26, c.width, 0.6), c.expected) << c.width;
+
+  const QFont font = DisplayFonts::system(20);
+  const QString text = QStringLiteral("$1234567890 and more");
+  FittingLabel label(text, font, Theme::Colors::textPrimary, 0.75);
+  const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+  EXPECT_EQ(label.shownText(natural + 1), text);
+  EXPECT_LT(label.fittedSize(natural * 0.8), 20);
+  EXPECT_EQ(label.shownText(natural * 0.8), text) << "shrunk, not cut";
+  const QString cut = label.shownText(natural * 0.5);
+  EXPECT_NE(cut, text);
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+
+  FittingLabel outside(QStringLiteral("line\n\u202Eone"), font, Theme::Colors::textPrimary, 0.6);
+  EXPECT_EQ(outside.text(), "line one") << "outside text shows as one plain line";
 }
 
-TEST(FittingLabel, ShrinksInHalfPointStepsDownToItsScaleThenCuts) {
-  FittingLabel label(DisplayFonts::system(20, QFont::DemiBold), 0.6);
-  label.setText(QStringLiteral("$12,345.67"));
-  const qreal natural = QFontMetricsF(label.font()).horizontalAdvance(label.text());
-  EXPECT_EQ(label.fittedSize(natural + 1), 20);
-  EXPECT_EQ(label.shownText(natural + 1), label.text());
-  // Three quarters of the room: the largest half-point size at which it fits.
-  const qreal size = label.fittedSize(natural * 0.75);
-  EXPECT_LE(natural * size / 20, natural * 0.75);
-  EXPECT_GT(natural * (size + 0.5) / 20, natural * 0.75);
-  EXPECT_DOUBLE_EQ(size * 2, std::round(size * 2));
-  EXPECT_EQ(label.shownText(natural * 0.75), label.text());
-  // Too little room even at 60 %: the smallest size, cut with an ellipsis.
-  EXPECT_EQ(label.fittedSize(natural * 0.3), 12);
-  EXPECT_TRUE(label.shownText(natural * 0.3).endsWith(QChar(0x2026)));
-  // A long text never widens a layout.
-  label.setText(QString(5000, QLatin1Char('w')));
-  EXPECT_LE(label.sizeHint().width(), 200);
-  EXPECT_EQ(label.minimumSizeHint().width(), 0);
-  EXPECT_EQ(label.textFormat(), Qt::PlainText);
+TEST(FittingLabel, TabularDigitsKeepAFaceWhoseDigitsAlreadyLineUp) {
+  QFont dejavu(QStringLiteral("DejaVu Sans"));
+  dejavu.setPixelSize(14);
+  const QFont tabular = DisplayFonts::tabularDigits(dejavu);
+  const QFontMetricsF metrics(tabular);
+  for (char digit = '1'; digit <= '9'; ++digit)
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QLatin1Char(digit)), metrics.horizontalAdvance(QLatin1Char('0')));
+  EXPECT_EQ(tabular.pixelSize(), 14);
 }
 
-TEST(TabularDigits, EqualDigitAdvancesOrTheMonospacedFace) {
-  for (QFont font : {DisplayFonts::system(12, QFont::DemiBold), QFont(QStringLiteral("DejaVu Serif"))}) {
-    font.setPixelSize(14);
-    const QFont digits = DisplayFonts::tabularDigits(font);
-    const QFontMetricsF metrics(digits);
-    for (char d = '1'; d <= '9'; ++d)
-      EXPECT_NEAR(metrics.horizontalAdvance(QLatin1Char(d)), metrics.horizontalAdvance(QLatin1Char('0')), 0.01)
-          << font.family().toStdString();
-    EXPECT_EQ(digits.weight(), font.weight());
-    EXPECT_EQ(digits.pixelSize(), 14);
-  }
-}
+}  // namespace

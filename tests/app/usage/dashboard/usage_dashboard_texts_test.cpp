@@ -28,9 +28,9 @@ UsageAggregates costs(double gross, double net) {
   return a;
 }
 
-QStringList values(const QList<UsageMetricCardSpec>& cards) {
+QStringList values(const QList<UsageMetricCardData>& cards) {
   QStringList out;
-  for (const UsageMetricCardSpec& card : cards) out << card.value;
+  for (const UsageMetricCardData& card : cards) out << card.value;
   return out;
 }
 
@@ -54,8 +54,8 @@ TEST(UsageDollarText, FractionDigitsGroupingAndTiesToEven) {
 }
 
 TEST(UsageCostCards, FourCardsWithSharesOrTwoWithoutSavings) {
-  using Tint = UsageMetricCardSpec::Tint;
-  const QList<UsageMetricCardSpec> four = UsageCostCards::of(costs(10, 4), kEnglish);
+  using Tint = UsageMetricCardData::Tint;
+  const QList<UsageMetricCardData> four = UsageCostCards::of(costs(10, 4), kEnglish);
   ASSERT_EQ(four.size(), 4);
   EXPECT_EQ(values(four), (QStringList{"1.2M", "$10.00", "$6.00", "$4.00"}));
   EXPECT_TRUE(four[1].strike);
@@ -67,7 +67,7 @@ TEST(UsageCostCards, FourCardsWithSharesOrTwoWithoutSavings) {
   EXPECT_TRUE(four[3].emphasized);
   EXPECT_FALSE(four[0].share);
 
-  const QList<UsageMetricCardSpec> tiny = UsageCostCards::of(costs(0.004, 0.001), kEnglish);
+  const QList<UsageMetricCardData> tiny = UsageCostCards::of(costs(0.004, 0.001), kEnglish);
   EXPECT_EQ(values(tiny).mid(1), (QStringList{"$0.0040", "$0.0030", "$0.0010"}));
   EXPECT_DOUBLE_EQ(*tiny[2].share, 0.75);
   EXPECT_DOUBLE_EQ(*tiny[3].share, 0.25);
@@ -79,7 +79,7 @@ TEST(UsageCostCards, FourCardsWithSharesOrTwoWithoutSavings) {
   } twoCards[] = {{4, 4, "no cache traffic"}, {0, 0, "nothing priced"}, {3, 5, "gross below net"},
                   {kNaN, 4, "a gross that is not a number"}, {10, kNaN, "a net that is not a number"}};
   for (const auto& c : twoCards) {
-    const QList<UsageMetricCardSpec> two = UsageCostCards::of(costs(c.gross, c.net), kEnglish);
+    const QList<UsageMetricCardData> two = UsageCostCards::of(costs(c.gross, c.net), kEnglish);
     ASSERT_EQ(two.size(), 2) << c.why;
     EXPECT_EQ(two[1].labelKey, "Net Cost Label") << c.why;
     EXPECT_FALSE(two[1].share) << c.why;
@@ -252,10 +252,10 @@ TEST(UsageDashboardText, FiguresThatAreNotNumbersReadAsADash) {
   // Huge but finite: printed in full, with the bar clamped.
   EXPECT_EQ(UsageDashboardText::fixedPercent(1e300, 1).size(), 301 + 3);
   EXPECT_EQ(UsageDashboardText::barFraction(1e300), 1);
-  const QList<UsageMetricCardSpec> cards = UsageCostCards::of(costs(1e300, kInf), kEnglish);
+  const QList<UsageMetricCardData> cards = UsageCostCards::of(costs(1e300, kInf), kEnglish);
   ASSERT_EQ(cards.size(), 2);
   EXPECT_EQ(cards[1].value, UsageDashboardText::kNoFigure);
-  const QList<UsageMetricCardSpec> huge = UsageCostCards::of(costs(kInf, 4), kEnglish);
+  const QList<UsageMetricCardData> huge = UsageCostCards::of(costs(kInf, 4), kEnglish);
   ASSERT_EQ(huge.size(), 4);
   EXPECT_EQ(huge[1].value, UsageDashboardText::kNoFigure);
   EXPECT_EQ(UsageCostCards::shareText(*huge[2].share), UsageDashboardText::kNoFigure);
