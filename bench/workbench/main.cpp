@@ -21,6 +21,10 @@
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_drawers.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
@@ -32,8 +36,8 @@
 #include "navigation/model/navigator_sidebar_rows.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/panel_resize_handle.h"
-#include "navigation/view/workbench_shell_view.h"
-#include "navigation/view/workspace_navigator_view.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
@@ -170,7 +174,12 @@ int main(int argc, char** argv) {
                                              .live = &store.live(),
                                              .poll = &store.poll(),
                                              .restore = &store.restore(),
-                                             .layout = &store.layout()};
+                                             .layout = &store.layout(),
+                                             .births = &store.births(),
+                                             .drawers = &store.drawers(),
+                                             .names = &store.names(),
+                                             .titles = &store.cardTitles(),
+                                             .context = &store.context()};
   std::vector<double> firstShow, construction;
   for (int i = 0; i < 5; ++i) {
     QElapsedTimer timer;
