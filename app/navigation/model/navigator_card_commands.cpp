@@ -35,7 +35,7 @@ void NavigatorCardCommands::openSession(const NavigatorRow& row) {
   if (!parts_.present() || !row.sessionId) return;
   const QUuid id = *row.sessionId;
   parts_.restore->wakeIfNeeded(id);
-  const CockpitSession* card = parts_.registry->sessionIndex().value(id);
+  const CockpitSession* card = parts_.registry->card(id);
   if (card && card->parentSessionId()) {
     const QUuid parent = *card->parentSessionId();
     parts_.workspace->focusSession(parent);

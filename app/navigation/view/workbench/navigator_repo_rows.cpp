@@ -63,9 +63,13 @@ bool NavigatorRepoRows::update(const QList<NavigatorRow>& rows) {
   QList<QString> order;
   QHash<QString, Look> looks;
   looks.reserve(rows.size());
+  // The cards by id as they are now: the registry's own index follows only at the next tick.
+  QHash<QUuid, CockpitSession*> cards;
+  if (cockpit_.present())
+    for (CockpitSession* card : cockpit_.registry->sessions()) cards.insert(card->id(), card);
   bool changed = false;
   for (const NavigatorRow& row : rows) {
-    std::optional<Look> made = lookOf(row, active);
+    std::optional<Look> made = lookOf(row, active, cards);
     if (!made) continue;
     if (!changed) {
       const auto old = looks_.constFind(row.id);
@@ -81,7 +85,8 @@ bool NavigatorRepoRows::update(const QList<NavigatorRow>& rows) {
 }
 
 std::optional<NavigatorRepoRows::Look> NavigatorRepoRows::lookOf(const NavigatorRow& row,
-                                                                 const std::optional<AppWorkspace>& active) {
+                                                                 const std::optional<AppWorkspace>& active,
+                                                                 const QHash<QUuid, CockpitSession*>& cards) {
   switch (row.kind) {
     case NavigatorRowKind::projectHeader:
       return ProjectRowLook::make(row, active);
@@ -100,7 +105,7 @@ std::optional<NavigatorRepoRows::Look> NavigatorRepoRows::lookOf(const Navigator
     case NavigatorRowKind::sessionChild:
     case NavigatorRowKind::workdirChild:
     case NavigatorRowKind::terminalChild:
-      return sessionLook(row);
+      return sessionLook(row, cards);
     case NavigatorRowKind::favoriteItem:
     case NavigatorRowKind::team:
     case NavigatorRowKind::teamMember:
@@ -109,10 +114,10 @@ std::optional<NavigatorRepoRows::Look> NavigatorRepoRows::lookOf(const Navigator
   return std::nullopt;
 }
 
-SessionRowLook NavigatorRepoRows::sessionLook(const NavigatorRow& row) const {
-  const CockpitSession* card = nullptr;
-  if (row.sessionId && cockpit_.present()) card = cockpit_.registry->sessionIndex().value(*row.sessionId).data();
-  if (!card) return SessionRowLook::make(row, nullptr, nullptr, std::nullopt, {}, std::nullopt, QDateTime());
+SessionRowLook NavigatorRepoRows::sessionLook(const NavigatorRow& row,
+                                              const QHash<QUuid, CockpitSession*>& cards) const {
+  const CockpitSession* card = row.sessionId ? cards.value(*row.sessionId, nullptr) : nullptr;
+  if (!card || !cockpit_.present()) return SessionRowLook::make(row, nullptr, nullptr, std::nullopt, {}, std::nullopt, QDateTime());
   const QHash<QUuid, LiveSession>& resolved = cockpit_.live->resolved();
   const auto live = resolved.constFind(card->id());
   std::optional<QString> title;
@@ -225,7 +230,7 @@ NavigatorRowChrome NavigatorRepoRows::sessionChrome(const SessionRowLook& look) 
          QString(), look.isFavorite ? std::optional<Theme::DynamicColor>(Theme::Colors::cancel) : std::nullopt,
          [this, row] {
            if (!cockpit_.present() || !row.sessionId) return;
-           if (CockpitSession* card = cockpit_.registry->sessionIndex().value(*row.sessionId))
+           if (CockpitSession* card = cockpit_.registry->card(*row.sessionId))
              cockpit_.names->toggleFavorite(*card);
          }});
   }
@@ -235,7 +240,7 @@ NavigatorRowChrome NavigatorRepoRows::sessionChrome(const SessionRowLook& look) 
 
 std::optional<TendrelContextAudit> NavigatorRepoRows::auditOf(const SessionRowLook& look) const {
   if (!look.isAgentRow() || !look.card->usage || !cockpit_.present() || !look.row.sessionId) return std::nullopt;
-  const CockpitSession* card = cockpit_.registry->sessionIndex().value(*look.row.sessionId).data();
+  const CockpitSession* card = cockpit_.registry->card(*look.row.sessionId);
   return card ? cockpit_.context->contextAudit(*card) : std::nullopt;
 }
 

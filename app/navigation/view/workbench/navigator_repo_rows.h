@@ -29,6 +29,7 @@
 #include "navigation/view/navigator_pane.h"
 #include "tendrel/tendrel_context_audit.h"
 
+class CockpitSession;
 class WorkspaceStore;
 class WorktreeStore;
 
@@ -60,8 +61,9 @@ class NavigatorRepoRows {
   void cancelRename();
 
  private:
-  std::optional<Look> lookOf(const NavigatorRow& row, const std::optional<AppWorkspace>& active);
-  SessionRowLook sessionLook(const NavigatorRow& row) const;
+  std::optional<Look> lookOf(const NavigatorRow& row, const std::optional<AppWorkspace>& active,
+                             const QHash<QUuid, CockpitSession*>& cards);
+  SessionRowLook sessionLook(const NavigatorRow& row, const QHash<QUuid, CockpitSession*>& cards) const;
   NavigatorRowChrome chromeOf(const Look& look);
   NavigatorRowChrome projectChrome(const ProjectRowLook& look);
   NavigatorRowChrome worktreeChrome(const WorktreeRowLook& look);

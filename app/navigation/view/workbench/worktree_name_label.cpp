@@ -10,6 +10,7 @@
 WorktreeNameLabel::WorktreeNameLabel(QWidget* parent) : QLabel(parent), singleClick_(new QTimer(this)) {
   setTextFormat(Qt::PlainText);
   singleClick_->setSingleShot(true);
+  singleClick_->setTimerType(Qt::PreciseTimer);
   connect(singleClick_, &QTimer::timeout, this, [this] {
     NavigatorHintCenter::shared().hideNow();
     if (onTap) onTap();

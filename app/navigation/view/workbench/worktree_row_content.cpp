@@ -56,6 +56,7 @@ void WorktreeRowContent::applyName(const QString& draft, bool focus) {
     field_->onConfirm = actions_.confirmRename;
     field_->onCancel = actions_.cancelRename;
     field_->onEdit = actions_.editDraft;
+    field_->selectAll();
     row->insertWidget(row->indexOf(name_) + 1, field_, 1);
   } else if (!look_.isRenaming && field_) {
     field_->hide();
