@@ -27,6 +27,7 @@ class NavigatorCardCommandsTest : public CardFixture {
   void SetUp() override {
     CardFixture::SetUp();
     QSettings().clear();
+    QDir(testenv::home() + QStringLiteral("/.ambrel")).removeRecursively();
     WorkspaceStore& workspaces = WorkspaceStore::shared();
     workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("commands")).id);
     // Restored (from no file), so that its changes are written; no ticker is left running.
