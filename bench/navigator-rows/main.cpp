@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
     auto* content = static_cast<WorktreeRowContent*>(row->content());
     timer.restart();
     nav->repoRows().beginRename(row->chrome().id);
-    nav->reloadNow();
     row->repaint();
     renaming.push_back(msSince(timer));
     if (!content->renameField()) {

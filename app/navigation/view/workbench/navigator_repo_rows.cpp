@@ -293,8 +293,26 @@ void NavigatorRepoRows::beginRename(const QString& id) {
   const Look* found = look(id);
   const auto* worktree = found ? std::get_if<WorktreeRowLook>(found) : nullptr;
   if (!worktree) return;
+  const std::optional<QString> previous = rename_.key;
   rename_.begin(paths_.worktreeKey(worktree->row), worktree->display);
-  if (onStateChanged) onStateChanged();
+  refreshWorktreesKeyed(previous);
+  refreshWorktreesKeyed(rename_.key);
+}
+
+void NavigatorRepoRows::refreshWorktreesKeyed(const std::optional<QString>& key) {
+  if (!key) return;
+  const std::optional<AppWorkspace> active = workspace_ ? workspace_->active() : std::nullopt;
+  for (const QString& id : order_) {
+    Look& stored = looks_[id];
+    const auto* worktree = std::get_if<WorktreeRowLook>(&stored);
+    if (!worktree || paths_.worktreeKey(worktree->row) != key) continue;
+    if (std::optional<Look> made = lookOf(worktree->row, active, {})) stored = std::move(*made);
+    QWidget* widget = pane_ ? pane_->row(id) : nullptr;
+    if (!widget) continue;
+    auto* view = static_cast<NavigatorRowView*>(widget);
+    view->setChrome(chromeOf(stored));
+    refreshContent(view->content(), stored);
+  }
 }
 
 void NavigatorRepoRows::confirmRename(const QString& id) {
@@ -310,8 +328,9 @@ void NavigatorRepoRows::confirmRename(const QString& id) {
 }
 
 void NavigatorRepoRows::cancelRename() {
+  const std::optional<QString> closed = rename_.key;
   rename_.cancel();
-  if (onStateChanged) onStateChanged();
+  refreshWorktreesKeyed(closed);
 }
 
 void NavigatorRepoRows::toggleSessions(const QString& id) {

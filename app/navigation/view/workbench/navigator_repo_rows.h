@@ -6,7 +6,8 @@
 //
 // `update` recomputes every look and says whether one changed; `paneRow` then gives the pane a
 // row whose refresh touches the widget only when its look changed (a renaming worktree always is,
-// and keeps its field). Main thread only; the stores are held weakly.
+// and keeps its field). Opening, moving and closing the rename field refresh the rows concerned
+// at once, without a pass over the others. Main thread only; the stores are held weakly.
 #pragma once
 
 #include <QHash>
@@ -50,6 +51,8 @@ class NavigatorRepoRows {
   std::optional<NavigatorPaneRow> paneRow(const NavigatorRow& row);
   // Rebuilds the path index from the worktree store.
   void reindexPaths();
+  // The pane whose row widgets a rename refreshes at once.
+  void setPane(NavigatorPane* pane) { pane_ = pane; }
 
   NavigatorCardCommands& commands() { return commands_; }
   WorktreeRename& rename() { return rename_; }
@@ -74,6 +77,8 @@ class NavigatorRepoRows {
   std::optional<TendrelContextAudit> auditOf(const SessionRowLook& look) const;
   // The row behind `id` as of the last update; none when it is no longer listed.
   std::optional<NavigatorRow> rowOf(const QString& id) const;
+  // Recomputes the look of the worktree rows whose key is `key` and refreshes their widgets.
+  void refreshWorktreesKeyed(const std::optional<QString>& key);
   void toggleSessions(const QString& id);
   void toggleCollapsed(const QString& id);
   void toggleMerged(const QString& id);
@@ -81,6 +86,7 @@ class NavigatorRepoRows {
   NavigatorCockpitParts cockpit_;
   QPointer<WorkspaceStore> workspace_;
   QPointer<WorktreeStore> worktrees_;
+  QPointer<NavigatorPane> pane_;
   NavigatorCardCommands commands_;
   WorktreeRename rename_;
   WorktreePathIndex paths_;

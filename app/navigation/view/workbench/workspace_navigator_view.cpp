@@ -19,6 +19,7 @@
 #include "groups/work_group_store.h"
 #include "kit/app_screen.h"
 #include "kit/desktop/folder_access.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
@@ -112,6 +113,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   column->addWidget(filterBar_);
   column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
   buildPanes(column);
+  repoRows_->setPane(repos_);
   // The usage footer's slot stays empty until its subsystem lands.
   widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
                                        &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
@@ -298,13 +300,28 @@ void WorkspaceNavigatorView::reloadNow() {
   rows_ = std::move(rows);
   ++reloads_;
   if (favoritesChanged) favorites_->reload();
-  if (reposChanged) repos_->reload();
+  if (reposChanged) {
+    repos_->reload();
+    logWorktreeRows();
+  }
   if (teamsChanged) teams_->reload();
   applyPaneLayout();
 }
 
 // The rows the repository rows do not draw: favourites and teams. A session row of those panes
 // wakes and focuses its card.
+void WorkspaceNavigatorView::logWorktreeRows() const {
+  if (!isVisible()) return;
+  QList<QPair<QString, QString>> fields;
+  for (const NavigatorRow& row : rows_.repos) {
+    const QWidget* widget = repos_->row(row.id);
+    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+  }
+  DebugLog::event(QStringLiteral("navigator_rows"), fields);
+}
+
 void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
   switch (row.kind) {
     case NavigatorRowKind::projectHeader:

@@ -95,6 +95,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 
   NavigatorCockpitParts cockpit_;
