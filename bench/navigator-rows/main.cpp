@@ -30,6 +30,7 @@
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "navigation/view/workbench/worktree_row_content.h"
 #include "worktrees/repo_identity.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 #include "../common/bench_workbench_input.h"
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     std::printf("could not make the repositories\n");
     return 1;
   }
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  CockpitStore store;
+  WorkspaceStore& workspace = store.userStores().workspaces;
   workspace.switchToWorkspace(workspace.createWorkspace(QStringLiteral("bench")).id);
   for (const QString& repo : repos) workspace.addProject(repo);
   const QString link = root + QStringLiteral("/repo-00-link");
@@ -92,7 +94,6 @@ int main(int argc, char** argv) {
   const QString selected = worktrees[40];
   workspace.selectWorktree(selected, std::nullopt);
 
-  CockpitStore store;
   for (int i = 0; i < 20; ++i) store.births().openCardIn(selected, CockpitPrefs::Program::shell);
   fillSleepingCards(store, worktrees);
   const AppWorkspace active = *workspace.active();
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
                                     .drawers = &store.drawers(),
                                     .names = &store.names(),
                                     .titles = &store.cardTitles(),
-                                    .context = &store.context()};
+                                    .context = &store.context(),
+                                    .stores = &store.userStores()};
   WorkbenchShellView shell(parts, nullptr, new QWidget, nullptr);
   shell.resize(1600, 900);
   shell.show();
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store.registry(), store.live(), workspace,
-                                                                  *shell.worktrees(), WorkGroupStore::shared(),
+                                                                  *shell.worktrees(), store.userStores().groups,
                                                                   nav->filters(), nav->expandedTeams());
     builders.push_back(msSince(timer));
     Q_EMIT store.poll().navigatorClockTickChanged();

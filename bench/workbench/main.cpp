@@ -46,6 +46,7 @@
 #include "../common/bench_workbench_input.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     std::printf("could not make the repositories\n");
     return 1;
   }
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  CockpitStore store;
+  WorkspaceStore& workspace = store.userStores().workspaces;
   workspace.switchToWorkspace(workspace.createWorkspace(QStringLiteral("bench")).id);
   for (const QString& repo : repos) workspace.addProject(repo);
   const QString link = root + QStringLiteral("/repo-00-link");
@@ -109,9 +111,8 @@ int main(int argc, char** argv) {
   const QString selected = worktrees[40];
   workspace.selectWorktree(selected, std::nullopt);
   fillBenchFavourites(SessionPrefs::shared());
-  WorkGroupStore::shared().setGroups(benchTeams(worktrees));
+  store.userStores().groups.setGroups(benchTeams(worktrees));
 
-  CockpitStore store;
   for (int i = 0; i < 20; ++i) store.births().openCardIn(selected, CockpitPrefs::Program::shell);
   fillSleepingCards(store, worktrees);
 
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
                                              .drawers = &store.drawers(),
                                              .names = &store.names(),
                                              .titles = &store.cardTitles(),
-                                             .context = &store.context()};
+                                             .context = &store.context(),
+                                             .stores = &store.userStores()};
   std::vector<double> firstShow, construction;
   for (int i = 0; i < 5; ++i) {
     QElapsedTimer timer;
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store.registry(), store.live(), workspace, *shell->worktrees(),
-                                                                  WorkGroupStore::shared(), nav->filters(),
+                                                                  store.userStores().groups, nav->filters(),
                                                                   nav->expandedTeams());
     builders.push_back(msSince(timer));
     timer.restart();

@@ -106,16 +106,17 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .drawers = &store->drawers(),
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
-                                    .context = &store->context()};
+                                    .context = &store->context(),
+                                    .stores = &store->userStores()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), &store->registry(),
+    auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);
     panel->model()->setWorktrees(worktrees);
     return panel;
   }, stack_);
   CockpitView* cards = cockpit_;
   workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
-  cockpit_->setWorktreePathFilter(WorkbenchShellView::selectedWorktreePath());
+  cockpit_->setWorktreePathFilter(workbench_->selectedWorktreePath());
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
 }

@@ -4,7 +4,8 @@
 // becomes the focused one and comes to the full view), the births (cards started from a row, the
 // supervised launch waiting for its preflight), the drawers (a child terminal selected in its
 // parent), the names (favourites), the titles (row names) and the context profiles (the context
-// bar's audit). A value, cheap to copy and to include: it names the parts and includes none.
+// bar's audit); and the user's stores. A value, cheap to copy and to include: it names the parts
+// and includes none.
 //
 // Main thread only. The pointers are QPointers: the views notice a part going (the cockpit's model
 // ends its parts at quit) and do nothing once any part they need is gone.
@@ -22,6 +23,7 @@ class CockpitPoll;
 class CockpitRestore;
 class ContextProfiles;
 class LiveMatching;
+struct UserStores;
 
 struct NavigatorCockpitParts {
   QPointer<CardRegistry> registry;
@@ -34,6 +36,9 @@ struct NavigatorCockpitParts {
   QPointer<CardNames> names;
   QPointer<CardTitles> titles;
   QPointer<ContextProfiles> context;
+  // The user's workspaces and work groups (the projects and teams the rows show); never null, and
+  // they outlive every view.
+  const UserStores* stores = nullptr;
 
   // Every part is still there.
   bool present() const {

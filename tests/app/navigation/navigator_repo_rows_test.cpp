@@ -37,6 +37,7 @@
 #include "navigation/view/workbench/worktree_row_content.h"
 #include "navigation_test_support.h"
 #include "support/test_env.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
@@ -47,7 +48,7 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
   void SetUp() override {
     NavigatorTest::SetUp();
     QSettings().clear();
-    WorkspaceStore& store = WorkspaceStore::shared();
+    WorkspaceStore& store = cockpit.userStores().workspaces;
     store.switchToWorkspace(store.createWorkspace(QStringLiteral("rows")).id);
     cockpit.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
     cockpit.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
@@ -67,7 +68,7 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
     git.commit(git.path(QStringLiteral("wt-b")), QStringLiteral("b.txt"), QStringLiteral("ahead"));
     GitFixture::write(demo + QStringLiteral("/one.txt"), "1");
     GitFixture::write(demo + QStringLiteral("/two.txt"), "2");
-    WorkspaceStore::shared().addProject(demo);
+    cockpit.userStores().workspaces.addProject(demo);
   }
   WorkspaceNavigatorView* makeNavigator() {
     const NavigatorCockpitParts parts{.registry = &cockpit.registry(),
@@ -79,7 +80,8 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
                                       .drawers = &cockpit.drawers(),
                                       .names = &cockpit.names(),
                                       .titles = &cockpit.cardTitles(),
-                                      .context = &cockpit.context()};
+                                      .context = &cockpit.context(),
+                                      .stores = &cockpit.userStores()};
     shell = std::make_unique<WorkbenchShellView>(parts, nullptr, new QWidget, nullptr);
     shell->resize(1200, 1400);
     shell->show();
@@ -120,7 +122,7 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
   static QString badgeText(WorktreeRowContent* content) {
     return content->badge() ? content->badge()->text() : QString();
   }
-  static AppWorkspace active() { return *WorkspaceStore::shared().active(); }
+  AppWorkspace active() const { return *cockpit.userStores().workspaces.active(); }
   static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, int(kGitWorkWait.count())); }
 
   CockpitStore cockpit;
@@ -243,7 +245,7 @@ TEST_F(NavigatorRepoRowsTest, ARenameFieldAndThePathIndexSurviveTicksAndStoreCha
   for (int i = 0; i < 48; ++i)
     git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
                    QStringLiteral("b%1").arg(i), git.path(QStringLiteral("wt-%1").arg(i))});
-  WorkspaceStore::shared().addProject(repo);
+  cockpit.userStores().workspaces.addProject(repo);
   WorkspaceNavigatorView* nav = makeNavigator();
   ASSERT_TRUE(settled(50));
   ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
@@ -263,7 +265,7 @@ TEST_F(NavigatorRepoRowsTest, ARenameFieldAndThePathIndexSurviveTicksAndStoreCha
   }
   EXPECT_EQ(nav->repoRows().paths().resolves(), resolves) << "a tick resolves no path";
   for (int i = 0; i < 10; ++i) {
-    WorkspaceStore::shared().toggleMergedSectionExpanded(QStringLiteral("unrelated"));
+    cockpit.userStores().workspaces.toggleMergedSectionExpanded(QStringLiteral("unrelated"));
     QCoreApplication::processEvents();
   }
   ASSERT_FALSE(field.isNull()) << "the field is kept";

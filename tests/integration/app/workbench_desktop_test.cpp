@@ -235,7 +235,8 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
   ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
   ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
   ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-b", tree}));
-  ASSERT_TRUE(WorkspaceStore::shared().addProject(demo).has_value());
+  WorkspaceStore workspaces;  // over the app's file in this HOME
+  ASSERT_TRUE(workspaces.addProject(demo).has_value());
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
   QRect row;

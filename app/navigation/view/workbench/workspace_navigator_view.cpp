@@ -42,6 +42,7 @@
 #include "usage/usage_store.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
                                                std::function<void(double)> setWidth, QWidget* parent)
     : QWidget(parent), cockpit_(cockpit), worktrees_(worktrees), usage_(usage), width_(std::move(width)),
       setWidth_(std::move(setWidth)), chooser_(std::make_unique<DialogFolderChooser>()),
-      repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, &WorkspaceStore::shared(), worktrees)) {
+      repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, cockpit.stores ? &cockpit.stores->workspaces : nullptr,
+                                                    worktrees)) {
   repoRows_->onStateChanged = [this] { markDirty(); };
   setObjectName(QStringLiteral("workspaceNavigator"));
   setAutoFillBackground(true);
@@ -120,10 +122,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
                                        this);
   widthHandle_->setObjectName(QStringLiteral("navigatorWidthHandle"));
 
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   connect(&workspace, &WorkspaceStore::workspacesChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&cockpit_.stores->groups, &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_.present()) {
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
@@ -289,8 +291,8 @@ void WorkspaceNavigatorView::markDirty() {
 void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
   if (!cockpit_.present() || !worktrees_) return;
-  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, WorkspaceStore::shared(), *worktrees_,
-                                                          WorkGroupStore::shared(), filters(), expandedTeams_);
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
+                                                          cockpit_.stores->groups, filters(), expandedTeams_);
   const bool looksChanged = repoRows_->update(rows.repos);
   // A tick that changes no row and no look touches no widget.
   if (reloads_ > 0 && rows == rows_ && !looksChanged) return;
@@ -352,7 +354,7 @@ void WorkspaceNavigatorView::addProject() {
   QPointer<WorkspaceNavigatorView> self(this);
   chooser_->choose(this, localized(QStringLiteral("Navigator Add Project")), [self](std::optional<QString> folder) {
     if (!self || !folder || folder->isEmpty()) return;
-    if (WorkspaceStore::shared().addProject(*folder)) return self->refreshWorktrees();
+    if (self->cockpit_.stores->workspaces.addProject(*folder)) return self->refreshWorktrees();
     if (const std::optional<QString> reason = FolderAccess::problem(*folder))
       FolderAccess::announceDenied(*folder, *reason);
     else
@@ -362,7 +364,7 @@ void WorkspaceNavigatorView::addProject() {
 
 void WorkspaceNavigatorView::collapseAll() {
   expandedTeams_.clear();
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   if (const std::optional<AppWorkspace> active = workspace.active())
     for (const WorkspaceProject& project : active->projects)
       if (!active->collapsedProjectIds.contains(project.id)) workspace.toggleProjectCollapsed(project.id);
@@ -370,7 +372,7 @@ void WorkspaceNavigatorView::collapseAll() {
 }
 
 void WorkspaceNavigatorView::refreshWorktrees() {
-  if (worktrees_) worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), true);
+  if (worktrees_) worktrees_->refresh(cockpit_.stores->workspaces.discoverySeeds(), true);
 }
 
 int WorkspaceNavigatorView::rowsMade() const {

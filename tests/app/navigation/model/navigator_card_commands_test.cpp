@@ -18,6 +18,7 @@
 #include "navigation/model/navigator_card_commands.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 
 namespace {
@@ -28,7 +29,7 @@ class NavigatorCardCommandsTest : public CardFixture {
     CardFixture::SetUp();
     QSettings().clear();
     QDir(testenv::home() + QStringLiteral("/.ambrel")).removeRecursively();
-    WorkspaceStore& workspaces = WorkspaceStore::shared();
+    WorkspaceStore& workspaces = store.userStores().workspaces;
     workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("commands")).id);
     // Restored (from no file), so that its changes are written; no ticker is left running.
     store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
@@ -40,7 +41,7 @@ class NavigatorCardCommandsTest : public CardFixture {
   }
   NavigatorCardCommands commands() {
     return NavigatorCardCommands({&store.registry(), &store.births(), &store.drawers(), &store.restore(),
-                                  &store.layout(), &WorkspaceStore::shared()});
+                                  &store.layout(), &store.userStores().workspaces});
   }
   static QString worktreeFolder(const QString& name) {
     const QString path = testenv::home() + QStringLiteral("/trees/") + name;
@@ -54,7 +55,7 @@ class NavigatorCardCommandsTest : public CardFixture {
     row.worktreePath = path;
     return row;
   }
-  static AppWorkspace active() { return *WorkspaceStore::shared().active(); }
+  AppWorkspace active() const { return *store.userStores().workspaces.active(); }
 
   CockpitStore store;
 };
@@ -91,7 +92,7 @@ TEST_F(NavigatorCardCommandsTest, NewSessionOnTheSelectionNeedsASelectedWorktree
   EXPECT_TRUE(store.registry().sessions().isEmpty());
   EXPECT_TRUE(eventually([&] { return told == QStringLiteral("Select a worktree first"); })) << told.toStdString();
   const QString tree = worktreeFolder(QStringLiteral("wt-a"));
-  WorkspaceStore::shared().selectWorktree(tree, QStringLiteral("P"));
+  store.userStores().workspaces.selectWorktree(tree, QStringLiteral("P"));
   commands().newSessionOnSelection();
   ASSERT_EQ(store.registry().sessions().size(), 1);
   const CockpitSession* card = store.registry().sessions().first();
