@@ -15,7 +15,7 @@
 #include "card/cockpit_session.h"
 #include "kit/theme.h"
 #include "live/live_session.h"
-#include "navigation/model/navigator_badge_look.h"
+#include "navigation/navigator_badge_look.h"
 #include "navigation/model/navigator_row.h"
 #include "navigation/navigator_row_chrome.h"
 #include "tendrel/ambrel_config.h"

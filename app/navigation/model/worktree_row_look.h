@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "kit/theme.h"
-#include "navigation/model/navigator_badge_look.h"
+#include "navigation/navigator_badge_look.h"
 #include "navigation/model/navigator_row.h"
 #include "navigation/navigator_sync_meta.h"
 
