@@ -31,7 +31,7 @@ class WorkspaceStore : public QObject {
   // state folder is created).
   static QString file();
   // The working folders of the cards the cockpit saved, in card order, from which the first-run
-  // migration builds the first workspace's projects. Installed by the composition root before the
+  // migration builds the first workspace's projects. Installed by shell/app_hooks.cpp before the
   // store is first used; unset, the migration starts from no folder.
   static void setLegacyFolders(std::function<QStringList()> reader);
 

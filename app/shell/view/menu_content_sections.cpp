@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "interaction/runtime_wiring.h"
 #include "gestures/camera_permission.h"
 #include "gestures/camera_status_text.h"
 #include "decisions/gesture_controller.h"
@@ -152,7 +153,7 @@ MenuSection* MenuContentView::buildDecisionSection() {
   keyed_.insert(recenter, QStringLiteral("Recenter Panel"));
   connect(recenter, &QPushButton::clicked, this, [this] {
     if (!container_) return;
-    QSettings().remove(AppContainer::kPromptAnchor);
+    QSettings().remove(RuntimeWiring::kPromptAnchor);
     container_->promptOverlayController()->relayout();
     container_->appState()->requestPrompt();  // also after the prompt was dismissed
   });

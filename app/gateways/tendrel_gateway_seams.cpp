@@ -1,4 +1,4 @@
-#include "shell/tendrel_gateway_seams.h"
+#include "gateways/tendrel_gateway_seams.h"
 
 #include "gateways/claude_credentials.h"
 #include "gateways/messages_client.h"

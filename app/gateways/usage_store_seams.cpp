@@ -1,4 +1,4 @@
-#include "shell/usage_store_seams.h"
+#include "gateways/usage_store_seams.h"
 
 #include "gateways/claude_credentials.h"
 #include "gateways/messages_client.h"

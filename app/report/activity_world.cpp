@@ -1,4 +1,4 @@
-#include "shell/activity_world.h"
+#include "report/activity_world.h"
 
 namespace ActivityWorld {
 

@@ -1,4 +1,4 @@
-#include "shell/session_query_seams.h"
+#include "cockpit/session_query_seams.h"
 
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"

@@ -1,11 +1,10 @@
-#include "shell/report_inputs_binding.h"
+#include "report/view/report_inputs_binding.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QTimeZone>
 #include <cmath>
 
-#include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "report/session_activity_recorder.h"
@@ -29,8 +28,8 @@ std::function<void(Value)> whileContextLives(QObject* context, std::function<voi
 
 }  // namespace
 
-ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageHistoryStore* history, CockpitStore* cockpit,
-                                UsageStore* usage) {
+ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageHistoryStore* history, LiveMatching* live,
+                                       UsageStore* usage, WorkGroupStore* groups) {
   ReportInputs inputs;
   const QPointer<SessionActivityRecorder> recorder(activity);
   inputs.events = [recorder](double since, double until, QObject* context,
@@ -53,11 +52,10 @@ ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageH
     if (!usageStore) return std::nullopt;
     return usageStore->claude().diagnostics;
   };
-  WorkGroupStore* groups = cockpit ? &cockpit->userStores().groups : nullptr;  // outlives the cockpit
   inputs.groups = [groups] { return groups ? groups->groups() : QList<WorkGroup>(); };
-  const QPointer<CockpitStore> cockpitStore(cockpit);
-  inputs.liveSessions = [cockpitStore]() -> QList<LiveSession> {
-    return cockpitStore ? cockpitStore->live().liveSessions() : QList<LiveSession>();
+  const QPointer<LiveMatching> matching(live);
+  inputs.liveSessions = [matching]() -> QList<LiveSession> {
+    return matching ? matching->liveSessions() : QList<LiveSession>();
   };
   return inputs;
 }
