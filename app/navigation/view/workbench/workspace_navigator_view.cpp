@@ -1,4 +1,4 @@
-#include "navigation/view/workspace_navigator_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +19,7 @@
 #include "groups/work_group_store.h"
 #include "kit/app_screen.h"
 #include "kit/desktop/folder_access.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/settings_values.h"
@@ -35,6 +36,9 @@
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panel_resize_handle.h"
+#include "navigation/view/workbench/navigator_repo_rows.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/card_titles.h"
 #include "usage/usage_store.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
@@ -86,7 +90,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
                                                UsageStore* usage, std::function<double()> width,
                                                std::function<void(double)> setWidth, QWidget* parent)
     : QWidget(parent), cockpit_(cockpit), worktrees_(worktrees), usage_(usage), width_(std::move(width)),
-      setWidth_(std::move(setWidth)), chooser_(std::make_unique<DialogFolderChooser>()) {
+      setWidth_(std::move(setWidth)), chooser_(std::make_unique<DialogFolderChooser>()),
+      repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, cockpit.stores ? &cockpit.stores->workspaces : nullptr,
+                                                    worktrees)) {
+  repoRows_->onStateChanged = [this] { markDirty(); };
   setObjectName(QStringLiteral("workspaceNavigator"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -108,6 +115,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   column->addWidget(filterBar_);
   column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
   buildPanes(column);
+  repoRows_->setPane(repos_);
   // The usage footer's slot stays empty until its subsystem lands.
   widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
                                        &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
@@ -122,8 +130,12 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.titles.data(), &CardTitles::titlesChanged, this, &WorkspaceNavigatorView::markDirty);
   }
+  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &WorkspaceNavigatorView::markDirty);
   if (worktrees_) {
+    connect(worktrees_, &WorktreeStore::reposChanged, this, [this] { repoRows_->reindexPaths(); });
     connect(worktrees_, &WorktreeStore::reposChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(worktrees_, &WorktreeStore::progressChanged, this, &WorkspaceNavigatorView::markDirty);
   }
@@ -162,7 +174,8 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
   const Button buttons[] = {
       {"folder.badge.plus", "Navigator Add Project Hint", "Navigator Add Project", [this] { addProject(); }},
       {"person.2.badge.plus", "Teams New", "Teams Title", {}},
-      {"plus.rectangle.on.rectangle", "Navigator New Session Hint", "Navigator New Session Agent", {}},
+      {"plus.rectangle.on.rectangle", "Navigator New Session Hint", "Navigator New Session Agent",
+       [this] { repoRows_->commands().newSessionOnSelection(); }},
       {"arrow.down.right.and.arrow.up.left", "Navigator Collapse All Hint", "Navigator Collapse All",
        [this] { collapseAll(); }},
       {"arrow.clockwise", "Navigator Refresh Hint", "Navigator Refresh", [this] { refreshWorktrees(); }},
@@ -188,7 +201,14 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
   const auto paneContent = [this](const QList<NavigatorRow> NavigatorSidebarRows::*list) {
     return [this, list] {
       std::vector<NavigatorPaneRow> rows;
+      rows.reserve(static_cast<size_t>((rows_.*list).size()));
       for (const NavigatorRow& row : rows_.*list) {
+        std::optional<NavigatorPaneRow> drawn;
+        if (list == &NavigatorSidebarRows::repos) drawn = repoRows_->paneRow(row);
+        if (drawn) {
+          rows.push_back(std::move(*drawn));
+          continue;
+        }
         const QString id = row.id;
         rows.push_back({id,
                         [this, row] {
@@ -273,27 +293,41 @@ void WorkspaceNavigatorView::reloadNow() {
   if (!cockpit_.present() || !worktrees_) return;
   NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
                                                           cockpit_.stores->groups, filters(), expandedTeams_);
-  // A tick that changes no row touches no widget.
-  if (reloads_ > 0 && rows == rows_) return;
+  const bool looksChanged = repoRows_->update(rows.repos);
+  // A tick that changes no row and no look touches no widget.
+  if (reloads_ > 0 && rows == rows_ && !looksChanged) return;
   const bool favoritesChanged = reloads_ == 0 || rows.favorites != rows_.favorites;
-  const bool reposChanged = reloads_ == 0 || rows.repos != rows_.repos;
+  const bool reposChanged = reloads_ == 0 || looksChanged || rows.repos != rows_.repos;
   const bool teamsChanged = reloads_ == 0 || rows.teams != rows_.teams;
   rows_ = std::move(rows);
   ++reloads_;
   if (favoritesChanged) favorites_->reload();
-  if (reposChanged) repos_->reload();
+  if (reposChanged) {
+    repos_->reload();
+    logWorktreeRows();
+  }
   if (teamsChanged) teams_->reload();
   applyPaneLayout();
 }
 
+// The rows the repository rows do not draw: favourites and teams. A session row of those panes
+// wakes and focuses its card.
+void WorkspaceNavigatorView::logWorktreeRows() const {
+  if (!isVisible()) return;
+  QList<QPair<QString, QString>> fields;
+  for (const NavigatorRow& row : rows_.repos) {
+    const QWidget* widget = repos_->row(row.id);
+    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+  }
+  DebugLog::event(QStringLiteral("navigator_rows"), fields);
+}
+
 void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
-  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   switch (row.kind) {
     case NavigatorRowKind::projectHeader:
-      if (row.projectId) workspace.toggleProjectCollapsed(*row.projectId);
-      break;
     case NavigatorRowKind::worktree:
-      if (row.worktreePath) workspace.selectWorktree(row.worktreePath, row.projectId);
       break;
     case NavigatorRowKind::sessionChild:
     case NavigatorRowKind::workdirChild:

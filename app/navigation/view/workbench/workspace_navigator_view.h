@@ -1,8 +1,9 @@
 // The workbench's left column: a 34-point toolbar (add project, new team, new session, collapse
 // all, refresh), the filter bar, then the favourites, repositories and teams panes with their
 // height handles, and the width handle on the trailing edge. Store changes and clock ticks only
-// mark the rows stale; one reload per turn of the event loop recomputes them and hands the panes
-// what changed, so row widgets (their hover, hints and focus) are kept.
+// mark the rows stale; one reload per turn of the event loop recomputes them and the repository
+// rows' looks and hands the panes what changed, so row widgets (their hover, hints, bars and an
+// open rename field) are kept.
 #pragma once
 
 #include <QPointer>
@@ -20,6 +21,7 @@ class NavigatorFilterBar;
 class NavigatorFolderChooser;
 class NavigatorPane;
 class NavigatorPaneResizeHandle;
+class NavigatorRepoRows;
 class NavigatorToolbarButton;
 class PanelResizeHandle;
 class QFrame;
@@ -74,6 +76,8 @@ class WorkspaceNavigatorView : public QWidget {
   PanelResizeHandle* widthHandle() const { return widthHandle_; }
   NavigatorFilterBar* filterBar() const { return filterBar_; }
   NavigatorToolbarButton* toolbarButton(const QString& icon) const;
+  // The repositories pane's project, worktree and session rows: their looks, rename and commands.
+  NavigatorRepoRows& repoRows() const { return *repoRows_; }
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
@@ -91,6 +95,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 
   NavigatorCockpitParts cockpit_;
@@ -99,6 +105,7 @@ class WorkspaceNavigatorView : public QWidget {
   std::function<double()> width_;
   std::function<void(double)> setWidth_;
   std::unique_ptr<NavigatorFolderChooser> chooser_;
+  std::unique_ptr<NavigatorRepoRows> repoRows_;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
   bool dirty_ = false;

@@ -1,4 +1,4 @@
-#include "navigation/view/workbench_shell_view.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
 
 #include <QFrame>
 #include <QResizeEvent>
@@ -15,8 +15,8 @@
 #include "navigation/view/navigator_hint_layer.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panel_resize_handle.h"
-#include "navigation/view/right_panel_shell.h"
-#include "navigation/view/workspace_navigator_view.h"
+#include "navigation/view/workbench/right_panel_shell.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 #include "vault/user_stores.h"

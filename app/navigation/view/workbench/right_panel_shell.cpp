@@ -1,4 +1,4 @@
-#include "navigation/view/right_panel_shell.h"
+#include "navigation/view/workbench/right_panel_shell.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
