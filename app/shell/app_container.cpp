@@ -3,7 +3,9 @@
 #include "shell/usage_store_seams.h"
 #include "phone/mobile_server.h"
 #include "phone/view/mobile_pairing_window_controller.h"
-#include "shell/permissions_center.h"
+#include "settings/permissions_center.h"
+#include "settings/view/permissions_window_controller.h"
+#include "shell/desktop_permission_sources.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -170,7 +172,9 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   dragSelect_ = std::make_unique<DragSelectController>();
   wireFullScreenStills();
   activity_ = std::make_unique<SessionActivityRecorder>();
-  permissionsCenter_ = std::make_unique<PermissionsCenter>();
+  permissionsCenter_ =
+      std::make_unique<PermissionsCenter>(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop()));
+  permissionsWindow_ = std::make_unique<PermissionsWindowController>();
   // tutorialWindow, wizardWindow, mobileMonitorWebView: not built yet. The lazy members
   // fleetMonitor, windowWatch, mobileServer, mobilePairingWindow, sessionQuery
   // stay empty.

@@ -12,7 +12,7 @@
 #include "phone/mobile_server.h"
 #include "phone/view/mobile_pairing_window_controller.h"
 #include "report/session_activity_recorder.h"
-#include "shell/permissions_center.h"
+#include "settings/permissions_center.h"
 #include "shell/report_inputs_binding.h"
 #include "usage/usage_history_store.h"
 #include "usage/usage_store.h"
