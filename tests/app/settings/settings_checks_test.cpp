@@ -23,7 +23,9 @@ TEST(PatternCheckTest, OnlyPatternsThePolicyCannotCompileHaveAnError) {
   for (const Case& c : cases) {
     const auto error = PatternCheck::error(c.pattern);
     EXPECT_EQ(!error.has_value(), c.valid) << c.pattern.toStdString();
-    if (error) EXPECT_FALSE(error->isEmpty());
+    if (error) {
+      EXPECT_FALSE(error->isEmpty());
+    }
   }
 }
 
