@@ -281,10 +281,14 @@ TEST_F(SettingsSectionsTest, AStoredPatternThatDoesNotCompileIsMarkedAndTheOther
   EXPECT_EQ(rig.policy.patterns(), QStringList{"\\bsudo\\b"});
   rig.view()->denylistSection()->restoreButton()->click();
   EXPECT_EQ(rig.policy.patterns(), Policy::defaultPatterns());
-  // Rows that went are hidden at once and deleted by the event loop later.
-  qsizetype shown = 0;
-  for (QWidget* row : list->findChildren<QWidget*>("patternRow")) shown += row->isHidden() ? 0 : 1;
-  EXPECT_EQ(shown, 14);
+  // Rows that went are hidden at once and deleted by the event loop later; new ones show on its
+  // next turn.
+  const auto shown = [&] {
+    qsizetype count = 0;
+    for (QWidget* row : list->findChildren<QWidget*>("patternRow")) count += row->isHidden() ? 0 : 1;
+    return count;
+  };
+  EXPECT_TRUE(testenv::waitUntil([&] { return shown() == 14; })) << shown();
 }
 
 TEST_F(SettingsSectionsTest, SwitchingThePolicyOffHidesThePatternsAndKeepsThem) {
