@@ -8,6 +8,7 @@
 
 #include "decisions/hook_connector.h"
 #include "kit/app_screen.h"
+#include "kit/debug_log.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "settings/permissions_center.h"
@@ -29,6 +30,29 @@ void PermissionsWindowController::show(PermissionsCenter& center, HookConnector&
   };
   DockPresence::acquire(DockPresence::Holder::settingsWindow);
   bringForward();
+  logShown(center, connector);
+}
+
+// For scripts and support: where the window is, and what its hook card and camera row read.
+void PermissionsWindowController::logShown(const PermissionsCenter& center, const HookConnector& connector) const {
+  const QRect frame = window_->frameGeometry();
+  const auto stateWord = [](PermState state) {
+    switch (state) {
+      case PermState::granted: return QStringLiteral("granted");
+      case PermState::denied: return QStringLiteral("denied");
+      case PermState::notRequested: break;
+    }
+    return QStringLiteral("notRequested");
+  };
+  const bool hooked = connector.connected().value(HookConnector::Assistant::claudeCode, false);
+  DebugLog::event(QStringLiteral("settings_shown"),
+                  {{QStringLiteral("window"), QStringLiteral("%1,%2,%3,%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(window_->width())
+                                                  .arg(window_->height())},
+                   {QStringLiteral("hook"), hooked ? QStringLiteral("installed") : QStringLiteral("notConnected")},
+                   {QStringLiteral("camera"), stateWord(center.camera())}});
 }
 
 void PermissionsWindowController::build(PermissionsView::Parts parts) {

@@ -2,7 +2,8 @@
 // settings view. It is made at the first show and kept for the life of the process (closing only
 // hides it); it is centred once, on the overlay screen, so a position the user chose survives.
 // Every show refreshes the permissions centre and the hook connector first, holds the "settings"
-// Dock holder until the window closes, and raises and activates the window. Main thread.
+// Dock holder until the window closes, raises and activates the window, and logs
+// "settings_shown" (the window, the Claude Code hook, the camera row). Main thread.
 #pragma once
 
 #include <QObject>
@@ -32,6 +33,7 @@ class PermissionsWindowController : public QObject {
  private:
   void build(PermissionsView::Parts parts);
   void bringForward();
+  void logShown(const PermissionsCenter& center, const HookConnector& connector) const;
 
   QPointer<QWidget> window_;
   QPointer<PermissionsView> view_;
