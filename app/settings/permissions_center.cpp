@@ -24,23 +24,20 @@ bool PermissionsCenter::allGranted() const {
 void PermissionsCenter::refresh() {
   for (const Permission permission : {Permission::camera, Permission::microphone, Permission::speech})
     write(permission, PermissionRules::captureState(sources_->status(permission)));
-  write(Permission::accessibility, readFlagged(Permission::accessibility));
-  write(Permission::screenRecording, readFlagged(Permission::screenRecording));
+  // One settings object for both flags: opening it is most of a refresh's own cost.
+  const QSettings settings;
+  write(Permission::accessibility,
+        PermissionRules::flaggedState(
+            sources_->accessibilityTrusted(),
+            SettingsValues::readBool(settings, PermissionRules::kAccessibilityPromptShown, false)));
+  write(Permission::screenRecording,
+        PermissionRules::flaggedState(
+            sources_->screenCaptureAllowed(),
+            SettingsValues::readBool(settings, PermissionRules::kScreenRecordingPromptShown, false)));
   QPointer<PermissionsCenter> self(this);
   sources_->notificationStatus(this, [self](PermissionSources::Status status) {
     if (self) self->write(Permission::notifications, PermissionRules::notificationState(status));
   });
-}
-
-PermState PermissionsCenter::readFlagged(Permission permission) const {
-  const QSettings settings;
-  if (permission == Permission::accessibility)
-    return PermissionRules::flaggedState(
-        sources_->accessibilityTrusted(),
-        SettingsValues::readBool(settings, PermissionRules::kAccessibilityPromptShown, false));
-  return PermissionRules::flaggedState(
-      sources_->screenCaptureAllowed(),
-      SettingsValues::readBool(settings, PermissionRules::kScreenRecordingPromptShown, false));
 }
 
 void PermissionsCenter::request(Permission permission, std::function<void()> done) {

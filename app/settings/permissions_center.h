@@ -52,7 +52,6 @@ class PermissionsCenter : public QObject {
 
  private:
   void write(Permission permission, PermState state);
-  PermState readFlagged(Permission permission) const;
 
   std::shared_ptr<PermissionSources> sources_;
   std::array<PermState, 6> states_;

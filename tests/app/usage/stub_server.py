@@ -4,6 +4,8 @@ sees "13%" and "10/500" in the app or in tools/usage-poll:
 
     tests/app/usage/stub_server.py [PORT]     (default 8765)
 
+It also answers the Messages API's POST /v1/messages with "pong" (the settings window's model test).
+
 then point "messagesApi.baseURL" and "cursorWeb.baseURL" at http://127.0.0.1:PORT (for instance
 with tools/usage-poll --vendor-base ... --cursor-base ...). Each request is printed."""
 import datetime
@@ -44,6 +46,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.rfile.read(length)
         if self.path == "/api/dashboard/get-aggregated-usage-events":
             return self.answer(CURSOR_SPEND)
+        if self.path == "/v1/messages":
+            return self.answer({"content": [{"type": "text", "text": "pong"}]})
         self.send_error(404)
 
     def log_message(self, fmt, *args):
