@@ -40,8 +40,11 @@ PermissionsView::PermissionsView(Parts parts, QWidget* parent)
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  connect(&LocalizationManager::shared(), &LocalizationManager::currentLanguageChanged, this, &PermissionsView::build);
-  connect(&Appearance::shared(), &Appearance::schemeChanged, this, &PermissionsView::build);
+  // Queued: the change may come from a control of the column itself (the language picker), which
+  // must not be deleted while it is still signalling.
+  connect(&LocalizationManager::shared(), &LocalizationManager::currentLanguageChanged, this, &PermissionsView::build,
+          Qt::QueuedConnection);
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, &PermissionsView::build, Qt::QueuedConnection);
   build();
 }
 

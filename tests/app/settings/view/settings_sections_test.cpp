@@ -235,6 +235,8 @@ TEST_F(SettingsSectionsTest, ChoosingPortugueseRebuildsTheTextsAndKeepsTheLangua
   });
   picker->activated(picker->findData("pt"));
   EXPECT_EQ(rig.values.uiLanguage, UILanguage::portuguese);
+  // The column is rebuilt on the next turn of the event loop, not under the picker's own signal.
+  ASSERT_TRUE(testenv::waitUntil([&] { return rig.view()->languageRow()->picker() != picker; }));
   picker = rig.view()->languageRow()->picker();
   EXPECT_EQ(picker->currentText(), QString::fromUtf8("Português"));
   EXPECT_EQ(picker->itemText(1), "English");
