@@ -366,4 +366,59 @@ TEST_F(ShellDesktop, MenuChoicesApplyAtOnceAndSurviveARelaunch) {
   EXPECT_EQ(storedValue(QStringLiteral("shortcutsEnabled")), QStringLiteral("true"));
 }
 
+// The gear opens one fixed settings window, raised again by a second click; the launch installed
+// the hook and the card reads it, and a hook removed by hand reads as not connected at the next
+// opening.
+TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  const QString agentSettings = QDir::homePath() + QStringLiteral("/.claude/settings.json");
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(agentSettings).contains("pawlet"); }, kDeadline));
+  // The menu opened by the tray icon, or later by a second launch (`--show`), as the focus may
+  // stay with the settings window.
+  const auto menu = [&](bool first) {
+    if (first) return openMenu(trayIcon());
+    const int menus = eventCount(QStringLiteral("menu_shown"));
+    QProcess show;
+    show.setProcessEnvironment(appEnvironment());
+    show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
+    show.waitForFinished(60000);
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > menus; }, kDeadline);
+    return waitForEvent(QStringLiteral("menu_shown"));
+  };
+  const auto openSettings = [&](bool first) {
+    const int before = eventCount(QStringLiteral("settings_shown"));
+    const QString shown = menu(first);
+    const QPoint gear = point(field(shown, QStringLiteral("settingsButton")));
+    if (gear.x() < 0) return QString();
+    desktop_.click(gear.x(), gear.y());
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("settings_shown")) > before; }, kDeadline);
+    return eventCount(QStringLiteral("settings_shown")) > before ? waitForEvent(QStringLiteral("settings_shown")) : QString();
+  };
+  const QString first = openSettings(true);
+  ASSERT_FALSE(first.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(first, QStringLiteral("hook")), QStringLiteral("installed"));
+  EXPECT_EQ(field(first, QStringLiteral("camera")), QStringLiteral("notRequested"));
+  const QString window = desktop_.findWindow(QStringLiteral("Ambrel Settings"));
+  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
+  const QString hints = desktop_.run(QStringLiteral("xprop"), {"-id", window, "WM_NORMAL_HINTS"});
+  EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 460 by 680"))) << hints.toStdString();
+  EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: 460 by 680"))) << hints.toStdString();
+  const std::optional<QRect> frame = desktop_.geometry(window);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->size(), QSize(460, 680));
+
+  ASSERT_TRUE(testenv::writeFile(agentSettings, "{}"));
+  const QString second = openSettings(false);
+  ASSERT_FALSE(second.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(second, QStringLiteral("hook")), QStringLiteral("notConnected"));
+  const QStringList windows = desktop_.run(QStringLiteral("xdotool"), {"search", "--name", "Ambrel Settings"})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(windows, QStringList{window});
+}
+
 }  // namespace
