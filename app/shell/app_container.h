@@ -93,6 +93,7 @@ class AppContainer : public QObject {
   SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
   LoupeModel* loupe() const { return loupe_.get(); }
   HookConnector* hookConnector() const { return hookConnector_.get(); }
+  Policy* policy() const { return policy_.get(); }
   PermissionsCenter* permissionsCenter() const { return permissionsCenter_.get(); }
   // The settings window's owner; the tray menu's "Settings" shows it (shell/settings_window_opener.h).
   PermissionsWindowController* permissionsWindow() const { return permissionsWindow_.get(); }
