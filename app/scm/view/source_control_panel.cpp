@@ -18,6 +18,7 @@
 #include "scm/view/source_control_header.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_list_view.h"
+#include "scm/view/source_control_sheets.h"
 #include "vault/env_redactor.h"
 
 namespace {
@@ -48,6 +49,10 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   column->addWidget(HairlineDivider::make(this));
   commitBar_ = new SourceControlCommitBar(model_, this);
   column->addWidget(commitBar_);
+  sheets_ = new SourceControlSheets(model_, this);
+  header_->onCombinedDiff = [this] { sheets_->openCombinedDiff(); };
+  header_->onSessionAgentEdits = [this] { sheets_->openSessionAgentEdits(); };
+  commitBar_->onPullRequest = [this] { sheets_->openPullRequest(); };
   column->addWidget(HairlineDivider::make(this));
   pages_ = new QStackedWidget(this);
   column->addWidget(pages_, 1);
