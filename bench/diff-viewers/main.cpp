@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -49,14 +51,29 @@ void report(const char* what, double value, double budget, const char* unit) {
   std::printf("%-58s %10.2f %-3s budget %8.2f %s\n", what, value, unit, budget, ok ? "ok" : "MISSED");
 }
 
-// About 6,000,000 characters of a diff: hunks of removed, added and context lines of 60 to 120.
+// A diff of 6,000,000 user-perceived characters: hunks of removed, added and context lines of 60
+// to 120, every tenth with accented letters written as a letter and a combining mark, so that the
+// text has more UTF-16 units than characters and the limit is counted as the viewers count it.
 QString bigDiff() {
   QString text = QStringLiteral("diff --git a/big.txt b/big.txt\n--- a/big.txt\n+++ b/big.txt\n");
+  qsizetype characters = text.size();
   int n = 0;
-  while (text.size() < 6'000'000 - 200) {
-    if (n % 50 == 0) text += QStringLiteral("@@ -%1,50 +%1,50 @@\n").arg(n);
+  while (characters < 6'000'000 - 300) {
+    if (n % 50 == 0) {
+      const QString hunk = QStringLiteral("@@ -%1,50 +%1,50 @@\n").arg(n);
+      text += hunk;
+      characters += hunk.size();
+    }
     const QChar marker = n % 3 == 0 ? QLatin1Char('+') : n % 3 == 1 ? QLatin1Char('-') : QLatin1Char(' ');
-    text += marker + QString(60 + n % 61, QLatin1Char('a' + n % 26)) + QLatin1Char('\n');
+    const int length = 60 + n % 61;
+    text += marker;
+    if (n % 10 == 0) {
+      for (int k = 0; k < length; ++k) text += QStringLiteral("e\u0301");
+    } else {
+      text += QString(length, QLatin1Char('a' + n % 26));
+    }
+    text += QLatin1Char('\n');
+    characters += length + 2;
     ++n;
   }
   return text;
@@ -68,20 +85,39 @@ void timeDiffRows() {
   DiffScrollPanel panel;
   panel.resize(1056, 480);
   panel.show();
+  // Painting starts once the window is exposed.
+  for (int k = 0; k < 200 && !(panel.windowHandle() && panel.windowHandle()->isExposed()); ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
   for (int round = 0; round < 5; ++round) {
-    parses.push_back(millis([&] { (void)UnifiedDiffParser::parse(text); }));
+    QList<DiffLine> parsed;  // freed outside the timing, as the panel's rows are
+    parses.push_back(millis([&] { parsed = UnifiedDiffParser::parse(text); }));
+    panel.setRows({});  // a new sheet's panel holds no rows yet
     opens.push_back(millis([&] {
       const auto lines = UnifiedDiffParser::parseWithinLimit(text);
       QList<DiffRow> rows;
       rows.reserve(lines->size());
       for (const DiffLine& line : *lines) rows.append(DiffRow::ofLine(line));
       panel.setRows(std::move(rows));
-      panel.repaint();
+      panel.viewport()->repaint();
     }));
   }
+  {
+    const auto lines = UnifiedDiffParser::parseWithinLimit(text);
+    QList<DiffRow> rows;
+    const double build = millis([&] {
+      rows.reserve(lines->size());
+      for (const DiffLine& line : *lines) rows.append(DiffRow::ofLine(line));
+    });
+    panel.setRows({});
+    const double set = millis([&] { panel.setRows(std::move(rows)); });
+    const double paint = millis([&] { panel.viewport()->repaint(); });
+    std::printf("  (rows %.2f ms, heights %.2f ms, first frame %.2f ms)\n", build, set, paint);
+  }
   const double parse = median(parses);
-  std::printf("%-58s %10.2f ms (%lld rows)\n", "parse alone, 6,000,000 characters", parse,
-              static_cast<long long>(panel.rows().size()));
+  std::printf("%-58s %10.2f ms (%lld rows, %lld laid out)\n", "parse alone, 6,000,000 characters", parse,
+              static_cast<long long>(panel.rows().size()), static_cast<long long>(panel.layoutsMade()));
   report("output in hand to first painted frame", median(opens), 1.3 * parse, "ms");
 
   std::vector<double> frames;
@@ -89,7 +125,7 @@ void timeDiffRows() {
   for (int step = 0; step < 300; ++step) {
     frames.push_back(millis([&] {
       bar->setValue(bar->value() + bar->pageStep() / 3 + step * 997 % (bar->maximum() / 300 + 1));
-      panel.repaint();
+      panel.viewport()->repaint();
     }));
   }
   report("scroll frame (95th percentile)", percentile95(frames), 16, "ms");
@@ -97,7 +133,7 @@ void timeDiffRows() {
   for (int k = 0; k < 6; ++k)
     resizes.push_back(millis([&] {
       panel.resize(k % 2 ? 1056 : 700, 480);
-      panel.repaint();
+      panel.viewport()->repaint();
     }));
   report("resize re-wrap (median)", median(resizes), 50, "ms");
 }
@@ -107,7 +143,10 @@ bool gitIn(const QString& repo, const QStringList& arguments) {
   options.program = QStringLiteral("/usr/bin/git");
   options.arguments = QStringList{QStringLiteral("-C"), repo} + arguments;
   options.timeout = std::chrono::minutes(5);
-  return ChildProcess::run(options).ok();
+  const auto result = ChildProcess::run(options);
+  if (!result.ok() && arguments.value(4) != QLatin1String("merge"))
+    std::printf("git %s failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))), result.standardError.constData());
+  return result.ok();
 }
 
 // A lock file of 50,000 lines; each side changes the same 40 lines, spread through it.
@@ -141,7 +180,7 @@ bool makeConflict(const QString& repo) {
   if (!commit("theirs") || !gitIn(repo, {"checkout", "-q", "main"})) return false;
   writeLock(lock, "ours");
   if (!commit("ours")) return false;
-  gitIn(repo, {"merge", "-q", "other"});  // stops at the conflict
+  gitIn(repo, {"-c", "user.name=b", "-c", "user.email=b@example.invalid", "merge", "-q", "other"});  // stops at the conflict
   return GitWorktrees::isUnmerged(QStringLiteral("package-lock.json"), repo);
 }
 

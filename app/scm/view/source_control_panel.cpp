@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "kit/widgets/hairline_divider.h"
@@ -18,6 +19,7 @@
 #include "scm/view/source_control_header.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_list_view.h"
+#include "scm/view/source_control_event_log.h"
 #include "scm/view/source_control_sheets.h"
 #include "vault/env_redactor.h"
 
@@ -83,6 +85,12 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   pages_->addWidget(listPage_);
 
   connect(model_, &SourceControlPanelModel::sectionsChanged, this, &SourceControlPanel::updatePage);
+  // Where the rows and buttons are, once laid out, for the desktop tests' hand.
+  for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::selectionChanged,
+                      &SourceControlPanelModel::agentEditsChanged})
+    connect(model_, signal, this, [this] {
+      QTimer::singleShot(0, this, [this] { SourceControlEventLog::panel(*this); });
+    });
   updatePage();
 }
 

@@ -13,6 +13,7 @@
 #include "scm/diff/view/three_way_diff_viewer_view.h"
 #include "scm/pull_request/view/pull_request_sheet.h"
 #include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_event_log.h"
 
 SourceControlSheets::SourceControlSheets(SourceControlPanelModel* model, QWidget* host)
     : QObject(host), model_(model), host_(host) {
@@ -45,6 +46,7 @@ void SourceControlSheets::followTargets() {
 void SourceControlSheets::showTargetSheet(QDialog* sheet, const QUuid& id) {
   if (targetSheet_ && targetSheet_ != sheet) targetSheet_->close();
   targetSheet_ = sheet;
+  logSheet(sheet);
   QPointer<SourceControlPanelModel> model(model_);
   connect(sheet, &QDialog::finished, this, [model, id] {
     if (model) model->dismissTarget(id);
@@ -54,6 +56,7 @@ void SourceControlSheets::showTargetSheet(QDialog* sheet, const QUuid& id) {
 void SourceControlSheets::showRequestedSheet(QDialog* sheet) {
   if (requestedSheet_) requestedSheet_->close();
   requestedSheet_ = sheet;
+  logSheet(sheet);
   sheet->setWindowModality(Qt::WindowModal);
   sheet->open();
 }
@@ -80,6 +83,19 @@ void SourceControlSheets::openPullRequest() {
     if (model) model->toast(text, style);
   };
   showRequestedSheet(new PullRequestSheet(*worktree, model_->commitMessage(), model_, toast, host_->window()));
+}
+
+// Each load of a sheet and its closing go to the debug log, for the desktop tests.
+void SourceControlSheets::logSheet(QDialog* sheet) {
+  if (auto* diff = qobject_cast<DiffSheet*>(sheet)) {
+    connect(diff, &DiffSheet::loaded, this, [diff] { SourceControlEventLog::sheet(*diff); });
+    // The preview over the worktree diff is a sheet of its own.
+    if (auto* combined = qobject_cast<CombinedDiffViewerView*>(diff))
+      connect(combined, &CombinedDiffViewerView::previewOpened, this, &SourceControlSheets::logSheet);
+  }
+  if (auto* pr = qobject_cast<PullRequestSheet*>(sheet))
+    connect(pr, &PullRequestSheet::lookedUp, this, [pr] { SourceControlEventLog::pullRequestSheet(*pr); });
+  connect(sheet, &QDialog::finished, this, [sheet] { SourceControlEventLog::sheetClosed(*sheet); });
 }
 
 QString SourceControlSheets::discardConfirmMessage(const QStringList& paths) {
@@ -133,5 +149,6 @@ QMessageBox* SourceControlSheets::confirmation(bool discard, const QStringList& 
     else confirmed ? model->confirmPendingUnstage() : model->cancelPendingUnstage();
   });
   box->open();
+  SourceControlEventLog::confirmation(*box);
   return box;
 }

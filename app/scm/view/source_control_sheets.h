@@ -40,6 +40,7 @@ class SourceControlSheets : public QObject {
   void showTargetSheet(QDialog* sheet, const QUuid& id);
   void showRequestedSheet(QDialog* sheet);
   QMessageBox* confirmation(bool discard, const QStringList& paths);
+  void logSheet(QDialog* sheet);
 
   SourceControlPanelModel* model_;
   QWidget* host_;

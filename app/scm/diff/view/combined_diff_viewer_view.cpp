@@ -76,6 +76,7 @@ void CombinedDiffViewerView::openPreview(int sectionIndex) {
   connect(preview_, &QDialog::finished, this, [this, id] {
     if (filePreview_ && filePreview_->id == id) filePreview_.reset();
   });
+  Q_EMIT previewOpened(preview_);
 }
 
 void CombinedDiffViewerView::showCurrentState() {

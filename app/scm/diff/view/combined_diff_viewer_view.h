@@ -44,6 +44,9 @@ class CombinedDiffViewerView : public DiffSheet {
   // The panel row of each section's link.
   int linkRow(int sectionIndex) const { return linkRows_[size_t(sectionIndex)]; }
 
+ Q_SIGNALS:
+  void previewOpened(DiffViewerView* preview);
+
  protected:
   void showEvent(QShowEvent* event) override;
 

@@ -9,17 +9,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/graphemes.h"
 #include "kit/theme.h"
 
 namespace {
 
-// Below U+0300 (where combining marks begin) and outside surrogates every UTF-16 unit of a line
-// is one character; only other lines pay for a grapheme count.
+// The characters of a row, for its height: every code point that starts a character, so marks,
+// joiners and variation selectors count with the letter before them. A row whose painted layout
+// needs other lines (a cluster this misjudges, a wide character) corrects its height when painted.
 int charactersOf(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() >= 0x300) return int(Graphemes::count(text));
-  return int(text.size());
+  int characters = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x300) {
+      ++characters;
+      continue;
+    }
+    if (c.isLowSurrogate() || c.isMark() || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F)) continue;
+    ++characters;
+  }
+  return characters;
 }
 
 bool isMonospacedRole(DiffRowRole role) {
@@ -43,8 +51,8 @@ DiffScrollPanel::DiffScrollPanel(QWidget* parent) : QAbstractScrollArea(parent) 
 
 void DiffScrollPanel::setRows(QList<DiffRow> rows) {
   rows_ = std::move(rows);
-  clusters_.resize(size_t(rows_.size()));
-  for (qsizetype i = 0; i < rows_.size(); ++i) clusters_[size_t(i)] = charactersOf(rows_[i].text);
+  // Counted only for rows too long for one line at some width: most rows never are.
+  clusters_.assign(size_t(rows_.size()), -1);
   measuredLines_.assign(size_t(rows_.size()), 0);
   recomputeHeights();
   verticalScrollBar()->setValue(0);
@@ -64,7 +72,11 @@ int DiffScrollPanel::lineCountAt(int index, int width) const {
   if (!isMonospacedRole(rows_[index].role)) return 1;
   if (measuredWidth_ == width && measuredLines_[size_t(index)] > 0) return measuredLines_[size_t(index)];
   const int perLine = std::max(1, int(width / advance_));
-  return std::max(1, (clusters_[size_t(index)] + perLine - 1) / perLine);
+  const QString& text = rows_[index].text;
+  if (text.size() <= perLine) return 1;  // never more characters than UTF-16 units
+  int& clusters = clusters_[size_t(index)];
+  if (clusters < 0) clusters = charactersOf(text);
+  return std::max(1, (clusters + perLine - 1) / perLine);
 }
 
 int DiffScrollPanel::heightOf(int index, int lines) const {
@@ -171,6 +183,17 @@ void DiffScrollPanel::paintRow(QPainter& painter, int index, int top) {
 // its estimate takes its measured height, and the rows below it move.
 int DiffScrollPanel::paintWrapped(QPainter& painter, int index, int top, const DiffLineRow::Look& look) {
   const DiffRow& row = rows_[index];
+  const QRect full(0, top, viewport()->width(), rowHeight(index));
+  // A line that fits in one line as it is (no tab to expand) is drawn without a layout.
+  if (row.text.size() <= int(textWidth() / advance_) && !row.text.contains(QLatin1Char('\t')) &&
+      charactersOf(row.text) == row.text.size()) {
+    if (look.background.alpha() > 0) painter.fillRect(full, look.background);
+    painter.setFont(look.font);
+    painter.setPen(look.text);
+    painter.drawText(QPointF(DiffLineRow::kHorizontalPadding, top + look.padTop + painter.fontMetrics().ascent()),
+                     row.text);
+    return 1;
+  }
   QTextLayout layout(row.text.isEmpty() ? QStringLiteral(" ") : row.text, look.font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAnywhere);

@@ -60,7 +60,7 @@ class DiffScrollPanel : public QAbstractScrollArea {
   int paintWrapped(QPainter& painter, int index, int top, const DiffLineRow::Look& look);
 
   QList<DiffRow> rows_;
-  std::vector<int> clusters_;      // characters of each row's text
+  mutable std::vector<int> clusters_;  // characters of each row's text (-1: not counted yet)
   std::vector<int> tops_;          // each row's top, then the content's height
   std::vector<int> measuredLines_; // lines as painted at `measuredWidth_` (0: not painted)
   int measuredWidth_ = -1;
