@@ -37,10 +37,10 @@ class PanelSheets : public ::testing::Test {
     scmtest::writeBytes(NativeName::encode(repoA) + "/a.txt", "a staged\n");
     scmtest::git(repoA, {"add", "a.txt"});
     scmtest::writeBytes(NativeName::encode(repoB) + "/b.txt", "b changed in B\n");
-    scmtest::showWorktree(repoA);
+    scmtest::showWorktree(workspaces(), repoA);
     window = std::make_unique<QWidget>();
     window->resize(360, 600);
-    panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), window.get());
+    panel = new SourceControlPanel(&workspaces(), &store, &cockpit.registry(), &cockpit.live(), window.get());
     panel->resize(360, 600);
     panel->model()->onToast = [this](const QString& text, Toaster::Style) { toasts.append(text); };
     window->show();
@@ -51,11 +51,12 @@ class PanelSheets : public ::testing::Test {
     GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
   }
   SourceControlPanelModel* model() const { return panel->model(); }
+  WorkspaceStore& workspaces() { return cockpit.userStores().workspaces; }
   SourceControlSheets* sheets() const { return panel->sheets(); }
   void select(const QString& worktree) {
-    AppWorkspace workspace = *WorkspaceStore::shared().active();
+    AppWorkspace workspace = *workspaces().active();
     workspace.selectedWorktreePath = worktree;
-    WorkspaceStore::shared().setWorkspaces({workspace});
+    workspaces().setWorkspaces({workspace});
   }
   bool settled() {
     return eventually([&] { return !model()->busy() && !store.isLoading(*model()->shownWorktree()); });
