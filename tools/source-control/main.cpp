@@ -172,8 +172,10 @@ const char* stateName(DiffSheetBody::State state) {
 // Prints a sheet's state and rows each time a load lands; the sheet stays open until closed.
 void printRows(DiffSheetBody* body, const QList<DiffScrollPanel*>& panels) {
   say(QStringLiteral("state: ") + QString::fromLatin1(stateName(body->state())));
-  for (DiffScrollPanel* panel : panels)
+  for (DiffScrollPanel* panel : panels) {
+    say(QStringLiteral("rows %1, %2 points high").arg(panel->rows().size()).arg(panel->contentHeight()));
     for (const DiffRow& row : panel->rows()) say(QStringLiteral("  ") + shown(row.text));
+  }
 }
 
 int runSheet(QApplication& app, const QString& worktree, const QString& sheetName, const QStringList& rest) {

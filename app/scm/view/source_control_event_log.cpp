@@ -47,8 +47,12 @@ const char* sheetStateName(const DiffSheetBody* body) {
 void panel(const SourceControlPanel& panel) {
   if (!panel.isVisible()) return;
   DebugLog::Fields fields;
-  for (SourceControlFileRow* row : panel.listView()->shownRows())
-    fields.append({QStringLiteral("row:") + NativeName::display(row->row().relativePath), centreOf(row->pathButton())});
+  for (SourceControlFileRow* row : panel.listView()->shownRows()) {
+    const QString name = NativeName::display(row->row().relativePath);
+    fields.append({QStringLiteral("row:") + name, centreOf(row->pathButton())});
+    const QPoint badge = row->mapToGlobal(row->badgeRect().center());
+    fields.append({QStringLiteral("badge:") + name, QStringLiteral("%1,%2").arg(badge.x()).arg(badge.y())});
+  }
   const SourceControlHeader* header = panel.header();
   const SourceControlCommitBar* bar = panel.commitBar();
   const SourceControlSelectionToolbar* toolbar = bar->selectionToolbar();
@@ -89,11 +93,10 @@ void sheetClosed(const QDialog& sheet) {
 }
 
 void confirmation(const QMessageBox& box) {
-  const auto buttons = box.buttons();
   DebugLog::event(QStringLiteral("source_control_confirmation"),
                   {{QStringLiteral("kind"), box.objectName()},
                    {QStringLiteral("message"), box.informativeText()},
-                   {QStringLiteral("confirm"), centreOf(buttons.isEmpty() ? nullptr : buttons.first())}});
+                   {QStringLiteral("confirm"), centreOf(box.findChild<QAbstractButton*>(QStringLiteral("confirm")))}});
 }
 
 void pullRequestSheet(const PullRequestSheet& sheet) {
