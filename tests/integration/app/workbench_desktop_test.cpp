@@ -171,6 +171,12 @@ class WorkbenchDesktop : public ::testing::Test {
     return found;
   }
   static qsizetype count(const QString& name) { return eventLines(name).size(); }
+  // Escape closes the sheet on top; waits until the app says so.
+  void escapeSheet() {
+    const qsizetype closed = count("source_control_sheet_closed");
+    desktop_.run("xdotool", {"key", "Escape"});
+    EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
+  }
   void clickAt(const QString& point) {
     const QPoint at = pointOf(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
@@ -299,6 +305,11 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   QProcess tool;
   tool.start(testenv::binary("source-control"), {repo, "--print"});
   ASSERT_TRUE(tool.waitForFinished(120000));
+  {
+    // An earlier test of this program may have left the right panel collapsed.
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+  }
   startApp();
   qsizetype seen = count("source_control_panel");
   ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
@@ -324,7 +335,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
   for (const char* link : {"link:a.txt", "link:b.txt", "link:my file.txt"})
     EXPECT_NE(fieldOf(sheet, link), QString()) << link << " " << sheet.toStdString();
-  desktop_.run("xdotool", {"key", "Escape"});
+  escapeSheet();
 
   // 3. c.txt: the three columns.
   sheets = count("source_control_sheet");
@@ -332,7 +343,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); });
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
   EXPECT_EQ(fieldOf(sheet, "rows"), "ours |  | c |  | theirs | ");
-  desktop_.run("xdotool", {"key", "Escape"});
+  escapeSheet();
 
   // 5. b.txt selected by its badge, discarded through the toolbar and the confirmation.
   seen = count("source_control_panel");
