@@ -41,9 +41,11 @@
 #include "gateways/card_vault_resolution.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "support/loopback_http_server.h"
 #include "support/notification_daemon_mock.h"
 #include "support/private_bus.h"
 #include "support/test_env.h"
+#include "vault/env_vault_crypto.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/view/fork_worktree_sheet.h"
 
@@ -176,6 +178,9 @@ TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {
     std::unique_ptr<QMenu> menu(bareCard.header()->buildOverflowMenu(nullptr));
     return itemsOf(*menu).contains(L("Cockpit Menu Vaults") + ">");
   }));
+  // The first ticks pair the cards with what really runs; the ones after change nothing.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(tick(*store));
+  QApplication::processEvents();
   const int resolutions = bareCard.header()->controls()->resolver()->resolutions();
   const qint64 checks = store->reviewers().checks();
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(tick(*store));
@@ -187,6 +192,7 @@ TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {
 TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnce) {
   EnvVault global = plainVault("glob", "glob");
   global.isGlobal = true;
+  global.vars.first().key = QStringLiteral("GLOBAL");
   EnvVaultStore::shared().setVaults({global, plainVault("k1", "k1"),
                                      gatewayVault("gwa", VaultKind::gateway), gatewayVault("gwb", VaultKind::bedrock)});
   auto store = makeStore();
@@ -208,10 +214,8 @@ TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnc
   itemNamed(*menu, "k1")->trigger();
   EXPECT_EQ(agent->vaultIds(), QStringList{"k1"});
   ASSERT_TRUE(testenv::waitUntil([&] { return card.applyConfirmation()->dialog() != nullptr; }));
-  QApplication::processEvents();
-  card.flush();
+  EXPECT_TRUE(testenv::waitUntil([&] { return !controls->vaultApply()->isHidden(); })) << "the running agent has the old environment";
   EXPECT_TRUE(card.header()->shownItems().contains("links"));
-  EXPECT_FALSE(controls->vaultApply()->isHidden()) << "the running agent has the old environment";
   EXPECT_EQ(controls->keyMenu()->tint(), QColor(Theme::Colors::always()));
 
   // The dialog is dismissed; a second change while the restart is still wanted asks nothing.
@@ -267,7 +271,7 @@ TEST_F(CardControlsTest, OutsideNamesShowAsOneLiteralLine) {
 TEST_F(CardControlsTest, LinkMenusRefuseCyclesAndTheBadgesCountAndName) {
   auto store = makeStore();
   CockpitSession* c = openShell(*store, QStringLiteral("lc"));
-  CockpitSession* b = openShell(*store, QStringLiteral("lb"));
+  CockpitSession* b = openAgent(*store, QStringLiteral("lb"));
   CockpitSession* a = openAgent(*store, QStringLiteral("la"));
   ASSERT_TRUE(a && b && c);
   CockpitCardView card(a, CardViewParts::of(*store));
@@ -312,8 +316,10 @@ TEST_F(CardControlsTest, LinkMenusRefuseCyclesAndTheBadgesCountAndName) {
 }
 
 TEST_F(CardControlsTest, TheNativeChannelWaitsForTheServerAndKeepsWhatWasTickedMeanwhile) {
+  EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x44'));
+  LoopbackHttpServer ntfy([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200, {}, "ok"}; });
   WebhookConfigStore::shared().reset();
-  WebhookConfigStore::shared().save({"http://127.0.0.1:9/topic", "", {}, "", {}});
+  WebhookConfigStore::shared().save({ntfy.baseUrl() + "/topic", "", {}, "", {}});
   WebhookConfigStore::shared().reset();
   auto store = makeStore();
   CockpitSession* agent = openAgent(*store, QStringLiteral("bell"));
@@ -364,6 +370,7 @@ TEST_F(CardControlsTest, TheNativeChannelWaitsForTheServerAndKeepsWhatWasTickedM
   EXPECT_FALSE(store->finishNotices().notifyChannels().contains(id));
   NativeNotifier::shared().useBus(QDBusConnection(QString()));
   WebhookConfigStore::shared().reset();
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
 }
 
 namespace {
