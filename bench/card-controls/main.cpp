@@ -7,6 +7,7 @@
 // - the link cycle walk over a chain of 1,000 links (target < 1 ms).
 #include <QApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QMenu>
@@ -30,11 +31,18 @@
 #include "cockpit/live_matching.h"
 #include "vault/env_vault_store.h"
 
-// The pairing a tick would publish, set directly (the cards run no agent here).
+// What a tick publishes, set directly (the cards run no agent here): the pairing, and the clock,
+// activity times and process samples a tick announces even when nothing the controls read changed.
 struct CockpitStoreProbe {
   static void setResolved(CockpitStore& store, const QHash<QUuid, LiveSession>& resolved) {
     store.live().resolved_ = resolved;
     Q_EMIT store.live().resolvedChanged();
+  }
+  static void publishUnchangedTick(CockpitStore& store) {
+    store.poll().navigatorClock_ = QDateTime::currentDateTime();
+    Q_EMIT store.poll().navigatorClockChanged();
+    Q_EMIT store.live().timesChanged();
+    Q_EMIT store.live().samplesChanged();
   }
 };
 
@@ -72,13 +80,11 @@ QList<EnvVault> fortyVaults() {
   return vaults;
 }
 
-// One tick of the store, run to its end with every queued call it leaves.
+// One unchanged tick as the cards see it, run to its end with every queued call it leaves.
 double tickMs(CockpitStore& store) {
   QElapsedTimer timer;
   timer.start();
-  bool done = false;
-  store.live().resolve([&done] { done = true; });
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  CockpitStoreProbe::publishUnchangedTick(store);
   QCoreApplication::processEvents();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
 
   // The same ticks without card views, then with the 50 cards shown in the grid's narrow size.
   for (int i = 0; i < 3; ++i) tickMs(store);
-  const double bare = medianTickMs(store, 31);
+  const double bare = medianTickMs(store, 101);
   std::vector<std::unique_ptr<CockpitCardView>> views;
   for (CockpitSession* card : cards) {
     views.push_back(std::make_unique<CockpitCardView>(card, CardViewParts::of(store)));
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
   int resolutions = 0;
   for (const auto& view : views) resolutions += view->header()->controls()->resolver()->resolutions();
   const qint64 checks = store.reviewers().checks();
-  const double shown = medianTickMs(store, 31);
+  const double shown = medianTickMs(store, 101);
   int resolutionsAfter = 0;
   for (const auto& view : views) resolutionsAfter += view->header()->controls()->resolver()->resolutions();
   std::printf("unchanged tick median: %.4f ms with 50 cards, %.4f ms without; controls and cards: %.4f ms "
@@ -144,6 +150,8 @@ int main(int argc, char** argv) {
               shown, bare, shown - bare, resolutionsAfter - resolutions,
               static_cast<long long>(store.reviewers().checks() - checks));
 
+  std::printf("addressable peers of one card after the ticks: %lld\n",
+              static_cast<long long>(store.reviewers().revisores(*cards.first()).size()));
   CockpitCardHeader* header = views.front()->header();
   const double overflow = medianMs(21, [&] {
     std::unique_ptr<QMenu> menu(header->buildOverflowMenu(nullptr));
