@@ -90,10 +90,14 @@ void CardForkControls::openSheet(const ForkAlvo& alvo) {
   auto* sheet = new ForkWorktreeSheet(alvo.nomeExibido, alvo.repo, alvo.base, card_->window());
   sheet->setWindowModality(Qt::WindowModal);
   sheet_ = sheet;
+  // The answers come from inside the sheet's own calls: closing it hides it and deletes it
+  // later, so the callbacks outlive the call that runs them; an answer of a sheet already
+  // replaced or closed does nothing.
   QPointer<CardForkControls> self(this);
-  sheet->onCancel = [self] { if (self) self->closeSheet(); };
-  sheet->onFork = [self](const QString& branch) {
-    if (!self || !self->forkAlvo_) return;
+  QPointer<ForkWorktreeSheet> shown(sheet);
+  sheet->onCancel = [self, shown] { if (self && self->sheet_ == shown) self->closeSheet(); };
+  sheet->onFork = [self, shown](const QString& branch) {
+    if (!self || self->sheet_ != shown || !self->forkAlvo_) return;
     const ForkAlvo alvo = *self->forkAlvo_;
     self->closeSheet();
     if (alvo.sessao && self->forks_ && self->cardStillOpen())
@@ -106,8 +110,6 @@ void CardForkControls::closeSheet() {
   forkAlvo_.reset();
   if (ForkWorktreeSheet* sheet = sheet_) {
     sheet_ = nullptr;
-    sheet->onCancel = nullptr;
-    sheet->onFork = nullptr;
     sheet->hide();
     sheet->deleteLater();
   }

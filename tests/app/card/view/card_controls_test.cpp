@@ -402,6 +402,7 @@ TEST_F(CardControlsTest, AWorktreeForkFindsItsBranchThroughALinkAndLateProbesDoN
   CockpitSession* agent = store->births().openCardIn(link, CockpitPrefs::Program::agent);
   ASSERT_TRUE(agent);
   CockpitStoreProbe::setForkable(*store, {agent->id()});
+  CockpitStoreProbe::setResolved(*store, {{agent->id(), liveFor(*agent, "app")}});
   CockpitCardView card(agent, CardViewParts::of(*store));
   card.setProposedSize(600, 400);
   card.show();
@@ -424,8 +425,25 @@ TEST_F(CardControlsTest, AWorktreeForkFindsItsBranchThroughALinkAndLateProbesDoN
   EXPECT_FALSE(forks->forkAlvo());
   EXPECT_EQ(forks->sheet(), nullptr);
 
-  // A detached head has no branch to fork from.
+  // The sheet's fork closes it first, then the new branch's worktree is made from main.
+  forks->prepararForkWorktree();
+  ASSERT_TRUE(testenv::waitUntil([&] { return forks->sheet() != nullptr; }, testenv::kSlowWait));
+  forks->sheet()->fork();
+  EXPECT_EQ(forks->sheet(), nullptr);
+  EXPECT_FALSE(forks->forkAlvo());
   const QString repo = QDir::homePath() + "/r/app";
+  const auto worktrees = [&] {
+    QProcess git;
+    git.start("git", {"-C", repo, "worktree", "list"});
+    git.waitForFinished(30000);
+    return QString::fromUtf8(git.readAllStandardOutput());
+  };
+  EXPECT_TRUE(testenv::waitUntil([&] { return worktrees().contains("[main-fork]"); }, testenv::kSlowWait)) << worktrees().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.messages.isEmpty(); }, testenv::kSlowWait));
+  EXPECT_EQ(toasts.messages, QStringList{localizedFormat("Cockpit Forked", {"app-fork"})});
+
+  // A detached head has no branch to fork from.
+  toasts.messages.clear();
   ASSERT_TRUE(runGit(repo, {"checkout", "-q", "--detach"}));
   forks->prepararForkWorktree();
   ASSERT_TRUE(testenv::waitUntil([&] { return !forks->probing(); }, testenv::kSlowWait));
