@@ -5,19 +5,23 @@
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 
-CardVaultResolver::CardVaultResolver(CockpitSession* session, QObject* parent) : QObject(parent), session_(session) {
+CardVaultResolver::CardVaultResolver(CockpitSession* session, const UserStores* stores, QObject* parent)
+    : QObject(parent), session_(session), stores_(stores) {
   if (session_) {
     connect(session_, &CockpitSession::changed, this, [this](const QString& property) {
       if (property == u"vaultIds" || property == u"modelChoice" || property == u"modelChoiceBaseURL") schedule();
     });
   }
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::changed, this, &CardVaultResolver::schedule);
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::stateChanged, this, &CardVaultResolver::schedule);
-  // The folder's project and team decide which of their vaults apply.
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &CardVaultResolver::schedule);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &CardVaultResolver::schedule);
+  if (stores_) {
+    connect(&stores_->vaults, &EnvVaultStore::changed, this, &CardVaultResolver::schedule);
+    connect(&stores_->vaults, &EnvVaultStore::stateChanged, this, &CardVaultResolver::schedule);
+    // The folder's project and team decide which of their vaults apply.
+    connect(&stores_->workspaces, &WorkspaceStore::workspacesChanged, this, &CardVaultResolver::schedule);
+    connect(&stores_->groups, &WorkGroupStore::groupsChanged, this, &CardVaultResolver::schedule);
+  }
   update();
 }
 
@@ -33,8 +37,9 @@ void CardVaultResolver::schedule() {
 void CardVaultResolver::update() {
   if (!session_) return;
   ++resolutions_;
-  resolution_ = CardVaultResolution::resolve(EnvVaultStore::shared(), session_->cwd(), session_->launchGroupId(),
-                                             session_->vaultIds(), session_->modelChoice(),
-                                             session_->modelChoiceBaseURL());
+  resolution_ = stores_ ? CardVaultResolution::resolve(*stores_, session_->cwd(), session_->launchGroupId(),
+                                                       session_->vaultIds(), session_->modelChoice(),
+                                                       session_->modelChoiceBaseURL())
+                        : CardVaultResolution{};
   Q_EMIT resolvedAgain();
 }

@@ -1,5 +1,6 @@
 // Keeps one card's vault resolution: the card's folder, launch group, vault ids and model choice
-// resolved over the vault store, the workspaces and the work groups. It resolves again only when
+// resolved over the user's vaults, workspaces and work groups (the stores it is handed; none: an
+// empty resolution). It resolves again only when
 // one of those changes (coalesced to one pass per turn of the event loop), never on the cockpit's
 // tick; every reader of the card (its model control, its vault menu, its overflow menu) reads the
 // same resolution from here.
@@ -14,11 +15,15 @@
 #include "gateways/card_vault_resolution.h"
 
 class CockpitSession;
+struct UserStores;
 
 class CardVaultResolver : public QObject {
   Q_OBJECT
  public:
-  explicit CardVaultResolver(CockpitSession* session, QObject* parent = nullptr);
+  // `stores` outlive the resolver.
+  CardVaultResolver(CockpitSession* session, const UserStores* stores, QObject* parent = nullptr);
+
+  const UserStores* stores() const { return stores_; }
 
   const CardVaultResolution& resolution() const { return resolution_; }
   // Resolves now.
@@ -33,6 +38,7 @@ class CardVaultResolver : public QObject {
   void schedule();
 
   QPointer<CockpitSession> session_;
+  const UserStores* stores_;
   CardVaultResolution resolution_;
   int resolutions_ = 0;
   bool queued_ = false;

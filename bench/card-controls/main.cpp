@@ -30,6 +30,8 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
 #include "vault/env_vault_store.h"
+#include "vault/owned_user_stores.h"
+#include "vault/user_stores.h"
 
 // What a tick publishes, set directly (the cards run no agent here): the pairing, and the clock,
 // activity times and process samples a tick announces even when nothing the controls read changed.
@@ -99,8 +101,10 @@ double medianTickMs(CockpitStore& store, int runs) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  EnvVaultStore::shared().setVaults(fortyVaults());
-  CockpitStore store;
+  OwnedUserStores owned;
+  const UserStores stores = owned.refs();
+  stores.vaults.setVaults(fortyVaults());
+  CockpitStore store(stores);
   store.cacheDutiesEnabled = false;
   QList<CockpitSession*> cards;
   std::vector<std::unique_ptr<QLocalServer>> sockets;

@@ -43,6 +43,8 @@
 #include "kit/widgets/symbols.h"
 #include "navigation/view/session_program_icon.h"
 #include "vault/env_redactor.h"
+#include "cockpit/card_registry.h"
+#include "vault/user_stores.h"
 
 namespace {
 

@@ -31,10 +31,12 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 
 CardHeaderControls::CardHeaderControls(CockpitSession* session, const CardViewParts& parts, QWidget* header)
     : QObject(header), session_(session), parts_(parts) {
-  resolver_ = new CardVaultResolver(session_, this);
+  const UserStores* stores = parts_.registry ? &parts_.registry->userStores() : (session_ ? session_->userStores() : nullptr);
+  resolver_ = new CardVaultResolver(session_, stores, this);
   vaultMenu_ = new CardVaultMenu(session_, parts_.settings, resolver_, this);
   forks_ = new CardForkControls(session_, parts_.forks, parts_.live, parts_.registry, header);
   megaphone_ = new CardMegaphoneItems(session_, parts_.finishNotices, parts_.registry, this);
@@ -148,7 +150,7 @@ void CardHeaderControls::refresh(const Look& look) {
   scratchpadBar_->refresh();
   barGroup_->setVisible(!tiny && (bell_ || !supervised));
   vaultApply_->setVisible(restart);
-  const bool vaults = CardVaultMenu::hasChoices();
+  const bool vaults = vaultMenu_->hasChoices();
   keyMenu_->setVisible(vaults);
   keyMenu_->setLook(vaultMenu_->tint(), localized(QStringLiteral("Cockpit Vault Menu Help")));
   if (modelMenu_) {
@@ -177,7 +179,7 @@ void CardHeaderControls::refreshLinks() {
 bool CardHeaderControls::temOverflow(bool tiny, bool favoriteKey, bool renameTarget) const {
   if (!session_ || !parts_.present()) return false;
   const CardOverflowRule::Inputs inputs{tiny, favoriteKey, renameTarget,
-                                        session_->program().isShell(), needsRestart(), CardVaultMenu::hasChoices()};
+                                        session_->program().isShell(), needsRestart(), vaultMenu_->hasChoices()};
   return CardOverflowRule::temOverflow(inputs);
 }
 
@@ -185,7 +187,7 @@ void CardHeaderControls::fillOverflow(QMenu* menu, CardOverflowMenu::Entries ent
   if (!session_ || !parts_.present()) return;
   entries.shell = session_->program().isShell();
   entries.needsRestart = needsRestart();
-  entries.vaultsAvailable = CardVaultMenu::hasChoices();
+  entries.vaultsAvailable = vaultMenu_->hasChoices();
   entries.podeRevisar = podeRevisar();
   entries.forkable = forks_->forkable();
   entries.hasSelection = session_->hasSelection();

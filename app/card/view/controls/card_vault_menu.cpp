@@ -12,13 +12,19 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 #include "vault/view/env_vault_window_controller.h"
 
 CardVaultMenu::CardVaultMenu(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver, QObject* parent)
     : QObject(parent), session_(session), settings_(settings), resolver_(resolver) {}
 
-bool CardVaultMenu::hasChoices() {
-  for (const EnvVault& vault : EnvVaultStore::shared().vaults())
+EnvVaultStore* CardVaultMenu::vaults() const {
+  return resolver_ && resolver_->stores() ? &resolver_->stores()->vaults : nullptr;
+}
+
+bool CardVaultMenu::hasChoices() const {
+  if (!vaults()) return false;
+  for (const EnvVault& vault : vaults()->vaults())
     if (!vault.isGlobal) return true;
   return false;
 }
@@ -28,7 +34,7 @@ QColor CardVaultMenu::tint() const {
 }
 
 void CardVaultMenu::fill(QMenu* menu) const {
-  if (!session_ || !settings_ || !resolver_) return;
+  if (!session_ || !settings_ || !vaults()) return;
   const CardVaultResolution& resolution = resolver_->resolution();
   const int before = int(menu->actions().size());
   addInherited(menu, QStringLiteral("Cockpit Vault From Project"), resolution.projectVaultIds);
@@ -37,15 +43,16 @@ void CardVaultMenu::fill(QMenu* menu) const {
   addToggles(menu);
   addGatewayPicker(menu);
   menu->addSeparator();
+  QPointer<EnvVaultStore> store(vaults());
   menu->addAction(localized(QStringLiteral("Vaults Window Title")), menu,
-                  [] { EnvVaultWindowController::shared().show(EnvVaultStore::shared()); });
+                  [store] { if (store) EnvVaultWindowController::shared().show(*store); });
 }
 
 void CardVaultMenu::addInherited(QMenu* menu, const QString& title, const QStringList& ids) const {
-  const QList<EnvVault> vaults = EnvVaultStore::shared().vaults(ids);
-  if (vaults.isEmpty()) return;
+  const QList<EnvVault> inherited = vaults()->vaults(ids);
+  if (inherited.isEmpty()) return;
   menu->addSection(localized(title));
-  for (const EnvVault& vault : vaults) {
+  for (const EnvVault& vault : inherited) {
     QAction* item = menu->addAction(CardModelMenu::menuText(vault.name));
     item->setCheckable(true);
     item->setChecked(true);
@@ -55,7 +62,7 @@ void CardVaultMenu::addInherited(QMenu* menu, const QString& title, const QStrin
 
 void CardVaultMenu::addToggles(QMenu* menu) const {
   const CardVaultResolution& resolution = resolver_->resolution();
-  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(EnvVaultStore::shared().vaults()),
+  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
   menu->addSection(localized(QStringLiteral("Cockpit Vault Menu Title")));
   QPointer<CockpitSession> session = session_;
@@ -73,7 +80,7 @@ void CardVaultMenu::addToggles(QMenu* menu) const {
 
 void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
   const CardVaultResolution& resolution = resolver_->resolution();
-  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(EnvVaultStore::shared().vaults()),
+  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
   if (candidates.gateways.isEmpty()) return;
   menu->addSection(localized(QStringLiteral("Vaults Section Gateway")));
@@ -93,11 +100,12 @@ void CardVaultMenu::addGatewayPicker(QMenu* menu) const {
 }
 
 void CardVaultMenu::trocarGateway(const std::optional<QString>& id) const {
-  if (!session_ || !settings_ || !resolver_) return;
+  if (!session_ || !settings_ || !vaults()) return;
   const CardVaultResolution& resolution = resolver_->resolution();
-  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(EnvVaultStore::shared().vaults()),
+  const auto candidates = CardVaultChoices::candidates(CardVaultChoices::cofresDisponiveis(vaults()->vaults()),
                                                        resolution.projectVaultIds, resolution.groupVaultIds);
-  const auto lookup = [](const QString& vaultId) { return EnvVaultStore::shared().vault(vaultId); };
+  const EnvVaultStore* store = vaults();
+  const auto lookup = [store](const QString& vaultId) { return store->vault(vaultId); };
   const CardVaultChoices::GatewaySwitch next =
       CardVaultChoices::trocarGateway(session_->vaultIds(), id, candidates.gateways, lookup);
   settings_->setVaultIds(next.vaultIds, *session_);

@@ -14,6 +14,7 @@
 
 class CardSettings;
 class CardVaultResolver;
+class EnvVaultStore;
 class CockpitSession;
 class QMenu;
 
@@ -22,8 +23,8 @@ class CardVaultMenu : public QObject {
  public:
   CardVaultMenu(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver, QObject* parent);
 
-  // The store holds a vault that is not global: the menu has something to offer.
-  static bool hasChoices();
+  // The vault store holds a vault that is not global: the menu has something to offer.
+  bool hasChoices() const;
   // "always" while the card has a vault of its own switched on, else the tertiary tone.
   QColor tint() const;
   void fill(QMenu* menu) const;
@@ -35,6 +36,8 @@ class CardVaultMenu : public QObject {
   void addInherited(QMenu* menu, const QString& title, const QStringList& ids) const;
   void addToggles(QMenu* menu) const;
   void addGatewayPicker(QMenu* menu) const;
+  // The vault store the resolution reads; none for a card outside the cockpit.
+  EnvVaultStore* vaults() const;
 
   QPointer<CockpitSession> session_;
   QPointer<CardSettings> settings_;

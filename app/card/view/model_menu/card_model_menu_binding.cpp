@@ -10,6 +10,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 #include "vault/view/env_vault_window_controller.h"
 
 CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver,
@@ -54,9 +55,9 @@ void CardModelMenuBinding::choose(const ModelChoice& choice) const {
 }
 
 void CardModelMenuBinding::configureGateway() const {
-  EnvVaultWindowController::shared().showGatewaySetup(EnvVaultStore::shared());
+  if (resolver_ && resolver_->stores()) EnvVaultWindowController::shared().showGatewaySetup(resolver_->stores()->vaults);
 }
 
 void CardModelMenuBinding::configureOpenRouter() const {
-  EnvVaultWindowController::shared().showOpenRouterSetup(EnvVaultStore::shared());
+  if (resolver_ && resolver_->stores()) EnvVaultWindowController::shared().showOpenRouterSetup(resolver_->stores()->vaults);
 }

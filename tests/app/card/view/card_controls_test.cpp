@@ -106,7 +106,7 @@ EnvVault gatewayVault(const QString& id, VaultKind kind) {
 class CardControlsTest : public CardViewFixture {
  protected:
   void TearDown() override {
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     CardViewFixture::TearDown();
   }
   QString listen(const QString& name) {
@@ -173,7 +173,7 @@ TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {
   EXPECT_TRUE(bareCard.header()->temOverflow());
 
   // A vault that can be added brings the vaults submenu; the store's tick changes none of it.
-  EnvVaultStore::shared().setVaults({plainVault("k1", "k1")});
+  stores().vaults.setVaults({plainVault("k1", "k1")});
   ASSERT_TRUE(testenv::waitUntil([&] {
     std::unique_ptr<QMenu> menu(bareCard.header()->buildOverflowMenu(nullptr));
     return itemsOf(*menu).contains(L("Cockpit Menu Vaults") + ">");
@@ -193,7 +193,7 @@ TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnc
   EnvVault global = plainVault("glob", "glob");
   global.isGlobal = true;
   global.vars.first().key = QStringLiteral("GLOBAL");
-  EnvVaultStore::shared().setVaults({global, plainVault("k1", "k1"),
+  stores().vaults.setVaults({global, plainVault("k1", "k1"),
                                      gatewayVault("gwa", VaultKind::gateway), gatewayVault("gwb", VaultKind::bedrock)});
   auto store = makeStore();
   CockpitSession* agent = openAgent(*store, QStringLiteral("vaults"));
@@ -236,7 +236,7 @@ TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnc
   // A vault deleted while its menu is open: its items act on ids, none crashes.
   menu = controls->keyMenu()->prepareMenu();
   QAction* gwa = itemNamed(*menu, "GWA");
-  EnvVaultStore::shared().setVaults({plainVault("k1", "k1"), gatewayVault("gwb", VaultKind::bedrock)});
+  stores().vaults.setVaults({plainVault("k1", "k1"), gatewayVault("gwb", VaultKind::bedrock)});
   gwa->trigger();
   EXPECT_EQ(agent->vaultIds(), QStringList{"k1"}) << "a gone vault switches the gateways off";
 
@@ -244,7 +244,7 @@ TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnc
   agent->setModelChoice(ModelChoice::openRouter("vendor/x"));
   QApplication::processEvents();
   const CardVaultResolution& held = controls->resolver()->resolution();
-  const CardVaultResolution alone = CardVaultResolution::resolve(EnvVaultStore::shared(), agent->cwd(), agent->launchGroupId(),
+  const CardVaultResolution alone = CardVaultResolution::resolve(stores(), agent->cwd(), agent->launchGroupId(),
                                                                  agent->vaultIds(), ModelChoice::automatic(), std::nullopt);
   EXPECT_EQ(held.projectVaultIds, alone.projectVaultIds);
   EXPECT_EQ(held.groupVaultIds, alone.groupVaultIds);
@@ -252,7 +252,7 @@ TEST_F(CardControlsTest, TheVaultMenuTogglesPicksOneGatewayAndAsksForARestartOnc
 
 TEST_F(CardControlsTest, OutsideNamesShowAsOneLiteralLine) {
   const QString name = QStringLiteral("a&b\tc <b>d</b>\ne") + QString(500, QLatin1Char('x'));
-  EnvVaultStore::shared().setVaults({plainVault("odd", name)});
+  stores().vaults.setVaults({plainVault("odd", name)});
   auto store = makeStore();
   CockpitSession* agent = openAgent(*store, QStringLiteral("odd"));
   ASSERT_TRUE(agent);
