@@ -1,4 +1,4 @@
-// Synthetic input into other applications, over the one actuation layer the composition root
+// Synthetic input into other applications, over the one actuation layer shell/app_hooks.cpp
 // installs: left clicks at a point and the application-switch chord. Points are Qt's global
 // logical coordinates; they become root pixels with the device pixel ratio of the screen that
 // holds them, about that screen's origin, one rule for warps and clicks. Main thread only.

@@ -17,7 +17,7 @@ class GlobalHotKeys : public QObject {
   static GlobalHotKeys& shared();
   explicit GlobalHotKeys(QObject* parent = nullptr) : QObject(parent) {}
 
-  // The layer that takes the keys (the shared instance gets it from the composition root).
+  // The layer that takes the keys (shell/app_hooks.cpp gives the shared instance the app's).
   void setLayer(ActuationLayer* layer);
 
   // Replaces what `id` held; true when the combination was taken. A refusal is logged with the

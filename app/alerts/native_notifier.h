@@ -30,7 +30,7 @@ class NativeNotifier : public QObject {
   // How many of our notification ids are remembered for their clicks.
   static constexpr int kMaxKnownIds = 128;
 
-  // The notifier of the process; it posts nothing until the composition root gives it a bus.
+  // The notifier of the process; it posts nothing until shell/app_hooks.cpp gives it a bus.
   static NativeNotifier& shared();
 
   explicit NativeNotifier(QObject* parent = nullptr);
@@ -48,7 +48,8 @@ class NativeNotifier : public QObject {
   // The one-line preview of a notification body (NotificationText::preview).
   static std::optional<QString> preview(const QString& text, int cap);
 
-  // Brings the app forward; run on every click of one of our notifications.
+  // Brings the app forward; run on every click of one of our notifications (installed by
+  // shell/app_hooks.cpp).
   std::function<void()> activate;
 
   // Identifiers (upper-case UUIDs) of the notifications whose actions are kept, oldest first.

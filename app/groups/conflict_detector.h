@@ -63,7 +63,7 @@ class ConflictDetector : public QObject, public ConflictState {
   // The session's name when it has one, else "#" and the first 8 characters of its id.
   static QString shortLabel(const LiveSession& session);
 
-  // Records one file-conflict alert (the composition root points it at the alert feed).
+  // Records one file-conflict alert (shell/app_hooks.cpp points it at the alert feed).
   std::function<void(const QString& message)> onFileConflictAlert;
   // The user's work groups, whose event logs record the conflicts and broken contracts of their
   // members (the composition root sets them; none, and nothing is recorded in a group).

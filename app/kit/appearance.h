@@ -2,7 +2,7 @@
 // is set by the app shell; "system" follows the desktop's colour-scheme preference, which the shell
 // hands in (the freedesktop appearance portal, platform/dbus/desktop_color_scheme.h), and is light
 // without one or while the desktop states none. A change of the effective scheme repaints the
-// app's windows (through the repaint the shell installs), so palette colours switch at the next
+// app's windows (through the repaint shell/app_hooks.cpp installs), so palette colours switch at the next
 // paint.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The one rule for a store file that cannot be decoded: it is set aside as
 // <name>.<yyyyMMdd'T'HHmmss>.corrupt.json next to it (never overwriting an earlier one), and the
-// user is told once per file per run through the notifier the app installs (a toast).
+// user is told once per file per run through the notifier shell/app_hooks.cpp installs (a toast).
 #pragma once
 
 #include <QString>

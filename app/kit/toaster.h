@@ -1,6 +1,6 @@
 // The one queue of transient toasts: short messages shown one at a time, in request order, each
 // for its own time counted from its slide-in and then slid out before the next one comes. Every
-// message passes through the message filter (the shell installs the secret redactor) before it is
+// message passes through the message filter (shell/app_hooks.cpp installs the secret redactor) before it is
 // queued. The toast panel (kit/widgets/toast_panel.h) puts the toasts on screen; a toast with an
 // action takes clicks there. Without a panel the queue keeps the same pace on its own. Main thread
 // only.

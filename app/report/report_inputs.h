@@ -1,7 +1,7 @@
 // Where a report load gathers its inputs: the activity log's events of a period, the usage
 // summaries and aggregates since a moment, the plan's quota diagnostics, the work groups and the
 // live sessions. The app binds them to its recorder, usage history, usage store, group store and
-// cockpit store (shell/report_inputs_binding.h); tests give their own.
+// cockpit store (report/view/report_inputs_binding.h); tests give their own.
 #pragma once
 
 #include <QList>

@@ -31,10 +31,12 @@ using ImageHandler = std::function<void(std::optional<QImage>)>;
 // Takes the app's visible windows off the screen for a grab, all but those whose ids are in
 // `keep`, and returns the call that brings them back; an empty one when none was hidden.
 using WindowHider = std::function<std::function<void()>(const QSet<quint64>& keep)>;
-// Installed once at start-up (the X11 window hider); without one no window is hidden.
+// Installed once at start-up by shell/app_hooks.cpp (the X11 window hider); without one no
+// window is hidden.
 void setWindowHider(WindowHider hider);
 // Windows of ours that every capture keeps on the screen, besides a call's own `keep`: `windows`
-// is asked at each capture; an empty function removes the owner's entry.
+// is asked at each capture; an empty function removes the owner's entry. shell/app_hooks.cpp
+// installs the HUD's.
 void setAlwaysKept(const void* owner, std::function<QSet<quint64>()> windows);
 
 // Pixels per point of the overlay screen; 2.0 without one.

@@ -1,28 +1,45 @@
 #include "shell/app_hooks.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
+#include "actuation/actuation.h"
+#include "actuation/global_hot_keys.h"
+#include "alerts/alert_center.h"
+#include "alerts/native_notifier.h"
 #include "bridge/channel_client.h"
 #include "card/cockpit_session.h"
 #include "card/view/resume_conflict_alert.h"
+#include "cockpit/card_fleet.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_typing.h"
+#include "cockpit/cockpit_prefs.h"
 #include "cockpit/cockpit_store.h"
+#include "gateways/tendrel_gateway_seams.h"
+#include "groups/conflict_detector.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "gestures/view/camera_pre_prompt.h"
+#include "gestures/view/gesture_hud_controller.h"
 #include "kit/appearance.h"
+#include "kit/corrupt_store.h"
+#include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/widgets/theme_recolor.h"
 #include "kit/widgets/folder_access_dialogs.h"
 #include "kit/widgets/toast_panel.h"
 #include "platform/dbus/desktop_color_scheme.h"
+#include "platform/dbus/session_bus.h"
 #include "platform/x11/view/capture_window_hider.h"
 #include "platform/x11/x11_sticky_window.h"
 #include "screen/capture_service.h"
+#include "shell/settings_opener.h"
+#include "shell/updater_controller.h"
 #include "vault/env_redactor.h"
+#include "voice/speech_recognizer.h"
+#include "worktrees/workspace_store.h"
 
 namespace AppHooks {
 namespace {
@@ -58,7 +75,7 @@ bool cardTakesKeys(const CockpitSession& card) {
 
 }  // namespace
 
-void installCockpitSeams(CockpitStore& store) {
+WiringUndo installCockpitSeams(CockpitStore& store) {
   QPointer<CockpitStore> weak(&store);
   // Agent cards only: a shell in the focused folder must never receive a dictated text and its
   // carriage return as a command.
@@ -79,6 +96,64 @@ void installCockpitSeams(CockpitStore& store) {
     return true;
   };
   ChannelClient::setCockpitSeams(std::move(targets), std::move(type));
+  // The updater outlives the store: once the store is gone no agent counts as working.
+  UpdaterController::workingAgents() = [weak] { return weak ? weak->fleet().workingAgents() : 0; };
+  return [] {
+    ChannelClient::setCockpitSeams({}, {});
+    UpdaterController::workingAgents() = [] { return 0; };
+  };
+}
+
+void installForApp() {
+  // Before the first store loads: a store set aside as unreadable is told once per run by a toast.
+  CorruptStore::setNotifier([](const QString& store, const QString& aside) {
+    const QString text = storeUnreadableText(store, aside);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { Toaster::shared().show(text, Toaster::Style::error); },
+        Qt::QueuedConnection);
+  });
+  // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
+  WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
+  TendrelGatewaySeams::install();
+  // The conflicts the session-query passes find reach the alert feed.
+  ConflictDetector::shared().onFileConflictAlert = [](const QString& message) {
+    AlertCenter::shared().record(AlertKind::fileConflict, message);
+  };
+  SpeechRecognizer::soundSettingsOpener() = &SettingsOpener::openSoundSettings;
+  UpdaterController::shared().showInfoToast = [](const QString& text) {
+    Toaster::shared().show(text, Toaster::Style::info);
+  };
+}
+
+WiringUndo installConflictGroups(WorkGroupStore& groups) {
+  ConflictDetector::shared().setWorkGroups(&groups);
+  return [] { ConflictDetector::shared().setWorkGroups(nullptr); };
+}
+
+WiringUndo installInputLayer(ActuationLayer& layer) {
+  Actuation::setLayer(&layer);
+  GlobalHotKeys::shared().setLayer(&layer);
+  return [] {
+    GlobalHotKeys::shared().setLayer(nullptr);
+    Actuation::setLayer(nullptr);
+  };
+}
+
+WiringUndo installCaptureRule(GestureHUDController& hud) {
+  // With "Hide HUD on Screen Share" off, our own captures keep the HUD in the shot.
+  CaptureService::setAlwaysKept(&hud, [hud = &hud] { return hud->keptWindows(); });
+  return [hud = &hud] { CaptureService::setAlwaysKept(hud, nullptr); };
+}
+
+WiringUndo installNotifier(std::function<void()> activate) {
+  NativeNotifier& notifier = NativeNotifier::shared();
+  notifier.useBus(SessionBus::connection());
+  notifier.activate = std::move(activate);
+  return [] { NativeNotifier::shared().activate = nullptr; };
+}
+
+QString storeUnreadableText(const QString& store, const QString& aside) {
+  return localizedFormat(QStringLiteral("Store Unreadable"), {QFileInfo(store).fileName(), QFileInfo(aside).fileName()});
 }
 
 void install() {

@@ -21,7 +21,7 @@ class UpdaterController : public QObject {
   static UpdaterController& shared();
   explicit UpdaterController(QObject* parent = nullptr);
 
-  // How many agents work right now; answers 0 until the composition root points it at the
+  // How many agents work right now; answers 0 until shell/app_hooks.cpp points it at the
   // cockpit store's count.
   static std::function<int()>& workingAgents();
 
@@ -42,7 +42,7 @@ class UpdaterController : public QObject {
   void installNow();
   bool postponeIfBusy(std::function<void()> install);
 
-  // Shows the info toast; the composition root points it at the toaster.
+  // Shows the info toast; shell/app_hooks.cpp points it at the toaster.
   std::function<void(const QString&)> showInfoToast;
 
   static constexpr int kHoldCheckMs = 5000;

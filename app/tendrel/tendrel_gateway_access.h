@@ -1,6 +1,6 @@
 // What the supervisor takes from the model gateways without depending on them: the Messages API's
 // base URL, the OpenRouter base URL, the agent's token (read after consent, at the moment of the call) and the advisor
-// request. The composition root installs the real ones; until then there is no token and no
+// request. shell/app_hooks.cpp installs the real ones; until then there is no token and no
 // advisor, so nothing leaves the machine.
 #pragma once
 

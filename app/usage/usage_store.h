@@ -35,7 +35,7 @@ class UsageStore : public QObject {
   static constexpr double kLongestRetryAfter = 86'400;
 
   // What the store talks to. The composition root gives the real providers and the consent
-  // question (shell/usage_store_seams.h); missing parts are a timer that counts suspend, the
+  // question (gateways/usage_store_seams.h); missing parts are a timer that counts suspend, the
   // wall clock and ~/.ambrel/usage-quota.jsonl.
   struct Seams {
     std::unique_ptr<UsageProvider> claude;

@@ -59,7 +59,7 @@ class SpeechRecognizer : public Dictation {
   // `soundSettingsOpener`. False when no settings program started.
   static bool openPrivacy(const QString& anchor);
   // Starts the desktop's sound-settings program; true when one started. Answers false until the
-  // composition root installs the desktop's opener.
+  // shell/app_hooks.cpp installs the desktop's opener.
   static std::function<bool()>& soundSettingsOpener();
 
   // The result handling of the running task (the recogniser's reports, and tests' scripted ones).

@@ -29,7 +29,7 @@
 #include "kit/paths.h"
 #include "kit/process/process_table.h"
 #include "notes/scratchpad_store.h"
-#include "shell/session_query_seams.h"
+#include "cockpit/session_query_seams.h"
 
 namespace {
 

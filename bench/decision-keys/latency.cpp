@@ -21,7 +21,7 @@
 #include "actuation/decision_key_interceptor.h"
 #include "platform/x11/core_keycode.h"
 #include "platform/x11/x11_key_input_layer.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 
 namespace {
 

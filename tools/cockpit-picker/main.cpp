@@ -46,7 +46,7 @@
 #include "platform/x11/x11_key_input_layer.h"
 #include "screen/capture_service.h"
 #include "screen/loupe_model.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 #include "voice/speech_recognizer.h"
 #include "vault/user_stores.h"
 

@@ -40,7 +40,7 @@
 #include "decisions/view/prompt_overlay_controller.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "interaction/standalone_runtime_parts.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 #include "kit/toaster.h"
 #include "decisions/policy.h"
 #include "vault/env_redactor.h"

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "bridge/agent_launch.h"
-#include "shell/tendrel_gateway_seams.h"
+#include "gateways/tendrel_gateway_seams.h"
 #include "tendrel/preflight_audit_load.h"
 #include "tendrel/preflight_audit_scan.h"
 #include "tendrel/preflight_skills_advisor.h"

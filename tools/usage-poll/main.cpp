@@ -14,7 +14,7 @@
 
 #include "gateways/messages_client.h"
 #include "gateways/view/keychain_consent_alert.h"
-#include "shell/usage_store_seams.h"
+#include "gateways/usage_store_seams.h"
 #include "usage/cursor_usage_provider.h"
 #include "usage/usage_format.h"
 #include "usage/usage_store.h"

@@ -72,8 +72,11 @@ void FocusAwareTerminalView::mouseReleaseEvent(QMouseEvent* event) {
   stopEdgeScroll();
   TerminalView::mouseReleaseEvent(event);
   if (hasSelection()) {
+    // As in X terminals, a mouse selection is the primary selection only: the clipboard keeps
+    // what the user copied, and the card's copy command puts the selection there.
     const QString text = selectedText();
-    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!text.isEmpty() && clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
   } else if (selecionandoLocal_) {
     leaveLocalSelection();
   }

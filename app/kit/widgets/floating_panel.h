@@ -13,7 +13,7 @@ namespace FloatingPanel {
 
 // Marks a native window, not yet mapped, as shown on every desktop and kept out of task bars.
 using StickyMarker = std::function<void(WId window)>;
-// Installed once at start-up; without a marker panels are shown on the current desktop only.
+// Installed once at start-up by shell/app_hooks.cpp; without a marker panels are shown on the current desktop only.
 void setStickyMarker(StickyMarker marker);
 
 // Window flags and attributes; call once, before the panel is first shown.

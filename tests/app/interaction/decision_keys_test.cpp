@@ -2,7 +2,7 @@
 
 #include "platform/input/key_grab_set.h"
 #include "runtime_fixture.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 
 using namespace runtimetest;
 

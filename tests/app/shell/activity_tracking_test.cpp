@@ -18,7 +18,7 @@
 #include "cockpit/card_registry.h"
 #include "support/card_fixture.h"
 #include "support/hook_client.h"
-#include "shell/activity_world.h"
+#include "report/activity_world.h"
 #include "shell/app_container.h"
 #include "support/test_env.h"
 

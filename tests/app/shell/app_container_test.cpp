@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "interaction/runtime_wiring.h"
 #include "card/view/card_terminal_views.h"
 #include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "shell/app_container.h"
+#include "shell/app_hooks.h"
 #include "app/cockpit/store_fixture.h"
 #include "card/cockpit_session.h"
 #include "card/view/focus_aware_terminal_view.h"
@@ -38,7 +40,7 @@
 #include "gestures/hand_engine.h"
 #include "kit/debug_log.h"
 #include "interaction/runtime_coordinator.h"
-#include "shell/digit_release_rule.h"
+#include "interaction/digit_release_rule.h"
 #include "shell/login_item.h"
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
@@ -258,14 +260,14 @@ TEST_F(AppContainerTest, ANotificationClickBringsTheAppForwardThroughTheSessionB
 }
 
 TEST_F(AppContainerTest, ChangingTheOverlayDisplayForgetsPanelAnchorsOnlyOnAChange) {
-  store({{"overlayDisplayID", "3"}, {AppContainer::kPromptAnchor, "400.0,40.0"}, {AppContainer::kFrameSelectAnchor, "1.0,2.0"}});
+  store({{"overlayDisplayID", "3"}, {RuntimeWiring::kPromptAnchor, "400.0,40.0"}, {RuntimeWiring::kFrameSelectAnchor, "1.0,2.0"}});
   AppContainer container(noHelper_.path());
   container.promptSettings().setOverlayDisplayID(3);
-  EXPECT_TRUE(QSettings().contains(AppContainer::kPromptAnchor));
-  EXPECT_TRUE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  EXPECT_TRUE(QSettings().contains(RuntimeWiring::kPromptAnchor));
+  EXPECT_TRUE(QSettings().contains(RuntimeWiring::kFrameSelectAnchor));
   container.promptSettings().setOverlayDisplayID(5);
-  EXPECT_FALSE(QSettings().contains(AppContainer::kPromptAnchor));
-  EXPECT_FALSE(QSettings().contains(AppContainer::kFrameSelectAnchor));
+  EXPECT_FALSE(QSettings().contains(RuntimeWiring::kPromptAnchor));
+  EXPECT_FALSE(QSettings().contains(RuntimeWiring::kFrameSelectAnchor));
   EXPECT_EQ(QSettings().value(PromptSettings::kOverlayDisplayID).toLongLong(), 5);
 }
 
@@ -478,7 +480,7 @@ TEST_F(AppContainerTest, AStoreSetAsideWhileTheContainerRunsIsToldByAToast) {
   { WorkGroupStore store(root); }
   const QStringList asides = QDir(root).entryList({QStringLiteral("index.*.corrupt.json")}, QDir::Files);
   ASSERT_EQ(asides.size(), 1);
-  const QString text = AppContainer::storeUnreadableText(root + QStringLiteral("/index.json"), root + "/" + asides[0]);
+  const QString text = AppHooks::storeUnreadableText(root + QStringLiteral("/index.json"), root + "/" + asides[0]);
   EXPECT_TRUE(text.startsWith(QStringLiteral("index.json could not be read"))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(asides[0])) << text.toStdString();
   EXPECT_TRUE(toasts.waitFor(text)) << toasts.messages().join(u'|').toStdString();

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <sys/stat.h>
 
-#include "shell/tendrel_gateway_seams.h"
+#include "gateways/tendrel_gateway_seams.h"
 #include "support/test_env.h"
 #include "tendrel/preflight_audit_load.h"
 #include "tendrel/preflight_audit_scan.h"

@@ -12,7 +12,7 @@
 #include "gateways/keychain_consent.h"
 #include "gateways/messages_client.h"
 #include "kit/localization_manager.h"
-#include "shell/tendrel_gateway_seams.h"
+#include "gateways/tendrel_gateway_seams.h"
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
 #include "tendrel/preflight_audit_scan.h"

@@ -10,7 +10,7 @@
 
 #include "gateways/keychain_consent.h"
 #include "gateways/messages_client.h"
-#include "shell/tendrel_gateway_seams.h"
+#include "gateways/tendrel_gateway_seams.h"
 #include "support/loopback_http_server.h"
 #include "support/test_env.h"
 #include "tendrel/tendrel_mcp_environment.h"

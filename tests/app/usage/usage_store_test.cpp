@@ -15,7 +15,7 @@
 #include "gateways/keychain_consent.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
-#include "shell/usage_store_seams.h"
+#include "gateways/usage_store_seams.h"
 #include "support/fake_clock.h"
 #include "support/loopback_http_server.h"
 #include "support/secret_service_fixture.h"

@@ -116,6 +116,7 @@ TEST_F(FocusAwareTerminalViewTest, LocalSelectionWhileTheProgramReportsTheMouse)
   EXPECT_FALSE(view.localSelectionMode());
   EXPECT_TRUE(view.allowMouseReporting());
 
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
   // Dragging to the top edge selects and scrolls toward older lines.
   mouse(&view, QEvent::MouseButtonPress, middle, Qt::LeftButton);
   mouse(&view, QEvent::MouseMove, QPoint(100, 5), Qt::LeftButton);
@@ -134,7 +135,11 @@ TEST_F(FocusAwareTerminalViewTest, LocalSelectionWhileTheProgramReportsTheMouse)
   mouse(&view, QEvent::MouseButtonRelease, middle, Qt::NoButton);
   ASSERT_TRUE(view.hasSelection());
   EXPECT_FALSE(view.selectedText().isEmpty());
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), view.selectedText()) << "released selections are copied";
+  if (QGuiApplication::clipboard()->supportsSelection()) {
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), view.selectedText())
+        << "a released selection is the primary selection";
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied before")) << "the clipboard keeps its text";
   EXPECT_TRUE(view.localSelectionMode()) << "stays local while the selection lasts";
   view.clearSelection();
   EXPECT_FALSE(view.localSelectionMode());

@@ -374,11 +374,14 @@ TEST_F(CockpitKeysDesktopTest, CtrlShiftCStillCopiesAndCtrlShiftJTogglesTheFullV
     return QByteArray::fromPercentEncoding(latest.value("clip").section(' ', 1).toLatin1()).contains("copied-from-42");
   }, testenv::kSlowWait));
 
-  // No card in full view: the key goes on.
+  // No card in full view: the card with the keyboard opens its drawer, and its terminal never
+  // sees the key (it would type a line feed); from the drawer the key closes it again.
   gotKeys.clear();
   keys({"ctrl+shift+j"});
-  EXPECT_TRUE(reached(Qt::Key_J, kCtrlShift));
-  EXPECT_EQ(latest.value("drawers"), "drawers 0");
+  EXPECT_TRUE(said("drawers 1"));
+  EXPECT_FALSE(reached(Qt::Key_J, kCtrlShift));
+  keys({"ctrl+shift+j"});
+  EXPECT_TRUE(said("drawers 0"));
   command("full 1");
   keys({"ctrl+shift+j"});
   EXPECT_TRUE(said("drawers 1"));

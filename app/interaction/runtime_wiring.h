@@ -1,0 +1,70 @@
+// Ties the runtime coordinator to what surrounds it: its questions to the settings, its handlers
+// (dictated text to the command router, frame select, the cockpit toggle, the agent's card), frame
+// select's and the response panel's buttons, its sender of texts into the cockpit's cards, the
+// hook server's stop notices (an awaited answer, else the card's finish notice; then the cache bar
+// and the recorder), and the settings changes it applies: the prompt shown or released, another
+// display for the panels, the shortcuts and the wake word. start() starts the decision keys and
+// the loop. Main thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "kit/wiring_undo.h"
+
+class AppState;
+class CacheBars;
+class CardTyping;
+class CommandRouter;
+class DecisionKeyInterceptor;
+class FinishNotices;
+class FrameSelectController;
+class GestureHUDController;
+class HUDSettings;
+class PromptOverlayController;
+class PromptSettings;
+class ResponseOverlayController;
+class RuntimeActions;
+class RuntimeCoordinator;
+class SessionActivityRecorder;
+class ShortcutSettings;
+class Speaker;
+class SpeechRecognizer;
+class VoiceSettings;
+
+namespace RuntimeWiring {
+
+// The panel anchors forgotten when the panels move to another display.
+inline const QString kPromptAnchor = QStringLiteral("promptOverlay.anchor.v1");
+inline const QString kFrameSelectAnchor = QStringLiteral("frameSelect.optionsAnchor.v1");
+
+struct Parts {
+  RuntimeCoordinator& runtime;
+  RuntimeActions& actions;
+  AppState& appState;
+  const HUDSettings& hudSettings;
+  const PromptSettings& promptSettings;
+  const ShortcutSettings& shortcutSettings;
+  const VoiceSettings& voiceSettings;
+  CommandRouter& router;
+  SpeechRecognizer& speech;
+  Speaker& speaker;
+  FrameSelectController& frameSelect;
+  ResponseOverlayController& response;
+  PromptOverlayController& prompt;
+  GestureHUDController& hud;
+  CardTyping& typing;
+  FinishNotices& finishNotices;
+  CacheBars& cacheBars;
+  SessionActivityRecorder& activity;
+  std::function<void()> toggleCockpit;
+};
+
+// The undo puts back handlers that do nothing and stops following the settings.
+WiringUndo wire(Parts parts);
+
+// Starts the decision keys, then the loop. The undo first keeps every key away from the runtime,
+// then stops the loop.
+WiringUndo start(RuntimeCoordinator& runtime, DecisionKeyInterceptor& keys);
+
+}  // namespace RuntimeWiring

@@ -1,0 +1,107 @@
+#include "interaction/view/radial_wiring.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "interaction/radial_settings.h"
+#include "interaction/runtime_actions.h"
+#include "interaction/view/radial_menu_controller.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "kit/toaster.h"
+#include "screen/view/pointer_controller.h"
+
+namespace RadialWiring {
+namespace {
+
+using Item = RadialMenuItem;
+
+std::shared_ptr<Item> radialBackItem() {
+  return Item::plain(localized(QStringLiteral("Back")), QStringLiteral("arrow.uturn.left"), RadialMenuItem::Kind::back);
+}
+
+void logRadialAction(const QString& action, const DebugLog::Fields& fields = {}) {
+  DebugLog::Fields all = fields;
+  all.prepend(qMakePair(QStringLiteral("action"), action));
+  DebugLog::event(QStringLiteral("radial_action"), all);
+}
+
+QString radialTitle(const char* key) { return localized(QString::fromLatin1(key)); }
+
+// The agent commands' items: each logs what it would inject until those flows exist.
+std::shared_ptr<Item> commandItem(const char* name, const char* text, const char* label, bool confirm) {
+  return Item::run(radialTitle(name), std::nullopt, [text = QString::fromLatin1(text), label = QString::fromLatin1(label), confirm] {
+    logRadialAction(QStringLiteral("injectCommand"),
+                    {{QStringLiteral("command"), text},
+                     {QStringLiteral("label"), label},
+                     {QStringLiteral("confirm"), confirm ? QStringLiteral("true") : QStringLiteral("false")}});
+  });
+}
+
+std::shared_ptr<Item> modeItem(const char* name, const char* symbol, const char* permissionMode) {
+  return Item::run(radialTitle(name), QString::fromLatin1(symbol), [permissionMode = QString::fromLatin1(permissionMode)] {
+    logRadialAction(QStringLiteral("setMode"), {{QStringLiteral("mode"), permissionMode}});
+  });
+}
+
+std::function<void()> toastAction(const char* key) {
+  return [key] { Toaster::shared().show(localized(QString::fromLatin1(key)), Toaster::Style::info); };
+}
+
+RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeActions>& actions,
+                     std::function<void()> showUsagePanel) {
+  auto talk = [actions](const char* target) {
+    return [actions, target] {
+      if (actions) actions->startTalk(QString::fromLatin1(target));
+    };
+  };
+  return {
+      Item::submenu(radialTitle("Model"), QStringLiteral("cpu"),
+                    {commandItem("Fable", "/model fable", "Model Fable", true), commandItem("Opus", "/model opus", "Model Opus", true),
+                     commandItem("Sonnet", "/model sonnet", "Model Sonnet", true),
+                     commandItem("Haiku", "/model haiku", "Model Haiku", true), radialBackItem()}),
+      Item::submenu(radialTitle("Effort"), QStringLiteral("gauge.medium"),
+                    {commandItem("max", "/effort max", "Effort Max", false), commandItem("xhigh", "/effort xhigh", "Effort XHigh", false),
+                     commandItem("high", "/effort high", "Effort High", false),
+                     commandItem("medium", "/effort medium", "Effort Medium", false),
+                     commandItem("low", "/effort low", "Effort Low", false), radialBackItem()}),
+      Item::submenu(radialTitle("Mode"), QStringLiteral("slider.horizontal.3"),
+                    {modeItem("Plan", "list.bullet.clipboard", "plan"), modeItem("Auto", "bolt.fill", "auto"),
+                     modeItem("Manual", "hand.raised.fill", "default"),
+                     modeItem("Accept Edits", "checkmark.circle.fill", "acceptEdits"), radialBackItem()}),
+      Item::submenu(radialTitle("Usage"), QStringLiteral("chart.bar.fill"),
+                    {Item::run(radialTitle("Claude Code"), QStringLiteral("terminal"), std::move(showUsagePanel)),
+                     Item::run(radialTitle("Cursor"), QStringLiteral("cursorarrow.rays"), toastAction("Cursor Usage Coming Soon")),
+                     radialBackItem()}),
+      Item::run(radialTitle("Show"), QStringLiteral("location.fill"),
+                [actions] {
+                  // A task of its own: the menu has closed before the terminal comes forward.
+                  QTimer::singleShot(0, actions, [actions] {
+                    if (actions) actions->showAgentTerminal();
+                  });
+                }),
+      Item::run(radialTitle("Mouse"), QStringLiteral("cursorarrow.rays"), [pointer] { pointer->startCursor(); }),
+      Item::submenu(radialTitle("Speak"), QStringLiteral("waveform"),
+                    {Item::run(radialTitle("Cockpit"), QStringLiteral("steeringwheel"), talk("cc")),
+                     Item::run(radialTitle("Claude Chat"), QStringLiteral("sparkles"), talk("talk")),
+                     Item::run(radialTitle("Cursor"), QStringLiteral("cursorarrow.rays"), toastAction("Cursor Coming Soon")),
+                     radialBackItem()}),
+      Item::plain(radialTitle("Close"), QStringLiteral("xmark"), RadialMenuItem::Kind::close),
+  };
+}
+
+}  // namespace
+
+WiringUndo wire(RadialMenuController& menu, const RadialSettings& settings, PointerController& pointer,
+                RuntimeActions& actions, std::function<void()> showUsagePanel) {
+  menu.root = radialTree(&pointer, QPointer<RuntimeActions>(&actions), std::move(showUsagePanel));
+  // No glass material here: the glass style would draw the solid look, so the model says solid
+  // whatever the setting.
+  RadialMenuController* controller = &menu;
+  auto solid = [controller] { controller->model().setStyle(RadialStyle::solid); };
+  solid();
+  return WiringUndos::disconnecting({QObject::connect(&settings, &RadialSettings::radialStyleSolidChanged, &settings, solid)},
+                                    [controller] { controller->root = {}; });
+}
+
+}  // namespace RadialWiring
