@@ -75,6 +75,8 @@
 #include "voice/speech_recognizer.h"
 #include "voice/microphone_hand_over.h"
 #include "bridge/channel_client.h"
+#include "bridge/view/channel_wiring.h"
+#include "browser/view/sessions_page_wiring.h"
 #include "bridge/session_query_server.h"
 #include "catalog/session_prefs.h"
 #include "vault/env_redactor.h"
@@ -137,6 +139,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   wakeWord_ = std::make_unique<WakeWordListener>();
   commandRouter_ = std::make_unique<CommandRouter>();
+  channel_ = ChannelWiring::create(this);
   TendrelGatewaySeams::install();
   usage_ = std::make_unique<UsageStore>(UsageStoreSeams::app());
   radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
@@ -213,6 +216,8 @@ void AppContainer::installCallbacks() {
   installScreenTools();
   installReplies();
   installReportPage();
+  cockpitOverlay_->slots.makeSessionsPage =
+      SessionsPageWiring::factory([this] { return usage_ ? usage_->history() : nullptr; }, channel_);
   installPhonePairing();
   installVoice();
   installDecisionKeys();

@@ -134,6 +134,7 @@ class AppContainer : public QObject {
   RadialMenuController* radialMenu() const { return radialMenu_.get(); }
   PointerController* pointer() const { return pointer_.get(); }
   UsageStore* usage() const { return usage_.get(); }
+  ChannelManager* channel() const { return channel_; }
   UsageOverlayController* usageOverlay() const { return usageOverlay_.get(); }
   // The radial menu's actions that belong to the agent commands and talk: each is named here and
   // logs one diagnostic event until those flows exist.
@@ -258,7 +259,7 @@ class AppContainer : public QObject {
   std::unique_ptr<SpeechRecognizer> speechRecognizer_;
   std::unique_ptr<WakeWordListener> wakeWord_;
   std::unique_ptr<CommandRouter> commandRouter_;
-  [[maybe_unused]] ChannelManager* channel_ = nullptr;
+  ChannelManager* channel_ = nullptr;  // child of this object
   std::unique_ptr<UsageStore> usage_;
   std::unique_ptr<RadialMenuController> radialMenu_;
   std::unique_ptr<PointerController> pointer_;
