@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -47,10 +48,14 @@ qint64 bytesRead() {
   return -1;
 }
 
+// Sleeps in the event loop until `done` holds: woken by the results themselves, and by a slow
+// timer in case none comes, so the wait itself costs the main thread next to nothing.
 void waitFor(const std::function<bool()>& done) {
+  QTimer wake;
+  wake.start(50);
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  while (!done() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QList<SessionSummary> pastSessions() {
@@ -105,17 +110,33 @@ void quietTick(QTextStream& out) {
   SessionsStore store(sources);
   store.start();
   waitFor([&] { return !store.busy(); });
-  store.tickNow();  // the first tick after the slow one may still see a record appear
+  // Up to the next slow tick, so that the measured rounds start right after one.
+  for (int i = 1; i < SessionsStore::kSlowEvery; ++i) {
+    store.tickNow();
+    waitFor([&] { return !store.busy(); });
+  }
+  store.tickNow();
   waitFor([&] { return !store.busy(); });
 
-  constexpr int kTicks = 50;
-  const int rebuildsBefore = store.rebuilds();
-  const double tickStart = threadCpuMs();
-  for (int i = 0; i < kTicks; ++i) {
-    store.tickNow();
-    waitFor([&] { return !store.reloadingLive(); });
+  // Rounds of the fourteen quiet ticks between two slow ones (history and peeks), which are not
+  // measured.
+  constexpr int kRounds = 4;
+  const int quietTicks = kRounds * (SessionsStore::kSlowEvery - 1);
+  int rebuilds = 0;
+  double tickCpu = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int before = store.rebuilds();
+    const double start = threadCpuMs();
+    for (int i = 1; i < SessionsStore::kSlowEvery; ++i) {
+      store.tickNow();
+      waitFor([&] { return !store.reloadingLive(); });
+    }
+    tickCpu += threadCpuMs() - start;
+    rebuilds += store.rebuilds() - before;
+    store.tickNow();  // the slow tick
+    waitFor([&] { return !store.busy(); });
   }
-  const double tickMs = (threadCpuMs() - tickStart) / kTicks;
+  const double tickMs = tickCpu / quietTicks;
 
   const QList<LiveSession> live = SessionRegistry().snapshot();
   SessionCatalog::Query query;
@@ -129,7 +150,7 @@ void quietTick(QTextStream& out) {
              .arg(live.size())
              .arg(kPast)
              .arg(tickMs, 0, 'f', 3)
-             .arg(store.rebuilds() - rebuildsBefore)
+             .arg(rebuilds)
              .arg(buildMs, 0, 'f', 3)
              .arg(100.0 * tickMs / buildMs, 0, 'f', 2);
   store.stop();
@@ -151,12 +172,14 @@ void unchangedPeeks(QTextStream& out) {
                      .toUtf8());
     requests.append({QStringLiteral("peek-%1").arg(i), std::nullopt});
   }
+  const qint64 firstLook = bytesRead();
+  const qint64 probeCost = bytesRead() - firstLook;  // what one look at the counter reads
   QElapsedTimer clock;
   qint64 readBefore = bytesRead();
   clock.start();
   const QList<CCTranscriptReader::PeekResult> first = CCTranscriptReader::peek(requests, 8);
   const double readMs = double(clock.nsecsElapsed()) / 1e6;
-  const qint64 readBytes = bytesRead() - readBefore;
+  const qint64 readBytes = bytesRead() - readBefore - probeCost;
   for (const CCTranscriptReader::PeekResult& r : first)
     for (auto& request : requests)
       if (request.sessionId == r.sessionId) request.knownMtime = r.mtime;
@@ -164,7 +187,7 @@ void unchangedPeeks(QTextStream& out) {
   clock.restart();
   const QList<CCTranscriptReader::PeekResult> again = CCTranscriptReader::peek(requests, 8);
   const double unchangedMs = double(clock.nsecsElapsed()) / 1e6;
-  const qint64 unchangedBytes = bytesRead() - readBefore;
+  const qint64 unchangedBytes = bytesRead() - readBefore - probeCost;
   out << QStringLiteral("peek reload of %1 unchanged transcripts: %2 ms, %3 bytes read, %4 results; reading them: %5 ms,"
                         " %6 bytes -> %7 % (target < 5 %, no byte read)\n")
              .arg(kPeeks)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QTimeZone>
 #include <QUuid>
 
 #include "catalog/cc_transcript.h"
