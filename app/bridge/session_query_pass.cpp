@@ -60,9 +60,9 @@ void SessionQueryServer::runSteps(std::function<void()> done) {
   step(Step::conflicts);
   ConflictDetector::shared().refresh(live, handler_.cachedSummaries());
   step(Step::adopt);
-  WorkGroupStore::shared().adopt(live);
+  groups_.adopt(live);
   step(Step::announce);
-  announcer().sync(WorkGroupStore::shared().groups(), live, QDateTime::currentDateTimeUtc());
+  announcer().sync(groups_.groups(), live, QDateTime::currentDateTimeUtc());
   step(Step::notesIndex);
   reconcileNotesIndex();
   ++passesEnded_;
@@ -74,7 +74,7 @@ void SessionQueryServer::reconcileNotesIndex() {
   if (!cockpit_.noteBindings) return;
   const auto bindings = cockpit_.noteBindings();
   if (!bindings) return;  // the cockpit is gone
-  WorkGroupStore& store = WorkGroupStore::shared();
+  WorkGroupStore& store = groups_;
   std::vector<ScratchpadIndexer::Group> groups;
   for (const WorkGroup& group : store.groups()) {
     ScratchpadIndexer::Group entry{group.id, group.sessionIds, {}};

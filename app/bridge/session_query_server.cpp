@@ -25,17 +25,18 @@ QString failureName(SessionQueryListener::Failure failure) {
   return {};
 }
 
-SessionQueryNeighbours neighboursFor(const SessionPrefs& prefs, const SessionQueryServer::Cockpit& cockpit) {
+SessionQueryNeighbours neighboursFor(const SessionPrefs& prefs, WorkGroupStore& groups,
+                                     const SessionQueryServer::Cockpit& cockpit) {
   SessionQueryNeighbours neighbours;
   neighbours.prefs = &prefs;
   neighbours.conflicts = &ConflictDetector::shared();
-  neighbours.groupName = [](const QString& sessionId) -> std::optional<QString> {
-    if (const auto group = WorkGroupStore::shared().group(sessionId)) return group->name;
+  neighbours.groupName = [&groups](const QString& sessionId) -> std::optional<QString> {
+    if (const auto group = groups.group(sessionId)) return group->name;
     return std::nullopt;
   };
   neighbours.cockpitSessionIds = cockpit.sessionIds;
   neighbours.noteBindings = cockpit.noteBindings;
-  neighbours.workGroups = [] { return &WorkGroupStore::shared(); };
+  neighbours.workGroups = [&groups] { return &groups; };
   neighbours.leases = [] { return &LeaseStore::shared(); };
   neighbours.notes = []() -> const ScratchpadStore* { return &ScratchpadStore::shared(); };
   neighbours.cockpitCards = cockpit.cards;
@@ -47,12 +48,13 @@ SessionQueryNeighbours neighboursFor(const SessionPrefs& prefs, const SessionQue
 }  // namespace
 
 SessionQueryServer::SessionQueryServer(UsageHistoryStore* history, SessionRegistry registry, SessionPrefs& prefs,
-                                       Cockpit cockpit, QObject* parent)
+                                       WorkGroupStore& groups, Cockpit cockpit, QObject* parent)
     : QObject(parent),
       history_(history),
+      groups_(groups),
       registry_(std::move(registry)),
       cockpit_(std::move(cockpit)),
-      handler_(neighboursFor(prefs, cockpit_)),
+      handler_(neighboursFor(prefs, groups, cockpit_)),
       listener_([this](const QByteArray& bytes, pid_t peer) { return handler_.handle(bytes, peer); },
                 SessionQueryHandler::malformedReply()),
       snapshotWorker_(QStringLiteral("SessionQuerySnapshot")) {
@@ -85,6 +87,6 @@ void SessionQueryServer::start() {
 
 GroupAnnouncer& SessionQueryServer::announcer() {
   if (!announcer_)
-    announcer_ = std::make_unique<GroupAnnouncer>(WorkGroupStore::shared(), GroupAnnouncer::defaultFile());
+    announcer_ = std::make_unique<GroupAnnouncer>(groups_, GroupAnnouncer::defaultFile());
   return *announcer_;
 }

@@ -20,6 +20,7 @@
 #include "usage/serial_worker.h"
 
 class GroupAnnouncer;
+class WorkGroupStore;
 class SessionPrefs;
 class UsageHistoryStore;
 
@@ -41,8 +42,10 @@ class SessionQueryServer : public QObject {
   static constexpr int kIntervalMs = 3000;
   static constexpr int kHistoryEvery = 3;  // passes
 
-  SessionQueryServer(UsageHistoryStore* history, SessionRegistry registry, SessionPrefs& prefs, Cockpit cockpit,
-                     QObject* parent = nullptr);
+  // `groups` (the user's work groups, which each pass adopts live sessions into and announces)
+  // outlives the server.
+  SessionQueryServer(UsageHistoryStore* history, SessionRegistry registry, SessionPrefs& prefs, WorkGroupStore& groups,
+                     Cockpit cockpit, QObject* parent = nullptr);
   ~SessionQueryServer() override;
 
   // ~/.ambrel/sessions.sock
@@ -83,6 +86,7 @@ class SessionQueryServer : public QObject {
   GroupAnnouncer& announcer();
 
   QPointer<UsageHistoryStore> history_;
+  WorkGroupStore& groups_;
   SessionRegistry registry_;
   Cockpit cockpit_;
   SessionQueryHandler handler_;

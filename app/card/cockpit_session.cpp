@@ -107,8 +107,7 @@ void CockpitSession::start() {
     setState(State::exited());
     return;
   }
-  const auto resolution = CardVaultResolution::resolve(EnvVaultStore::shared(), cwd_, launchGroupId_, vaultIds_,
-                                                       modelChoice_, modelChoiceBaseURL_);
+  const CardVaultResolution resolution = vaultResolution();
   assign(appliedFingerprint_, std::optional<QString>(resolution.outcome.fingerprint()), "appliedFingerprint");
   CloseOnExec::aplicar();
 
@@ -274,9 +273,12 @@ std::optional<CockpitSession::ContextUsage> CockpitSession::contextUsage() const
 
 bool CockpitSession::needsRestart() const {
   if (state_.kind != State::Kind::running || !appliedFingerprint_) return false;
-  const auto now = CardVaultResolution::resolve(EnvVaultStore::shared(), cwd_, launchGroupId_, vaultIds_, modelChoice_,
-                                                modelChoiceBaseURL_);
-  return now.outcome.fingerprint() != *appliedFingerprint_;
+  return vaultResolution().outcome.fingerprint() != *appliedFingerprint_;
+}
+
+CardVaultResolution CockpitSession::vaultResolution() const {
+  if (!userStores_) return {};
+  return CardVaultResolution::resolve(*userStores_, cwd_, launchGroupId_, vaultIds_, modelChoice_, modelChoiceBaseURL_);
 }
 
 std::optional<QString> CockpitSession::boundedTerminalCapture(int maxLines, int maxChars) const {

@@ -24,6 +24,9 @@
 #include "tendrel/tendrel_mcp_environment.h"
 #include "tendrel/tendrel_resume_cost.h"
 
+struct CardVaultResolution;
+struct UserStores;
+
 class CockpitSession : public QObject {
   Q_OBJECT
  public:
@@ -117,6 +120,12 @@ class CockpitSession : public QObject {
   const std::optional<QString>& noteId() const { return noteId_; }
   void setNoteId(const std::optional<QString>& value) { assign(noteId_, value, "noteId"); }
   const std::optional<QString>& appliedFingerprint() const { return appliedFingerprint_; }
+  // The user's stores its environment is resolved over, set by the registry the card joins; a
+  // card that joined none (a test's bare card) runs with no vault applied.
+  void setUserStores(const UserStores* stores) { userStores_ = stores; }
+  const UserStores* userStores() const { return userStores_; }
+  // The vaults that apply to the card now, merged into its environment.
+  CardVaultResolution vaultResolution() const;
   const State& state() const { return state_; }
   void setState(const State& value) { assign(state_, value, "state"); }
   const std::optional<QString>& blockedReason() const { return blockedReason_; }
@@ -200,6 +209,7 @@ class CockpitSession : public QObject {
   std::optional<QUuid> parentSessionId_;
   std::optional<QString> noteId_;
   std::optional<QString> appliedFingerprint_;
+  const UserStores* userStores_ = nullptr;
   State state_;
   std::optional<QString> blockedReason_;
   std::optional<QString> title_;

@@ -13,6 +13,7 @@
 #include "vault/env_vault_store.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ CockpitSession* CardBirths::openCard(const QString& folder, CockpitPrefs::Progra
   CockpitSession::Creation creation;
   creation.cwd = folder;
   creation.name = suggestName(folder, takenNames());
-  creation.vaultIds = semGateway(persistence_.prefs().vaults(folder, program), EnvVaultStore::shared().vaults());
+  creation.vaultIds = semGateway(persistence_.prefs().vaults(folder, program), cards_.userStores().vaults.vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = shell ? AmbrelConfig::off() : config;
   CockpitSession* session = openFirst(new CockpitSession(creation, &cards_));

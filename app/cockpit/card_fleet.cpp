@@ -11,6 +11,7 @@
 #include "cockpit/card_titles.h"
 #include "cockpit/live_matching.h"
 #include "decisions/app_state.h"
+#include "vault/user_stores.h"
 
 CardFleet::CardFleet(CardRegistry& registry, LiveMatching& live, CardTitles& titles, QObject* parent)
     : QObject(parent), cards_(registry), live_(live), titles_(titles) {}
@@ -59,7 +60,7 @@ FleetInput CardFleet::fleetInput(const CockpitSession& card) const {
   input.pending = pendingDecision(card);
   if (const auto totals = live_.times().constFind(card.id()); totals != live_.times().constEnd()) input.totals = *totals;
   if (input.live)
-    if (const std::optional<WorkGroup> group = WorkGroupStore::shared().group(input.live->sessionId))
+    if (const std::optional<WorkGroup> group = cards_.userStores().groups.group(input.live->sessionId))
       input.groupHex = group->colorHex;
   input.cacheBarArmedAt = card.cacheBar().armedAt;
   input.cacheBarTTL = card.cacheBar().ttl;

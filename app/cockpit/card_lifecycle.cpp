@@ -17,6 +17,7 @@
 #include "cockpit/resumable_session.h"
 #include "kit/paths.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 
 CardLifecycle::CardLifecycle(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
 
@@ -42,7 +43,7 @@ void CardLifecycle::close(CockpitSession& session) {
 
   CockpitPrefs& prefs = parts_.persistence.prefs();
   const CockpitPrefs::Program program = CockpitPersistence::memoryProgram(session);
-  prefs.rememberVaults(CardBirths::semGateway(session.vaultIds(), EnvVaultStore::shared().vaults()), session.cwd(),
+  prefs.rememberVaults(CardBirths::semGateway(session.vaultIds(), parts_.registry.userStores().vaults.vaults()), session.cwd(),
                        program);
   if (session.noteId()) prefs.rememberNote(session.noteId(), session.cwd(), program);
 

@@ -18,6 +18,7 @@
 #include "tendrel/tendrel_preflight.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ CockpitSession::Creation preflightCreation(const CardRegistry& registry, const L
   creation.cwd = request.cwd;
   creation.name = CardBirths::suggestName(request.cwd, births.takenNames());
   creation.vaultIds = CardBirths::semGateway(prefs.vaults(request.cwd, CockpitPrefs::Program::agent),
-                                             EnvVaultStore::shared().vaults());
+                                             registry.userStores().vaults.vaults());
   creation.program = CockpitProgram::agent();
   creation.ambrel = config;
   return creation;
@@ -69,7 +70,7 @@ QMap<QString, QString> CardPreflight::preflightEnvironment(const TendrelPrefligh
                                                           const std::optional<QUuid>& forkingFrom) const {
   const CockpitSession::Creation c =
       preflightCreation(cards_, live_, births_, persistence_.prefs(), request, request.config, forkingFrom);
-  const auto resolution = CardVaultResolution::resolve(EnvVaultStore::shared(), c.cwd, c.groupId, c.vaultIds,
+  const auto resolution = CardVaultResolution::resolve(cards_.userStores(), c.cwd, c.groupId, c.vaultIds,
                                                        c.modelChoice, c.modelChoiceBaseURL);
   return AgentEnvironment::build(c.program, resolution.outcome.pairs(), c.ambrel);
 }
@@ -120,5 +121,5 @@ void CardPreflight::confirmPreflight(const AmbrelConfig& config, const std::opti
   CockpitSession* card = births_.openFirst(new CockpitSession(
       preflightCreation(cards_, live_, births_, persistence_.prefs(), request, config, forkingFrom), &cards_));
   layout_.enterFullView(card->id());
-  WorkspaceStore::shared().focusSession(card->id());
+  cards_.userStores().workspaces.focusSession(card->id());
 }

@@ -14,7 +14,7 @@ QList<QUuid> sharedOrder(const QList<CockpitSession*>& cards, const QList<Cockpi
 
 }  // namespace
 
-CardRegistry::CardRegistry(QObject* parent) : QObject(parent) {}
+CardRegistry::CardRegistry(const UserStores& stores, QObject* parent) : QObject(parent), userStores_(stores) {}
 
 CardRegistry::~CardRegistry() { destroyCards(); }
 
@@ -51,7 +51,10 @@ void CardRegistry::setSessions(const QList<CockpitSession*>& cards) {
     gone->deleteLater();
   }
   for (CockpitSession* added : cards)
-    if (!before.contains(added)) Q_EMIT cardAdded(added);
+    if (!before.contains(added)) {
+      added->setUserStores(&userStores_);
+      Q_EMIT cardAdded(added);
+    }
   if (sharedOrder(before, cards) != sharedOrder(cards, before)) Q_EMIT orderChanged();
 }
 

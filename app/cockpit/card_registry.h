@@ -16,13 +16,17 @@
 #include <QUuid>
 
 class CockpitSession;
+struct UserStores;
 
 class CardRegistry : public QObject {
   Q_OBJECT
  public:
   using Index = QHash<QUuid, QPointer<CockpitSession>>;
 
-  explicit CardRegistry(QObject* parent = nullptr);
+  // `stores` (the user's workspaces, groups and vaults) is given to every card that joins, for
+  // the environment it launches with; it outlives the registry.
+  explicit CardRegistry(const UserStores& stores, QObject* parent = nullptr);
+  CardRegistry(const UserStores&& stores, QObject* parent = nullptr) = delete;  // it would not outlive the call
   ~CardRegistry() override;
 
   const QList<CockpitSession*>& sessions() const { return sessions_; }
@@ -33,6 +37,8 @@ class CardRegistry : public QObject {
   // The cards by id as the last tick (or restore) indexed them; may lag the list in between.
   const Index& sessionIndex() const { return sessionIndex_; }
   bool terminated() const { return terminated_; }
+  // The user's workspaces, work groups and vaults, which the parts that open and move cards read.
+  const UserStores& userStores() const { return userStores_; }
 
   void setSessions(const QList<CockpitSession*>& cards);
   // Notifies on every assignment.
@@ -53,6 +59,7 @@ class CardRegistry : public QObject {
   void terminatedChanged();
 
  private:
+  const UserStores& userStores_;
   QList<CockpitSession*> sessions_;
   Index sessionIndex_;
   bool terminated_ = false;

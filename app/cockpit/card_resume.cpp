@@ -18,6 +18,7 @@
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 
 CardResume::CardResume(CardRegistry& registry, LiveMatching& live, CockpitLayoutState& layout, CardBirths& births,
                        CockpitPersistence& persistence, QObject* parent)
@@ -31,7 +32,7 @@ CockpitSession* CardResume::makeResumeCard(const QString& sessionId, const QStri
   creation.resumeSessionId = sessionId;
   creation.fork = fork;
   creation.vaultIds = CardBirths::semGateway(persistence_.prefs().vaults(cwd, CockpitPrefs::Program::agent),
-                                             EnvVaultStore::shared().vaults());
+                                             cards_.userStores().vaults.vaults());
   creation.program = CockpitProgram::agent();
   creation.ambrel = AmbrelConfig::off();
   return new CockpitSession(creation, &cards_);
@@ -99,7 +100,7 @@ CockpitSession* CardResume::forkExternal(const LiveSession& live) {
   creation.resumeSessionId = live.sessionId;
   creation.fork = true;
   creation.vaultIds = CardBirths::semGateway(persistence_.prefs().vaults(live.cwd, CockpitPrefs::Program::agent),
-                                             EnvVaultStore::shared().vaults());
+                                             cards_.userStores().vaults.vaults());
   creation.program = CockpitProgram::agent();
   creation.ambrel = AmbrelConfig::off();
   return births_.openFirst(new CockpitSession(creation, &cards_));

@@ -10,6 +10,7 @@
 #include "cockpit/publish_field.h"
 #include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 
 CardSettings::CardSettings(CardRegistry& registry, LiveMatching& live, CardTitles& titles,
                            CockpitPersistence& persistence, QObject* parent)
@@ -23,7 +24,7 @@ void CardSettings::setVaultIds(const QStringList& ids, CockpitSession& session) 
   const bool neededRestart = session.needsRestart();
   session.setVaultIds(ids);
   // A gateway is chosen per card: the folder remembers only the other vaults.
-  persistence_.prefs().rememberVaults(CardBirths::semGateway(ids, EnvVaultStore::shared().vaults()), session.cwd(),
+  persistence_.prefs().rememberVaults(CardBirths::semGateway(ids, cards_.userStores().vaults.vaults()), session.cwd(),
                                       CockpitPersistence::memoryProgram(session));
   persistence_.persist();
   if (!neededRestart && session.needsRestart()) setApplyPrompt(session.id());
@@ -32,7 +33,7 @@ void CardSettings::setVaultIds(const QStringList& ids, CockpitSession& session) 
 void CardSettings::setModelChoice(const ModelChoice& choice, CockpitSession& session) {
   std::optional<QString> baseURL;
   if (choice.kind == ModelChoice::Kind::openRouter)
-    baseURL = CardVaultResolution::resolve(EnvVaultStore::shared(), live_.liveCwd(session), session.launchGroupId(),
+    baseURL = CardVaultResolution::resolve(cards_.userStores(), live_.liveCwd(session), session.launchGroupId(),
                                            session.vaultIds(), session.modelChoice(), session.modelChoiceBaseURL())
                   .effectiveBaseURL;
   const bool neededRestart = session.needsRestart();

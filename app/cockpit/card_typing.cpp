@@ -13,6 +13,7 @@
 #include "kit/toaster.h"
 #include "kit/localization_manager.h"
 #include "kit/process/process_table.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ QList<AgentTarget> CardTyping::resolve(const SendDestination& destination) const
   if (const QUuid* card = destination.sessionCard()) {
     if (auto found = target(*card)) targets.append(*found);
   } else if (const QString* groupId = destination.groupId()) {
-    for (const WorkGroup& group : WorkGroupStore::shared().groups()) {
+    for (const WorkGroup& group : cards_.userStores().groups.groups()) {
       if (group.id != *groupId) continue;
       for (const CockpitSession* member : cockpitMembers(group))
         if (auto found = target(member->id())) targets.append(*found);
@@ -100,7 +101,7 @@ QSet<QString> CardTyping::outsideMembers(const WorkGroup& group) const {
 
 QList<WorkGroup> CardTyping::sendableGroups() const {
   QList<WorkGroup> groups;
-  for (const WorkGroup& group : WorkGroupStore::shared().groups())
+  for (const WorkGroup& group : cards_.userStores().groups.groups())
     if (!cockpitMembers(group).isEmpty() || !channelSessionsOf(outsideMembers(group), live_.liveSessions()).isEmpty())
       groups.append(group);
   return groups;

@@ -21,6 +21,7 @@
 #include "worktrees/worktree_hook_runner.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void CardWorktrees::prepareWorktree(const WorktreeIntent& intent, const QString&
   CockpitPrefs& prefs = persistence_.prefs();
   const QStringList remembered = prefs.vaults(intent.mainRoot, program);
   if (!remembered.isEmpty())
-    prefs.rememberVaults(CardBirths::semGateway(remembered, EnvVaultStore::shared().vaults()), folder, program);
+    prefs.rememberVaults(CardBirths::semGateway(remembered, cards_.userStores().vaults.vaults()), folder, program);
   executarSetupWorktree(intent, folder, std::move(then));
 }
 
@@ -162,7 +163,7 @@ void CardWorktrees::openWorktreeCard(const QString& folder, CockpitPrefs::Progra
   creation.cwd = folder;
   creation.name = CardBirths::suggestName(folder, births_.takenNames());
   creation.vaultIds =
-      CardBirths::semGateway(persistence_.prefs().vaults(folder, program), EnvVaultStore::shared().vaults());
+      CardBirths::semGateway(persistence_.prefs().vaults(folder, program), cards_.userStores().vaults.vaults());
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = AmbrelConfig::off();
   CockpitSession* card = births_.openFirst(new CockpitSession(creation, &cards_));

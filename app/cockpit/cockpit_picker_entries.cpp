@@ -55,7 +55,7 @@ CockpitPickerEntry cardEntry(const CockpitStore& store, const CockpitSession& ca
   entry.statusLabel = shown.label;
   entry.statusColor = shown.color;
   if (live)
-    if (const std::optional<WorkGroup> group = WorkGroupStore::shared().group(live->sessionId))
+    if (const std::optional<WorkGroup> group = store.userStores().groups.group(live->sessionId))
       entry.accent = ColorHex::color(group->colorHex);
   return entry;
 }

@@ -8,6 +8,7 @@
 #include "cockpit/live_matching.h"
 #include "cockpit/poll_ticker.h"
 #include "groups/work_group_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void CockpitPoll::start() {
   // A card opened for a group keeps its fresh session for its own claim: no earlier group covering
   // the folder may adopt it first, or the claim would then be refused for good.
   QPointer<LiveMatching> matching(&live_);
-  WorkGroupStore::shared().setAwaitingClaim(
+  cards_.userStores().groups.setAwaitingClaim(
       [matching](const LiveSession& live) { return matching && matching->awaitingClaim(live); });
   if (ticker_) return;
   ticker_ = new PollTicker(this);

@@ -16,6 +16,7 @@
 #include "kit/toaster.h"
 #include "vault/env_vault_store.h"
 #include "worktrees/workspace_store.h"
+#include "vault/user_stores.h"
 
 CockpitRestore::CockpitRestore(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
 
@@ -80,7 +81,7 @@ CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
   }
   const CockpitPrefs& prefs = parts_.persistence.prefs();
   creation.vaultIds = slot.vaultIds ? *slot.vaultIds
-                                    : CardBirths::semGateway(prefs.vaults(slot.cwd, program), EnvVaultStore::shared().vaults());
+                                    : CardBirths::semGateway(prefs.vaults(slot.cwd, program), parts_.registry.userStores().vaults.vaults());
   if (!shell) {
     creation.modelChoice = slot.modelChoice ? ModelChoice::fromStorageKey(*slot.modelChoice) : ModelChoice::automatic();
     creation.modelChoiceBaseURL = slot.modelChoiceBaseURL;
@@ -105,8 +106,8 @@ void CockpitRestore::syncWorkspaceNavigatorAfterRestore() {
   }
   // Probing every card's folder with git must not hold up the window's first show: the
   // projects come when the answers land, and the selection is aligned then.
-  WorkspaceStore::shared().ensureProjectsLater(
-      folders, [pairs] { WorkspaceStore::shared().alignNavigatorAfterRestore(pairs); });
+  WorkspaceStore& workspaces = parts_.registry.userStores().workspaces;
+  workspaces.ensureProjectsLater(folders, [&workspaces, pairs] { workspaces.alignNavigatorAfterRestore(pairs); });
 }
 
 void CockpitRestore::wakeIfNeeded(const QUuid& id) {

@@ -33,12 +33,23 @@
 #include "keepawake/power_hold_coordinator.h"
 #include "keepawake/power_source_monitor.h"
 #include "keepawake/sleep_guard.h"
+#include "vault/owned_user_stores.h"
+
+CockpitStore::CockpitStore(const UserStores& stores, QObject* parent)
+    : CockpitStore(nullptr, &stores, nullptr, nullptr, parent) {}
 
 CockpitStore::CockpitStore(QObject* parent) : CockpitStore(nullptr, nullptr, parent) {}
 
 CockpitStore::CockpitStore(std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
                            QObject* parent)
+    : CockpitStore(std::make_unique<OwnedUserStores>(), nullptr, std::move(sleepGuard), std::move(powerHold), parent) {}
+
+CockpitStore::CockpitStore(std::unique_ptr<OwnedUserStores> owned, const UserStores* given,
+                           std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
+                           QObject* parent)
     : QObject(parent),
+      ownedStores_(std::move(owned)),
+      stores_(given ? *given : ownedStores_->refs()),
       powerHold_(std::move(powerHold)),
       sleepGuard_(std::move(sleepGuard)),
       transcriptReader_(std::make_unique<CCTranscriptReader>()) {
@@ -59,7 +70,7 @@ CockpitStore::~CockpitStore() {
 
 void CockpitStore::createParts() {
   CCTranscriptReader& reader = *transcriptReader_;
-  registry_ = std::make_unique<CardRegistry>();
+  registry_ = std::make_unique<CardRegistry>(stores_);
   CardRegistry& cards = *registry_;
   live_ = std::make_unique<LiveMatching>(cards, clock);
   poll_ = std::make_unique<CockpitPoll>(cards, *live_, clock);

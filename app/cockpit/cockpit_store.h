@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "cockpit/cockpit_clock.h"
+#include "vault/user_stores.h"
 
 class CacheBars;
 class CacheProbes;
@@ -44,15 +45,19 @@ class CockpitRestore;
 class ContextProfiles;
 class FinishNotices;
 class LiveMatching;
+class OwnedUserStores;
 class PowerHoldCoordinator;
 class SleepGuard;
 
 class CockpitStore : public QObject {
   Q_OBJECT
  public:
+  // Over the user's stores the composition root made; they outlive the cockpit store.
+  explicit CockpitStore(const UserStores& stores, QObject* parent = nullptr);
+  // Over stores of its own, made over the current HOME (tests, tools).
   explicit CockpitStore(QObject* parent = nullptr);
   // The keep-awake pair, given (tests) or made here (null), bound so that a lock pauses the
-  // guard's credit.
+  // guard's credit; over stores of its own.
   CockpitStore(std::unique_ptr<SleepGuard> sleepGuard, std::unique_ptr<PowerHoldCoordinator> powerHold,
                QObject* parent = nullptr);
   ~CockpitStore() override;
@@ -62,6 +67,9 @@ class CockpitStore : public QObject {
   // The tick's cache duties (probes, context profiles, keep-warm, cache-bar state); switched off
   // only by the benchmark that measures what they cost.
   bool cacheDutiesEnabled = true;
+
+  // The user's workspaces, work groups and vaults, which the cards and their views read.
+  const UserStores& userStores() const { return stores_; }
 
   CardRegistry& registry() { return *registry_; }
   const CardRegistry& registry() const { return *registry_; }
@@ -122,9 +130,13 @@ class CockpitStore : public QObject {
   void terminateAll();
 
  private:
+  CockpitStore(std::unique_ptr<OwnedUserStores> owned, const UserStores* given, std::unique_ptr<SleepGuard> sleepGuard,
+               std::unique_ptr<PowerHoldCoordinator> powerHold, QObject* parent);
   void createParts();
   void wireTick();
 
+  std::unique_ptr<OwnedUserStores> ownedStores_;  // only when none were given
+  UserStores stores_;
   // The guard holds the coordinator's channel: declared after it, so destroyed before it.
   std::unique_ptr<PowerHoldCoordinator> powerHold_;
   std::unique_ptr<SleepGuard> sleepGuard_;

@@ -14,6 +14,7 @@
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
 #include "cockpit/tick_snapshot.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void LiveMatching::claimGroups(const QHash<QUuid, LiveSession>& resolved) {
     // Once per card and run, whatever the claim answers.
     groupClaimed_.insert(session->id());
     const QString name = live->name.value_or(Paths::lastPathComponent(live->cwd));
-    WorkGroupStore::shared().claim(live->sessionId, live->cwd, name, *session->launchGroupId(), liveIds);
+    cards_.userStores().groups.claim(live->sessionId, live->cwd, name, *session->launchGroupId(), liveIds);
   }
 }
 

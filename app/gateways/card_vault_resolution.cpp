@@ -6,6 +6,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
 #include "vault/vault_text.h"
 
 namespace {
@@ -41,11 +42,11 @@ bool sameBaseURL(const std::optional<QString>& a, const std::optional<QString>& 
   return left == right;
 }
 
-EnvResolver::GroupMatch projectMatchOf(const QString& cwd, QStringList* vaultIds) {
+EnvResolver::GroupMatch projectMatchOf(const WorkspaceStore& workspaces, const QString& cwd, QStringList* vaultIds) {
   const RepoIdentity& identities = RepoIdentity::shared();
   QList<std::pair<QString, QString>> projects;
   QList<const WorkspaceProject*> ordered;
-  for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces())
+  for (const AppWorkspace& workspace : workspaces.workspaces())
     for (const WorkspaceProject& project : workspace.projects) {
       projects.append({project.id, identities.key(project.repoRoot)});
       ordered.append(&project);
@@ -60,8 +61,9 @@ EnvResolver::GroupMatch projectMatchOf(const QString& cwd, QStringList* vaultIds
   return match;
 }
 
-EnvResolver::GroupMatch groupMatchOf(const QString& cwd, const std::optional<QString>& groupId, QStringList* vaultIds) {
-  const QList<WorkGroup>& groups = WorkGroupStore::shared().groups();
+EnvResolver::GroupMatch groupMatchOf(const WorkGroupStore& store, const QString& cwd, const std::optional<QString>& groupId,
+                                     QStringList* vaultIds) {
+  const QList<WorkGroup>& groups = store.groups();
   const EnvResolver::GroupMatch match = groupId ? EnvResolver::GroupMatch::one(*groupId) : EnvResolver::group(cwd, groups);
   if (match.kind == EnvResolver::GroupMatch::Kind::one)
     for (const WorkGroup& group : groups)
@@ -74,13 +76,14 @@ EnvResolver::GroupMatch groupMatchOf(const QString& cwd, const std::optional<QSt
 
 }  // namespace
 
-CardVaultResolution CardVaultResolution::resolve(const EnvVaultStore& store, const QString& cwd,
+CardVaultResolution CardVaultResolution::resolve(const UserStores& stores, const QString& cwd,
                                                  const std::optional<QString>& groupId,
                                                  const QStringList& sessionVaultIds, const ModelChoice& modelChoice,
                                                  const std::optional<QString>& modelChoiceBaseURL) {
   CardVaultResolution resolution;
-  resolution.projectMatch = projectMatchOf(cwd, &resolution.projectVaultIds);
-  resolution.groupMatch = groupMatchOf(cwd, groupId, &resolution.groupVaultIds);
+  resolution.projectMatch = projectMatchOf(stores.workspaces, cwd, &resolution.projectVaultIds);
+  resolution.groupMatch = groupMatchOf(stores.groups, cwd, groupId, &resolution.groupVaultIds);
+  const EnvVaultStore& store = stores.vaults;
 
   const Levels found{store.globalVaults(), store.vaults(resolution.projectVaultIds),
                      store.vaults(resolution.groupVaultIds), store.vaults(sessionVaultIds)};

@@ -12,7 +12,7 @@
 #include "vault/env_resolver.h"
 #include "vault/env_vault.h"
 
-class EnvVaultStore;
+struct UserStores;
 
 struct CardVaultResolution {
   EnvResolver::Outcome outcome;  // the final merged environment
@@ -25,9 +25,9 @@ struct CardVaultResolution {
   std::optional<EnvVault> effectiveGateway;  // the winner, when its own base URL is in force
   QList<EnvVault> gatewayLosers;
 
-  // The vaults of `store` that apply to a card in `cwd` (its launch group, its own vault ids, its
+  // The vaults of the user's stores that apply to a card in `cwd` (its launch group, its own vault ids, its
   // model choice and the base URL that choice was made under), merged into its environment.
-  static CardVaultResolution resolve(const EnvVaultStore& store, const QString& cwd,
+  static CardVaultResolution resolve(const UserStores& stores, const QString& cwd,
                                      const std::optional<QString>& groupId, const QStringList& sessionVaultIds,
                                      const ModelChoice& modelChoice,
                                      const std::optional<QString>& modelChoiceBaseURL);

@@ -98,7 +98,8 @@ void ConflictDetector::announce(const QList<LiveSession>& live) {
 }
 
 void ConflictDetector::registrarNoGrupo(const FileConflict& conflict, const QHash<QString, LiveSession>& byId) {
-  WorkGroupStore& store = WorkGroupStore::shared();
+  if (!groups_) return;
+  WorkGroupStore& store = *groups_;
   QSet<QString> groupIds;
   for (auto it = conflict.participants.cbegin(); it != conflict.participants.cend(); ++it)
     if (const auto group = store.group(it.key())) groupIds.insert(group->id);

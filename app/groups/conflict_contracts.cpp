@@ -96,10 +96,10 @@ void ConflictDetector::anunciarContratos(const QList<ContractBreak>& breaks, con
     if (!told) continue;
     const QString groupKey = base + QStringLiteral("grupo");
     if (!announced_.heldAfter(groupKey, cutoff)) {
-      if (const auto group = WorkGroupStore::shared().group(author->sessionId)) {
+      if (const auto group = groups_ ? groups_->group(author->sessionId) : std::nullopt) {
         announced_.insert(groupKey, at);
         announced_.save();
-        WorkGroupStore::shared().recordEvent(label + QStringLiteral(" removed `") + broken.symbol +
+        groups_->recordEvent(label + QStringLiteral(" removed `") + broken.symbol +
                                                  QStringLiteral("` from `") + fileName + QStringLiteral("` (still referenced in ") +
                                                  QString::number(broken.stillUsedIn.size()) + QStringLiteral(" file(s))"),
                                              *group);

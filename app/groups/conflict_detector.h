@@ -24,6 +24,7 @@
 
 class FileActivityMonitor;
 class ConflictRegionCache;
+class WorkGroupStore;
 
 class ConflictDetector : public QObject, public ConflictState {
   Q_OBJECT
@@ -64,6 +65,9 @@ class ConflictDetector : public QObject, public ConflictState {
 
   // Records one file-conflict alert (the composition root points it at the alert feed).
   std::function<void(const QString& message)> onFileConflictAlert;
+  // The user's work groups, whose event logs record the conflicts and broken contracts of their
+  // members (the composition root sets them; none, and nothing is recorded in a group).
+  void setWorkGroups(WorkGroupStore* groups) { groups_ = groups; }
 
   FileActivityMonitor& monitor() { return *monitor_; }
   const AnnouncedMemory& announced() const { return announced_; }
@@ -75,6 +79,7 @@ class ConflictDetector : public QObject, public ConflictState {
   void contractScanApplied();
 
  private:
+  WorkGroupStore* groups_ = nullptr;
   QDateTime now() const;
   QList<FileConflict> candidates(const QList<LiveSession>& live, const QList<SessionSummary>& summaries,
                                  QList<LiveSession>& ativas);

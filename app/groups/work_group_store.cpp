@@ -68,15 +68,6 @@ void WorkGroupStore::followOtherWriters() {
 
 QString WorkGroupStore::defaultRoot() { return Paths::stateFile(QStringLiteral("groups")); }
 
-WorkGroupStore& WorkGroupStore::shared() {
-  static WorkGroupStore* store = [] {
-    auto* made = new WorkGroupStore(defaultRoot());
-    made->followOtherWriters();
-    return made;
-  }();
-  return *store;
-}
-
 QString WorkGroupStore::root() const {
   Paths::makePrivateDirectory(root_);
   return root_;

@@ -42,10 +42,8 @@ class WorkGroupStore : public QObject {
   // Loads `root`/index.json (repairing duplicates and retired colours); an index that exists but
   // does not decode is moved aside and the user told once.
   explicit WorkGroupStore(QString root, Clock clock = {}, QObject* parent = nullptr);
-  // ~/.ambrel/groups with the system clock, made on first use.
-  static WorkGroupStore& shared();
   // From now on, an index that a tool or another instance rewrote is loaded at once, with
-  // `groupsChanged` (the shared store does this).
+  // `groupsChanged` (the composition root's store does this).
   void followOtherWriters();
   static QString defaultRoot();
 

@@ -18,6 +18,7 @@
 #include "cockpit/card_fleet.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
+#include "vault/user_stores.h"
 
 MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CardRegistry* registry, LiveMatching* live,
                                                                       CardFleet* fleet, AppState* appState,
@@ -45,14 +46,20 @@ MobileSnapshotAssembler::Sources MobileSnapshotAssembler::Sources::of(CardRegist
   s.permissions = std::move(permissions);
   s.alerts = [] { return AlertCenter::shared().events(); };
   s.unreadAlerts = [] { return AlertCenter::shared().unreadCount(); };
-  s.projectsPerWorkspace = [] {
+  // The user's stores outlive the cockpit's parts; they are read only while the registry that
+  // carries them was there to be asked.
+  const std::optional<UserStores> stores =
+      registry ? std::optional<UserStores>(registry->userStores()) : std::nullopt;
+  s.projectsPerWorkspace = [stores] {
     QList<int> counts;
-    for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces()) counts.append(int(workspace.projects.size()));
+    if (stores)
+      for (const AppWorkspace& workspace : stores->workspaces.workspaces()) counts.append(int(workspace.projects.size()));
     return counts;
   };
-  s.groupFolders = [] {
+  s.groupFolders = [stores] {
     QList<QStringList> folders;
-    for (const WorkGroup& group : WorkGroupStore::shared().groups()) folders.append(group.workspaces);
+    if (stores)
+      for (const WorkGroup& group : stores->groups.groups()) folders.append(group.workspaces);
     return folders;
   };
   s.favorites = [] { return int(SessionPrefs::shared().favorites().size()); };

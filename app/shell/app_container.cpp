@@ -82,6 +82,8 @@
 #include "vault/env_redactor.h"
 #include "shell/updater_controller.h"
 #include "shell/session_query_seams.h"
+#include "vault/owned_user_stores.h"
+#include "vault/sync/vault_sync_engine.h"
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
   AppHooks::install();
@@ -114,6 +116,7 @@ AppContainer::~AppContainer() {
   if (updater_) updater_->showInfoToast = nullptr;
   NativeNotifier::shared().activate = nullptr;
   CorruptStore::setNotifier(nullptr);
+  ConflictDetector::shared().setWorkGroups(nullptr);
   delete updateOffer_;
   // The receipt socket goes with the run that bound it.
   DeliveryReceipts::shared().stop();
@@ -122,6 +125,13 @@ AppContainer::~AppContainer() {
 void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
   WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
+  // The user's workspaces, work groups and vaults, made once and handed to whoever uses them.
+  userStores_ = std::make_unique<OwnedUserStores>();
+  const UserStores stores = userStores_->refs();
+  ConflictDetector::shared().setWorkGroups(&stores.groups);
+  // Vault sync takes the vault store's changes from launch; no pass runs until a change or its
+  // 300-s loop.
+  VaultSyncEngine::makeShared(stores.vaults);
   // The hook server listens from here on; requests are handled once the event loop runs.
   appState_ = std::make_unique<AppState>(&SessionTitle::ofRequest);
   handEngine_ = std::make_unique<HandEngine>();
@@ -158,7 +168,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
                            });
   };
   // permissionsCenter, permissionsWindow, sessionsOverlay: not built yet.
-  cockpitOverlay_ = std::make_unique<CockpitOverlayController>();
+  cockpitOverlay_ = std::make_unique<CockpitOverlayController>(userStores_->refs());
   AppHooks::installCockpitSeams(cockpitOverlay_->store());
   // The cockpit's keys read characters at the layout's first level, through the one X layer.
   cockpitOverlay_->setFirstLevelText([layer = static_cast<X11KeyInputLayer*>(keyInput_.get())](int keycode) {
@@ -342,7 +352,7 @@ SessionQueryServer& AppContainer::makeSessionQuery() {
   const QPointer<CockpitStore> store(&cockpitOverlay_->store());
   SessionQueryServer::Cockpit cockpit = SessionQuerySeams::cockpit(store);
   sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
-                                                       std::move(cockpit));
+                                                       userStores_->refs().groups, std::move(cockpit));
   // The conflicts its passes find reach the alert feed.
   ConflictDetector::shared().onFileConflictAlert = [](const QString& message) {
     AlertCenter::shared().record(AlertKind::fileConflict, message);

@@ -26,6 +26,7 @@
 
 class ActuationLayer;
 class AppState;
+class OwnedUserStores;
 class CockpitOverlayController;
 class GestureController;
 class HandEngine;
@@ -229,6 +230,9 @@ class AppContainer : public QObject {
   void teardownActuation();
   // The store's decision state, then the window watch, before every cockpit show.
   void prepareCockpit();
+  // The user's workspaces, work groups and vaults: made first and gone last, since every feature
+  // reads them.
+  std::unique_ptr<OwnedUserStores> userStores_;
   // Settings, first so that they outlive every controller whose callbacks read them.
   std::unique_ptr<HUDSettings> hudSettings_;
   std::unique_ptr<LoginItemSetting> loginItem_;

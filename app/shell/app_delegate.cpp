@@ -10,7 +10,6 @@
 #include "kit/process/file_descriptor_limit.h"
 #include "kit/sprites/sprite_library.h"
 #include "kit/test_host.h"
-#include "vault/sync/vault_sync_engine.h"
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -29,9 +28,6 @@ AppDelegate::Outcome AppDelegate::applicationWillFinishLaunching(SingleInstance:
     DebugLog::event(QStringLiteral("launch_orphans_ended"), {{QStringLiteral("quantas"), QString::number(sweep.encerrados)}});
   // The radial menu's mascot is decoded before the menu first opens.
   SpriteLibrary::shared().preload({SpriteAnimationID::idle}, 192.0);
-  // Vault sync takes the vault store's changes from launch; no pass runs until a change or its
-  // 300-s loop.
-  VaultSyncEngine::shared();
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(AmbrelApp::menuBarIcon())));
   return Outcome::proceed;
 }

@@ -53,7 +53,8 @@ ReportInputs ReportInputsBinding::from(SessionActivityRecorder* activity, UsageH
     if (!usageStore) return std::nullopt;
     return usageStore->claude().diagnostics;
   };
-  inputs.groups = [] { return WorkGroupStore::shared().groups(); };
+  WorkGroupStore* groups = cockpit ? &cockpit->userStores().groups : nullptr;  // outlives the cockpit
+  inputs.groups = [groups] { return groups ? groups->groups() : QList<WorkGroup>(); };
   const QPointer<CockpitStore> cockpitStore(cockpit);
   inputs.liveSessions = [cockpitStore]() -> QList<LiveSession> {
     return cockpitStore ? cockpitStore->live().liveSessions() : QList<LiveSession>();

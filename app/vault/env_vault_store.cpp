@@ -53,11 +53,6 @@ EnvVar newVar(const QString& key, const QString& value) { return EnvVar{QUuid::c
 
 }  // namespace
 
-EnvVaultStore& EnvVaultStore::shared() {
-  static EnvVaultStore* store = new EnvVaultStore;  // lives as long as the process
-  return *store;
-}
-
 EnvVaultStore::EnvVaultStore(QObject* parent) : QObject(parent), path_(file()) {
   load();
   watchFile();

@@ -35,7 +35,6 @@ class EnvVaultStore : public QObject {
     bool operator==(const State&) const = default;
   };
 
-  static EnvVaultStore& shared();
   // Loads at once.
   explicit EnvVaultStore(QObject* parent = nullptr);
 

@@ -39,15 +39,6 @@ bool rootHolds(const QString& root, const QString& folder) {
 
 }  // namespace
 
-WorkspaceStore& WorkspaceStore::shared() {
-  static WorkspaceStore* instance = [] {  // lives as long as the process
-    auto* made = new WorkspaceStore;
-    made->followOtherWriters();
-    return made;
-  }();
-  return *instance;
-}
-
 void WorkspaceStore::setFileOverride(const std::optional<QString>& path) { workspaceFileOverride() = path; }
 
 void WorkspaceStore::setLegacyFolders(std::function<QStringList()> reader) {

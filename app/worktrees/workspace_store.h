@@ -24,7 +24,6 @@
 class WorkspaceStore : public QObject {
   Q_OBJECT
  public:
-  static WorkspaceStore& shared();
   // A file that replaces the usual location while set (tests, tools).
   static void setFileOverride(const std::optional<QString>& path);
   static std::optional<QString> fileOverride();
@@ -40,8 +39,8 @@ class WorkspaceStore : public QObject {
   explicit WorkspaceStore(QObject* parent = nullptr);
   // A store over a given file, loaded at once.
   explicit WorkspaceStore(const QString& file, QObject* parent = nullptr);
-  // From now on, a file that a tool or another instance rewrote is taken in at once (the shared
-  // store does this).
+  // From now on, a file that a tool or another instance rewrote is taken in at once (the
+  // composition root's store does this).
   void followOtherWriters();
 
   // --- the model ---

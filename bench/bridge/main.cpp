@@ -19,6 +19,8 @@
 
 #include "bridge/channel_registry.h"
 #include "bridge/session_query_server.h"
+#include "vault/user_stores.h"
+#include "groups/work_group_store.h"
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_store.h"
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
     return cards;
   };
   SessionPrefs prefs(Paths::stateFile(QStringLiteral("bench-prefs.json")));
-  SessionQueryServer server(nullptr, SessionRegistry(), prefs, cockpit);
+  SessionQueryServer server(nullptr, SessionRegistry(), prefs, store.userStores().groups, cockpit);
   server.start();
   spin([&] { return server.passesEnded() >= 1; });
 

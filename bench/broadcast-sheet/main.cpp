@@ -40,6 +40,7 @@
 #include "live/session_registry.h"
 #include "worktrees/workspace_store.h"
 #include "cockpit/resumable_session.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -89,12 +90,12 @@ bool tick(CockpitStore& store) {
 }
 
 // The folders the cards open in: folder k belongs to project k % 20, each project registered.
-QStringList makeFolders() {
+QStringList makeFolders(WorkspaceStore& workspaces) {
   QStringList folders;
   for (int project = 0; project < kProjects; ++project) {
     const QString root = QDir::home().filePath(QStringLiteral("src/project-%1").arg(project));
     QDir().mkpath(root);
-    if (!WorkspaceStore::shared().addProject(root)) std::fprintf(stderr, "project %d not registered\n", project);
+    if (!workspaces.addProject(root)) std::fprintf(stderr, "project %d not registered\n", project);
   }
   for (int folder = 0; folder < kFolders; ++folder) {
     const QString path =
@@ -106,7 +107,7 @@ QStringList makeFolders() {
 }
 
 bool openShells(CockpitStore& store) {
-  const QStringList folders = makeFolders();
+  const QStringList folders = makeFolders(store.userStores().workspaces);
   int next = 0;
   store.births().pickFolder = [&](const QString&) -> std::optional<QString> { return folders[next % kFolders]; };
   for (next = 0; next < kRows; ++next) {
@@ -282,7 +283,7 @@ int benchBar() {
       printFigures("outside bar refresh per store tick (100 outside sessions, expanded)", ms);
       // The chips' model alone: hosts, fork check, conflicts and group of each outside session.
       printFigures("  of which the chips' model", timedRounds([&] {
-                     ExternalSessionChip::makeAll(store.live().externalSessions(), WorkGroupStore::shared(),
+                     ExternalSessionChip::makeAll(store.live().externalSessions(), store.userStores().groups,
                                                   ConflictDetector::shared());
                    }));
       QList<qint32> pids;

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
               batchMs.size(), paths, burstSeconds, batchMs.size() / burstSeconds, median(batchMs), maximum(batchMs));
 
   // A whole pass: conflicts, adopt, announcer, notes indexes (unchanged), over 10 groups.
-  WorkGroupStore& store = WorkGroupStore::shared();
+  WorkGroupStore store(WorkGroupStore::defaultRoot());
   for (int f = 0; f < 10; ++f) store.create(QStringLiteral("Team %1").arg(f), live.mid(f * 2, 2));
   GroupAnnouncer announcer(store, GroupAnnouncer::defaultFile());
   QDateTime now = QDateTime::currentDateTimeUtc();

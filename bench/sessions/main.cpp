@@ -135,16 +135,17 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int requests = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
   auto processes = liveProcesses(50);
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
   for (int g = 0; g < 10; ++g) {
     QList<LiveSession> members;
     LiveSession s;
     s.sessionId = QStringLiteral("live-%1").arg(g);
     s.cwd = QStringLiteral("/src/project-%1").arg(g);
     members.append(s);
-    WorkGroupStore::shared().create(QStringLiteral("Team %1").arg(g), members);
+    groups.create(QStringLiteral("Team %1").arg(g), members);
   }
   SessionPrefs prefs(Paths::stateFile(QStringLiteral("session-prefs.json")));
-  SessionQueryServer server(nullptr, SessionRegistry(), prefs, {});
+  SessionQueryServer server(nullptr, SessionRegistry(), prefs, groups, {});
   Paths::ensureStateDirectory();
   const QString path = SessionQueryServer::socketPath();
   if (server.listener().listen(path)) {

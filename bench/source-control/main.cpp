@@ -23,6 +23,7 @@
 #include "scm/view/source_control_list_view.h"
 #include "scm/view/source_control_panel.h"
 #include "worktrees/workspace_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -112,10 +113,11 @@ int main(int argc, char** argv) {
   workspace.id = QStringLiteral("B");
   workspace.name = QStringLiteral("Bench");
   workspace.selectedWorktreePath = repo;
-  WorkspaceStore::shared().setWorkspaces({workspace});
-  WorkspaceStore::shared().setActiveId(workspace.id);
   FileTreeStore store;
   CockpitStore cockpit;
+  WorkspaceStore& workspaces = cockpit.userStores().workspaces;
+  workspaces.setWorkspaces({workspace});
+  workspaces.setActiveId(workspace.id);
   store.refreshGitStatus(repo);
   QDeadlineTimer deadline(std::chrono::minutes(5));
   while (!store.statusMap(repo) && !deadline.hasExpired()) {
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   QObject::connect(&store, &FileTreeStore::gitStatusChanged, &app, [&] { rebuild.start(); });
   QElapsedTimer firstBuild;
   firstBuild.start();
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+  SourceControlPanelModel model(&workspaces, &store, &cockpit.registry(), &cockpit.live());
   const double firstMs = firstBuild.nsecsElapsed() / 1e6;
   QObject::connect(&store, &FileTreeStore::gitStatusChanged, &app, [&] { rebuilds.push_back(rebuild.nsecsElapsed() / 1e6); });
   for (int round = 0; round < 5; ++round) {
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
   std::printf("first build of the sections %.1f ms\n", firstMs);
   ok &= report("sections rebuilt after a change (median of 5)", median(rebuilds), 50.0, "ms");
 
-  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+  SourceControlPanel panel(&workspaces, &store, &cockpit.registry(), &cockpit.live());
   panel.resize(300, 900);
   panel.show();
   QApplication::processEvents();

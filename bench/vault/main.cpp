@@ -13,7 +13,10 @@
 
 #include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_crypto.h"
+#include "groups/work_group_store.h"
 #include "vault/env_vault_store.h"
+#include "vault/user_stores.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -95,9 +98,12 @@ int main(int argc, char** argv) {
 
   const QStringList session{QStringLiteral("vault-3"), QStringLiteral("vault-0"), QStringLiteral("vault-41")};
   QList<double> resolveMs;
+  WorkspaceStore workspaces;
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  const UserStores stores{workspaces, groups, store};
   for (int i = 0; i < 2000; ++i) {
     timer.start();
-    const auto resolution = CardVaultResolution::resolve(store, QStringLiteral("/tmp"), std::nullopt, session,
+    const auto resolution = CardVaultResolution::resolve(stores, QStringLiteral("/tmp"), std::nullopt, session,
                                                          ModelChoice::openRouter(QStringLiteral("m"), 1000), std::nullopt);
     resolveMs.append(double(timer.nsecsElapsed()) / 1e6);
     if (resolution.outcome.applied.isEmpty()) return 1;

@@ -41,6 +41,7 @@
 #include "../common/bench_git.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
+#include "vault/user_stores.h"
 
 // The store's card list, set without starting the cards (the tests' probe of the same name).
 struct CockpitStoreProbe {
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     std::printf("could not make the repositories\n");
     return 1;
   }
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  CockpitStore store;
+  WorkspaceStore& workspace = store.userStores().workspaces;
   workspace.switchToWorkspace(workspace.createWorkspace(QStringLiteral("bench")).id);
   for (const QString& repo : repos) workspace.addProject(repo);
   const QString link = root + QStringLiteral("/repo-00-link");
@@ -153,9 +155,8 @@ int main(int argc, char** argv) {
   const QString selected = worktrees[40];
   workspace.selectWorktree(selected, std::nullopt);
   fillBenchFavourites(SessionPrefs::shared());
-  WorkGroupStore::shared().setGroups(benchTeams(worktrees));
+  store.userStores().groups.setGroups(benchTeams(worktrees));
 
-  CockpitStore store;
   for (int i = 0; i < 20; ++i) store.births().openCardIn(selected, CockpitPrefs::Program::shell);
   fillSleepingCards(store, worktrees);
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const NavigatorSidebarRows rows = NavigatorSidebarRows::build(store.registry(), store.live(), workspace, *shell->worktrees(),
-                                                                  WorkGroupStore::shared(), nav->filters(),
+                                                                  store.userStores().groups, nav->filters(),
                                                                   nav->expandedTeams());
     builders.push_back(msSince(timer));
     timer.restart();

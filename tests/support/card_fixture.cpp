@@ -20,6 +20,8 @@ void CardFixture::SetUp() {
   AgentLaunch::setHelpersFolderOverride(QFileInfo(testenv::binary(QStringLiteral("ferrule"))).absolutePath());
   folder_ = testenv::home() + QStringLiteral("/project");
   QDir().mkpath(folder_);
+  ownedStores_ = std::make_unique<OwnedUserStores>();
+  stores_.emplace(ownedStores_->refs());
 }
 
 void CardFixture::TearDown() {
@@ -57,7 +59,9 @@ std::optional<QByteArray> CardFixture::inputBeforeMarker(CockpitSession& card) {
 
 std::unique_ptr<CockpitSession> CardFixture::makeCard(CockpitSession::Creation creation) {
   if (creation.cwd.isEmpty()) creation.cwd = folder_;
-  return std::make_unique<CockpitSession>(creation);
+  auto card = std::make_unique<CockpitSession>(creation);
+  card->setUserStores(&*stores_);
+  return card;
 }
 
 bool CardFixture::startAndWaitForAgent(CockpitSession& card) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "card/cockpit_session.h"
+#include "vault/owned_user_stores.h"
 
 class CardFixture : public ::testing::Test {
  public:
@@ -46,8 +47,15 @@ class CardFixture : public ::testing::Test {
   static bool reaped(pid_t pid);
   static QString screenText(CockpitSession& card);
 
+  // The user's workspaces, work groups and vaults of this test, over its temporary HOME; the cards
+  // and cockpit stores the fixtures make use them. They go with the fixture, after whatever a
+  // derived fixture holds.
+  const UserStores& stores() const { return *stores_; }
+
   QString folder_;
 
  private:
+  std::unique_ptr<OwnedUserStores> ownedStores_;
+  std::optional<UserStores> stores_;
   QList<std::pair<QByteArray, std::optional<QByteArray>>> savedEnv_;
 };

@@ -10,6 +10,7 @@
 #include "navigation/model/workbench_column_fit.h"
 #include "navigation/view/right_panel_shell.h"
 #include "navigation/view/workbench_shell_view.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 
 namespace cockpittest {
@@ -23,6 +24,8 @@ inline int windowWidthFor(CockpitOverlayController& controller, int cardArea) {
 
 // Showing restores the store, which selects the first card's folder in the workspace, and the
 // centre then shows only that folder's cards: the tests want every card in the grid.
-inline void showEveryCard() { WorkspaceStore::shared().selectWorktree(std::nullopt, std::nullopt); }
+inline void showEveryCard(CockpitOverlayController& controller) {
+  controller.store().userStores().workspaces.selectWorktree(std::nullopt, std::nullopt);
+}
 
 }  // namespace cockpittest

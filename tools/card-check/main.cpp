@@ -22,6 +22,7 @@
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
 #include "shell/app_hooks.h"
+#include "vault/owned_user_stores.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
     cardVault.vars.append(var);
     secrets.append(var.value);
   }
-  EnvVaultStore::shared().setVaults({cardVault});
+  OwnedUserStores ownedStores;
+  const UserStores stores = ownedStores.refs();
+  stores.vaults.setVaults({cardVault});
   EnvRedactor::updateSecrets(secrets);
 
   CockpitSession::Creation creation;
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
   creation.vaultIds = {cardVault.id};
   creation.ambrel = parser.isSet(supervised) ? AmbrelConfig::standard() : AmbrelConfig::off();
   CockpitSession card(creation);
+  card.setUserStores(&stores);
   FocusAwareTerminalView owned(*card.terminal());
   FocusAwareTerminalView* view = &owned;
   view->setWindowTitle(QStringLiteral("card-check: %1").arg(creation.cwd));

@@ -48,6 +48,7 @@
 #include "screen/loupe_model.h"
 #include "shell/digit_release_rule.h"
 #include "voice/speech_recognizer.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void groupAgentPairs(const CockpitStore& store) {
     if (card->program().isShell()) continue;
     pair.append(store.live().resolved().value(card->id()));
     if (pair.size() < 2) continue;
-    WorkGroupStore::shared().create(QStringLiteral("Group %1").arg(++made), pair);
+    store.userStores().groups.create(QStringLiteral("Group %1").arg(++made), pair);
     pair.clear();
   }
 }

@@ -30,6 +30,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ struct Scene {
     printPane(QStringLiteral("favourites"), NavigatorRowBuilder::favorites(prefs));
     const CockpitStore* store = &cards;
     printPane(QStringLiteral("repositories"),
-              NavigatorRowBuilder::repos(WorkspaceStore::shared().active(), worktrees.repos(),
+              NavigatorRowBuilder::repos(cards.userStores().workspaces.active(), worktrees.repos(),
                                          NavigatorFilterLogic::sessions(cards.registry().sessions(), filters),
                                          [store](const CockpitSession& card) { return store->live().liveCwd(card); }, filters));
     QSet<QString> expanded;
@@ -173,8 +174,9 @@ int main(int argc, char** argv) {
   Scene scene;
   scene.cards.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
   scene.cards.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
-  scene.worktrees.refresh(WorkspaceStore::shared().discoverySeeds(), true);
-  for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces())
+  WorkspaceStore& workspaces = scene.cards.userStores().workspaces;
+  scene.worktrees.refresh(workspaces.discoverySeeds(), true);
+  for (const AppWorkspace& workspace : workspaces.workspaces())
     for (const WorkspaceProject& project : workspace.projects) RepoIdentity::shared().key(project.repoRoot);
 
   // Printed once the listing, the statuses and the identity look-ups have been quiet for a while.

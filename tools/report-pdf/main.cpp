@@ -20,7 +20,7 @@ namespace {
 QDateTime toolUtc(double seconds) { return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000), Qt::UTC); }
 
 // The store's inputs read synchronously from this HOME's files.
-ReportInputs localInputs(std::shared_ptr<UsageLogScanner> scanner) {
+ReportInputs localInputs(std::shared_ptr<UsageLogScanner> scanner, std::shared_ptr<WorkGroupStore> groups) {
   ReportInputs inputs;
   inputs.events = [](double since, double until, QObject*, std::function<void(const ActivityEvents&)> done) {
     done(ActivityLog().events(since, until));
@@ -31,7 +31,7 @@ ReportInputs localInputs(std::shared_ptr<UsageLogScanner> scanner) {
   inputs.aggregates = [scanner](double since, int limit, QObject*, std::function<void(UsageAggregates)> done) {
     done(scanner->aggregates(toolUtc(since), limit));
   };
-  inputs.groups = [] { return WorkGroupStore::shared().groups(); };
+  inputs.groups = [groups] { return groups->groups(); };
   return inputs;
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   }
   auto scanner = std::make_shared<UsageLogScanner>();
   scanner->scan(std::nullopt);
-  ReportStore store(localInputs(scanner));
+  ReportStore store(localInputs(scanner, std::make_shared<WorkGroupStore>(WorkGroupStore::defaultRoot())));
   store.setFilters(filters);
   QEventLoop loop;
   QObject::connect(&store, &ReportStore::snapshotChanged, &loop, &QEventLoop::quit);

@@ -25,6 +25,7 @@
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_panel.h"
 #include "worktrees/workspace_store.h"
+#include "vault/owned_user_stores.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ QString joined(const QStringList& paths) {
   return names.join(QStringLiteral(", "));
 }
 
-void selectWorktree(const QString& worktree) {
-  WorkspaceStore& workspaces = WorkspaceStore::shared();
+void selectWorktree(WorkspaceStore& workspaces, const QString& worktree) {
   auto project = workspaces.projectContaining(worktree);
   if (!project) {
     project = workspaces.addProject(worktree);
@@ -95,10 +95,11 @@ void whenRead(QApplication& app, SourceControlPanelModel& model, FileTreeStore& 
 }
 
 // stage, unstage, discard, commit and generate: one action, its toasts printed, then the exit.
-int runAction(QApplication& app, const QString& worktree, const QString& action, const QStringList& rest) {
+int runAction(QApplication& app, const UserStores& stores, const QString& worktree, const QString& action,
+              const QStringList& rest) {
   FileTreeStore store;
-  CockpitStore cockpit;
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+  CockpitStore cockpit(stores);
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
   CommitMessageGenerator generator(&model);
   int status = 0;
   model.onToast = [&status](const QString& text, Toaster::Style style) {
@@ -165,19 +166,21 @@ int main(int argc, char** argv) {
     say(QStringLiteral("no such folder: ") + worktree);
     return 1;
   }
-  selectWorktree(worktree);
+  OwnedUserStores owned;
+  const UserStores stores = owned.refs();
+  selectWorktree(stores.workspaces, worktree);
   if (arguments.size() > 1 && kActions.contains(arguments[1])) {
     if (arguments[1] != QLatin1String("generate") && arguments.size() < 3) {
       say(arguments[1] + QStringLiteral(" needs ") +
           (arguments[1] == QLatin1String("commit") ? QStringLiteral("a message") : QStringLiteral("paths")));
       return 2;
     }
-    return runAction(app, worktree, arguments[1], arguments.mid(2));
+    return runAction(app, stores, worktree, arguments[1], arguments.mid(2));
   }
   FileTreeStore store;
-  CockpitStore cockpit;
+  CockpitStore cockpit(stores);
   if (arguments.contains(QStringLiteral("--print"))) {
-    SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+    SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
     // Both answers: the status read and the unmerged paths.
     bool unmergedRead = false;
     auto printWhenRead = [&] {
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
     model.appeared();
     return app.exec();
   }
-  SourceControlPanel panel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+  SourceControlPanel panel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
   panel.setWindowTitle(QStringLiteral("Source Control"));
   panel.resize(320, 640);
   SourceControlPanelModel* model = panel.model();

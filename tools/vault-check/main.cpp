@@ -22,6 +22,9 @@
 #include "vault/env_vault_portable.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
+#include "groups/work_group_store.h"
+#include "vault/user_stores.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ QString levelName(EnvResolver::Level level) {
   return QString::fromLatin1(names[static_cast<int>(level)]);
 }
 
-int resolve(const EnvVaultStore& store, const QStringList& args) {
+int resolve(EnvVaultStore& store, const QStringList& args) {
   if (args.isEmpty()) return usage();
   QStringList sessions;
   ModelChoice choice;
@@ -112,7 +115,11 @@ int resolve(const EnvVaultStore& store, const QStringList& args) {
     else if (args[i] == "--base-url") baseURL = args[i + 1];
     else return usage();
   }
-  const auto resolution = CardVaultResolution::resolve(store, args.first(), std::nullopt, sessions, choice, baseURL);
+  // The folder's project and team are read from this HOME's workspaces and groups.
+  WorkspaceStore workspaces;
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  const auto resolution = CardVaultResolution::resolve(UserStores{workspaces, groups, store}, args.first(), std::nullopt,
+                                                       sessions, choice, baseURL);
   out() << "project " << matchText(resolution.projectMatch) << "\n";
   out() << "group " << matchText(resolution.groupMatch) << "\n";
   out() << "gateway " << (resolution.effectiveGateway ? resolution.effectiveGateway->id : "-") << "\n";

@@ -60,7 +60,7 @@ int printStatus(const VaultSyncEngine& engine) {
   out() << "last " << (engine.lastSyncedAt() ? engine.lastSyncedAt()->toString(Qt::ISODate) : QStringLiteral("never"))
         << "\n";
   if (engine.lastSummary()) out() << "summary " << *engine.lastSummary() << "\n";
-  out() << "vaults " << EnvVaultStore::shared().vaults().size() << " agreed " << engine.book().baseline.size()
+  out() << "vaults " << engine.store().vaults().size() << " agreed " << engine.book().baseline.size()
         << " deleted " << engine.book().tombstones.size() << "\n";
   out().flush();
   return engine.status().kind == VaultSyncEngine::Status::Kind::failed ? 1 : 0;
@@ -117,7 +117,8 @@ int run(QStringList args) {
   QString codeFile;
   if (args.size() == 2 && args[0] == "--code-file") codeFile = args[1];
   else if (!args.isEmpty()) return usage();
-  VaultSyncEngine& engine = VaultSyncEngine::shared();
+  EnvVaultStore vaults;
+  VaultSyncEngine& engine = VaultSyncEngine::makeShared(vaults);
   if (command == "create") return create(engine, codeFile);
   if (command == "join" && !codeFile.isEmpty()) return join(engine, codeFile);
   if (!codeFile.isEmpty()) return usage();

@@ -27,8 +27,8 @@ int usage() {
   return 2;
 }
 
-int show() {
-  const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
+int show(const WorkspaceStore& workspaces) {
+  const std::optional<AppWorkspace> active = workspaces.active();
   if (!active) {
     out() << "no workspace\n";
     return 1;
@@ -37,8 +37,8 @@ int show() {
   return 0;
 }
 
-int add(const QString& folder) {
-  const std::optional<WorkspaceProject> project = WorkspaceStore::shared().addProject(folder);
+int add(WorkspaceStore& workspaces, const QString& folder) {
+  const std::optional<WorkspaceProject> project = workspaces.addProject(folder);
   if (!project) {
     out() << "not added: the folder does not exist, or git gave no answer (see the debug log)\n";
     return 1;
@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
   // As in the app: a first run builds the first workspace from the cockpit's saved cards.
   WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   const QStringList args = app.arguments().mid(1);
+  WorkspaceStore workspaces;
   int rc = 2;
   if (args.size() == 1 && args[0] == QLatin1String("show"))
-    rc = show();
+    rc = show(workspaces);
   else if (args.size() == 2 && args[0] == QLatin1String("add"))
-    rc = add(args[1]);
+    rc = add(workspaces, args[1]);
   else if (args.size() == 2 && args[0] == QLatin1String("identity"))
     rc = identity(args[1]);
   else

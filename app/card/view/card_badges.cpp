@@ -16,6 +16,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
+#include "vault/user_stores.h"
 
 namespace CardBadges {
 namespace {
@@ -58,11 +59,11 @@ std::optional<CardBadge> groupBadge(const CockpitSession& session, const LiveMat
                    localizedFormat(QStringLiteral("Team Member Help"), {group->name})};
 }
 
-QStringList projectNames(const QStringList& ids) {
+QStringList projectNames(const WorkspaceStore& workspaces, const QStringList& ids) {
   QStringList names;
   for (const QString& id : ids) {
     bool found = false;
-    for (const AppWorkspace& workspace : WorkspaceStore::shared().workspaces()) {
+    for (const AppWorkspace& workspace : workspaces.workspaces()) {
       for (const WorkspaceProject& project : workspace.projects)
         if (project.id == id) {
           names << project.name;
@@ -76,9 +77,11 @@ QStringList projectNames(const QStringList& ids) {
 }
 
 std::optional<CardBadge> vaultBadge(const CockpitSession& session) {
-  const EnvVaultStore& vaults = EnvVaultStore::shared();
+  if (!session.userStores()) return std::nullopt;
+  const UserStores& stores = *session.userStores();
+  const EnvVaultStore& vaults = stores.vaults;
   const CardVaultResolution resolution = CardVaultResolution::resolve(
-      vaults, session.cwd(), session.launchGroupId(), session.vaultIds(), ModelChoice{}, std::nullopt);
+      stores, session.cwd(), session.launchGroupId(), session.vaultIds(), ModelChoice{}, std::nullopt);
   const QColor cancel = Theme::Colors::cancel();
   if (!resolution.outcome.applied.isEmpty())
     return CardBadge{CardBadge::Kind::vault, QStringLiteral("key.fill"), QString::number(resolution.outcome.applied.size()),
@@ -93,7 +96,7 @@ std::optional<CardBadge> vaultBadge(const CockpitSession& session) {
     return CardBadge{CardBadge::Kind::vault, QStringLiteral("questionmark.key.filled"),
                      localized(QStringLiteral("Cockpit Vault Project Ambiguous")), cancel,
                      localizedFormat(QStringLiteral("Cockpit Vault Project Ambiguous Help"),
-                                     {projectNames(resolution.projectMatch.ids).join(QStringLiteral(", "))})};
+                                     {projectNames(stores.workspaces, resolution.projectMatch.ids).join(QStringLiteral(", "))})};
   return std::nullopt;
 }
 

@@ -37,6 +37,8 @@
 #include "kit/widgets/symbols.h"
 #include "navigation/view/session_program_icon.h"
 #include "vault/env_redactor.h"
+#include "cockpit/card_registry.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ void CockpitCardHeader::build() {
   if (session_ && session_->program().isAgent()) {
     // The link controls' place: wide agent cards show the model control here.
     modelMenu_ = new CardModelMenuButton(this);
-    modelBinding_ = new CardModelMenuBinding(session_, parts_.settings, modelMenu_);
+    const UserStores* stores = parts_.registry ? &parts_.registry->userStores() : session_->userStores();
+    modelBinding_ = new CardModelMenuBinding(session_, parts_.settings, stores, modelMenu_);
     modelBinding_->onShownChanged = [this] { refresh(); };
     row->addWidget(modelMenu_);
     row->addSpacing(12);

@@ -6,6 +6,7 @@
 #include "groups/work_group_store.h"
 #include "kit/color_hex.h"
 #include "kit/theme.h"
+#include "vault/user_stores.h"
 
 namespace CockpitCardState {
 
@@ -47,8 +48,8 @@ bool isShell(const CockpitSession& session) { return session.program().isShell()
 
 std::optional<WorkGroup> group(const CockpitSession& session, const LiveMatching& live) {
   const auto found = live.resolved().constFind(session.id());
-  if (found == live.resolved().cend() || found->sessionId.isEmpty()) return std::nullopt;
-  return WorkGroupStore::shared().group(found->sessionId);
+  if (found == live.resolved().cend() || found->sessionId.isEmpty() || !session.userStores()) return std::nullopt;
+  return session.userStores()->groups.group(found->sessionId);
 }
 
 std::optional<QColor> groupColor(const CockpitSession& session, const LiveMatching& live) {

@@ -48,6 +48,7 @@
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_ledger.h"
+#include "vault/user_stores.h"
 
 CockpitCardView::CockpitCardView(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
     : QWidget(parent), session_(session), parts_(parts) {
@@ -144,13 +145,14 @@ void CockpitCardView::connectInputs() {
           [this] { if (parts_.layout && host_) host_->setFontSize(parts_.layout->terminalFontSize()); });
   const auto badgesChange = [this] { schedule(Part::badgesPart); };
   connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] { schedule(Part::headerPart); });
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::stateChanged, this, badgesChange);
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::changed, this, badgesChange);
+  const UserStores& stores = parts_.registry->userStores();
+  connect(&stores.groups, &WorkGroupStore::groupsChanged, this, [this] { schedule(Part::badgesPart | Part::lookPart); });
+  connect(&stores.vaults, &EnvVaultStore::stateChanged, this, badgesChange);
+  connect(&stores.vaults, &EnvVaultStore::changed, this, badgesChange);
   connect(&WorktreeLedger::shared(), &WorktreeLedger::originsChanged, this, badgesChange);
   connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, badgesChange);
   connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, badgesChange);
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, badgesChange);
+  connect(&stores.workspaces, &WorkspaceStore::workspacesChanged, this, badgesChange);
 }
 
 void CockpitCardView::schedule(unsigned parts) {

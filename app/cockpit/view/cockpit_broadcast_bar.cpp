@@ -136,13 +136,13 @@ void CockpitBroadcastBar::holdForConfirmation(const QString& text, const QString
 void CockpitBroadcastBar::openGroupSheet() {
   if (!store_ || members(*store_).size() < 2) return;
   QSet<QString> taken;
-  for (const WorkGroup& group : WorkGroupStore::shared().groups()) taken.insert(group.name);
+  for (const WorkGroup& group : store_->userStores().groups.groups()) taken.insert(group.name);
   novoGrupoNome_ = GroupNames::suggest(taken);
   const QList<LiveSession> membros = members(*store_);
   QStringList names;
   for (const LiveSession& member : membros) names.append(memberName(member));
   auto* sheet = new GroupNameSheet(
-      names,
+      names, store_->userStores().groups,
       {[this] { return novoGrupoNome_.value_or(QString()); }, [this](const QString& name) { novoGrupoNome_ = name; }},
       [this] { closeGroupSheet(); }, [this, membros] { criarGrupo(membros); }, window());
   sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -159,7 +159,7 @@ void CockpitBroadcastBar::criarGrupo(const QList<LiveSession>& membros) {
   // Return in the sheet's field comes here whatever it holds: a blank name keeps the sheet open.
   const QString name = TextLines::trimSpacesAndTabs(novoGrupoNome_.value_or(QString()));
   if (name.isEmpty() || membros.size() < 2 || !store_) return;
-  const WorkGroup group = WorkGroupStore::shared().create(name, membros);
+  const WorkGroup group = store_->userStores().groups.create(name, membros);
   closeGroupSheet();
   store_->focus().setSelected({});
   if (onGroupCreated) onGroupCreated();

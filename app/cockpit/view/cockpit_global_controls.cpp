@@ -28,8 +28,10 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   bell_->setObjectName(QStringLiteral("bellButton"));
   vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));
   vaults_->setObjectName(QStringLiteral("vaultsButton"));
-  vaults_->setEnabled(true);
-  vaults_->action = [] { EnvVaultWindowController::shared().show(EnvVaultStore::shared()); };
+  vaults_->setEnabled(store != nullptr);
+  vaults_->action = [vaults = store ? &store->userStores().vaults : nullptr] {
+    if (vaults) EnvVaultWindowController::shared().show(*vaults);
+  };
   pairing_ = add(QStringLiteral("qrcode"), std::nullopt, true, QStringLiteral("Mobile Server Pairing Help"));
   pairing_->setObjectName(QStringLiteral("pairingButton"));
   auto* separator = new QFrame(this);

@@ -158,7 +158,7 @@ void CockpitHeader::openInWorktree(bool shell) {
   CockpitSession* card = store_->births().openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
   if (!card) return;
   store_->layout().enterFullView(card->id());
-  WorkspaceStore::shared().focusSession(card->id());
+  store_->userStores().workspaces.focusSession(card->id());
 }
 
 void CockpitHeader::buildLayoutPicker(QWidget* row) {

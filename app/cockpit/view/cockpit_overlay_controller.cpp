@@ -72,7 +72,14 @@ class CompleterClickThrough : public QObject {
 
 }  // namespace
 
-CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(parent) {
+CockpitOverlayController::CockpitOverlayController(const UserStores& stores, QObject* parent)
+    : QObject(parent), store_(stores) {
+  setUp();
+}
+
+CockpitOverlayController::CockpitOverlayController(QObject* parent) : QObject(parent) { setUp(); }
+
+void CockpitOverlayController::setUp() {
   settling_.setSingleShot(true);
   settling_.setInterval(kActivationSettleMs);
   connect(&settling_, &QTimer::timeout, this, &CockpitOverlayController::stateChanged);

@@ -38,7 +38,11 @@ class CockpitOverlayController : public QObject {
 
   static constexpr int kActivationSettleMs = 500;
 
+  // The cockpit store is made over the user's stores, which outlive the controller.
+  explicit CockpitOverlayController(const UserStores& stores, QObject* parent = nullptr);
+  // Over a cockpit store with stores of its own (tests, tools).
   explicit CockpitOverlayController(QObject* parent = nullptr);
+
   ~CockpitOverlayController() override;
 
   CockpitStore& store() { return store_; }
@@ -80,6 +84,7 @@ class CockpitOverlayController : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void setUp();
   void makeWindow(WindowWatch* windowWatch);
   void publish(CockpitState state);
   void stateChanged();

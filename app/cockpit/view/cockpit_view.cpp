@@ -105,7 +105,7 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   connect(&store->live(), &LiveMatching::resolvedChanged, this, [this] {
     if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
   });
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, [this] {
+  connect(&store->userStores().groups, &WorkGroupStore::groupsChanged, this, [this] {
     if (groupFilter_.kind() != GroupFilter::Kind::all) refresh();
   });
 
@@ -227,7 +227,7 @@ void CockpitView::cardChanged(const QString& property) {
 void CockpitView::refresh() {
   if (!store_) return;
   QList<CockpitSession*> visible = visibleSessions(*store_, worktreePath_);
-  if (!shellChrome_) visible = filteredByGroup(visible, store_->live().resolved(), groupFilter_, WorkGroupStore::shared());
+  if (!shellChrome_) visible = filteredByGroup(visible, store_->live().resolved(), groupFilter_, store_->userStores().groups);
   visible_ = visible;
   QList<QUuid> ids;
   for (const CockpitSession* session : visible) ids.append(session->id());
@@ -261,8 +261,9 @@ void CockpitView::refresh() {
 }
 
 void CockpitView::refreshFilterBanner() {
-  const auto banner = shellChrome_ ? std::nullopt
-                                   : filterBannerContent(groupFilter_, int(visible_.size()), WorkGroupStore::shared());
+  const auto banner = shellChrome_ || !store_
+                          ? std::nullopt
+                          : filterBannerContent(groupFilter_, int(visible_.size()), store_->userStores().groups);
   if (banner) filterBanner_->setContent(banner->symbol, banner->text);
   filterBanner_->setVisible(banner.has_value());
 }

@@ -96,16 +96,17 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .live = &store->live(),
                                     .poll = &store->poll(),
                                     .restore = &store->restore(),
-                                    .layout = &store->layout()};
+                                    .layout = &store->layout(),
+                                    .stores = &store->userStores()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), new FileTreeStore(this), &store->registry(),
+    auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);
     panel->model()->setWorktrees(worktrees);
     return panel;
   }, stack_);
   CockpitView* cards = cockpit_;
   workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
-  cockpit_->setWorktreePathFilter(WorkbenchShellView::selectedWorktreePath());
+  cockpit_->setWorktreePathFilter(workbench_->selectedWorktreePath());
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
 }

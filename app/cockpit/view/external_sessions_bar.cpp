@@ -65,7 +65,7 @@ ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, bool expanded, QWi
   for (auto signal : {&LiveMatching::liveSessionsChanged, &LiveMatching::resolvedChanged})
     connect(&store->live(), signal, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&store->registry(), &CardRegistry::sessionsChanged, this, &ExternalSessionsBar::scheduleRefresh);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &ExternalSessionsBar::scheduleRefresh);
+  connect(&store->userStores().groups, &WorkGroupStore::groupsChanged, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, &ExternalSessionsBar::scheduleRefresh);
   refresh();
 }
@@ -108,7 +108,7 @@ void ExternalSessionsBar::refresh() {
   QSet<QString> shown;
   bool redrawn = false;
   for (const ExternalSessionChip& chip :
-       ExternalSessionChip::makeAll(outside, WorkGroupStore::shared(), ConflictDetector::shared())) {
+       ExternalSessionChip::makeAll(outside, store_->userStores().groups, ConflictDetector::shared())) {
     ExternalSessionChipView*& view = chipViews_[chip.live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
     redrawn |= view->present(chip);

@@ -29,7 +29,7 @@
 #include "worktrees/workspace_store.h"
 
 WalkieTalkieSheet::WalkieTalkieSheet(CockpitStore* store, QWidget* parent)
-    : QDialog(parent), store_(store), model_(*store, WorkspaceStore::shared(), WorkGroupStore::shared()) {
+    : QDialog(parent), store_(store), model_(*store, store->userStores().workspaces, store->userStores().groups) {
   setObjectName(QStringLiteral("walkieTalkieSheet"));
   setWindowModality(Qt::WindowModal);
   setWindowTitle(localized(QStringLiteral("Walkie Title")));
@@ -87,9 +87,10 @@ WalkieTalkieSheet::WalkieTalkieSheet(CockpitStore* store, QWidget* parent)
   });
   connect(&store->live(), &LiveMatching::resolvedChanged, this, &WalkieTalkieSheet::scheduleRefresh);
   connect(&store->cardTitles(), &CardTitles::titlesChanged, this, &WalkieTalkieSheet::scheduleRefresh);
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &WalkieTalkieSheet::scheduleRefresh);
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::activeIdChanged, this, &WalkieTalkieSheet::scheduleRefresh);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WalkieTalkieSheet::scheduleRefresh);
+  const UserStores& stores = store->userStores();
+  connect(&stores.workspaces, &WorkspaceStore::workspacesChanged, this, &WalkieTalkieSheet::scheduleRefresh);
+  connect(&stores.workspaces, &WorkspaceStore::activeIdChanged, this, &WalkieTalkieSheet::scheduleRefresh);
+  connect(&stores.groups, &WorkGroupStore::groupsChanged, this, &WalkieTalkieSheet::scheduleRefresh);
   watchCards();
   refresh();
 }

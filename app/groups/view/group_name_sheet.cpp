@@ -15,9 +15,9 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 
-GroupNameSheet::GroupNameSheet(const QStringList& membros, Name nome, std::function<void()> onCancel,
-                               std::function<void()> onCreate, QWidget* parent)
-    : QDialog(parent), nome_(std::move(nome)), onCancel_(std::move(onCancel)), onCreate_(std::move(onCreate)) {
+GroupNameSheet::GroupNameSheet(const QStringList& membros, const WorkGroupStore& groups, Name nome,
+                               std::function<void()> onCancel, std::function<void()> onCreate, QWidget* parent)
+    : QDialog(parent), groups_(groups), nome_(std::move(nome)), onCancel_(std::move(onCancel)), onCreate_(std::move(onCreate)) {
   setObjectName(QStringLiteral("groupNameSheet"));
   setWindowModality(Qt::WindowModal);
   setFixedWidth(360);
@@ -82,7 +82,7 @@ void GroupNameSheet::refresh() {
 
 void GroupNameSheet::shuffleName() {
   QSet<QString> taken;
-  for (const WorkGroup& group : WorkGroupStore::shared().groups()) taken.insert(group.name);
+  for (const WorkGroup& group : groups_.groups()) taken.insert(group.name);
   taken.insert(nome_.read ? nome_.read() : QString());
   if (nome_.write) nome_.write(GroupNames::suggest(taken));
   refresh();

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QPushButton;
+class WorkGroupStore;
 
 class GroupNameSheet : public QDialog {
   Q_OBJECT
@@ -19,7 +20,8 @@ class GroupNameSheet : public QDialog {
     std::function<void(const QString&)> write;
   };
 
-  GroupNameSheet(const QStringList& membros, Name nome, std::function<void()> onCancel,
+  // `groups` (whose names a shuffled name avoids) outlives the sheet.
+  GroupNameSheet(const QStringList& membros, const WorkGroupStore& groups, Name nome, std::function<void()> onCancel,
                  std::function<void()> onCreate, QWidget* parent = nullptr);
 
   QLineEdit* field() const { return field_; }
@@ -34,6 +36,7 @@ class GroupNameSheet : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  const WorkGroupStore& groups_;
   void shuffleName();
 
   Name nome_;

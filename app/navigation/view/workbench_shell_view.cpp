@@ -19,11 +19,12 @@
 #include "navigation/view/workspace_navigator_view.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
-std::optional<qsizetype> activeProjectCount() {
-  const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
+std::optional<qsizetype> activeProjectCount(const WorkspaceStore& workspaces) {
+  const std::optional<AppWorkspace> active = workspaces.active();
   if (!active) return std::nullopt;
   return active->projects.size();
 }
@@ -32,7 +33,7 @@ std::optional<qsizetype> activeProjectCount() {
 
 WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* centre,
                                        const RightContent& rightContent, QWidget* parent)
-    : QWidget(parent), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
+    : QWidget(parent), stores_(*cockpit.stores), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
       storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
   storeTimer_->setSingleShot(true);
@@ -71,11 +72,11 @@ WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, Usa
     side->raise();
   hintLayer_ = new NavigatorHintLayer(this);
 
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = stores_.workspaces;
   connect(&workspace, &WorkspaceStore::workspacesChanged, this, &WorkbenchShellView::workspaceChanged);
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkbenchShellView::workspaceChanged);
   connect(worktrees_, &WorktreeStore::progressChanged, this, &WorkbenchShellView::progressChanged);
-  projectCount_ = activeProjectCount();
+  projectCount_ = activeProjectCount(stores_.workspaces);
   checkedAt_ = worktrees_->checkedAt();
   layoutColumns();
 }
@@ -170,8 +171,8 @@ double WorkbenchShellView::storedWidth(const QString& key, double defaultValue) 
   return std::isfinite(value) && value > 0 ? value : defaultValue;
 }
 
-std::optional<QString> WorkbenchShellView::selectedWorktreePath() {
-  const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
+std::optional<QString> WorkbenchShellView::selectedWorktreePath() const {
+  const std::optional<AppWorkspace> active = stores_.workspaces.active();
   return active ? active->selectedWorktreePath : std::nullopt;
 }
 
@@ -207,7 +208,7 @@ void WorkbenchShellView::logColumns() const {
 }
 
 void WorkbenchShellView::syncPinnedRepos() {
-  const std::optional<AppWorkspace> active = WorkspaceStore::shared().active();
+  const std::optional<AppWorkspace> active = stores_.workspaces.active();
   if (!active) return;
   for (const QString& root : active->pinnedRepoRoots)
     if (!worktrees_->pinned().contains(root)) worktrees_->pin(root);
@@ -217,12 +218,12 @@ void WorkbenchShellView::workspaceChanged() {
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   // Only a change in the number of projects asks for a listing: a rename or a switch to a
   // workspace with as many projects does not.
-  const std::optional<qsizetype> count = activeProjectCount();
+  const std::optional<qsizetype> count = activeProjectCount(stores_.workspaces);
   if (count == projectCount_) return;
   projectCount_ = count;
   syncPinnedRepos();
   ++forcedRefreshes_;
-  worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), true);
+  worktrees_->refresh(stores_.workspaces.discoverySeeds(), true);
 }
 
 void WorkbenchShellView::progressChanged() {
@@ -231,13 +232,13 @@ void WorkbenchShellView::progressChanged() {
   QStringList roots;
   for (const RepoGroup& group : worktrees_->repos()) roots.append(group.mainRoot);
   ++reconciles_;
-  WorkspaceStore::shared().reconcileFolderOnly(roots);
+  stores_.workspaces.reconcileFolderOnly(roots);
 }
 
 void WorkbenchShellView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncPinnedRepos();
-  worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), false);
+  worktrees_->refresh(stores_.workspaces.discoverySeeds(), false);
   if (poll_) poll_->acquirePoll(CockpitPoll::PollHolder::cockpitWindow);
   if (onWorktreePath) onWorktreePath(selectedWorktreePath());
   hintLayer_->raise();

@@ -25,6 +25,8 @@ class UsageStore;
 class WorkspaceNavigatorView;
 class WorktreeStore;
 
+struct UserStores;
+
 class WorkbenchShellView : public QWidget {
   Q_OBJECT
  public:
@@ -46,7 +48,7 @@ class WorkbenchShellView : public QWidget {
   // A stored width: anything but a finite number above 0 reads as the default.
   static double storedWidth(const QString& key, double defaultValue);
   // The active workspace's selected worktree, none without one.
-  static std::optional<QString> selectedWorktreePath();
+  std::optional<QString> selectedWorktreePath() const;
 
   double navigatorWidth() const;
   double rightPanelWidth() const;
@@ -90,6 +92,7 @@ class WorkbenchShellView : public QWidget {
   void workspaceChanged();
   void progressChanged();
 
+  const UserStores& stores_;
   QPointer<CockpitPoll> poll_;
   WorktreeStore* worktrees_;
   WorkspaceNavigatorView* navigator_;

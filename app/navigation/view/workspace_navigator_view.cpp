@@ -38,6 +38,7 @@
 #include "usage/usage_store.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
+#include "vault/user_stores.h"
 
 namespace {
 
@@ -113,10 +114,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
                                        this);
   widthHandle_->setObjectName(QStringLiteral("navigatorWidthHandle"));
 
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   connect(&workspace, &WorkspaceStore::workspacesChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&cockpit_.stores->groups, &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_.present()) {
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
@@ -270,8 +271,8 @@ void WorkspaceNavigatorView::markDirty() {
 void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
   if (!cockpit_.present() || !worktrees_) return;
-  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, WorkspaceStore::shared(), *worktrees_,
-                                                          WorkGroupStore::shared(), filters(), expandedTeams_);
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
+                                                          cockpit_.stores->groups, filters(), expandedTeams_);
   // A tick that changes no row touches no widget.
   if (reloads_ > 0 && rows == rows_) return;
   const bool favoritesChanged = reloads_ == 0 || rows.favorites != rows_.favorites;
@@ -286,7 +287,7 @@ void WorkspaceNavigatorView::reloadNow() {
 }
 
 void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   switch (row.kind) {
     case NavigatorRowKind::projectHeader:
       if (row.projectId) workspace.toggleProjectCollapsed(*row.projectId);
@@ -319,7 +320,7 @@ void WorkspaceNavigatorView::addProject() {
   QPointer<WorkspaceNavigatorView> self(this);
   chooser_->choose(this, localized(QStringLiteral("Navigator Add Project")), [self](std::optional<QString> folder) {
     if (!self || !folder || folder->isEmpty()) return;
-    if (WorkspaceStore::shared().addProject(*folder)) return self->refreshWorktrees();
+    if (self->cockpit_.stores->workspaces.addProject(*folder)) return self->refreshWorktrees();
     if (const std::optional<QString> reason = FolderAccess::problem(*folder))
       FolderAccess::announceDenied(*folder, *reason);
     else
@@ -329,7 +330,7 @@ void WorkspaceNavigatorView::addProject() {
 
 void WorkspaceNavigatorView::collapseAll() {
   expandedTeams_.clear();
-  WorkspaceStore& workspace = WorkspaceStore::shared();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
   if (const std::optional<AppWorkspace> active = workspace.active())
     for (const WorkspaceProject& project : active->projects)
       if (!active->collapsedProjectIds.contains(project.id)) workspace.toggleProjectCollapsed(project.id);
@@ -337,7 +338,7 @@ void WorkspaceNavigatorView::collapseAll() {
 }
 
 void WorkspaceNavigatorView::refreshWorktrees() {
-  if (worktrees_) worktrees_->refresh(WorkspaceStore::shared().discoverySeeds(), true);
+  if (worktrees_) worktrees_->refresh(cockpit_.stores->workspaces.discoverySeeds(), true);
 }
 
 int WorkspaceNavigatorView::rowsMade() const {

@@ -99,8 +99,8 @@ VaultSyncEngine*& sharedEngine() {
 }
 }  // namespace
 
-VaultSyncEngine& VaultSyncEngine::shared() {
-  if (!sharedEngine()) sharedEngine() = new VaultSyncEngine(EnvVaultStore::shared());
+VaultSyncEngine& VaultSyncEngine::makeShared(EnvVaultStore& store) {
+  if (!sharedEngine()) sharedEngine() = new VaultSyncEngine(store);  // lives as long as the process
   return *sharedEngine();
 }
 

@@ -74,8 +74,9 @@ class VaultSyncEngine : public QObject {
   static inline constexpr std::chrono::seconds debounceDelay{3};
   static inline constexpr std::chrono::seconds period{300};
 
-  // Made over EnvVaultStore::shared() on first use.
-  static VaultSyncEngine& shared();
+  // The one engine of the process, made over the user's vault store by the composition root (or a
+  // tool) before anything asks for it; later calls return the same engine.
+  static VaultSyncEngine& makeShared(EnvVaultStore& store);
   // The shared engine when something has made it, else none (a window in a test).
   static VaultSyncEngine* sharedIfMade();
   // Reads the book, takes the store's onChange and its deletions, and starts the periodic loop
@@ -91,6 +92,7 @@ class VaultSyncEngine : public QObject {
   const std::optional<QDateTime>& lastSyncedAt() const { return lastSyncedAt_; }
   const std::optional<QString>& lastSummary() const { return lastSummary_; }
   const VaultSyncBook& book() const { return book_; }
+  const EnvVaultStore& store() const { return store_; }
 
   // The sync folder can be located and already holds a sync folder.
   bool remoteAlreadySetUp() const;

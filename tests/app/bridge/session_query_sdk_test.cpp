@@ -65,7 +65,9 @@ TEST(SessionQuerySdk, TheToolsAnswerFromTheRealServer) {
 
   auto history = std::make_unique<UsageHistoryStore>();
   SessionPrefs prefs(testenv::home() + QStringLiteral("/p.json"));
-  auto server = std::make_unique<SessionQueryServer>(history.get(), SessionRegistry(), prefs, SessionQueryServer::Cockpit{});
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  auto server = std::make_unique<SessionQueryServer>(history.get(), SessionRegistry(), prefs, groups,
+                                                     SessionQueryServer::Cockpit{});
   server->setIntervalMs(200);
   server->start();
   ASSERT_TRUE(server->isListening());

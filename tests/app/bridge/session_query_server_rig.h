@@ -8,6 +8,7 @@
 
 #include "bridge/session_query_server.h"
 #include "catalog/session_prefs.h"
+#include "groups/work_group_store.h"
 #include "support/test_env.h"
 
 namespace sq {
@@ -16,8 +17,10 @@ inline const QByteArray kMalformed = "{\"error\":\"malformed request: expected a
 
 struct ServerRig {
   SessionPrefs prefs{testenv::home() + QStringLiteral("/server-prefs.json")};
+  // Outside the state folder, which a server under the test host must leave empty.
+  WorkGroupStore groups{testenv::home() + QStringLiteral("/rig-groups")};
   std::unique_ptr<SessionQueryServer> server =
-      std::make_unique<SessionQueryServer>(nullptr, SessionRegistry(), prefs, SessionQueryServer::Cockpit{});
+      std::make_unique<SessionQueryServer>(nullptr, SessionRegistry(), prefs, groups, SessionQueryServer::Cockpit{});
   QString path = SessionQueryServer::socketPath();
 
   bool start() {

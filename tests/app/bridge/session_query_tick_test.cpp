@@ -59,7 +59,8 @@ TEST(SessionQueryTick, HistoryIsReadOnTheFirstPassAndEveryThirdAfter) {
   UsageHistoryStore history;
   QSignalSpy reads(&history, &UsageHistoryStore::refreshed);
   SessionPrefs prefs(testenv::home() + QStringLiteral("/p.json"));
-  SessionQueryServer server(&history, SessionRegistry(), prefs, {});
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  SessionQueryServer server(&history, SessionRegistry(), prefs, groups, {});
   server.setIntervalMs(10);
   struct Seen {
     int reads;
@@ -100,7 +101,7 @@ TEST(SessionQueryTick, EachPassRunsItsStepsInOrder) {
 }
 
 TEST(SessionQueryTick, ABoundNoteGetsItsGroupsIndexWrittenOnce) {
-  WorkGroupStore& store = WorkGroupStore::shared();
+  WorkGroupStore store(WorkGroupStore::defaultRoot());
   LiveSession member;
   member.sessionId = QStringLiteral("noted-session");
   member.cwd = testenv::home();
@@ -110,7 +111,7 @@ TEST(SessionQueryTick, ABoundNoteGetsItsGroupsIndexWrittenOnce) {
   SessionPrefs prefs(testenv::home() + QStringLiteral("/p.json"));
   SessionQueryServer::Cockpit cockpit;
   cockpit.noteBindings = [&] { return std::optional<QList<ScratchpadIndexer::Binding>>(QList{binding}); };
-  SessionQueryServer server(nullptr, SessionRegistry(), prefs, cockpit);
+  SessionQueryServer server(nullptr, SessionRegistry(), prefs, store, cockpit);
   const auto pass = [&server] {
     bool done = false;
     server.refresh(false, [&done] { done = true; });
@@ -141,17 +142,17 @@ TEST(SessionQueryTick, ANewAgentInAGroupFolderIsAdoptedAndBothAreTold) {
   LiveSession ended;
   ended.sessionId = QStringLiteral("ended-session");
   ended.cwd = otherFolder;
-  const WorkGroup group = WorkGroupStore::shared().create(QStringLiteral("Relay Team"), {*first.live(), ended});
+  sq::ServerRig rig;
+  const WorkGroup group = rig.groups.create(QStringLiteral("Relay Team"), {*first.live(), ended});
   ASSERT_TRUE(group.workspaces.contains(otherFolder));
 
-  sq::ServerRig rig;
   ASSERT_TRUE(rig.start());
   testagent::FakeAgent second(otherFolder);
   ASSERT_TRUE(testenv::waitUntil([&] { return second.live().has_value(); }, testenv::kSlowWait));
   const QString secondId = second.live()->sessionId;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
-        const auto found = WorkGroupStore::shared().group(secondId);
+        const auto found = rig.groups.group(secondId);
         return found && found->id == group.id;
       },
       testenv::kSlowWait));

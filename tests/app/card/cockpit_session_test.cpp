@@ -49,7 +49,7 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   team.id = QStringLiteral("v1");
   team.name = QStringLiteral("team");
   team.vars = {EnvVar{QUuid::createUuid(), "TERM", "vt52", true}, EnvVar{QUuid::createUuid(), "API_URL", "https://x/?a=b", true}};
-  EnvVaultStore::shared().setVaults({team});
+  stores().vaults.setVaults({team});
 
   CockpitSession::Creation creation;
   creation.name = QStringLiteral("api");
@@ -59,7 +59,7 @@ TEST_F(CockpitSessionTest, AgentCardArgumentsEnvironmentAndLedger) {
   creation.ambrel = supervisedConfig();
   auto card = makeCard(creation);
   ASSERT_TRUE(startAndWaitForAgent(*card));
-  EnvVaultStore::shared().setVaults({});
+  stores().vaults.setVaults({});
   const pid_t pid = card->terminal()->processId();
   const QJsonObject seen = record(pid);
 

@@ -7,6 +7,7 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/card_registry.h"
+#include "vault/owned_user_stores.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ TEST(CardRegistryTest, EachAssignmentSaysWhatLeftWhatCameAndWhetherTheOrderChang
       {"one leaves, one comes, two swap", {3, 2, 0}, {1}, {3}, true},
       {"all leave", {}, {0, 1, 2}, {}, false},
   };
+  OwnedUserStores owned;
+  const UserStores stores = owned.refs();
   for (const Case& c : cases) {
-    CardRegistry registry;
+    CardRegistry registry(stores);
     const QList<CockpitSession*> cards{shellCard(registry, "a"), shellCard(registry, "b"), shellCard(registry, "c"),
                                        shellCard(registry, "d")};
     registry.setSessions(cards.mid(0, 3));
@@ -66,12 +69,16 @@ TEST(CardRegistryTest, EachAssignmentSaysWhatLeftWhatCameAndWhetherTheOrderChang
     QList<CockpitSession*> expectedAdded;
     for (const int i : c.added) expectedAdded.append(cards[i]);
     EXPECT_EQ(addedCards, expectedAdded) << c.name;
+    // Every card that joined reads the user's stores the registry was given, for its environment.
+    for (const CockpitSession* card : after) EXPECT_EQ(card->userStores(), &stores) << c.name;
     EXPECT_EQ(reordered.count(), c.reordered ? 1 : 0) << c.name;
   }
 }
 
 TEST(CardRegistryTest, ACardThatLeavesIsDestroyedLaterAndTheListedOnesGoWithTheRegistry) {
-  auto registry = std::make_unique<CardRegistry>();
+  OwnedUserStores owned;
+  const UserStores stores = owned.refs();
+  auto registry = std::make_unique<CardRegistry>(stores);
   QPointer<CockpitSession> leaving = shellCard(*registry, "leaving");
   QPointer<CockpitSession> staying = shellCard(*registry, "staying");
   registry->setSessions({leaving, staying});
@@ -87,7 +94,9 @@ TEST(CardRegistryTest, ACardThatLeavesIsDestroyedLaterAndTheListedOnesGoWithTheR
 }
 
 TEST(CardRegistryTest, FindsCardsTheirChildrenAndTheirParent) {
-  CardRegistry registry;
+  OwnedUserStores owned;
+  const UserStores stores = owned.refs();
+  CardRegistry registry(stores);
   CockpitSession* parent = shellCard(registry, "parent");
   CockpitSession* first = shellCard(registry, "first", parent->id());
   CockpitSession* second = shellCard(registry, "second", parent->id());

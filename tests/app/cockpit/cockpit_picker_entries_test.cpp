@@ -10,7 +10,7 @@ namespace {
 class CockpitPickerEntriesTest : public StoreFixture {
  protected:
   void TearDown() override {
-    WorkGroupStore::shared().setGroups({});
+    stores().groups.setGroups({});
     StoreFixture::TearDown();
   }
   // An unstarted card in $HOME/w/<folderName> in the given state, listed first.
@@ -45,7 +45,7 @@ TEST_F(CockpitPickerEntriesTest, GroupsComeFirstThenRunningCardsNumberedWithoutG
                                           {exited->id(), live(QStringLiteral("s-exit"))},
                                           {b->id(), live(QStringLiteral("s-b"))}});
   // Three members listed, one running card among them: the starting and exited cards do not count.
-  WorkGroupStore::shared().setGroups(
+  store->userStores().groups.setGroups(
       {WorkGroup{.id = QStringLiteral("api-team"),
                  .name = QStringLiteral("API team"),
                  .colorHex = QStringLiteral("E08C6B"),
@@ -89,7 +89,7 @@ TEST_F(CockpitPickerEntriesTest, GroupColourTextsThatDoNotParseGiveNoAccent) {
                                             std::optional<QString>(QStringLiteral(" E08C6B")),
                                             std::optional<QString>(QString())}) {
     SCOPED_TRACE(hex.value_or(QStringLiteral("(none)")).toStdString());
-    WorkGroupStore::shared().setGroups(
+    store->userStores().groups.setGroups(
         {WorkGroup{.id = QStringLiteral("g"), .name = QStringLiteral("g"), .colorHex = hex, .sessionIds = {QStringLiteral("s-a")}}});
     const QList<CockpitPickerEntry> entries = CockpitPickerEntries::build(*store);
     ASSERT_EQ(entries.size(), 2);
@@ -149,7 +149,7 @@ TEST_F(CockpitPickerEntriesTest, StatusAndTitleFollowTheLiveSession) {
 TEST_F(CockpitPickerEntriesTest, NothingRunningGivesNoEntry) {
   auto store = makeStore();
   card(*store, QStringLiteral("a"), QStringLiteral("a"), CockpitSession::State::exited(1));
-  WorkGroupStore::shared().setGroups({WorkGroup{.id = QStringLiteral("g"), .name = QStringLiteral("g")}});
+  store->userStores().groups.setGroups({WorkGroup{.id = QStringLiteral("g"), .name = QStringLiteral("g")}});
   EXPECT_TRUE(CockpitPickerEntries::build(*store).isEmpty());
 }
 

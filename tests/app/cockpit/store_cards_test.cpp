@@ -130,7 +130,7 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   EnvVault gateway;
   gateway.id = gateway.name = QStringLiteral("gw-vault");
   gateway.kind = VaultKind::gateway;
-  EnvVaultStore::shared().setVaults({gateway});
+  store->userStores().vaults.setVaults({gateway});
   store->persistence().prefs().rememberVaults({QStringLiteral("gw-vault"), QStringLiteral("agent-vault")}, api, Program::agent);
   store->persistence().prefs().rememberVaults({QStringLiteral("shell-vault")}, api, Program::shell);
   CockpitSession* shell = openShell(*store, api);

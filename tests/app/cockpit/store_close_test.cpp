@@ -30,13 +30,13 @@ class StoreCloseTest : public StoreFixture {
     const QString path = transcriptPath(card.cwd(), sessionId);
     return eventually([&] { return QFile::exists(path); });
   }
-  static void useVaults() {
+  void useVaults() {
     EnvVault generic, gateway;
     generic.id = generic.name = QStringLiteral("plain");
     generic.kind = VaultKind::generic;
     gateway.id = gateway.name = QStringLiteral("gw");
     gateway.kind = VaultKind::gateway;
-    EnvVaultStore::shared().setVaults({generic, gateway});
+    stores().vaults.setVaults({generic, gateway});
   }
 };
 

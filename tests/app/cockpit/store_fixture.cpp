@@ -53,7 +53,7 @@ void StoreFixture::TearDown() {
 }
 
 std::unique_ptr<CockpitStore> StoreFixture::makeStore() {
-  auto store = std::make_unique<CockpitStore>();
+  auto store = std::make_unique<CockpitStore>(stores());
   store->births().pickFolder = [this](const QString& prompt) -> std::optional<QString> {
     prompts.append(prompt);
     if (pickedFolders.isEmpty()) return std::nullopt;

@@ -93,7 +93,7 @@ TEST_F(StoreFleetTest, EachKindOfCardGivesItsRowAndRaceReference) {
   CockpitStoreProbe::setTitles(*store, {{blank->id(), QString()}, {waiting->id(), QStringLiteral("Fix the login")}});
   const LiveTotals totals{60, 30, 10, 5, std::nullopt, std::nullopt};
   CockpitStoreProbe::setTimes(*store, {{working->id(), totals}});
-  WorkGroupStore::shared().setGroups(
+  store->userStores().groups.setGroups(
       {WorkGroup{.id = QStringLiteral("grey"), .name = QStringLiteral("grey"), .sessionIds = {QStringLiteral("s-plain")}},
        WorkGroup{.id = QStringLiteral("team"),
                  .name = QStringLiteral("team"),

@@ -25,7 +25,7 @@ using Kind = TendrelHazard::Kind;
 class StorePreflightTest : public StoreFixture {
  protected:
   void TearDown() override {
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     qunsetenv("ENABLE_TOOL_SEARCH");
     StoreFixture::TearDown();
   }
@@ -46,7 +46,7 @@ class StorePreflightTest : public StoreFixture {
   // A gateway vault that routes the agent elsewhere and a plain vault with a token that also turns
   // tool search off, both remembered for `folder`'s agent cards.
   void rememberBothVaults(CockpitStore& store, const QString& folder) {
-    EnvVaultStore::shared().setVaults(
+    stores().vaults.setVaults(
         {vault("gw", VaultKind::gateway, {{"ANTHROPIC_BASE_URL", "http://127.0.0.1:9/elsewhere"}}),
          vault("plain", VaultKind::generic, {{"SERVICE_TOKEN", "tok-plain-123"}, {"ENABLE_TOOL_SEARCH", "0"}})});
     store.persistence().prefs().rememberVaults({QStringLiteral("gw"), QStringLiteral("plain")}, folder, Program::agent);
@@ -236,7 +236,7 @@ TEST_F(StorePreflightTest, ConfirmingStartsTheWaitingCardOnceInFullViewWithTheCo
   EXPECT_FALSE(card->resumeSessionId().has_value());
   EXPECT_EQ(store->focus().activeTerminal(), card->id());
   EXPECT_EQ(store->layout().focused(), card->id());
-  const std::optional<AppWorkspace> workspace = WorkspaceStore::shared().active();
+  const std::optional<AppWorkspace> workspace = store->userStores().workspaces.active();
   ASSERT_TRUE(workspace.has_value());
   EXPECT_EQ(workspace->focusedSessionId, card->id());
   EXPECT_EQ(writtenSlots().size(), 2) << "persisted";

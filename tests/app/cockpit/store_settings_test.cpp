@@ -29,7 +29,7 @@ class StoreSettingsTest : public StoreFixture {
 };
 
 TEST_F(StoreSettingsTest, GatewayVaultsStayWithTheCardAndOutOfTheFolderMemory) {
-  EnvVaultStore::shared().setVaults({vault("plain", VaultKind::generic), vault("gw", VaultKind::gateway)});
+  stores().vaults.setVaults({vault("plain", VaultKind::generic), vault("gw", VaultKind::gateway)});
   auto store = makeStore();
   restore(*store);
   const QString api = folder("api");
@@ -49,7 +49,7 @@ TEST_F(StoreSettingsTest, GatewayVaultsStayWithTheCardAndOutOfTheFolderMemory) {
 }
 
 TEST_F(StoreSettingsTest, TheRestartQuestionIsRaisedOnlyByTheChangeThatNeedsIt) {
-  EnvVaultStore::shared().setVaults({vault("empty", VaultKind::generic),
+  stores().vaults.setVaults({vault("empty", VaultKind::generic),
                                      vault("one", VaultKind::generic, {var("FOO", "1")}),
                                      vault("two", VaultKind::generic, {var("BAR", "2")})});
   auto store = makeStore();
@@ -72,7 +72,7 @@ TEST_F(StoreSettingsTest, TheRestartQuestionIsRaisedOnlyByTheChangeThatNeedsIt) 
 
 TEST_F(StoreSettingsTest, AGatewayModelTakesTheBaseUrlOfTheVaultInForce) {
   const char* url = "http://127.0.0.1:9/gateway";
-  EnvVaultStore::shared().setVaults({vault("gw", VaultKind::gateway, {var("ANTHROPIC_BASE_URL", url)})});
+  stores().vaults.setVaults({vault("gw", VaultKind::gateway, {var("ANTHROPIC_BASE_URL", url)})});
   auto store = makeStore();
   restore(*store);
   CockpitSession* card = openAgent(*store, folder("api"));

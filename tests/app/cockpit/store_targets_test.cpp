@@ -108,7 +108,7 @@ TEST_F(StoreTargetsTest, GroupsResolveOnlyThroughTheirCockpitMembers) {
   outside.pid = 999999;
   LiveSession elsewhere = outside;
   elsewhere.sessionId = QStringLiteral("runs-elsewhere");
-  WorkGroupStore& groups = WorkGroupStore::shared();
+  WorkGroupStore& groups = store->userStores().groups;
   const WorkGroup team = groups.create(QStringLiteral("team"), {live, outside});
   const WorkGroup apart = groups.create(QStringLiteral("apart"), {elsewhere});
 
@@ -141,7 +141,7 @@ TEST_F(StoreTargetsTest, GroupsReachTheirOutsideMembersThroughTheirChannelSessio
     return !store->live().resolved().value(member->id()).sessionId.isEmpty() && liveSession("runs-in-a-terminal") &&
            liveSession("not-a-member");
   }));
-  WorkGroupStore& groups = WorkGroupStore::shared();
+  WorkGroupStore& groups = store->userStores().groups;
   const WorkGroup team = groups.create("team", {store->live().resolved().value(member->id()), *liveSession("runs-in-a-terminal")});
   const WorkGroup outsiders = groups.create("outsiders", {*liveSession("not-a-member")});
 

@@ -133,7 +133,7 @@ TEST_F(StoreTitlesTest, TheRealReaderFindsTheSummaryOfAPairedCard) {
 
 TEST_F(StoreTitlesTest, ACardOpenedForAGroupClaimsItOnceEvenWhereAnotherGroupCoversItsFolder) {
   const QString api = folder("api");
-  WorkGroupStore& groups = WorkGroupStore::shared();
+  WorkGroupStore& groups = stores().groups;
   WorkGroup earlier;
   earlier.id = QStringLiteral("earlier");
   earlier.name = QStringLiteral("Earlier");
@@ -175,7 +175,7 @@ TEST_F(StoreTitlesTest, ACardOpenedForAGroupClaimsItOnceEvenWhereAnotherGroupCov
 }
 
 TEST_F(StoreTitlesTest, AClaimNamesTheMemberByItsFolderWhenTheSessionHasNoName) {
-  WorkGroupStore& groups = WorkGroupStore::shared();
+  WorkGroupStore& groups = stores().groups;
   WorkGroup group;
   group.id = QStringLiteral("team");
   group.name = QStringLiteral("Team");

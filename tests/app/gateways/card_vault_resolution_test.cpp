@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "groups/work_group_store.h"
+#include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 #include "support/test_env.h"
 #include "app/vault/vault_store_fixture.h"
@@ -41,19 +42,22 @@ class CardVaultResolutionTest : public VaultStoreFixture {
     QFile::link(repo, testenv::home() + "/link");
   }
   void TearDown() override {
-    WorkspaceStore::shared().setWorkspaces({});
-    WorkGroupStore::shared().setGroups({});
+    workspaces.reset();
+    groups.reset();
     VaultStoreFixture::TearDown();
   }
   CardVaultResolution resolved(const QString& cwd, const QStringList& session = {},
                                      const std::optional<QString>& groupId = std::nullopt,
                                      const ModelChoice& choice = ModelChoice::automatic(),
                                      const std::optional<QString>& baseURL = std::nullopt) {
-    return CardVaultResolution::resolve(store, cwd, groupId, session, choice, baseURL);
+    return CardVaultResolution::resolve(UserStores{*workspaces, *groups, store}, cwd, groupId, session, choice, baseURL);
   }
 
   QString repo;
   EnvVaultStore store;
+  // Over the test's own files: what a test sets here is gone with it.
+  std::unique_ptr<WorkspaceStore> workspaces = std::make_unique<WorkspaceStore>(testenv::home() + "/workspaces.json");
+  std::unique_ptr<WorkGroupStore> groups = std::make_unique<WorkGroupStore>(testenv::home() + "/groups");
 };
 
 TEST_F(CardVaultResolutionTest, ProjectsAndGroupsBringTheirVaults) {
@@ -68,8 +72,8 @@ TEST_F(CardVaultResolutionTest, ProjectsAndGroupsBringTheirVaults) {
   EXPECT_EQ(nowhere.outcome.pairs().value("LEVEL"), "global");
 
   // The project is found through the link (identity = the path with links resolved).
-  WorkspaceStore::shared().setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", testenv::home() + "/link", QStringList{"proj"}}}}});
-  WorkGroupStore::shared().setGroups({WorkGroup{.id = "g1", .workspaces = {repo + "/"}, .vaultIds = QStringList{"grp"}}});
+  workspaces->setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", testenv::home() + "/link", QStringList{"proj"}}}}});
+  groups->setGroups({WorkGroup{.id = "g1", .workspaces = {repo + "/"}, .vaultIds = QStringList{"grp"}}});
   auto inside = resolved(repo);
   EXPECT_EQ(inside.projectMatch, Match::one("p1"));
   EXPECT_EQ(inside.projectVaultIds, QStringList{"proj"});
@@ -78,9 +82,9 @@ TEST_F(CardVaultResolutionTest, ProjectsAndGroupsBringTheirVaults) {
   EXPECT_EQ(resolved(repo, {"mine"}).outcome.pairs().value("LEVEL"), "session");
 
   // The same repository in two workspaces, a folder in two groups: neither brings vaults.
-  WorkspaceStore::shared().setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", repo, QStringList{"proj"}}}},
+  workspaces->setWorkspaces({AppWorkspace{"w1", "one", {WorkspaceProject{"p1", repo, QStringList{"proj"}}}},
                                           AppWorkspace{"w2", "two", {WorkspaceProject{"p2", repo, QStringList{"proj"}}}}});
-  WorkGroupStore::shared().setGroups({WorkGroup{.id = "g1", .workspaces = {repo}, .vaultIds = QStringList{"grp"}}, WorkGroup{.id = "g2", .workspaces = {repo}, .vaultIds = std::nullopt}});
+  groups->setGroups({WorkGroup{.id = "g1", .workspaces = {repo}, .vaultIds = QStringList{"grp"}}, WorkGroup{.id = "g2", .workspaces = {repo}, .vaultIds = std::nullopt}});
   auto ambiguous = resolved(repo);
   EXPECT_EQ(ambiguous.projectMatch, Match::ambiguous({"p1", "p2"}));
   EXPECT_EQ(ambiguous.groupMatch, Match::ambiguous({"g1", "g2"}));

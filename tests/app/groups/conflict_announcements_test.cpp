@@ -105,7 +105,8 @@ TEST_F(ConflictAnnouncementsTest, OnlyReachableLiveParticipantsAreToldAndNamed) 
 }
 
 TEST_F(ConflictAnnouncementsTest, TheEventLineGoesToTheOneGroupTheGroupedParticipantsShare) {
-  WorkGroupStore& store = WorkGroupStore::shared();
+  WorkGroupStore store(WorkGroupStore::defaultRoot());
+  detector->setWorkGroups(&store);
   const LiveSession a = agent("g1", "/p", "ana"), b = agent("g2", "/q", "bruno"), c = agent("g3", "/r", "carla");
   const WorkGroup team = store.create(QStringLiteral("Team ") + folder.section(u'/', -1), {a, b});
   const WorkGroup other = store.create(QStringLiteral("Other ") + folder.section(u'/', -1), {c});

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "alerts/alert_center.h"
 #include "bridge/session_query_server.h"
 #include "catalog/cc_transcript.h"
@@ -57,7 +59,10 @@ TEST(ConflictTick, TwoAgentsEditingOnePartOfAFileAreToldRecordedAndListed) {
   testagent::FakeAgent a(project, QStringLiteral("A")), b(project, QStringLiteral("B"));
   ASSERT_TRUE(testenv::waitUntil([&] { return a.live() && b.live(); }, testenv::kSlowWait));
   const LiveSession liveA = *a.live(), liveB = *b.live();
-  const WorkGroup team = WorkGroupStore::shared().create(QStringLiteral("team"), {liveA, liveB});
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  ConflictDetector::shared().setWorkGroups(&groups);
+  const auto unset = qScopeGuard([] { ConflictDetector::shared().setWorkGroups(nullptr); });
+  const WorkGroup team = groups.create(QStringLiteral("team"), {liveA, liveB});
   const auto transcriptOf = [&](const LiveSession& s) { return CCTranscript::likelyPath(s.cwd, s.sessionId); };
   QDir().mkpath(QFileInfo(transcriptOf(liveA)).path());
   transcripts::write(transcriptOf(liveA), workOn(liveA.sessionId, project, file, "load(id)", "return load(id)"));
@@ -68,7 +73,7 @@ TEST(ConflictTick, TwoAgentsEditingOnePartOfAFileAreToldRecordedAndListed) {
   };
   UsageHistoryStore history;
   SessionPrefs prefs(testenv::home() + QStringLiteral("/tick-prefs.json"));
-  SessionQueryServer server(&history, SessionRegistry(), prefs, {});
+  SessionQueryServer server(&history, SessionRegistry(), prefs, groups, {});
   server.start();
   ASSERT_TRUE(server.isListening());
   ASSERT_TRUE(testenv::waitUntil([&] { return server.passesEnded() >= 1; }, testenv::kSlowWait));
@@ -80,7 +85,7 @@ TEST(ConflictTick, TwoAgentsEditingOnePartOfAFileAreToldRecordedAndListed) {
   EXPECT_TRUE(b.received().contains("Also editing: A"));
   EXPECT_TRUE(testenv::readFile(AlertCenter::file()).contains("\"fileConflict\""));
   EXPECT_TRUE(testenv::readFile(AlertCenter::file()).contains("A, B touched `a.ts`"));
-  const QString events = WorkGroupStore::shared().root() + u'/' + team.id + QStringLiteral("/EVENTS.md");
+  const QString events = groups.root() + u'/' + team.id + QStringLiteral("/EVENTS.md");
   EXPECT_TRUE(testenv::readFile(events).contains("A and B touched the same part of `a.ts`"));
   QStringList ids{liveA.sessionId, liveB.sessionId};
   ids.sort();

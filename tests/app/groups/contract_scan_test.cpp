@@ -76,8 +76,10 @@ class ContractScanTest : public ::testing::Test, protected conflicttest::Detecto
 };
 
 TEST_F(ContractScanTest, ABreakCountsAfterTwoScansAndIsToldOnceAnHour) {
-  const WorkGroup group = WorkGroupStore::shared().create(QStringLiteral("Team ") + author_, {a_});
-  const QString events = WorkGroupStore::shared().root() + u'/' + group.id + QStringLiteral("/EVENTS.md");
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  detector->setWorkGroups(&groups);
+  const WorkGroup group = groups.create(QStringLiteral("Team ") + author_, {a_});
+  const QString events = groups.root() + u'/' + group.id + QStringLiteral("/EVENTS.md");
   scan({a_, b_});
   EXPECT_TRUE(detector->contractBreaks().isEmpty());
   EXPECT_EQ(detector->pendentes(), QSet<QString>{"contract|" + project_ + "/api.ts|fetchUser"});

@@ -59,7 +59,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
       if (live.sessionId.endsWith("-outside")) members.append(live);
     return members.size() == 3 && !members[0].sessionId.isEmpty();
   }));
-  const WorkGroup pair = WorkGroupStore::shared().create("pair", {members[0], members[1]});
+  const WorkGroup pair = store->userStores().groups.create("pair", {members[0], members[1]});
   ToastLog toasts;
   const QString cannotSend = localized("Cannot Send To Claude Code");
   // A later push on the same stand-in: its answer comes after those of the pushes before it.
@@ -84,7 +84,7 @@ TEST_F(AgentTextSenderTest, ChannelMembersOfAGroupArePushedAndCountedWhenStarted
 
   // Two channel sessions answering 500: still counted, and told once for the delivery.
   status = 500;
-  const WorkGroup trio = WorkGroupStore::shared().create("trio", members);  // a session is in one group
+  const WorkGroup trio = store->userStores().groups.create("trio", members);  // a session is in one group
   EXPECT_EQ(AgentTextSender::send(store->typing(), "to the trio", SendDestination::group(trio.id)), 3);
   ASSERT_TRUE(eventually([&] { return push.requests().size() == 4 && toasts.contains(cannotSend); }));
   ASSERT_TRUE(settled());

@@ -53,7 +53,7 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
                                PaneKeys::favoritesOpen, PaneKeys::reposOpen, PaneKeys::teamsOpen,
                                PaneKeys::favoritesHeight, PaneKeys::teamsHeight})
       settings.remove(key);
-    WorkspaceStore& store = WorkspaceStore::shared();
+    WorkspaceStore& store = cockpit.userStores().workspaces;
     store.switchToWorkspace(store.createWorkspace(QStringLiteral("test")).id);
   }
   void TearDown() override {
@@ -65,7 +65,8 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
                                       .live = &cockpit.live(),
                                       .poll = &cockpit.poll(),
                                       .restore = &cockpit.restore(),
-                                      .layout = &cockpit.layout()};
+                                      .layout = &cockpit.layout(),
+                                      .stores = &cockpit.userStores()};
     shell = std::make_unique<WorkbenchShellView>(parts, nullptr, centre, nullptr);
     shell->resize(1200, 700);
     if (shown) {
@@ -74,7 +75,7 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
     }
     return shell.get();
   }
-  static AppWorkspace active() { return *WorkspaceStore::shared().active(); }
+  AppWorkspace active() const { return *cockpit.userStores().workspaces.active(); }
   // Waits for a condition through the event loop, with a deadline for git work.
   static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, int(kGitWorkWait.count())); }
   bool listed(const QString& path) const {
@@ -282,7 +283,7 @@ TEST_F(WorkbenchShellTest, TheCentreIsKeptOrFittedAtEachDragStepAndFitsExactlyWh
 
 TEST_F(WorkbenchShellTest, PinsAreHeldOnceAndNeverDropped) {
   const QString repo = git.makeRepo(QStringLiteral("pinned"));
-  WorkspaceStore& store = WorkspaceStore::shared();
+  WorkspaceStore& store = cockpit.userStores().workspaces;
   store.pinRepoRoot(repo);
   makeShell(false);
   shell->worktrees()->pin(repo);
@@ -297,7 +298,7 @@ TEST_F(WorkbenchShellTest, PinsAreHeldOnceAndNeverDropped) {
 TEST_F(WorkbenchShellTest, OnlyAChangedProjectCountForcesARefresh) {
   const QString one = git.makeRepo(QStringLiteral("one"));
   const QString two = git.makeRepo(QStringLiteral("two"));
-  WorkspaceStore& store = WorkspaceStore::shared();
+  WorkspaceStore& store = cockpit.userStores().workspaces;
   store.addProject(one);
   makeShell();
   EXPECT_EQ(shell->forcedRefreshes(), 0) << "the first show does not count";
@@ -322,7 +323,7 @@ TEST_F(WorkbenchShellTest, OnlyAChangedProjectCountForcesARefresh) {
 TEST_F(WorkbenchShellTest, EveryCompletedListingReconcilesFolderProjects) {
   const QString plain = git.path(QStringLiteral("plain"));
   ASSERT_TRUE(QDir().mkpath(plain));
-  WorkspaceStore& store = WorkspaceStore::shared();
+  WorkspaceStore& store = cockpit.userStores().workspaces;
   const std::optional<WorkspaceProject> project = store.addProject(plain);
   ASSERT_TRUE(project && project->isFolderOnly);
   makeShell();
@@ -346,7 +347,7 @@ TEST_F(WorkbenchShellTest, CollapseAllNeverExpandsAndAddProjectLists) {
   nav->addProject();  // cancelled: nothing
   ASSERT_EQ(active().projects.size(), 1);
   ASSERT_TRUE(waitFor([&] { return listed(one); }));
-  WorkspaceStore& store = WorkspaceStore::shared();
+  WorkspaceStore& store = cockpit.userStores().workspaces;
   store.addProject(two);
   const QString collapsed = active().projects.at(1).id;
   store.toggleProjectCollapsed(collapsed);
@@ -361,7 +362,7 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
   for (int i = 0; i < 8; ++i)
     git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
                    QStringLiteral("b%1").arg(i), git.path(QStringLiteral("wt-%1").arg(i))});
-  WorkspaceStore::shared().addProject(repo);
+  cockpit.userStores().workspaces.addProject(repo);
   makeShell();
   WorkspaceNavigatorView* nav = shell->navigator();
   ASSERT_TRUE(waitFor([&] { return nav->reposPane()->rowCount() >= 10 && !shell->worktrees()->loading(); }));
@@ -377,7 +378,7 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
   const int made = nav->rowsMade();
   for (int i = 0; i < 10; ++i) {
     Q_EMIT cockpit.poll().navigatorClockTickChanged();
-    Q_EMIT WorkspaceStore::shared().workspacesChanged();
+    Q_EMIT cockpit.userStores().workspaces.workspacesChanged();
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(nav->rowsMade(), made);
@@ -393,7 +394,7 @@ TEST_F(WorkbenchShellTest, AClickOnAWorktreeRowSelectsIt) {
   const QString tree = git.path(QStringLiteral("sel-wt"));
   git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
                  QStringLiteral("feature"), tree});
-  WorkspaceStore::shared().addProject(repo);
+  cockpit.userStores().workspaces.addProject(repo);
   std::optional<QString> handed;
   makeShell(false);
   shell->onWorktreePath = [&](const std::optional<QString>& path) { handed = path; };

@@ -12,6 +12,7 @@
 
 #include "bridge/agent_launch.h"
 #include "cockpit/cockpit_store.h"
+#include "vault/user_stores.h"
 #include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "scm/commit_message/commit_message_ai.h"
@@ -64,8 +65,8 @@ class CommitMessageGeneration : public ::testing::Test {
     scmtest::git(repo, {"add", "me.txt"});
     scmtest::writeBytes(NativeName::encode(other) + "/o.txt", "o changed\n");
     scmtest::git(other, {"add", "o.txt"});
-    scmtest::showWorktree(repo);
-    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+    scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+    model = std::make_unique<SourceControlPanelModel>(&cockpit.userStores().workspaces, &store, &cockpit.registry(),
                                                            &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     generator = std::make_unique<CommitMessageGenerator>(model.get());
@@ -169,7 +170,7 @@ TEST_F(CommitMessageGeneration, OneAtATimeAndOnlyForTheWorktreeItWasAskedFor) {
   generator->generate();
   EXPECT_TRUE(generator->generating());
   ASSERT_TRUE(scmtest::eventually([&] { return started == 1; }));
-  scmtest::showWorktree(other);
+  scmtest::showWorktree(cockpit.userStores().workspaces, other);
   ASSERT_TRUE(staged(other));
   model->setCommitMessage("other's own");
   release = true;

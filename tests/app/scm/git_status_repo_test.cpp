@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "cockpit/cockpit_store.h"
+#include "vault/user_stores.h"
 #include "kit/native_name.h"
 #include "scm/file_tree_store.h"
 #include "scm/git_file_status_parser.h"
@@ -54,10 +55,10 @@ TEST_F(EveryCaseRepo, OneRecordPerNameAndEachNamesItsBytesOnDisk) {
 }
 
 TEST_F(EveryCaseRepo, TheSectionsPutEachFileInOnePlace) {
-  scmtest::showWorktree(repo);
-  FileTreeStore store;
   CockpitStore cockpit;
-  SourceControlPanelModel model(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live());
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  FileTreeStore store;
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
   model.appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return model.rows(SourceControlArea::conflicts).size() == 2; }));
   ASSERT_TRUE(scmtest::eventually([&] { return !model.rows(SourceControlArea::untracked).isEmpty(); }));

@@ -9,14 +9,15 @@
 
 namespace scmtest {
 
-inline void showWorktree(const std::optional<QString>& path, const std::optional<QUuid>& focused = std::nullopt) {
+inline void showWorktree(WorkspaceStore& workspaces, const std::optional<QString>& path,
+                         const std::optional<QUuid>& focused = std::nullopt) {
   AppWorkspace workspace;
   workspace.id = QStringLiteral("W");
   workspace.name = QStringLiteral("Work");
   workspace.selectedWorktreePath = path;
   workspace.focusedSessionId = focused;
-  WorkspaceStore::shared().setWorkspaces({workspace});
-  WorkspaceStore::shared().setActiveId(workspace.id);
+  workspaces.setWorkspaces({workspace});
+  workspaces.setActiveId(workspace.id);
 }
 
 }  // namespace scmtest

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "cockpit/cockpit_store.h"
+#include "vault/user_stores.h"
 #include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "scm/commit_message/commit_message_ai.h"
@@ -34,8 +35,8 @@ class SourceControlActions : public ::testing::Test {
     writeIdentity();
     repo = repos.makeRepo("repo", {{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"c.txt", "c\n"}, {"*", "star\n"}});
     at = NativeName::encode(repo) + '/';
-    scmtest::showWorktree(repo);
-    model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+    scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+    model = std::make_unique<SourceControlPanelModel>(&cockpit.userStores().workspaces, &store, &cockpit.registry(),
                                                            &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     model->appeared();
@@ -73,7 +74,7 @@ TEST_F(SourceControlActions, StagingTellsWhatWasStagedAndRefreshes) {
   ASSERT_TRUE(settled());
   WorktreeStore worktrees;
   model->setWorktrees(&worktrees);
-  worktrees.refresh(WorkspaceStore::shared().discoverySeeds(), false);
+  worktrees.refresh(cockpit.userStores().workspaces.discoverySeeds(), false);
   ASSERT_TRUE(scmtest::eventually([&] { return worktrees.checkedAt().has_value(); }));
   const QDateTime listed = *worktrees.checkedAt();
 
@@ -175,7 +176,7 @@ TEST_F(SourceControlActions, UnstageBeforeTheFirstCommit) {
   scmtest::writeBytes(NativeName::encode(fresh) + "/first.txt", "1\n");
   scmtest::writeBytes(NativeName::encode(fresh) + "/*", "star\n");
   scmtest::git(fresh, {"add", "first.txt", "*"});
-  scmtest::showWorktree(fresh);
+  scmtest::showWorktree(cockpit.userStores().workspaces, fresh);
   ASSERT_TRUE(scmtest::eventually([&] { return !store.isLoading(fresh) && store.statusMap(fresh); }));
   QSignalSpy finished(model.get(), &SourceControlPanelModel::gitActionFinished);
   model->runUnstage({"*"}, true);
@@ -239,7 +240,7 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
 }
 
 TEST_F(SourceControlActions, NothingWithoutAShownWorktree) {
-  scmtest::showWorktree(std::nullopt);
+  scmtest::showWorktree(cockpit.userStores().workspaces, std::nullopt);
   QSignalSpy busy(model.get(), &SourceControlPanelModel::busyChanged);
   model->setCommitMessage("feat: x");
   model->runStage({"a.txt"});

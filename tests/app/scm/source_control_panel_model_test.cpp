@@ -7,6 +7,7 @@
 #include "catalog/cc_transcript.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_store.h"
+#include "vault/user_stores.h"
 #include "cockpit/live_matching.h"
 #include "kit/native_name.h"
 #include "scm/file_tree_store.h"
@@ -44,7 +45,7 @@ class PanelModel : public ::testing::Test {
     scmtest::writeBytes(at + "new.txt", "untracked\n");
   }
   std::unique_ptr<SourceControlPanelModel> makeModel() {
-    auto model = std::make_unique<SourceControlPanelModel>(&WorkspaceStore::shared(), &store, &cockpit.registry(),
+    auto model = std::make_unique<SourceControlPanelModel>(&cockpit.userStores().workspaces, &store, &cockpit.registry(),
                                                            &cockpit.live());
     model->onToast = [this](const QString& text, Toaster::Style style) { toasts.append({text, style}); };
     return model;
@@ -76,7 +77,7 @@ class PanelModel : public ::testing::Test {
 }  // namespace
 
 TEST_F(PanelModel, NoShownWorktreeIsInert) {
-  scmtest::showWorktree(std::nullopt);
+  scmtest::showWorktree(cockpit.userStores().workspaces, std::nullopt);
   auto model = makeModel();
   model->appeared();
   model->viewDiff(QStringLiteral("a.txt"), SourceControlArea::changes);
@@ -88,7 +89,7 @@ TEST_F(PanelModel, NoShownWorktreeIsInert) {
 }
 
 TEST_F(PanelModel, SectionsSubsetsAndSelection) {
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   auto model = makeModel();
   EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::loading);  // the first read runs
   model->appeared();
@@ -124,7 +125,7 @@ TEST_F(PanelModel, SectionsSubsetsAndSelection) {
 }
 
 TEST_F(PanelModel, TargetsPendingListsAndTheUntrackedToast) {
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   auto model = makeModel();
   model->viewDiff(QStringLiteral("a.txt"), SourceControlArea::staged);
   ASSERT_TRUE(model->diffTarget());
@@ -148,7 +149,7 @@ TEST_F(PanelModel, TargetsPendingListsAndTheUntrackedToast) {
 }
 
 TEST_F(PanelModel, UnmergedPathsWithoutAStatusAreMadeUpConflicts) {
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   auto model = makeModel();
   model->unmergedReader = [](const QString&) { return QSet<QString>{"b.txt", "d.txt"}; };
   model->appeared();
@@ -163,13 +164,13 @@ TEST_F(PanelModel, UnmergedPathsWithoutAStatusAreMadeUpConflicts) {
 TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
   const QString conflicted = repos.makeEveryCaseRepo(QStringLiteral("conflicted"));
   scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
-  scmtest::showWorktree(conflicted);
+  scmtest::showWorktree(cockpit.userStores().workspaces, conflicted);
   auto model = makeModel();
   model->toggleSelection(QStringLiteral("c.txt"), false);
   wrapper.setHold(true);
   model->appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 2; }));  // A's status and unmerged reads
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   EXPECT_TRUE(model->selectedPaths().isEmpty());
   EXPECT_TRUE(model->unmergedPaths().isEmpty());
   ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 4; }));
@@ -184,7 +185,7 @@ TEST_F(PanelModel, AnswersForTheWorktreeShownBeforeAreDropped) {
 }
 
 TEST_F(PanelModel, TheFocusedAgentContext) {
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   auto model = makeModel();
   CockpitSession* shell = addCard(QStringLiteral("shell"), CockpitSession::Program::shell());
   CockpitSession* agent = addCard(QStringLiteral("named by me"), CockpitSession::Program::agent());
@@ -193,10 +194,10 @@ TEST_F(PanelModel, TheFocusedAgentContext) {
   live.sessionId = QStringLiteral("s-1");
   CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}, {child->id(), live}, {shell->id(), live}});
   for (CockpitSession* none : {shell, child}) {
-    scmtest::showWorktree(repo, none->id());
+    scmtest::showWorktree(cockpit.userStores().workspaces, repo, none->id());
     EXPECT_FALSE(model->focusedAgentContext()) << none->requestedName().toStdString();
   }
-  scmtest::showWorktree(repo, agent->id());
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo, agent->id());
   ASSERT_TRUE(model->focusedAgentContext());
   EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("s-1"));
   EXPECT_EQ(model->focusedAgentContext()->sessionName, QStringLiteral("named by me"));
@@ -218,7 +219,7 @@ TEST_F(PanelModel, RowsOfferAgentEditsOnceTheTranscriptWasRead) {
                                                        QStringLiteral("Edit"),
                                                        {{"file_path", repo + QStringLiteral("/b.txt")},
                                                         {"old_string", "b"}, {"new_string", "b changed"}}));
-  scmtest::showWorktree(repo, agent->id());
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo, agent->id());
   auto model = makeModel();
   EXPECT_FALSE(model->rowHasAgentEdits(QStringLiteral("b.txt")));  // nothing read yet
   ASSERT_TRUE(scmtest::eventually([&] { return model->rowHasAgentEdits(QStringLiteral("b.txt")); }));
@@ -233,7 +234,7 @@ TEST_F(PanelModel, RowsOfferAgentEditsOnceTheTranscriptWasRead) {
 TEST_F(PanelModel, AFailedReadShowsItsErrorAboveTheLastGoodSectionsNeverClean) {
   scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
   wrapper.setFail(true);
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   auto model = makeModel();
   model->appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return model->statusError().has_value(); }));
@@ -251,7 +252,7 @@ TEST_F(PanelModel, AFailedReadShowsItsErrorAboveTheLastGoodSectionsNeverClean) {
 
 TEST_F(PanelModel, ACleanWorktreeAfterASuccessfulRead) {
   const QString clean = repos.makeRepo(QStringLiteral("clean"), {{"x.txt", "x\n"}});
-  scmtest::showWorktree(clean);
+  scmtest::showWorktree(cockpit.userStores().workspaces, clean);
   auto model = makeModel();
   model->appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return model->listState() == SourceControlPanelModel::ListState::clean; }));

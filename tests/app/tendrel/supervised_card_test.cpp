@@ -27,7 +27,7 @@ namespace {
 class SupervisedCardTest : public CardFixture {
  protected:
   void TearDown() override {
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     CardFixture::TearDown();
   }
 
@@ -50,7 +50,7 @@ class SupervisedCardTest : public CardFixture {
     if (!process.waitForFinished(20000) || process.exitCode() != 0) return "jq failed: " + process.readAllStandardError();
     return process.readAllStandardOutput().trimmed();
   }
-  static void useVault(const char* key, const char* value) {
+  void useVault(const char* key, const char* value) {
     EnvVault vault;
     vault.id = QStringLiteral("gw");
     vault.name = QStringLiteral("gateway");
@@ -58,7 +58,7 @@ class SupervisedCardTest : public CardFixture {
     var.key = QString::fromLatin1(key);
     var.value = QString::fromLatin1(value);
     vault.vars = {var};
-    EnvVaultStore::shared().setVaults({vault});
+    stores().vaults.setVaults({vault});
   }
   std::unique_ptr<CockpitSession> startCard(const AmbrelConfig& ambrel, CockpitSession::Program program =
                                                                              CockpitSession::Program::agent()) {
@@ -152,7 +152,7 @@ TEST_F(SupervisedCardTest, CockpitSlotHoldsTheConfigurationOnlyWhenSupervised) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(QJsonObject{{"slots", slots}}).toJson());
     file.close();
-    CockpitStore store;
+    CockpitStore store(stores());
     store.poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
     store.poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
     ASSERT_EQ(store.registry().sessions().size(), 2);

@@ -18,14 +18,14 @@ class CardEnvironmentTest : public CardFixture {
   }
   void TearDown() override {
     CardFixture::TearDown();
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     EnvVaultStore::setFileOverride(std::nullopt);
     EnvVaultCrypto::setKeyOverride(std::nullopt);
   }
 };
 
 TEST_F(CardEnvironmentTest, TheSessionGatewayWinsAndTheModelChoiceFollowsIt) {
-  EnvVaultStore& store = EnvVaultStore::shared();
+  EnvVaultStore& store = stores().vaults;
   const QString generic = store.create("Team", VaultKind::generic).id;
   store.merge({{"TEAM_FLAG", "on"}, {"TERM", "vt52"}}, generic, false);
   store.setGlobal(true, generic);

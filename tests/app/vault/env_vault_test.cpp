@@ -4,6 +4,9 @@
 
 #include "gateways/card_vault_resolution.h"
 #include "vault/env_vault_store.h"
+#include "worktrees/workspace_store.h"
+#include "vault/user_stores.h"
+#include "groups/work_group_store.h"
 #include "vault/vault_text.h"
 
 namespace {
@@ -67,7 +70,9 @@ TEST(EnvVaultTest, CardVaultsResolveOverSwitchedOnVariables) {
   second.vars = {variable("API_URL", "two")};
   EnvVaultStore store;
   store.setVaults({first, second});
-  const auto outcome = CardVaultResolution::resolve(store, {}, std::nullopt, {kDecomposed, "second"},
+  WorkspaceStore workspaces;
+  WorkGroupStore groups(WorkGroupStore::defaultRoot());
+  const auto outcome = CardVaultResolution::resolve(UserStores{workspaces, groups, store}, {}, std::nullopt, {kDecomposed, "second"},
                                                     ModelChoice::automatic(), std::nullopt)
                            .outcome;
   EXPECT_EQ(outcome.pairs(), (QMap<QString, QString>{{"API_URL", "two"}})) << "the later vault wins";

@@ -59,7 +59,8 @@ TEST_F(WorkspaceFileTest, FirstUseMigratesTheCockpitCards) {
   workspacetest::writeCockpitCards({repo.one, plain, repo.main, deleted}, {repo.two});
   QDir(deleted).removeRecursively();
 
-  WorkspaceStore& store = WorkspaceStore::shared();
+  WorkspaceStore store;
+  store.followOtherWriters();
   const QJsonObject file = workspacetest::fileObject(workspacesFile());
   EXPECT_EQ(file.value("migratedFromCockpit"), QJsonValue(true));
   const QJsonArray workspaces = file.value("workspaces").toArray();

@@ -14,9 +14,11 @@
 #include "vault/env_vault_store.h"
 #include "vault/view/env_vault_window_controller.h"
 #include "worktrees/workspace_store.h"
+#include "vault/user_stores.h"
 
-CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardModelMenuButton* button)
-    : QObject(button), session_(session), settings_(settings), button_(button) {
+CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CardSettings* settings, const UserStores* stores,
+                                           CardModelMenuButton* button)
+    : QObject(button), session_(session), settings_(settings), stores_(stores), button_(button) {
   button_->onChoose = [this](const ModelChoice& choice) { choose(choice); };
   button_->onGatewayConfigure = [this] { configureGateway(); };
   button_->onOpenRouterConfigure = [this] { configureOpenRouter(); };
@@ -25,11 +27,13 @@ CardModelMenuBinding::CardModelMenuBinding(CockpitSession* session, CardSettings
       if (property == u"vaultIds" || property == u"modelChoice" || property == u"modelChoiceBaseURL") schedule();
     });
   }
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::changed, this, &CardModelMenuBinding::schedule);
-  connect(&EnvVaultStore::shared(), &EnvVaultStore::stateChanged, this, &CardModelMenuBinding::schedule);
-  // The folder's project and team decide which of their vaults apply.
-  connect(&WorkspaceStore::shared(), &WorkspaceStore::workspacesChanged, this, &CardModelMenuBinding::schedule);
-  connect(&WorkGroupStore::shared(), &WorkGroupStore::groupsChanged, this, &CardModelMenuBinding::schedule);
+  if (stores_) {
+    connect(&stores_->vaults, &EnvVaultStore::changed, this, &CardModelMenuBinding::schedule);
+    connect(&stores_->vaults, &EnvVaultStore::stateChanged, this, &CardModelMenuBinding::schedule);
+    // The folder's project and team decide which of their vaults apply.
+    connect(&stores_->workspaces, &WorkspaceStore::workspacesChanged, this, &CardModelMenuBinding::schedule);
+    connect(&stores_->groups, &WorkGroupStore::groupsChanged, this, &CardModelMenuBinding::schedule);
+  }
   update();
 }
 
@@ -46,8 +50,9 @@ void CardModelMenuBinding::update() {
   if (!session_ || !button_) return;
   ++resolutions_;
   const CardVaultResolution resolution =
-      CardVaultResolution::resolve(EnvVaultStore::shared(), session_->cwd(), session_->launchGroupId(), session_->vaultIds(),
-                                   session_->modelChoice(), session_->modelChoiceBaseURL());
+      stores_ ? CardVaultResolution::resolve(*stores_, session_->cwd(), session_->launchGroupId(), session_->vaultIds(),
+                                             session_->modelChoice(), session_->modelChoiceBaseURL())
+              : CardVaultResolution{};
   const bool wasShown = value_.shown();
   value_ = CardModelMenuValue::gatewayMenu(resolution.effectiveGateway, session_->id(), session_->modelChoice(),
                                            session_->modelChoiceBaseURL(), Theme::Colors::textTertiary());
@@ -75,9 +80,9 @@ void CardModelMenuBinding::choose(const ModelChoice& choice) const {
 }
 
 void CardModelMenuBinding::configureGateway() const {
-  EnvVaultWindowController::shared().showGatewaySetup(EnvVaultStore::shared());
+  if (stores_) EnvVaultWindowController::shared().showGatewaySetup(stores_->vaults);
 }
 
 void CardModelMenuBinding::configureOpenRouter() const {
-  EnvVaultWindowController::shared().showOpenRouterSetup(EnvVaultStore::shared());
+  if (stores_) EnvVaultWindowController::shared().showOpenRouterSetup(stores_->vaults);
 }

@@ -15,10 +15,15 @@ class CardSettings;
 class CockpitSession;
 class QMenu;
 
+struct UserStores;
+
 class CardModelMenuBinding : public QObject {
   Q_OBJECT
  public:
-  CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardModelMenuButton* button);
+  // `stores` (the user's workspaces, groups and vaults; none for a card outside the cockpit) decide
+  // which gateway vault is in force; they outlive the binding.
+  CardModelMenuBinding(CockpitSession* session, CardSettings* settings, const UserStores* stores,
+                       CardModelMenuButton* button);
 
   // Resolves now and updates the control.
   void update();
@@ -42,6 +47,7 @@ class CardModelMenuBinding : public QObject {
 
   QPointer<CockpitSession> session_;
   QPointer<CardSettings> settings_;
+  const UserStores* stores_;
   QPointer<CardModelMenuButton> button_;
   CardModelMenuValue value_;
   int resolutions_ = 0;

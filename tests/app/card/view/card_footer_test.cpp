@@ -111,9 +111,9 @@ TEST(CardFooterState, VaultNamesSortByNormalFormThenCodePoint) {
 class CardFooterTest : public CardViewFixture {
  protected:
   void TearDown() override {
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     ConflictDetector::shared().setState({}, 0, 0, 0, {});
-    for (const WorkGroup& group : WorkGroupStore::shared().groups()) WorkGroupStore::shared().remove(group.id);
+    for (const WorkGroup& group : QList<WorkGroup>(stores().groups.groups())) stores().groups.remove(group.id);
     CardViewFixture::TearDown();
   }
 };
@@ -128,7 +128,7 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   EXPECT_EQ(card.footer()->badges().size(), 1);
   EXPECT_EQ(card.footer()->badges().first().symbol, QStringLiteral("terminal"));
 
-  EnvVaultStore::shared().setVaults({globalVault("zeta", "Zeta", {{"A", "1"}, {"B", "2"}, {"1BAD", "x"}}),
+  store->userStores().vaults.setVaults({globalVault("zeta", "Zeta", {{"A", "1"}, {"B", "2"}, {"1BAD", "x"}}),
                                      globalVault("alpha", "Alpha", {{"A", "0"}, {"C", "3"}})});
   card.flush();
   const CardBadge* vault = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
@@ -166,8 +166,8 @@ TEST_F(CardFooterTest, BadgesFollowVaultsWorktreesGroupsAndConflicts) {
   CockpitCardView agentView(agent, CardViewParts::of(*store));
   const LiveSession live = liveFor(*agent, QStringLiteral("teamed"));
   CockpitStoreProbe::setResolved(*store, {{agent->id(), live}});
-  const WorkGroup group = WorkGroupStore::shared().create(QStringLiteral("Team <b>"), {live});
-  WorkGroupStore::shared().setColor(QStringLiteral("FF8800"), group.id);
+  const WorkGroup group = store->userStores().groups.create(QStringLiteral("Team <b>"), {live});
+  store->userStores().groups.setColor(QStringLiteral("FF8800"), group.id);
   FileConflict conflict;
   conflict.path = QStringLiteral("/repo/src/app.c");
   conflict.participants = {{live.sessionId, FileConflict::Evidence::transcript}, {"other", FileConflict::Evidence::transcript}};
@@ -297,8 +297,8 @@ TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplying
     project.isFolderOnly = true;
     workspace.projects << project;
   }
-  WorkspaceStore::shared().setWorkspaces({workspace});
   auto store = makeStore();
+  store->userStores().workspaces.setWorkspaces({workspace});
   CockpitSession* shell = store->births().openCardIn(cwd, CockpitPrefs::Program::shell);
   ASSERT_TRUE(shell);
   CockpitCardView card(shell, CardViewParts::of(*store));
@@ -317,7 +317,7 @@ TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplying
   WorkGroup second = first;
   second.id = QStringLiteral("blue-team");
   second.name = QStringLiteral("Blue");
-  WorkGroupStore::shared().setGroups({first, second});
+  store->userStores().groups.setGroups({first, second});
   card.flush();
   const CardBadge* team = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
   ASSERT_TRUE(team);
@@ -325,10 +325,10 @@ TEST_F(CardFooterTest, AFolderOfSeveralTeamsOrProjectsSaysWhichInsteadOfApplying
   EXPECT_EQ(team->help, QStringLiteral("This folder belongs to several teams (red-team, blue-team); their vaults were not applied"));
 
   // One team only: no team question; the projects' one is back.
-  WorkGroupStore::shared().setGroups({first});
+  store->userStores().groups.setGroups({first});
   card.flush();
   const CardBadge* after = badgeOf(card.footer()->badges(), CardBadge::Kind::vault);
   ASSERT_TRUE(after);
   EXPECT_EQ(after->text, QStringLiteral("project?"));
-  WorkspaceStore::shared().setWorkspaces({});
+  store->userStores().workspaces.setWorkspaces({});
 }

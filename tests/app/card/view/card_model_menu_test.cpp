@@ -68,14 +68,14 @@ class CardModelMenuTest : public CardViewFixture {
     });
   }
   void TearDown() override {
-    EnvVaultStore::shared().setVaults({});
+    stores().vaults.setVaults({});
     CardViewFixture::TearDown();
   }
   LoopbackHttpServer server;
 };
 
 TEST_F(CardModelMenuTest, APickUnderAGatewayVaultBecomesTheCardsChoiceAndOnlySafeIdsAreOffered) {
-  EnvVaultStore::shared().setVaults({globalGateway(server.baseUrl())});
+  stores().vaults.setVaults({globalGateway(server.baseUrl())});
   auto store = makeStore();
   CockpitSession* card = openAgent(*store, QStringLiteral("api"));
   ASSERT_TRUE(card && waitForAgent(*card));
@@ -138,14 +138,14 @@ TEST_F(CardModelMenuTest, APickUnderAGatewayVaultBecomesTheCardsChoiceAndOnlySaf
   EXPECT_FALSE(actionTexts(*models).join(" ").contains("dangerously"));
 
   // Another base URL makes the choice inert: the vault's default, the idle tint and the old URL.
-  EnvVaultStore::shared().setVaults({globalGateway(QString(server.baseUrl()).replace("127.0.0.1", "127.0.0.2"))});
+  store->userStores().vaults.setVaults({globalGateway(QString(server.baseUrl()).replace("127.0.0.1", "127.0.0.2"))});
   ASSERT_TRUE(testenv::waitUntil([&] { return control->shownLabel() == "default"; }, testenv::kSlowWait));
   EXPECT_EQ(control->value().gateway()->tint(), QColor(Theme::Colors::textTertiary()));
   EXPECT_TRUE(control->toolTip().contains(server.baseUrl())) << control->toolTip().toStdString();
 }
 
 TEST_F(CardModelMenuTest, ShellCardsAndCardsWithoutAGatewayShowNoControl) {
-  EnvVaultStore::shared().setVaults({});
+  stores().vaults.setVaults({});
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, QStringLiteral("sh"));
   CockpitSession* agent = openAgent(*store, QStringLiteral("plain"));

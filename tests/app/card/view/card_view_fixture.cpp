@@ -26,7 +26,7 @@ void CardViewFixture::TearDown() {
 }
 
 std::unique_ptr<CockpitStore> CardViewFixture::makeStore() {
-  auto store = std::make_unique<CockpitStore>();
+  auto store = std::make_unique<CockpitStore>(stores());
   // Restored (from no file), so that its changes are written; no ticker is left running.
   store->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
   store->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);

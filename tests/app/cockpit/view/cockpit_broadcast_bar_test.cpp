@@ -174,14 +174,14 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   sheet->field()->insert(" \t ");
   EXPECT_FALSE(sheet->createButton()->isEnabled());
   QTest::keyClick(sheet->field(), Qt::Key_Return);
-  EXPECT_TRUE(WorkGroupStore::shared().groups().isEmpty());
+  EXPECT_TRUE(store->userStores().groups.groups().isEmpty());
   EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
 
   sheet->field()->clear();
   QTest::keyClicks(sheet->field(), "  Vega ");
   sheet->createButton()->click();
-  ASSERT_EQ(WorkGroupStore::shared().groups().size(), 1);
-  const WorkGroup team = WorkGroupStore::shared().groups().first();
+  ASSERT_EQ(store->userStores().groups.groups().size(), 1);
+  const WorkGroup team = store->userStores().groups.groups().first();
   EXPECT_EQ(team.name, "Vega");
   EXPECT_EQ(QSet<QString>(team.sessionIds.begin(), team.sessionIds.end()),
             (QSet<QString>{store->live().resolved().value(first->id()).sessionId, store->live().resolved().value(second->id()).sessionId}));

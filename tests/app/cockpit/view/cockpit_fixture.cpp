@@ -27,7 +27,7 @@ void CockpitFixture::TearDown() {
 }
 
 std::unique_ptr<CockpitStore> CockpitFixture::makeStore() {
-  auto store = std::make_unique<CockpitStore>();
+  auto store = std::make_unique<CockpitStore>(stores());
   store->births().pickFolder = [this](const QString&) -> std::optional<QString> {
     if (pickedFolders.isEmpty()) return std::nullopt;
     return pickedFolders.takeFirst();

@@ -161,7 +161,7 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   EXPECT_EQ(opened->cwd(), tree);
   EXPECT_EQ(store->layout().focused(), opened->id()) << "shown alone at once";
   EXPECT_EQ(store->focus().activeTerminal(), opened->id());
-  const auto workspace = WorkspaceStore::shared().active();
+  const auto workspace = store->userStores().workspaces.active();
   ASSERT_TRUE(workspace.has_value());
   EXPECT_EQ(workspace->focusedSessionId, opened->id()) << "the workspace focuses the new card";
   EXPECT_FALSE(embedded.header()->button(QStringLiteral("startTendrelHere"))->isEnabled());
@@ -236,17 +236,17 @@ TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
   one.id = QStringLiteral("one");
   one.name = QStringLiteral("Solo");
   one.workspaces = {folder(QStringLiteral("repo"))};
-  WorkGroupStore::shared().setGroups({one});
-  const auto ungrouped = CockpitView::filterBannerContent(GroupFilter::ungrouped(), 3, WorkGroupStore::shared());
+  stores().groups.setGroups({one});
+  const auto ungrouped = CockpitView::filterBannerContent(GroupFilter::ungrouped(), 3, stores().groups);
   ASSERT_TRUE(ungrouped);
   EXPECT_EQ(ungrouped->symbol, QStringLiteral("tray"));
   EXPECT_EQ(ungrouped->text, QStringLiteral("Showing 3 sessions without a team"));
-  const auto team = CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("one")), 0, WorkGroupStore::shared());
+  const auto team = CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("one")), 0, stores().groups);
   ASSERT_TRUE(team);
   EXPECT_EQ(team->symbol, QStringLiteral("folder")) << "one repository";
   EXPECT_EQ(team->text, QStringLiteral("Team Solo: 0 sessions in 1 workspaces"));
-  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::all(), 3, WorkGroupStore::shared()));
-  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("gone")), 3, WorkGroupStore::shared()));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::all(), 3, stores().groups));
+  EXPECT_FALSE(CockpitView::filterBannerContent(GroupFilter::group(QStringLiteral("gone")), 3, stores().groups));
 
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder(QStringLiteral("f")));

@@ -250,7 +250,7 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   CockpitSession* inside = openShell(*store, tree);
   CockpitSession* outside = openShell(*store, folder(QStringLiteral("elsewhere")));
   ASSERT_TRUE(inside && outside);
-  WorkspaceStore& workspaces = WorkspaceStore::shared();
+  WorkspaceStore& workspaces = store->userStores().workspaces;
   workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("window")).id);
   WindowWatch watch;
   CockpitWindowView view(store.get(), &watch, {});

@@ -3,8 +3,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "groups/group_names.h"
 #include "groups/view/group_name_sheet.h"
+#include "groups/work_group_store.h"
 
 namespace {
 
@@ -20,9 +23,11 @@ struct Presenter {
 }  // namespace
 
 TEST(GroupNameSheet, CreateFollowsTheTrimmedNameButReturnAlwaysCalls) {
+  QTemporaryDir folder;
+  const WorkGroupStore groups(folder.path());
   Presenter presenter;
   presenter.name = "Vega";
-  GroupNameSheet sheet({"api", "web"}, presenter.binding(), [&] { ++presenter.cancels; }, [&] { ++presenter.creates; });
+  GroupNameSheet sheet({"api", "web"}, groups, presenter.binding(), [&] { ++presenter.cancels; }, [&] { ++presenter.creates; });
   EXPECT_EQ(sheet.subtitle(), "With api, web");
   EXPECT_EQ(sheet.field()->text(), "Vega");
   EXPECT_TRUE(sheet.createButton()->isEnabled());
@@ -43,15 +48,17 @@ TEST(GroupNameSheet, CreateFollowsTheTrimmedNameButReturnAlwaysCalls) {
   EXPECT_EQ(presenter.creates, 1) << "Return calls create whatever the field holds";
   sheet.cancelButton()->click();
   EXPECT_EQ(presenter.cancels, 1);
-  GroupNameSheet empty({}, presenter.binding(), [] {}, [] {});
+  GroupNameSheet empty({}, groups, presenter.binding(), [] {}, [] {});
   EXPECT_EQ(empty.subtitle(), "The team starts empty");
 }
 
 TEST(GroupNameSheet, ShuffleNeverProposesTheFieldsText) {
+  QTemporaryDir folder;
+  const WorkGroupStore groups(folder.path());
   Presenter presenter;
   // The text in the field counts as taken.
   presenter.name = "Lyra";
-  GroupNameSheet sheet({}, presenter.binding(), [] {}, [] {});
+  GroupNameSheet sheet({}, groups, presenter.binding(), [] {}, [] {});
   sheet.shuffleButton()->click();
   EXPECT_NE(presenter.name, "Lyra");
   EXPECT_TRUE(GroupNames::pool().contains(presenter.name) || presenter.name.endsWith(" 2")) << presenter.name.toStdString();

@@ -12,6 +12,7 @@
 #include "../scm_repo_fixture.h"
 #include "../scm_workspace.h"
 #include "cockpit/cockpit_store.h"
+#include "vault/user_stores.h"
 #include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/navigator_cursor_stack.h"
@@ -218,16 +219,16 @@ class ScmPanel : public ScmViews {
 };
 
 TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
-  scmtest::showWorktree(std::nullopt);
+  scmtest::showWorktree(cockpit.userStores().workspaces, std::nullopt);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(300, 400);
   panel->show();
   EXPECT_EQ(panel->currentPage(), panel->selectWorktreeState());
   EXPECT_EQ(panel->selectWorktreeState()->detail(), std::nullopt);
 
   const QString clean = repos.makeRepo(QStringLiteral("clean"), {{"x.txt", "x\n"}});
-  scmtest::showWorktree(clean);
+  scmtest::showWorktree(cockpit.userStores().workspaces, clean);
   ASSERT_TRUE(scmtest::eventually([&] { return panel->currentPage() == panel->cleanHint()->parentWidget(); }));
 
   const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
@@ -235,7 +236,7 @@ TEST_F(ScmPanel, TheListAreaShowsTheSelectStateTheCleanHintOrTheSections) {
   scmtest::writeBytes(NativeName::encode(repo) + "/new.txt", "new\n");
   QList<QString> toasts;
   panel->model()->onToast = [&](const QString& text, Toaster::Style) { toasts.append(text); };
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 2; }));
   EXPECT_TRUE(panel->errorBanner()->isHidden());
   SourceControlFileRow* untracked = panel->listView()->shownRows()[1];
@@ -259,9 +260,9 @@ TEST_F(ScmPanel, AFailedReadShowsGitsErrorNeverTheCleanHint) {
   const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
   scmtest::GitWrapper wrapper(repos.path(QStringLiteral("wrapper")));
   wrapper.setFail(true);
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return panel->errorBanner()->isVisible(); }));
   EXPECT_EQ(panel->errorBanner()->text(), QStringLiteral("Could not read the status\nfatal: cannot change to the worktree"));
@@ -274,9 +275,9 @@ TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
   for (int i = 0; i < 400; ++i) files.append({QByteArray("f") + QByteArray::number(i).rightJustified(3, '0') + ".txt", "x\n"});
   const QString repo = repos.makeRepo(QStringLiteral("many"), files);
   for (const auto& [name, content] : files) scmtest::writeBytes(NativeName::encode(repo) + '/' + name, "y\n");
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   QWidget* parent = host(300, 400);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(300, 400);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return !panel->listView()->shownRows().isEmpty(); }));
@@ -294,9 +295,9 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
   scmtest::writeBytes(NativeName::encode(testenv::home() + "/.gitconfig"), "[user]\n\tname = T\n\temail = t@example.invalid\n");
   const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
   scmtest::writeBytes(NativeName::encode(repo) + "/add me.txt", "me\n");
-  scmtest::showWorktree(repo);
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
   QWidget* parent = host(320, 480);
-  auto* panel = new SourceControlPanel(&WorkspaceStore::shared(), &store, &cockpit.registry(), &cockpit.live(), parent);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
   panel->resize(320, 480);
   panel->show();
   ASSERT_TRUE(scmtest::eventually([&] { return panel->listView()->shownRows().size() == 1; }));

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   for (qsizetype i = agentFolders.size(); i > 0; --i) store.births().newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
-  cockpittest::showEveryCard();
+  cockpittest::showEveryCard(controller);
   stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); });
   stdinclient::ChangedLines status([&] { return statusLines(store); }, 50);
   return app.exec();

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   store.births().newSession(AmbrelConfig::off());
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
-  cockpittest::showEveryCard();
+  cockpittest::showEveryCard(controller);
   stdinclient::StdinLines commands([&](const QString& line) { runCommand(controller, line); });
   stdinclient::ChangedLines status([&] { return statusLines(controller, counter); }, 50);
   return app.exec();

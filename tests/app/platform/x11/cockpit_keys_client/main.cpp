@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   if (realChooser) store.births().pickFolder = &CockpitOverlayController::chooseFolder;
   WindowWatch watch;
   controller.show(nullptr, nullptr, &watch, true);
-  cockpittest::showEveryCard();
+  cockpittest::showEveryCard(controller);
   controller.window()->resize(cockpittest::windowWidthFor(controller, CockpitWindowFrame::kContentSize.width()),
                               controller.window()->height());
   // The cards opened above take the keyboard, as a person's new cards do; the tests start with
