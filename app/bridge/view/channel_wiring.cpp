@@ -1,6 +1,6 @@
 #include "bridge/view/channel_wiring.h"
 
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 #include "bridge/view/folder_chooser_dialog.h"
 
 namespace ChannelWiring {

@@ -6,12 +6,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 #include "browser/session_advisor.h"
 #include "browser/sessions_store.h"
 #include "browser/view/session_advice_dialog.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "kit/widgets/plain_tooltip.h"
@@ -88,6 +91,28 @@ void SessionsPage::fillRows() {
     item->setData(Qt::UserRole, cards[i].sessionId);
   }
   list_->setUpdatesEnabled(true);
+  logLayout();
+}
+
+// The rows and buttons on screen, for desktop tests to find and click: the centre and text of the
+// first rows, and of the two header buttons.
+void SessionsPage::logLayout() {
+  if (!isVisible()) return;
+  const auto centreOf = [](const QWidget* widget, const QRect& rect) {
+    const QPoint at = widget->mapToGlobal(rect.center());
+    return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+  };
+  DebugLog::Fields fields{{QStringLiteral("rows"), QString::number(list_->count())}};
+  for (int i = 0; i < std::min(list_->count(), kLoggedRows); ++i) {
+    fields.append({QStringLiteral("row%1").arg(i), centreOf(list_->viewport(), list_->visualItemRect(list_->item(i)))});
+    fields.append({QStringLiteral("text%1").arg(i), list_->item(i)->text()});
+  }
+  if (launch_) fields.append({QStringLiteral("launch"), centreOf(launch_, launch_->rect())});
+  if (install_) {
+    fields.append({QStringLiteral("install"), centreOf(install_, install_->rect())});
+    fields.append({QStringLiteral("installText"), install_->text()});
+  }
+  DebugLog::event(QStringLiteral("sessions_page"), fields);
 }
 
 void SessionsPage::showPending() {
@@ -100,6 +125,7 @@ void SessionsPage::showPending() {
 void SessionsPage::showInstalled() {
   const bool installed = channel_ && channel_->cliInstalled();
   install_->setText(localized(installed ? QStringLiteral("Installed") : QStringLiteral("Install Command")));
+  logLayout();
 }
 
 void SessionsPage::openRowMenu(const QPoint& at) {
@@ -145,6 +171,7 @@ void SessionsPage::analyzeRow(int row) {
 void SessionsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (store_) store_->start();
+  QTimer::singleShot(0, this, &SessionsPage::logLayout);
 }
 
 void SessionsPage::hideEvent(QHideEvent* event) {

@@ -2,7 +2,8 @@
 // count of agents that have no session file yet, a row menu to rename a session or have its cost
 // explained, and two header buttons that start a channel session in a chosen folder and install
 // the ambrel-claude command. The store's ticker runs while the page is on screen. Outside texts
-// show as one plain line. Main thread.
+// show as one plain line. Its rows and buttons on screen go to the debug log ("sessions_page")
+// whenever they change, for desktop tests. Main thread.
 #pragma once
 
 #include <QPointer>
@@ -21,6 +22,7 @@ class SessionsPage : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kMaxRowChars = 160;
+  static constexpr int kLoggedRows = 5;
 
   // `channel` may be null: the header buttons are then left out.
   SessionsPage(SessionsStore* store, ChannelManager* channel, SessionAdvisor* advisor, QWidget* parent = nullptr);
@@ -47,6 +49,7 @@ class SessionsPage : public QWidget {
   void showPending();
   void showInstalled();
   void openRowMenu(const QPoint& at);
+  void logLayout();
 
   QPointer<SessionsStore> store_;
   QPointer<ChannelManager> channel_;

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 #include "browser/session_advisor.h"
 #include "browser/sessions_store.h"
 #include "browser/view/sessions_page.h"

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 #include "browser/session_advisor.h"
 #include "browser/sessions_store.h"
 #include "browser/view/session_advice_dialog.h"

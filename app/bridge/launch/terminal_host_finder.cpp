@@ -1,4 +1,4 @@
-#include "bridge/terminal_host_finder.h"
+#include "bridge/launch/terminal_host_finder.h"
 
 #include "kit/process/process_table.h"
 

@@ -1,4 +1,4 @@
-#include "bridge/channel_launch_script.h"
+#include "bridge/launch/channel_launch_script.h"
 
 #include <QDir>
 #include <QFileInfo>

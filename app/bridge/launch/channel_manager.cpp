@@ -1,4 +1,4 @@
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,8 @@
 
 #include "bridge/agent_launch.h"
 #include "bridge/channel_client.h"
-#include "bridge/channel_launch_script.h"
-#include "bridge/terminal_host_finder.h"
+#include "bridge/launch/channel_launch_script.h"
+#include "bridge/launch/terminal_host_finder.h"
 #include "kit/desktop/terminal_launcher.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "bridge/channel_client.h"
-#include "bridge/channel_launch_script.h"
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_launch_script.h"
+#include "bridge/launch/channel_manager.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "support/test_env.h"

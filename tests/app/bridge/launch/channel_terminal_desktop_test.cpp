@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "bridge/channel_client.h"
-#include "bridge/channel_manager.h"
+#include "bridge/launch/channel_manager.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
