@@ -14,6 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "vault/user_stores.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ CockpitSession* CardBirths::openCard(const QString& folder, CockpitPrefs::Progra
   creation.program = shell ? CockpitProgram::shell() : CockpitProgram::agent();
   creation.ambrel = shell ? AmbrelConfig::off() : config;
   CockpitSession* session = openFirst(new CockpitSession(creation, &cards_));
+  // Its repository is listed at once, as a restore lists those of the cards it brings back.
+  cards_.userStores().workspaces.ensureRepositoryLater(folder);
   // What is typed next goes to the card just asked for, not to the button that asked.
   focus_.darTecladoAo(session, CardFocus::kKeyboardTries);
   return session;

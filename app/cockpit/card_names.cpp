@@ -27,6 +27,7 @@ bool CardNames::rename(const QString& sessionId, const QString& name) {
   if (trimmed.isEmpty()) return false;
   SessionPrefs& prefs = SessionPrefs::shared();
   prefs.renameFavorite(trimmed, sessionId);
+  nameTheCard(sessionId, trimmed);
   for (const LiveSession& live : live_.liveSessions()) {
     if (live.sessionId != sessionId) continue;
     const QString socket = live.messagingSocketPath.value_or(QString());
@@ -42,6 +43,19 @@ bool CardNames::rename(const QString& sessionId, const QString& name) {
   }
   prefs.setAlias(trimmed, sessionId);
   return false;
+}
+
+void CardNames::nameTheCard(const QString& sessionId, const QString& name) {
+  // The card paired with the session takes the name as its own: the navigator, the broadcast
+  // sheet and the cockpit file read it, and a relaunch starts the agent under it.
+  for (auto it = live_.resolved().cbegin(); it != live_.resolved().cend(); ++it) {
+    if (it->sessionId != sessionId) continue;
+    if (CockpitSession* card = cards_.card(it.key())) {
+      card->setLocalName(name);
+      persistence_.persist();
+    }
+    return;
+  }
 }
 
 bool CardNames::renameShell(CockpitSession& session, const QString& name) {

@@ -29,6 +29,8 @@ class CardNames : public QObject {
   std::optional<QString> favoriteKey(const CockpitSession& session) const;
 
  private:
+  void nameTheCard(const QString& sessionId, const QString& name);
+
   CardRegistry& cards_;
   LiveMatching& live_;
   CardTitles& titles_;

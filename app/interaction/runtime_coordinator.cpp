@@ -47,6 +47,8 @@ RuntimeCoordinator::RuntimeCoordinator(const RuntimeCollaborators& parts, QObjec
   parts_.picker->clock = [self] { return self ? self->now() : 0.0; };
   // Every change of the pending list, as it happens: the prompt, the HUD and the speech follow it.
   connect(parts_.appState, &AppState::pendingChanged, this, &RuntimeCoordinator::pendingChanged);
+  // The HUD comes and goes with the camera, whichever path started or stopped it.
+  connect(parts_.handEngine, &HandEngine::runningChanged, this, &RuntimeCoordinator::cameraChanged);
 }
 
 RuntimeCoordinator::~RuntimeCoordinator() {
@@ -260,7 +262,8 @@ void RuntimeCoordinator::cameraChanged() {
   const bool running = parts_.handEngine->isRunning();
   if (running == lastCameraRunning_) return;
   lastCameraRunning_ = running;
-  if (running && showHUD()) presentHUD();
+  if (!running) parts_.hudController->hide();
+  else if (showHUD()) presentHUD();
 }
 
 void RuntimeCoordinator::dictationRelayout(double at) {

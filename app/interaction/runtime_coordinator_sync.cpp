@@ -78,6 +78,12 @@ void RuntimeCoordinator::bringBackPrompt() {
 }
 
 void RuntimeCoordinator::presentHUD() {
+  // The HUD shows what the camera sees: with the camera off it would only cover the screen, and
+  // stay on top after the decision it came with.
+  if (!parts_.handEngine->isRunning()) {
+    parts_.hudController->hide();
+    return;
+  }
   parts_.hudController->show(parts_.handEngine, parts_.gestureController, front() != nullptr,
                              !front() || frontHookConnected());
 }

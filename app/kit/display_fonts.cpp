@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace DisplayFonts {
 namespace {
@@ -77,6 +78,21 @@ QFont monospaced(qreal size, QFont::Weight weight) {
   font.setWeight(weight);
   return sized(font, size);
 }
+QFont tabularDigits(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+  bool even = true;
+  for (char digit = '1'; digit <= '9' && even; ++digit)
+    even = qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), advance);
+  if (even) return font;
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setStyleHint(QFont::Monospace);
+  mono.setWeight(font.weight());
+  if (font.pixelSize() > 0) mono.setPixelSize(font.pixelSize());
+  else mono.setPointSizeF(font.pointSizeF());
+  return mono;
+}
+
 QFont monospaced(TextStyle style, QFont::Weight weight) { return monospaced(styleSize(style), weight); }
 
 bool serifEmbedded() { return families().embedded; }

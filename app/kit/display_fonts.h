@@ -24,6 +24,10 @@ QFont system(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont monospaced(qreal size, QFont::Weight weight = QFont::Normal);
 QFont monospaced(TextStyle style, QFont::Weight weight = QFont::Normal);
 
+// A face whose ten digits share one advance, so that figures line up in columns: `font` itself
+// when its digits already do (DejaVu Sans's do), else DejaVu Sans Mono at its size and weight.
+QFont tabularDigits(const QFont& font);
+
 // Whether the embedded Source Serif faces loaded (else DejaVu Serif is used).
 bool serifEmbedded();
 

@@ -81,19 +81,25 @@ QString clock(const QDateTime& date) {
   return formatWith(clockFormatter.get(), date);
 }
 
-QString shortDate(const QDateTime& date, const QString& skeleton) {
+QString shortDate(const QDateTime& date, const QString& skeleton) { return shortDates({date}, skeleton).value(0); }
+
+QStringList shortDates(const QList<QDateTime>& dates, const QString& skeleton) {
   const icu::Locale locale = interfaceLocale();
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status) || !generator) return {};
+  if (U_FAILURE(status) || !generator) return QStringList(dates.size(), QString());
   const icu::UnicodeString pattern = generator->getBestPattern(toUnicode(skeleton), status);
-  if (U_FAILURE(status)) return {};
+  if (U_FAILURE(status)) return QStringList(dates.size(), QString());
   icu::SimpleDateFormat formatter(pattern, locale, status);
-  if (U_FAILURE(status)) return {};
-  icu::UnicodeString out;
-  formatter.format(udate(date), out);
-  return fromUnicode(out);
+  if (U_FAILURE(status)) return QStringList(dates.size(), QString());
+  QStringList texts;
+  for (const QDateTime& date : dates) {
+    icu::UnicodeString out;
+    formatter.format(udate(date), out);
+    texts.append(fromUnicode(out));
+  }
+  return texts;
 }
 
 }  // namespace DurationFormat

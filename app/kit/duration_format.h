@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace DurationFormat {
 
@@ -18,6 +20,8 @@ QString stamp(const QDateTime& date);
 QString clock(const QDateTime& date);
 // A date from a skeleton ("EEEdMMM", "dMMMy") turned into the interface locale's own pattern.
 QString shortDate(const QDateTime& date, const QString& skeleton);
+// The same for many dates with one formatter (a month of day labels).
+QStringList shortDates(const QList<QDateTime>& dates, const QString& skeleton);
 
 // The ICU locale id of the interface locale ("pt_US" for Portuguese on a United States system).
 QString interfaceLocaleId();

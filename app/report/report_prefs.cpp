@@ -9,6 +9,10 @@
 #include "kit/atomic_file_writer.h"
 #include "kit/paths.h"
 
+namespace {
+constexpr int kMinutesPerDay = 1440;
+}  // namespace
+
 ReportPrefs& ReportPrefs::shared() {
   static ReportPrefs* instance = new ReportPrefs;  // lives to the end of the process
   return *instance;
@@ -19,8 +23,10 @@ ReportPrefs::ReportPrefs(const QString& path, QObject* parent) : QObject(parent)
   std::optional<TimeboxSpec> stored;
   if (const auto bytes = BoundedFile::readStoreSettingAside(path_, BoundedFile::kStoreFileLimit))
     stored = ReportPrefsFile::decode(*bytes);
-  // A box whose start is not before its end would never exist: the default stands in for it.
-  if (stored && stored->startMinute >= stored->endMinute) stored.reset();
+  // A box whose start is not before its end, or whose ends are no times of day, would never exist:
+  // the default stands in for it.
+  if (stored && !(0 <= stored->startMinute && stored->startMinute < stored->endMinute && stored->endMinute < kMinutesPerDay))
+    stored.reset();
   // Through the setter, so a valid box that is not the default is written back in this form.
   setTimebox(stored.value_or(TimeboxSpec::standard()));
 }

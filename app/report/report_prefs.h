@@ -1,6 +1,7 @@
 // The user's working-hours box across launches, in ~/.ambrel/report.json: one object whose
 // "timebox" member holds the box's four keys. Loaded once; every change is written back at once
-// and whole. A missing or malformed file, or a stored box whose start is not before its end, gives
+// and whole. A missing or malformed file, or a stored box whose start is not before its end or
+// whose ends are not times of day (0 to 1439), gives
 // the default box and is left as it is (never moved aside); a failed write keeps the new box for
 // the run. Main thread only.
 #pragma once

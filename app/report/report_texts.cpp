@@ -1,5 +1,6 @@
 #include "report/report_texts.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "kit/duration_format.h"
@@ -8,10 +9,18 @@ namespace ReportTexts {
 
 QString dash() { return QStringLiteral("\u2014"); }
 
+QString fixed(double value, int decimals) {
+  if (!std::isfinite(value)) return QString::number(value);
+  char buffer[400];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (written.ec != std::errc()) return QString::number(value, 'f', decimals);
+  return QString::fromLatin1(buffer, int(written.ptr - buffer));
+}
+
 QString money(const std::optional<double>& dollars) {
   if (!dollars) return dash();
-  if (*dollars >= 10) return QString::asprintf("$%.0f", *dollars);
-  return QString::asprintf("$%.2f", *dollars);
+  return QLatin1Char('$') + fixed(*dollars, *dollars >= 10 ? 0 : 2);
 }
 
 QString duration(double seconds) {

@@ -83,6 +83,9 @@ class WorkspaceStore : public QObject {
   // added and pinned when the answers land. `whenUntouched` then runs, unless the workspaces
   // changed meanwhile (a selection made since then is not overridden by the late answers).
   void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
+  // For a card that opens: the repository holding the folder becomes a project when git answers
+  // (a folder that is no repository is left out), without waiting for a relaunch.
+  void ensureRepositoryLater(const QString& forSessionCwd);
   // The roots the worktree store should scan: project roots and pins that exist, in no set order.
   QStringList discoverySeeds() const;
 
@@ -121,6 +124,7 @@ class WorkspaceStore : public QObject {
   void activeIdChanged();
 
  private:
+  void probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly, std::function<void()> whenUntouched);
   QString storeFile() const;
   void load();
   // The file's content when it holds workspaces. A file that cannot be read or decoded is set

@@ -202,6 +202,13 @@ void WorkspaceStore::ensureProjects(const QStringList& forSessionCwds) {
 }
 
 void WorkspaceStore::ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched) {
+  probeThenAdd(forSessionCwds, false, std::move(whenUntouched));
+}
+
+void WorkspaceStore::ensureRepositoryLater(const QString& forSessionCwd) { probeThenAdd({forSessionCwd}, true, {}); }
+
+void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly,
+                                  std::function<void()> whenUntouched) {
   // Set by any change before the answers land.
   auto touched = std::make_shared<bool>(false);
   auto* watch = new QObject(this);
@@ -221,12 +228,14 @@ void WorkspaceStore::ensureProjectsLater(const QStringList& forSessionCwds, std:
         }
         return probed;
       },
-      [this, touched, watch, whenUntouched = std::move(whenUntouched)](Probed probed) {
+      [this, touched, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
         delete watch;
         const bool untouched = !*touched;
-        for (const auto& [folder, probe] : probed)
+        for (const auto& [folder, probe] : probed) {
+          if (repositoriesOnly && !probe.repo()) continue;
           if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))
             pinRepoRoot(project->repoRoot);
+        }
         if (untouched && whenUntouched) whenUntouched();
       });
 }

@@ -92,17 +92,21 @@ bool CockpitKeyHandler::zoom(const QKeyEvent& event, bool act) {
 
 bool CockpitKeyHandler::drawer(const QKeyEvent& event, bool act) {
   if (!ctrlShift(event.modifiers()) || (event.modifiers() & Qt::AltModifier) || event.key() != Qt::Key_J) return false;
+  // The key is the cockpit's in every case: passed on, the terminal would type a line feed.
+  if (!act) return true;
+  // The card in full view, else the card whose terminal has the keyboard.
   const std::optional<QUuid> focused = store_->layout().focused();
-  if (!focused) return false;
-  CockpitSession* card = nullptr;
-  for (CockpitSession* session : store_->registry().sessions())
-    if (session->id() == *focused) card = session;
-  if (!card) return false;
-  // A child terminal has no drawer of its own.
-  if (const std::optional<QUuid> parent = card->parentSessionId())
-    for (const CockpitSession* session : store_->registry().sessions())
-      if (session->id() == *parent) return false;
-  if (act) store_->drawers().toggleTerminalDrawer(*focused);
+  const std::optional<QUuid> target = focused ? focused : store_->focus().activeTerminal();
+  const CockpitSession* card = target ? store_->registry().card(*target) : nullptr;
+  if (!card) return true;
+  const CockpitSession* parent = store_->registry().parent(*card);
+  // A child terminal has no drawer of its own: in full view the key does nothing; typed in the
+  // drawer, it closes the drawer it lives in.
+  if (parent) {
+    if (!focused) store_->drawers().toggleTerminalDrawer(parent->id());
+    return true;
+  }
+  store_->drawers().toggleTerminalDrawer(card->id());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The cockpit window's keys: Ctrl+Shift with "=", "+", "-", "_" or "0" sizes every terminal,
-// Ctrl+Shift+J opens the focused card's drawer, Alt+Tab and Alt+' or Alt+` move the keyboard
+// Ctrl+Shift+J opens the drawer of the card in full view or with the keyboard (never typed into
+// a terminal), Alt+Tab and Alt+' or Alt+` move the keyboard
 // between cards, the arrows move it in card-selection mode, Alt with the arrows, Backspace or
 // Delete types word-wise editing sequences, and Shift+Return types ESC before the Return.
 // Main thread only.

@@ -61,6 +61,28 @@ QRectF PromptOverlayController::clampedToVisibleScreen(const QRectF& frame, cons
   return f;
 }
 
+QRectF PromptOverlayController::insideWorkArea(const QRectF& frame, const QList<ScreenFrames>& screens,
+                                               std::optional<qsizetype> current) {
+  const ScreenFrames* holder = nullptr;
+  qreal most = 0;
+  for (const ScreenFrames& s : screens) {
+    const QRectF shared = s.visible.intersected(frame);
+    if (shared.width() * shared.height() > most) {
+      most = shared.width() * shared.height();
+      holder = &s;
+    }
+  }
+  if (!holder && current && *current < screens.size()) holder = &screens[*current];
+  if (!holder) return frame;
+  const QRectF v = holder->visible;
+  QRectF f = frame;
+  if (f.right() > v.right()) f.moveRight(v.right());
+  if (f.bottom() > v.bottom()) f.moveBottom(v.bottom());
+  if (f.left() < v.left()) f.moveLeft(v.left());
+  if (f.top() < v.top()) f.moveTop(v.top());
+  return f;
+}
+
 QString PromptOverlayController::anchorText(const QPointF& p) { return AnchorText::format(p); }
 
 void PromptOverlayController::show(AppState* appState, HandEngine* handEngine,
@@ -112,7 +134,7 @@ void PromptOverlayController::makePanel(AppState* appState, HandEngine* handEngi
     focusReturn->remember();
     panel->becomeKey();
   };
-  view->onBackgroundPressed = [panel] { FloatingPanel::startSystemMove(panel); };
+  view->onBackgroundDragged = [panel] { FloatingPanel::startSystemMove(panel); };
   panel->onMoved = [this] { panelDidMove(); };
   panel_ = panel;
   view_ = view;
@@ -166,10 +188,18 @@ void PromptOverlayController::slideInFromBottom() {
 
 void PromptOverlayController::panelDidMove() {
   if (isProgrammaticMove_ || !panel_) return;
-  const QRect g = panel_->geometry();
+  QRect g = panel_->geometry();
   if (g.size() != lastAnchorSize_) return;
   // The window system confirming our own placement is not a drag.
   if (lastPlacedPosition_ && *lastPlacedPosition_ == g.topLeft()) return;
+  // A drag that left part of the prompt off the screen's work area is undone that far.
+  std::optional<qsizetype> current;
+  const QList<ScreenFrames> screens = AppScreen::allFrames(&current);
+  const QRect inside = insideWorkArea(QRectF(g), screens, current).toRect();
+  if (inside != g) {
+    setFrame(inside);
+    g = inside;
+  }
   lastPlacedPosition_ = g.topLeft();
   const QPointF bottomCentre(g.x() + g.width() / 2.0, g.y() + g.height());
   QSettings settings;

@@ -49,6 +49,9 @@ class PromptOverlayController : public QObject {
   // A frame off every visible frame is centred at the bottom of the overlay screen's.
   static QRectF clampedToVisibleScreen(const QRectF& frame, const QList<ScreenFrames>& screens,
                                        std::optional<qsizetype> currentScreen);
+  // The frame moved wholly inside the work area of the screen that holds most of it (the current
+  // screen when it lies on none); a frame larger than that area keeps its top left inside.
+  static QRectF insideWorkArea(const QRectF& frame, const QList<ScreenFrames>& screens, std::optional<qsizetype> current);
   // The stored text of an anchor: shortest round-trip decimals, always with a fraction part.
   static QString anchorText(const QPointF& bottomLeftPoint);
 

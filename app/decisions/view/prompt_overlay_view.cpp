@@ -1,5 +1,7 @@
 #include "decisions/view/prompt_overlay_view.h"
 
+#include <QApplication>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -275,5 +277,15 @@ void PromptOverlayView::paintEvent(QPaintEvent*) {
 }
 
 void PromptOverlayView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && onBackgroundPressed) onBackgroundPressed();
+  backgroundPressAt_.reset();
+  if (event->button() == Qt::LeftButton) backgroundPressAt_ = event->globalPosition();
 }
+
+void PromptOverlayView::mouseMoveEvent(QMouseEvent* event) {
+  if (!backgroundPressAt_ || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->globalPosition() - *backgroundPressAt_).manhattanLength() < QApplication::startDragDistance()) return;
+  backgroundPressAt_.reset();
+  if (onBackgroundDragged) onBackgroundDragged();
+}
+
+void PromptOverlayView::mouseReleaseEvent(QMouseEvent*) { backgroundPressAt_.reset(); }

@@ -56,14 +56,18 @@ class PromptOverlayView : public QWidget {
 
   // The user pressed into a text field: the panel must take keyboard focus.
   std::function<void()> onTextFieldPressed;
-  // A press on the frame's background: the panel starts a move.
-  std::function<void()> onBackgroundPressed;
+  // A press on the frame's background dragged past the platform's drag distance (measured from
+  // the press event's own position, so a pointer that jumps between events moves nothing): the
+  // panel starts a move. A press and release in place never moves it.
+  std::function<void()> onBackgroundDragged;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void refresh();
@@ -93,4 +97,5 @@ class PromptOverlayView : public QWidget {
   QuestionCard* questionCard_;
   QueueStrip* queue_;
   PressArming* arming_;
+  std::optional<QPointF> backgroundPressAt_;  // global, while a background press may become a drag
 };

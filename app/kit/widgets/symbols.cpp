@@ -4,6 +4,7 @@
 #include "kit/widgets/cockpit_symbols.h"
 #include "kit/widgets/vault_symbols.h"
 #include "kit/widgets/radial_symbols.h"
+#include "kit/widgets/report_symbols.h"
 #include "kit/widgets/source_control_symbols.h"
 #include "kit/widgets/workbench_symbols.h"
 #include "kit/widgets/text_symbols.h"
@@ -323,6 +324,7 @@ const Drawer* drawingOf(const QString& name) {
     return &it->second;
   if (const auto it = vaultSymbolDrawings().find(name); it != vaultSymbolDrawings().end()) return &it->second;
   if (const auto it = workbenchSymbolDrawings().find(name); it != workbenchSymbolDrawings().end()) return &it->second;
+  if (const auto it = reportSymbolDrawings().find(name); it != reportSymbolDrawings().end()) return &it->second;
   return nullptr;
 }
 

@@ -6,7 +6,7 @@
 // "sun.max.fill", "sun.min", "ellipsis", "chevron.right", "line.3.horizontal",
 // "line.3.horizontal.decrease.circle" and its ".fill", the text-editing
 // symbols of text_symbols.h, the cockpit symbols of cockpit_symbols.h, the session card's of card_symbols.h and the radial menu's of
-// radial_symbols.h and the vault window's of vault_symbols.h. An unknown name draws nothing.
+// radial_symbols.h, the vault window's of vault_symbols.h and the Report tab's of report_symbols.h. An unknown name draws nothing.
 #pragma once
 
 #include <QColor>

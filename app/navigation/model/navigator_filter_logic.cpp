@@ -15,12 +15,26 @@ bool hasExited(const CockpitSession& card) { return card.state().kind == Cockpit
 
 }  // namespace
 
+bool everyCardAsleep(const QList<CockpitSession*>& cards) {
+  bool any = false;
+  for (const CockpitSession* card : cards) {
+    if (card->parentSessionId()) continue;
+    if (!card->isDeferred()) return false;
+    any = true;
+  }
+  return any;
+}
+
 bool passes(const CockpitSession& card, const NavigatorFilters& filters) {
   return (!card.isDeferred() || filters.showDeferred) && (!hasExited(card) || filters.showExited) &&
          (!card.program().isShell() || filters.showShells);
 }
 
-QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters) {
+QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& chosen) {
+  // When every card sleeps (as after a relaunch), the cockpit sends the user here to wake one:
+  // the sleeping cards are listed then, whatever the switch says.
+  NavigatorFilters filters = chosen;
+  if (everyCardAsleep(cards)) filters.showDeferred = true;
   QSet<QUuid> kept;
   for (const CockpitSession* card : cards)
     if (!card->parentSessionId() && passes(*card, filters)) kept.insert(card->id());

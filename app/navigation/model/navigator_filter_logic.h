@@ -17,8 +17,11 @@ class ResolvedPaths;
 namespace NavigatorFilterLogic {
 
 // The cards to list, in input order: top-level cards that pass the three switches, and the
-// children of those that have not exited (or all, with `showExited`).
+// children of those that have not exited (or all, with `showExited`). When every top-level card
+// sleeps, the sleeping ones are listed whatever `showDeferred` says.
 QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters);
+// There is a top-level card, and every one sleeps.
+bool everyCardAsleep(const QList<CockpitSession*>& cards);
 // Whether a top-level card passes the three switches.
 bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // The first card a favourite row stands for: for a shell favourite a top-level shell card in the

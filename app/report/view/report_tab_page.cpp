@@ -9,13 +9,24 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "kit/debug_log.h"
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/symbol_view.h"
+#include "report/report_sections.h"
 #include "report/view/report_export.h"
+#include "report/view/report_filter_bar.h"
+#include "report/view/report_sections_view.h"
+#include "report/view/report_timebox_sheet.h"
+#include "report/view/report_view_style.h"
 #include "report/report_store.h"
 #include "usage/usage_history_store.h"
 
@@ -46,45 +57,86 @@ QLabel* reportLabel(const QString& text, QWidget* parent) {
 ReportTabPage::ReportTabPage(ReportStore* store, UsageHistoryStore* history, QWidget* parent)
     : QWidget(parent), store_(store), history_(history), export_(new ReportExport(store, this)) {
   export_->chooser = [this](const QString& name) { return askWhereToSave(this, name); };
-  auto* column = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("reportScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* content = new QWidget(scroll_);
+  content->setObjectName(QStringLiteral("reportContent"));
+  content->setAutoFillBackground(true);
+  QPalette palette = content->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::background());
+  content->setPalette(palette);
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(24);
-  column->addWidget(buildFilterBar());
+  bar_ = new ReportFilterBar(store_, export_, content);
+  connect(bar_, &ReportFilterBar::timeboxRequested, this, &ReportTabPage::openTimeboxSheet);
+  column->addWidget(bar_);
   neverRecorded_ = buildEmptyBox(QStringLiteral("clock.badge.questionmark"), QStringLiteral("Report Empty Never Title"), nullptr);
   emptyRange_ = buildEmptyBox(QStringLiteral("calendar.badge.exclamationmark"), QStringLiteral("Report Empty Range Title"),
                               &emptyRangeDetail_);
+  neverRecorded_->setParent(content);
+  emptyRange_->setParent(content);
   column->addWidget(neverRecorded_);
   column->addWidget(emptyRange_);
+  sections_ = new ReportSectionsView(content);
+  column->addWidget(sections_);
   column->addStretch(1);
+  scroll_->setWidget(content);
+  outer->addWidget(scroll_);
   progressStrip_ = buildProgressStrip();
+  connect(store_, &ReportStore::snapshotChanged, this, &ReportTabPage::rebuildSections);
   connect(store_, &ReportStore::snapshotChanged, this, &ReportTabPage::sync);
   connect(store_, &ReportStore::isLoadingChanged, this, &ReportTabPage::sync);
   connect(export_, &ReportExport::changed, this, &ReportTabPage::sync);
+  rebuildSections();
   sync();
 }
 
-QWidget* ReportTabPage::buildFilterBar() {
-  auto* bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("reportFilterBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
-  anonymize_ = new QCheckBox(localized(QStringLiteral("Report Anonymize")), bar);
-  anonymize_->setObjectName(QStringLiteral("reportAnonymize"));
-  connect(anonymize_, &QCheckBox::toggled, export_, &ReportExport::setAnonymize);
-  exportButton_ = new QPushButton(localized(QStringLiteral("Report Export PDF")), bar);
-  exportButton_->setObjectName(QStringLiteral("reportExportPDF"));
-  connect(exportButton_, &QPushButton::clicked, export_, &ReportExport::exportPdf);
-  row->addStretch(1);
-  row->addWidget(anonymize_);
-  row->addWidget(new SymbolView(QStringLiteral("arrow.down.doc"), 12, Theme::Colors::textSecondary, bar));
-  row->addWidget(exportButton_);
-  return bar;
+QPushButton* ReportTabPage::exportButton() const { return bar_->exportButton(); }
+
+QCheckBox* ReportTabPage::anonymizeToggle() const { return bar_->anonymizeToggle(); }
+
+ReportTimeboxSheet* ReportTabPage::timeboxSheet() const { return sheet_; }
+
+void ReportTabPage::rebuildSections() {
+  sections_->build(store_->snapshot(), store_->calendar());
+  // Where the bar's controls are once laid out, for a desktop test driving the page.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    DebugLog::event(QStringLiteral("report_controls"),
+                    {{"range", ReportViewStyle::centre(bar_->rangePicker())},
+                     {"search", ReportViewStyle::centre(bar_->searchField())},
+                     {"project", bar_->projectMenu()->isVisible() ? ReportViewStyle::centre(bar_->projectMenu()) : QString()},
+                     {"timebox", ReportViewStyle::centre(bar_->timeboxButton())},
+                     {"export", ReportViewStyle::centre(bar_->exportButton())}});
+  });
+}
+
+void ReportTabPage::openTimeboxSheet() {
+  if (sheet_) return;
+  auto* sheet = new ReportTimeboxSheet(store_->timebox(), window());
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet->onSave = [store = QPointer<ReportStore>(store_)](const TimeboxSpec& timebox) {
+    if (!store) return;
+    store->setTimebox(timebox);
+    store->reload();
+  };
+  sheet_ = sheet;
+  sheet->open();
 }
 
 QWidget* ReportTabPage::buildEmptyBox(const QString& symbol, const QString& titleKey, QLabel** detail) {
   auto* box = new QWidget(this);
   box->setObjectName(titleKey);
+  box->setAutoFillBackground(true);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::surface());
+  box->setPalette(palette);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(8);
@@ -118,10 +170,7 @@ QWidget* ReportTabPage::buildProgressStrip() {
 }
 
 QString ReportTabPage::state() const {
-  const ReportSnapshot& snapshot = store_->snapshot();
-  if (!snapshot.observedSince) return QStringLiteral("neverRecorded");
-  if (snapshot.rows.isEmpty() && snapshot.outOfScope.isEmpty()) return QStringLiteral("emptyRange");
-  return QStringLiteral("report");
+  return ReportSections::state(store_->snapshot());
 }
 
 void ReportTabPage::sync() {
@@ -132,7 +181,7 @@ void ReportTabPage::sync() {
     emptyRangeDetail_->setText(localizedFormat(
         QStringLiteral("Report Empty Range Detail"),
         {DurationFormat::shortDate(QDateTime::fromMSecsSinceEpoch(qint64(*since * 1000)), QStringLiteral("dMMMy"))}));
-  exportButton_->setEnabled(export_->canExport());
+  bar_->sync();
   progressStrip_->setVisible(export_->exporting());
   progressBar_->setValue(int(export_->progress() * 1000));
   progressText_->setText(localizedFormat(QStringLiteral("Report PDF Progress"),

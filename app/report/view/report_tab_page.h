@@ -1,7 +1,8 @@
-// The Report tab's page: the export button and the anonymise switch over the report, the empty
-// states when nothing was ever recorded or nothing falls in the range, the progress strip while a
-// PDF is written and the alert when writing fails. Each time it comes on screen it has the usage
-// history load and the report reload; leaving the screen cancels the reload and a running export.
+// The Report tab's page: one scrolling column of the filter bar over either an empty state (nothing
+// ever recorded, nothing in the range) or the report's sections, the progress strip floating over
+// it while a PDF is written, the alert when writing fails and the time-box sheet. Each time it
+// comes on screen it has the usage history load and the report reload; leaving the screen cancels
+// the reload and a running export. Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -11,7 +12,11 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class ReportExport;
+class ReportFilterBar;
+class ReportSectionsView;
+class ReportTimeboxSheet;
 class ReportStore;
 class UsageHistoryStore;
 
@@ -22,8 +27,15 @@ class ReportTabPage : public QWidget {
 
   ReportStore* store() const { return store_; }
   ReportExport* exporter() const { return export_; }
-  QPushButton* exportButton() const { return exportButton_; }
-  QCheckBox* anonymizeToggle() const { return anonymize_; }
+  ReportFilterBar* filterBar() const { return bar_; }
+  ReportSectionsView* sections() const { return sections_; }
+  QScrollArea* scrollArea() const { return scroll_; }
+  QPushButton* exportButton() const;
+  QCheckBox* anonymizeToggle() const;
+  // Opens the time-box sheet over the window; Save stores the box and reloads the report.
+  void openTimeboxSheet();
+  // The sheet while it is open.
+  ReportTimeboxSheet* timeboxSheet() const;
   QWidget* progressStrip() const { return progressStrip_; }
   // "neverRecorded", "emptyRange" or "report".
   QString state() const;
@@ -36,18 +48,20 @@ class ReportTabPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* buildFilterBar();
   QWidget* buildEmptyBox(const QString& symbol, const QString& titleKey, QLabel** detail);
   QWidget* buildProgressStrip();
   void sync();
+  void rebuildSections();
   void showErrorIfAny();
   void placeProgressStrip();
 
   ReportStore* store_;
   QPointer<UsageHistoryStore> history_;
   ReportExport* export_;
-  QPushButton* exportButton_ = nullptr;
-  QCheckBox* anonymize_ = nullptr;
+  ReportFilterBar* bar_ = nullptr;
+  ReportSectionsView* sections_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QPointer<ReportTimeboxSheet> sheet_;
   QWidget* neverRecorded_ = nullptr;
   QWidget* emptyRange_ = nullptr;
   QLabel* emptyRangeDetail_ = nullptr;

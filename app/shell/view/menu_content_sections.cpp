@@ -15,6 +15,7 @@
 #include "decisions/gesture_controller.h"
 #include "gestures/gesture_hold_tracker.h"
 #include "gestures/hand_engine.h"
+#include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "shell/view/menu_content_view.h"
@@ -89,7 +90,9 @@ MenuSection* MenuContentView::buildCameraSection() {
   cameraButton_ = new QPushButton(controls);
   cameraButton_->setObjectName(QStringLiteral("cameraButton"));
   connect(cameraButton_, &QPushButton::clicked, this, [this] {
-    if (container_) container_->toggleCamera();
+    if (!container_) return;
+    cameraStartAsked_ = !container_->handEngine()->isRunning();
+    container_->toggleCamera();
   });
   controls->layout()->addWidget(cameraButton_);
   visualHUD_ = addCheckBox(controls, QStringLiteral("Visual HUD"), QStringLiteral("visualHUD"),
@@ -224,8 +227,18 @@ MenuSection* MenuContentView::buildVoiceSection() {
 void MenuContentView::refreshCamera() {
   HandEngine* engine = container_->handEngine();
   const bool running = engine->isRunning();
-  cameraStatus_->setText(CameraStatusText::of(running));
-  PlainLabel::setTextColor(cameraStatus_, running ? Theme::Colors::allow() : Theme::Colors::textSecondary());
+  // A camera that could not start says why on the camera line, and once in a toast for the
+  // press that asked for it.
+  const std::optional<QString>& failure = engine->errorMessage();
+  const bool failed = !running && failure.has_value();
+  cameraStatus_->setText(failed ? *failure : CameraStatusText::of(running));
+  PlainLabel::setTextColor(cameraStatus_, running  ? Theme::Colors::allow()
+                                          : failed ? Theme::Colors::deny()
+                                                   : Theme::Colors::textSecondary());
+  if (cameraStartAsked_ && (running || failed)) {
+    cameraStartAsked_ = false;
+    if (failed) Toaster::shared().show(*failure, Toaster::Style::error);
+  }
   cameraButton_->setText(localized(running ? QStringLiteral("Stop Camera") : QStringLiteral("Start Camera")));
   const GestureHoldTracker& hold = container_->gestureController()->holdTracker();
   const bool holding = hold.holdProgress() > 0;

@@ -102,6 +102,7 @@ class MenuContentView : public QWidget {
   QLabel* cameraError_ = nullptr;
   QPushButton* openCameraSettings_ = nullptr;
   QPushButton* cameraButton_ = nullptr;
+  bool cameraStartAsked_ = false;  // Start Camera pressed; its outcome not seen yet
   QCheckBox* visualHUD_ = nullptr;
   QCheckBox* hideHUDOnShare_ = nullptr;
   QCheckBox* gestureShortcuts_ = nullptr;

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "card/cockpit_session.h"
@@ -11,6 +12,9 @@
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
+#include "kit/paths.h"
+#include "vault/user_stores.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -153,6 +157,29 @@ TEST_F(StoreCardsTest, ANewAgentCardGoesFirstStartedWithTheFolderMemoryAndTheKey
   EXPECT_EQ(store->focus().activeTerminal(), agent->id());
   EXPECT_TRUE(waitForAgent(*agent));
   EXPECT_EQ(writtenSlots().size(), 2);
+}
+
+TEST_F(StoreCardsTest, ACardOpenedInARepositoryListsItAtOnceAndAPlainFolderIsNoProject) {
+  const QString repo = folder("repo");
+  const QString plain = folder("plain");
+  QProcess git;
+  git.setWorkingDirectory(repo);
+  git.start(QStringLiteral("git"), {"init", "-q"});
+  ASSERT_TRUE(git.waitForFinished(30000) && git.exitCode() == 0);
+  auto store = makeStore();
+  restore(*store);
+  WorkspaceStore& workspaces = store->userStores().workspaces;
+  const auto projectRoots = [&] {
+    QStringList roots;
+    if (const std::optional<AppWorkspace> active = workspaces.active())
+      for (const WorkspaceProject& project : active->projects) roots.append(Paths::canonical(project.repoRoot));
+    return roots;
+  };
+  ASSERT_TRUE(projectRoots().isEmpty());
+  ASSERT_NE(openShell(*store, plain), nullptr);
+  ASSERT_NE(openShell(*store, repo), nullptr);
+  ASSERT_TRUE(eventually([&] { return projectRoots().contains(Paths::canonical(repo)); }));
+  EXPECT_EQ(projectRoots(), QStringList{Paths::canonical(repo)}) << "the plain folder is no project";
 }
 
 TEST_F(StoreCardsTest, ASupervisedConfigurationWaitsForItsPreflightAndACancelledChooserDoesNothing) {

@@ -67,6 +67,30 @@ TEST_F(StoreNamesTest, ARenameReachesTheAgentAndDropsTheNickname) {
   EXPECT_EQ(ticks.size(), 1) << "one tick follows the rename";
 }
 
+TEST_F(StoreNamesTest, ARenamedAgentCardKeepsTheNameInItsSlotAndAfterARestore) {
+  QString sessionId;
+  {
+    auto store = makeStore();
+    restore(*store);
+    CockpitSession* card = nullptr;
+    sessionId = openReachableAgent(*store, &card);
+    ASSERT_FALSE(sessionId.isEmpty());
+    EXPECT_TRUE(store->names().rename(sessionId, QStringLiteral(" colour-agent ")));
+    EXPECT_EQ(card->localName(), QStringLiteral("colour-agent"));
+    EXPECT_EQ(writtenSlots().last().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("colour-agent"));
+    // An agent that cannot take the name still leaves it on its card.
+    pointSocketAt(*store, *card, QString());
+    EXPECT_FALSE(store->names().rename(sessionId, QStringLiteral("nick-only")));
+    EXPECT_EQ(card->localName(), QStringLiteral("nick-only"));
+    store->terminateAll();
+  }
+  // Relaunched, the card comes back under its new name, the one the agent is started with.
+  auto again = makeStore();
+  restore(*again);
+  ASSERT_EQ(again->registry().sessions().size(), 1);
+  EXPECT_EQ(again->registry().sessions().first()->requestedName(), QStringLiteral("nick-only"));
+}
+
 TEST_F(StoreNamesTest, ANameWithQuotesAndALineFeedGoesOutAsOneJsonLine) {
   auto store = makeStore();
   restore(*store);

@@ -58,6 +58,24 @@ TEST_F(RuntimeFixture, WaveWithNothingPendingStopsTheCameraAndHidesTheHUD) {
   EXPECT_FALSE(rig.hud.isShown());
 }
 
+TEST_F(RuntimeFixture, TheHUDShowsOnlyWhileTheCameraRuns) {
+  // A request with the camera off: no HUD over the screen, only the prompt.
+  auto client = request("ls");
+  tick();
+  ASSERT_EQ(app->pending().size(), 1);
+  EXPECT_FALSE(rig.hud.isShown());
+  // The camera comes on: the HUD with it; it goes off: the HUD leaves, the decision still open.
+  ASSERT_TRUE(startCamera(false));
+  tick();
+  EXPECT_TRUE(rig.hud.isShown());
+  engine->stop();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !engine->isRunning(); }));
+  EXPECT_FALSE(rig.hud.isShown());
+  runtime->presentHUD();
+  EXPECT_FALSE(rig.hud.isShown());
+  EXPECT_EQ(app->pending().size(), 1);
+}
+
 TEST_F(RuntimeFixture, AutomaticCameraStopsWhenTheHooksGoAUserStartedOneStays) {
   for (bool automatic : {true, false}) {
     SCOPED_TRACE(automatic ? "automatic" : "user-started");

@@ -38,6 +38,9 @@ TEST(ReportPrefs, MissingFileGivesTheDefaultAndCreatesNoFile) {
 TEST(ReportPrefs, AnUnusableFileGivesTheDefaultAndStaysAsItIs) {
   const QByteArray cases[] = {
       R"({"timebox":{"startMinute":600,"endMinute":540,"weekdays":[2,3],"abandonAfter":600}})",
+      R"({"timebox":{"startMinute":540,"endMinute":5000,"weekdays":[2,3],"abandonAfter":600}})",
+      R"({"timebox":{"startMinute":540,"endMinute":1440,"weekdays":[2,3],"abandonAfter":600}})",
+      R"({"timebox":{"startMinute":-60,"endMinute":1080,"weekdays":[2,3],"abandonAfter":600}})",
       R"({"timebox":{"startMinute":480,"endMinute":1020,"weekdays":[2,3]}})",
       R"({"timebox":{"startMinute":480.5,"endMinute":1020,"weekdays":[2,3],"abandonAfter":600}})",
       R"({"timebox":{"startMinute":"480","endMinute":1020,"weekdays":[2,3],"abandonAfter":600}})",

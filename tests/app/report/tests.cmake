@@ -15,3 +15,8 @@ foreach(zone_entry "NewYork|America/New_York" "SaoPaulo|America/Sao_Paulo" "Kolk
   set_tests_properties(ReportZone${zone_name}.InLocalTime PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${zone_tz}" TIMEOUT 120)
 endforeach()
+# The report's number texts under a Portuguese numeric locale, which writes a decimal comma.
+add_test(NAME ReportViewTextsPortuguese.MoneyRoundsAsCsPrintfInEveryLocale
+         COMMAND ${exe} --gtest_filter=ReportViewTexts.MoneyRoundsAsCsPrintfInEveryLocale)
+set_tests_properties(ReportViewTextsPortuguese.MoneyRoundsAsCsPrintfInEveryLocale PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8" TIMEOUT 120)

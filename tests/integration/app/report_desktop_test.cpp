@@ -10,9 +10,18 @@
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <cmath>
 
+#include "kit/theme.h"
+
+#include "report/activity_event.h"
+#include "report/activity_record_writer.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "support/transcript_files.h"
 
 namespace {
 
@@ -134,6 +143,262 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
   EXPECT_GE(open, probeFigure(first, "cockpitFocus"));
   EXPECT_NEAR(open, openSeconds, 3) << first.toStdString();
   EXPECT_EQ(probe(), first);
+}
+
+// The named event's lines, oldest first.
+QStringList reportEventLines(const QString& name) {
+  QStringList found;
+  for (const QString& line : debugLogText().split(QLatin1Char('\n')))
+    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name)) found.append(line);
+  return found;
+}
+
+// A field of an event line.
+QString reportField(const QString& line, const QString& name) {
+  const QRegularExpressionMatch match = QRegularExpression(QLatin1Char(' ') + name + QStringLiteral("=\"([^\"]*)\"")).match(line);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QPoint reportPointOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+}
+
+QByteArray reportRecord(const ActivityEvent& event) { return ActivityRecordWriter::write(event).value_or(QByteArray()) + '\n'; }
+
+QString reportIsoAt(double seconds) { return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC).toString(Qt::ISODate); }
+
+void writeReportTurns(const QString& project, const QString& sessionId, const QList<double>& turns, const QString& model) {
+  const QString folder = QDir::homePath() + "/.claude/projects/" + project;
+  QDir().mkpath(folder);
+  QByteArray bytes;
+  for (const double t : turns) {
+    bytes += transcripts::user(reportIsoAt(t - 5), "go");
+    bytes += transcripts::assistant(reportIsoAt(t), "done", transcripts::usage(2000, 800, 0, 0, 0, 0), model);
+  }
+  // Each line carries the session's folder, as the agent writes it; the project label comes from it.
+  QByteArray withFolder;
+  for (const QByteArray& line : bytes.split('\n')) {
+    if (line.isEmpty()) continue;
+    QJsonObject object = QJsonDocument::fromJson(line).object();
+    object.insert("cwd", "/src/" + project.section('-', -1));
+    object.insert("sessionId", sessionId);
+    withFolder += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+  }
+  transcripts::write(folder + "/" + sessionId + ".jsonl", withFolder);
+}
+
+// Four sessions over the last three days: two in work groups with priced turns in two models (a
+// quota window closes and work resumes two hours after its reset), one more of project alpha and
+// one without a transcript, so without a project label; a permission decision, the cockpit's
+// states and a session seen outside the cockpit. The time box covers the whole day, every day.
+void writeReportFixture(double now) {
+  const double t = std::floor((now - 40 * 3600) / 3600) * 3600;
+  writeReportTurns("-src-alpha", "S1", {t, t + 1800, t + 3600}, "claude-sonnet-4-5-20250929");
+  writeReportTurns("-src-beta", "S2", {t + 7 * 3600, t + 8 * 3600}, "claude-opus-4-5-20251101");
+  writeReportTurns("-src-alpha", "S3", {now - 20 * 3600}, "claude-sonnet-4-5-20250929");
+  QByteArray log;
+  const auto work = [&](const QString& id, double from, double to, const QString& cwd) {
+    log += reportRecord(ActivityEvent::phaseChange(from, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
+    log += reportRecord(ActivityEvent::phaseChange(from + (to - from) / 2, id, 4000, cwd, ActivityPhase::handoff, ActivitySource::status));
+    log += reportRecord(ActivityEvent::phaseChange(from + (to - from) * 0.75, id, 4000, cwd, ActivityPhase::working, ActivitySource::status));
+    log += reportRecord(ActivityEvent::ended(to, id));
+  };
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::open, t - 60));
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::focus, t - 30));
+  work("S1", t, t + 3600, "/src/alpha");
+  log += reportRecord(ActivityEvent::decisionOpened(t + 600, "S1", "Bash"));
+  log += reportRecord(ActivityEvent::decisionClosed(t + 660, "S1"));
+  log += reportRecord(ActivityEvent::cockpit(ActivityEvent::CockpitState::closed, t + 4000));
+  log += reportRecord(ActivityEvent::seenFull(t + 5000, "OUT1", 7100, "/src/tools", QStringLiteral("claude")));
+  work("S2", t + 7 * 3600, t + 8 * 3600, "/src/beta");
+  work("S3", now - 20 * 3600 - 1800, now - 20 * 3600 + 600, "/src/alpha");
+  work("S4", now - 3 * 3600, now - 2 * 3600, "/tmp/scratch");
+  // The records go to the months they fall in, in time order within each.
+  QMap<QString, QList<QByteArray>> months;
+  for (const QByteArray& line : log.split('\n')) {
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    if (object.isEmpty()) continue;
+    const QString month = QDateTime::fromSecsSinceEpoch(qint64(object.value("at").toDouble()), Qt::UTC).toString("yyyy-MM");
+    months[month].append(line);
+  }
+  const QString folder = QDir::homePath() + "/.ambrel/activity";
+  QDir().mkpath(folder);
+  for (auto it = months.begin(); it != months.end(); ++it) {
+    std::stable_sort(it->begin(), it->end(), [](const QByteArray& a, const QByteArray& b) {
+      return QJsonDocument::fromJson(a).object().value("at").toDouble() < QJsonDocument::fromJson(b).object().value("at").toDouble();
+    });
+    testenv::writeFile(folder + "/" + it.key() + ".jsonl", it->join('\n') + '\n');
+  }
+  const QString created = reportIsoAt(t - 86400);
+  QDir().mkpath(QDir::homePath() + "/.ambrel/groups");
+  testenv::writeFile(QDir::homePath() + "/.ambrel/groups/index.json",
+                     QStringLiteral(R"([{"id":"g1","name":"Backend","sessionIds":["S1"],"workspaces":[],"createdAt":"%1","colorHex":"2A78D6"},)"
+                                    R"({"id":"g2","name":"Frontend","sessionIds":["S2"],"workspaces":[],"createdAt":"%1","colorHex":"EB6834"}])")
+                         .arg(created).toUtf8());
+  testenv::writeFile(QDir::homePath() + "/.ambrel/report.json",
+                     R"({"timebox":{"startMinute":0,"endMinute":1439,"weekdays":[1,2,3,4,5,6,7],"abandonAfter":600}})");
+}
+
+// The centre of the cockpit's Report tab: the tab row holds Workbench (chosen, on a fill),
+// Sessions and Report; the Report tab's text is the second cluster of text after the fill.
+QPoint reportTabIn(const QImage& shot, const QRect& window) {
+  const QColor fill = QColor(Theme::Colors::background.light()).darker(105);
+  for (int y = window.top() + 4; y < window.top() + 80; ++y) {
+    int right = -1;
+    for (int x = window.left(); x < window.left() + 300; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::abs(c.red() - fill.red()) <= 6 && std::abs(c.green() - fill.green()) <= 6 && std::abs(c.blue() - fill.blue()) <= 6) right = x;
+    }
+    if (right < 0) continue;
+    // A row through the chosen tab's fill: walk right, counting text clusters.
+    const int row = y + 8;
+    const QColor background = shot.pixelColor(right + 3, row);
+    int clusters = 0, start = -1, gap = 0;
+    for (int x = right + 2; x < window.left() + 700; ++x) {
+      const QColor c = shot.pixelColor(x, row);
+      const bool ink = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                           std::abs(c.blue() - background.blue()) > 90;
+      if (ink) {
+        if (start < 0) start = x;
+        gap = 0;
+      } else if (start >= 0 && ++gap > 10) {
+        if (++clusters == 2) return {(start + x - gap) / 2, row};
+        start = -1;
+      }
+    }
+    return {-1, -1};
+  }
+  return {-1, -1};
+}
+
+TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
+  DesktopSession desktop;
+  const QString failure = desktop.start(1600, 1000);
+  if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+  desktop.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                                            "32", "--SetDockType", "true", "--expand", "true"});
+  const double now = double(QDateTime::currentSecsSinceEpoch());
+  writeReportFixture(now);
+  QProcessEnvironment env = desktop.environment();
+  env.insert(QStringLiteral("HOME"), QDir::homePath());
+  env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+  env.insert(QStringLiteral("AMBREL_LOG_DIR"), QDir::homePath() + QStringLiteral("/.ambrel/logs"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+  }
+  QProcess app;
+  app.setProcessEnvironment(env);
+  app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  app.start(testenv::binary(QStringLiteral("ambrel")), {});
+  ASSERT_TRUE(app.waitForStarted(30000));
+  auto stopApp = qScopeGuard([&app] {
+    if (app.state() != QProcess::NotRunning) {
+      app.terminate();
+      if (!app.waitForFinished(10000)) app.kill();
+    }
+  });
+  std::vector<QPoint> icon;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        icon = overlaytest::colorBands(desktop.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+        return !icon.empty();
+      },
+      kReportDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const int before = menuShownCount();
+    desktop.click(icon.front().x(), icon.front().y());
+    return testenv::waitUntil([&] { return menuShownCount() > before; }, std::chrono::seconds(5));
+  }, kReportDeadline));
+  const QPoint cockpit = menuControl(QStringLiteral("cockpitButton"));
+  ASSERT_GE(cockpit.x(), 0);
+  desktop.click(cockpit.x(), cockpit.y());
+  const QString window = desktop.findWindow(QStringLiteral("Cockpit"));
+  ASSERT_FALSE(window.isEmpty());
+  const std::optional<QRect> frame = desktop.geometry(window);
+  ASSERT_TRUE(frame);
+
+  // 1. The Report tab.
+  QPoint tab;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    tab = reportTabIn(desktop.screenshot(), *frame);
+    return tab.x() >= 0;
+  }, kReportDeadline));
+  desktop.click(tab.x(), tab.y());
+  ASSERT_TRUE(testenv::waitUntil([] { return !reportEventLines("report_controls").isEmpty(); }, kReportDeadline))
+      << debugLogText().toStdString();
+  const QString controls = reportEventLines("report_controls").last();
+
+  // 2. Last 7 days: one more report, at least the debounce after the pick.
+  const auto published = [] { return reportEventLines("report_published").size(); };
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() >= 2; }, kReportDeadline));
+  QTest::qWait(1500);
+  qsizetype before = published();
+  const QPoint range = reportPointOf(reportField(controls, "range"));
+  desktop.click(range.x(), range.y());
+  QTest::qWait(500);
+  QElapsedTimer picked;
+  desktop.run(QStringLiteral("xdotool"), {"key", "Down", "Down", "Down", "Return"});
+  picked.start();
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
+  EXPECT_GE(picked.elapsed(), 250);
+  QTest::qWait(1500);
+  EXPECT_EQ(published(), before + 1);
+  EXPECT_EQ(reportField(reportEventLines("report_sections").last(), "members"),
+            "kpis,timelineSection,windowDeadTimeSection,insightsSection,modelsSection,groupsSection,sessionsSection,"
+            "outOfScopeSection,honestyFooter");
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "4");
+  const QImage shot = desktop.screenshot();
+  EXPECT_FALSE(overlaytest::colorBands(shot, *frame, Theme::Colors::allow.light(), 3, 6).empty()) << "working bars";
+
+  // The search, typed 50 ms a key: one more report, of the two alpha sessions.
+  before = published();
+  const QPoint search = reportPointOf(reportField(controls, "search"));
+  desktop.click(search.x(), search.y());
+  desktop.run(QStringLiteral("xdotool"), {"type", "--delay", "50", "alp"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
+  QTest::qWait(1500);
+  EXPECT_EQ(published(), before + 1);
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "2");
+
+  // 3. The time box ends at 17:00.
+  before = published();
+  const int sheets = int(reportEventLines("report_timebox_shown").size());
+  const QPoint timebox = reportPointOf(reportField(controls, "timebox"));
+  desktop.click(timebox.x(), timebox.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return reportEventLines("report_timebox_shown").size() > sheets; }, kReportDeadline));
+  const QString sheet = reportEventLines("report_timebox_shown").last();
+  const QPoint end = reportPointOf(reportField(sheet, "end"));
+  // Into the end's hour: six steps down from 23, then the minutes to 00.
+  desktop.click(end.x() - 16, end.y());
+  desktop.run(QStringLiteral("xdotool"), {"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Tab"});
+  desktop.run(QStringLiteral("xdotool"), {"type", "--delay", "80", "00"});
+  QTest::qWait(300);
+  const QPoint save = reportPointOf(reportField(sheet, "save"));
+  desktop.click(save.x(), save.y());
+  ASSERT_TRUE(testenv::waitUntil([] {
+    QFile file(QDir::homePath() + "/.ambrel/report.json");
+    return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).object().value("timebox").toObject().value("endMinute").toInt() == 1020;
+  }, kReportDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
+
+  // 4. Custom starts from the last seven days: the report keeps its rows.
+  before = published();
+  desktop.click(range.x(), range.y());
+  QTest::qWait(500);
+  desktop.run(QStringLiteral("xdotool"), {"key", "Down", "Down", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
+  EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "2") << "the search still holds";
+  EXPECT_FALSE(reportField(reportEventLines("report_sections").last(), "members").isEmpty()) << "no empty-range box";
+  ASSERT_FALSE(reportEventLines("report_custom_range").isEmpty());
+  const QStringList custom = reportField(reportEventLines("report_custom_range").last(), "range").split(',');
+  ASSERT_EQ(custom.size(), 2);
+  EXPECT_EQ(custom[0].toLongLong(), qint64(std::floor(now / 86400) * 86400 - 6 * 86400)) << "the Last 7 start";
+  EXPECT_NEAR(custom[1].toDouble(), now, 600) << "and its end";
+  EXPECT_TRUE(reportField(reportEventLines("report_custom_range").last(), "shown").contains(QLatin1Char('/')));
 }
 
 }  // namespace

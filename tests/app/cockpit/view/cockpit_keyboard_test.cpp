@@ -385,24 +385,35 @@ TEST_F(CockpitKeyboardTest, TheWheelGoesToTheGridWithAltAndToTheTerminalWithout)
   EXPECT_EQ(bar->value(), ended) << "the next gesture starts without the grid";
 }
 
-TEST_F(CockpitKeyboardTest, CtrlShiftJTogglesTheFocusedCardsDrawerOnly) {
+TEST_F(CockpitKeyboardTest, CtrlShiftJTogglesADrawerAndNeverReachesTheTerminal) {
   const QList<CockpitSession*> cards = shells(2);
   CockpitSession* card = cards.first();
-  auto handled = [&] {
-    return controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift), controller_->window(), false);
-  };
-  EXPECT_FALSE(handled()) << "no card in full view: the key goes on";
-  store().layout().enterFullView(card->id());
-  ASSERT_TRUE(handled());
+  const auto drawerOpen = [&](const CockpitSession* of) { return store().drawers().terminalDrawerOpen().contains(of->id()); };
+  // No card in full view: the card whose terminal has the keyboard gets its drawer, and the key
+  // never reaches that terminal (Ctrl+J would type a line feed there).
+  store().focus().setActiveTerminal(card->id());
   EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
-  EXPECT_TRUE(store().drawers().terminalDrawerOpen().contains(card->id()));
-  press(Qt::Key_J, kCtrlShift);
-  EXPECT_FALSE(store().drawers().terminalDrawerOpen().contains(card->id()));
-  EXPECT_FALSE(controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift | Qt::AltModifier),
-                                          controller_->window(), false));
-  // A child terminal in full view has no drawer of its own.
+  EXPECT_TRUE(drawerOpen(card));
+  EXPECT_FALSE(drawerOpen(cards.last()));
+  // Typed in the drawer's own terminal, the key closes the drawer it lives in.
   CockpitSession* child = store().drawers().openChildTerminal(*card);
   ASSERT_NE(child, nullptr);
+  store().focus().setActiveTerminal(child->id());
+  EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
+  EXPECT_FALSE(drawerOpen(card));
+  // The card in full view wins over the keyboard's card.
+  store().focus().setActiveTerminal(cards.last()->id());
+  store().layout().enterFullView(card->id());
+  EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
+  EXPECT_TRUE(drawerOpen(card));
+  EXPECT_FALSE(drawerOpen(cards.last()));
+  press(Qt::Key_J, kCtrlShift);
+  EXPECT_FALSE(drawerOpen(card));
+  // With Alt it is another key, left to the terminal.
+  EXPECT_FALSE(controller_->keys().handle(QKeyEvent(QEvent::KeyPress, Qt::Key_J, kCtrlShift | Qt::AltModifier),
+                                          controller_->window(), false));
+  // A child terminal in full view has no drawer of its own: the key is still kept from it.
   store().layout().setFocused(child->id());
-  EXPECT_FALSE(handled());
+  EXPECT_FALSE(press(Qt::Key_J, kCtrlShift));
+  EXPECT_FALSE(drawerOpen(card));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,6 +253,62 @@ class PromptFixture : public ::testing::Test {
   std::unique_ptr<RuntimeCoordinator> runtime;
 };
 
+TEST(PromptPlacementTest, AMovedFrameIsKeptInsideTheWorkAreaOfItsScreen) {
+  using Frames = PromptOverlayController::ScreenFrames;
+  // Two screens side by side, each with a 24-point panel strip at the top.
+  const QList<Frames> two = {{QRectF(0, 0, 1440, 900), QRectF(0, 24, 1440, 876)},
+                             {QRectF(1440, 0, 1280, 1024), QRectF(1440, 24, 1280, 1000)}};
+  struct Case {
+    const char* what;
+    QRectF moved;
+    QRectF kept;
+  };
+  const Case cases[] = {
+      {"inside: unchanged", QRectF(100, 100, 760, 300), QRectF(100, 100, 760, 300)},
+      {"past the left edge", QRectF(-100, 300, 760, 300), QRectF(0, 300, 760, 300)},
+      {"bottom below the screen", QRectF(200, 800, 760, 300), QRectF(200, 600, 760, 300)},
+      {"under the panel strip", QRectF(200, 0, 760, 300), QRectF(200, 24, 760, 300)},
+      {"mostly on the second screen", QRectF(1400, 900, 760, 300), QRectF(1440, 724, 760, 300)},
+      {"off every screen: the current one", QRectF(5000, 5000, 760, 300), QRectF(680, 600, 760, 300)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PromptOverlayController::insideWorkArea(c.moved, two, 0), c.kept) << c.what;
+}
+
+TEST_F(PromptFixture, OnlyABackgroundDragPastTheDragDistanceMovesThePrompt) {
+  auto held = request("echo drag");
+  ASSERT_TRUE(testenv::waitUntil([&] { return visible() && prompt.view()->isArmed(); }));
+  PromptOverlayView* view = prompt.view();
+  int moves = 0;
+  view->onBackgroundDragged = [&moves] { ++moves; };
+  const QPointF local(6, 6);
+  const QPointF at(500, 400);
+  const int distance = QApplication::startDragDistance();
+  const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  // A click in place, then one whose pointer wandered less than the drag distance: no move.
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(distance - 1, 0), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(distance - 1, 0), Qt::NoButton);
+  // A pointer that jumped between presses: only the press event's own position counts.
+  send(QEvent::MouseMove, at + QPointF(300, 200), Qt::NoButton);
+  send(QEvent::MouseButtonPress, at + QPointF(300, 200), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(300, 200), Qt::NoButton);
+  EXPECT_EQ(moves, 0);
+  // Dragged past the distance: one move, however far the drag goes on.
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(distance, 0), Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(4 * distance, 0), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(4 * distance, 0), Qt::NoButton);
+  EXPECT_EQ(moves, 1);
+  EXPECT_TRUE(held->received().isEmpty()) << "no press on the background answers";
+}
+
 TEST_F(PromptFixture, RowsAnswerThroughTheSocket) {
   struct Case {
     int row;
@@ -414,9 +472,17 @@ TEST_F(PromptFixture, QueueHeaderAndBottomEdge) {
   // A move of the same size is a drag: its bottom centre is stored.
   QTest::qWait(1000);
   const QRect now = prompt.panel()->geometry();
-  prompt.panel()->move(now.topLeft() - QPoint(100, 50));
+  prompt.panel()->move(now.topLeft() - QPoint(10, 50));
   const QPointF stored = *AppScreen::promptAnchor();
-  EXPECT_EQ(DesktopCoordinates::toQt(stored), QPointF(now.x() - 100 + now.width() / 2.0, now.y() - 50 + now.height()));
+  EXPECT_EQ(DesktopCoordinates::toQt(stored), QPointF(now.x() - 10 + now.width() / 2.0, now.y() - 50 + now.height()));
+  // A drag that leaves part of it off the screen's work area is undone that far, and the place it
+  // is kept at is the one stored.
+  const QRect area = prompt.panel()->screen()->availableGeometry();
+  prompt.panel()->move(area.left() - 100, now.y() - 50);
+  ASSERT_TRUE(testenv::waitUntil([&] { return prompt.panel()->geometry().left() == area.left(); }));
+  const QRect kept = prompt.panel()->geometry();
+  EXPECT_EQ(DesktopCoordinates::toQt(*AppScreen::promptAnchor()),
+            QPointF(kept.x() + kept.width() / 2.0, kept.y() + kept.height()));
   // An anchor off every screen is brought back inside the overlay screen's margins.
   QSettings().setValue(AppScreen::kPromptAnchorKey, "-9000.0,-9000.0");
   prompt.relayout();

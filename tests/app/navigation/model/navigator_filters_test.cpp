@@ -94,6 +94,16 @@ TEST_F(NavigatorFiltersTest, CardsPassTheSwitchesAndChildrenFollowTheirParent) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, c.filters)), c.listed);
   }
+  // Every top-level card asleep (a relaunch): they are listed with the switch off, their children
+  // with them; one awake card and the switch counts again.
+  const QList<CockpitSession*> sleepers{asleep, earlyChild};
+  EXPECT_TRUE(NavigatorFilterLogic::everyCardAsleep(sleepers));
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(sleepers, NavigatorFilters{})),
+            names(NavigatorFilterLogic::sessions(sleepers, deferredOn)));
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(sleepers, NavigatorFilters{})),
+            (QStringList{"asleep", "asleep-child"}));
+  EXPECT_FALSE(NavigatorFilterLogic::everyCardAsleep(all));
+  EXPECT_FALSE(NavigatorFilterLogic::everyCardAsleep({}));
 }
 
 TEST_F(NavigatorFiltersTest, AFavouriteFindsItsCard) {
