@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
+#include <QPen>
 #include <cmath>
 
 #include "kit/widgets/plain_tooltip.h"
@@ -67,5 +69,20 @@ void FittingLabel::paintEvent(QPaintEvent*) {
   // Drawn at the font's size into a rectangle scaled up by the same share it is shrunk by.
   painter.scale(scale, scale);
   const QRectF area(0, 0, width() / scale, height() / scale);
-  painter.drawText(area, int(alignment_) | Qt::TextSingleLine, shown);
+  QRectF drawn;
+  painter.drawText(area, int(alignment_) | Qt::TextSingleLine, shown, &drawn);
+  if (!strikeOpacity_ || shown.isEmpty()) return;
+  QColor line = color_();
+  line.setAlphaF(float(line.alphaF() * std::clamp(*strikeOpacity_, 0.0, 1.0)));
+  const QFontMetricsF metrics(font_);
+  // The text's baseline within the drawn rectangle, raised by the font's strike-out offset.
+  const qreal y = drawn.top() + metrics.ascent() - metrics.strikeOutPos();
+  painter.setPen(QPen(line, std::max<qreal>(1.0, metrics.lineWidth())));
+  painter.drawLine(QPointF(drawn.left(), y), QPointF(drawn.right(), y));
+}
+
+void FittingLabel::setStrikeOpacity(std::optional<qreal> opacity) {
+  if (opacity == strikeOpacity_) return;
+  strikeOpacity_ = opacity;
+  update();
 }

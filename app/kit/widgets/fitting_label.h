@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,9 @@ class FittingLabel : public QWidget {
   const QString& text() const { return text_; }
   void setText(const QString& text);
   void setAlignment(Qt::Alignment alignment);
+  // A line through the text in the text's colour at `opacity` (0 to 1); none when unset. The
+  // font's own strike-out would take the text's full colour.
+  void setStrikeOpacity(std::optional<qreal> opacity);
   // The size in the font's own unit the text is painted at within `width`.
   qreal fittedSize(qreal width) const;
   // The text as painted within `width`: whole, or elided at the minimum size.
@@ -42,4 +46,5 @@ class FittingLabel : public QWidget {
   Theme::DynamicColor color_;
   qreal minimumScale_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  std::optional<qreal> strikeOpacity_;
 };

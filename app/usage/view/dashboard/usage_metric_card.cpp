@@ -52,8 +52,9 @@ UsageMetricCard::UsageMetricCard(const UsageMetricCardData& data, QWidget* paren
   stack->addWidget(caption);
   QFont valueFont = DisplayFonts::system(27, QFont::DemiBold);
   valueFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
-  valueFont.setStrikeOut(data.strike);
   value_ = new FittingLabel(data.value, valueFont, usageCardTint(data.tint), kValueMinimumScale, this);
+  // The struck value keeps its tint; the line through it is lighter.
+  if (data.strike) value_->setStrikeOpacity(0.7);
   value_->setObjectName(QStringLiteral("metricValue"));
   stack->addWidget(value_);
   stack->addWidget(buildShareLine());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/display_fonts.h"
 #include "kit/widgets/fitting_label.h"
@@ -30,6 +33,35 @@ TEST(FittingLabel, ShrinksInHalfPointStepsThenCuts) {
 
   FittingLabel outside(QStringLiteral("line\n\u202Eone"), font, Theme::Colors::textPrimary, 0.6);
   EXPECT_EQ(outside.text(), "line one") << "outside text shows as one plain line";
+}
+
+TEST(FittingLabel, AStruckTextHasALighterLineThroughIt) {
+  // Underscores paint nothing at the strike's height: what is seen there is the line alone.
+  const QFont font = DisplayFonts::system(24);
+  FittingLabel label(QStringLiteral("________"), font, Theme::Colors::textPrimary, 0.6);
+  label.resize(label.sizeHint());
+  const auto painted = [&label] {
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  const auto strongestAlongRow = [](const QImage& image, int y) {
+    int strongest = 0;
+    for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    return strongest;
+  };
+  const QFontMetricsF metrics(font);
+  const QRect box = label.rect();
+  const int baseline = int((box.height() - metrics.height()) / 2 + metrics.ascent());
+  const int y = baseline - int(std::lround(metrics.strikeOutPos()));
+  EXPECT_EQ(strongestAlongRow(painted(), y), 0) << "no line without a strike";
+  label.setStrikeOpacity(0.7);
+  const QImage struck = painted();
+  int seen = 0;
+  for (int row = y - 1; row <= y + 1; ++row) seen = std::max(seen, strongestAlongRow(struck, row));
+  EXPECT_GT(seen, 0);
+  EXPECT_NEAR(seen, 0.7 * 255, 26) << "the line at 70 % of the text's opacity";
 }
 
 TEST(FittingLabel, TabularDigitsKeepAFaceWhoseDigitsAlreadyLineUp) {
