@@ -1,5 +1,9 @@
 #include "usage/view/dashboard/usage_project_row.h"
 
+#include <cmath>
+
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -88,7 +92,10 @@ UsageProjectRow::UsageProjectRow(QWidget* parent) : QWidget(parent) {
   details_->setObjectName(QStringLiteral("projectDetails"));
   new QVBoxLayout(details_);
   details_->hide();
+  details_->setMaximumHeight(0);
   stack->addWidget(details_);
+  springTimer_.setInterval(16);
+  connect(&springTimer_, &QTimer::timeout, this, &UsageProjectRow::stepSpring);
 }
 
 void UsageProjectRow::setProject(const UsageProjectSlice& project, double maxCost, double totalCost) {
@@ -106,8 +113,31 @@ void UsageProjectRow::setExpanded(bool expanded) {
   expanded_ = expanded;
   // The details are built when the row opens: closed rows cost nothing to refresh.
   if (expanded_) buildDetails();
-  details_->setVisible(expanded_);
+  open_.setTarget(expanded_ ? 1 : 0);
+  details_->setVisible(true);
+  placeDetails();
+  if (!springTimer_.isActive()) {
+    springClock_.start();
+    springTimer_.start();
+  }
   update();
+}
+
+void UsageProjectRow::stepSpring() {
+  const double seconds = static_cast<double>(springClock_.restart()) / 1000;
+  if (!open_.step(std::min(seconds, 0.05))) {
+    springTimer_.stop();
+    open_.snap(open_.target());
+  }
+  placeDetails();
+}
+
+void UsageProjectRow::placeDetails() {
+  // The details grow from nothing to their own height; a spring that overshoots shows them whole.
+  const int full = details_->sizeHint().height();
+  details_->setMaximumHeight(int(std::lround(full * std::clamp(open_.value(), 0.0, 1.0))));
+  if (open_.settled() && open_.target() == 0) details_->hide();
+  updateGeometry();
 }
 
 void UsageProjectRow::buildDetails() {

@@ -5,9 +5,12 @@
 // and reports entering and leaving through `onHover`. Reused across rebuilds; main thread.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
+#include "kit/widgets/spring_value.h"
 #include "usage/usage_aggregates.h"
 
 class FittingLabel;
@@ -25,6 +28,10 @@ class UsageProjectRow : public QWidget {
   void setProject(const UsageProjectSlice& project, double maxCost, double totalCost);
   void setExpanded(bool expanded);
   bool expanded() const { return expanded_; }
+  // Opening and closing moves on a spring (response 0.26 s, damping 0.86): the share of the
+  // details' height shown now, 0 closed and 1 open; `settled` once it rests.
+  double openShare() const { return open_.value(); }
+  bool settled() const { return open_.settled(); }
   const QString& label() const { return project_.label; }
 
   FittingLabel* name() const { return name_; }
@@ -40,6 +47,8 @@ class UsageProjectRow : public QWidget {
 
  private:
   void buildDetails();
+  void stepSpring();
+  void placeDetails();
 
   UsageProjectSlice project_;
   bool expanded_ = false;
@@ -48,4 +57,7 @@ class UsageProjectRow : public QWidget {
   QLabel* cost_ = nullptr;
   UsageBarTrack* bar_ = nullptr;
   QWidget* details_ = nullptr;
+  SpringValue open_{0.26, 0.86};
+  QTimer springTimer_;
+  QElapsedTimer springClock_;
 };

@@ -183,9 +183,17 @@ TEST_F(UsageOverlayDesktopTest, PointingAtAProjectRowExpandsItHandsItOverAndLeav
   EXPECT_FALSE(row(1)->second);
   settled();  // the taller dashboard is centred anew
   // Straight on to the second row, wherever the first one's details have pushed it.
-  const auto second = row(1);
+  // The row opens on its spring: the next one is pushed down once it has.
+  decltype(row(1)) second;
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] {
+        settled();
+        second = row(1);
+        return second && second->first.top() > first->first.bottom() + 20;
+      },
+      std::chrono::seconds(30)))
+      << "the open row's details push the next one down";
   ASSERT_TRUE(second.has_value());
-  EXPECT_GT(second->first.top(), first->first.bottom() + 20) << "the open row's details push the next one down";
   pointAt(second->first.center());
   ASSERT_TRUE(waitForRow(1, true));
   EXPECT_FALSE(row(0)->second);

@@ -288,6 +288,10 @@ TEST_F(UsageDashboardBlocksTest, HoverHandsTheExpansionOverAndCollapsesOnTheTime
 
   enter(rows[0]);
   EXPECT_TRUE(rows[0]->expanded());
+  // The row opens on its spring: not at once, and at rest fully open.
+  EXPECT_LT(rows[0]->openShare(), 1.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows[0]->settled(); }, 30000));
+  EXPECT_DOUBLE_EQ(rows[0]->openShare(), 1.0);
   EXPECT_GT(rows[0]->sizeHint().height(), closedHeight + 20) << "the details grow the row";
   const QWidget* breakdown = rows[0]->details()->findChild<QWidget*>("modelBreakdown");
   ASSERT_NE(breakdown, nullptr);
@@ -296,6 +300,9 @@ TEST_F(UsageDashboardBlocksTest, HoverHandsTheExpansionOverAndCollapsesOnTheTime
   enter(rows[1]);
   EXPECT_FALSE(rows[0]->expanded());
   EXPECT_TRUE(rows[1]->expanded());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows[0]->settled(); }, 30000));
+  EXPECT_EQ(rows[0]->sizeHint().height(), closedHeight) << "closed again, the details take no room";
+  EXPECT_FALSE(rows[0]->details()->isVisible());
   leave(rows[1]);
   EXPECT_TRUE(rows[1]->expanded()) << "until the collapse fires";
   // The expansion survives new aggregates.
