@@ -5,6 +5,8 @@
 // ticks and store changes.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
@@ -257,22 +259,34 @@ TEST_F(NavigatorRepoRowsTest, ARenameFieldAndThePathIndexSurviveTicksAndStoreCha
   QTest::keyClicks(content->renameField(), QStringLiteral("typed"));
   QPointer<QLineEdit> field = content->renameField();
   const int made = nav->rowsMade();
-  const int resolves = nav->repoRows().paths().resolves();
-  const int rebuilds = nav->repoRows().paths().rebuilds();
-  for (int i = 0; i < 10; ++i) {
-    Q_EMIT cockpit.poll().navigatorClockTickChanged();
-    QCoreApplication::processEvents();
+  // On a busy machine the store may still bring late answers for its 48 worktrees, each a change
+  // of its own that rebuilds the index: the ticks and the unrelated changes are measured over a
+  // stretch in which the store reported nothing.
+  bool measured = false;
+  for (int attempt = 0; attempt < 20 && !measured; ++attempt) {
+    QSignalSpy storeChanges(shell->worktrees(), &WorktreeStore::reposChanged);
+    const int resolves = nav->repoRows().paths().resolves();
+    const int rebuilds = nav->repoRows().paths().rebuilds();
+    for (int i = 0; i < 10; ++i) {
+      Q_EMIT cockpit.poll().navigatorClockTickChanged();
+      QCoreApplication::processEvents();
+    }
+    const int resolvedByTicks = nav->repoRows().paths().resolves() - resolves;
+    for (int i = 0; i < 10; ++i) {
+      cockpit.userStores().workspaces.toggleMergedSectionExpanded(QStringLiteral("unrelated"));
+      QCoreApplication::processEvents();
+    }
+    if (!storeChanges.isEmpty()) continue;
+    measured = true;
+    EXPECT_EQ(resolvedByTicks, 0) << "a tick resolves no path";
+    EXPECT_EQ(nav->repoRows().paths().rebuilds(), rebuilds) << "unrelated changes rebuild nothing";
   }
-  EXPECT_EQ(nav->repoRows().paths().resolves(), resolves) << "a tick resolves no path";
-  for (int i = 0; i < 10; ++i) {
-    cockpit.userStores().workspaces.toggleMergedSectionExpanded(QStringLiteral("unrelated"));
-    QCoreApplication::processEvents();
-  }
+  EXPECT_TRUE(measured) << "the store never went quiet";
   ASSERT_FALSE(field.isNull()) << "the field is kept";
   EXPECT_EQ(field->text(), QStringLiteral("typed"));
   EXPECT_TRUE(field->hasFocus());
   EXPECT_EQ(nav->rowsMade(), made);
-  EXPECT_EQ(nav->repoRows().paths().rebuilds(), rebuilds);
+  const int rebuilds = nav->repoRows().paths().rebuilds();
   Q_EMIT shell->worktrees()->reposChanged();
   EXPECT_EQ(nav->repoRows().paths().rebuilds(), rebuilds + 1) << "a store change rebuilds the index once";
 }
