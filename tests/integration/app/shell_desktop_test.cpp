@@ -175,6 +175,11 @@ class ShellDesktop : public ::testing::Test {
 };
 
 TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsOff) {
+  {
+    // The login question a first click asks is another test's: the vendor's usage is off here.
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
   QProcess* app = startApp();
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
   ASSERT_FALSE(waitForEvent(QStringLiteral("tray_shown")).isEmpty()) << debugLog().toStdString();
@@ -280,6 +285,26 @@ TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
   ASSERT_TRUE(pawlet->waitForFinished(60000));
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
+}
+
+TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  const QPoint icon = trayIcon();
+  ASSERT_GE(icon.x(), 0) << desktop_.describe().toStdString();
+  const int before = eventCount(QStringLiteral("menu_shown"));
+  desktop_.click(icon.x(), icon.y());
+  // The question comes first, with no menu behind it; answered, the menu opens by itself.
+  const QString alert = desktop_.findWindow(QStringLiteral("ambrel"));
+  ASSERT_FALSE(alert.isEmpty()) << desktop_.describe().toStdString();
+  EXPECT_EQ(eventCount(QStringLiteral("menu_shown")), before);
+  desktop_.run("xdotool", {"windowactivate", "--sync", alert});
+  desktop_.run("xdotool", {"key", "--window", alert, "Escape"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > before; }, kDeadline))
+      << debugLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return storedValue(QStringLiteral("keychainConsent.claudeCredentials.v1")) == QStringLiteral("denied"); },
+      kDeadline));
 }
 
 TEST_F(ShellDesktop, MenuChoicesApplyAtOnceAndSurviveARelaunch) {

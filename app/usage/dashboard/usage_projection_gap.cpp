@@ -1,4 +1,4 @@
-#include "usage/view/usage_projection_gap.h"
+#include "usage/dashboard/usage_projection_gap.h"
 
 #include <cmath>
 
