@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <functional>
 #include <sys/stat.h>
