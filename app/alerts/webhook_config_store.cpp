@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
+#include "kit/corrupt_store.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
 #include "vault/env_vault_crypto.h"
@@ -45,14 +47,19 @@ void WebhookConfigStore::reset() {
 void WebhookConfigStore::load() {
   if (loaded_) return;
   const QString path = file();
-  if (!QFileInfo::exists(path)) {
+  const BoundedFile::StoreRead stored = BoundedFile::readStore(path, BoundedFile::kStoreFileLimit);
+  if (stored.state == BoundedFile::StoreRead::State::absent) {
     loaded_ = true;
     return;
   }
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) return;  // unreadable now: tried again next time
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) return;
+  if (stored.state == BoundedFile::StoreRead::State::unreadable) {
+    // A FIFO, link or oversized file is never read: set aside, the user told, and saved anew.
+    const QString aside = CorruptStore::moveAside(path);
+    if (!aside.isEmpty()) CorruptStore::notifyOnce(path, aside);
+    loaded_ = !aside.isEmpty();
+    return;
+  }
+  const QByteArray& bytes = stored.bytes;
   const EnvVaultCrypto::Opened opened = EnvVaultCrypto::openFile(bytes);
   if (opened.failure && isPassing(*opened.failure)) return;
   loaded_ = true;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tendrel/tendrel_mcp_spawn.h"
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 
 namespace AgentLaunch {
@@ -34,9 +35,9 @@ std::optional<QString> firstExecutable(const QStringList& candidates) {
 std::optional<QString> npmPrefix() {
   const QString fromEnvironment = qEnvironmentVariable("NPM_CONFIG_PREFIX");
   if (!fromEnvironment.isEmpty()) return Paths::expandTilde(fromEnvironment);
-  QFile rc(Paths::home() + QStringLiteral("/.npmrc"));
-  if (!rc.open(QIODevice::ReadOnly)) return std::nullopt;
-  for (const QByteArray& raw : rc.readAll().split('\n')) {
+  const std::optional<QByteArray> rc = BoundedFile::read(Paths::home() + QStringLiteral("/.npmrc"), BoundedFile::kStoreFileLimit);
+  if (!rc) return std::nullopt;
+  for (const QByteArray& raw : rc->split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (!line.startsWith(QLatin1String("prefix"))) continue;
     const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -49,9 +50,9 @@ std::optional<QString> npmPrefix() {
 
 // "permissions"."defaultMode" of one agent settings file when it is a non-empty text.
 std::optional<QString> defaultModeIn(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QJsonValue mode = QJsonDocument::fromJson(file.readAll())
+  const std::optional<QByteArray> settings = BoundedFile::read(path, BoundedFile::kStoreFileLimit);
+  if (!settings) return std::nullopt;
+  const QJsonValue mode = QJsonDocument::fromJson(*settings)
                               .object()
                               .value(QStringLiteral("permissions"))
                               .toObject()

@@ -15,6 +15,7 @@
 #include "bridge/channel_registry.h"
 #include "bridge/inject_connection.h"
 #include "kit/background_call.h"
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 
 namespace {
@@ -69,9 +70,9 @@ std::optional<AgentTarget> ChannelClient::target() {
 }
 
 std::optional<QString> ChannelClient::currentToken() {
-  QFile file(Paths::stateFile(QStringLiteral("channel.token")));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString token = QString::fromUtf8(file.readAll()).trimmed();
+  const std::optional<QByteArray> bytes = BoundedFile::read(Paths::stateFile(QStringLiteral("channel.token")), 4096);
+  if (!bytes) return std::nullopt;
+  const QString token = QString::fromUtf8(*bytes).trimmed();
   if (token.isEmpty()) return std::nullopt;
   return token;
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "kit/bounded_file.h"
 #include "kit/process/child_process.h"
 #include "kit/debug_log.h"
 #include "kit/paths.h"
@@ -73,9 +74,9 @@ bool HookConnector::helperExists() const {
 
 bool HookConnector::isConnected(Assistant assistant) const {
   if (assistant != Assistant::claudeCode) return false;
-  QFile file(settingsPath());
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return settingsHoldHelper(file.readAll(), helperPath_);
+  const std::optional<QByteArray> settings = BoundedFile::read(settingsPath(), BoundedFile::kStoreFileLimit);
+  if (!settings) return false;
+  return settingsHoldHelper(*settings, helperPath_);
 }
 
 void HookConnector::refresh() {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 
 namespace {
@@ -39,9 +40,9 @@ std::optional<QHash<QString, qint64>> AnnouncedMemory::decode(const QByteArray& 
 }
 
 void AnnouncedMemory::load(const QDateTime& now) {
-  QFile file(file_);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  onDisk_ = decode(file.read(1024 * 1024));
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file_, 1024 * 1024);
+  if (!bytes) return;
+  onDisk_ = decode(*bytes);
   if (!onDisk_) return;
   entries_ = *onDisk_;
   prune(now);

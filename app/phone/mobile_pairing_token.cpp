@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 
 QString MobilePairingToken::defaultPath() {
@@ -28,10 +29,8 @@ bool MobilePairingToken::isWellFormed(QByteArrayView text) {
 }
 
 std::optional<QByteArray> MobilePairingToken::readStored(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray text = file.read(kLength + 1);  // one byte more tells a longer file apart
-  if (!isWellFormed(text)) return std::nullopt;
+  const std::optional<QByteArray> text = BoundedFile::read(path, kLength);
+  if (!text || !isWellFormed(*text)) return std::nullopt;
   return text;
 }
 

@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "kit/bounded_file.h"
 #include "kit/paths.h"
 
 namespace LoginItem {
 namespace {
+
+// Far more than any desktop entry holds.
+constexpr qint64 kAutostartFileLimit = 64 * 1024;
 
 QString configHome() {
   const QString fromEnv = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -39,9 +43,10 @@ QString autostartFile() {
 }
 
 bool isEnabled() {
-  QFile file(autostartFile());
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QList<QByteArray> lines = file.readAll().split('\n');
+  // The autostart folder is the desktop's: a FIFO or a huge file there reads as "not enabled".
+  const std::optional<QByteArray> bytes = BoundedFile::read(autostartFile(), kAutostartFileLimit);
+  if (!bytes) return false;
+  const QList<QByteArray> lines = bytes->split('\n');
   for (const QByteArray& raw : lines) {
     const QByteArray line = raw.trimmed();
     if (line.startsWith("Hidden=")) return line.mid(7).trimmed() != "true";

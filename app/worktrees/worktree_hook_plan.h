@@ -13,7 +13,7 @@ struct WorktreeHookPlan {
   QString local;          // the user's script (repository's own, else global)
   QString shared;         // the repository's script, trimmed; empty when none
   QStringList coveredFiles;  // the repository's files `shared` runs, relative to its root
-  QString sharedDigest;   // SHA-256 of `shared` and the covered files' bytes; empty when none
+  QString sharedDigest;   // SHA-256 of `shared`, ambrel.yaml's bytes and the covered files'; empty when none
   bool sharedApproved = false;
   QString runnable;       // local merged with shared once approved: the only text to run
   // A shared script is waiting for the user's approval.

@@ -63,7 +63,7 @@ WorktreeHookBundle editableBundle(const std::optional<QString>& mainRoot) { retu
 
 WorktreeHookBundle sharedBundle(const std::optional<QString>& mainRoot) {
   if (!mainRoot || mainRoot->isEmpty()) return {};
-  const std::optional<QByteArray> bytes = BoundedFile::read(*mainRoot + QStringLiteral("/ambrel.yaml"), kSharedFileLimit);
+  const std::optional<QByteArray> bytes = BoundedFile::read(*mainRoot + u'/' + sharedFileName(), kSharedFileLimit);
   if (!bytes) return {};
   return sharedBundleFromBytes(*bytes);
 }
@@ -86,6 +86,13 @@ QString digest(const QString& text) {
   return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// The approval's digest: the shared script, the bytes of ambrel.yaml as they stand (white space
+// around the script included, which a shell can give meaning and the parsed script drops) and
+// the files the script runs.
+QString sharedDigestOf(const QString& shared, const QString& mainRoot, const QStringList& coveredFiles) {
+  return WorktreeHookFiles::digest(shared, mainRoot, QStringList{sharedFileName()} + coveredFiles);
+}
+
 WorktreeHookPlan plan(WorktreeHookKind kind, const QString& mainRoot) {
   WorktreeHookPlan result;
   result.kind = kind;
@@ -95,7 +102,7 @@ WorktreeHookPlan plan(WorktreeHookKind kind, const QString& mainRoot) {
   result.shared = scriptOf(sharedBundle(root), kind).trimmed();
   if (!result.shared.isEmpty()) {
     result.coveredFiles = WorktreeHookFiles::covered(result.shared, result.mainRoot);
-    result.sharedDigest = WorktreeHookFiles::digest(result.shared, result.mainRoot, result.coveredFiles);
+    result.sharedDigest = sharedDigestOf(result.shared, result.mainRoot, result.coveredFiles);
     const QSettings settings;
     result.sharedApproved = settings.value(approvalKey(kind, result.mainRoot)).toString() == result.sharedDigest;
   }
@@ -106,7 +113,7 @@ WorktreeHookPlan plan(WorktreeHookKind kind, const QString& mainRoot) {
 WorktreeHookPlan approve(const WorktreeHookPlan& plan) {
   if (plan.shared.isEmpty() || plan.mainRoot.isEmpty()) return plan;
   WorktreeHookPlan approved = plan;
-  approved.sharedDigest = WorktreeHookFiles::digest(plan.shared, plan.mainRoot, plan.coveredFiles);
+  approved.sharedDigest = sharedDigestOf(plan.shared, plan.mainRoot, plan.coveredFiles);
   QSettings().setValue(approvalKey(plan.kind, plan.mainRoot), approved.sharedDigest);
   approved.sharedApproved = true;
   approved.runnable = merged(plan.local, plan.shared);

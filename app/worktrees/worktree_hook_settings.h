@@ -36,5 +36,10 @@ WorktreeHookPlan approve(const WorktreeHookPlan& plan);
 QString repositoryKey(const QString& mainRoot, const QString& suffix);
 // Lowercase hex SHA-256 of the text's UTF-8 bytes.
 QString digest(const QString& text);
+// The repository's shared hook file, relative to its root.
+inline QString sharedFileName() { return QStringLiteral("ambrel.yaml"); }
+// The digest an approval records: the shared script, the shared file's bytes and then the bytes
+// of each covered file, so that any change to either asks again.
+QString sharedDigestOf(const QString& shared, const QString& mainRoot, const QStringList& coveredFiles);
 
 }  // namespace WorktreeHookSettings

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "worktrees/repo_queries.h"
 #include "worktrees/worktree_changes.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "worktrees/worktree_ledger.h"
@@ -121,14 +122,24 @@ int create(QCoreApplication& app, const QString& mainRoot, const QString& name, 
   return code;
 }
 
+// Names the ignored entries the removal deleted with the worktree, as the removal sheet names
+// them before: read before the removal, told once it succeeded.
+void printIgnored(const QStringList& ignored) {
+  if (ignored.isEmpty()) return;
+  out() << "deleted with it, ignored by git:\n";
+  for (const QString& entry : ignored) out() << "  " << entry << "\n";
+}
+
 int removeWorktree(QCoreApplication& app, const QString& path, const QString& mainRoot, bool force) {
   int code = 1;
+  const QStringList ignored = GitWorktrees::status(path, std::nullopt).ignored;
   GitWorktrees::remove(path, mainRoot, force, &app, [&](GitWorktrees::ChangeResult result) {
     if (result) {
       out() << failureText(*result) << "\n";
     } else {
       WorktreeLedger::shared().forget(path);
       out() << "removed " << path << "\n";
+      printIgnored(ignored);
       code = 0;
     }
     app.exit(code);
@@ -139,8 +150,12 @@ int removeWorktree(QCoreApplication& app, const QString& path, const QString& ma
 
 void printPlan(const char* title, const WorktreeHookPlan& plan) {
   out() << title << "\n  local:\n" << plan.local << "\n  shared:\n" << plan.shared << "\n";
-  if (!plan.shared.isEmpty())
-    out() << "  shared digest " << plan.sharedDigest << (plan.sharedApproved ? "  approved\n" : "  not approved\n");
+  if (plan.shared.isEmpty()) return;
+  out() << "  shared digest " << plan.sharedDigest << (plan.sharedApproved ? "  approved\n" : "  not approved\n");
+  // What the approval covers, as the approval sheet lists it: the shared file and every file the
+  // script runs.
+  out() << "  covers: " << (QStringList{WorktreeHookSettings::sharedFileName()} + plan.coveredFiles).join(QStringLiteral(", "))
+        << "\n";
 }
 
 int hooks(const QString& mainRoot, const QString& approve) {

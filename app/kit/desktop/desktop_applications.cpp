@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include "kit/bounded_file.h"
 #include "kit/desktop/desktop_entry_launcher.h"
 #include "kit/paths.h"
 
@@ -38,11 +39,11 @@ struct Associations {
 
 // The three groups of one mimeapps.list for one type.
 void readMimeapps(const QString& file, const QString& mimeType, Associations& into) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return;
+  const std::optional<QByteArray> bytes = BoundedFile::read(file, DesktopEntry::fileLimit);
+  if (!bytes) return;
   QString group;
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
+  for (const QByteArray& raw : bytes->split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(u'#')) continue;
     if (line.startsWith(u'[')) {
       group = line;

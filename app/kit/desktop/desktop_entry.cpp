@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include "kit/bounded_file.h"
+
 namespace {
 
 // The general escapes of a desktop-entry value: \s \n \t \r \\ (others are kept as written,
@@ -53,12 +55,13 @@ bool isTrue(const QString& value) { return value.trimmed() == QLatin1String("tru
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const QString& id,
                                                const QString& localeId) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // Any program of the user's can write the applications folders: read without blocking, capped.
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, DesktopEntry::fileLimit);
+  if (!bytes) return std::nullopt;
   QHash<QString, QString> values;
   bool inMainGroup = false;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  for (const QByteArray& raw : bytes->split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty() || line.startsWith(u'#')) continue;
     if (line.startsWith(u'[')) {
       inMainGroup = line == QLatin1String("[Desktop Entry]");

@@ -20,6 +20,9 @@ struct DesktopEntry {
   bool hidden = false;
   bool noDisplay = false;
 
+  // The largest desktop entry or mimeapps.list read; a larger file is skipped.
+  static constexpr qint64 fileLimit = 1024 * 1024;
+
   // Reads the [Desktop Entry] group of a Type=Application entry; nothing for other types, for
   // unreadable files and for entries without Exec. `localeId` ("pt_BR") picks Name[...].
   static std::optional<DesktopEntry> read(const QString& path, const QString& id, const QString& localeId);

@@ -5,9 +5,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTimer>
 
+#include "kit/export_file_writer.h"
 #include "kit/localization_manager.h"
 #include "report/pdf/report_page_view.h"
 #include "report/pdf/report_pdf_info.h"
@@ -90,8 +90,7 @@ void ReportPdfWriter::complete() {
   if (ended) ReportPdfInfo::setMediaBox(bytes_, page.toSize(), page);
   if (!ended || !ReportPdfInfo::appendInfo(bytes_, documentEntries(context_)))
     return fail(ReportPdfRenderer::Failure::Kind::contextoIndisponivel);
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) != bytes_.size() || !file.commit())
+  if (!ExportFileWriter::write(path_, bytes_, ExportFileWriter::kSharedMode))
     return fail(ReportPdfRenderer::Failure::Kind::contextoIndisponivel);
   reset();
   Q_EMIT finished();

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/debug_log.h"
 #include "kit/iso_date.h"
 #include "kit/json_fields.h"
@@ -81,9 +82,10 @@ QString VaultSyncBook::file() {
 void VaultSyncBook::setFileOverride(const std::optional<QString>& path) { syncBookFileOverride() = path; }
 
 VaultSyncBook VaultSyncBook::load(const QString& path) {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) return {};
-  return decode(in.readAll()).value_or(VaultSyncBook{});
+  // Read without blocking: a FIFO or device at the path is set aside, never opened for reading.
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(path, BoundedFile::kStoreFileLimit);
+  if (!bytes) return {};
+  return decode(*bytes).value_or(VaultSyncBook{});
 }
 
 void VaultSyncBook::save(const QString& path) const {

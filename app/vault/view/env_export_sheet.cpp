@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "kit/atomic_file_writer.h"
 #include "kit/background_call.h"
 #include "kit/debug_log.h"
+#include "kit/export_file_writer.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
@@ -140,7 +140,7 @@ void EnvExportSheet::chooseAndWrite() {
 void EnvExportSheet::write(const QString& path, const QByteArray& bytes) {
   setBusy(false);
   // Mode 0600 from the first byte: the plain form holds secrets in the clear.
-  if (!AtomicFileWriter::write(path, bytes, AtomicFileWriter::Options{0600, false, false}))
+  if (!ExportFileWriter::write(path, bytes, ExportFileWriter::kPrivateMode))
     return fail(localized(QStringLiteral("Vault Export Failed")));
   DebugLog::event(QStringLiteral("vault_exported"),
                   {{QStringLiteral("cofre"), vault_.id},

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/bounded_file.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/vault_symbols.h"
@@ -229,11 +230,11 @@ void EnvVaultView::disappeared() {
 void EnvVaultView::escolherArquivo() {
   chooser_.chooseFileToOpen(window(), [this](const std::optional<QString>& path) {
     if (!path) return;
-    QFile file(*path);
-    // A file that cannot be read, or is too large to be a vault file, is ignored silently.
-    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly)) return;
-    const QByteArray data = file.read(maxFileBytes + 1);
-    if (data.size() > maxFileBytes) return;
+    // A file that cannot be read, is not a regular file or is too large to be a vault file is
+    // ignored silently.
+    const std::optional<QByteArray> bytes = BoundedFile::read(*path, maxFileBytes);
+    if (!bytes) return;
+    const QByteArray& data = *bytes;
     auto* sheet = new EnvVaultOpenSheet(store_, QFileInfo(*path).fileName(), data,
                                         [this](const EnvVault& stored) { select(stored.id); }, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,12 +6,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "alerts/alert_center.h"
+#include "alerts/webhook_config_store.h"
+#include "bridge/channel_client.h"
+#include "groups/announced_memory.h"
+#include "kit/desktop/desktop_entry.h"
+#include "phone/mobile_pairing_token.h"
+#include "shell/login_item.h"
+#include "vault/sync/vault_sync_book.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/cockpit_prefs.h"
 #include "groups/lease_store.h"
@@ -84,6 +92,18 @@ QList<StoreCase> storeCases(const QString& root) {
          ChildProcessLedger::setFileOverride(std::nullopt);
        },
        true},
+      {"vault sync book", root + "/vault-sync.json", [](const QString& p) { VaultSyncBook::load(p); }, true},
+      {"alert webhook", root + "/alert-webhook.enc.json",
+       [](const QString& p) {
+         WebhookConfigStore::setFileOverride(p);
+         WebhookConfigStore store;
+         store.load();
+         EXPECT_TRUE(store.loaded());  // set aside, so the next save is not refused
+         WebhookConfigStore::setFileOverride(std::nullopt);
+       },
+       true},
+      {"announced conflicts", root + "/conflict-announced.json",
+       [](const QString& p) { AnnouncedMemory(p).load(QDateTime::currentDateTimeUtc()); }, true},
       {"vault", root + "/vaults.enc.json",
        [](const QString& p) {
          EnvVaultStore::setFileOverride(p);
@@ -120,6 +140,34 @@ TEST(StoreFifoTest, EveryStoreLoadsPastAFifoAndSetsItAside) {
   EXPECT_TRUE(told.contains(root + "/alerts.jsonl"));
   EXPECT_TRUE(told.contains(root + "/session-prefs.json"));
   EXPECT_EQ(QSet<QString>(told.cbegin(), told.cend()).size(), told.size());  // once per store
+}
+
+// Files other programs own (the desktop's autostart and applications folders, the agent's
+// settings, tokens a helper writes): a FIFO there reads as absent and is left where it is.
+struct ForeignCase {
+  const char* name;
+  QString path;
+  std::function<void(const QString& path)> read;
+};
+
+TEST(StoreFifoTest, ReadersOfOtherProgramsFilesPassAFifoAndLeaveIt) {
+  const QString home = testenv::home();
+  const QList<ForeignCase> cases = {
+      {"autostart entry", LoginItem::autostartFile(), [](const QString&) { EXPECT_FALSE(LoginItem::isEnabled()); }},
+      {"desktop entry", home + "/apps/editor.desktop",
+       [](const QString& p) { EXPECT_FALSE(DesktopEntry::read(p, "editor.desktop", "pt_BR")); }},
+      {"pairing token", home + "/.ambrel/phone-token",
+       [](const QString& p) { EXPECT_FALSE(MobilePairingToken::readStored(p)); }},
+      {"channel token", home + "/.ambrel/channel.token",
+       [](const QString&) { EXPECT_FALSE(ChannelClient::currentToken()); }},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(c.path).constData(), 0600), 0);
+    EXPECT_TRUE(testenv::finishesPastFifo(c.path, [&] { c.read(c.path); }));
+    EXPECT_TRUE(isFifo(c.path));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "git_fixture.h"
+#include "worktrees/worktree_hook_files.h"
 #include "worktrees/worktree_hook_settings.h"
 #include "support/test_env.h"
 
@@ -70,7 +71,8 @@ TEST_F(HookSettings, TheSharedScriptRunsOnlyOnceItsExactTextIsApproved) {
   const WorktreeHookPlan asked = plan(WorktreeHookKind::setup, root);
   EXPECT_EQ(asked.local, QStringLiteral("echo local"));
   EXPECT_EQ(asked.shared, QStringLiteral("echo shared"));
-  EXPECT_EQ(asked.sharedDigest, digest(QStringLiteral("echo shared")));
+  EXPECT_EQ(asked.sharedDigest, WorktreeHookFiles::digest(QStringLiteral("echo shared"), asked.mainRoot, {"ambrel.yaml"}));
+  EXPECT_NE(asked.sharedDigest, digest(QStringLiteral("echo shared")));
   EXPECT_EQ(asked.sharedDigest.size(), 64);
   EXPECT_EQ(asked.sharedDigest, asked.sharedDigest.toLower());
   EXPECT_FALSE(asked.sharedApproved);
@@ -94,6 +96,28 @@ TEST_F(HookSettings, TheSharedScriptRunsOnlyOnceItsExactTextIsApproved) {
   writeYaml("setup: echo shared\n", clone);
   EXPECT_FALSE(plan(WorktreeHookKind::setup, clone).sharedApproved);
   EXPECT_EQ(plan(WorktreeHookKind::setup, clone).runnable, QString());
+}
+
+// White space around the script is dropped when it is parsed, but can change what a shell does
+// (the end of a heredoc is a line of its own word alone): each change of the file's bytes asks
+// again, the script's text being the same.
+TEST_F(HookSettings, AChangeOfWhiteSpaceAroundTheScriptAsksAgain) {
+  const QByteArray approvedText = "setup: |\n  cat <<EOF\n  hi\n  EOF\n";
+  const QByteArray changed[] = {
+      "setup: |\n  cat <<EOF\n  hi\n  EOF \n",     // a space after the heredoc's end
+      "setup: |\n  cat <<EOF\n  hi\n  EOF\n\n",   // a line feed more at the end
+      "setup: |\n\n  cat <<EOF\n  hi\n  EOF\n",   // an empty line first
+  };
+  for (const QByteArray& text : changed) {
+    SCOPED_TRACE(text.toStdString());
+    writeYaml(approvedText);
+    const WorktreeHookPlan approved = approve(plan(WorktreeHookKind::setup, root));
+    ASSERT_TRUE(plan(WorktreeHookKind::setup, root).sharedApproved);
+    writeYaml(text);
+    const WorktreeHookPlan again = plan(WorktreeHookKind::setup, root);
+    EXPECT_EQ(again.shared, approved.shared) << "the parsed script reads the same";
+    EXPECT_FALSE(again.sharedApproved);
+  }
 }
 
 TEST_F(HookSettings, AnAmbrelYamlThatIsNoSmallTextFileGivesNothingAtOnce) {

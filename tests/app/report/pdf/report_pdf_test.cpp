@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -157,6 +158,21 @@ TEST(ReportPdfWriter, WritesEveryPageWithProgressAndTheDocumentInformation) {
   EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+ambrel\\n")));
   EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+1 Mar 2026 – 31 Mar 2026\\n"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+\\S")));
+}
+
+// A link planted at the export's predictable name is replaced by the report; what it names keeps
+// its bytes.
+TEST(ReportPdfWriter, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  QTemporaryDir dir;
+  const QString victim = dir.filePath("victim.txt");
+  const QString path = dir.filePath("ambrel-report-2026-03-31.pdf");
+  ASSERT_TRUE(testenv::writeFile(victim, "keep me"));
+  ASSERT_TRUE(QFile::link(victim, path));
+  const WriteResult result = write(fourPages(), contextFor(ReportSnapshot(), 4), path);
+  ASSERT_FALSE(result.failure);
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_TRUE(testenv::readFile(path).startsWith("%PDF"));
+  EXPECT_EQ(testenv::readFile(victim), QByteArray("keep me"));
 }
 
 TEST(ReportPdfWriter, NothingIsLeftWithoutPagesOrOnCancel) {

@@ -152,6 +152,30 @@ TEST_F(VaultSheetsTest, EncryptedExportWritesOwnerOnlyFileWithoutAuthentication)
   EXPECT_EQ(std::get<EnvVault>(opened).toJson(), vault.toJson()) << "the whole vault, global flag and switched-off variable included";
 }
 
+// In both forms a link planted at the chosen path is replaced by the export; the file it names
+// keeps its bytes.
+TEST_F(VaultSheetsTest, ExportReplacesALinkAtTheTargetInBothForms) {
+  EnvVaultStore store;
+  const EnvVault vault = makeVault(store, false);
+  const QString victim = testenv::home() + "/victim.txt";
+  ASSERT_TRUE(testenv::writeFile(victim, "keep me"));
+  for (const auto modo : {EnvExportSheet::Modo::cifrado, EnvExportSheet::Modo::claro}) {
+    const bool plain = modo == EnvExportSheet::Modo::claro;
+    SCOPED_TRACE(plain ? "plain" : "sealed");
+    chooser.path = testenv::home() + (plain ? "/linked.env" : "/linked.zbvault");
+    ASSERT_TRUE(QFile::link(victim, *chooser.path));
+    EnvExportSheet sheet(vault, unlock, chooser);
+    sheet.setModo(modo);
+    sheet.passphraseField()->setText("p");
+    sheet.confirmationField()->setText("p");
+    QTest::mouseClick(sheet.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(sheet));
+    EXPECT_FALSE(QFileInfo(*chooser.path).isSymLink()) << sheet.errorLabel()->text().toStdString();
+    EXPECT_EQ(fileMode(*chooser.path), 0600);
+    EXPECT_EQ(testenv::readFile(victim), QByteArray("keep me"));
+  }
+}
+
 TEST_F(VaultSheetsTest, PlainExportAsksOnceAndWritesEnabledVariables) {
   EnvVaultStore store;
   const EnvVault vault = makeVault(store, false);
