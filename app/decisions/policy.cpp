@@ -30,9 +30,7 @@ QStringList readPatterns(const QSettings& settings) {
 std::optional<QString> firstMatchingPattern(bool enabled, const QStringList& patterns, const QString& command) {
   if (!enabled || command.isEmpty()) return std::nullopt;
   for (const QString& pattern : patterns) {
-    // Unicode properties make \w, \b and \s see letters beyond ASCII, as the patterns expect.
-    const QRegularExpression expression(
-        pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression expression = Policy::compile(pattern);
     if (!expression.isValid()) continue;
     if (expression.match(command).hasMatch()) return pattern;
   }
@@ -40,6 +38,11 @@ std::optional<QString> firstMatchingPattern(bool enabled, const QStringList& pat
 }
 
 }  // namespace
+
+QRegularExpression Policy::compile(const QString& pattern) {
+  return QRegularExpression(pattern,
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
 
 const QStringList& Policy::defaultPatterns() {
   static const QStringList patterns{

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,9 @@ class Policy : public QObject {
   void remove(const QString& pattern);
 
   static const QStringList& defaultPatterns();
+  // A pattern compiled as matching compiles it: case-insensitive, with Unicode properties (so
+  // that \w, \b and \s see letters beyond ASCII). Invalid when the text is no expression.
+  static QRegularExpression compile(const QString& pattern);
 
  Q_SIGNALS:
   void enabledChanged(bool enabled);

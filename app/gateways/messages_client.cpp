@@ -14,6 +14,7 @@
 #include "gateways/claude_credentials.h"
 #include "gateways/claude_model.h"
 #include "kit/debug_log.h"
+#include "kit/graphemes.h"
 #include "kit/localization_manager.h"
 #include "kit/network/bounded_request.h"
 #include "kit/network/network_access.h"
@@ -136,13 +137,9 @@ std::optional<QString> apiMessage(const QByteArray& body) {
   return message.toString();
 }
 
-// The first `count` characters, never splitting a surrogate pair.
-QString firstCodePoints(const QString& text, qsizetype count) {
-  qsizetype end = 0;
-  for (qsizetype taken = 0; end < text.size() && taken < count; ++taken)
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
-  return text.left(end);
-}
+// The first `count` user-perceived characters, so that an emoji or a letter with its marks is
+// never cut in half.
+QString firstCharacters(const QString& text, qsizetype count) { return text.left(Graphemes::prefixEnd(text, count)); }
 
 // The table's text is a printf-style format with one integer: its first integer conversion takes
 // the number and "%%" is a percent sign. Done by hand so a table text can never make printf read
@@ -185,7 +182,7 @@ QString errorLabel(int status, const std::optional<QString>& message) {
     case 400: {
       const QString label = text("Invalid Request");
       if (!message || message->isEmpty()) return label;
-      return label + QStringLiteral(": ") + firstCodePoints(*message, kApiMessageChars);
+      return label + QStringLiteral(": ") + firstCharacters(*message, kApiMessageChars);
     }
     case 401:
     case 403: return text("Session Expired");

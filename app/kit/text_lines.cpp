@@ -60,4 +60,13 @@ QString trimSpacesAndTabs(const QString& text) {
   return text.mid(start, end - start);
 }
 
+QString oneLineName(const QString& text) {
+  QString flat = text;
+  for (QChar& c : flat) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) c = u' ';
+  }
+  return flat.trimmed();
+}
+
 }  // namespace TextLines

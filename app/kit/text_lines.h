@@ -17,5 +17,8 @@ bool isLineBreak(QChar c);
 bool isSpaceOrTab(QChar c);
 // The text without the spaces and tabs at its two ends (other white space stays).
 QString trimSpacesAndTabs(const QString& text);
+// A name kept on one line: every control character (C0, DEL, C1, LINE and PARAGRAPH SEPARATOR)
+// becomes a space, then white space is trimmed at both ends.
+QString oneLineName(const QString& text);
 
 }  // namespace TextLines

@@ -54,7 +54,9 @@
 #include "screen/view/screen_wiring.h"
 #include "shell/app_hooks.h"
 #include "shell/login_item_wiring.h"
-#include "shell/permissions_center.h"
+#include "settings/permissions_center.h"
+#include "settings/view/permissions_window_controller.h"
+#include "shell/desktop_permission_sources.h"
 #include "shell/update_offers.h"
 #include "shell/updater_controller.h"
 #include "usage/usage_store.h"
@@ -139,7 +141,9 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   pipeline_ = std::make_unique<SessionPipeline>();
   dragSelect_ = std::make_unique<DragSelectController>();
   activity_ = std::make_unique<SessionActivityRecorder>();
-  permissionsCenter_ = std::make_unique<PermissionsCenter>();
+  permissionsCenter_ =
+      std::make_unique<PermissionsCenter>(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop()));
+  permissionsWindow_ = std::make_unique<PermissionsWindowController>();
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
   policy_ = std::make_unique<Policy>();

@@ -93,6 +93,9 @@ class AppContainer : public QObject {
   SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
   LoupeModel* loupe() const { return loupe_.get(); }
   HookConnector* hookConnector() const { return hookConnector_.get(); }
+  PermissionsCenter* permissionsCenter() const { return permissionsCenter_.get(); }
+  // The settings window's owner; the tray menu's "Settings" shows it (shell/settings_window_opener.h).
+  PermissionsWindowController* permissionsWindow() const { return permissionsWindow_.get(); }
   UpdaterController* updater() const { return updater_; }
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   // The session float over the cockpit store, made on first use; the fleet monitor opens it.
@@ -195,7 +198,7 @@ class AppContainer : public QObject {
   std::unique_ptr<ResponseOverlayController> responseOverlay_;
   std::unique_ptr<LoupeOverlayController> globalLoupe_;
   std::unique_ptr<PermissionsCenter> permissionsCenter_;
-  [[maybe_unused]] PermissionsWindowController* permissionsWindow_ = nullptr;
+  std::unique_ptr<PermissionsWindowController> permissionsWindow_;
   std::unique_ptr<UsageOverlayController> usageOverlay_;  // after usage_: its panel reads the store
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore

@@ -13,7 +13,9 @@
 #include "shell/view/menu_content_view.h"
 #include "shell/ambrel_app.h"
 #include "shell/app_container.h"
+#include "gateways/keychain_consent.h"
 #include "kit/debug_log.h"
+#include "usage/usage_store.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
@@ -136,6 +138,8 @@ void MenuBarExtra::showMenu() {
     showFallbackWindow();
     return;
   }
+  if (askingLogin_) return;
+  askLoginFirst();
   ensurePanel();
   panel_->adjustSize();
   QRect icon = tray_->geometry();
@@ -147,6 +151,17 @@ void MenuBarExtra::showMenu() {
   panel_->show();
   panel_->raise();
   logShown(panel_, content_);
+}
+
+void MenuBarExtra::askLoginFirst() {
+  // Showing the menu reads usage, which on a first run asks whether the agent's login may be
+  // read. Asked from there, the question opens over the menu and closes it: it is asked first,
+  // and the menu opens when it is answered.
+  UsageStore* usage = container_ ? container_->usage() : nullptr;
+  if (!usage || !usage->claudeEnabled() || KeychainConsent::storedDecision()) return;
+  askingLogin_ = true;
+  KeychainConsent::ensureGranted();
+  askingLogin_ = false;
 }
 
 void MenuBarExtra::showFallbackWindow() {

@@ -39,6 +39,7 @@ class MenuBarExtra : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void askLoginFirst();
   void updateIcon();
   void ensurePanel();
   void showFallbackWindow();
@@ -51,4 +52,5 @@ class MenuBarExtra : public QObject {
   // When the panel last closed. A click on the icon closes the open popup before the icon hears
   // it; that click must not open the menu again.
   QElapsedTimer sinceHidden_;
+  bool askingLogin_ = false;  // the first-run login question is open; the menu waits for it
 };

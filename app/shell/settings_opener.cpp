@@ -38,6 +38,16 @@ QList<Candidate> soundCandidates() {
 
 bool openSoundSettings() { return startFirstFound(soundCandidates()); }
 
+QList<Candidate> notificationCandidates() {
+  return {
+      {QStringLiteral("gnome-control-center"), {QStringLiteral("notifications")}},
+      {QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")}},
+      {QStringLiteral("xfce4-notifyd-config"), {}},
+  };
+}
+
+bool openNotificationSettings() { return startFirstFound(notificationCandidates()); }
+
 std::optional<QString> openScreenRecordingSettings() {
   if (startFirstFound(screenRecordingCandidates())) return std::nullopt;
   return localized(QStringLiteral("Screen Recording Settings Unavailable"),

@@ -1,4 +1,4 @@
-// Opens the desktop's own privacy or screen-sharing settings where a settings program is installed;
+// Opens the desktop's own privacy, screen-sharing, sound or notification settings where a settings program is installed;
 // otherwise hands back a text for a toast that tells the user what to do.
 #pragma once
 
@@ -22,6 +22,10 @@ std::optional<QString> openScreenRecordingSettings();
 QList<Candidate> soundCandidates();
 // Starts the first sound-settings program found in PATH (detached); false when none started.
 bool openSoundSettings();
+// The notification settings (GNOME, KDE, XFCE's notification daemon).
+QList<Candidate> notificationCandidates();
+// Starts the first notification-settings program found in PATH (detached); false when none started.
+bool openNotificationSettings();
 
 }  // namespace SettingsOpener
 

@@ -106,6 +106,7 @@ class WorkspaceStore : public QObject {
   void toggleNavigatorSessionsCollapsed(const QString& projectId, const QString& worktreePath);
   void toggleMergedSectionExpanded(const QString& projectId);
   void toggleDirectoryExpanded(const QString& path);
+  // Kept on one line (TextLines::oneLineName); none or blank removes the alias.
   void setWorktreeAlias(const std::optional<QString>& alias, const QString& projectId, const QString& path);
   void setNavigatorWorktreeOrder(const QStringList& paths, const QString& projectId);
   void clearNavigatorWorktreeOrder(const QString& projectId);

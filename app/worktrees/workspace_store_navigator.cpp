@@ -4,6 +4,7 @@
 
 #include "worktrees/workspace_store.h"
 #include "kit/paths.h"
+#include "kit/text_lines.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void WorkspaceStore::toggleDirectoryExpanded(const QString& path) {
 
 void WorkspaceStore::setWorktreeAlias(const std::optional<QString>& alias, const QString& projectId, const QString& path) {
   const QString key = worktreeKey(projectId, path);
-  const QString trimmed = alias ? alias->trimmed() : QString();
+  const QString trimmed = alias ? TextLines::oneLineName(*alias) : QString();
   mutateActive([&](AppWorkspace& w) {
     QMap<QString, QString> aliases = w.worktreeAliases.value_or(QMap<QString, QString>());
     if (trimmed.isEmpty())

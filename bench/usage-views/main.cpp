@@ -4,9 +4,15 @@
 //             painted and every event it posted (the frame's included) has been handled
 //   rebuild   the baseline: making, showing and painting the three views from scratch
 //   relayout  the dashboard panel after a history change (a range switch), until it is laid out
+//   pointer   pointer motion over the weekly chart, until the chart and its tooltip have painted
+//   projectionRebuild  the baseline of pointer: a projection block made, fed and painted afresh
+//   expand    a project row's expansion, until it is laid out and painted
+//   blocks    a new aggregates value (60 projects, 40 models) handed to every block, until all
+//             have painted
 // Prints one JSON line per figure with the median and the 90th percentile in milliseconds, then
 // the verdict against the targets (change: median under 2 ms and under 25 % of rebuild; relayout:
-// median under 3 ms); exits 1 when a target is missed.
+// median under 3 ms; pointer under 2 ms and under 10 % of projectionRebuild; expand under 4 ms;
+// blocks under 12 ms); exits 1 when a target is missed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -25,6 +31,15 @@
 #include "usage/view/usage_menu_list.h"
 #include "usage/view/usage_overlay_controller.h"
 #include "usage/view/usage_overlay_view.h"
+#include "usage/view/dashboard/usage_cost_waterfall.h"
+#include "usage/view/dashboard/usage_models_block.h"
+#include "usage/view/dashboard/usage_project_row.h"
+#include "usage/view/dashboard/usage_projection_block.h"
+#include "usage/view/dashboard/usage_chart_tooltip.h"
+#include "usage/view/dashboard/usage_projection_chart.h"
+#include "usage/view/dashboard/usage_projects_block.h"
+#include "usage/view/dashboard/usage_volume_column.h"
+#include <QMouseEvent>
 
 namespace {
 
@@ -109,6 +124,119 @@ void spinUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// A range of 60 projects and 40 models over a week of days; each `seed` changes every block's
+// figures.
+UsageAggregates wideAggregates(int seed) {
+  UsageAggregates a;
+  a.turns = 5000 + seed;
+  a.totalTokens = 90'000'000 + seed;
+  a.totalOutput = 3'000'000 + 100'000 * seed;
+  a.totalCacheRead = 70'000'000;
+  a.totalCostWithoutCache = 900 + seed;
+  a.totalCost = 300;
+  for (int m = 0; m < 40; ++m) a.byModel.append({QStringLiteral("model %1").arg(m), 1000 * m, 40.0 - m + seed, 10});
+  for (int i = 0; i < 60; ++i) {
+    UsageProjectSlice p{QStringLiteral("project %1").arg(i), 100000, 60.0 - i + seed, 40, 3, a.byModel.mid(0, 6)};
+    a.byProject.append(p);
+  }
+  const QDate today = QDate::currentDate();
+  for (int d = 6; d >= 0; --d) a.daily.append({today.addDays(-d).startOfDay().toUTC(), 1'000'000 + 1000 * d * seed, 30});
+  return a;
+}
+
+double msSince(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
+
+struct BlockFigures {
+  std::vector<double> pointer, projectionRebuild, expand, blocks;
+};
+
+// The dashboard's blocks over the wide aggregates, each fed directly as the history would.
+BlockFigures timeBlocks(UsageStore& usage, int rounds) {
+  BlockFigures out;
+  UsageOverlayView frame(usage, 864);
+  frame.resize(864, 1400);
+  frame.show();
+  frame.content()->show();
+  auto* waterfall = frame.findChild<UsageCostWaterfall*>();
+  auto* volume = frame.findChild<UsageVolumeColumn*>();
+  auto* projection = frame.findChild<UsageProjectionBlock*>();
+  auto* projects = frame.findChild<UsageProjectsBlock*>();
+  auto* models = frame.findChild<UsageModelsBlock*>();
+  ProviderUsage claude = usage.claude();
+  claude.weeklyPercent = 60;
+  claude.weeklyResetsAt = QDateTime::currentDateTimeUtc().addDays(4);
+  const auto feed = [&](int seed) {
+    const UsageAggregates a = wideAggregates(seed);
+    waterfall->setAggregates(a);
+    volume->setAggregates(a);
+    projection->setReading(claude, a, QDateTime::currentDateTimeUtc());
+    projects->setAggregates(a);
+    models->setAggregates(a);
+  };
+  const auto settle = [&] {
+    QCoreApplication::sendPostedEvents();
+    frame.repaint();
+  };
+  feed(0);
+  // Wait until the window is exposed and the chart has painted once.
+  PaintCounter exposed;
+  exposed.watch(projection->chart());
+  spinUntil([&] { return exposed.allPainted(); });
+  settle();
+  PaintCounter blocksPainted;
+  for (QWidget* block : std::vector<QWidget*>{waterfall, volume, projection, projects, models}) blocksPainted.watch(block);
+  for (int i = 0; i < rounds; ++i) {
+    blocksPainted.reset();
+    QElapsedTimer clock;
+    clock.start();
+    feed(i % 2 + 1);
+    spinUntil([&] { return blocksPainted.allPainted(); });
+    out.blocks.push_back(msSince(clock));
+  }
+  UsageProjectionChart* chart = projection->chart();
+  const QRectF plot = chart->plotRect();
+  PaintCounter chartPainted;
+  chartPainted.watch(chart);
+  for (int i = 0; i < rounds; ++i) {
+    chartPainted.reset();
+    QElapsedTimer clock;
+    clock.start();
+    const QPointF at(plot.left() + plot.width() * ((i * 37) % 100) / 100.0, plot.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &move);
+    // One frame: the chart and its tooltip painted in one pass.
+    spinUntil([&] { return chartPainted.allPainted(); });
+    out.pointer.push_back(msSince(clock));
+  }
+  // The baseline: a projection block made afresh, fed, laid out and painted.
+  for (int i = 0; i < rounds; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    UsageProjectionBlock fresh(usage, nullptr, frame.content());
+    fresh.setGeometry(projection->geometry());
+    PaintCounter freshPainted;
+    freshPainted.watch(fresh.chart());
+    fresh.show();
+    // After showing: showing reads the store, whose vendor reading has no weekly figures here.
+    fresh.setReading(claude, wideAggregates(i % 2 + 1), QDateTime::currentDateTimeUtc());
+    spinUntil([&] { return freshPainted.allPainted(); });
+    out.projectionRebuild.push_back(msSince(clock));
+  }
+  const QList<UsageProjectRow*> rows = projects->rows();
+  for (int i = 0; i < rounds; ++i) {
+    UsageProjectRow* row = rows[i % rows.size()];
+    QElapsedTimer clock;
+    clock.start();
+    projects->hover().hovering(true, row->label());
+    QCoreApplication::sendPostedEvents();
+    projects->repaint();
+    out.expand.push_back(msSince(clock));
+    projects->hover().hovering(false, row->label());
+    projects->hover().hovering(true, QString());
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,14 +309,25 @@ int main(int argc, char** argv) {
     spinUntil([&] { return settle.elapsed() > 20; });
   }
 
+  const BlockFigures blocks = timeBlocks(usage, std::max(10, rounds / 4));
+
   print("change", change);
   print("rebuild", rebuild);
   print("relayout", relayout);
+  print("pointer", blocks.pointer);
+  print("projectionRebuild", blocks.projectionRebuild);
+  print("expand", blocks.expand);
+  print("blocks", blocks.blocks);
+  const double pointerShare = median(blocks.pointer) / std::max(median(blocks.projectionRebuild), 1e-9);
+  const bool blocksOk = median(blocks.pointer) < 2.0 && pointerShare < 0.10 && median(blocks.expand) < 4.0 &&
+                        median(blocks.blocks) < 12.0;
   const double changeMs = median(change);
   const double share = changeMs / std::max(median(rebuild), 1e-9);
   const bool changeOk = changeMs < 2.0 && share < 0.25;
   const bool relayoutOk = median(relayout) < 3.0;
-  std::printf("{\"verdict\":\"%s\",\"changeMedianMs\":%.4f,\"changeShareOfRebuild\":%.4f,\"relayoutMedianMs\":%.4f}\n",
-              changeOk && relayoutOk ? "pass" : "fail", changeMs, share, median(relayout));
-  return changeOk && relayoutOk ? 0 : 1;
+  const bool ok = changeOk && relayoutOk && blocksOk;
+  std::printf("{\"verdict\":\"%s\",\"changeMedianMs\":%.4f,\"changeShareOfRebuild\":%.4f,\"relayoutMedianMs\":%.4f,"
+              "\"pointerShareOfProjectionRebuild\":%.4f}\n",
+              ok ? "pass" : "fail", changeMs, share, median(relayout), pointerShare);
+  return ok ? 0 : 1;
 }

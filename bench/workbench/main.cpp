@@ -21,6 +21,10 @@
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
+#include "cockpit/context_profiles.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_drawers.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_registry.h"
@@ -32,21 +36,17 @@
 #include "navigation/model/navigator_sidebar_rows.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/panel_resize_handle.h"
-#include "navigation/view/workbench_shell_view.h"
-#include "navigation/view/workspace_navigator_view.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/repo_identity.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 #include "../common/bench_navigator_input.h"
 #include "../common/bench_git.h"
+#include "../common/bench_workbench_input.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "vault/user_stores.h"
-
-// The store's card list, set without starting the cards (the tests' probe of the same name).
-struct CockpitStoreProbe {
-  static void setSessions(CockpitStore& store, const QList<CockpitSession*>& cards) { store.registry().setSessions(cards); }
-};
 
 namespace {
 
@@ -85,50 +85,6 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   return true;
-}
-
-// 19 repositories of 10 or 11 worktrees each (the main checkout counted): 200 in all.
-QStringList makeRepositories(const QString& root, QStringList& worktrees) {
-  QStringList repos;
-  for (int r = 0; r < 19; ++r) {
-    const QString repo = root + QStringLiteral("/repo-%1").arg(r, 2, 10, QLatin1Char('0'));
-    QDir().mkpath(repo);
-    QFile readme(repo + QStringLiteral("/README"));
-    if (!readme.open(QIODevice::WriteOnly)) return {};
-    readme.write("bench\n");
-    readme.close();
-    if (!benchGit(repo, {"init", "-q", "-b", "main"}) || !benchGit(repo, {"add", "-A"}) ||
-        !benchGit(repo, {"commit", "-q", "-m", "start"}))
-      return {};
-    worktrees.append(repo);
-    const int linked = r < 10 ? 10 : 9;
-    for (int w = 0; w < linked; ++w) {
-      const QString path = root + QStringLiteral("/repo-%1-worktrees/wt-%2").arg(r).arg(w);
-      if (!benchGit(repo, {"worktree", "add", "-q", "-b", QStringLiteral("feature/%1-%2").arg(r).arg(w), path})) return {};
-      worktrees.append(path);
-    }
-    repos.append(repo);
-  }
-  return repos;
-}
-
-// 280 sleeping cards over the worktrees, never started.
-void fillSleepingCards(CockpitStore& store, const QStringList& worktrees) {
-  QList<CockpitSession*> cards = store.registry().sessions();
-  for (int i = 0; i < 280; ++i) {
-    CockpitSession::Creation creation;
-    creation.name = QStringLiteral("card %1").arg(i);
-    creation.cwd = worktrees[(i * 7) % worktrees.size()];
-    creation.program = i % 3 == 0 ? CockpitSession::Program::shell() : CockpitSession::Program::agent();
-    creation.deferred = true;
-    cards.append(new CockpitSession(creation, &store));
-  }
-  CockpitStoreProbe::setSessions(store, cards);
-}
-
-bool listed(const WorktreeStore& worktrees) {
-  return !worktrees.loading() && worktrees.checkedAt().has_value() && worktrees.measuring().isEmpty() &&
-         worktrees.repos().size() == 19;
 }
 
 }  // namespace
@@ -171,7 +127,13 @@ int main(int argc, char** argv) {
                                              .live = &store.live(),
                                              .poll = &store.poll(),
                                              .restore = &store.restore(),
-                                             .layout = &store.layout()};
+                                             .layout = &store.layout(),
+                                             .births = &store.births(),
+                                             .drawers = &store.drawers(),
+                                             .names = &store.names(),
+                                             .titles = &store.cardTitles(),
+                                             .context = &store.context(),
+                                             .stores = &store.userStores()};
   std::vector<double> firstShow, construction;
   for (int i = 0; i < 5; ++i) {
     QElapsedTimer timer;

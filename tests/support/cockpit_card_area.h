@@ -8,8 +8,8 @@
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window_view.h"
 #include "navigation/model/workbench_column_fit.h"
-#include "navigation/view/right_panel_shell.h"
-#include "navigation/view/workbench_shell_view.h"
+#include "navigation/view/workbench/right_panel_shell.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
 #include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 

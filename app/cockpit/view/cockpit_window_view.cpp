@@ -10,13 +10,18 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
-#include "navigation/view/workbench_shell_view.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_panel.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/context_profiles.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_worktrees.h"
@@ -97,6 +102,11 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .poll = &store->poll(),
                                     .restore = &store->restore(),
                                     .layout = &store->layout(),
+                                    .births = &store->births(),
+                                    .drawers = &store->drawers(),
+                                    .names = &store->names(),
+                                    .titles = &store->cardTitles(),
+                                    .context = &store->context(),
                                     .stores = &store->userStores()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),

@@ -35,6 +35,14 @@ const std::map<QString, CockpitSymbolDrawing>& workbenchSymbolDrawings() {
                                    workbenchPoint(r, 0.82, 0.32), workbenchPoint(r, 0.82, 0.5)}));
          workbenchPlus(p, r, 0.8, 0.76, 0.14);
        }},
+      {"folder.fill",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawPolygon(QPolygonF({workbenchPoint(r, 0.06, 0.84), workbenchPoint(r, 0.06, 0.18), workbenchPoint(r, 0.38, 0.18),
+                                  workbenchPoint(r, 0.47, 0.3), workbenchPoint(r, 0.94, 0.3),
+                                  workbenchPoint(r, 0.94, 0.84)}));
+       }},
       {"person.2.badge.plus",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          workbenchStroke(p, r, c);

@@ -1,5 +1,6 @@
 // The symbols of the workbench's navigator toolbar and right panel, drawn as simple vector shapes:
-// "folder.badge.plus", "person.2.badge.plus", "plus.rectangle.on.rectangle" and "sidebar.right".
+// "folder.badge.plus", "folder.fill" (a project header), "person.2.badge.plus",
+// "plus.rectangle.on.rectangle" and "sidebar.right".
 // `Symbols::paint` draws them.
 #pragma once
 

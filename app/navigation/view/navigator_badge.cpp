@@ -30,28 +30,34 @@ void NavigatorBadge::setText(const QString& text) {
   update();
 }
 
-QSize NavigatorBadge::sizeHint() const {
+QSize NavigatorBadge::idealSize(const QString& text, bool hasIcon) {
   const QFontMetricsF metrics(badgeFont());
-  qreal width = 2 * kBadgePadX + metrics.horizontalAdvance(text_);
-  if (icon_) width += kBadgeIcon + kBadgeSpacing;
+  qreal width = 2 * kBadgePadX + metrics.horizontalAdvance(text);
+  if (hasIcon) width += kBadgeIcon + kBadgeSpacing;
   const qreal height = std::max(metrics.height(), kBadgeIcon) + 2 * kBadgePadY;
   return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+QSize NavigatorBadge::sizeHint() const { return idealSize(text_, icon_.has_value()); }
+
+void NavigatorBadge::paint(QPainter& p, const QRectF& bounds, const QString& text, const QColor& fill,
+                           const QColor& ink, const std::optional<QString>& icon) {
+  QPainterPath capsule;
+  capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+  p.fillPath(capsule, fill);
+  qreal x = bounds.left() + kBadgePadX;
+  if (icon) {
+    Symbols::paint(p, *icon, QRectF(x, bounds.center().y() - kBadgeIcon / 2, kBadgeIcon, kBadgeIcon), ink);
+    x += kBadgeIcon + kBadgeSpacing;
+  }
+  const QFontMetricsF metrics(badgeFont());
+  p.setFont(badgeFont());
+  p.setPen(ink);
+  p.drawText(QPointF(x, bounds.center().y() + (metrics.ascent() - metrics.descent()) / 2), text);
 }
 
 void NavigatorBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF bounds(rect());
-  QPainterPath capsule;
-  capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-  p.fillPath(capsule, fill_());
-  qreal x = kBadgePadX;
-  if (icon_) {
-    Symbols::paint(p, *icon_, QRectF(x, bounds.center().y() - kBadgeIcon / 2, kBadgeIcon, kBadgeIcon), ink_());
-    x += kBadgeIcon + kBadgeSpacing;
-  }
-  const QFontMetricsF metrics(badgeFont());
-  p.setFont(badgeFont());
-  p.setPen(ink_());
-  p.drawText(QPointF(x, bounds.center().y() + (metrics.ascent() - metrics.descent()) / 2), text_);
+  paint(p, QRectF(rect()), text_, fill_(), ink_(), icon_);
 }

@@ -8,11 +8,19 @@
 
 #include "kit/theme.h"
 
+class QPainter;
+
 class NavigatorBadge : public QWidget {
   Q_OBJECT
  public:
   NavigatorBadge(QString text, Theme::DynamicColor fill, Theme::DynamicColor ink, std::optional<QString> icon,
                  QWidget* parent = nullptr);
+
+  // The capsule's ideal size, and the capsule drawn into `bounds`, for rows that paint their
+  // badge themselves.
+  static QSize idealSize(const QString& text, bool hasIcon);
+  static void paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& fill,
+                    const QColor& ink, const std::optional<QString>& icon);
 
   void setText(const QString& text);
   const QString& text() const { return text_; }

@@ -1,8 +1,11 @@
 // The parts of the cockpit's model that the workbench and its navigator read and act on: the cards
 // and their live sessions (the rows), the poll (its clock marks the rows stale; the shown
-// workbench holds it), the restore (a tapped sleeping card wakes) and the layout (a tapped card
-// becomes the focused one); and the user's stores. A value, cheap to copy and to include: it names the parts and
-// includes none.
+// workbench holds it), the restore (a tapped sleeping card wakes), the layout (a tapped card
+// becomes the focused one and comes to the full view), the births (cards started from a row, the
+// supervised launch waiting for its preflight), the drawers (a child terminal selected in its
+// parent), the names (favourites), the titles (row names) and the context profiles (the context
+// bar's audit); and the user's stores. A value, cheap to copy and to include: it names the parts
+// and includes none.
 //
 // Main thread only. The pointers are QPointers: the views notice a part going (the cockpit's model
 // ends its parts at quit) and do nothing once any part they need is gone.
@@ -10,10 +13,15 @@
 
 #include <QPointer>
 
+class CardBirths;
+class CardDrawers;
+class CardNames;
 class CardRegistry;
+class CardTitles;
 class CockpitLayoutState;
 class CockpitPoll;
 class CockpitRestore;
+class ContextProfiles;
 class LiveMatching;
 struct UserStores;
 
@@ -23,12 +31,18 @@ struct NavigatorCockpitParts {
   QPointer<CockpitPoll> poll;
   QPointer<CockpitRestore> restore;
   QPointer<CockpitLayoutState> layout;
+  QPointer<CardBirths> births;
+  QPointer<CardDrawers> drawers;
+  QPointer<CardNames> names;
+  QPointer<CardTitles> titles;
+  QPointer<ContextProfiles> context;
   // The user's workspaces and work groups (the projects and teams the rows show); never null, and
   // they outlive every view.
   const UserStores* stores = nullptr;
 
   // Every part is still there.
   bool present() const {
-    return !registry.isNull() && !live.isNull() && !poll.isNull() && !restore.isNull() && !layout.isNull();
+    return !registry.isNull() && !live.isNull() && !poll.isNull() && !restore.isNull() && !layout.isNull() &&
+           !births.isNull() && !drawers.isNull() && !names.isNull() && !titles.isNull() && !context.isNull();
   }
 };

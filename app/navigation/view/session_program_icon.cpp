@@ -25,21 +25,27 @@ QRectF SessionProgramIcon::fitted(const QSizeF& image, qreal side) {
   return {(side - drawn.width()) / 2, (side - drawn.height()) / 2, drawn.width(), drawn.height()};
 }
 
-void SessionProgramIcon::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (program_.isShell()) {
-    const qreal symbol = std::max<qreal>(0, size_ - 1);
-    const qreal inset = (size_ - symbol) / 2;
-    Symbols::paint(painter, QStringLiteral("terminal"), QRectF(inset, inset, symbol, symbol),
-                   Theme::Colors::textTertiary());
+void SessionProgramIcon::paint(QPainter& painter, const QRectF& square, const CockpitProgram& program) {
+  const qreal side = std::min(square.width(), square.height());
+  if (program.isShell()) {
+    const qreal symbol = std::max<qreal>(0, side - 1);
+    const qreal inset = (side - symbol) / 2;
+    Symbols::paint(painter, QStringLiteral("terminal"),
+                   QRectF(square.left() + inset, square.top() + inset, symbol, symbol), Theme::Colors::textTertiary());
     return;
   }
   static const QPixmap logo(kAgentLogo);
   if (logo.isNull()) {
-    Symbols::paint(painter, QStringLiteral("sparkle"), QRectF(0, 0, size_, size_), Theme::Colors::accent());
+    Symbols::paint(painter, QStringLiteral("sparkle"), QRectF(square.topLeft(), QSizeF(side, side)),
+                   Theme::Colors::accent());
     return;
   }
-  painter.drawPixmap(fitted(QSizeF(logo.size()), size_), logo, QRectF(logo.rect()));
+  painter.drawPixmap(fitted(QSizeF(logo.size()), side).translated(square.topLeft()), logo, QRectF(logo.rect()));
+}
+
+void SessionProgramIcon::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  paint(painter, QRectF(0, 0, size_, size_), program_);
 }

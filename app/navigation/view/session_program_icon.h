@@ -6,12 +6,17 @@
 
 #include "card/cockpit_program.h"
 
+class QPainter;
+
 class SessionProgramIcon : public QWidget {
   Q_OBJECT
  public:
   static inline const QString kAgentLogo = QStringLiteral(":/images/claude-code-logo.png");
 
   SessionProgramIcon(const CockpitProgram& program, qreal size, QWidget* parent = nullptr);
+
+  // The icon drawn into the square `square`, for rows that paint their icon themselves.
+  static void paint(QPainter& painter, const QRectF& square, const CockpitProgram& program);
 
   const CockpitProgram& program() const { return program_; }
   qreal side() const { return size_; }

@@ -16,6 +16,7 @@
 #include "kit/widgets/plain_label.h"
 #include "shell/view/menu_section.h"
 #include "shell/app_container.h"
+#include "shell/settings_window_opener.h"
 #include "voice/wake_word_listener.h"
 #include "decisions/app_state.h"
 #include "kit/appearance.h"
@@ -145,7 +146,14 @@ void MenuContentView::buildHeader() {
     if (container_) container_->showUsagePanel();
   };
   layout->addWidget(usage);
-  // The settings button joins with its window.
+  auto* settings = new CockpitHeaderIconButton(QStringLiteral("gearshape"), std::nullopt, false, row);
+  settings->setObjectName(QStringLiteral("settingsButton"));
+  settings->setHelp(localized(QStringLiteral("Settings")));
+  settings->action = [this] {
+    if (dismiss_) dismiss_();
+    if (container_) SettingsWindowOpener::open(*container_);
+  };
+  layout->addWidget(settings);
   static_cast<QVBoxLayout*>(this->layout())->addWidget(row);
 }
 

@@ -1,11 +1,15 @@
 #include "usage/view/usage_advisor_block.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
+#include "gateways/claude_model.h"
+#include "gateways/messages_client.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -69,6 +73,9 @@ UsageAdvisorBlock::UsageAdvisorBlock(UsageAdvisor& advisor, QWidget* parent) : Q
   subline_->setMaximumHeight(2 * subline_->fontMetrics().lineSpacing());
   texts->addWidget(subline_);
   line->addLayout(texts, 1);
+  line->addSpacing(8);
+  picker_ = buildModelPicker(row);
+  line->addWidget(picker_, 0, Qt::AlignVCenter);
 
   pill_ = new QPushButton(row);
   pill_->setObjectName(QStringLiteral("advisorButton"));
@@ -89,6 +96,24 @@ UsageAdvisorBlock::UsageAdvisorBlock(UsageAdvisor& advisor, QWidget* parent) : Q
   refresh();
 }
 
+QComboBox* UsageAdvisorBlock::buildModelPicker(QWidget* parent) {
+  auto* picker = new QComboBox(parent);
+  picker->setObjectName(QStringLiteral("advisorModelPicker"));
+  picker->setFont(DisplayFonts::system(11, QFont::Normal));
+  picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  picker->setToolTip(localized(QStringLiteral("Advisor Model Help")));
+  for (ClaudeModel model : ClaudeModels::allCases) picker->addItem(ClaudeModels::label(model), ClaudeModels::id(model));
+  // An id that names none of the four goes out as Haiku 4.5, so that is what the picker shows;
+  // the stored text stays until the user picks a model.
+  const QString stored = QSettings().value(MessagesClient::advisorModelKey).toString();
+  const ClaudeModel shown = ClaudeModels::fromRawValue(stored).value_or(ClaudeModel::haiku45);
+  picker->setCurrentIndex(picker->findData(ClaudeModels::id(shown)));
+  connect(picker, &QComboBox::activated, this, [picker](int index) {
+    QSettings().setValue(MessagesClient::advisorModelKey, picker->itemData(index).toString());
+  });
+  return picker;
+}
+
 QPushButton* UsageAdvisorBlock::button() const { return pill_->isHidden() ? nullptr : pill_; }
 
 void UsageAdvisorBlock::refresh() {
@@ -98,6 +123,7 @@ void UsageAdvisorBlock::refresh() {
   subline_->setText(failed ? state.text : localized(QStringLiteral("Advisor Cost Warning")));
   PlainLabel::setTextColor(subline_, failed ? Theme::Colors::deny() : Theme::Colors::textTertiary());
   const bool running = state.kind == Kind::running;
+  picker_->setEnabled(!running);
   running_->setVisible(running);
   pill_->setVisible(!running);
   switch (state.kind) {

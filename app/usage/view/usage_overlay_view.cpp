@@ -17,10 +17,18 @@
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
 #include "markdown/view/markdown_text.h"
+#include "usage/dashboard/usage_weekly_projection.h"
 #include "usage/usage_format.h"
 #include "usage/usage_store.h"
 #include "usage/view/usage_advice_sheet.h"
 #include "usage/view/usage_advisor_block.h"
+#include "usage/view/dashboard/usage_cost_waterfall.h"
+#include "usage/view/dashboard/usage_models_block.h"
+#include "usage/view/dashboard/usage_projection_block.h"
+#include "usage/view/dashboard/usage_projects_block.h"
+#include "usage/view/dashboard/usage_section_label.h"
+#include "usage/view/dashboard/usage_volume_column.h"
+#include "usage/view/usage_window_strip_block.h"
 
 namespace {
 
@@ -102,6 +110,11 @@ UsageOverlayView::UsageOverlayView(UsageStore& usage, int width, UsageAdvisor::R
   // Finished advice opens its sheet by itself.
   adviceSheet_ = new UsageAdviceSheet(width, this);
   adviceSheet_->onClose = [this] { setShowAdvice(false); };
+  // A forced request: the sheet closes and reopens by itself with the new advice.
+  adviceSheet_->onRegenerate = [this] {
+    runAdvisor(true);
+    setShowAdvice(false);
+  };
   connect(&advisor_, &UsageAdvisor::stateChanged, this, [this] {
     if (advisor_.state().kind == UsageAdvisor::State::Kind::ready) showAdvice_ = true;
     refreshAdviceSheet();
@@ -172,14 +185,13 @@ QWidget* UsageOverlayView::buildContent() {
   QWidget* content = blockSlot(this, QStringLiteral("content"));
   auto* stack = static_cast<QVBoxLayout*>(content->layout());
   stack->setSpacing(18);
-  stack->addWidget(blockSlot(content, QStringLiteral("costWaterfall")));
-  windowStripBlock_ = blockSlot(content, QStringLiteral("windowStripBlock"));
+  stack->addWidget(new UsageCostWaterfall(history_, content));
+  windowStripBlock_ = new UsageWindowStripBlock(usage_, content);
   stack->addWidget(windowStripBlock_);
   QHBoxLayout* volumeRow = topRow(stack);
-  QWidget* volume = blockSlot(content, QStringLiteral("volumeColumn"));
-  volume->setFixedWidth(300);
-  volumeRow->addWidget(volume);
-  volumeRow->addWidget(blockSlot(content, QStringLiteral("projectionBlock")), 1);
+  volumeRow->addWidget(new UsageVolumeColumn(history_, content));
+  // The chart's tooltip stands over the content, free to leave the chart upwards.
+  volumeRow->addWidget(new UsageProjectionBlock(usage_, content, content), 1);
   QWidget* line = divider(content);
   line->setObjectName(QStringLiteral("divider"));
   stack->addWidget(line);
@@ -190,10 +202,8 @@ QWidget* UsageOverlayView::buildContent() {
   lowerRow->setContentsMargins(0, 0, 0, 0);
   lowerRow->setSpacing(26);
   lowerRow->setAlignment(Qt::AlignTop);
-  lowerRow->addWidget(blockSlot(lower, QStringLiteral("projectsBlock")), 1);
-  QWidget* models = blockSlot(lower, QStringLiteral("modelsBlock"));
-  models->setFixedWidth(290);
-  lowerRow->addWidget(models);
+  lowerRow->addWidget(new UsageProjectsBlock(history_, nullptr, lower), 1, Qt::AlignTop);
+  lowerRow->addWidget(new UsageModelsBlock(history_, lower), 0, Qt::AlignTop);
   stack->addWidget(lower);
   QWidget* advisorSlot = blockSlot(content, QStringLiteral("advisorBlock"));
   advisorBlock_ = new UsageAdvisorBlock(advisor_, advisorSlot);
@@ -211,21 +221,9 @@ QString UsageOverlayView::subtitle(qsizetype days, const QLocale& locale) {
   return localizedFormat(days == 1 ? QStringLiteral("Days Count One") : QStringLiteral("Days Count Many"), {count});
 }
 
-QLabel* UsageOverlayView::sectionLabel(const QString& key, QWidget* parent) {
-  QFont font = DisplayFonts::system(10, QFont::DemiBold);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.3);
-  QLabel* label = PlainLabel::create(parent, font);
-  label->setText(localized(key));
-  PlainLabel::setTextColor(label, Theme::Colors::textSecondary());
-  return label;
-}
+QLabel* UsageOverlayView::sectionLabel(const QString& key, QWidget* parent) { return UsageSectionLabel::make(key, parent); }
 
-std::optional<UsageProjection> UsageOverlayView::projection() const {
-  const ProviderUsage& claude = usage_.claude();
-  if (!claude.weeklyPercent || !claude.weeklyResetsAt) return std::nullopt;
-  return UsageProjection::build(history_.aggregates().daily, *claude.weeklyPercent, *claude.weeklyResetsAt,
-                                QDateTime::currentDateTimeUtc());
-}
+std::optional<UsageProjection> UsageOverlayView::projection() const { return UsageWeeklyProjection::of(usage_); }
 
 UsageQuotaSnapshot UsageOverlayView::quotaSnapshot() const {
   const ProviderUsage& claude = usage_.claude();
@@ -254,11 +252,11 @@ void UsageOverlayView::refreshAdviceSheet() {
   const UsageAdvisor::State& state = advisor_.state();
   const bool shown = showAdvice_ && state.kind == UsageAdvisor::State::Kind::ready;
   if (shown) {
-    if (adviceSheet_->advice()->text() != state.text) adviceSheet_->setAdvice(state.text);
-    adviceSheet_->cover();
-    adviceSheet_->raise();
+    adviceSheet_->setAdvice(state.text, advisor_.generatedAt());
+    adviceSheet_->present();
+  } else {
+    adviceSheet_->dismiss();
   }
-  adviceSheet_->setVisible(shown);
 }
 
 void UsageOverlayView::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,9 @@
 // The usage dashboard's frame: a header (logo, title, the day count of the chosen range, the
 // week/all range picker and the close button) over what the history's state allows: a loading
-// row, the content blocks, "Usage History Empty" or the failure text. The blocks are named, empty
-// places stacked in their order and spacing until their views fill them. A change of the history's
-// state or range reports `onContentResized`; the panel relays out on it.
+// row, the content blocks, "Usage History Empty" or the failure text. The blocks (cost waterfall,
+// window strip, volume column and weekly projection, projects and models, advisor) are stacked
+// in their order and spacing, each rebuilt by itself from the stores it follows. A change of the
+// history's state or range reports `onContentResized`; the panel relays out on it.
 #pragma once
 
 #include <QWidget>
@@ -13,7 +14,7 @@
 #include "usage/usage_history_store.h"
 #include "usage/usage_projection.h"
 #include "usage/usage_quota_snapshot.h"
-#include "usage/view/usage_projection_gap.h"
+#include "usage/dashboard/usage_projection_gap.h"
 
 class QLabel;
 class QPushButton;

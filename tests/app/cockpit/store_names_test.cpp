@@ -78,7 +78,11 @@ TEST_F(StoreNamesTest, ARenamedAgentCardKeepsTheNameInItsSlotAndAfterARestore) {
     EXPECT_TRUE(store->names().rename(sessionId, QStringLiteral(" colour-agent ")));
     EXPECT_EQ(card->localName(), QStringLiteral("colour-agent"));
     EXPECT_EQ(writtenSlots().last().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("colour-agent"));
-    // An agent that cannot take the name still leaves it on its card.
+    // An agent that cannot take the name still leaves it on its card. The agent rewrites its
+    // record when it takes a name: that is waited for before the record loses its socket.
+    ASSERT_TRUE(eventually([&] {
+      return store->live().resolved().value(card->id()).name == QStringLiteral("colour-agent");
+    }));
     pointSocketAt(*store, *card, QString());
     EXPECT_FALSE(store->names().rename(sessionId, QStringLiteral("nick-only")));
     EXPECT_EQ(card->localName(), QStringLiteral("nick-only"));

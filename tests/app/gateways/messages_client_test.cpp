@@ -169,6 +169,9 @@ TEST_F(MessagesClientTest, FailedRepliesGiveTheMappedTexts) {
   };
   const std::vector<Case> cases = {
       {reply(400, apiError(longMessage)), "Invalid request: " + first80},
+      // A joined emoji is one character: it is kept whole or not at all.
+      {reply(400, apiError(QString("w").repeated(79) + QString::fromUtf8("👨‍👩‍👧tail"))),
+       "Invalid request: " + QString("w").repeated(79) + QString::fromUtf8("👨‍👩‍👧")},
       {reply(400, "<html>bad</html>"), "Invalid request"},
       {reply(400, apiError("")), "Invalid request"},
       {reply(401, apiError("token expired")), "Claude Code session expired. Log in to Claude Code again."},

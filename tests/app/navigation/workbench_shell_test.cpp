@@ -10,6 +10,11 @@
 #include <QTest>
 #include <limits>
 
+#include "cockpit/context_profiles.h"
+#include "cockpit/card_titles.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_drawers.h"
+#include "cockpit/card_births.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
@@ -20,9 +25,9 @@
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panel_resize_handle.h"
-#include "navigation/view/right_panel_shell.h"
-#include "navigation/view/workbench_shell_view.h"
-#include "navigation/view/workspace_navigator_view.h"
+#include "navigation/view/workbench/right_panel_shell.h"
+#include "navigation/view/workbench/workbench_shell_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
 #include "navigation_test_support.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
@@ -66,6 +71,11 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
                                       .poll = &cockpit.poll(),
                                       .restore = &cockpit.restore(),
                                       .layout = &cockpit.layout(),
+                                      .births = &cockpit.births(),
+                                      .drawers = &cockpit.drawers(),
+                                      .names = &cockpit.names(),
+                                      .titles = &cockpit.cardTitles(),
+                                      .context = &cockpit.context(),
                                       .stores = &cockpit.userStores()};
     shell = std::make_unique<WorkbenchShellView>(parts, nullptr, centre, nullptr);
     shell->resize(1200, 700);
@@ -131,7 +141,7 @@ TEST_F(WorkbenchShellTest, FirstLaunchLayoutOfTheNavigator) {
   EXPECT_FALSE(filters.showDeferred);
   EXPECT_TRUE(filters.showShells && filters.showExited && filters.showArchivedWorktrees);
   EXPECT_FALSE(nav->toolbarButton(QStringLiteral("person.2.badge.plus"))->isEnabled()) << "its flow comes later";
-  EXPECT_FALSE(nav->toolbarButton(QStringLiteral("plus.rectangle.on.rectangle"))->isEnabled());
+  EXPECT_TRUE(nav->toolbarButton(QStringLiteral("plus.rectangle.on.rectangle"))->isEnabled()) << "new session on the selection";
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("folder.badge.plus"))->isEnabled());
 }
 

@@ -175,6 +175,11 @@ class ShellDesktop : public ::testing::Test {
 };
 
 TEST_F(ShellDesktop, TrayAppIsOneInstanceShowsPendingAndReleasesWhenThePromptIsOff) {
+  {
+    // The login question a first click asks is another test's: the vendor's usage is off here.
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
   QProcess* app = startApp();
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
   ASSERT_FALSE(waitForEvent(QStringLiteral("tray_shown")).isEmpty()) << debugLog().toStdString();
@@ -282,6 +287,26 @@ TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
   EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
 }
 
+TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  const QPoint icon = trayIcon();
+  ASSERT_GE(icon.x(), 0) << desktop_.describe().toStdString();
+  const int before = eventCount(QStringLiteral("menu_shown"));
+  desktop_.click(icon.x(), icon.y());
+  // The question comes first, with no menu behind it; answered, the menu opens by itself.
+  const QString alert = desktop_.findWindow(QStringLiteral("ambrel"));
+  ASSERT_FALSE(alert.isEmpty()) << desktop_.describe().toStdString();
+  EXPECT_EQ(eventCount(QStringLiteral("menu_shown")), before);
+  desktop_.run("xdotool", {"windowactivate", "--sync", alert});
+  desktop_.run("xdotool", {"key", "--window", alert, "Escape"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > before; }, kDeadline))
+      << debugLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return storedValue(QStringLiteral("keychainConsent.claudeCredentials.v1")) == QStringLiteral("denied"); },
+      kDeadline));
+}
+
 TEST_F(ShellDesktop, MenuChoicesApplyAtOnceAndSurviveARelaunch) {
   {
     // Showing the menu polls usage; with the vendor off no consent question takes the focus.
@@ -339,6 +364,61 @@ TEST_F(ShellDesktop, MenuChoicesApplyAtOnceAndSurviveARelaunch) {
   EXPECT_TRUE(menuLooksDark(rect(field(again, QStringLiteral("window")))));
   EXPECT_EQ(storedValue(QStringLiteral("sttLanguageCode")), QStringLiteral("pt-BR"));
   EXPECT_EQ(storedValue(QStringLiteral("shortcutsEnabled")), QStringLiteral("true"));
+}
+
+// The gear opens one fixed settings window, raised again by a second click; the launch installed
+// the hook and the card reads it, and a hook removed by hand reads as not connected at the next
+// opening.
+TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  const QString agentSettings = QDir::homePath() + QStringLiteral("/.claude/settings.json");
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(agentSettings).contains("pawlet"); }, kDeadline));
+  // The menu opened by the tray icon, or later by a second launch (`--show`), as the focus may
+  // stay with the settings window.
+  const auto menu = [&](bool first) {
+    if (first) return openMenu(trayIcon());
+    const int menus = eventCount(QStringLiteral("menu_shown"));
+    QProcess show;
+    show.setProcessEnvironment(appEnvironment());
+    show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
+    show.waitForFinished(60000);
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > menus; }, kDeadline);
+    return waitForEvent(QStringLiteral("menu_shown"));
+  };
+  const auto openSettings = [&](bool first) {
+    const int before = eventCount(QStringLiteral("settings_shown"));
+    const QString shown = menu(first);
+    const QPoint gear = point(field(shown, QStringLiteral("settingsButton")));
+    if (gear.x() < 0) return QString();
+    desktop_.click(gear.x(), gear.y());
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("settings_shown")) > before; }, kDeadline);
+    return eventCount(QStringLiteral("settings_shown")) > before ? waitForEvent(QStringLiteral("settings_shown")) : QString();
+  };
+  const QString first = openSettings(true);
+  ASSERT_FALSE(first.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(first, QStringLiteral("hook")), QStringLiteral("installed"));
+  EXPECT_EQ(field(first, QStringLiteral("camera")), QStringLiteral("notRequested"));
+  const QString window = desktop_.findWindow(QStringLiteral("Ambrel Settings"));
+  ASSERT_FALSE(window.isEmpty()) << desktop_.describe().toStdString();
+  const QString hints = desktop_.run(QStringLiteral("xprop"), {"-id", window, "WM_NORMAL_HINTS"});
+  EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 460 by 680"))) << hints.toStdString();
+  EXPECT_TRUE(hints.contains(QStringLiteral("maximum size: 460 by 680"))) << hints.toStdString();
+  const std::optional<QRect> frame = desktop_.geometry(window);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->size(), QSize(460, 680));
+
+  ASSERT_TRUE(testenv::writeFile(agentSettings, "{}"));
+  const QString second = openSettings(false);
+  ASSERT_FALSE(second.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(second, QStringLiteral("hook")), QStringLiteral("notConnected"));
+  const QStringList windows = desktop_.run(QStringLiteral("xdotool"), {"search", "--name", "Ambrel Settings"})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(windows, QStringList{window});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The workbench's three columns in the running app: the real ambrel on a private X desktop with a
 // window manager and a tray host, the cockpit opened from the tray menu, the navigator's edge
 // dragged and the right panel collapsed with xdotool as the user's hand, then the app quit and
-// started again: the widths and the collapsed panel come back from the settings file.
+// started again: the widths and the collapsed panel come back from the settings file. And a
+// worktree row's "+" clicked on a real repository: the fake agent starts in that worktree.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -43,6 +45,32 @@ QString fieldOf(const QString& line, const QString& name) {
 QPoint pointOf(const QString& text) {
   const QStringList parts = text.split(QLatin1Char(','));
   return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+}
+
+QRect rectOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+}
+
+bool runGit(const QString& folder, const QStringList& arguments) {
+  QProcess git;
+  git.start(QStringLiteral("git"), QStringList{"-C", folder, "-c", "user.name=t", "-c", "user.email=t@example.invalid"} +
+                                       arguments);
+  return git.waitForFinished(60000) && git.exitCode() == 0;
+}
+
+// The working folders the fake agent recorded, one per start.
+QStringList agentFolders() {
+  QStringList folders;
+  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QRegularExpression cwd(QStringLiteral("\"cwd\"\\s*:\\s*\"([^\"]*)\""));
+    const QString found = cwd.match(QString::fromUtf8(file.readAll())).captured(1);
+    if (!found.isEmpty()) folders.append(found);
+  }
+  return folders;
 }
 
 QVariant storedSetting(const QString& key) {
@@ -197,6 +225,48 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   EXPECT_EQ(fieldOf(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
   EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("28")) << "the rail, after a relaunch";
   EXPECT_NE(fieldOf(again, QStringLiteral("expand")), QStringLiteral("none"));
+}
+
+TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  const QString tree = QDir::homePath() + QStringLiteral("/src/wt-b");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-b", tree}));
+  WorkspaceStore workspaces;  // over the app's file in this HOME
+  ASSERT_TRUE(workspaces.addProject(demo).has_value());
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  QRect row;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
+        row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), QStringLiteral("wt-b")));
+        return row.isValid();
+      },
+      kColumnsDeadline))
+      << appLog().toStdString();
+  // The pointer rests on the row, which shows its buttons; the first, "+", is at the trailing edge.
+  const QPoint centre = row.center();
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+  const QPoint plus(row.right() - 3 - 10, centre.y());
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(plus.x()), QString::number(plus.y())});
+  auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  const bool started = testenv::waitUntil(
+      [&] {
+        if (agentFolders().contains(tree)) return true;
+        // A click the busy machine delivered before the buttons showed is repeated, as a person would.
+        if (agentFolders().isEmpty() && std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+          desktop_.click(plus.x(), plus.y());
+          lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kColumnsDeadline);
+  EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << appLog().toStdString();
+  EXPECT_EQ(agentFolders().size(), 1) << "one card started";
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 
 namespace {
 
-// The usage dashboard's floating panel on a 1200 × 900 desktop under openbox with a 32-pixel dock
+// The usage dashboard's floating panel on a 1200 × 1400 desktop (tall enough for every block) under openbox with a 32-pixel dock
 // at the top, opened as the app opens it, over a history whose turns all lie three weeks back: the
 // week range is empty and "all" fills the dashboard.
-constexpr QRect kWorkArea(0, 32, 1200, 868);
+constexpr QRect kWorkArea(0, 32, 1200, 1368);
 
 struct PanelReport {
   QRect panel;
@@ -31,11 +31,11 @@ struct PanelReport {
 class UsageOverlayDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString why = desktop.start(1200, 900);
+    const QString why = desktop.start(1200, 1400);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     dock = std::make_unique<overlaytest::StrutDock>(desktop.display(), 32);
     ASSERT_TRUE(testenv::waitUntil([&] {
-      if (desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, 32, 1200, 868"))) return true;
+      if (desktop.run("xprop", {"-root", "_NET_WORKAREA"}).contains(QStringLiteral("= 0, 32, 1200, 1368"))) return true;
       dock->map();
       return false;
     }, std::chrono::seconds(60))) << "the dock's strip reaches the work area\n" << desktop.describe().toStdString();
@@ -48,11 +48,13 @@ class UsageOverlayDesktopTest : public ::testing::Test {
     ASSERT_FALSE(window.isEmpty()) << desktop.describe().toStdString();
   }
 
-  // Two sessions of priced turns, 20 and 21 days old.
+  // Two sessions of priced turns, 20 and 21 days old, in /work/alpha, and one of 22 days in
+  // /work/beta.
   static void writeOldTurns() {
-    const QString folder = testenv::home() + QStringLiteral("/.claude/projects/-work-alpha");
-    QDir().mkpath(folder);
-    for (int day : {20, 21}) {
+    for (int day : {20, 21, 22}) {
+      const QString project = day == 22 ? QStringLiteral("beta") : QStringLiteral("alpha");
+      const QString folder = testenv::home() + QStringLiteral("/.claude/projects/-work-") + project;
+      QDir().mkpath(folder);
       QFile file(folder + QStringLiteral("/s%1.jsonl").arg(day));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       for (int turn = 0; turn < 8; ++turn) {
@@ -64,7 +66,7 @@ class UsageOverlayDesktopTest : public ::testing::Test {
         const QDateTime at = QDateTime::currentDateTimeUtc().addDays(-day).addSecs(60 * turn);
         const QJsonObject line{{"type", "assistant"}, {"timestamp", at.toString(Qt::ISODateWithMs)},
                                {"requestId", "req_" + id}, {"sessionId", QStringLiteral("s%1").arg(day)},
-                               {"cwd", "/work/alpha"}, {"message", message}};
+                               {"cwd", "/work/" + project}, {"message", message}};
         file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
       }
     }
@@ -82,6 +84,22 @@ class UsageOverlayDesktopTest : public ::testing::Test {
     return found;
   }
   void send(const QByteArray& line) { client->write(line + '\n'); }
+  // Project row `index` on the screen, and whether it is expanded; none when there is no row.
+  std::optional<std::pair<QRect, bool>> row(int index) {
+    send("row " + QByteArray::number(index));
+    const QStringList w = waitForLine("row").value_or(QString()).split(QLatin1Char(' '));
+    if (w.size() < 8) return std::nullopt;
+    return std::pair{QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt()), w[7] == "1"};
+  }
+  void pointAt(const QPoint& at) {
+    desktop.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  }
+  bool waitForRow(int index, bool expanded) {
+    return testenv::waitUntil([&] {
+      const auto shown = row(index);
+      return shown && shown->second == expanded;
+    }, std::chrono::seconds(30));
+  }
   PanelReport report() {
     send("report");
     const QStringList w = waitForLine("panel").value_or(QString()).split(QLatin1Char(' '));
@@ -150,4 +168,28 @@ TEST_F(UsageOverlayDesktopTest, ContentThatGrowsAfterARangeSwitchIsLaidOutAtOnce
                                           << shown->y() << "+" << shown->height();
   EXPECT_TRUE(kWorkArea.contains(*shown));
   EXPECT_TRUE(centred(full.panel));
+}
+
+TEST_F(UsageOverlayDesktopTest, PointingAtAProjectRowExpandsItHandsItOverAndLeavingTheBlockClosesIt) {
+  // The "all" range, chosen from the start, holds the turns once the first scan is in.
+  ASSERT_TRUE(testenv::waitUntil([&] { return report().turns > 0; }, std::chrono::seconds(60)));
+  settled();
+  const auto first = row(0);
+  ASSERT_TRUE(first.has_value()) << "the history's two projects give two rows";
+  ASSERT_TRUE(row(1).has_value());
+  EXPECT_FALSE(first->second);
+  pointAt(first->first.center());
+  ASSERT_TRUE(waitForRow(0, true)) << desktop.describe().toStdString();
+  EXPECT_FALSE(row(1)->second);
+  settled();  // the taller dashboard is centred anew
+  // Straight on to the second row, wherever the first one's details have pushed it.
+  const auto second = row(1);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_GT(second->first.top(), first->first.bottom() + 20) << "the open row's details push the next one down";
+  pointAt(second->first.center());
+  ASSERT_TRUE(waitForRow(1, true));
+  EXPECT_FALSE(row(0)->second);
+  // Out of the panel: the open row closes after its short delay.
+  pointAt(QPoint(4, kWorkArea.bottom() - 4));
+  EXPECT_TRUE(waitForRow(1, false));
 }

@@ -6,6 +6,8 @@
 //   report     prints "panel X Y W H moved M need H last X Y W H turns T": the panel's frame, whether
 //              it counts as moved by the user, the height the dashboard needs at its width, the
 //              frame of its last row (the advisor block) on the screen, and the history's turns
+//   row N      prints "row N X Y W H expanded E": project row N's frame on the screen and whether it
+//              is expanded ("row N none" when there is no such row)
 // Once the aggregates of a switched range are in it prints "laidout H FIT PASSES": the height the
 // panel is being given (its animation's end), the height the dashboard asks for, and how many
 // event-loop passes that took.
@@ -21,6 +23,8 @@
 #include "usage/usage_store.h"
 #include "usage/view/usage_overlay_controller.h"
 #include "usage/view/usage_overlay_view.h"
+#include "usage/view/dashboard/usage_project_row.h"
+#include "usage/view/dashboard/usage_projects_block.h"
 #include "support/stdin_line_client.h"
 
 using stdinclient::say;
@@ -28,6 +32,8 @@ using stdinclient::say;
 namespace {
 
 QString rect(const QRect& r) { return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+QRect onScreen(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 // The height the panel has, or is moving to while its frame animates.
 int targetHeight(const UsageOverlayController& controller) {
@@ -90,11 +96,20 @@ int main(int argc, char** argv) {
             .arg(history.aggregates().turns));
   };
 
+  const auto reportRow = [&](int index) {
+    const auto* block = controller.view()->findChild<UsageProjectsBlock*>();
+    const QList<UsageProjectRow*> rows = block ? block->rows() : QList<UsageProjectRow*>();
+    if (index < 0 || index >= rows.size() || !rows[index]->isVisible())
+      return say(QStringLiteral("row %1 none").arg(index));
+    say(QStringLiteral("row %1 %2 expanded %3").arg(index).arg(rect(onScreen(rows[index]))).arg(rows[index]->expanded() ? 1 : 0));
+  };
+
   stdinclient::StdinLines commands([&](const QString& line) {
     const QStringList words = line.trimmed().split(QLatin1Char(' '));
     if (words.value(0) == QLatin1String("switch")) switchTimes(words.value(1).toInt());
     if (words.value(0) == QLatin1String("range")) choose(words.value(1) == QLatin1String("week") ? UsageRange::week : UsageRange::all);
     if (words.value(0) == QLatin1String("report")) report();
+    if (words.value(0) == QLatin1String("row")) reportRow(words.value(1).toInt());
   });
   say(QStringLiteral("shown"));
   return app.exec();

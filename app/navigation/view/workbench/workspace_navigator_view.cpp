@@ -1,0 +1,405 @@
+#include "navigation/view/workbench/workspace_navigator_view.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "card/cockpit_session.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_restore.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/live_matching.h"
+#include "groups/work_group_store.h"
+#include "kit/app_screen.h"
+#include "kit/desktop/folder_access.h"
+#include "kit/debug_log.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/settings_values.h"
+#include "kit/theme.h"
+#include "kit/widgets/hairline_divider.h"
+#include "kit/toaster.h"
+#include "kit/widgets/plain_label.h"
+#include "navigation/model/worktree_hint_texts.h"
+#include "navigation/navigator_hint_center.h"
+#include "navigation/view/navigator_filter_bar.h"
+#include "navigation/view/navigator_folder_chooser.h"
+#include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_row_view.h"
+#include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/panel_resize_handle.h"
+#include "navigation/view/workbench/navigator_repo_rows.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/card_titles.h"
+#include "usage/usage_store.h"
+#include "worktrees/workspace_store.h"
+#include "worktrees/worktree_store.h"
+#include "vault/user_stores.h"
+
+namespace {
+
+using PaneKey = WorkspaceNavigatorView::PaneKeys;
+
+bool readOpen(const QString& key) { return SettingsValues::readBool(QSettings(), key, true); }
+
+// Every row has the chrome's standard height; the pane lays out rows it has not made from it.
+int rowHeight(const NavigatorRow&) { return qRound(NavigatorRowChrome().height); }
+
+// What a row says beside its title: worktrees explain themselves, the rest show their title.
+NavigatorRowChrome chromeFor(const NavigatorRow& row, std::function<void()> onTap) {
+  NavigatorRowChrome chrome;
+  chrome.id = row.id;
+  chrome.height = rowHeight(row);
+  chrome.depth = static_cast<int>(row.depth);
+  chrome.isSelected = row.isSelected;
+  chrome.isMuted = row.isMuted;
+  chrome.isFavorite = row.kind == NavigatorRowKind::favoriteItem;
+  if (row.kind == NavigatorRowKind::worktree) {
+    chrome.hintTitle = row.title;
+    chrome.hint = WorktreeHintTexts::hint(row);
+    chrome.meta = WorktreeHintTexts::meta(row);
+  } else {
+    chrome.hint = row.subtitle.value_or(row.title);
+  }
+  chrome.onTap = std::move(onTap);
+  return chrome;
+}
+
+// The row's content: its title, elided by the label; outside text, so plain.
+QLabel* contentFor(const NavigatorRow& row) {
+  QLabel* label = PlainLabel::create(nullptr, DisplayFonts::system(row.kind == NavigatorRowKind::projectHeader ? 12 : 11,
+                                                                   row.kind == NavigatorRowKind::projectHeader
+                                                                       ? QFont::DemiBold
+                                                                       : QFont::Normal));
+  label->setText(row.title);
+  label->setObjectName(QStringLiteral("rowTitle"));
+  return label;
+}
+
+}  // namespace
+
+WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cockpit, WorktreeStore* worktrees,
+                                               UsageStore* usage, std::function<double()> width,
+                                               std::function<void(double)> setWidth, QWidget* parent)
+    : QWidget(parent), cockpit_(cockpit), worktrees_(worktrees), usage_(usage), width_(std::move(width)),
+      setWidth_(std::move(setWidth)), chooser_(std::make_unique<DialogFolderChooser>()),
+      repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, cockpit.stores ? &cockpit.stores->workspaces : nullptr,
+                                                    worktrees)) {
+  repoRows_->onStateChanged = [this] { markDirty(); };
+  setObjectName(QStringLiteral("workspaceNavigator"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Theme::Colors::surface());
+  setPalette(palette);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildToolbar());
+  column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
+  filterBar_ = new NavigatorFilterBar(this);
+  filterBar_->setFilters(NavigatorFilters::fromSettings(QSettings()));
+  filterBar_->onChange = [this](const NavigatorFilters& filters) {
+    QSettings settings;
+    filters.toSettings(settings);
+    filterBar_->setFilters(filters);
+    markDirty();
+  };
+  column->addWidget(filterBar_);
+  column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
+  buildPanes(column);
+  repoRows_->setPane(repos_);
+  // The usage footer's slot stays empty until its subsystem lands.
+  widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
+                                       &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
+                                       this);
+  widthHandle_->setObjectName(QStringLiteral("navigatorWidthHandle"));
+
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
+  connect(&workspace, &WorkspaceStore::workspacesChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&workspace, &WorkspaceStore::activeIdChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&cockpit_.stores->groups, &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
+  if (cockpit_.present()) {
+    connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.titles.data(), &CardTitles::titlesChanged, this, &WorkspaceNavigatorView::markDirty);
+  }
+  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &WorkspaceNavigatorView::markDirty);
+  if (worktrees_) {
+    connect(worktrees_, &WorktreeStore::reposChanged, this, [this] { repoRows_->reindexPaths(); });
+    connect(worktrees_, &WorktreeStore::reposChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(worktrees_, &WorktreeStore::progressChanged, this, &WorkspaceNavigatorView::markDirty);
+  }
+  widthChanged();
+  reloadNow();
+}
+
+WorkspaceNavigatorView::~WorkspaceNavigatorView() = default;
+
+double WorkspaceNavigatorView::maxWidth() {
+  const QScreen* screen = AppScreen::current();
+  const double available = screen ? screen->availableGeometry().width() : 1440;
+  return std::max(0.4 * available, minWidth);
+}
+
+double WorkspaceNavigatorView::storedHeight(const QString& key, double defaultValue) {
+  const double value = SettingsValues::readDouble(QSettings(), key, defaultValue);
+  return std::isfinite(value) ? value : defaultValue;
+}
+
+QWidget* WorkspaceNavigatorView::buildToolbar() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("navigatorToolbar"));
+  bar->setFixedHeight(static_cast<int>(toolbarHeight));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(1);
+  // The workspace chip's slot stays empty until the workspace picker lands.
+  row->addStretch(1);
+  struct Button {
+    const char* icon;
+    const char* hint;
+    const char* title;
+    std::function<void()> run;  // none: its flow comes later, so the button is disabled
+  };
+  const Button buttons[] = {
+      {"folder.badge.plus", "Navigator Add Project Hint", "Navigator Add Project", [this] { addProject(); }},
+      {"person.2.badge.plus", "Teams New", "Teams Title", {}},
+      {"plus.rectangle.on.rectangle", "Navigator New Session Hint", "Navigator New Session Agent",
+       [this] { repoRows_->commands().newSessionOnSelection(); }},
+      {"arrow.down.right.and.arrow.up.left", "Navigator Collapse All Hint", "Navigator Collapse All",
+       [this] { collapseAll(); }},
+      {"arrow.clockwise", "Navigator Refresh Hint", "Navigator Refresh", [this] { refreshWorktrees(); }},
+  };
+  for (const Button& entry : buttons) {
+    auto* button = new NavigatorToolbarButton(QString::fromLatin1(entry.icon), localized(QString::fromLatin1(entry.hint)),
+                                              localized(QString::fromLatin1(entry.title)), 24, false, entry.run, bar);
+    button->setObjectName(QStringLiteral("tb.") + QString::fromLatin1(entry.icon));
+    button->setEnabled(bool(entry.run));
+    buttons_.append(button);
+    row->addWidget(button);
+  }
+  return bar;
+}
+
+NavigatorToolbarButton* WorkspaceNavigatorView::toolbarButton(const QString& icon) const {
+  for (NavigatorToolbarButton* button : buttons_)
+    if (button->objectName() == QStringLiteral("tb.") + icon) return button;
+  return nullptr;
+}
+
+void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
+  const auto paneContent = [this](const QList<NavigatorRow> NavigatorSidebarRows::*list) {
+    return [this, list] {
+      std::vector<NavigatorPaneRow> rows;
+      rows.reserve(static_cast<size_t>((rows_.*list).size()));
+      for (const NavigatorRow& row : rows_.*list) {
+        std::optional<NavigatorPaneRow> drawn;
+        if (list == &NavigatorSidebarRows::repos) drawn = repoRows_->paneRow(row);
+        if (drawn) {
+          rows.push_back(std::move(*drawn));
+          continue;
+        }
+        const QString id = row.id;
+        rows.push_back({id,
+                        [this, row] {
+                          return new NavigatorRowView(chromeFor(row, [this, row] { tap(row); }), contentFor(row), {});
+                        },
+                        [this, row](QWidget* widget) {
+                          auto* view = static_cast<NavigatorRowView*>(widget);
+                          if (auto* title = qobject_cast<QLabel*>(view->content())) title->setText(row.title);
+                          view->setChrome(chromeFor(row, [this, row] { tap(row); }));
+                        },
+                        rowHeight(row)});
+      }
+      return rows;
+    };
+  };
+  const auto pane = [this](const char* title, const QString& openKey, auto content) {
+    auto* made = new NavigatorPane(localized(QString::fromLatin1(title)), std::nullopt, QString(), readOpen(openKey),
+                                   nullptr, content, this);
+    made->onOpenChanged = [this, openKey](bool open) {
+      QSettings().setValue(openKey, open);
+      applyPaneLayout();
+    };
+    return made;
+  };
+  favorites_ = pane("Navigator Favorites", PaneKey::favoritesOpen, paneContent(&NavigatorSidebarRows::favorites));
+  favorites_->setObjectName(QStringLiteral("favoritesPane"));
+  favoritesHandle_ = new NavigatorPaneResizeHandle(
+      [] { return storedHeight(PaneKey::favoritesHeight, 116); },
+      [this](double h) { QSettings().setValue(PaneKey::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
+      NavigatorPaneResizeHandle::Direction::expandUp, this);
+  favoritesDivider_ = HairlineDivider::make(this, Qt::Horizontal);
+  repos_ = pane("Navigator Repos", PaneKey::reposOpen, paneContent(&NavigatorSidebarRows::repos));
+  repos_->setObjectName(QStringLiteral("reposPane"));
+  teamsSpacer_ = new QWidget(this);
+  teamsSpacer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  teamsHandle_ = new NavigatorPaneResizeHandle(
+      [] { return storedHeight(PaneKey::teamsHeight, 172); },
+      [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 106, 380,
+      NavigatorPaneResizeHandle::Direction::expandDown, this);
+  teamsDivider_ = HairlineDivider::make(this, Qt::Horizontal);
+  teams_ = pane("Teams Title", PaneKey::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
+  teams_->setObjectName(QStringLiteral("teamsPane"));
+  for (QWidget* part : std::initializer_list<QWidget*>{favorites_, favoritesHandle_, favoritesDivider_, repos_,
+                                                       teamsSpacer_, teamsHandle_, teamsDivider_, teams_})
+    column->addWidget(part);
+}
+
+void WorkspaceNavigatorView::applyPaneLayout() {
+  const bool hasFavorites = !rows_.favorites.isEmpty();
+  const bool favoritesOpen = favorites_->isOpen();
+  favorites_->setVisible(hasFavorites);
+  favorites_->setFixedHeight(
+      static_cast<int>(std::lround(favoritesOpen ? storedHeight(PaneKey::favoritesHeight, 116) : closedPaneHeight)));
+  favoritesHandle_->setVisible(hasFavorites && favoritesOpen);
+  favoritesDivider_->setVisible(hasFavorites && !favoritesOpen);
+  const bool reposOpen = repos_->isOpen();
+  repos_->setMinimumHeight(0);
+  repos_->setMaximumHeight(reposOpen ? QWIDGETSIZE_MAX : static_cast<int>(closedPaneHeight));
+  repos_->setSizePolicy(QSizePolicy::Preferred, reposOpen ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+  teamsSpacer_->setVisible(!reposOpen);
+  const bool teamsOpen = teams_->isOpen();
+  teamsHandle_->setVisible(teamsOpen);
+  teamsDivider_->setVisible(!teamsOpen);
+  teams_->setFixedHeight(
+      static_cast<int>(std::lround(teamsOpen ? storedHeight(PaneKey::teamsHeight, 172) : closedPaneHeight)));
+}
+
+NavigatorFilters WorkspaceNavigatorView::filters() const { return filterBar_->filters(); }
+
+void WorkspaceNavigatorView::setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser) {
+  chooser_ = std::move(chooser);
+}
+
+void WorkspaceNavigatorView::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  QTimer::singleShot(0, this, [this] { if (dirty_) reloadNow(); });
+}
+
+void WorkspaceNavigatorView::reloadNow() {
+  dirty_ = false;
+  if (!cockpit_.present() || !worktrees_) return;
+  NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
+                                                          cockpit_.stores->groups, filters(), expandedTeams_);
+  const bool looksChanged = repoRows_->update(rows.repos);
+  // A tick that changes no row and no look touches no widget.
+  if (reloads_ > 0 && rows == rows_ && !looksChanged) return;
+  const bool favoritesChanged = reloads_ == 0 || rows.favorites != rows_.favorites;
+  const bool reposChanged = reloads_ == 0 || looksChanged || rows.repos != rows_.repos;
+  const bool teamsChanged = reloads_ == 0 || rows.teams != rows_.teams;
+  rows_ = std::move(rows);
+  ++reloads_;
+  if (favoritesChanged) favorites_->reload();
+  if (reposChanged) {
+    repos_->reload();
+    logWorktreeRows();
+  }
+  if (teamsChanged) teams_->reload();
+  applyPaneLayout();
+}
+
+// The rows the repository rows do not draw: favourites and teams. A session row of those panes
+// wakes and focuses its card.
+void WorkspaceNavigatorView::logWorktreeRows() const {
+  if (!isVisible()) return;
+  QList<QPair<QString, QString>> fields;
+  for (const NavigatorRow& row : rows_.repos) {
+    const QWidget* widget = repos_->row(row.id);
+    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+  }
+  DebugLog::event(QStringLiteral("navigator_rows"), fields);
+}
+
+void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
+  switch (row.kind) {
+    case NavigatorRowKind::projectHeader:
+    case NavigatorRowKind::worktree:
+      break;
+    case NavigatorRowKind::sessionChild:
+    case NavigatorRowKind::workdirChild:
+    case NavigatorRowKind::terminalChild:
+      if (cockpit_.present() && row.sessionId) {
+        cockpit_.restore->wakeIfNeeded(*row.sessionId);
+        cockpit_.layout->setFocused(*row.sessionId);
+      }
+      break;
+    case NavigatorRowKind::team:
+      if (row.teamId) {
+        if (!expandedTeams_.remove(*row.teamId)) expandedTeams_.insert(*row.teamId);
+        markDirty();
+      }
+      break;
+    case NavigatorRowKind::favoriteItem:
+    case NavigatorRowKind::mergedSectionHeader:
+    case NavigatorRowKind::teamMember:
+      break;
+  }
+}
+
+void WorkspaceNavigatorView::addProject() {
+  QPointer<WorkspaceNavigatorView> self(this);
+  chooser_->choose(this, localized(QStringLiteral("Navigator Add Project")), [self](std::optional<QString> folder) {
+    if (!self || !folder || folder->isEmpty()) return;
+    if (self->cockpit_.stores->workspaces.addProject(*folder)) return self->refreshWorktrees();
+    if (const std::optional<QString> reason = FolderAccess::problem(*folder))
+      FolderAccess::announceDenied(*folder, *reason);
+    else
+      Toaster::shared().show(localized(QStringLiteral("Navigator Add Project Failed")), Toaster::Style::error);
+  });
+}
+
+void WorkspaceNavigatorView::collapseAll() {
+  expandedTeams_.clear();
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
+  if (const std::optional<AppWorkspace> active = workspace.active())
+    for (const WorkspaceProject& project : active->projects)
+      if (!active->collapsedProjectIds.contains(project.id)) workspace.toggleProjectCollapsed(project.id);
+  markDirty();
+}
+
+void WorkspaceNavigatorView::refreshWorktrees() {
+  if (worktrees_) worktrees_->refresh(cockpit_.stores->workspaces.discoverySeeds(), true);
+}
+
+int WorkspaceNavigatorView::rowsMade() const {
+  return favorites_->rowsMade() + repos_->rowsMade() + teams_->rowsMade();
+}
+
+int WorkspaceNavigatorView::wantedWidth() const { return std::max(1, static_cast<int>(std::lround(width_()))); }
+
+void WorkspaceNavigatorView::widthChanged() { Q_EMIT wantedWidthChanged(); }
+
+void WorkspaceNavigatorView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A stored width wider than the screen allows comes down to the limit; a narrow one stays.
+  const double limit = maxWidth();
+  if (width_() > limit) {
+    setWidth_(limit);
+    widthChanged();
+  }
+}
+
+void WorkspaceNavigatorView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  NavigatorHintCenter::shared().hideNow();
+}
+
+void WorkspaceNavigatorView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  widthHandle_->setGeometry(width() - PanelResizeHandle::strip, 0, PanelResizeHandle::strip, height());
+  widthHandle_->raise();
+}

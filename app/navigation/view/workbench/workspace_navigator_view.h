@@ -1,0 +1,124 @@
+// The workbench's left column: a 34-point toolbar (add project, new team, new session, collapse
+// all, refresh), the filter bar, then the favourites, repositories and teams panes with their
+// height handles, and the width handle on the trailing edge. Store changes and clock ticks only
+// mark the rows stale; one reload per turn of the event loop recomputes them and the repository
+// rows' looks and hands the panes what changed, so row widgets (their hover, hints, bars and an
+// open rename field) are kept.
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "navigation/model/navigator_filters.h"
+#include "navigation/model/navigator_sidebar_rows.h"
+#include "navigation/view/navigator_cockpit_parts.h"
+
+class NavigatorFilterBar;
+class NavigatorFolderChooser;
+class NavigatorPane;
+class NavigatorPaneResizeHandle;
+class NavigatorRepoRows;
+class NavigatorToolbarButton;
+class PanelResizeHandle;
+class QFrame;
+class QVBoxLayout;
+class UsageStore;
+class WorktreeStore;
+
+class WorkspaceNavigatorView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double minWidth = 220;
+  static constexpr double toolbarHeight = 34;
+  static constexpr double closedPaneHeight = 28;
+  struct PaneKeys {
+    static inline const QString favoritesOpen = QStringLiteral("navigator.favoritesOpen");
+    static inline const QString reposOpen = QStringLiteral("navigator.reposOpen");
+    static inline const QString teamsOpen = QStringLiteral("navigator.teamsOpen");
+    static inline const QString favoritesHeight = QStringLiteral("navigator.favoritesHeight");
+    static inline const QString teamsHeight = QStringLiteral("navigator.teamsHeight");
+  };
+
+  WorkspaceNavigatorView(const NavigatorCockpitParts& cockpit, WorktreeStore* worktrees, UsageStore* usage,
+                         std::function<double()> width, std::function<void(double)> setWidth,
+                         QWidget* parent = nullptr);
+  ~WorkspaceNavigatorView() override;
+
+  // The widest the column may be: max(0.4 × the overlay screen's visible width, 220), 1440 wide
+  // without a screen.
+  static double maxWidth();
+  // A stored pane height: not a finite number reads as the default.
+  static double storedHeight(const QString& key, double defaultValue);
+
+  void setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser);
+  void addProject();
+  void collapseAll();
+  void refreshWorktrees();
+  // The stored width in whole points; the shell shows the column at it when the window has room.
+  int wantedWidth() const;
+  // Tells the shell the stored width changed.
+  void widthChanged();
+  // Recomputes the rows now instead of at the next turn of the event loop.
+  void reloadNow();
+
+  const NavigatorSidebarRows& rows() const { return rows_; }
+  const QSet<QString>& expandedTeams() const { return expandedTeams_; }
+  NavigatorFilters filters() const;
+  NavigatorPane* favoritesPane() const { return favorites_; }
+  NavigatorPane* reposPane() const { return repos_; }
+  NavigatorPane* teamsPane() const { return teams_; }
+  NavigatorPaneResizeHandle* favoritesHandle() const { return favoritesHandle_; }
+  NavigatorPaneResizeHandle* teamsHandle() const { return teamsHandle_; }
+  PanelResizeHandle* widthHandle() const { return widthHandle_; }
+  NavigatorFilterBar* filterBar() const { return filterBar_; }
+  NavigatorToolbarButton* toolbarButton(const QString& icon) const;
+  // The repositories pane's project, worktree and session rows: their looks, rename and commands.
+  NavigatorRepoRows& repoRows() const { return *repoRows_; }
+  // Row widgets made by the three panes since the sidebar was created.
+  int rowsMade() const;
+  int reloads() const { return reloads_; }
+
+ Q_SIGNALS:
+  void wantedWidthChanged();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* buildToolbar();
+  void buildPanes(QVBoxLayout* column);
+  void markDirty();
+  void applyPaneLayout();
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  void logWorktreeRows() const;
+  void tap(const NavigatorRow& row);
+
+  NavigatorCockpitParts cockpit_;
+  QPointer<WorktreeStore> worktrees_;
+  QPointer<UsageStore> usage_;
+  std::function<double()> width_;
+  std::function<void(double)> setWidth_;
+  std::unique_ptr<NavigatorFolderChooser> chooser_;
+  std::unique_ptr<NavigatorRepoRows> repoRows_;
+  NavigatorSidebarRows rows_;
+  QSet<QString> expandedTeams_;
+  bool dirty_ = false;
+  int reloads_ = 0;
+  QList<NavigatorToolbarButton*> buttons_;
+  NavigatorFilterBar* filterBar_ = nullptr;
+  NavigatorPane* favorites_ = nullptr;
+  NavigatorPaneResizeHandle* favoritesHandle_ = nullptr;
+  QFrame* favoritesDivider_ = nullptr;
+  NavigatorPane* repos_ = nullptr;
+  QWidget* teamsSpacer_ = nullptr;
+  NavigatorPaneResizeHandle* teamsHandle_ = nullptr;
+  QFrame* teamsDivider_ = nullptr;
+  NavigatorPane* teams_ = nullptr;
+  PanelResizeHandle* widthHandle_ = nullptr;
+};

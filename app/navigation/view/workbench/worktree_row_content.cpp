@@ -1,0 +1,84 @@
+#include "navigation/view/workbench/worktree_row_content.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "kit/display_fonts.h"
+#include "kit/widgets/plain_label.h"
+#include "navigation/view/navigator_badge.h"
+#include "navigation/view/navigator_disclosure.h"
+#include "navigation/view/workbench/navigator_status_dot.h"
+#include "navigation/view/workbench/worktree_name_label.h"
+#include "navigation/view/workbench/worktree_rename_field.h"
+
+WorktreeRowContent::WorktreeRowContent(const WorktreeRowLook& look, Actions actions, const QString& draft, bool focus,
+                                       QWidget* parent)
+    : QWidget(parent), look_(look), actions_(std::move(actions)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  disclosure_ = new NavigatorDisclosure(!look.sessionsCollapsed, !look.showsDisclosure(), actions_.toggleSessions, this);
+  row->addWidget(disclosure_);
+  dot_ = new NavigatorStatusDot(6, look.statusColor(), this);
+  row->addWidget(dot_);
+  name_ = new WorktreeNameLabel(this);
+  name_->setObjectName(QStringLiteral("rowTitle"));
+  name_->onTap = actions_.tap;
+  name_->onBeginRename = actions_.beginRename;
+  row->addWidget(name_);
+  subtitle_ = PlainLabel::create(this, DisplayFonts::system(10));
+  subtitle_->setObjectName(QStringLiteral("worktreeBranch"));
+  PlainLabel::setTextColor(subtitle_, Theme::Colors::textTertiary());
+  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(subtitle_, 1);
+  apply(look, draft, focus);
+}
+
+void WorktreeRowContent::apply(const WorktreeRowLook& look, const QString& draft, bool focus) {
+  look_ = look;
+  disclosure_->setState(!look.sessionsCollapsed, !look.showsDisclosure());
+  dot_->setColor(look.statusColor());
+  name_->setFont(DisplayFonts::system(12, look.row.isPrimary ? QFont::DemiBold : QFont::Medium));
+  name_->setText(look.display);
+  subtitle_->setText(look.showsSubtitle() ? *look.row.subtitle : QString());
+  subtitle_->setVisible(look.showsSubtitle() && !look.isRenaming);
+  applyName(draft, focus);
+  applyBadge();
+}
+
+// The field replaces the name while renaming; it is closed later, since its own key press may be
+// what closed it.
+void WorktreeRowContent::applyName(const QString& draft, bool focus) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  if (look_.isRenaming && !field_) {
+    field_ = new WorktreeRenameField(draft, this);
+    field_->onConfirm = actions_.confirmRename;
+    field_->onCancel = actions_.cancelRename;
+    field_->onEdit = actions_.editDraft;
+    field_->selectAll();
+    row->insertWidget(row->indexOf(name_) + 1, field_, 1);
+  } else if (!look_.isRenaming && field_) {
+    field_->hide();
+    row->removeWidget(field_);
+    field_->deleteLater();
+    field_ = nullptr;
+  }
+  name_->setVisible(!look_.isRenaming);
+  if (field_) {
+    field_->show();
+    if (focus && !field_->hasFocus()) field_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void WorktreeRowContent::applyBadge() {
+  const std::optional<NavigatorBadgeLook> wanted = look_.badge();
+  if (wanted == shownBadge_) return;
+  delete badge_;
+  badge_ = nullptr;
+  shownBadge_ = wanted;
+  if (!wanted) return;
+  badge_ = new NavigatorBadge(wanted->text, wanted->fill, wanted->ink, wanted->icon, this);
+  badge_->setObjectName(QStringLiteral("worktreeBadge"));
+  static_cast<QHBoxLayout*>(layout())->addWidget(badge_);
+}
