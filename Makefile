@@ -50,6 +50,10 @@ fuzz-%: deps
 FUZZ_SEEDS_tflite_model = build/fuzz/share/ambrel/hand-models
 FUZZ_ARGS_tflite_model = -max_len=6000000
 
+# A conflict's versions of up to 64 KiB, so that the line diff's table and search both run; the
+# memory limit is its cap.
+FUZZ_ARGS_three_way = -rss_limit_mb=400 -max_len=65536
+
 # The hand detector against the models' own published runtime (WASM in headless chromium) on the
 # rendered hand fixtures; not part of `make test` (it needs chromium and npm; about a minute).
 check-hand-detector-reference: build-release

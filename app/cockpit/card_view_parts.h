@@ -13,16 +13,21 @@
 class CardDrawers;
 class CardFleet;
 class CardFocus;
+class CardForks;
 class CardLifecycle;
+class CardLinks;
 class CardNames;
 class CardRegistry;
 class CardRelaunch;
+class CardReview;
+class CardReviewers;
 class CardSettings;
 class CardTitles;
 class CockpitLayoutState;
 class CockpitPoll;
 class CockpitStore;
 class ContextProfiles;
+class FinishNotices;
 class LiveMatching;
 
 struct CardViewParts {
@@ -39,6 +44,12 @@ struct CardViewParts {
   QPointer<CardSettings> settings;
   QPointer<CardNames> names;
   QPointer<ContextProfiles> context;
+  // What the card's header controls act on: links, forks, reviews and finish notices.
+  QPointer<CardLinks> links;
+  QPointer<CardForks> forks;
+  QPointer<CardReview> review;
+  QPointer<CardReviewers> reviewers;
+  QPointer<FinishNotices> finishNotices;
 
   // The parts of `store`.
   static CardViewParts of(CockpitStore& store);
@@ -46,6 +57,7 @@ struct CardViewParts {
   bool present() const {
     return !registry.isNull() && !live.isNull() && !poll.isNull() && !titles.isNull() && !fleet.isNull() &&
            !focus.isNull() && !layout.isNull() && !drawers.isNull() && !lifecycle.isNull() && !relaunches.isNull() &&
-           !settings.isNull() && !names.isNull() && !context.isNull();
+           !settings.isNull() && !names.isNull() && !context.isNull() && !links.isNull() && !forks.isNull() &&
+           !review.isNull() && !reviewers.isNull() && !finishNotices.isNull();
   }
 };

@@ -19,6 +19,7 @@
 #include "cockpit/card_relaunch.h"
 #include "cockpit/card_resume.h"
 #include "cockpit/card_review.h"
+#include "cockpit/card_reviewers.h"
 #include "cockpit/card_settings.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_typing.h"
@@ -103,6 +104,7 @@ void CockpitStore::createParts() {
   typing_ = std::make_unique<CardTyping>(cards, *live_, *titles_);
   preflight_ = std::make_unique<CardPreflight>(cards, *live_, *layout_, *births_, *context_, *persistence_);
   review_ = std::make_unique<CardReview>(*live_, *births_, clock);
+  reviewers_ = std::make_unique<CardReviewers>(cards, *live_);
   worktrees_ = std::make_unique<CardWorktrees>(cards, *layout_, *births_, *persistence_);
 }
 

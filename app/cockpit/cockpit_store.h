@@ -2,7 +2,7 @@
 // that each own one concern of them — the pairing with live agent sessions and the poll that
 // ticks it, titles, the fleet, layout, focus, links, drawers, the ways a card is born, ends,
 // sleeps and is relaunched, the cockpit file and its restore, card settings and names, typing,
-// the preflight of supervised launches, reviews, worktrees, and the cache duties and finish
+// the preflight of supervised launches, reviews and who can review, worktrees, and the cache duties and finish
 // notices.
 //
 // The store creates the parts in the order they depend on each other, owns them and the keep-awake
@@ -33,6 +33,7 @@ class CardRegistry;
 class CardRelaunch;
 class CardResume;
 class CardReview;
+class CardReviewers;
 class CardSettings;
 class CardTitles;
 class CardTyping;
@@ -119,6 +120,7 @@ class CockpitStore : public QObject {
   CardPreflight& preflight() { return *preflight_; }
   const CardPreflight& preflight() const { return *preflight_; }
   CardReview& review() { return *review_; }
+  CardReviewers& reviewers() { return *reviewers_; }
   CardWorktrees& worktrees() { return *worktrees_; }
   const CardWorktrees& worktrees() const { return *worktrees_; }
 
@@ -169,5 +171,6 @@ class CockpitStore : public QObject {
   std::unique_ptr<CardTyping> typing_;
   std::unique_ptr<CardPreflight> preflight_;
   std::unique_ptr<CardReview> review_;
+  std::unique_ptr<CardReviewers> reviewers_;
   std::unique_ptr<CardWorktrees> worktrees_;
 };

@@ -212,6 +212,10 @@ std::optional<FleetSnapshot> decode(const QJsonObject& object, const FleetDateCo
   return snapshot;
 }
 
+std::optional<FleetRow> decodeRow(const QJsonObject& object, const FleetDateCodec& dates, QString* error) {
+  return RowReader(object, dates).read(error);
+}
+
 std::optional<FleetSnapshot> decode(const QByteArray& json, const FleetDateCodec& dates, QString* error) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);

@@ -35,5 +35,7 @@ std::optional<QByteArray> encodeRow(const FleetRow& row, const FleetDateCodec& d
 // absent; unknown keys are ignored.
 std::optional<FleetSnapshot> decode(const QJsonObject& object, const FleetDateCodec& dates, QString* error = nullptr);
 std::optional<FleetSnapshot> decode(const QByteArray& json, const FleetDateCodec& dates, QString* error = nullptr);
+// One row object, read by the same rules.
+std::optional<FleetRow> decodeRow(const QJsonObject& object, const FleetDateCodec& dates, QString* error = nullptr);
 
 }  // namespace FleetJson

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "kit/wiring_undo.h"
+#include "kit/app_screen.h"
 
 class AppState;
 class CacheBars;
@@ -35,7 +36,7 @@ class VoiceSettings;
 namespace RuntimeWiring {
 
 // The panel anchors forgotten when the panels move to another display.
-inline const QString kPromptAnchor = QStringLiteral("promptOverlay.anchor.v1");
+inline const QString& kPromptAnchor = AppScreen::kPromptAnchorKey;
 inline const QString kFrameSelectAnchor = QStringLiteral("frameSelect.optionsAnchor.v1");
 
 struct Parts {

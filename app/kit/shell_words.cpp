@@ -65,4 +65,10 @@ std::optional<QStringList> split(const QString& command) {
   return words;
 }
 
+QString quote(const QString& text) {
+  QString quoted = text;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 }  // namespace ShellWords

@@ -14,4 +14,8 @@ namespace ShellWords {
 // inside double quotes.
 std::optional<QStringList> split(const QString& command);
 
+// One word a POSIX shell reads back as exactly `text`: the text in single quotes, each single
+// quote inside written as '\''. Nothing in it is expanded, whatever it holds.
+QString quote(const QString& text);
+
 }  // namespace ShellWords

@@ -12,11 +12,20 @@ Output runGitArguments(const QString& worktreePath, const QStringList& arguments
   return runTool(gitPath(), arguments, readOptions(worktreePath));
 }
 
-// The text of one index stage as git prints it; empty when git cannot show it.
-QString indexStageBlob(int stage, const QString& relativePath, const QString& worktreePath) {
-  const Output output = runGitArguments(
-      worktreePath, QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() + QStringList{QStringLiteral("show"),
-       QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath});
+// Most bytes of one stage read: past it the three texts are over the character limit anyway.
+constexpr qsizetype kStageByteLimit = 64 * 1024 * 1024;
+
+// The text of one index stage as git prints it; empty when git cannot show it; none when it
+// passes the byte limit.
+std::optional<QString> indexStageBlob(int stage, const QString& relativePath, const QString& worktreePath) {
+  ToolOptions options = readOptions(worktreePath);
+  options.maxOutputBytes = kStageByteLimit;
+  const Output output = runTool(gitPath(),
+                                QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() +
+                                    QStringList{QStringLiteral("show"),
+                                                QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath},
+                                options);
+  if (output.outputCut) return std::nullopt;
   return output.status == 0 ? output.out : QString();
 }
 
@@ -72,8 +81,11 @@ bool isUnmerged(const QString& relativePath, const QString& worktreePath) {
 
 std::optional<ThreeWayVersions> threeWayVersions(const QString& relativePath, const QString& worktreePath) {
   if (!isUnmerged(relativePath, worktreePath)) return std::nullopt;
-  ThreeWayVersions versions{indexStageBlob(1, relativePath, worktreePath), indexStageBlob(2, relativePath, worktreePath),
-                            indexStageBlob(3, relativePath, worktreePath)};
+  const auto base = indexStageBlob(1, relativePath, worktreePath);
+  const auto ours = base ? indexStageBlob(2, relativePath, worktreePath) : std::nullopt;
+  const auto theirs = ours ? indexStageBlob(3, relativePath, worktreePath) : std::nullopt;
+  if (!theirs) return std::nullopt;
+  ThreeWayVersions versions{*base, *ours, *theirs};
   const qsizetype characters =
       Graphemes::count(versions.base) + Graphemes::count(versions.ours) + Graphemes::count(versions.theirs);
   if (characters > kDiffCharacterLimit) return std::nullopt;

@@ -1,12 +1,49 @@
 #include "scm/recent_work_cache.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
 
 #include "catalog/cc_transcript.h"
 #include "scm/agent_edit_diff_builder.h"
 #include "worktrees/git_tool_runner.h"
 
+namespace {
+
+std::atomic<int> mainThreadTranscriptReads{0};
+
+EditExtractor::RecentWork readCounted(const QString& sessionId) {
+  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+    ++mainThreadTranscriptReads;
+  return AgentEditDiffBuilder::readRecentWork(sessionId);
+}
+
+}  // namespace
+
 RecentWorkCache::RecentWorkCache(QObject* parent) : QObject(parent) {}
+
+int RecentWorkCache::mainThreadReads() const { return mainThreadTranscriptReads.load(); }
+
+bool RecentWorkCache::whenCurrent(const QString& sessionId, QObject* context,
+                                  std::function<void(const EditExtractor::RecentWork&)> done) {
+  const auto it = kept_.constFind(sessionId);
+  if (it != kept_.cend() && !checking_.contains(sessionId) && it->stamp == stampOf(sessionId)) {
+    done(it->work);
+    return true;
+  }
+  waiters_[sessionId].append(Waiter{context, std::move(done)});
+  if (!checking_.contains(sessionId)) startCheck(sessionId);
+  return false;
+}
+
+void RecentWorkCache::answerWaiters(const QString& sessionId) {
+  const QList<Waiter> waiters = waiters_.take(sessionId);
+  const auto it = kept_.constFind(sessionId);
+  const EditExtractor::RecentWork none;
+  for (const Waiter& waiter : waiters)
+    if (waiter.context) waiter.done(it == kept_.cend() ? none : it->work);
+}
 
 const EditExtractor::RecentWork* RecentWorkCache::work(const QString& sessionId) {
   if (!checking_.contains(sessionId)) startCheck(sessionId);
@@ -32,14 +69,16 @@ void RecentWorkCache::startCheck(const QString& sessionId) {
       this,
       [sessionId, known] {
         Check check{stampOf(sessionId), std::nullopt};
-        if (!known || !(*known == check.stamp)) check.work = AgentEditDiffBuilder::readRecentWork(sessionId);
+        if (!known || !(*known == check.stamp)) check.work = readCounted(sessionId);
         return check;
       },
       [this, sessionId](Check check) {
         checking_.remove(sessionId);
-        if (!check.work) return;
-        ++reads_;
-        kept_.insert(sessionId, Kept{check.stamp, std::move(*check.work)});
-        Q_EMIT workChanged(sessionId);
+        if (check.work) {
+          ++reads_;
+          kept_.insert(sessionId, Kept{check.stamp, std::move(*check.work)});
+        }
+        answerWaiters(sessionId);
+        if (check.work) Q_EMIT workChanged(sessionId);
       });
 }

@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "groups/edit_extractor.h"
@@ -23,6 +25,13 @@ class RecentWorkCache : public QObject {
   const EditExtractor::RecentWork* work(const QString& sessionId);
   // Transcript readings done so far (a check that found the file unchanged reads nothing).
   int reads() const { return reads_; }
+  // Hands `done` the session's current reading: at once (true) while the kept one's transcript
+  // still has its size and time, else once a check on the git pool answered (false), unless
+  // `context` is gone by then. The transcript is never read on the calling thread.
+  bool whenCurrent(const QString& sessionId, QObject* context,
+                   std::function<void(const EditExtractor::RecentWork&)> done);
+  // Transcript readings done on the main thread: none, ever (a check for tests).
+  int mainThreadReads() const;
 
  Q_SIGNALS:
   void workChanged(const QString& sessionId);
@@ -45,7 +54,14 @@ class RecentWorkCache : public QObject {
   static Stamp stampOf(const QString& sessionId);
   void startCheck(const QString& sessionId);
 
+  struct Waiter {
+    QPointer<QObject> context;
+    std::function<void(const EditExtractor::RecentWork&)> done;
+  };
+  void answerWaiters(const QString& sessionId);
+
   QHash<QString, Kept> kept_;
+  QHash<QString, QList<Waiter>> waiters_;
   QSet<QString> checking_;
   int reads_ = 0;
 };

@@ -48,6 +48,13 @@ void SourceControlPanelModel::followWorkspace() {
   shownWorktree_ = worktree;
   const bool hadSelection = !selectedPaths_.isEmpty();
   selectedPaths_.clear();
+  // A confirmation asked in the worktree shown before would act on this one's files of the same
+  // names: it is dropped.
+  const bool hadPending = pendingUnstagePaths_ || pendingDiscardPaths_;
+  pendingUnstagePaths_.reset();
+  pendingDiscardPaths_.reset();
+  pendingWorktree_.reset();
+  if (hadPending) Q_EMIT pendingChanged();
   unmergedPaths_.clear();
   ++refreshGeneration_;  // an answer for the worktree shown before is dropped
   rebuildSections();
@@ -220,13 +227,46 @@ void SourceControlPanelModel::viewAgentEdits(const QString& relativePath) {
 }
 
 void SourceControlPanelModel::requestUnstage(const QStringList& paths) {
+  if (!shownWorktree_ || paths.isEmpty()) return;
   pendingUnstagePaths_ = paths;
+  pendingWorktree_ = shownWorktree_;
   Q_EMIT pendingChanged();
 }
 
 void SourceControlPanelModel::requestDiscard(const QStringList& paths) {
+  if (!shownWorktree_ || paths.isEmpty()) return;
   pendingDiscardPaths_ = paths;
+  pendingWorktree_ = shownWorktree_;
   Q_EMIT pendingChanged();
+}
+
+std::optional<QStringList> SourceControlPanelModel::takePending(std::optional<QStringList>& list) {
+  std::optional<QStringList> paths = std::move(list);
+  list.reset();
+  const bool stillHere = pendingWorktree_ && pendingWorktree_ == shownWorktree_;
+  if (!pendingUnstagePaths_ && !pendingDiscardPaths_) pendingWorktree_.reset();
+  if (paths) Q_EMIT pendingChanged();
+  return stillHere ? paths : std::nullopt;
+}
+
+void SourceControlPanelModel::confirmPendingUnstage() {
+  if (const auto paths = takePending(pendingUnstagePaths_)) runUnstage(*paths, true);
+}
+
+void SourceControlPanelModel::confirmPendingDiscard() {
+  if (const auto paths = takePending(pendingDiscardPaths_)) runDiscard(*paths, true);
+}
+
+void SourceControlPanelModel::cancelPendingUnstage() { takePending(pendingUnstagePaths_); }
+
+void SourceControlPanelModel::cancelPendingDiscard() { takePending(pendingDiscardPaths_); }
+
+void SourceControlPanelModel::dismissTarget(const QUuid& id) {
+  bool cleared = false;
+  if (diffTarget_ && diffTarget_->id == id) diffTarget_.reset(), cleared = true;
+  if (threeWayTarget_ && threeWayTarget_->id == id) threeWayTarget_.reset(), cleared = true;
+  if (agentDiffTarget_ && agentDiffTarget_->id == id) agentDiffTarget_.reset(), cleared = true;
+  if (cleared) Q_EMIT targetsChanged();
 }
 
 std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {

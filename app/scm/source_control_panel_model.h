@@ -90,6 +90,17 @@ class SourceControlPanelModel : public QObject {
   const std::optional<SourceControlAgentDiffTarget>& agentDiffTarget() const { return agentDiffTarget_; }
   const std::optional<QStringList>& pendingUnstagePaths() const { return pendingUnstagePaths_; }
   const std::optional<QStringList>& pendingDiscardPaths() const { return pendingDiscardPaths_; }
+  // The worktree a pending list was asked in; a switch to another one clears the list.
+  const std::optional<QString>& pendingWorktree() const { return pendingWorktree_; }
+  // A confirmation answered: the pending list runs (on the worktree it was asked in, only while
+  // that one is still shown) or is dropped; either way it is cleared.
+  void confirmPendingUnstage();
+  void confirmPendingDiscard();
+  void cancelPendingUnstage();
+  void cancelPendingDiscard();
+  // A sheet closed: the target with that id is cleared.
+  void dismissTarget(const QUuid& id);
+  RecentWorkCache* recentWork() const { return recentWork_; }
 
   // The worktree list refreshed, forced, after every successful git action (none: not refreshed).
   void setWorktrees(WorktreeStore* worktrees);
@@ -150,6 +161,8 @@ class SourceControlPanelModel : public QObject {
   // Stage, unstage or discard `paths` with `command`, telling the one path or the count.
   void runOnPaths(const QStringList& paths, GitWorktrees::Output (*command)(const QStringList&, const QString&),
                   const QString& fileKey, const QString& batchKey);
+  // Takes the pending list out (cleared, told), with whether it may still run here.
+  std::optional<QStringList> takePending(std::optional<QStringList>& list);
 
   QPointer<WorkspaceStore> workspace_;
   QPointer<FileTreeStore> store_;
@@ -169,6 +182,7 @@ class SourceControlPanelModel : public QObject {
   std::optional<SourceControlAgentDiffTarget> agentDiffTarget_;
   std::optional<QStringList> pendingUnstagePaths_;
   std::optional<QStringList> pendingDiscardPaths_;
+  std::optional<QString> pendingWorktree_;
   mutable int agentFilesReads_ = -1;  // the cache's reading count the set was made at
   mutable QString agentFilesSession_;
   mutable QSet<QString> agentFiles_;

@@ -89,8 +89,11 @@ bool isBlankPiece(QStringView piece) {
 
 }  // namespace
 
-QList<DiffLine> parse(const QString& text) {
-  if (text.isEmpty() || overLimit(text)) return {};
+QList<DiffLine> parse(const QString& text) { return parseWithinLimit(text).value_or(QList<DiffLine>{}); }
+
+std::optional<QList<DiffLine>> parseWithinLimit(const QString& text) {
+  if (text.isEmpty()) return QList<DiffLine>{};
+  if (overLimit(text)) return std::nullopt;
   return linesOf(text);
 }
 
@@ -115,7 +118,12 @@ std::optional<QString> sectionPath(QStringView piece) {
 }
 
 QList<DiffFileSection> splitIntoFiles(const QString& text) {
-  if (text.isEmpty() || overLimit(text)) return {};
+  return splitIntoFilesWithinLimit(text).value_or(QList<DiffFileSection>{});
+}
+
+std::optional<QList<DiffFileSection>> splitIntoFilesWithinLimit(const QString& text) {
+  if (text.isEmpty()) return QList<DiffFileSection>{};
+  if (overLimit(text)) return std::nullopt;
   QList<DiffFileSection> sections;
   qsizetype start = 0;
   for (int number = 0;; ++number) {

@@ -14,6 +14,10 @@ namespace UnifiedDiffParser {
 
 QList<DiffLine> parse(const QString& text);
 QList<DiffFileSection> splitIntoFiles(const QString& text);
+// The same, telling a text over the limit (none) from an empty one: the viewers' size test is
+// this one count of the characters.
+std::optional<QList<DiffLine>> parseWithinLimit(const QString& text);
+std::optional<QList<DiffFileSection>> splitIntoFilesWithinLimit(const QString& text);
 // The path one file's piece names in its header lines (before the first "@@"): "rename to" or
 // "copy to", else "+++ b/…", else "--- a/…", else a "diff --git" line whose halves name one path.
 std::optional<QString> sectionPath(QStringView piece);

@@ -70,6 +70,8 @@
 #include "voice/view/voice_wiring.h"
 #include "voice/view/wake_glow_controller.h"
 #include "voice/wake_word_listener.h"
+#include "bridge/view/channel_wiring.h"
+#include "browser/view/sessions_page_wiring.h"
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
   AppHooks::install();
@@ -128,6 +130,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   speechRecognizer_ = std::make_unique<SpeechRecognizer>();
   wakeWord_ = std::make_unique<WakeWordListener>();
   commandRouter_ = std::make_unique<CommandRouter>();
+  channel_ = ChannelWiring::create(this);
   usage_ = std::make_unique<UsageStore>(UsageStoreSeams::app());
   radialMenu_ = std::make_unique<RadialMenuController>(usage_.get());
   pointer_ = std::make_unique<PointerController>();
@@ -169,6 +172,9 @@ void AppContainer::wireFeatures() {
                                        *pipeline_, *appState_, [this] { openCockpit(); },
                                        [this] { revealCockpitForDrag(); },
                                        ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); }}));
+  cockpitOverlay_->slots.makeSessionsPage =
+      SessionsPageWiring::factory([this] { return usage_ ? usage_->history() : nullptr; }, channel_);
+  wire("sessions page", [this] { cockpitOverlay_->slots.makeSessionsPage = nullptr; });
   wire("usage", UsageWiring::wire(*usageOverlay_));
   wire("gestures", GesturesWiring::wire(*hudController_, *hudSettings_));
   wire("capture rule", AppHooks::installCaptureRule(*hudController_));

@@ -93,6 +93,7 @@ class AppContainer : public QObject {
   SpeechRecognizer* speechRecognizer() const { return speechRecognizer_.get(); }
   LoupeModel* loupe() const { return loupe_.get(); }
   HookConnector* hookConnector() const { return hookConnector_.get(); }
+  Policy* policy() const { return policy_.get(); }
   PermissionsCenter* permissionsCenter() const { return permissionsCenter_.get(); }
   // The settings window's owner; the tray menu's "Settings" shows it (shell/settings_window_opener.h).
   PermissionsWindowController* permissionsWindow() const { return permissionsWindow_.get(); }
@@ -110,6 +111,7 @@ class AppContainer : public QObject {
   KeyInputLayer* keyInput() const;
   FrameSelectController* frameSelect() const { return frameSelect_.get(); }
   UsageStore* usage() const { return usage_.get(); }
+  ChannelManager* channel() const { return channel_; }
   // The open offer of a verified update, if one is shown.
   UpdateOfferDialog* updateOffer() const;
   // What was wired, in order, and (once teardown began) what came apart.
@@ -189,7 +191,7 @@ class AppContainer : public QObject {
   std::unique_ptr<SpeechRecognizer> speechRecognizer_;
   std::unique_ptr<WakeWordListener> wakeWord_;
   std::unique_ptr<CommandRouter> commandRouter_;
-  [[maybe_unused]] ChannelManager* channel_ = nullptr;
+  ChannelManager* channel_ = nullptr;  // child of this object
   std::unique_ptr<UsageStore> usage_;
   std::unique_ptr<RadialMenuController> radialMenu_;
   std::unique_ptr<PointerController> pointer_;

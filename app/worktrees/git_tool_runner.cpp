@@ -72,9 +72,13 @@ Output outputOf(const ChildProcess::Result& result) {
       break;
     case ChildProcess::Outcome::exited:
       output.status = result.exitCode;
-      output.out = QString::fromUtf8(result.standardOutput);
-      output.rawOut = result.standardOutput;
+      // A cut output is never used: it is not decoded, so it is held once, as bytes.
+      if (!result.outputCut) {
+        output.out = QString::fromUtf8(result.standardOutput);
+        output.rawOut = result.standardOutput;
+      }
       output.err = QString::fromUtf8(result.standardError);
+      output.outputCut = result.outputCut;
       break;
   }
   return output;
@@ -95,6 +99,7 @@ Output runTool(const QString& program, const QStringList& arguments, const ToolO
   child.environment = childEnvironment(program, options.environment);
   child.timeout = options.timeout;
   child.killGrace = options.killGrace;
+  child.maxOutputBytes = options.maxOutputBytes;
   return outputOf(ChildProcess::run(child));
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -38,6 +39,8 @@ struct Output {
                               // "ended by signal N" for -2
   int signal = 0;             // the signal that ended the child, when it was ended
   bool timedOut = false;      // the deadline ended it
+  bool outputCut = false;     // standard output passed `ToolOptions::maxOutputBytes`: `out` and
+                              // `rawOut` are then left empty
   // `err` trimmed when that is not empty, else `out` trimmed: the one text of a failed run.
   QString message() const;
 };
@@ -47,6 +50,8 @@ struct ToolOptions {
   std::chrono::milliseconds timeout = kQueryDeadline;
   QMap<QString, QString> environment;      // laid over the app's environment
   std::chrono::milliseconds killGrace = 2s;  // SIGTERM to SIGKILL
+  // Most bytes of standard output kept (the rest is read and dropped); none: all of it.
+  std::optional<qsizetype> maxOutputBytes;
 };
 
 // Starts `program` (absolute path) with `arguments` and blocks until it ended and its output was

@@ -8,6 +8,9 @@
 //                                       runs the panel's git action and prints its toast
 //   source-control <worktree> generate  prints the generated message, or why there is none
 //   source-control settings <main root> opens the commit-message settings sheet
+//   source-control <worktree> diff <path> [--staged] | combined | three-way <path> |
+//                  agent <session> [<path>] | pr
+//                                       opens that sheet and prints its state once loaded
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
@@ -19,6 +22,15 @@
 #include "cockpit/cockpit_store.h"
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_ai_sheet.h"
+#include "scm/diff/view/agent_edit_diff_viewer_view.h"
+#include "scm/diff/view/agent_session_edits_viewer_view.h"
+#include "scm/diff/view/combined_diff_viewer_view.h"
+#include "scm/diff/view/diff_scroll_panel.h"
+#include "scm/diff/view/diff_sheet_body.h"
+#include "scm/diff/view/diff_viewer_view.h"
+#include "scm/diff/view/three_way_diff_viewer_view.h"
+#include "scm/pull_request/view/pull_request_sheet.h"
+#include "scm/recent_work_cache.h"
 #include "kit/native_name.h"
 #include "kit/paths.h"
 #include "scm/file_tree_store.h"
@@ -146,6 +158,85 @@ int openSettings(QApplication& app, const QString& mainRoot) {
   return app.exec();
 }
 
+const char* stateName(DiffSheetBody::State state) {
+  switch (state) {
+    case DiffSheetBody::State::loading: return "loading";
+    case DiffSheetBody::State::tooLarge: return "too large";
+    case DiffSheetBody::State::error: return "error";
+    case DiffSheetBody::State::content: return "content";
+    case DiffSheetBody::State::empty: return "empty";
+  }
+  return "";
+}
+
+// Prints a sheet's state and rows each time a load lands; the sheet stays open until closed.
+void printRows(DiffSheetBody* body, const QList<DiffScrollPanel*>& panels) {
+  say(QStringLiteral("state: ") + QString::fromLatin1(stateName(body->state())));
+  for (DiffScrollPanel* panel : panels) {
+    say(QStringLiteral("rows %1, %2 points high").arg(panel->rows().size()).arg(panel->contentHeight()));
+    for (const DiffRow& row : panel->rows()) say(QStringLiteral("  ") + shown(row.text));
+  }
+}
+
+int runSheet(QApplication& app, const QString& worktree, const QString& sheetName, const QStringList& rest) {
+  const bool staged = rest.contains(QStringLiteral("--staged"));
+  QStringList names = rest;
+  names.removeAll(QStringLiteral("--staged"));
+  static RecentWorkCache recentWork;
+  DiffSheet* sheet = nullptr;
+  std::function<void()> print;
+  if (sheetName == QLatin1String("diff") && !names.isEmpty()) {
+    auto* view = new DiffViewerView(names.first(), staged, worktree);
+    print = [view] { printRows(view->body(), {view->panel()}); };
+    sheet = view;
+  } else if (sheetName == QLatin1String("combined")) {
+    auto* view = new CombinedDiffViewerView(worktree);
+    print = [view] { printRows(view->body(), {view->panel()}); };
+    sheet = view;
+  } else if (sheetName == QLatin1String("three-way") && !names.isEmpty()) {
+    auto* view = new ThreeWayDiffViewerView(names.first(), worktree);
+    using Column = ThreeWayDiffViewerView::Column;
+    print = [view] { printRows(view->body(), {view->panel(Column::ours), view->panel(Column::base), view->panel(Column::theirs)}); };
+    sheet = view;
+  } else if (sheetName == QLatin1String("agent") && !names.isEmpty()) {
+    if (names.size() > 1) {
+      auto* view = new AgentEditDiffViewerView(names[1], worktree, names.first(), names.first(), &recentWork);
+      print = [view] { printRows(view->body(), {view->panel()}); };
+      sheet = view;
+    } else {
+      auto* view = new AgentSessionEditsViewerView(worktree, names.first(), names.first(), &recentWork);
+      print = [view] { printRows(view->body(), {view->panel()}); };
+      sheet = view;
+    }
+  } else {
+    say(QStringLiteral("usage: source-control <worktree> diff <path> [--staged] | combined | three-way <path> | agent "
+                       "<session> [<path>] | pr"));
+    return 2;
+  }
+  QObject::connect(sheet, &DiffSheet::loaded, &app, print);
+  QObject::connect(sheet, &QDialog::finished, &app, &QApplication::quit);
+  sheet->show();
+  return app.exec();
+}
+
+int runPullRequest(QApplication& app, const QString& worktree, const QString& title) {
+  QObject outcomes;
+  auto* sheet = new PullRequestSheet(worktree, title, &outcomes, [&app](const QString& text, Toaster::Style) {
+    say(QStringLiteral("toast: ") + text);
+    app.quit();
+  });
+  QObject::connect(sheet, &PullRequestSheet::lookedUp, &app, [sheet] {
+    say(QStringLiteral("head: ") + sheet->headBranch());
+    if (sheet->existingURL()) say(QStringLiteral("existing: ") + *sheet->existingURL());
+  });
+  QObject::connect(sheet, &QDialog::rejected, &app, &QApplication::quit);
+  sheet->show();
+  return app.exec();
+}
+
+const QStringList kSheets{QStringLiteral("diff"), QStringLiteral("combined"), QStringLiteral("three-way"),
+                          QStringLiteral("agent")};
+
 const QStringList kActions{QStringLiteral("stage"), QStringLiteral("unstage"), QStringLiteral("discard"),
                            QStringLiteral("commit"), QStringLiteral("generate")};
 
@@ -156,7 +247,8 @@ int main(int argc, char** argv) {
   const QStringList arguments = app.arguments().mid(1);
   if (arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-'))) {
     say(QStringLiteral("usage: source-control <worktree> [--print | stage|unstage|discard <path>... | commit <message> | "
-                       "generate]\n       source-control settings <main root>"));
+                       "generate | diff <path> [--staged] | combined | three-way <path> | agent <session> [<path>] | "
+                       "pr [<title>]]\n       source-control settings <main root>"));
     return 2;
   }
   if (arguments.first() == QLatin1String("settings") && arguments.size() == 2)
@@ -166,6 +258,9 @@ int main(int argc, char** argv) {
     say(QStringLiteral("no such folder: ") + worktree);
     return 1;
   }
+  if (arguments.size() > 1 && kSheets.contains(arguments[1])) return runSheet(app, worktree, arguments[1], arguments.mid(2));
+  if (arguments.size() > 1 && arguments[1] == QLatin1String("pr"))
+    return runPullRequest(app, worktree, arguments.mid(2).join(QLatin1Char(' ')));
   OwnedUserStores owned;
   const UserStores stores = owned.refs();
   selectWorktree(stores.workspaces, worktree);

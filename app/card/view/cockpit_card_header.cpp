@@ -17,10 +17,16 @@
 #include "card/cockpit_session.h"
 #include "card/view/card_icon_button.h"
 #include "card/view/card_name_label.h"
+#include "card/view/card_scratchpad.h"
 #include "card/view/card_symbol_button.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
-#include "card/view/model_menu/card_model_menu_binding.h"
+#include "alerts/view/card_megaphone_button.h"
+#include "card/view/controls/card_apply_button.h"
+#include "card/view/controls/card_bar_menu_button.h"
+#include "card/view/controls/card_header_controls.h"
+#include "card/view/controls/card_overflow_menu.h"
+#include "card/view/controls/card_scratchpad_bar.h"
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/card_focus.h"
@@ -63,19 +69,20 @@ class RenameField : public QLineEdit {
 
 }  // namespace
 
-CockpitCardHeader::CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
+CockpitCardHeader::CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, CardScratchpad* scratchpad,
+                                     QWidget* parent)
     : QWidget(parent), session_(session), parts_(parts) {
   setObjectName(QStringLiteral("cardHeader"));
   setCursor(Qt::OpenHandCursor);
   setToolTip(PlainTooltip::of(localized(QStringLiteral("Cockpit Drag Move"))));
-  build();
+  build(scratchpad);
   installEventFilter(this);
   // Its colours are resolved when it refreshes: a change of appearance refreshes it.
   connect(&Appearance::shared(), &Appearance::schemeChanged, this, &CockpitCardHeader::refresh);
   refresh();
 }
 
-void CockpitCardHeader::build() {
+void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
@@ -111,18 +118,19 @@ void CockpitCardHeader::build() {
   rename_->onClick = [this] { startRename(); };
   row->addWidget(rename_);
   row->addStretch(1);
-  if (session_ && session_->program().isAgent()) {
-    // The link controls' place: wide agent cards show the model control here.
-    modelMenu_ = new CardModelMenuButton(this);
-    const UserStores* stores = parts_.registry ? &parts_.registry->userStores() : session_->userStores();
-    modelBinding_ = new CardModelMenuBinding(session_, parts_.settings, stores, modelMenu_);
-    modelBinding_->onShownChanged = [this] { refresh(); };
-    row->addWidget(modelMenu_);
-    row->addSpacing(12);
-  }
+  controls_ = new CardHeaderControls(session_, parts_, this);
+  QPointer<CardScratchpad> notes(scratchpad);
+  controls_->onOpenNotes = [notes] { if (notes) notes->openNotes(); };
+  controls_->onCapture = [notes](const QString& text) { if (notes) notes->capture(text); };
+  controls_->onInputsChanged = [this] { refresh(); };
+  controls_->onApply = [this] { if (onApply) onApply(); };
+  row->addWidget(controls_->barGroup());
+  row->addWidget(controls_->strip());
   overflow_ = new CardIconButton(QStringLiteral("ellipsis"), localized(QStringLiteral("Cockpit More")), false, this);
   overflow_->onClick = [this] { openOverflow(); };
   row->addWidget(overflow_);
+  row->addWidget(controls_->compactApply());
+  row->addWidget(controls_->forkMenu());
   focus_ = new CardIconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
                               localized(QStringLiteral("Cockpit Focus")), false, this);
   focus_->onClick = [this] { if (onToggleFullView) onToggleFullView(); };
@@ -192,8 +200,9 @@ void CockpitCardHeader::refresh() {
   rename_->setToolTip(localized(session_->program().isShell() ? QStringLiteral("Cockpit Rename Terminal Help")
                                                               : QStringLiteral("Cockpit Rename Help")));
   rename_->setVisible(!editing && wide && canRename);
-  if (modelMenu_) modelMenu_->setVisible(wide && modelBinding_->value().shown());
-  overflow_->setVisible(!wide && hasOverflowItems());
+  controls_->refresh({wide, CockpitCardState::isTiny(width_), supervised_,
+                      CockpitCardState::textSecondary(supervised_, cold_), tertiary});
+  overflow_->setVisible(!wide && temOverflow());
   const bool focused = parts_.layout->focused() == session_->id();
   focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                           : QStringLiteral("arrow.up.left.and.arrow.down.right"));
@@ -211,8 +220,13 @@ QStringList CockpitCardHeader::shownItems() const {
   if (!name_->isHidden() && !name_->address().isEmpty()) items << QStringLiteral("address");
   add(field_, "field");
   add(rename_, "rename");
-  add(modelMenu_, "model");
+  add(controls_->bell(), "bell");
+  add(controls_->scratchpadBar(), "scratchpad");
+  add(controls_->strip(), "links");
+  if (!controls_->strip()->isHidden()) add(controls_->modelMenu(), "model");
   add(overflow_, "overflow");
+  add(controls_->compactApply(), "apply");
+  add(controls_->forkMenu(), "fork");
   add(focus_, "focus");
   add(close_, "close");
   return items;
@@ -264,9 +278,14 @@ void CockpitCardHeader::copyName() {
   toastSuccess(localizedFormat(QStringLiteral("Cockpit Name Copied"), {text}));
 }
 
-bool CockpitCardHeader::hasOverflowItems() const {
-  std::unique_ptr<QMenu> menu(buildOverflowMenu(nullptr));
-  return !menu->actions().isEmpty();
+CardModelMenuButton* CockpitCardHeader::modelMenu() const { return controls_->modelMenu(); }
+
+CardModelMenuBinding* CockpitCardHeader::modelMenuBinding() const { return controls_->modelMenuBinding(); }
+
+bool CockpitCardHeader::temOverflow() const {
+  if (!session_ || !parts_.present()) return false;
+  return controls_->temOverflow(CockpitCardState::isTiny(width_), parts_.names->favoriteKey(*session_).has_value(),
+                                renameTarget(*session_, *parts_.live).has_value());
 }
 
 QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
@@ -275,28 +294,19 @@ QMenu* CockpitCardHeader::buildOverflowMenu(QWidget* parent) const {
   QPointer<CockpitSession> session = session_;
   QPointer<CardNames> names = parts_.names;
   QPointer<CardLifecycle> lifecycle = parts_.lifecycle;
-  const bool shell = session_->program().isShell();
+  QPointer<CockpitCardHeader> self(const_cast<CockpitCardHeader*>(this));
+  CardOverflowMenu::Entries entries;
   const std::optional<QString> key = parts_.names->favoriteKey(*session_);
-  if (key) {
-    const bool favourite = SessionPrefs::shared().favorites().contains(*key);
-    menu->addAction(localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")),
-                    menu, [session, names] { if (session && names) names->toggleFavorite(*session); });
-  }
-  const bool hasRename = renameTarget(*session_, *parts_.live) || shell;
-  if (hasRename) {
-    QPointer<CockpitCardHeader> self(const_cast<CockpitCardHeader*>(this));
-    menu->addAction(localized(shell ? QStringLiteral("Cockpit Rename Terminal Help") : QStringLiteral("Cockpit Rename Help")),
-                    menu, [self] { if (self) self->startRename(); });
-  }
-  const bool cardItems = key || hasRename || CockpitCardState::isTiny(width_);
-  if (cardItems) menu->addSeparator();
-  if (modelBinding_) modelBinding_->addCompactMenu(menu);
-  const auto kind = session_->state().kind;
-  if (!session_->isDeferred() && kind != CockpitSession::State::Kind::exited) {
-    menu->addSeparator();
-    menu->addAction(localized(shell ? QStringLiteral("Session Sleep Menu Shell") : QStringLiteral("Session Sleep Menu")),
-                    menu, [session, lifecycle] { if (session && lifecycle) lifecycle->sleep(*session); });
-  }
+  entries.favoriteKey = key.has_value();
+  entries.favourite = key && SessionPrefs::shared().favorites().contains(*key);
+  entries.renameTarget = renameTarget(*session_, *parts_.live).has_value();
+  entries.sleepable = !session_->isDeferred() && session_->state().kind != CockpitSession::State::Kind::exited;
+  entries.toggleFavorite = [session, names] { if (session && names) names->toggleFavorite(*session); };
+  entries.startRename = [self] { if (self) self->startRename(); };
+  entries.sleep = [session, lifecycle] { if (session && lifecycle) lifecycle->sleep(*session); };
+  entries.tiny = CockpitCardState::isTiny(width_);
+  entries.supervised = supervised_;
+  controls_->fillOverflow(menu, entries);
   return menu;
 }
 

@@ -1,7 +1,8 @@
 // The card's top row: program icon (agents), selection box, favourite star, the name (a click
-// copies it) with its rename button or the rename field, the overflow menu of narrow cards and
-// the window controls (full view, close). The row is the card's handle: a drag past the
-// platform's distance moves the card, a double click toggles its full view.
+// copies it) with its rename button or the rename field, the bell and scratchpad buttons, the
+// strip of bar menus of wide cards, the overflow menu of narrow cards and the window controls
+// (compact restart, forks, full view, close). The row is the card's handle: a drag past the
+// platform's distance moves the card, a double click toggles its full view. Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -11,7 +12,9 @@
 
 #include "cockpit/card_view_parts.h"
 
+class CardHeaderControls;
 class CardIconButton;
+class CardScratchpad;
 class CardNameLabel;
 class CockpitSession;
 class LiveMatching;
@@ -26,7 +29,8 @@ class CardModelMenuButton;
 class CockpitCardHeader : public QWidget {
   Q_OBJECT
  public:
-  CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, QWidget* parent = nullptr);
+  CockpitCardHeader(CockpitSession* session, const CardViewParts& parts, CardScratchpad* scratchpad = nullptr,
+                    QWidget* parent = nullptr);
 
   void setWidthClass(std::optional<double> width);
   void setLook(bool supervised, bool cold);
@@ -48,10 +52,11 @@ class CockpitCardHeader : public QWidget {
   void copyName();
   // The overflow menu as it would open now; the caller owns it.
   QMenu* buildOverflowMenu(QWidget* parent) const;
-  bool hasOverflowItems() const;
+  // The ellipsis has items (decided from the values shown, never by building the menu).
+  bool temOverflow() const;
 
   // The items shown now, by name: "icon", "checkbox", "star", "name", "address", "rename",
-  // "field", "model", "overflow", "focus", "close".
+  // "field", "bell", "scratchpad", "links", "model", "overflow", "apply", "fork", "focus", "close".
   QStringList shownItems() const;
   QLineEdit* renameField() const { return field_; }
   CardNameLabel* nameLabel() const { return name_; }
@@ -61,12 +66,16 @@ class CockpitCardHeader : public QWidget {
   CardIconButton* overflowButton() const { return overflow_; }
   CardSymbolButton* star() const { return star_; }
   // The model control of an agent card (null on shell cards) and what keeps it up to date.
-  CardModelMenuButton* modelMenu() const { return modelMenu_; }
-  CardModelMenuBinding* modelMenuBinding() const { return modelBinding_; }
+  CardModelMenuButton* modelMenu() const;
+  CardModelMenuBinding* modelMenuBinding() const;
+  // The bell, scratchpad, strip, fork and restart controls.
+  CardHeaderControls* controls() const { return controls_; }
   QCheckBox* checkbox() const { return checkbox_; }
 
   std::function<void()> onToggleFullView;
   std::function<void()> onClose;
+  // A restart control was pressed: the card asks for its apply confirmation.
+  std::function<void()> onApply;
   // Runs just before the drag loop, and when it returns.
   std::function<void()> onDragStart;
   std::function<void()> onDragEnd;
@@ -77,7 +86,7 @@ class CockpitCardHeader : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void build();
+  void build(CardScratchpad* scratchpad);
   void beginDrag();
   QPixmap dragPreview() const;
   void toggleSelected(bool on);
@@ -97,8 +106,7 @@ class CockpitCardHeader : public QWidget {
   CardNameLabel* name_ = nullptr;
   CardIconButton* rename_ = nullptr;
   QLineEdit* field_ = nullptr;
-  CardModelMenuButton* modelMenu_ = nullptr;
-  CardModelMenuBinding* modelBinding_ = nullptr;
+  CardHeaderControls* controls_ = nullptr;
   CardIconButton* overflow_ = nullptr;
   CardIconButton* focus_ = nullptr;
   CardIconButton* close_ = nullptr;

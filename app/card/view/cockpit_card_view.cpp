@@ -70,7 +70,8 @@ void CockpitCardView::build() {
   const int inset = kMargin + kPadding;
   column->setContentsMargins(inset, inset, inset, inset);
   column->setSpacing(4);
-  header_ = new CockpitCardHeader(session_, parts_, this);
+  header_ = new CockpitCardHeader(session_, parts_, scratchpad_, this);
+  header_->onApply = [this] { if (applyConfirmation_) applyConfirmation_->ask(); };
   header_->onToggleFullView = [this] { toggleFullView(); };
   header_->onClose = [this] { requestClose(); };
   header_->onDragStart = [this] { if (onDragStart) onDragStart(); };

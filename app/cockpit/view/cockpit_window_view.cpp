@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "cockpit/view/cockpit_global_controls.h"
@@ -30,6 +31,7 @@
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/live_matching.h"
 #include "kit/widgets/hairline_divider.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -233,10 +235,23 @@ void CockpitWindowView::presentWorktreeSheet() {
 void CockpitWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncStore();
+  QTimer::singleShot(0, this, &CockpitWindowView::logTabs);
   // The alarm learns the usage window's next reset each time the cockpit comes on screen.
   if (!windowWatch_) return;
   if (usage_) windowWatch_->setLastKnownResetAt(usage_->claude().sessionResetsAt);
   windowWatch_->armIfPending();
+}
+
+// Where each tab button sits on the screen once the window is laid out (desktop tests click them).
+void CockpitWindowView::logTabs() {
+  DebugLog::Fields fields;
+  for (Tab tab : allTabs) {
+    const QPushButton* button = buttons_.value(int(tab));
+    if (!button || !button->isVisible()) continue;
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    fields.append({rawValue(tab), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+  }
+  DebugLog::event(QStringLiteral("cockpit_tabs"), fields);
 }
 
 UsageStore* CockpitWindowView::usage() const { return usage_.data(); }

@@ -67,6 +67,7 @@ class CockpitWindowView : public QWidget {
   QWidget* makePage(Tab tab);
   void syncStore();
   void paintTabs();
+  void logTabs();
   void presentBroadcastSheet();
   void presentWorktreeSheet();
 

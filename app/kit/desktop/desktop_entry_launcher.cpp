@@ -38,17 +38,21 @@ QString resolveProgram(const QString& program) {
 bool launch(const DesktopEntry& entry, const QStringList& files, const QString& workingDirectory) {
   const std::optional<QStringList> command = entry.commandLine(files);
   if (!command) return false;
-  const QString program = resolveProgram(command->first());
+  return launchCommand(*command, entry.workingDirectory.isEmpty() ? workingDirectory : entry.workingDirectory);
+}
+
+bool launchCommand(const QStringList& command, const QString& folder) {
+  if (command.isEmpty()) return false;
+  const QString program = resolveProgram(command.first());
   if (program.isEmpty()) return false;
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
   const QByteArray programPath = NativeName::encode(program);
   std::vector<QByteArray> storage;
-  for (const QString& argument : *command) storage.push_back(NativeName::encode(argument));
+  for (const QString& argument : command) storage.push_back(NativeName::encode(argument));
   std::vector<char*> argv;
   for (QByteArray& a : storage) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const QString folder = entry.workingDirectory.isEmpty() ? workingDirectory : entry.workingDirectory;
   const QByteArray cwd = NativeName::encode(folder);
 
   int report[2];

@@ -129,6 +129,9 @@ void drain(int& fd, QByteArray& into, std::optional<qsizetype> cap, bool* cut) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       const qsizetype room = cap ? std::max<qsizetype>(0, *cap - into.size()) : qsizetype(n);
+      // A capped output grows in place up to its cap: no copy of it is ever held twice. Pages
+      // of the reservation that nothing was written to are never touched.
+      if (cap && into.isEmpty() && room > 0) into.reserve(*cap);
       into.append(buffer, std::min<qsizetype>(room, n));
       if (room < n && cut) *cut = true;
       continue;

@@ -143,6 +143,38 @@ const std::map<QString, CockpitSymbolDrawing>& cardSymbolDrawings() {
          p.drawLine(cardPoint(r, 0.5, 0.12), cardPoint(r, 0.5, 0.86));
          p.drawPolyline(QPolygonF({cardPoint(r, 0.22, 0.58), cardPoint(r, 0.5, 0.86), cardPoint(r, 0.78, 0.58)}));
        }},
+      {"arrow.up",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         cardStroke(p, r, c, 0.1);
+         p.drawLine(cardPoint(r, 0.5, 0.86), cardPoint(r, 0.5, 0.14));
+         p.drawPolyline(QPolygonF({cardPoint(r, 0.22, 0.42), cardPoint(r, 0.5, 0.14), cardPoint(r, 0.78, 0.42)}));
+       }},
+      {"key",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         cardStroke(p, r, c, 0.09);
+         p.drawEllipse(cardPart(r, 0.08, 0.3, 0.36, 0.4));
+         p.drawLine(cardPoint(r, 0.44, 0.5), cardPoint(r, 0.92, 0.5));
+         p.drawLine(cardPoint(r, 0.78, 0.5), cardPoint(r, 0.78, 0.7));
+         p.drawLine(cardPoint(r, 0.64, 0.5), cardPoint(r, 0.64, 0.64));
+       }},
+      {"eyeglasses",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         cardStroke(p, r, c, 0.08);
+         p.drawEllipse(cardPart(r, 0.06, 0.44, 0.34, 0.3));
+         p.drawEllipse(cardPart(r, 0.6, 0.44, 0.34, 0.3));
+         p.drawArc(cardPart(r, 0.4, 0.46, 0.2, 0.16), 0, 180 * 16);
+         p.drawLine(cardPoint(r, 0.08, 0.52), cardPoint(r, 0.16, 0.28));
+         p.drawLine(cardPoint(r, 0.92, 0.52), cardPoint(r, 0.84, 0.28));
+       }},
+      {"text.badge.plus",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         cardStroke(p, r, c, 0.08);
+         p.drawLine(cardPoint(r, 0.08, 0.22), cardPoint(r, 0.56, 0.22));
+         p.drawLine(cardPoint(r, 0.08, 0.46), cardPoint(r, 0.5, 0.46));
+         p.drawLine(cardPoint(r, 0.08, 0.7), cardPoint(r, 0.4, 0.7));
+         p.drawLine(cardPoint(r, 0.74, 0.48), cardPoint(r, 0.74, 0.92));
+         p.drawLine(cardPoint(r, 0.52, 0.7), cardPoint(r, 0.96, 0.7));
+       }},
       {"rectangle.portrait.on.rectangle.portrait",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          cardStroke(p, r, c, 0.07);

@@ -11,7 +11,9 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_selection_toolbar.h"
 
 namespace {
 
@@ -38,12 +40,22 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }")
                              .arg(rgbaCss(Theme::Colors::background()), rgbaCss(Theme::Colors::hairline())));
   stack->addWidget(editor_);
+  toolbar_ = new SourceControlSelectionToolbar(model, this);
+  stack->addWidget(toolbar_);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(4);
+  stageAll_ = new QPushButton(localized(QStringLiteral("Source Control Stage All")), this);
+  stageAll_->setObjectName(QStringLiteral("stageAll"));
+  stageAll_->setAutoDefault(false);
+  buttons->addWidget(stageAll_);
   commit_ = new QPushButton(localized(QStringLiteral("Source Control Commit")), this);
   commit_->setObjectName(QStringLiteral("commit"));
   commit_->setAutoDefault(false);
   buttons->addWidget(commit_);
+  pullRequest_ = new QPushButton(localized(QStringLiteral("Source Control PR Create")), this);
+  pullRequest_->setObjectName(QStringLiteral("pullRequest"));
+  pullRequest_->setAutoDefault(false);
+  buttons->addWidget(pullRequest_);
   buttons->addStretch(1);
   stack->addLayout(buttons);
 
@@ -56,6 +68,10 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
     refreshControls();
   });
   connect(commit_, &QPushButton::clicked, this, [this] { model_->runCommit(); });
+  connect(stageAll_, &QPushButton::clicked, this, [this] { model_->runStage(model_->stageablePaths()); });
+  connect(pullRequest_, &QPushButton::clicked, this, [this] {
+    if (onPullRequest) onPullRequest();
+  });
   connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlCommitBar::refreshControls);
   connect(model, &SourceControlPanelModel::sectionsChanged, this, &SourceControlCommitBar::refreshControls);
   editor_->setPlainText(model->commitMessage());
@@ -68,6 +84,12 @@ void SourceControlCommitBar::refreshControls() {
   const bool canCommit = model_->canCommit();
   commit_->setEnabled(canCommit);
   commit_->setDefault(canCommit);  // the prominent style while a commit can be made
+  const bool idleWithWorktree = !model_->busy() && model_->shownWorktree();
+  stageAll_->setEnabled(idleWithWorktree && !model_->stageablePaths().isEmpty());
+  const bool ghFound = PullRequestHelper::ghPath().has_value();
+  pullRequest_->setEnabled(idleWithWorktree && ghFound);
+  pullRequest_->setToolTip(localized(ghFound ? QStringLiteral("Source Control PR Create")
+                                             : QStringLiteral("Source Control PR Gh Missing")));
 }
 
 // Grows with the message from 48 to 72 points, then scrolls.

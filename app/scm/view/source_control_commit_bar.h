@@ -1,13 +1,17 @@
 // The commit bar under the source-control header: the message editor, bound to the panel's
-// commit message (its placeholder shows while the message is exactly empty), and the commit
-// button, enabled while a commit can be made. Both are disabled while a git action runs.
+// commit message (its placeholder shows while the message is exactly empty), the selection
+// toolbar while files are selected, and the buttons: Stage All (the changed and untracked
+// files), Commit (enabled, and the prominent one, while a commit can be made) and the pull-request
+// button (disabled without `gh`, its help saying so). All are disabled while a git action runs.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
 class SourceControlPanelModel;
+class SourceControlSelectionToolbar;
 
 class SourceControlCommitBar : public QWidget {
   Q_OBJECT
@@ -19,6 +23,10 @@ class SourceControlCommitBar : public QWidget {
 
   QPlainTextEdit* editor() const { return editor_; }
   QPushButton* commitButton() const { return commit_; }
+  QPushButton* stageAllButton() const { return stageAll_; }
+  QPushButton* pullRequestButton() const { return pullRequest_; }
+  SourceControlSelectionToolbar* selectionToolbar() const { return toolbar_; }
+  std::function<void()> onPullRequest;
 
  private:
   void refreshControls();
@@ -27,4 +35,7 @@ class SourceControlCommitBar : public QWidget {
   SourceControlPanelModel* model_;
   QPlainTextEdit* editor_;
   QPushButton* commit_;
+  QPushButton* stageAll_;
+  QPushButton* pullRequest_;
+  SourceControlSelectionToolbar* toolbar_;
 };

@@ -7,15 +7,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/desktop/desktop_applications.h"
-#include "kit/desktop/folder_openers.h"
 #include "kit/display_fonts.h"
-#include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "kit/widgets/open_file_in_menu.h"
+#include "scm/diff/external_open.h"
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_path_button.h"
 
@@ -272,11 +270,4 @@ void SourceControlFileRow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // Opens the file in the first application registered for its type.
-void SourceControlFileRow::revealFile() const {
-  const QString path = absolutePath(row_.relativePath, worktreePath_);
-  const auto entries = DesktopApplications::forMimeType(DesktopApplications::mimeTypeOf(path, false),
-                                                        DurationFormat::interfaceLocaleId());
-  if (entries.empty()) return;
-  const DesktopEntry& entry = entries.front();
-  FolderOpeners::open(path, FolderOpeners::App{entry.path, entry.name, entry.icon, entry}, false);
-}
+void SourceControlFileRow::revealFile() const { ExternalOpen::file(absolutePath(row_.relativePath, worktreePath_)); }

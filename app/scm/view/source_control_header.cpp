@@ -11,6 +11,7 @@
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/source_control_panel_model.h"
+#include "scm/view/source_control_icon_button.h"
 
 SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitMessageGenerator* generator,
                                          QWidget* parent)
@@ -38,6 +39,24 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
     if (onSettings) onSettings();
   };
   row->addWidget(generate_);
+  const QColor tint = Theme::Colors::textSecondary();
+  combined_ = new SourceControlIconButton(QStringLiteral("doc.on.doc"), localized(QStringLiteral("Source Control Combined Diff")), tint, this);
+  combined_->setObjectName(QStringLiteral("combinedDiff"));
+  combined_->onClick = [this] {
+    if (onCombinedDiff) onCombinedDiff();
+  };
+  row->addWidget(combined_);
+  sessionEdits_ = new SourceControlIconButton(QStringLiteral("sparkles"), localized(QStringLiteral("Source Control Agent Edits All")), tint, this);
+  sessionEdits_->setObjectName(QStringLiteral("sessionAgentEdits"));
+  sessionEdits_->onClick = [this] {
+    if (onSessionAgentEdits) onSessionAgentEdits();
+  };
+  row->addWidget(sessionEdits_);
+  refresh_ = new SourceControlIconButton(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Source Control Refresh")), tint, this);
+  refresh_->setObjectName(QStringLiteral("refresh"));
+  refresh_->onClick = [this] { model_->refresh(); };
+  row->addWidget(refresh_);
+  connect(model, &SourceControlPanelModel::agentEditsChanged, this, &SourceControlHeader::refreshControls);
   connect(model, &SourceControlPanelModel::busyChanged, this, &SourceControlHeader::refreshControls);
   connect(model, &SourceControlPanelModel::sectionsChanged, this, &SourceControlHeader::refreshControls);
   connect(generator, &CommitMessageGenerator::generatingChanged, this, &SourceControlHeader::refreshControls);
@@ -47,6 +66,9 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
 void SourceControlHeader::refreshControls() {
   busy_->setVisible(model_->busy());
   generate_->setGenerating(generator_->generating());
-  generate_->setEnabled(!model_->busy() && model_->shownWorktree() &&
-                        !model_->rows(SourceControlArea::staged).isEmpty());
+  const bool idleWithWorktree = !model_->busy() && model_->shownWorktree();
+  generate_->setEnabled(idleWithWorktree && !model_->rows(SourceControlArea::staged).isEmpty());
+  combined_->setEnabled(idleWithWorktree && !model_->sections().isEmpty());
+  sessionEdits_->setVisible(model_->sessionAgentEditsAvailable());
+  refresh_->setEnabled(idleWithWorktree);
 }

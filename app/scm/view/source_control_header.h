@@ -1,6 +1,8 @@
-// The source-control panel's header row: its title, a progress bar while a git action runs, and
-// the commit-message generate button (disabled while busy, without a worktree or with nothing
-// staged), whose settings half asks the panel to open the settings sheet.
+// The source-control panel's header row: its title, a progress bar while a git action runs, the
+// commit-message generate button (disabled while busy, without a worktree or with nothing
+// staged; its settings half asks the panel to open the settings sheet), the worktree diff button
+// (disabled while busy, without a worktree or without changes), the session-edits button (only
+// while the focused agent session edited files of the worktree) and the refresh button.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +11,7 @@
 class CommitMessageGenerateButton;
 class CommitMessageGenerator;
 class QProgressBar;
+class SourceControlIconButton;
 class SourceControlPanelModel;
 
 class SourceControlHeader : public QWidget {
@@ -20,7 +23,12 @@ class SourceControlHeader : public QWidget {
 
   CommitMessageGenerateButton* generateButton() const { return generate_; }
   QProgressBar* busyIndicator() const { return busy_; }
+  SourceControlIconButton* combinedDiffButton() const { return combined_; }
+  SourceControlIconButton* sessionEditsButton() const { return sessionEdits_; }
+  SourceControlIconButton* refreshButton() const { return refresh_; }
   std::function<void()> onSettings;
+  std::function<void()> onCombinedDiff;
+  std::function<void()> onSessionAgentEdits;
 
  private:
   void refreshControls();
@@ -29,4 +37,7 @@ class SourceControlHeader : public QWidget {
   CommitMessageGenerator* generator_;
   QProgressBar* busy_;
   CommitMessageGenerateButton* generate_;
+  SourceControlIconButton* combined_;
+  SourceControlIconButton* sessionEdits_;
+  SourceControlIconButton* refresh_;
 };

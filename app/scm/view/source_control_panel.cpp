@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "kit/widgets/hairline_divider.h"
@@ -18,6 +19,8 @@
 #include "scm/view/source_control_header.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_list_view.h"
+#include "scm/view/source_control_event_log.h"
+#include "scm/view/source_control_sheets.h"
 #include "vault/env_redactor.h"
 
 namespace {
@@ -48,6 +51,10 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   column->addWidget(HairlineDivider::make(this));
   commitBar_ = new SourceControlCommitBar(model_, this);
   column->addWidget(commitBar_);
+  sheets_ = new SourceControlSheets(model_, this);
+  header_->onCombinedDiff = [this] { sheets_->openCombinedDiff(); };
+  header_->onSessionAgentEdits = [this] { sheets_->openSessionAgentEdits(); };
+  commitBar_->onPullRequest = [this] { sheets_->openPullRequest(); };
   column->addWidget(HairlineDivider::make(this));
   pages_ = new QStackedWidget(this);
   column->addWidget(pages_, 1);
@@ -78,6 +85,12 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
   pages_->addWidget(listPage_);
 
   connect(model_, &SourceControlPanelModel::sectionsChanged, this, &SourceControlPanel::updatePage);
+  // Where the rows and buttons are, once laid out, for the desktop tests' hand.
+  for (auto signal : {&SourceControlPanelModel::sectionsChanged, &SourceControlPanelModel::selectionChanged,
+                      &SourceControlPanelModel::agentEditsChanged})
+    connect(model_, signal, this, [this] {
+      QTimer::singleShot(0, this, [this] { SourceControlEventLog::panel(*this); });
+    });
   updatePage();
 }
 

@@ -1,7 +1,8 @@
-// The Source Control tab: its header (title, git progress, the generate button), the commit bar
-// and, for the active workspace's selected worktree, its changed files in four sections (or the
-// select-worktree state, or the clean hint), with the status read's error above them when the
-// last read failed. The state lives in `SourceControlPanelModel`.
+// The Source Control tab: its header (title, git progress, the generate, worktree diff, session
+// edits and refresh buttons), the commit bar and, for the active workspace's selected worktree,
+// its changed files in four sections (or the select-worktree state, or the clean hint), with the
+// status read's error above them when the last read failed; the sheets and confirmations it
+// opens over the window. The state lives in `SourceControlPanelModel`.
 #pragma once
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class QStackedWidget;
 class SelectWorktreeEmptyState;
 class SourceControlListView;
 class SourceControlPanelModel;
+class SourceControlSheets;
 class WorkspaceStore;
 
 class SourceControlPanel : public QWidget {
@@ -38,6 +40,7 @@ class SourceControlPanel : public QWidget {
   QLabel* errorBanner() const { return error_; }
   SourceControlHeader* header() const { return header_; }
   SourceControlCommitBar* commitBar() const { return commitBar_; }
+  SourceControlSheets* sheets() const { return sheets_; }
   // Opens the commit-message settings for the shown worktree's repository, window-modal over
   // the panel's window; nothing without a known repository.
   void openCommitMessageSettings();
@@ -53,6 +56,7 @@ class SourceControlPanel : public QWidget {
   CommitMessageGenerator* generator_;
   SourceControlHeader* header_;
   SourceControlCommitBar* commitBar_;
+  SourceControlSheets* sheets_;
   QPointer<CommitMessageAISheet> sheet_;
   QStackedWidget* pages_;
   SelectWorktreeEmptyState* selectWorktree_;

@@ -1,5 +1,6 @@
 #include "kit/shell_words.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,3 +38,19 @@ TEST(ShellWordsTest, RefusesWhatTheShellWouldExpandOrRun) {
 }
 
 }  // namespace
+
+TEST(ShellWordsTest, QuotedTextComesBackUnchangedFromSplitAndFromBash) {
+  const QString texts[] = {"", "plain", "a b", "it's", "''", "a \"b\" $c", "`date` $(id) ; rm -rf ~",
+                           "back\\slash", "line\nbreak", "ção 漢字 \u202e"};
+  for (const QString& text : texts) {
+    const QString quoted = ShellWords::quote(text);
+    const auto words = ShellWords::split(quoted);
+    ASSERT_TRUE(words) << quoted.toStdString();
+    EXPECT_EQ(*words, QStringList{text}) << quoted.toStdString();
+
+    QProcess bash;
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + quoted});
+    ASSERT_TRUE(bash.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(bash.readAllStandardOutput()), text) << quoted.toStdString();
+  }
+}

@@ -73,12 +73,12 @@ TEST_F(SettingsWindowOpeningTest, TheOpenerShowsOneWindowBoundToTheContainersSet
   view->generalSection()->launchAtLogin()->click();
   EXPECT_FALSE(QFile::exists(LoginItem::autostartFile()));
 
-  QSettings().setValue(AppContainer::kPromptAnchor, "400.0,40.0");
+  QSettings().setValue(AppScreen::kPromptAnchorKey, "400.0,40.0");
   QComboBox* display = view->displaySection()->picker();
   ASSERT_GE(display->count(), 2);
   display->activated(1);
   EXPECT_EQ(QSettings().value("overlayDisplayID").toLongLong(), AppScreen::displayID(QGuiApplication::screens()[0]));
-  EXPECT_FALSE(QSettings().contains(AppContainer::kPromptAnchor));
+  EXPECT_FALSE(QSettings().contains(AppScreen::kPromptAnchorKey));
 
   // A change made elsewhere shows in the window at once.
   container.shortcutSettings().setCaptureShortcut(CaptureShortcut::cmdOption);

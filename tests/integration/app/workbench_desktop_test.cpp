@@ -1,8 +1,10 @@
 // The workbench's three columns in the running app: the real ambrel on a private X desktop with a
 // window manager and a tray host, the cockpit opened from the tray menu, the navigator's edge
 // dragged and the right panel collapsed with xdotool as the user's hand, then the app quit and
-// started again: the widths and the collapsed panel come back from the settings file. And a
-// worktree row's "+" clicked on a real repository: the fake agent starts in that worktree.
+// started again: the widths and the collapsed panel come back from the settings file. A worktree
+// row's "+" clicked on a real repository: the fake agent starts in that worktree. And the
+// source-control column's sheets: a file's diff, the worktree's diff, a conflict, a discard
+// through its confirmation and a pull request through a fake gh.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -102,6 +104,7 @@ class WorkbenchDesktop : public ::testing::Test {
     env.insert(QStringLiteral("HOME"), QDir::homePath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    env.insert(QStringLiteral("PATH"), QDir::homePath() + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
     app_ = std::make_unique<QProcess>();
     app_->setProcessEnvironment(env);
     app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -177,6 +180,35 @@ class WorkbenchDesktop : public ::testing::Test {
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(app_->waitForFinished(60000));
     EXPECT_EQ(app_->exitCode(), 0);
+  }
+
+  // The first event `name` after the first `seen` that `accept` takes.
+  static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = eventLines(name);
+          for (qsizetype i = seen; i < lines.size(); ++i)
+            if (accept(lines[i])) {
+              found = lines[i];
+              return true;
+            }
+          return false;
+        },
+        kColumnsDeadline);
+    return found;
+  }
+  static qsizetype count(const QString& name) { return eventLines(name).size(); }
+  // Escape closes the sheet on top; waits until the app says so.
+  void escapeSheet() {
+    const qsizetype closed = count("source_control_sheet_closed");
+    desktop_.run("xdotool", {"key", "Escape"});
+    EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
+  }
+  void clickAt(const QString& point) {
+    const QPoint at = pointOf(point);
+    ASSERT_GE(at.x(), 0) << point.toStdString();
+    desktop_.click(at.x(), at.y());
   }
 
   DesktopSession desktop_;
@@ -267,6 +299,154 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       kColumnsDeadline);
   EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << appLog().toStdString();
   EXPECT_EQ(agentFolders().size(), 1) << "one card started";
+}
+
+// Runs git in `folder` with a fixed identity; the output.
+QString gitIn(const QString& folder, const QStringList& arguments) {
+  QProcess git;
+  git.setProcessChannelMode(QProcess::MergedChannels);
+  git.start(QStringLiteral("/usr/bin/git"), QStringList{"-c", "user.name=Desk", "-c", "user.email=desk@example.invalid",
+                                                         "-C", folder} + arguments);
+  git.waitForFinished(60000);
+  return QString::fromUtf8(git.readAll());
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+// The repository of the sheets: cloned from a bare origin whose default branch is release/2.0,
+// on feature/x, with b.txt " M", a.txt staged, "my file.txt" " M" and c.txt "UU" after a merge.
+QString makeScenario(const QString& root) {
+  const QString seed = root + "/seed";
+  QDir().mkpath(seed);
+  gitIn(seed, {"init", "-q", "-b", "release/2.0"});
+  writeText(seed + "/a.txt", "a\n");
+  writeText(seed + "/b.txt", "b1\nb2\nb3\n");
+  writeText(seed + "/my file.txt", "m\n");
+  writeText(seed + "/c.txt", "c\n");
+  gitIn(seed, {"add", "-A"});
+  gitIn(seed, {"commit", "-q", "-m", "base"});
+  gitIn(root, {"init", "-q", "--bare", "-b", "release/2.0", root + "/origin.git"});
+  gitIn(seed, {"push", "-q", root + "/origin.git", "release/2.0"});
+  const QString repo = root + "/repo";
+  gitIn(root, {"clone", "-q", root + "/origin.git", repo});
+  gitIn(repo, {"checkout", "-q", "-b", "other"});
+  writeText(repo + "/c.txt", "theirs\n");
+  gitIn(repo, {"commit", "-qam", "theirs"});
+  gitIn(repo, {"checkout", "-q", "-b", "feature/x", "release/2.0"});
+  writeText(repo + "/c.txt", "ours\n");
+  gitIn(repo, {"commit", "-qam", "ours"});
+  gitIn(repo, {"merge", "-q", "other"});
+  writeText(repo + "/a.txt", "a staged\n");
+  gitIn(repo, {"add", "a.txt"});
+  writeText(repo + "/b.txt", "b1\nB2 changed\nb3\n");
+  writeText(repo + "/my file.txt", "m changed\n");
+  return repo;
+}
+
+// A gh that logs each run's arguments as [a][b]… lines and prints the new pull request's address,
+// and an xdg-open that logs what it was asked to open.
+void installFakes(const QString& home) {
+  QDir().mkpath(home + "/.local/bin");
+  QDir().mkpath(home + "/bin");
+  writeText(home + "/.local/bin/gh",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$HOME/gh.log\"; echo >> \"$HOME/gh.log\"\n"
+            "if [ \"$1 $2\" = \"pr list\" ]; then [ -e \"$HOME/gh.flag\" ] && echo https://example.invalid/pr/7; exit 0; fi\n"
+            "echo https://example.invalid/pr/7\n");
+  writeText(home + "/bin/xdg-open", "#!/bin/sh\necho \"$@\" >> \"$HOME/xdg-open.log\"\n");
+  for (const QString& path : {home + "/.local/bin/gh", home + "/bin/xdg-open"})
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString readText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
+  const QString repo = makeScenario(QDir::homePath() + "/scenario");
+  ASSERT_TRUE(gitIn(repo, {"status", "--porcelain"}).contains("UU c.txt"));
+  installFakes(QDir::homePath());
+  // The tool adds the repository to the active workspace and selects its worktree, as the
+  // navigator's add button and a click on the worktree would.
+  QProcess tool;
+  tool.start(testenv::binary("source-control"), {repo, "--print"});
+  ASSERT_TRUE(tool.waitForFinished(120000));
+  {
+    // An earlier test of this program may have left the right panel collapsed.
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+  }
+  startApp();
+  qsizetype seen = count("source_control_panel");
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const auto withRows = [](const QString& line) { return line.contains("row:b.txt=") && line.contains("row:a.txt="); };
+  QString panel = nextEvent("source_control_panel", seen, withRows);
+  ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();
+
+  // 1. b.txt's path: its unstaged diff, closed with its own button.
+  qsizetype sheets = count("source_control_sheet");
+  clickAt(fieldOf(panel, "row:b.txt"));
+  QString sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); });
+  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(sheet, "state"), "content");
+  EXPECT_TRUE(fieldOf(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
+  qsizetype closed = count("source_control_sheet_closed");
+  clickAt(fieldOf(sheet, "close"));
+  EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
+
+  // 2. The worktree's diff: a section per tracked change, "my file.txt" under its whole name.
+  sheets = count("source_control_sheet");
+  clickAt(fieldOf(panel, "combined"));
+  sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("combinedDiffViewer"); });
+  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
+  for (const char* link : {"link:a.txt", "link:b.txt", "link:my file.txt"})
+    EXPECT_NE(fieldOf(sheet, link), QString()) << link << " " << sheet.toStdString();
+  escapeSheet();
+
+  // 3. c.txt: the three columns.
+  sheets = count("source_control_sheet");
+  clickAt(fieldOf(panel, "row:c.txt"));
+  sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); });
+  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(sheet, "rows"), "ours |  | c |  | theirs | ");
+  escapeSheet();
+
+  // 5. b.txt selected by its badge, discarded through the toolbar and the confirmation.
+  seen = count("source_control_panel");
+  clickAt(fieldOf(panel, "badge:b.txt"));
+  panel = nextEvent("source_control_panel", seen, [](const QString& l) { return !l.contains("discardSelected=\"none\""); });
+  ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();
+  const qsizetype boxes = count("source_control_confirmation");
+  clickAt(fieldOf(panel, "discardSelected"));
+  const QString box = nextEvent("source_control_confirmation", boxes, [](const QString&) { return true; });
+  ASSERT_FALSE(box.isEmpty()) << appLog().toStdString();
+  EXPECT_TRUE(fieldOf(box, "message").contains("b.txt")) << box.toStdString();
+  clickAt(fieldOf(box, "confirm"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return readText(repo + "/b.txt") == "b1\nb2\nb3\n"; }, kColumnsDeadline));
+
+  // 6. A pull request with a typed title and no body: pushed, gh's arguments, the address opened.
+  panel = nextEvent("source_control_panel", count("source_control_panel") - 1, [](const QString&) { return true; });
+  const qsizetype prs = count("pull_request_sheet");
+  clickAt(fieldOf(panel, "pullRequest"));
+  const QString pr = nextEvent("pull_request_sheet", prs, [](const QString&) { return true; });
+  ASSERT_FALSE(pr.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(pr, "head"), "feature/x");
+  EXPECT_EQ(fieldOf(pr, "base"), "release/2.0");
+  EXPECT_EQ(fieldOf(pr, "existing"), "none");
+  clickAt(fieldOf(pr, "title"));
+  desktop_.run("xdotool", {"key", "ctrl+a"});
+  desktop_.run("xdotool", {"type", "Ship x"});
+  clickAt(fieldOf(pr, "create"));
+  EXPECT_TRUE(testenv::waitUntil([] { return readText(QDir::homePath() + "/xdg-open.log").contains("pr/7"); },
+                                 kColumnsDeadline));
+  EXPECT_TRUE(readText(QDir::homePath() + "/gh.log")
+                  .contains("[pr][create][--base][release/2.0][--head][feature/x][--title][Ship x][--body][]"))
+      << readText(QDir::homePath() + "/gh.log").toStdString();
+  EXPECT_TRUE(gitIn(QDir::homePath() + "/scenario/origin.git", {"branch", "--list", "feature/x"}).contains("feature/x"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Keeps an agent card's model control up to date: resolves the card's vaults only when the vault
-// store or the card's vault ids, model choice or choice base URL change (coalesced to one pass per
-// turn of the event loop, never on the card's tick), hands the control a new value only when it
-// differs, and sends picks to the card settings and configure to the vault window.
+// Keeps an agent card's model control up to date from the card's one vault resolution (which
+// resolves only when the vault store or the card's vault ids, model choice or choice base URL
+// change, never on the card's tick), hands the control a new value only when it differs, and sends
+// picks to the card settings and configure to the vault window.
 #pragma once
 
 #include <QObject>
@@ -12,24 +12,21 @@
 
 class CardModelMenuButton;
 class CardSettings;
+class CardVaultResolver;
 class CockpitSession;
 class QMenu;
-
-struct UserStores;
 
 class CardModelMenuBinding : public QObject {
   Q_OBJECT
  public:
-  // `stores` (the user's workspaces, groups and vaults; none for a card outside the cockpit) decide
-  // which gateway vault is in force; they outlive the binding.
-  CardModelMenuBinding(CockpitSession* session, CardSettings* settings, const UserStores* stores,
+  CardModelMenuBinding(CockpitSession* session, CardSettings* settings, CardVaultResolver* resolver,
                        CardModelMenuButton* button);
 
-  // Resolves now and updates the control.
+  // Updates the control from the resolution now.
   void update();
   const CardModelMenuValue& value() const { return value_; }
-  // How many resolutions ran (tests and the benchmark check that a tick runs none).
-  int resolutions() const { return resolutions_; }
+  // How many resolutions of the card ran (tests and the benchmark check that a tick runs none).
+  int resolutions() const;
   // Whether the overflow menu gets the model submenu: a gateway vault is in force.
   bool hasCompactItems() const { return value_.shown(); }
   // Adds the "Cockpit Menu OpenRouter" submenu to `menu`, built from the catalogues now.
@@ -43,13 +40,9 @@ class CardModelMenuBinding : public QObject {
   void configureOpenRouter() const;
 
  private:
-  void schedule();
-
   QPointer<CockpitSession> session_;
   QPointer<CardSettings> settings_;
-  const UserStores* stores_;
+  QPointer<CardVaultResolver> resolver_;
   QPointer<CardModelMenuButton> button_;
   CardModelMenuValue value_;
-  int resolutions_ = 0;
-  bool queued_ = false;
 };

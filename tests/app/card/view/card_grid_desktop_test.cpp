@@ -112,16 +112,19 @@ TEST_F(CardGridDesktopTest, BothWideCardsShowTheirItemsAndADimmedCardIsVeiledOnE
 
   // The shell has no program icon.
   EXPECT_TRUE(waitFor("header 1", [&](const QString&) {
-    return items("header", 1) == QStringList{"checkbox", "star", "name", "rename", "focus", "close"};
+    return items("header", 1) == QStringList{"checkbox", "star", "name", "rename", "scratchpad", "focus", "close"};
   })) << items("header", 1).join(',').toStdString();
 
-  // Paired with the fake's session: star, pencil and the antenna.
+  // Paired with the fake's session: star, pencil, bell, the link strip and the antenna (the fork
+  // menu joins once the session's transcript is seen).
   ASSERT_TRUE(testenv::waitUntil([&] {
     command("resolve");
     return waitFor("paired 0", [](const QString& line) { return line.endsWith(" 1"); });
   }, testenv::kSlowWait));
   EXPECT_TRUE(waitFor("header 0", [&](const QString&) {
-    return items("header", 0) == QStringList{"icon", "checkbox", "star", "name", "rename", "focus", "close"};
+    QStringList shown = items("header", 0);
+    shown.removeAll("fork");
+    return shown == QStringList{"icon", "checkbox", "star", "name", "rename", "bell", "scratchpad", "links", "focus", "close"};
   })) << items("header", 0).join(',').toStdString();
   EXPECT_TRUE(said("state 0 antenna.radiowaves.left.and.right")) << latest.value("state 0").toStdString();
   EXPECT_TRUE(waitFor("footer 0", [&](const QString&) {

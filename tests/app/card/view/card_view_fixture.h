@@ -31,6 +31,10 @@ struct CockpitStoreProbe {
     store.live().samples_ = samples;
     Q_EMIT store.live().samplesChanged();
   }
+  static void setForkable(CockpitStore& store, const QSet<QUuid>& ids) {
+    store.live().forkable_ = ids;
+    Q_EMIT store.live().forkableChanged();
+  }
   static void setClock(CockpitStore& store, const QDateTime& now) {
     store.poll().navigatorClock_ = now;
     Q_EMIT store.poll().navigatorClockChanged();

@@ -41,8 +41,9 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
     QStringList footer;
     bool iconOnly;
   };
-  const QStringList wideHeader{"checkbox", "star", "name", "rename", "focus", "close"};
-  const QStringList narrowHeader{"checkbox", "name", "overflow", "focus", "close"};
+  const QStringList wideHeader{"checkbox", "star", "name", "rename", "scratchpad", "focus", "close"};
+  const QStringList narrowHeader{"checkbox", "name", "scratchpad", "overflow", "focus", "close"};
+  const QStringList tinyHeader{"checkbox", "name", "overflow", "focus", "close"};
   const QStringList fullFooter{"badge:terminal", "time", "usage"};
   const QStringList tinyFooter{"badge:terminal"};
   const QList<Row> rows{
@@ -50,8 +51,8 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
       {475, wideHeader, fullFooter, false},
       {474, narrowHeader, fullFooter, false},
       {300, narrowHeader, fullFooter, false},
-      {299.5, narrowHeader, tinyFooter, true},
-      {299, narrowHeader, tinyFooter, true},
+      {299.5, tinyHeader, tinyFooter, true},
+      {299, tinyHeader, tinyFooter, true},
   };
   for (const Row& row : rows) {
     card.setProposedSize(row.width, row.width ? std::optional<double>(400) : std::nullopt);
@@ -62,16 +63,16 @@ TEST_F(CardWidthsTest, HeaderAndFooterItemsFollowTheWidthClass) {
     EXPECT_EQ(card.footer()->badges().first().symbol, QStringLiteral("terminal"));
   }
 
-  // An unpaired agent: icon, no star or rename before its live session; the state, the context
-  // and cache bars until the card is tiny.
+  // An unpaired agent: icon, no star or rename before its live session, the bell and the link
+  // strip; the state, the context and cache bars until the card is tiny.
   CockpitSession* agent = openAgent(*store, QStringLiteral("agentw"));
   ASSERT_TRUE(agent);
   CockpitCardView agentCard(agent, CardViewParts::of(*store));
   agentCard.resize(700, 400);
   agentCard.show();
   const QList<std::tuple<std::optional<double>, QStringList, QStringList>> agentRows{
-      {std::nullopt, {"icon", "checkbox", "name", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
-      {474, {"icon", "checkbox", "name", "overflow", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
+      {std::nullopt, {"icon", "checkbox", "name", "bell", "scratchpad", "links", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
+      {474, {"icon", "checkbox", "name", "bell", "scratchpad", "overflow", "focus", "close"}, {"badge:sparkle", "state", "context", "cache"}},
       {299.5, {"icon", "checkbox", "name", "overflow", "focus", "close"}, {"badge:sparkle", "state"}},
   };
   for (const auto& [width, header, footer] : agentRows) {
@@ -98,7 +99,7 @@ TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
   EXPECT_EQ(menuTexts(*shellMenu),
             (QStringList{"Add to favourites", "Rename the terminal", "---", "---", "Put the terminal to sleep"}));
   std::unique_ptr<QMenu> agentMenu(agentCard.header()->buildOverflowMenu(nullptr));
-  EXPECT_EQ(menuTexts(*agentMenu), (QStringList{"---", "Put the session to sleep"}));
+  EXPECT_EQ(menuTexts(*agentMenu), (QStringList{"Input from", "Output to", "---", "Put the session to sleep"}));
 
   // The rename item opens the header's field on a narrow card.
   shellMenu->actions().at(1)->trigger();
@@ -111,8 +112,8 @@ TEST_F(CardWidthsTest, NarrowCardsOfferFavouriteRenameAndSleepInTheirMenu) {
   EXPECT_EQ(again->actions().at(0)->text(), QStringLiteral("Remove from favourites"));
 
   // The sleep item puts the card to sleep at once, and a sleeping card has no sleep item.
-  agentMenu->actions().at(1)->trigger();
+  agentMenu->actions().at(3)->trigger();
   ASSERT_TRUE(eventually([&] { return agent->isDeferred(); }));
   std::unique_ptr<QMenu> asleep(agentCard.header()->buildOverflowMenu(nullptr));
-  EXPECT_TRUE(asleep->actions().isEmpty());
+  EXPECT_EQ(menuTexts(*asleep), (QStringList{"Input from", "Output to"}));
 }

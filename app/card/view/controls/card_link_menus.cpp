@@ -1,0 +1,79 @@
+#include "card/view/controls/card_link_menus.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include "card/cockpit_session.h"
+#include "card/view/controls/card_control_toast.h"
+#include "cockpit/card_link_toggles.h"
+#include "cockpit/card_links.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "gateways/card_model_menu.h"
+#include "kit/localization_manager.h"
+
+namespace CardLinkMenus {
+
+namespace {
+
+using LinkFlip = bool (*)(CardLinks&, const QUuid&, const QUuid&);
+
+// One toggle per other card, or the text saying there is none.
+void addLinkToggles(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, const QString& title,
+                bool outgoing) {
+  menu->addSection(localized(title));
+  const QList<CockpitSession*> others = CardLinkToggles::candidates(*registry, session->id());
+  if (others.isEmpty()) {
+    menu->addAction(localized(QStringLiteral("Cockpit Output None Available")))->setEnabled(false);
+    return;
+  }
+  const LinkFlip flip = outgoing ? &CardLinkToggles::flipOutput : &CardLinkToggles::flipInput;
+  QPointer<CardLinks> graph(links);
+  const QUuid self = session->id();
+  for (CockpitSession* other : others) {
+    QAction* item = menu->addAction(CardModelMenu::menuText(other->requestedName()));
+    item->setCheckable(true);
+    item->setChecked(outgoing ? links->links().value(self).contains(other->id())
+                              : links->links().value(other->id()).contains(self));
+    const QUuid id = other->id();
+    QObject::connect(item, &QAction::triggered, menu, [graph, flip, self, id] {
+      if (graph && !flip(*graph, self, id)) CardControlToast::error(localized(QStringLiteral("Cockpit Link Cycle")));
+    });
+  }
+}
+
+}  // namespace
+
+void fillOutput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links) {
+  if (!session || !registry || !links) return;
+  addLinkToggles(menu, session, registry, links, QStringLiteral("Cockpit Output Menu Title"), true);
+}
+
+void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, CockpitLayoutState* layout) {
+  if (!session || !registry || !links || !layout) return;
+  addLinkToggles(menu, session, registry, links, QStringLiteral("Cockpit Input Menu Title"), false);
+  const QList<CockpitSession*> feeding = links->upstream(session->id());
+  if (feeding.isEmpty()) return;
+  menu->addSection(localized(QStringLiteral("Cockpit Input Header")));
+  QPointer<CockpitLayoutState> focus(layout);
+  for (CockpitSession* upstream : feeding) {
+    const QUuid id = upstream->id();
+    menu->addAction(CardModelMenu::menuText(upstream->requestedName()), menu, [focus, id] {
+      if (focus) focus->setFocused(id);
+    });
+  }
+}
+
+QString inputHelp(const CockpitSession& session, const CardLinks& links) {
+  const QList<CockpitSession*> feeding = links.upstream(session.id());
+  if (feeding.isEmpty()) return localized(QStringLiteral("Cockpit Input Empty"));
+  return localizedFormat(QStringLiteral("Cockpit Input Some"), {CardLinkToggles::names(feeding)});
+}
+
+QString outputHelp(const CockpitSession& session, const CardLinks& links) {
+  const QList<CockpitSession*> fed = links.downstream(session.id());
+  if (fed.isEmpty()) return localized(QStringLiteral("Cockpit Output Empty"));
+  return localizedFormat(QStringLiteral("Cockpit Output Some"), {CardLinkToggles::names(fed)});
+}
+
+}  // namespace CardLinkMenus

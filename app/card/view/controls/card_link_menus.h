@@ -1,0 +1,24 @@
+// A card's input and output link menus: one toggle per other card (in card order, by requested
+// name), on while that link exists, and, on the input menu, the cards that feed this one, each a
+// button that shows it in full view. A toggle flips the link it shows; a link that would close a
+// cycle is refused with "Cockpit Link Cycle" and nothing changes. Filled when the menu opens.
+//
+// Main thread only.
+#pragma once
+
+class CardLinks;
+class CardRegistry;
+class CockpitLayoutState;
+class CockpitSession;
+class QMenu;
+class QString;
+
+namespace CardLinkMenus {
+
+void fillOutput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links);
+void fillInput(QMenu* menu, CockpitSession* session, CardRegistry* registry, CardLinks* links, CockpitLayoutState* layout);
+// The badges' help: the linked cards' names, else the empty text.
+QString inputHelp(const CockpitSession& session, const CardLinks& links);
+QString outputHelp(const CockpitSession& session, const CardLinks& links);
+
+}  // namespace CardLinkMenus

@@ -1,0 +1,71 @@
+#include "scm/diff/diff_loads.h"
+
+#include "scm/git_status_queries.h"
+#include "scm/unified_diff_parser.h"
+#include "worktrees/git_tool_runner.h"
+
+namespace DiffLoads {
+
+namespace {
+
+GitWorktrees::Output runBoundedDiff(const QStringList& arguments) {
+  GitWorktrees::ToolOptions options;
+  options.timeout = GitWorktrees::kQueryDeadline;
+  options.maxOutputBytes = kOutputByteLimit;
+  return GitWorktrees::runTool(GitWorktrees::gitPath(), arguments, options);
+}
+
+// git's output cut or over the character limit: too large; a failure with nothing parsed: its
+// error; else the parsed content.
+template <typename Content, typename Parse>
+Load<Content> loadFrom(const GitWorktrees::Output& output, Parse parse) {
+  Load<Content> load;
+  if (output.outputCut) {
+    load.tooLarge = true;
+    return load;
+  }
+  std::optional<Content> parsed = parse(output.out);
+  if (!parsed) {
+    load.tooLarge = true;
+    return load;
+  }
+  if (output.status != 0 && parsed->isEmpty()) load.error = output.err;
+  load.content = std::move(*parsed);
+  return load;
+}
+
+}  // namespace
+
+QStringList combinedDiffArguments(const QString& worktreePath) {
+  return GitWorktrees::diffArguments(worktreePath, {QStringLiteral("HEAD")}, {});
+}
+
+FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
+  const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
+  return loadFrom<QList<DiffLine>>(runBoundedDiff(GitWorktrees::diffArguments(worktreePath, options, {relativePath})),
+                                   &UnifiedDiffParser::parseWithinLimit);
+}
+
+CombinedDiffLoad loadCombinedDiff(const QString& worktreePath) {
+  return loadFrom<QList<DiffFileSection>>(runBoundedDiff(combinedDiffArguments(worktreePath)),
+                                          &UnifiedDiffParser::splitIntoFilesWithinLimit);
+}
+
+ThreeWayLoad loadThreeWay(const QString& relativePath, const QString& worktreePath) {
+  ThreeWayLoad load;
+  const auto versions = GitWorktrees::threeWayVersions(relativePath, worktreePath);
+  if (!versions) {
+    // Still unmerged: the size was the cause.
+    if (GitWorktrees::isUnmerged(relativePath, worktreePath)) load.tooLarge = true;
+    else load.unavailable = true;
+    return load;
+  }
+  auto columns = ThreeWayDiffHighlighter::highlight(ThreeWayDiffHighlighter::lines(versions->base),
+                                                    ThreeWayDiffHighlighter::lines(versions->ours),
+                                                    ThreeWayDiffHighlighter::lines(versions->theirs));
+  if (!columns) load.tooLarge = true;
+  else load.columns = std::move(*columns);
+  return load;
+}
+
+}  // namespace DiffLoads

@@ -1,0 +1,43 @@
+// The blocking loads behind the diff sheets: one file's diff, a worktree's diff against HEAD and
+// a conflict's three highlighted columns. Each runs git through the runner (its git, the
+// argument builder of the source-control queries), keeps at most `kOutputByteLimit` of its
+// output, and gives what the sheet shows. Call them from `GitWorktrees::offload`.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "scm/diff/three_way_diff_highlighter.h"
+#include "scm/diff_line.h"
+
+namespace DiffLoads {
+
+inline constexpr qsizetype kOutputByteLimit = 64 * 1024 * 1024;
+
+// What a load tells its sheet. A sheet sets `tooLarge` and `error` when a load has them and
+// never clears them; `error` empty means git said nothing ("Source Control Git Error").
+template <typename Content>
+struct Load {
+  bool tooLarge = false;
+  std::optional<QString> error;
+  Content content{};
+};
+
+using FileDiffLoad = Load<QList<DiffLine>>;
+using CombinedDiffLoad = Load<QList<DiffFileSection>>;
+struct ThreeWayLoad {
+  bool tooLarge = false;
+  bool unavailable = false;  // no longer unmerged, or git failed listing it
+  ThreeWayColumns columns;
+};
+
+// "diff" of the worktree against HEAD, staged and unstaged together, every file.
+QStringList combinedDiffArguments(const QString& worktreePath);
+
+FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath);
+CombinedDiffLoad loadCombinedDiff(const QString& worktreePath);
+ThreeWayLoad loadThreeWay(const QString& relativePath, const QString& worktreePath);
+
+}  // namespace DiffLoads

@@ -1,0 +1,26 @@
+// The debug-log events of the source-control panel and its sheets, for the desktop tests that
+// drive the running app: where the panel's rows and buttons are on screen, and each sheet's and
+// confirmation's state when it loads or shows. Main thread.
+#pragma once
+
+class QDialog;
+class PullRequestSheet;
+class QMessageBox;
+class SourceControlPanel;
+
+namespace SourceControlEventLog {
+
+// "source_control_panel": the centres of the shown rows' paths ("row:<path>") and badges
+// ("badge:<path>"), and of the header's
+// and commit bar's buttons and the selection toolbar's icons that are shown.
+void panel(const SourceControlPanel& panel);
+// "source_control_sheet": the sheet's object name, title, state, painted rows and close button.
+void sheet(const QDialog& sheet);
+void sheetClosed(const QDialog& sheet);
+// "source_control_confirmation": its kind, message and the centre of its acting button.
+void confirmation(const QMessageBox& box);
+// "pull_request_sheet": its branches, whether the banner shows, and where its title field and
+// its Create and banner buttons are.
+void pullRequestSheet(const PullRequestSheet& sheet);
+
+}  // namespace SourceControlEventLog

@@ -1,0 +1,270 @@
+// The Sessions tab in the running app: the real ambrel on a private X desktop with a window
+// manager and a tray host, a fake agent started outside the cockpit in project P, past sessions
+// of P and Q, "sessions.project" = P and the Messages API at a loopback server. Opened from the
+// tray menu, the tab lists the outside session and P's past ones only; a row is renamed through
+// its menu, another's cost is explained once and then answered from the cache; "Open Session
+// Here" starts an xterm in a folder whose name holds quotes and a dollar sign; "Install Command"
+// links ambrel-claude.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/fake_agent.h"
+#include "support/loopback_http_server.h"
+#include "support/test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+constexpr auto kSessionsDeadline = std::chrono::seconds(90);
+
+QString sessionsLog() {
+  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList linesOf(const QString& name) {
+  QStringList found;
+  for (const QString& line : sessionsLog().split(QLatin1Char('\n')))
+    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
+      found.append(line);
+  return found;
+}
+
+QString valueOf(const QString& line, const QString& name) {
+  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
+  return pattern.match(line).captured(1);
+}
+
+QPoint centreOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
+}
+
+// The texts of the rows in a "sessions_page" line.
+QStringList rowTexts(const QString& line) {
+  QStringList texts;
+  const int rows = valueOf(line, QStringLiteral("rows")).toInt();
+  for (int i = 0; i < std::min(rows, 5); ++i) texts << valueOf(line, QStringLiteral("text%1").arg(i));
+  return texts;
+}
+
+// Two past sessions of a project, with priced turns from the last hour.
+void writePastSessions(const QString& folder, const QString& tag) {
+  const QString projectDir = QDir::homePath() + QStringLiteral("/.claude/projects/") + QString(folder).replace(u'/', u'-').replace(u'.', u'-');
+  QDir().mkpath(projectDir);
+  const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-1800);
+  for (int n = 1; n <= 2; ++n) {
+    const QString id = QStringLiteral("0000000%1-%2%2%2%2-4000-8000-00000000000%1").arg(n).arg(tag);
+    const QJsonObject user{{"type", "user"}, {"timestamp", at.toString(Qt::ISODateWithMs)}, {"sessionId", id},
+                           {"cwd", folder}, {"uuid", id + "-u"},
+                           {"message", QJsonObject{{"role", "user"}, {"content", "question " + tag}}}};
+    const QJsonObject usage{{"input_tokens", 1200}, {"output_tokens", 300}, {"cache_creation_input_tokens", 100},
+                            {"cache_read_input_tokens", 5000}};
+    const QJsonObject reply{{"type", "assistant"}, {"timestamp", at.addSecs(n).toString(Qt::ISODateWithMs)},
+                            {"sessionId", id}, {"cwd", folder}, {"uuid", id + "-a"}, {"requestId", id + "-r"},
+                            {"message", QJsonObject{{"id", id + "-m"}, {"model", "claude-sonnet-4-5-20250929"},
+                                                    {"role", "assistant"}, {"usage", usage},
+                                                    {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "answer"}}}}}}};
+    testenv::writeFile(projectDir + u'/' + id + ".jsonl", QJsonDocument(user).toJson(QJsonDocument::Compact) + '\n' +
+                                                             QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+  }
+}
+
+class SessionsDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.start(1600, 1000);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    ASSERT_TRUE(testenv::installFakeAgent());
+    projectP_ = QDir::homePath() + QStringLiteral("/work/projP");
+    QDir().mkpath(projectP_);
+    writePastSessions(projectP_, QStringLiteral("P"));
+    writePastSessions(QDir::homePath() + QStringLiteral("/work/projQ"), QStringLiteral("Q"));
+    testenv::writeFile(QDir::homePath() + "/.claude/.credentials.json", R"({"claudeAiOauth":{"accessToken":"t"}})");
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
+    settings.setValue(QStringLiteral("sessions.project"), QStringLiteral("projP"));
+    settings.setValue(QStringLiteral("sessions.filter"), QStringLiteral("all"));
+    settings.setValue(QStringLiteral("messagesApi.baseURL"), api_.baseUrl());
+    settings.setValue(QStringLiteral("keychainConsent.claudeCredentials.v1"), QStringLiteral("granted"));
+  }
+  void TearDown() override {
+    if (app_ && app_->state() != QProcess::NotRunning) {
+      app_->terminate();
+      if (!app_->waitForFinished(10000)) app_->kill();
+      app_->waitForFinished(5000);
+    }
+  }
+
+  void startApp() {
+    QProcessEnvironment env = desktop_.environment();
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("PATH"), QDir::homePath() + QStringLiteral("/.local/bin:") + env.value("PATH"));
+    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    app_ = std::make_unique<QProcess>();
+    app_->setProcessEnvironment(env);
+    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
+    ASSERT_TRUE(app_->waitForStarted(30000));
+  }
+
+  // Waits for a new line of `event` after the first `seen` that `accept` takes.
+  static QString nextLine(const QString& event, qsizetype seen, const std::function<bool(const QString&)>& accept) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = linesOf(event);
+          for (qsizetype i = lines.size() - 1; i >= seen; --i)
+            if (accept(lines[i])) {
+              found = lines[i];
+              return true;
+            }
+          return false;
+        },
+        kSessionsDeadline);
+    return found;
+  }
+
+  // Tray icon, menu, cockpit button, Sessions tab: the page's first line with `rows` rows.
+  QString openSessionsTab(int rows) {
+    std::vector<QPoint> icon;
+    const bool docked = testenv::waitUntil(
+        [&] {
+          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+          return !icon.empty();
+        },
+        kSessionsDeadline);
+    if (!docked) return {};
+    qsizetype seen = linesOf(QStringLiteral("menu_shown")).size();
+    auto lastClick = std::chrono::steady_clock::now();
+    desktop_.click(icon.front().x(), icon.front().y());
+    testenv::waitUntil(
+        [&] {
+          if (linesOf(QStringLiteral("menu_shown")).size() > seen) return true;
+          if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
+            desktop_.click(icon.front().x(), icon.front().y());
+            lastClick = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kSessionsDeadline);
+    const QPoint cockpit = centreOf(valueOf(linesOf(QStringLiteral("menu_shown")).value(seen), QStringLiteral("cockpitButton")));
+    if (cockpit.x() < 0) return {};
+    seen = linesOf(QStringLiteral("cockpit_tabs")).size();
+    desktop_.click(cockpit.x(), cockpit.y());
+    const QString tabs = nextLine(QStringLiteral("cockpit_tabs"), seen, [](const QString&) { return true; });
+    const QPoint sessionsTab = centreOf(valueOf(tabs, QStringLiteral("sessions")));
+    if (sessionsTab.x() < 0) return {};
+    desktop_.click(sessionsTab.x(), sessionsTab.y());
+    return nextLine(QStringLiteral("sessions_page"), 0,
+                    [rows](const QString& line) { return valueOf(line, QStringLiteral("rows")).toInt() == rows; });
+  }
+
+  // Right-clicks a row and chooses the menu's item at `item` (0: "Rename…", 1: "Analyze").
+  void chooseFromRowMenu(const QPoint& row, int item) {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "3"});
+    testenv::waitUntil([] { return false; }, std::chrono::milliseconds(800));
+    for (int i = 0; i <= item; ++i) desktop_.run(QStringLiteral("xdotool"), {"key", "Down"});
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  }
+
+  DesktopSession desktop_;
+  std::unique_ptr<QProcess> app_;
+  QString projectP_;
+  LoopbackHttpServer api_{[](const LoopbackHttpServer::Request&) {
+    LoopbackHttpServer::Response response;
+    response.headers.insert("Content-Type", "application/json");
+    response.body = R"({"id":"m","type":"message","role":"assistant","content":[{"type":"text","text":"**Prompt growth** drove it."}],"stop_reason":"end_turn","usage":{"input_tokens":1,"output_tokens":1}})";
+    return response;
+  }};
+};
+
+}  // namespace
+
+TEST_F(SessionsDesktop, TheTabListsRenamesExplainsLaunchesAndInstalls) {
+  testagent::FakeAgent outside(projectP_, QStringLiteral("outside-one"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return outside.live().has_value(); }, kSessionsDeadline));
+  startApp();
+
+  // 1. The outside session with its live dot and P's past sessions only.
+  const QString page = openSessionsTab(3);
+  ASSERT_FALSE(page.isEmpty()) << sessionsLog().toStdString() << desktop_.describe().toStdString();
+  const QStringList rows = rowTexts(page);
+  EXPECT_EQ(rows.value(0), QStringLiteral("\u25CF outside-one \u2014 projP")) << page.toStdString();
+  for (const QString& row : rows.mid(1)) EXPECT_TRUE(row.endsWith(QStringLiteral("\u2014 projP"))) << row.toStdString();
+
+  // 2. "Rename…" on the outside session: the agent gets the line and the row follows.
+  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row0"))), 0);
+  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("Rename…")).isEmpty()) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "renamed-x"});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  EXPECT_TRUE(testenv::waitUntil([&] { return outside.received().contains("\"name\":\"renamed-x\""); }, kSessionsDeadline));
+  const QString renamed = nextLine(QStringLiteral("sessions_page"), 0, [](const QString& line) {
+    return valueOf(line, QStringLiteral("text0")).contains(QStringLiteral("renamed-x"));
+  });
+  EXPECT_FALSE(renamed.isEmpty()) << sessionsLog().toStdString();
+
+  // 3. "Analyze" on a past session: one request with the instructions; again within 300 s: none.
+  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row1"))), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return api_.requests().size() == 1; }, kSessionsDeadline));
+  const QJsonObject body = QJsonDocument::fromJson(api_.requests()[0].body).object();
+  EXPECT_TRUE(QJsonDocument(body).toJson().contains("You are looking at the accounting of a single Claude Code session"));
+  EXPECT_TRUE(QJsonDocument(body).toJson().contains("Respond in English."));
+  testenv::waitUntil([] { return false; }, std::chrono::seconds(2));
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  testenv::waitUntil([] { return false; }, std::chrono::seconds(1));
+  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row1"))), 1);
+  testenv::waitUntil([] { return false; }, std::chrono::seconds(3));
+  EXPECT_EQ(api_.requests().size(), 1);
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  testenv::waitUntil([] { return false; }, std::chrono::seconds(1));
+
+  // 4. "Open Session Here" in a folder named a "b" $c: an xterm runs the launcher there.
+  const QString odd = QDir::homePath() + QStringLiteral("/work/a \"b\" $c");
+  QDir().mkpath(odd);
+  const QPoint launch = centreOf(valueOf(page, QStringLiteral("launch")));
+  desktop_.click(launch.x(), launch.y());
+  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("Choose Project Folder")).isEmpty()) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", odd});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] { return !desktop_.run(QStringLiteral("xdotool"), {"search", "--class", "XTerm"}).isEmpty(); }, kSessionsDeadline))
+      << desktop_.describe().toStdString();
+  const auto launchedThere = [&] {
+    for (const QFileInfo& record : QDir(QDir::homePath() + "/.fake-claude").entryInfoList({"*.json"}, QDir::Files))
+      if (QJsonDocument::fromJson(testenv::readFile(record.filePath())).object().value("cwd").toString() == odd) return true;
+    return false;
+  };
+  EXPECT_TRUE(testenv::waitUntil(launchedThere, kSessionsDeadline));
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString launchFolder = runtime.isEmpty() ? QDir::homePath() + QStringLiteral("/.ambrel/launch")
+                                                 : runtime + QStringLiteral("/ambrel/launch");
+  EXPECT_TRUE(testenv::waitUntil([&] { return QDir(launchFolder).isEmpty(); }, kSessionsDeadline)) << "the script removed itself";
+  const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  EXPECT_EQ(QFileInfo(launchFolder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), owner);
+
+  // 5. "Install Command": the link to the built ferrule, and the button says so.
+  const QPoint install = centreOf(valueOf(page, QStringLiteral("install")));
+  desktop_.click(install.x(), install.y());
+  const QString installed = nextLine(QStringLiteral("sessions_page"), 0, [](const QString& line) {
+    return valueOf(line, QStringLiteral("installText")) == QStringLiteral("Installed");
+  });
+  EXPECT_FALSE(installed.isEmpty()) << sessionsLog().toStdString();
+}
