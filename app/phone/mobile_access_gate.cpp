@@ -33,6 +33,9 @@ MobileAccessGate::Verdict MobileAccessGate::check(const HttpRequest& request) {
   }
   const std::optional<QByteArray> offered = offeredToken(request);
   if (offered && token_.matches(*offered)) return Verdict::allowed;
+  // A request without a token (a phone opening the page before it is paired) is refused but
+  // not counted: only a wrong token is a guess.
+  if (!offered || offered->isEmpty()) return Verdict::refused;
   bool lockedNow = false;
   {
     std::lock_guard guard(lock_);

@@ -1,6 +1,6 @@
 // Who may use the phone server's protected routes. A request passes when its "Authorization"
 // header is "Bearer " and the pairing token; without such a header, when its first "token"
-// query item is the token. An address refused 10 times within 60 s is answered 429 for the next
+// query item is the token. An address that offers a wrong token 10 times within 60 s is answered 429 for the next
 // 300 s, without any check; one diagnostic event names it. Thread-safe.
 #pragma once
 
@@ -29,7 +29,8 @@ class MobileAccessGate {
 
   // Whether the address is locked out now (every request then answers 429).
   bool limited(const QByteArray& address);
-  // The access rule for a protected request; a refusal counts against its address.
+  // The access rule for a protected request; a wrong token counts against its address, a
+  // request that offers none does not.
   Verdict check(const HttpRequest& request);
   // The token the request offers, by the rule above; none when it offers none.
   static std::optional<QByteArray> offeredToken(const HttpRequest& request);

@@ -53,9 +53,13 @@ int apply(const MobileDecisionResolution& resolution, AppState& state, const Pol
       state.resolveQuestion(decision, *keyed, AnswerSource::phone);
       return 200;
     }
-    case DeliveredOutcome::denyWithMessage:
-      state.denyWithMessage(decision, resolution.message.value_or(QString()), AnswerSource::phone);
+    case DeliveredOutcome::denyWithMessage: {
+      // A blank message is a plain deny: the request is answered either way.
+      const QString message = resolution.message.value_or(QString()).trimmed();
+      if (message.isEmpty()) state.resolve(decision, Decision::deny, AnswerSource::phone);
+      else state.denyWithMessage(decision, message, AnswerSource::phone);
       return 200;
+    }
   }
   return 200;
 }

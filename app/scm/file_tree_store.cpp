@@ -68,7 +68,8 @@ void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
 
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
   const GitWorktrees::Output output =
-      GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(worktreePath));
+      GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(worktreePath),
+                            GitWorktrees::readOptions(worktreePath));
   StatusRead read;
   read.ok = output.status == 0;
   if (read.ok) {

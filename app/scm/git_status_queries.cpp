@@ -7,10 +7,9 @@ namespace GitWorktrees {
 
 namespace {
 
-Output runGitArguments(const QStringList& arguments) {
-  ToolOptions options;
-  options.timeout = kQueryDeadline;
-  return runTool(gitPath(), arguments, options);
+// Every call here is a read the app makes by itself: it runs none of the repository's programs.
+Output runGitArguments(const QString& worktreePath, const QStringList& arguments) {
+  return runTool(gitPath(), arguments, readOptions(worktreePath));
 }
 
 // Most bytes of one stage read: past it the three texts are over the character limit anyway.
@@ -19,19 +18,20 @@ constexpr qsizetype kStageByteLimit = 64 * 1024 * 1024;
 // The text of one index stage as git prints it; empty when git cannot show it; none when it
 // passes the byte limit.
 std::optional<QString> indexStageBlob(int stage, const QString& relativePath, const QString& worktreePath) {
-  ToolOptions options;
+  ToolOptions options = readOptions(worktreePath);
   options.maxOutputBytes = kStageByteLimit;
   const Output output = runTool(gitPath(),
-                                {QStringLiteral("-C"), worktreePath, QStringLiteral("show"),
-                                 QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath},
+                                QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() +
+                                    QStringList{QStringLiteral("show"),
+                                                QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath},
                                 options);
   if (output.outputCut) return std::nullopt;
   return output.status == 0 ? output.out : QString();
 }
 
 Output lsFilesUnmerged(const QString& worktreePath, const QString& pathspec) {
-  return runGitArguments(literalPathArguments(
-      worktreePath, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("--"), pathspec}));
+  return runGitArguments(worktreePath, literalPathArguments(
+      worktreePath, readConfigArguments() + QStringList{QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("--"), pathspec}));
 }
 
 }  // namespace
@@ -42,21 +42,23 @@ QStringList literalPathArguments(const QString& worktreePath, const QStringList&
 
 QStringList diffArguments(const QString& worktreePath, const QStringList& diffOptions, const QStringList& paths) {
   QStringList arguments{QStringLiteral("-C"), worktreePath, QStringLiteral("-c"), QStringLiteral("core.quotePath=true"),
-                        QStringLiteral("--literal-pathspecs"), QStringLiteral("diff"), QStringLiteral("--no-color")};
+                        QStringLiteral("--literal-pathspecs")};
+  arguments += readConfigArguments();
+  arguments += {QStringLiteral("diff"), QStringLiteral("--no-color")};
   arguments += diffOptions;
-  arguments += {QStringLiteral("--no-ext-diff"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+  arguments += {QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
                 QStringLiteral("--")};
   arguments += paths;
   return arguments;
 }
 
 QStringList statusArguments(const QString& worktreePath) {
-  return {QStringLiteral("-C"), worktreePath, QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+  return QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() +
+         QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
 }
 
 std::optional<QString> currentBranch(const QString& path) {
-  const Output output = runGitArguments(
-      {QStringLiteral("-C"), path, QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
+  const Output output = runGitRead(path, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
   const QString branch = output.out.trimmed();
   if (output.status != 0 || branch.isEmpty()) return std::nullopt;
   return branch;
@@ -64,7 +66,7 @@ std::optional<QString> currentBranch(const QString& path) {
 
 Output fileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
   const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
-  return runGitArguments(diffArguments(worktreePath, options, {relativePath}));
+  return runGitArguments(worktreePath, diffArguments(worktreePath, options, {relativePath}));
 }
 
 QSet<QString> unmergedPaths(const QString& worktreePath) {

@@ -43,7 +43,7 @@ QList<GitBranch> branchesOf(const QStringList& names, const QList<GitWorktree>& 
 
 // `rev-list --left-right --count <reference>...HEAD`: (commits only on the reference, only on HEAD).
 std::optional<std::pair<int, int>> leftRightCount(const QString& path, const QString& reference) {
-  const Output counted = runGit(path, {QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
+  const Output counted = runGitRead(path, {QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
                                        reference + QStringLiteral("...HEAD")});
   if (counted.status != 0) return std::nullopt;
   return parseAheadBehind(counted.out);
@@ -54,12 +54,12 @@ std::optional<std::pair<int, int>> leftRightCount(const QString& path, const QSt
 bool looksLikeOption(const QString& reference) { return reference.startsWith(QLatin1Char('-')); }
 
 RepoProbe probe(const QString& path) {
-  const Output toplevel = runGit(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
+  const Output toplevel = runGitRead(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
   if (toplevel.status != 0) return classify(toplevel);
   const QString rootText = toplevel.out.trimmed();
   if (rootText.isEmpty()) return unavailableProbe(QStringLiteral("rev-parse --show-toplevel devolveu vazio"));
 
-  const Output common = runGit(path, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+  const Output common = runGitRead(path, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
                                       QStringLiteral("--git-common-dir")});
   if (common.status != 0) return unavailableProbe(common.message());
   const QString identityText = common.out.trimmed();
@@ -68,10 +68,10 @@ RepoProbe probe(const QString& path) {
   GitRepo repo;
   repo.root = Paths::canonical(rootText);
   repo.identity = Paths::canonical(identityText);
-  const Output listed = runGit(path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")});
+  const Output listed = runGitRead(path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")});
   repo.worktreesListed = listed.status == 0;
   if (repo.worktreesListed) repo.worktrees = parseWorktreeList(listed.out);
-  const Output heads = runGit(path, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname:short)"),
+  const Output heads = runGitRead(path, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname:short)"),
                                      QStringLiteral("refs/heads")});
   repo.branches = branchesOf(heads.status == 0 ? nonEmptyLines(heads.out) : QStringList(), repo.worktrees);
   repo.mainRoot = mainRootFromCommonDir(repo.identity).value_or(repo.root);
@@ -102,11 +102,11 @@ GitStatus status(const QString& worktreePath, const std::optional<QString>& base
   GitStatus result;
   // Ignored entries come in the same call: git deletes them with the worktree, so the removal
   // names them.
-  const Output porcelain = runGit(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+  const Output porcelain = runGitRead(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                                  QStringLiteral("--ignored=matching"), QStringLiteral("-z")});
   if (porcelain.status == 0) countStatusEntries(porcelain.rawOut, result);
 
-  const Output upstream = runGit(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+  const Output upstream = runGitRead(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
                                                 QStringLiteral("@{upstream}")});
   if (upstream.status == 0) result.upstream = upstream.out.trimmed();
 
@@ -130,14 +130,14 @@ GitStatus status(const QString& worktreePath, const std::optional<QString>& base
 
 bool isMerged(const QString& branch, const QString& target, const QString& repo) {
   if (looksLikeOption(target)) return false;
-  const Output merged = runGit(repo, {QStringLiteral("branch"), QStringLiteral("--merged"), target,
+  const Output merged = runGitRead(repo, {QStringLiteral("branch"), QStringLiteral("--merged"), target,
                                       QStringLiteral("--format=%(refname:short)")});
   if (merged.status != 0) return false;
   return nonEmptyLines(merged.out).contains(branch);
 }
 
 QStringList remoteBranches(const QString& repo) {
-  const Output refs = runGit(repo, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname:short)"),
+  const Output refs = runGitRead(repo, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname:short)"),
                                     QStringLiteral("refs/remotes")});
   QStringList names;
   for (const QString& line : nonEmptyLines(refs.out))

@@ -17,7 +17,7 @@ constexpr qint64 kUnforcedPauseSeconds = 20;
 
 std::optional<QString> lastCommitOf(const QString& worktree) {
   const GitWorktrees::Output log =
-      GitWorktrees::runGit(worktree, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%h %s")});
+      GitWorktrees::runGitRead(worktree, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%h %s")});
   const QString line = log.out.trimmed();
   if (line.isEmpty()) return std::nullopt;
   return line;

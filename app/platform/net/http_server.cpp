@@ -8,10 +8,13 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <list>
 #include <mutex>
+
+#include "platform/net/connection_quota.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -37,8 +40,13 @@ QByteArray toBytes(beast::string_view text) { return QByteArray(text.data(), qsi
 }  // namespace
 
 struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
+  Core(int maxConnections, int maxPerPeer) : quota(std::make_shared<ConnectionQuota>(maxConnections, maxPerPeer)) {}
+
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
+  std::shared_ptr<ConnectionQuota> quota;
+  asio::steady_timer acceptPause{io};  // network thread only, as is `pause`
+  std::chrono::milliseconds pause{0};
   std::mutex lock;  // guards `stopped` and `live`
   bool stopped = false;
   std::list<std::weak_ptr<Cuttable>> live;
@@ -60,6 +68,7 @@ struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
 namespace {
 
 using Core = HttpServer::Core;
+using Ticket = std::unique_ptr<ConnectionQuota::Ticket>;
 
 void addCommonHeaders(http::response<http::string_body>& response) {
   response.set("Referrer-Policy", "no-referrer");
@@ -68,8 +77,9 @@ void addCommonHeaders(http::response<http::string_body>& response) {
 
 class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSocketFeed> {
  public:
-  WebSocketFeed(Core& core, tcp::socket socket, HttpServer::Feed feed, const HttpServer::Settings& settings)
-      : core_(core), ws_(std::move(socket)), timer_(core.io), feed_(std::move(feed)), settings_(settings) {}
+  WebSocketFeed(Core& core, tcp::socket socket, HttpServer::Feed feed, const HttpServer::Settings& settings, Ticket ticket)
+      : core_(core), ws_(std::move(socket)), timer_(core.io), feed_(std::move(feed)), settings_(settings),
+        ticket_(std::move(ticket)) {}
 
   void start(http::request<http::string_body> request) {
     beast::get_lowest_layer(ws_).expires_never();
@@ -159,6 +169,7 @@ class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSo
   HttpServer::Settings settings_;
   beast::flat_buffer incoming_;
   QByteArray outgoing_;
+  Ticket ticket_;
   bool done_ = false;
   bool ended_ = false;
 };
@@ -166,14 +177,11 @@ class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSo
 class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
-              const HttpServer::Settings& settings)
-      : core_(core), stream_(std::move(socket)), handlers_(handlers), settings_(settings) {}
+              const HttpServer::Settings& settings, QByteArray remote, Ticket ticket)
+      : core_(core), stream_(std::move(socket)), handlers_(handlers), settings_(settings), remote_(std::move(remote)),
+        ticket_(std::move(ticket)) {}
 
-  void start() {
-    const auto remote = stream_.socket().remote_endpoint(remoteError_);
-    if (!remoteError_) remote_ = QByteArray::fromStdString(remote.address().to_string());
-    readNext();
-  }
+  void start() { readNext(); }
 
   void cut() override {
     beast::error_code ignored;
@@ -185,7 +193,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   void readNext() {
     parser_.emplace();
     parser_->body_limit(settings_.bodyLimit);
-    stream_.expires_after(settings_.idleTimeout);
+    stream_.expires_after(settings_.requestTimeout);
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       self->received(error);
     });
@@ -236,7 +244,8 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   void upgrade(http::request<http::string_body> request, const HttpRequest& exchange) {
     HttpServer::Upgrade answer = handlers_.upgrade ? handlers_.upgrade(exchange) : HttpServer::Upgrade{404, {}};
     if (answer.refusal != 0) return write(HttpResponse::empty(answer.refusal), false);
-    auto feed = std::make_shared<WebSocketFeed>(core_, stream_.release_socket(), std::move(answer.feed), settings_);
+    auto feed = std::make_shared<WebSocketFeed>(core_, stream_.release_socket(), std::move(answer.feed), settings_,
+                                                std::move(ticket_));
     core_.enlist(feed);
     feed->start(std::move(request));
   }
@@ -264,18 +273,54 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   QByteArray remote_;
-  beast::error_code remoteError_;
+  Ticket ticket_;
 };
+
+// Whether a descriptor this high leaves fewer than `reserve` free below the process's limit:
+// the kernel hands out the lowest free number, so every descriptor below it is taken.
+bool intoReserve(int descriptor, int reserve) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  return rlim_t(descriptor) + rlim_t(reserve) >= limit.rlim_cur;
+}
+
+void admit(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings) {
+  closeOnExec(socket.native_handle());
+  beast::error_code error;
+  const tcp::endpoint remote = socket.remote_endpoint(error);
+  if (error || intoReserve(socket.native_handle(), settings.descriptorReserve)) {
+    socket.close(error);
+    return;
+  }
+  QByteArray peer = QByteArray::fromStdString(remote.address().to_string());
+  Ticket ticket = core.quota->admit(peer);
+  if (!ticket) {
+    socket.close(error);
+    return;
+  }
+  auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings, std::move(peer), std::move(ticket));
+  core.enlist(session);
+  session->start();
+}
+
+void acceptNext(Core& core, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings);
+
+// After a failed accept (out of descriptors, most often) the next waits, longer each time in a
+// row, so the network thread does not spin on a listener it cannot serve.
+void pauseAccepting(Core& core, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings) {
+  core.pause = core.pause.count() == 0 ? settings.acceptPauseFirst : std::min(core.pause * 2, settings.acceptPauseLast);
+  core.acceptPause.expires_after(core.pause);
+  core.acceptPause.async_wait([&core, &handlers, &settings](beast::error_code error) {
+    if (!error && core.acceptor.is_open()) acceptNext(core, handlers, settings);
+  });
+}
 
 void acceptNext(Core& core, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings) {
   core.acceptor.async_accept([&core, &handlers, &settings](beast::error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted || !core.acceptor.is_open()) return;
-    if (!error) {
-      closeOnExec(socket.native_handle());
-      auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings);
-      core.enlist(session);
-      session->start();
-    }
+    if (error) return pauseAccepting(core, handlers, settings);
+    core.pause = std::chrono::milliseconds(0);
+    admit(core, std::move(socket), handlers, settings);
     acceptNext(core, handlers, settings);
   });
 }
@@ -294,7 +339,7 @@ bool HttpServer::listen(const QString& address, quint16 port, QString* error) {
     if (error) *error = QStringLiteral("already listening");
     return false;
   }
-  auto core = std::make_shared<Core>();
+  auto core = std::make_shared<Core>(settings_.maxConnections, settings_.maxPerPeer);
   beast::error_code failure;
   const auto ip = asio::ip::make_address(address.toStdString(), failure);
   const tcp::endpoint endpoint(ip, port);
@@ -317,6 +362,11 @@ bool HttpServer::listen(const QString& address, quint16 port, QString* error) {
   return true;
 }
 
+int HttpServer::openConnections() const {
+  std::shared_ptr<Core> core = core_;
+  return core ? core->quota->open() : 0;
+}
+
 void HttpServer::stop() {
   if (!core_) return;
   std::shared_ptr<Core> core = std::move(core_);
@@ -327,6 +377,7 @@ void HttpServer::stop() {
     asio::post(core->io, [raw = core.get()] {
       beast::error_code ignored;
       raw->acceptor.close(ignored);
+      raw->acceptPause.cancel();
       std::list<std::weak_ptr<Cuttable>> live;
       {
         std::lock_guard inner(raw->lock);

@@ -3,6 +3,8 @@
 // called there and answer through callbacks that any thread may call, so the network thread
 // never waits for another thread. It listens on exactly the address it is given. Every answer
 // carries "Referrer-Policy: no-referrer" and "Cache-Control: no-store" and no server name.
+// Open connections are capped in all and per peer, a silent one is closed after a short
+// deadline, and a failing accept backs off instead of spinning (see Settings).
 #pragma once
 
 #include <QByteArray>
@@ -46,7 +48,20 @@ class HttpServer {
     std::chrono::milliseconds pushInterval{2000};
     std::chrono::seconds idleTimeout{60};  // a ping after half of it
     std::chrono::seconds handshakeTimeout{15};
+    // A connection that has not sent a whole request this long after it opened, or after its
+    // last answer, is closed.
+    std::chrono::seconds requestTimeout{10};
     int backlog = 256;
+    // Connections held open at once, in all and per peer address; one past a cap is closed as
+    // soon as it is accepted.
+    int maxConnections = 48;
+    int maxPerPeer = 8;
+    // Descriptors left free for the rest of the process: a connection accepted with fewer free
+    // below the process's limit is closed at once, so the app's other sockets can still open.
+    int descriptorReserve = 64;
+    // A failed accept waits before the next, from the first pause doubling up to the last.
+    std::chrono::milliseconds acceptPauseFirst{5};
+    std::chrono::milliseconds acceptPauseLast{1000};
   };
 
   explicit HttpServer(Handlers handlers);
@@ -59,6 +74,8 @@ class HttpServer {
   // starts the network thread. False, with `error` set, when it cannot; call once.
   bool listen(const QString& address, quint16 port, QString* error = nullptr);
   quint16 port() const { return port_; }
+  // Connections open now (HTTP and WebSocket); any thread.
+  int openConnections() const;
   bool listening() const { return thread_ != nullptr; }
   // Closes the listener and every connection, stops the thread and joins it. Replies given
   // later are dropped.

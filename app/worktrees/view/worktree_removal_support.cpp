@@ -47,7 +47,7 @@ RemovalForecast forecastRemoval(const QString& path, const QString& mainRoot) {
       if (tree.path == normal) forecast.locked = tree.locked.has_value();
   }
   const GitWorktrees::Output status =
-      GitWorktrees::runGit(path, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+      GitWorktrees::runGitRead(path, {QStringLiteral("status"), QStringLiteral("--porcelain")});
   forecast.changed = status.status == 0 && !status.out.trimmed().isEmpty();
   return forecast;
 }

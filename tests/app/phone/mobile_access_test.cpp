@@ -71,6 +71,17 @@ TEST(MobileAccessGate, TenRefusalsInAMinuteLockTheAddressOutForFiveMinutes) {
   EXPECT_EQ(g.lockouts.size(), 1);
 }
 
+TEST(MobileAccessGate, OnlyAPresentWrongTokenCountsTowardsTheLockout) {
+  Gate g;
+  for (const QByteArray& target : {QByteArray("/api/fleet"), QByteArray("/api/fleet?token=")}) {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(g.gate.check(requestWith(target)), Verdict::refused);
+  }
+  EXPECT_TRUE(g.lockouts.isEmpty());
+  EXPECT_EQ(g.gate.check(requestWith("/api/fleet?token=" + g.good())), Verdict::allowed);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(g.gate.check(requestWith("/api/fleet", QByteArray("Bearer nope"))), Verdict::refused);
+  EXPECT_EQ(g.lockouts, QList<QByteArray>{"10.0.0.9"});
+}
+
 TEST(MobileAccessGate, RefusalsOlderThanAMinuteDoNotCount) {
   Gate g;
   for (int i = 0; i < 30; ++i) {

@@ -85,12 +85,23 @@ TEST_F(PhoneAnswers, APolicyBlockedAllowIsRefusedAndTheDenyGoesThrough) {
   EXPECT_EQ(answer(R"({"outcome":"allow"})", id), 403);
   EXPECT_EQ(answer(R"({"outcome":"allowAlways"})", id), 403);
   EXPECT_EQ(state.pending().size(), 1);
-  EXPECT_EQ(answer(R"({"outcome":"denyWithMessage","message":"   "})", id), 200);
-  EXPECT_EQ(state.pending().size(), 1);  // a blank reason answers nothing
   EXPECT_EQ(answer(R"({"outcome":"deny"})", id), 200);
   EXPECT_TRUE(state.pending().isEmpty());
   EXPECT_EQ(client->waitForClose().singleLine(), QByteArray(R"({"decision":"deny"})"));
   EXPECT_EQ(answer(R"({"outcome":"deny"})", id), 404);
+}
+
+TEST_F(PhoneAnswers, ABlankDenyMessageIsAPlainDeny) {
+  for (const QByteArray& body : {QByteArray(R"({"outcome":"denyWithMessage","message":"   "})"),
+                                 QByteArray(R"({"outcome":"denyWithMessage","message":""})"),
+                                 QByteArray(R"({"outcome":"denyWithMessage"})")}) {
+    SCOPED_TRACE(body.toStdString());
+    auto client = present(hooktest::bashRequest("s1", "make"));
+    const QUuid id = state.pending().back().id;
+    EXPECT_EQ(answer(body, id), 200);
+    EXPECT_TRUE(state.pending().isEmpty());
+    EXPECT_EQ(client->waitForClose().singleLine(), QByteArray(R"({"decision":"deny"})"));
+  }
 }
 
 TEST_F(PhoneAnswers, AllowAlwaysOfAHarmlessCommandKeepsItsRule) {

@@ -140,9 +140,8 @@ TEST_F(PhoneServer, ResolvesThroughTheRouteInItsOrder) {
   EXPECT_EQ(post("/api/decisions/" + unknown + "/resolve", R"({"outcome":"deny"})").status, 404);
   EXPECT_EQ(post(path, R"({"outcome":"allow"})").status, 403);
   EXPECT_EQ(state.pending().size(), 1);
-  EXPECT_EQ(post(path, R"({"outcome":"denyWithMessage","message":"   "})").status, 200);
-  EXPECT_EQ(state.pending().size(), 1);
-  EXPECT_EQ(post(path, R"({"outcome":"deny"})").status, 200);
+  EXPECT_EQ(post(path, R"({"outcome":"denyWithMessage","message":"   "})").status, 200);  // a plain deny
+  EXPECT_TRUE(state.pending().isEmpty());
   EXPECT_EQ(client->waitForClose().singleLine(), QByteArray(R"({"decision":"deny"})"));
   EXPECT_EQ(post(path, R"({"outcome":"deny"})").status, 404);
   const rawhttp::Answer report = post("/api/refresh-report", {});

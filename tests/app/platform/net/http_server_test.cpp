@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "support/raw_http_client.h"
 #include "support/test_env.h"
@@ -144,6 +151,81 @@ TEST(HttpServer, StopCutsOpenFeedsAndTheListenerAndDropsLateReplies) {
   parked([] { return HttpResponse::empty(200); });      // dropped: the server is gone
   EXPECT_EQ(rawhttp::get(port, "/").status, 0);
   EXPECT_EQ(ended, 0);  // a cut feed is the stopper's to count
+}
+
+// A connection from `source` (a loopback address) to the server that sends nothing.
+struct SilentPeer {
+  SilentPeer(const char* source, quint16 port) : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    connected = ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+                ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~SilentPeer() { ::close(fd); }
+  SilentPeer(const SilentPeer&) = delete;
+  SilentPeer& operator=(const SilentPeer&) = delete;
+  void send(const QByteArray& bytes) const { (void)::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL); }
+  // Whether the server has closed its end: what it sent is read and dropped, then a read
+  // returns end of file or a reset instead of "nothing yet".
+  bool closedByServer() const {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) continue;
+      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+  }
+  int fd;
+  bool connected = false;
+};
+
+TEST(HttpServer, CapsOpenConnectionsInAllAndPerPeer) {
+  HttpServer::Settings settings;
+  settings.maxConnections = 5;
+  settings.maxPerPeer = 3;
+  EchoServer echo(settings);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  const quint16 port = echo.server.port();
+  std::vector<std::unique_ptr<SilentPeer>> held;
+  for (const char* source : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"}) {
+    held.push_back(std::make_unique<SilentPeer>(source, port));
+    ASSERT_TRUE(held.back()->connected);
+    ASSERT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == int(held.size()); }));
+  }
+  // One past the per-peer cap, then one past the total, from a peer with room of its own.
+  for (const char* source : {"127.0.0.2", "127.0.0.4"}) {
+    SCOPED_TRACE(source);
+    SilentPeer extra(source, port);
+    ASSERT_TRUE(extra.connected);
+    EXPECT_TRUE(testenv::waitUntil([&] { return extra.closedByServer(); }));
+    EXPECT_EQ(echo.server.openConnections(), 5);
+  }
+  for (const auto& peer : held) EXPECT_FALSE(peer->closedByServer());
+  held.pop_back();  // a place comes free and is given to the next peer
+  EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == 4; }));
+  EXPECT_EQ(rawhttp::exchange(port, rawhttp::request("GET", "/")).status, 200);
+}
+
+TEST(HttpServer, AConnectionWithoutAWholeRequestInTimeIsClosed) {
+  HttpServer::Settings settings;
+  settings.requestTimeout = std::chrono::seconds(1);
+  EchoServer echo(settings);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  SilentPeer silent("127.0.0.1", echo.server.port());
+  SilentPeer partial("127.0.0.1", echo.server.port());
+  partial.send("GET / HTTP/1.1\r\nHost: x\r\n");  // the headers never end
+  SilentPeer answered("127.0.0.1", echo.server.port());
+  answered.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");  // answered, kept alive, then silent
+  for (const SilentPeer* peer : {&silent, &partial, &answered}) {
+    ASSERT_TRUE(peer->connected);
+    EXPECT_TRUE(testenv::waitUntil([&] { return peer->closedByServer(); }));
+  }
+  EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == 0; }));
 }
 
 }  // namespace
