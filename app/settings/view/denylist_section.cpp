@@ -16,23 +16,9 @@
 #include "settings/pattern_check.h"
 #include "settings/view/settings_style.h"
 #include "settings/view/settings_symbols.h"
+#include "kit/widgets/rounded_fill.h"
 
 namespace {
-
-// A pattern's row: the row fill in a rounded rectangle with 6-point corners.
-class PatternRowFrame : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(path, Theme::Colors::rowFill());
-  }
-};
 
 // Spaces and tabs at both ends go, as the policy trims them.
 QString trimmedPattern(const QString& text) {
@@ -127,7 +113,7 @@ void DenylistSection::addPattern() {
 }
 
 QWidget* DenylistSection::patternRow(const QString& pattern) {
-  auto* row = new PatternRowFrame(list_);
+  auto* row = new RoundedFill(6, Theme::Colors::rowFill, list_);
   row->setObjectName(QStringLiteral("patternRow"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(8, 5, 8, 5);

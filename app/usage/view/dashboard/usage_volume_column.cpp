@@ -13,25 +13,11 @@
 #include "kit/widgets/plain_label.h"
 #include "usage/dashboard/usage_volume_tiles.h"
 #include "usage/usage_history_store.h"
+#include "kit/widgets/rounded_fill.h"
 
 namespace {
 
 constexpr double kTileValueMinimumScale = 0.7;
-
-// The tile's rounded row fill.
-class TileSurface : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 9, 9);
-    painter.fillPath(shape, Theme::Colors::rowFill());
-  }
-};
 
 }  // namespace
 
@@ -63,7 +49,7 @@ UsageVolumeColumn::UsageVolumeColumn(UsageHistoryStore& history, QWidget* parent
 }
 
 QWidget* UsageVolumeColumn::tile(const QString& key, QWidget* parent) {
-  auto* tile = new TileSurface(parent);
+  auto* tile = new RoundedFill(9, Theme::Colors::rowFill, parent);
   tile->setObjectName(key);
   tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tile->setMinimumWidth(10);
