@@ -1,9 +1,9 @@
 // Taking a card out of play: closing it for good, or putting it to sleep in the deferred state
 // restore creates. Both act on the card's child terminals first. And moving cards in the list.
 #include "card/cockpit_session.h"
-#include "cockpit/cache_probes.h"
+#include "cockpit/cache/cache_probes.h"
 #include "cockpit/card_births.h"
-#include "cockpit/card_bottles.h"
+#include "cockpit/cache/card_bottles.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_lifecycle.h"

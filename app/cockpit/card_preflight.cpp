@@ -11,7 +11,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_persistence.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "gateways/card_vault_resolution.h"
 #include "tendrel/tendrel_gateway_access.h"

@@ -16,7 +16,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_store.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/finish_notices.h"
 #include "cockpit/live_matching.h"
 

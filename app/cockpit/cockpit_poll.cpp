@@ -3,7 +3,7 @@
 #include "cockpit/cockpit_poll.h"
 
 #include "card/cockpit_session.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/poll_ticker.h"

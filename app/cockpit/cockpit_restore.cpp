@@ -2,7 +2,7 @@
 #include <QFileInfo>
 
 #include "card/cockpit_session.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_focus.h"

@@ -5,7 +5,7 @@
 
 #include "actuation/decision_key_interceptor.h"
 #include "actuation/shortcut_settings.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_typing.h"
 #include "cockpit/finish_notices.h"
 #include "decisions/app_state.h"

@@ -19,7 +19,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_restore.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_sidebar_rows.h"

@@ -21,7 +21,7 @@
 #include "alerts/window_watch.h"
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_drawers.h"

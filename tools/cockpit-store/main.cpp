@@ -47,7 +47,7 @@
 #include "kit/widgets/toast_panel.h"
 #include "card/cockpit_session.h"
 #include "cockpit/cockpit_store.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_lifecycle.h"

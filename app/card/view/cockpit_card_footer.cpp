@@ -16,7 +16,7 @@
 #include "kit/appearance.h"
 #include "cockpit/card_relaunch.h"
 #include "cockpit/card_view_parts.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "kit/desktop/folder_access.h"
 #include "kit/localization_manager.h"

@@ -22,7 +22,7 @@
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_titles.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_worktrees.h"

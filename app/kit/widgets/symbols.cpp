@@ -1,13 +1,13 @@
 #include "kit/widgets/symbols.h"
 
-#include "kit/widgets/card_symbols.h"
-#include "kit/widgets/cockpit_symbols.h"
-#include "kit/widgets/vault_symbols.h"
-#include "kit/widgets/radial_symbols.h"
-#include "kit/widgets/report_symbols.h"
-#include "kit/widgets/source_control_symbols.h"
-#include "kit/widgets/workbench_symbols.h"
-#include "kit/widgets/text_symbols.h"
+#include "kit/widgets/symbols/card_symbols.h"
+#include "kit/widgets/symbols/cockpit_symbols.h"
+#include "kit/widgets/symbols/vault_symbols.h"
+#include "kit/widgets/symbols/radial_symbols.h"
+#include "kit/widgets/symbols/report_symbols.h"
+#include "kit/widgets/symbols/source_control_symbols.h"
+#include "kit/widgets/symbols/workbench_symbols.h"
+#include "kit/widgets/symbols/text_symbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -13,7 +13,7 @@
 #include "kit/bounded_file.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/localization_manager.h"
-#include "kit/widgets/vault_symbols.h"
+#include "kit/widgets/symbols/vault_symbols.h"
 #include "kit/theme.h"
 #include "platform/keychain/keychain.h"
 #include "vault/env_vault_store.h"

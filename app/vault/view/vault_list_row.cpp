@@ -9,7 +9,7 @@
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "kit/widgets/vault_symbols.h"
+#include "kit/widgets/symbols/vault_symbols.h"
 #include "vault/view/vault_sheet_parts.h"
 
 namespace {

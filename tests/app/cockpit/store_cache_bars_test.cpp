@@ -4,7 +4,7 @@
 #include "card/cockpit_session.h"
 #include "kit/debug_log.h"
 #include "store_fixture.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_registry.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "card/cockpit_session.h"
 #include "store_fixture.h"
-#include "cockpit/cache_probes.h"
-#include "cockpit/card_bottles.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/cache_probes.h"
+#include "cockpit/cache/card_bottles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 

@@ -23,7 +23,7 @@
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_restore.h"
 #include "cockpit/cockpit_store.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "git_fixture.h"
 #include "navigation/view/navigator_badge.h"

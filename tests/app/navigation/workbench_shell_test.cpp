@@ -10,7 +10,7 @@
 #include <QTest>
 #include <limits>
 
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_drawers.h"

@@ -10,7 +10,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_restore.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
 #include "navigation/view/navigator_row_view.h"

@@ -35,7 +35,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 

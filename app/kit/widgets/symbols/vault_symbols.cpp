@@ -1,4 +1,4 @@
-#include "kit/widgets/vault_symbols.h"
+#include "kit/widgets/symbols/vault_symbols.h"
 
 #include <QGuiApplication>
 #include <QPainter>

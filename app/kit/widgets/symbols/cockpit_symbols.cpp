@@ -1,4 +1,4 @@
-#include "kit/widgets/cockpit_symbols.h"
+#include "kit/widgets/symbols/cockpit_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

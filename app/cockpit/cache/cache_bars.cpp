@@ -6,7 +6,7 @@
 #include "catalog/cc_transcript.h"
 #include "catalog/cc_transcript_reader.h"
 #include "card/cockpit_session.h"
-#include "cockpit/cache_bars.h"
+#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/publish_field.h"

@@ -1,4 +1,4 @@
-#include "kit/widgets/card_symbols.h"
+#include "kit/widgets/symbols/card_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

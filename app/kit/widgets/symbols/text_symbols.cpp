@@ -1,4 +1,4 @@
-#include "kit/widgets/text_symbols.h"
+#include "kit/widgets/symbols/text_symbols.h"
 
 #include <QFont>
 #include <QPainter>

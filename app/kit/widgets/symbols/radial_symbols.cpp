@@ -1,4 +1,4 @@
-#include "kit/widgets/radial_symbols.h"
+#include "kit/widgets/symbols/radial_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 // "rectangle.portrait.on.rectangle.portrait"). `Symbols::paint` draws them.
 #pragma once
 
-#include "kit/widgets/cockpit_symbols.h"
+#include "kit/widgets/symbols/cockpit_symbols.h"
 
 namespace Symbols {
 

@@ -1,4 +1,4 @@
-#include "kit/widgets/source_control_symbols.h"
+#include "kit/widgets/symbols/source_control_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

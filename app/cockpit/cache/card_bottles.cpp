@@ -2,11 +2,11 @@
 // line typed into the agent makes one more request read the cached prefix and renews its time to
 // live, when rewriting the prefix would cost more than the ping.
 #include "card/cockpit_session.h"
-#include "cockpit/cache_bars.h"
-#include "cockpit/card_bottles.h"
+#include "cockpit/cache/cache_bars.h"
+#include "cockpit/cache/card_bottles.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_titles.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <map>
 
-#include "kit/widgets/cockpit_symbols.h"
+#include "kit/widgets/symbols/cockpit_symbols.h"
 
 namespace Symbols {
 

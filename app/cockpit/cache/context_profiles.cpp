@@ -2,7 +2,7 @@
 #include <QPointer>
 
 #include "card/cockpit_session.h"
-#include "cockpit/context_profiles.h"
+#include "cockpit/cache/context_profiles.h"
 #include "cockpit/publish_field.h"
 #include "tendrel/tendrel_context.h"
 #include "usage/usage_history_store.h"

@@ -4,7 +4,7 @@
 // time-box sheet's warning ("exclamationmark.triangle"). `Symbols::paint` draws them.
 #pragma once
 
-#include "kit/widgets/cockpit_symbols.h"
+#include "kit/widgets/symbols/cockpit_symbols.h"
 
 namespace Symbols {
 

@@ -1,4 +1,4 @@
-#include "kit/widgets/workbench_symbols.h"
+#include "kit/widgets/symbols/workbench_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

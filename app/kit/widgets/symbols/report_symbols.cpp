@@ -1,4 +1,4 @@
-#include "kit/widgets/report_symbols.h"
+#include "kit/widgets/symbols/report_symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
