@@ -50,18 +50,27 @@ bool writeAll(int fd, std::string_view data) {
 
 FileContents readFile(const std::string& path) {
   FileContents result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO put where a settings file should be must not hold the agent's hook until
+  // a writer comes; fstat then refuses anything that is not a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.error = errno;
     result.state = errno == ENOENT ? FileState::missing : FileState::unreadable;
     return result;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kReadLimit) {
+    result.error = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+    result.state = FileState::unreadable;
+    ::close(fd);
+    return result;
+  }
   auto bytes = readAll(fd);
   const int readError = errno;
   ::close(fd);
-  if (!bytes) {
+  if (!bytes || bytes->size() > size_t(kReadLimit)) {
     result.state = FileState::unreadable;
-    result.error = readError;  // EISDIR for a folder
+    result.error = bytes ? EFBIG : readError;
     return result;
   }
   result.state = FileState::read;

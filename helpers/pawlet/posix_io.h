@@ -19,8 +19,11 @@ struct FileContents {
   std::string bytes;
   int error = 0;  // errno when unreadable
 };
-// Reads a whole regular file. A path that does not exist is `missing`; anything else that cannot
-// be read (a folder, no permission) is `unreadable`.
+// The largest file readFile() reads: the agent's settings files are a few kilobytes.
+inline constexpr long long kReadLimit = 32LL * 1024 * 1024;
+// Reads a whole regular file of at most kReadLimit bytes, without ever blocking. A path that does
+// not exist is `missing`; anything else (a folder, a FIFO, a socket, a device, a larger file, no
+// permission) is `unreadable`, and is never waited on.
 FileContents readFile(const std::string& path);
 
 // Creates a folder and its missing parents with the given mode; true when the folder exists after.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "pawlet_run.h"
@@ -110,6 +111,16 @@ TEST_F(PawletCheckAllow, TheFirstCoveringRuleWinsAndBrokenFilesGiveNoRules) {
   write(shared(), R"J({"permissions":{"allow":["", "Bash(ls)"]}})J");
   EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", "ls"), "Bash(ls)");
   EXPECT_TRUE(AllowRules::allowRules(project + "/missing.json").empty());
+}
+
+TEST_F(PawletCheckAllow, AFifoOrAFolderAtASettingsPathIsSkippedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(local().c_str(), 0600), 0);  // no writer ever comes: a blocking open waits for good
+  PosixIo::makeFolders(user());
+  write(shared(), R"J({"permissions":{"allow":["Bash(ls)"]}})J");
+  EXPECT_EQ(AllowRules::checkAllow(home, project, "Bash", "ls"), "Bash(ls)");
+  const PosixIo::FileContents fifo = PosixIo::readFile(local());
+  EXPECT_EQ(fifo.state, PosixIo::FileState::unreadable);
+  EXPECT_EQ(PosixIo::readFile(user()).error, EISDIR);
 }
 
 // The agent allows a compound command when a rule covers each of its sub-commands; so does pawlet.
