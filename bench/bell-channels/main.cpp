@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -84,11 +85,29 @@ double sheetToFirstPaint(WindowWatch& watch) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x5a'));
+  // The master key as the app reads it, from the keyring, unless the runner has none to offer.
+  const bool keyInMemory = qEnvironmentVariableIsSet("AMBREL_BENCH_KEY_IN_MEMORY");
+  if (keyInMemory) EnvVaultCrypto::setKeyOverride(QByteArray(32, '\x5a'));
   QDir().mkpath(QDir::homePath() + QStringLiteral("/.ambrel"));
-  WebhookConfigStore::shared().save({QStringLiteral("https://ntfy.example/topic"), QStringLiteral("123456:AAF-token"),
-                                     QStringLiteral("-1001"), QStringLiteral("https://teams.example/webhook"),
-                                     TeamsPayloadStyle::adaptiveCardDirect});
+  const WebhookBundle threeTargets{QStringLiteral("https://ntfy.example/topic"), QStringLiteral("123456:AAF-token"),
+                                   QStringLiteral("-1001"), QStringLiteral("https://teams.example/webhook"),
+                                   TeamsPayloadStyle::adaptiveCardDirect};
+  // A keyring that has just started may not answer yet: the store then writes nothing; try again.
+  QElapsedTimer ready;
+  ready.start();
+  for (;;) {
+    WebhookConfigStore::shared().reset();
+    WebhookConfigStore::shared().save(threeTargets);
+    WebhookConfigStore::shared().reset();
+    WebhookConfigStore::shared().load();
+    if (WebhookConfigStore::shared().bundle() == threeTargets) break;
+    if (ready.elapsed() > 20000) {
+      std::fprintf(stderr, "the sealed settings could not be written or read back\n");
+      return 1;
+    }
+    QThread::msleep(200);
+  }
+  std::printf("master key from %s\n", keyInMemory ? "memory" : "the keyring");
   WindowWatch watch([] {});
   for (int i = 0; i < 3; ++i) sheetToFirstPaint(watch);
   std::vector<double> sheetTimes;
@@ -140,6 +159,6 @@ int main(int argc, char** argv) {
   std::printf("screen alert ticked to the bell's repaint median: %.4f ms; the store's change alone: %.4f ms; "
               "difference %.4f ms (target < 2 ms)\n", ticked, storeAlone, ticked - storeAlone);
   store.terminateAll();
-  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  if (keyInMemory) EnvVaultCrypto::setKeyOverride(std::nullopt);
   return 0;
 }
