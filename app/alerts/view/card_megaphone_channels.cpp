@@ -8,21 +8,11 @@
 #include "alerts/view/channel_checkbox_row.h"
 #include "alerts/webhook_config_store.h"
 #include "cockpit/finish_notices.h"
+#include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
-
-namespace {
-
-QFont popoverFont(const QWidget* widget, double points, QFont::Weight weight = QFont::Normal) {
-  QFont font = widget->font();
-  font.setPointSizeF(points);
-  font.setWeight(weight);
-  return font;
-}
-
-}  // namespace
 
 CardMegaphoneChannels::CardMegaphoneChannels(CardChannelChoice* choice, QWidget* parent)
     : QFrame(parent, Qt::Popup), choice_(choice) {
@@ -31,8 +21,9 @@ CardMegaphoneChannels::CardMegaphoneChannels(CardChannelChoice* choice, QWidget*
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(8);
-  auto* title = PlainLabel::create(this, popoverFont(this, 12, QFont::DemiBold));
+  auto* title = PlainLabel::create(this, DisplayFonts::system(12, QFont::DemiBold));
   title->setText(localized(QStringLiteral("Card Megaphone Title")));
+  title->setWordWrap(true);
   PlainLabel::setTextColor(title, Theme::Colors::textPrimary());
   column->addWidget(title);
   rows_ = new QWidget(this);
@@ -40,17 +31,14 @@ CardMegaphoneChannels::CardMegaphoneChannels(CardChannelChoice* choice, QWidget*
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
   rowsLayout_->setSpacing(8);
   column->addWidget(rows_);
-  empty_ = PlainLabel::create(this, popoverFont(this, 9.5));
+  empty_ = PlainLabel::create(this, DisplayFonts::system(9.5));
   empty_->setText(localized(QStringLiteral("Card Megaphone Empty")));
   empty_->setWordWrap(true);
   PlainLabel::setTextColor(empty_, Theme::Colors::textTertiary());
   column->addWidget(empty_);
   column->addWidget(HairlineDivider::make(this));
   configure_ = new QPushButton(localized(QStringLiteral("Card Megaphone Configure")), this);
-  configure_->setFlat(true);
-  configure_->setCursor(Qt::PointingHandCursor);
-  configure_->setFont(popoverFont(this, 10.5));
-  PlainLabel::setTextColor(configure_, Theme::Colors::accent());
+  ChannelCheckboxRow::styleTextButton(configure_);
   connect(configure_, &QPushButton::clicked, this, &CardMegaphoneChannels::configure);
   column->addWidget(configure_, 0, Qt::AlignLeft);
   if (!choice_) return;
@@ -61,7 +49,10 @@ CardMegaphoneChannels::CardMegaphoneChannels(CardChannelChoice* choice, QWidget*
 
 void CardMegaphoneChannels::openAt(const QPoint& globalTopLeft) {
   rebuild();
-  adjustSize();
+  // The wrapped lines' heights at the fixed width.
+  ensurePolished();
+  layout()->activate();
+  resize(kWidth, layout()->totalHeightForWidth(kWidth));
   move(globalTopLeft);
   show();
 }

@@ -6,19 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-
-namespace {
-
-QFont sizedFont(const QWidget* widget, double points) {
-  QFont font = widget->font();
-  font.setPointSizeF(points);
-  return font;
-}
-
-}  // namespace
 
 ChannelCheckboxRow::ChannelCheckboxRow(const QString& titleKey, const std::optional<QString>& helpKey, bool withTest,
                                        QWidget* parent)
@@ -29,7 +20,7 @@ ChannelCheckboxRow::ChannelCheckboxRow(const QString& titleKey, const std::optio
   auto* line = new QHBoxLayout;
   line->setSpacing(4);
   box_ = new QCheckBox(title_, this);
-  box_->setFont(sizedFont(this, 12));
+  box_->setFont(DisplayFonts::system(12));
   connect(box_, &QCheckBox::clicked, this, [this](bool on) {
     // The model decides what the box shows: back to the old state until it answers.
     box_->setChecked(!on);
@@ -39,22 +30,29 @@ ChannelCheckboxRow::ChannelCheckboxRow(const QString& titleKey, const std::optio
   if (withTest) {
     line->addStretch(1);
     test_ = new QPushButton(this);
-    test_->setFlat(true);
-    test_->setCursor(Qt::PointingHandCursor);
-    test_->setFont(sizedFont(this, 10.5));
-    PlainLabel::setTextColor(test_, Theme::Colors::accent());
+    styleTextButton(test_);
     connect(test_, &QPushButton::clicked, this, [this] { if (onTest) onTest(); });
     line->addWidget(test_);
     paintTest();
   }
   column->addLayout(line);
   if (!helpKey) return;
-  help_ = PlainLabel::create(this, sizedFont(this, 9.5));
+  help_ = PlainLabel::create(this, DisplayFonts::system(9.5));
   help_->setText(localized(*helpKey));
   help_->setWordWrap(true);
   help_->setContentsMargins(20, 0, 0, 0);
   PlainLabel::setTextColor(help_, Theme::Colors::textTertiary());
   column->addWidget(help_);
+}
+
+void ChannelCheckboxRow::styleTextButton(QPushButton* button) {
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFont(DisplayFonts::system(10.5));
+  PlainLabel::setTextColor(button, Theme::Colors::accent());
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, Theme::Colors::textTertiary());
+  button->setPalette(palette);
 }
 
 void ChannelCheckboxRow::setOn(bool on) { box_->setChecked(on); }

@@ -32,6 +32,10 @@ class ChannelCheckboxRow : public QWidget {
   void setTestEnabled(bool enabled);
   void setTesting(bool testing);
 
+  // A plain text button in the accent colour at 10.5 points, greyed while disabled: the rows' test
+  // buttons, the sheet's link button and the popover's settings link.
+  static void styleTextButton(QPushButton* button);
+
   QCheckBox* box() const { return box_; }
   QLabel* help() const { return help_; }
   QPushButton* testButton() const { return test_; }

@@ -9,21 +9,15 @@
 #include <QVBoxLayout>
 
 #include "alerts/view/channel_checkbox_row.h"
+#include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 
 namespace {
 
-QFont megaphoneFont(const QWidget* widget, double points, QFont::Weight weight = QFont::Normal) {
-  QFont font = widget->font();
-  font.setPointSizeF(points);
-  font.setWeight(weight);
-  return font;
-}
-
 QLabel* megaphoneLabel(QWidget* parent, double points, const QColor& color, QFont::Weight weight = QFont::Normal) {
-  QLabel* label = PlainLabel::create(parent, megaphoneFont(parent, points, weight));
+  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(points, weight));
   label->setWordWrap(true);
   PlainLabel::setTextColor(label, color);
   return label;
@@ -123,7 +117,7 @@ QLineEdit* MegaphoneSheet::addLineEdit(QWidget* parent, const char* placeholderK
                                        void (MegaphoneSheetModel::*set)(const QString&)) {
   auto* field = new QLineEdit(parent);
   field->setPlaceholderText(localized(QString::fromLatin1(placeholderKey)));
-  field->setFont(megaphoneFont(this, 11));
+  field->setFont(DisplayFonts::system(11));
   connect(field, &QLineEdit::textEdited, model_, set);
   parent->layout()->addWidget(field);
   return field;
@@ -136,10 +130,7 @@ void MegaphoneSheet::buildTelegramFields(QWidget* box) {
   auto* line = new QHBoxLayout;
   line->setSpacing(4);
   link_ = new QPushButton(box);
-  link_->setFlat(true);
-  link_->setCursor(Qt::PointingHandCursor);
-  link_->setFont(megaphoneFont(this, 10.5));
-  PlainLabel::setTextColor(link_, Theme::Colors::accent());
+  ChannelCheckboxRow::styleTextButton(link_);
   connect(link_, &QPushButton::clicked, model_, &MegaphoneSheetModel::linkTelegram);
   line->addWidget(link_);
   linked_ = megaphoneLabel(box, 9.5, Theme::Colors::textTertiary());
