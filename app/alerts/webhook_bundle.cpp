@@ -90,16 +90,33 @@ AlertChannelAvailability WebhookBundle::availability() const {
   return available;
 }
 
+std::optional<WebhookConfig> WebhookBundle::target(AlertProvider provider) const {
+  switch (provider) {
+    case AlertProvider::ntfy:
+      if (WebhookText::isBlank(ntfyURL)) return std::nullopt;
+      return WebhookConfig{AlertProvider::ntfy, WebhookText::trimmed(ntfyURL), std::nullopt, std::nullopt};
+    case AlertProvider::telegram: {
+      if (!chatIdIsSet(telegramChatId)) return std::nullopt;
+      const auto address = AlertChannels::telegramSendURL(telegramToken);
+      if (!address) return std::nullopt;
+      return WebhookConfig{AlertProvider::telegram, *address, WebhookText::trimmed(*telegramChatId), std::nullopt};
+    }
+    case AlertProvider::teams:
+      if (WebhookText::isBlank(teamsURL)) return std::nullopt;
+      return WebhookConfig{AlertProvider::teams, WebhookText::trimmed(teamsURL), std::nullopt, teamsStyle};
+  }
+  return std::nullopt;
+}
+
 QList<WebhookConfig> WebhookBundle::configs(const MegaphoneChannels& channels) const {
   QList<WebhookConfig> targets;
-  if (channels.ntfy && !WebhookText::isBlank(ntfyURL))
-    targets.append({AlertProvider::ntfy, WebhookText::trimmed(ntfyURL), std::nullopt, std::nullopt});
-  if (channels.telegram && chatIdIsSet(telegramChatId)) {
-    if (const auto address = AlertChannels::telegramSendURL(telegramToken))
-      targets.append({AlertProvider::telegram, *address, WebhookText::trimmed(*telegramChatId), std::nullopt});
-  }
-  if (channels.teams && !WebhookText::isBlank(teamsURL))
-    targets.append({AlertProvider::teams, WebhookText::trimmed(teamsURL), std::nullopt, teamsStyle});
+  const auto add = [&](bool chosen, AlertProvider provider) {
+    if (!chosen) return;
+    if (auto config = target(provider)) targets.append(*config);
+  };
+  add(channels.ntfy, AlertProvider::ntfy);
+  add(channels.telegram, AlertProvider::telegram);
+  add(channels.teams, AlertProvider::teams);
   return targets;
 }
 

@@ -30,6 +30,9 @@ struct WebhookBundle {
   AlertChannelAvailability availability() const;
   // In the order ntfy, Telegram, Teams; a chosen channel that is not available is skipped.
   QList<WebhookConfig> configs(const MegaphoneChannels& channels) const;
+  // The one target of `provider`, trimmed as configs() sends it; none when it is not available.
+  // The channels sheet's tests take their targets from here too, so a test and an alert agree.
+  std::optional<WebhookConfig> target(AlertProvider provider) const;
 
   // Compact JSON of the current form; unset optional members left out.
   QByteArray plaintext() const;

@@ -34,6 +34,9 @@ class FinishNotices : public QObject {
 
   // Brings the cockpit window forward when a notice is clicked.
   std::function<void()> revealCockpit;
+  // Opens the cockpit window with its notification channels sheet (a card's "Card Megaphone
+  // Configure"); unset, the link only closes what showed it.
+  std::function<void()> openMegaphoneConfig;
 
   const QHash<QUuid, MegaphoneChannels>& notifyChannels() const { return notifyChannels_; }
   void setNotifyChannels(const MegaphoneChannels& channels, const CockpitSession& session);

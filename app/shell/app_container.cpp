@@ -171,7 +171,8 @@ void AppContainer::wireFeatures() {
   wire("cockpit", CockpitWiring::wire({*cockpitOverlay_, *keyInput_, *sleepGuardLockOverlay_, *picker_,
                                        *pipeline_, *appState_, [this] { openCockpit(); },
                                        [this] { revealCockpitForDrag(); },
-                                       ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); }}));
+                                       ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); },
+                                       [this] { openCockpit(); windowWatch()->setConfigSheetRequested(true); }}));
   cockpitOverlay_->slots.makeSessionsPage =
       SessionsPageWiring::factory([this] { return usage_ ? usage_->history() : nullptr; }, channel_);
   wire("sessions page", [this] { cockpitOverlay_->slots.makeSessionsPage = nullptr; });

@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "alerts/view/card_channel_choice.h"
+#include "alerts/view/card_megaphone_channels.h"
 #include "card/cockpit_session.h"
 #include "cockpit/finish_notices.h"
 #include "kit/localization_manager.h"
@@ -54,9 +56,23 @@ void CardMegaphoneButton::paintEvent(QPaintEvent*) {
 void CardMegaphoneButton::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void CardMegaphoneButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (!click_.release(event, rect())) return;
-  prepareMenu();
-  if (!menu_->isEmpty()) menu_->popup(mapToGlobal(QPoint(0, height())));
+  if (click_.release(event, rect())) openChannels();
+}
+
+void CardMegaphoneButton::setChoice(CardChannelChoice* choice) { choice_ = choice; }
+
+bool CardMegaphoneButton::showingChannels() const { return popover_ && popover_->isVisible(); }
+
+void CardMegaphoneButton::openChannels() {
+  const QPoint below = mapToGlobal(QPoint(0, height()));
+  if (!choice_) {
+    prepareMenu();
+    if (!menu_->isEmpty()) menu_->popup(below);
+    return;
+  }
+  if (showingChannels()) return;
+  if (!popover_) popover_ = new CardMegaphoneChannels(choice_, this);
+  popover_->openAt(below);
 }
 
 void CardMegaphoneButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

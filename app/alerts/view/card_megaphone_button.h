@@ -1,7 +1,8 @@
 // A card's bell: "bell.fill" in the accent colour while any of the card's notification channels is
-// on, else "bell" in the card's idle tint, with the help saying which. A press opens the card's
-// channel items as a menu, filled by `fillChannels` when it opens. It follows the finish notices'
-// channels itself.
+// on, else "bell" in the card's idle tint, with the help saying which. Given the card's channel
+// choice, a click opens the channels popover under the button (a click while it shows leaves it
+// open); without one, the card's channel items as a menu, filled by `fillChannels` when it opens.
+// It follows the finish notices' channels itself.
 //
 // Main thread only. Does nothing once its card or the finish notices are gone.
 #pragma once
@@ -13,6 +14,8 @@
 
 #include "kit/widgets/click_press.h"
 
+class CardChannelChoice;
+class CardMegaphoneChannels;
 class CockpitSession;
 class FinishNotices;
 class QMenu;
@@ -34,6 +37,13 @@ class CardMegaphoneButton : public QWidget {
 
   std::function<void(QMenu*)> fillChannels;
 
+  // The choice the popover edits; set, a click opens the popover instead of the menu.
+  void setChoice(CardChannelChoice* choice);
+  bool showingChannels() const;
+  CardMegaphoneChannels* popover() const { return popover_; }
+  // What a click does: the popover (or the menu) opens under the button.
+  void openChannels();
+
   QSize sizeHint() const override { return {19, 15}; }
 
  protected:
@@ -50,5 +60,7 @@ class CardMegaphoneButton : public QWidget {
   QColor idleTint_;
   bool lit_ = false;
   QMenu* menu_ = nullptr;
+  QPointer<CardChannelChoice> choice_;
+  CardMegaphoneChannels* popover_ = nullptr;
   ClickPress click_;
 };

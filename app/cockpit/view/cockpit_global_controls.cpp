@@ -17,7 +17,6 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  // The alarm settings come with their own subsystem; their button waits disabled until then.
   // Phone pairing is enabled by its owner (setPairingAction).
   broadcast_ = add(QStringLiteral("megaphone"), std::nullopt, false, QStringLiteral("Walkie Open Help"));
   broadcast_->setObjectName(QStringLiteral("broadcastButton"));
@@ -26,6 +25,9 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   broadcast_->action = [this] { if (windowWatch_) windowWatch_->setWalkieSheetRequested(true); };
   bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
   bell_->setObjectName(QStringLiteral("bellButton"));
+  // The window root presents the channels sheet while the watch asks for it.
+  bell_->setEnabled(windowWatch != nullptr);
+  bell_->action = [this] { if (windowWatch_) windowWatch_->setConfigSheetRequested(true); };
   vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));
   vaults_->setObjectName(QStringLiteral("vaultsButton"));
   vaults_->setEnabled(store != nullptr);

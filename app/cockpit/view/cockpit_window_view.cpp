@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "alerts/view/megaphone_sheet_presenter.h"
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
@@ -88,6 +89,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   column->addWidget(stack_, 1);
   if (windowWatch)
     connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
+  megaphoneSheets_ = new MegaphoneSheetPresenter(this, windowWatch, [this] { return usage_.data(); });
   if (store) connect(&store->worktrees(), &CardWorktrees::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
   paintTabs();
   syncStore();

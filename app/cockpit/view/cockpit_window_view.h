@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class MegaphoneSheetPresenter;
 class UsageStore;
 class CockpitStore;
 class CockpitView;
@@ -52,6 +53,7 @@ class CockpitWindowView : public QWidget {
   WorkbenchShellView* workbench() const { return workbench_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
   QDialog* broadcastSheet() const { return broadcastSheet_; }
+  MegaphoneSheetPresenter* megaphoneSheets() const { return megaphoneSheets_; }
   // The app's usage store, handed over at each show (the usage-window alarm reads it); weak.
   UsageStore* usage() const;
   void setUsage(UsageStore* usage);
@@ -83,4 +85,5 @@ class CockpitWindowView : public QWidget {
   WorkbenchShellView* workbench_ = nullptr;
   QPointer<QDialog> broadcastSheet_;
   QPointer<QDialog> worktreeSheet_;
+  MegaphoneSheetPresenter* megaphoneSheets_ = nullptr;
 };

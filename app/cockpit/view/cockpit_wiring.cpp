@@ -35,6 +35,7 @@ WiringUndo wire(Parts parts) {
   // The cockpit store reads the open decisions of the cards' sessions.
   store.fleet().setAppState(&parts.appState);
   store.finishNotices().revealCockpit = std::move(parts.openCockpit);
+  store.finishNotices().openMegaphoneConfig = std::move(parts.openMegaphoneConfig);
   overlay.slots.makeReportPage = std::move(parts.makeReportPage);
   overlay.slots.openMobilePairing = std::move(parts.openMobilePairing);
   DragWatch& drag = overlay.dragWatch();
@@ -42,6 +43,7 @@ WiringUndo wire(Parts parts) {
   drag.start(&parts.keys);
   return [overlay = &overlay, picker = &parts.picker] {
     overlay->store().finishNotices().revealCockpit = nullptr;
+    overlay->store().finishNotices().openMegaphoneConfig = nullptr;
     overlay->slots.makeReportPage = nullptr;
     overlay->slots.openMobilePairing = nullptr;
     overlay->dragWatch().onOptionDrag = [] {};

@@ -1,9 +1,10 @@
 // Ties the cockpit window and its store to the app's other parts: the keys' first-level text from
 // the X key layer, the sleep guard's lock border, the send-to picker, the links' answer relay,
 // the open decisions of the cards' sessions, the finish notices' and the Alt-drag's way to the
-// window, the Report tab's page and the pairing button; and the activity recorder's passes over
-// the cockpit's sessions. What belongs to a higher floor (opening the window, the report page,
-// the pairing window) comes in as functions. Main thread only.
+// window, the cards' way to the channels sheet, the Report tab's page and the pairing button; and
+// the activity recorder's passes over the cockpit's sessions. What belongs to a higher floor
+// (opening the window and its sheet, the report page, the pairing window) comes in as functions.
+// Main thread only.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +34,8 @@ struct Parts {
   std::function<void()> revealForDrag;
   std::function<QWidget*(QWidget* parent)> makeReportPage;
   std::function<void()> openMobilePairing;
+  // Opens the window with its notification channels sheet (the cards' "Card Megaphone Configure").
+  std::function<void()> openMegaphoneConfig;
 };
 
 // The undo leaves the notices, the drag, the picker and the window's buttons calling nothing.

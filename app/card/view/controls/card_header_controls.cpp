@@ -23,6 +23,7 @@
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_review.h"
 #include "cockpit/card_reviewers.h"
 #include "cockpit/card_settings.h"
 #include "cockpit/finish_notices.h"
@@ -54,6 +55,7 @@ void CardHeaderControls::buildBarGroup(QWidget* header) {
   if (session_ && session_->program().isAgent()) {
     bell_ = new CardMegaphoneButton(session_, parts_.finishNotices, Theme::Colors::textTertiary(), barGroup_);
     bell_->fillChannels = [this](QMenu* menu) { megaphone_->fill(menu); };
+    bell_->setChoice(megaphone_->choice());
     row->addWidget(bell_);
   }
   scratchpadBar_ = new CardScratchpadBar(session_, barGroup_);

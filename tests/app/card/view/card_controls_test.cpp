@@ -333,7 +333,7 @@ TEST_F(CardControlsTest, TheNativeChannelWaitsForTheServerAndKeepsWhatWasTickedM
   EXPECT_EQ(bell->symbol(), "bell");
   EXPECT_EQ(bell->toolTip(), L("Cockpit Notify Off"));
   EXPECT_EQ(itemsOf(*bell->prepareMenu()), (QStringList{L("Megaphone Channel Native"), L("Megaphone Screen Alert"),
-                                                         L("Megaphone Channel Ntfy"), "---", "(" + L("Card Megaphone Configure") + ")"}));
+                                                         L("Megaphone Channel Ntfy"), "---", L("Card Megaphone Configure")}));
 
   // No notification server on the bus: denied, the channel stays off.
   {
