@@ -307,7 +307,9 @@ void AppContainer::openMobileMonitor(const QString& url) {
   DebugLog::event(QStringLiteral("mobile_monitor_requested"));
 }
 
-void AppContainer::completeOnboarding() { FirstRun::completeOnboarding(); }
+void AppContainer::completeOnboarding() {
+  FirstRun::completeOnboarding([] { Analytics::shared().recordInstall(); });
+}
 
 void AppContainer::showUsagePanel() {
   usageOverlay_->show(*usage_);

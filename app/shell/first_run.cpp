@@ -4,15 +4,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "kit/analytics/analytics.h"
 #include "kit/settings_values.h"
 
 namespace FirstRun {
 
-void completeOnboarding() {
+void completeOnboarding(const std::function<void()>& recordInstall) {
   QSettings settings;
   settings.setValue(kOnboardingCompleted, true);
-  if (SettingsValues::readBool(settings, kTermsAccepted, false)) Analytics::shared().recordInstall();
+  if (SettingsValues::readBool(settings, kTermsAccepted, false) && recordInstall) recordInstall();
 }
 
 }  // namespace FirstRun

@@ -9,8 +9,9 @@ namespace FirstRun {
 inline const QString kOnboardingCompleted = QStringLiteral("onboardingCompleted");
 inline const QString kTermsAccepted = QStringLiteral("termsAccepted");
 
-// Stores "onboardingCompleted" true; the installation is reported only once the terms were accepted.
-void completeOnboarding();
+// Stores "onboardingCompleted" true, then runs `recordInstall` (the analytics' install report)
+// only when the terms were accepted ("termsAccepted").
+void completeOnboarding(const std::function<void()>& recordInstall);
 
 }  // namespace FirstRun
 
