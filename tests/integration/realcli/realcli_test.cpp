@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <iostream>
 #include <QProcess>
 #include <QTest>
 
@@ -345,8 +344,6 @@ TEST_F(RealAgentTerminal, PlanAndTheCountedCyclePressesReachEachMode) {
           return !mode.isEmpty();
         },
         std::chrono::milliseconds(patienceMs));
-    std::cout << "[mode] " << c.recorded << " -> " << mode.toStdString() << "\n"
-              << terminal->output().right(600).toStdString() << "\n";
     ASSERT_TRUE(recorded) << terminal->output().right(2000).toStdString();
     EXPECT_EQ(mode, QString::fromLatin1(c.recorded));
     terminal.reset();
