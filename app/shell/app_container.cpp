@@ -53,8 +53,8 @@
 #include "screen/view/pointer_controller.h"
 #include "screen/view/screen_wiring.h"
 #include "shell/app_hooks.h"
-#include "shell/first_run.h"
-#include "shell/shell_actions.h"
+#include "shell/actions/first_run.h"
+#include "shell/actions/shell_actions.h"
 #include "shell/login_item_wiring.h"
 #include "settings/permissions_center.h"
 #include "settings/view/permissions_window_controller.h"
@@ -162,8 +162,9 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
       loupe_.get(), dragSelect_.get()});
   actions_ = std::make_unique<RuntimeActions>(RuntimeActions::Parts{
       *runtime_, *handEngine_, *hudController_, *hudSettings_, *frameSelect_, *dragSelect_, *responseOverlay_});
+  CockpitStore& store = cockpitOverlay_->store();
   shellActions_ = std::make_unique<ShellActions>(ShellActions::Parts{
-      *cockpitOverlay_, *runtime_, *actions_, *appState_, *pipeline_, *activity_, *channel_, *speaker_,
+      *cockpitOverlay_, store.typing(), store.layout(), store.drawers(), store.finishNotices(), store.cacheBars(), *runtime_, *actions_, *appState_, *pipeline_, *activity_, *channel_, *speaker_,
       [this] { return sessionFloat_.get(); }, [this] { return sessionFloat(); }});
 }
 

@@ -24,8 +24,8 @@
 #include "kit/background_call.h"
 #include "kit/toaster.h"
 #include "live/session_pipeline.h"
-#include "shell/agent_commands.h"
-#include "shell/stop_reaction.h"
+#include "shell/actions/agent_commands.h"
+#include "shell/actions/stop_reaction.h"
 
 namespace {
 

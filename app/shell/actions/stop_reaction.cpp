@@ -1,4 +1,4 @@
-#include "shell/stop_reaction.h"
+#include "shell/actions/stop_reaction.h"
 
 #include <QPointer>
 

@@ -15,6 +15,11 @@
 
 class AgentCommands;
 class AppState;
+class CacheBars;
+class CardDrawers;
+class CardTyping;
+class CockpitLayoutState;
+class FinishNotices;
 class ChannelManager;
 class CockpitOverlayController;
 class FloatInput;
@@ -32,6 +37,12 @@ class ShellActions : public QObject {
  public:
   struct Parts {
     CockpitOverlayController& cockpit;
+    // The cockpit store's parts the actions read and type through.
+    CardTyping& typing;
+    CockpitLayoutState& layout;
+    CardDrawers& drawers;
+    FinishNotices& finishNotices;
+    CacheBars& cacheBars;
     RuntimeCoordinator& runtime;
     RuntimeActions& actions;
     AppState& appState;

@@ -1,4 +1,4 @@
-#include "shell/agent_commands.h"
+#include "shell/actions/agent_commands.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/localization_manager.h"
-#include "shell/first_run.h"
-#include "shell/token_gate.h"
+#include "shell/actions/first_run.h"
+#include "shell/actions/token_gate.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 

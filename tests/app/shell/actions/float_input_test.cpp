@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/localization_manager.h"
-#include "shell/float_input.h"
+#include "shell/actions/float_input.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 

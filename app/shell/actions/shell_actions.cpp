@@ -1,4 +1,4 @@
-#include "shell/shell_actions.h"
+#include "shell/actions/shell_actions.h"
 
 #include <QPointer>
 
@@ -8,7 +8,6 @@
 #include "cockpit/card_typing.h"
 #include "cockpit/cache/cache_bars.h"
 #include "cockpit/cockpit_layout_state.h"
-#include "cockpit/cockpit_store.h"
 #include "cockpit/finish_notices.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
 #include "cockpit/view/cockpit_window.h"
@@ -20,11 +19,11 @@
 #include "platform/x11/x11_window_owners.h"
 #include "report/session_activity_recorder.h"
 #include "screen/capture_service.h"
-#include "shell/agent_commands.h"
-#include "shell/float_input.h"
-#include "shell/outside_terminal_notices.h"
-#include "shell/stop_reaction.h"
-#include "shell/token_gate.h"
+#include "shell/actions/agent_commands.h"
+#include "shell/actions/float_input.h"
+#include "shell/actions/outside_terminal_notices.h"
+#include "shell/actions/stop_reaction.h"
+#include "shell/actions/token_gate.h"
 #include "voice/speaker.h"
 
 ShellActions::ShellActions(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
@@ -37,13 +36,13 @@ ShellActions::ShellActions(Parts parts, QObject* parent) : QObject(parent), part
 ShellActions::~ShellActions() = default;
 
 void ShellActions::makeCommands() {
-  CockpitStore* store = &parts_.cockpit.store();
+  CardTyping* typing = &parts_.typing;
   RuntimeCoordinator* runtime = &parts_.runtime;
   Speaker* speaker = &parts_.speaker;
   commands_ = std::make_unique<AgentCommands>(AgentCommands::Seams{
       [runtime](std::function<void(SendDestination)> onPick) { runtime->chooseDestination(std::move(onPick)); },
-      [store](const SendDestination& destination) { return store->typing().resolve(destination); },
-      [store](const QUuid& card) { return !store->typing().shellTargets({card}).isEmpty(); },
+      [typing](const SendDestination& destination) { return typing->resolve(destination); },
+      [typing](const QUuid& card) { return !typing->shellTargets({card}).isEmpty(); },
       {},
       [speaker] { return speaker->isEnabled; },
       [speaker](const QString& text) { speaker->say(text); }});
@@ -61,14 +60,15 @@ void ShellActions::makeStopReaction() {
   RuntimeCoordinator* runtime = &parts_.runtime;
   OutsideTerminalNotices* notices = notices_.get();
   SessionPipeline* pipeline = &parts_.pipeline;
-  CockpitStore* store = &parts_.cockpit.store();
+  FinishNotices* finish = &parts_.finishNotices;
+  CacheBars* bars = &parts_.cacheBars;
   const QPointer<SessionActivityRecorder> activity(&parts_.activity);
   stop_ = std::make_unique<StopReaction>(StopReaction::Steps{
       [runtime](const StopInfo& info, std::function<void()> fallback) { runtime->handleCCResponse(info, std::move(fallback)); },
       [notices] { notices->notifyCCStopped(); },
       [pipeline](const QString& sessionId, const std::optional<QString>& path) { pipeline->handleStop(sessionId, path); },
-      [store](const QString& sessionId, const QString& path) { store->finishNotices().agentFinished(sessionId, path); },
-      [store](const QString& sessionId, const QString& path) { store->cacheBars().armCacheBarFromTranscript(sessionId, path); },
+      [finish](const QString& sessionId, const QString& path) { finish->agentFinished(sessionId, path); },
+      [bars](const QString& sessionId, const QString& path) { bars->armCacheBarFromTranscript(sessionId, path); },
       [activity](const QString& sessionId) {
         if (activity) activity->noteStopped(sessionId);
       }});
@@ -76,12 +76,13 @@ void ShellActions::makeStopReaction() {
 
 void ShellActions::makeFloatInput() {
   CockpitOverlayController* cockpit = &parts_.cockpit;
-  CockpitStore* store = &cockpit->store();
+  CockpitLayoutState* layout = &parts_.layout;
+  CardTyping* typing = &parts_.typing;
   auto existingFloat = parts_.existingFloat;
   auto sessionFloat = parts_.sessionFloat;
   floatInput_ = std::make_unique<FloatInput>(FloatInput::Seams{
-      [store] { return store->layout().floatedSessionId(); },
-      [store](const QUuid& card) { return store->typing().target(card); },
+      [layout] { return layout->floatedSessionId(); },
+      [typing](const QUuid& card) { return typing->target(card); },
       [sessionFloat] {
         if (SessionFloatController* controller = sessionFloat()) controller->focusTerminal();
       },
@@ -102,10 +103,10 @@ void ShellActions::installShortcutHooks() {
   actions.floatInput = {[input] { return input->floats(); }, [input](const QString& text) { input->type(text); },
                         [input](const QRectF& rect) { input->readRegion(rect); }, [input] { input->focus(); }};
   CockpitOverlayController* cockpit = &parts_.cockpit;
-  actions.pasteChildSelection = [cockpit]() -> std::optional<bool> {
-    CardDrawers& drawers = cockpit->store().drawers();
-    if (!cockpit->isKeyWindowVisible() || !drawers.childTerminalSelectionForPaste()) return std::nullopt;
-    return drawers.pasteChildSelectionToParent();
+  CardDrawers* drawers = &parts_.drawers;
+  actions.pasteChildSelection = [cockpit, drawers]() -> std::optional<bool> {
+    if (!cockpit->isKeyWindowVisible() || !drawers->childTerminalSelectionForPaste()) return std::nullopt;
+    return drawers->pasteChildSelectionToParent();
   };
   actions.showClaudeTerminal = [notices = notices_.get()] { notices->showClaudeTerminal(); };
 }

@@ -1,4 +1,4 @@
-#include "shell/float_input.h"
+#include "shell/actions/float_input.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "shell/token_gate.h"
+#include "shell/actions/token_gate.h"
 
 #include "gateways/keychain_consent.h"
 #include "kit/localization_manager.h"

@@ -11,7 +11,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/card_typing.h"
 #include "kit/localization_manager.h"
-#include "shell/agent_commands.h"
+#include "shell/actions/agent_commands.h"
 #include "shell/app_hooks.h"
 #include "store_fixture.h"
 #include "support/toast_watch.h"

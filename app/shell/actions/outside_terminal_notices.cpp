@@ -1,4 +1,4 @@
-#include "shell/outside_terminal_notices.h"
+#include "shell/actions/outside_terminal_notices.h"
 
 #include <QDir>
 #include <QFileInfo>

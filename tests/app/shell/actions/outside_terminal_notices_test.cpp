@@ -6,8 +6,8 @@
 #include "decisions/pending_decision.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
-#include "shell/outside_terminal_notices.h"
-#include "shell/stop_reaction.h"
+#include "shell/actions/outside_terminal_notices.h"
+#include "shell/actions/stop_reaction.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 

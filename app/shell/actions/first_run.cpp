@@ -1,4 +1,4 @@
-#include "shell/first_run.h"
+#include "shell/actions/first_run.h"
 
 #include <QSettings>
 #include <QUrl>
