@@ -2,6 +2,7 @@
 // lives in memory only and never holds a self-link, a cycle or an empty set.
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
+#include "kit/background_call.h"
 #include "live/session_pipeline.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
@@ -91,6 +92,10 @@ void CardLinks::connectPipeline(SessionPipeline& pipeline) {
   pipeline.resolveTranscript = &CCTranscript::resolvePath;
   pipeline.latestAnswer = [](const QString& path) {
     return CCTranscript::latestAssistantText(path, std::nullopt, SessionPipeline::kAnswerTailBytes);
+  };
+  // A stop's answer is read from the transcript's tail off the main thread.
+  pipeline.readAnswer = [self](SessionPipeline::AnswerRead read, std::function<void(std::optional<QString>)> done) {
+    BackgroundCall::run<std::optional<QString>>(self, std::move(read), std::move(done));
   };
 }
 

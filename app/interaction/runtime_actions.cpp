@@ -3,10 +3,6 @@
 #include <QPointer>
 
 #include "actuation/selection_grabber.h"
-#include "cockpit/live_matching.h"
-#include "cockpit/view/cockpit_card_focus.h"
-#include "cockpit/view/cockpit_overlay_controller.h"
-#include "decisions/app_state.h"
 #include "gestures/hand_engine.h"
 #include "gestures/hud_settings.h"
 #include "gestures/view/gesture_hud_controller.h"
@@ -56,38 +52,69 @@ QString RuntimeActions::startGesturesByVoice() {
   return localized(QStringLiteral("Voice Camera On"));
 }
 
+bool RuntimeActions::busy(bool countDragSelect) const {
+  return parts_.response.isShowing() || parts_.runtime.cropRequestInFlight() || parts_.frameSelect.isActive() ||
+         (countDragSelect && parts_.dragSelect.isActive());
+}
+
+// X11 has no screen-recording permission to ask for: the capture gate is the token gate alone.
+bool RuntimeActions::gatePasses() const { return !tokenGatePasses || tokenGatePasses(); }
+
+bool RuntimeActions::floats() const { return floatInput.floats && floatInput.floats(); }
+
 void RuntimeActions::startFrameSelect() {
   if (parts_.response.isShowing() || parts_.runtime.cropRequestInFlight()) {
     toastWaitForReply();
     return;
   }
-  // X11 has no screen-capture permission to check.
+  if (!gatePasses()) return;
   if (!parts_.hands.isRunning()) parts_.hands.start(false);
   presentHUDIfShown();
   parts_.frameSelect.start(false);
 }
 
 void RuntimeActions::startDragSelect() {
-  if (parts_.runtime.busyWithCapture() || parts_.dragSelect.isActive()) {
-    toastWaitForReply();
-    return;
-  }
-  if (parts_.frameSelect.isActive()) return;
+  if (busy(true)) return toastWaitForReply();
+  if (!gatePasses()) return;
   DebugLog::event(QStringLiteral("drag_select_requested"));
   QPointer<RuntimeActions> self(this);
-  // A rectangle opens frame select's options card on it; a cancel does nothing.
+  // A rectangle's text goes into the floated session; with none floating, frame select's options
+  // card opens on it. A cancel does nothing.
   parts_.dragSelect.present([self](std::optional<QRectF> rect) {
-    if (self && rect) self->parts_.runtime.startFromShortcut(rect, std::nullopt);
+    if (!self || !rect) return;
+    if (self->floats() && self->floatInput.readRegion) return self->floatInput.readRegion(*rect);
+    self->parts_.runtime.startFromShortcut(rect, std::nullopt);
   });
 }
 
 void RuntimeActions::startSelectionGrab() {
-  if (parts_.runtime.busyWithCapture()) {
-    toastWaitForReply();
-    return;
+  if (busy(true)) return toastWaitForReply();
+  if (floats()) return grabIntoFloat();
+  if (pasteChildSelection) {
+    if (const std::optional<bool> pasted = pasteChildSelection()) {
+      if (!*pasted) Toaster::shared().show(localized(QStringLiteral("Channel Unavailable")), Toaster::Style::error);
+      return;
+    }
   }
+  grabIntoFrameSelect();
+}
+
+void RuntimeActions::grabIntoFloat() {
   QPointer<RuntimeActions> self(this);
-  // No floating session exists in this build: the text goes to the coordinator's shortcut start.
+  SelectionGrabber::grab([self](SelectionGrabber::Result result) {
+    if (!self) return;
+    if (const QString* text = std::get_if<QString>(&result)) {
+      if (self->floatInput.type) self->floatInput.type(*text);
+    } else if (std::get<SelectionGrabber::Failure>(result) == SelectionGrabber::Failure::notTrusted) {
+      Toaster::shared().show(localized(QStringLiteral("Accessibility Required")), Toaster::Style::error);
+    } else if (self->floatInput.focus) {
+      self->floatInput.focus();
+    }
+  });
+}
+
+void RuntimeActions::grabIntoFrameSelect() {
+  QPointer<RuntimeActions> self(this);
   SelectionGrabber::grab([self](SelectionGrabber::Result result) {
     if (!self) return;
     if (const QString* text = std::get_if<QString>(&result)) {
@@ -105,23 +132,17 @@ void RuntimeActions::startSelectionGrab() {
 void RuntimeActions::startTalk(const QString& target) {
   DebugLog::event(QStringLiteral("radial_action"),
                   {{QStringLiteral("action"), QStringLiteral("startTalk")}, {QStringLiteral("target"), target}});
-  parts_.runtime.startTalk(target == QLatin1String("cc") ? ResponseSource::cc : ResponseSource::talk);
-  presentHUDIfShown();
+  if (busy(false)) return toastWaitForReply();
+  const bool toAgent = target == QLatin1String("cc");
+  // The chat asks the vendor's API with the agent's token; the agent session needs none.
+  if (!toAgent && !gatePasses()) return;
+  if (!parts_.hands.isRunning()) {
+    parts_.hands.start(false);
+    presentHUDIfShown();
+  }
+  parts_.runtime.startTalk(toAgent ? ResponseSource::cc : ResponseSource::talk);
 }
 
 void RuntimeActions::showAgentTerminal() {
-  // The agent of the front decision runs in one of the cockpit's cards, or nowhere this app can show.
-  const QList<PendingDecision>& pending = parts_.appState.pending();
-  std::optional<QUuid> card;
-  if (!pending.isEmpty()) {
-    const QHash<QUuid, LiveSession>& matched = parts_.live.resolved();
-    for (auto it = matched.cbegin(); it != matched.cend() && !card; ++it)
-      if (!pending.first().sessionId.isEmpty() && it->sessionId == pending.first().sessionId) card = it.key();
-  }
-  if (!card) {
-    Toaster::shared().show(localized(QStringLiteral("Claude Session Not Found")), Toaster::Style::error);
-    return;
-  }
-  parts_.openCockpit();
-  parts_.cockpit.cardFocus().focusCard(card);
+  if (showClaudeTerminal) showClaudeTerminal();
 }

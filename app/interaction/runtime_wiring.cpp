@@ -5,9 +5,7 @@
 
 #include "actuation/decision_key_interceptor.h"
 #include "actuation/shortcut_settings.h"
-#include "cockpit/cache/cache_bars.h"
 #include "cockpit/card_typing.h"
-#include "cockpit/finish_notices.h"
 #include "decisions/app_state.h"
 #include "decisions/prompt_settings.h"
 #include "decisions/view/prompt_overlay_controller.h"
@@ -17,7 +15,6 @@
 #include "interaction/runtime_actions.h"
 #include "interaction/runtime_coordinator.h"
 #include "interaction/view/response_overlay_controller.h"
-#include "report/session_activity_recorder.h"
 #include "screen/view/frame_select_controller.h"
 #include "voice/command_router.h"
 #include "voice/speaker.h"
@@ -72,21 +69,6 @@ void responseButtons(const Parts& parts) {
   };
 }
 
-void stopNotices(const Parts& parts) {
-  const QPointer<FinishNotices> notices(&parts.finishNotices);
-  const QPointer<CacheBars> bars(&parts.cacheBars);
-  const QPointer<SessionActivityRecorder> activity(&parts.activity);
-  parts.appState.onStop = [runtime = &parts.runtime, notices, bars, activity](const StopInfo& info) {
-    // An awaited agent answer shows in the response panel; otherwise the card's finish notice.
-    // Then the turn's latest cache window arms its bar; the recorder learns of the stopped turn.
-    runtime->handleCCResponse(info, [notices, info] {
-      if (notices) notices->agentFinished(info.sessionId, info.transcriptPath);
-    });
-    if (bars) bars->armCacheBarFromTranscript(info.sessionId, info.transcriptPath);
-    if (activity) activity->noteStopped(info.sessionId);
-  };
-}
-
 void moveToAnotherDisplay(const Parts& parts) {
   // Another display: the saved panel anchors are forgotten and the panels laid out anew.
   QSettings settings;
@@ -129,7 +111,6 @@ void restoreIdleHandlers(const Parts& parts) {
   parts.response.onClose = [] {};
   parts.response.onFollowUp = [] {};
   parts.response.onMute = [] {};
-  parts.appState.onStop = nullptr;
 }
 
 }  // namespace
@@ -139,7 +120,6 @@ WiringUndo wire(Parts parts) {
   handOverFlows(parts);
   frameSelectButtons(parts);
   responseButtons(parts);
-  stopNotices(parts);
   return WiringUndos::disconnecting(followRuntimeSettings(parts), [parts] { restoreIdleHandlers(parts); });
 }
 

@@ -1,8 +1,7 @@
 // Ties the runtime coordinator to what surrounds it: its questions to the settings, its handlers
 // (dictated text to the command router, frame select, the cockpit toggle, the agent's card), frame
-// select's and the response panel's buttons, its sender of texts into the cockpit's cards, the
-// hook server's stop notices (an awaited answer, else the card's finish notice; then the cache bar
-// and the recorder), and the settings changes it applies: the prompt shown or released, another
+// select's and the response panel's buttons, its sender of texts into the cockpit's cards, and the
+// settings changes it applies: the prompt shown or released, another
 // display for the panels, the shortcuts and the wake word. start() starts the decision keys and
 // the loop. Main thread only.
 #pragma once
@@ -14,11 +13,9 @@
 #include "kit/app_screen.h"
 
 class AppState;
-class CacheBars;
 class CardTyping;
 class CommandRouter;
 class DecisionKeyInterceptor;
-class FinishNotices;
 class FrameSelectController;
 class GestureHUDController;
 class HUDSettings;
@@ -27,7 +24,6 @@ class PromptSettings;
 class ResponseOverlayController;
 class RuntimeActions;
 class RuntimeCoordinator;
-class SessionActivityRecorder;
 class ShortcutSettings;
 class Speaker;
 class SpeechRecognizer;
@@ -55,9 +51,6 @@ struct Parts {
   PromptOverlayController& prompt;
   GestureHUDController& hud;
   CardTyping& typing;
-  FinishNotices& finishNotices;
-  CacheBars& cacheBars;
-  SessionActivityRecorder& activity;
   std::function<void()> toggleCockpit;
 };
 

@@ -35,16 +35,26 @@ void SessionPipeline::handleStop(const QString& sessionId, const std::optional<Q
   if (!upstream || !downstream || !resolveTranscript || !latestAnswer) return;
   const QList<Card> targets = downstream(upstream->id);
   if (targets.isEmpty()) return;
-  const auto path = resolveTranscript(transcriptPath, sessionId);
-  if (!path) return;
-  const auto answer = latestAnswer(*path);
+  AnswerRead read = [resolve = resolveTranscript, latest = latestAnswer, transcriptPath, sessionId] {
+    const auto path = resolve(transcriptPath, sessionId);
+    return path ? latest(*path) : std::nullopt;
+  };
+  if (!readAnswer) return relay(sessionId, depth, *upstream, targets, read());
+  readAnswer(std::move(read), [this, alive = std::weak_ptr<bool>(alive_), sessionId, depth, upstream = *upstream,
+                               targets](const std::optional<QString>& answer) {
+    if (alive.lock()) relay(sessionId, depth, upstream, targets, answer);
+  });
+}
+
+void SessionPipeline::relay(const QString& sessionId, int depth, const Card& upstream, const QList<Card>& targets,
+                            const std::optional<QString>& answer) {
   if (!answer || answer->isEmpty()) return;
   if (lastForwarded(sessionId) == *answer) return;
   lastForwarded_.insert(sessionId, *answer);
 
-  const QString message = header(*upstream) + QStringLiteral("\n\n") + *answer;
+  const QString message = header(upstream) + QStringLiteral("\n\n") + *answer;
   for (const Card& card : targets) {
-    const auto live = resolved(card.id);
+    const auto live = resolved ? resolved(card.id) : std::nullopt;
     if (!live || !live->isAddressable()) continue;
     depthOf_.insert(live->sessionId, depth + 1);
     send(message, *live);  // a failure only skips this card

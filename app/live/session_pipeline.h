@@ -6,7 +6,8 @@
 // The cockpit store's side is reached through the std::function members, which the owner sets:
 // `cards` (the cards in display order), `resolved` (the live session matched to a card) and
 // `downstream` (the cards linked below a card, in card order); so are the transcript readers,
-// without which nothing is relayed.
+// without which nothing is relayed, and where they run (`readAnswer`: the app reads off the main
+// thread).
 #pragma once
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "live/live_session.h"
@@ -41,6 +43,10 @@ class SessionPipeline {
   // if any) and the latest answer in it, read from at most `kAnswerTailBytes` of its end.
   std::function<std::optional<QString>(const std::optional<QString>& path, const QString& sessionId)> resolveTranscript;
   std::function<std::optional<QString>(const QString& path)> latestAnswer;
+  // Where the transcript is read: `read` runs there and `done` gets its answer back on the main
+  // thread. Unset: read in place, before handleStop returns.
+  using AnswerRead = std::function<std::optional<QString>()>;
+  std::function<void(AnswerRead read, std::function<void(std::optional<QString>)> done)> readAnswer;
   // The messenger; the real one unless replaced.
   std::function<SessionMessenger::Result(const QString& text, const LiveSession& to)> send;
 
@@ -54,7 +60,11 @@ class SessionPipeline {
 
  private:
   std::optional<Card> upstreamCard(const QString& sessionId) const;
+  void relay(const QString& sessionId, int depth, const Card& upstream, const QList<Card>& targets,
+             const std::optional<QString>& answer);
 
+  // Answers read elsewhere come back only while the pipeline lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   QHash<QString, QString> lastForwarded_;
   QHash<QString, int> depthOf_;
 };

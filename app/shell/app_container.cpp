@@ -53,6 +53,8 @@
 #include "screen/view/pointer_controller.h"
 #include "screen/view/screen_wiring.h"
 #include "shell/app_hooks.h"
+#include "shell/actions/first_run.h"
+#include "shell/actions/shell_actions.h"
 #include "shell/login_item_wiring.h"
 #include "settings/permissions_center.h"
 #include "settings/view/permissions_window_controller.h"
@@ -70,6 +72,7 @@
 #include "voice/view/voice_wiring.h"
 #include "voice/view/wake_glow_controller.h"
 #include "voice/wake_word_listener.h"
+#include "bridge/launch/channel_manager.h"
 #include "bridge/view/channel_wiring.h"
 #include "browser/view/sessions_page_wiring.h"
 
@@ -158,8 +161,11 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
       picker_.get(), [policy = policy_.get()](const QString& summary) { return policy->blockedPattern(summary); },
       loupe_.get(), dragSelect_.get()});
   actions_ = std::make_unique<RuntimeActions>(RuntimeActions::Parts{
-      *runtime_, *handEngine_, *hudController_, *hudSettings_, *frameSelect_, *dragSelect_, *responseOverlay_,
-      *appState_, *cockpitOverlay_, cockpitOverlay_->store().live(), [this] { openCockpit(); }});
+      *runtime_, *handEngine_, *hudController_, *hudSettings_, *frameSelect_, *dragSelect_, *responseOverlay_});
+  CockpitStore& store = cockpitOverlay_->store();
+  shellActions_ = std::make_unique<ShellActions>(ShellActions::Parts{
+      *cockpitOverlay_, store.typing(), store.layout(), store.drawers(), store.finishNotices(), store.cacheBars(), *runtime_, *actions_, *appState_, *pipeline_, *activity_, *channel_, *speaker_,
+      [this] { return sessionFloat_.get(); }, [this] { return sessionFloat(); }});
 }
 
 void AppContainer::wireFeatures() {
@@ -187,14 +193,21 @@ void AppContainer::wireFeatures() {
        RuntimeWiring::wire({*runtime_, *actions_, *appState_, *hudSettings_, *promptSettings_, *shortcutSettings_,
                             *voiceSettings_, *commandRouter_, *speechRecognizer_, *speaker_, *frameSelect_,
                             *responseOverlay_, *promptOverlayController_, *hudController_, store.typing(),
-                            store.finishNotices(), store.cacheBars(), *activity_, [this] { toggleCockpit(); }}));
+                            [this] { toggleCockpit(); }}));
+  wire("shell actions", shellActions_->wire());
   wire("decision keys", DecisionKeysWiring::wire(*decisionKeys_, *runtime_, *shortcutSettings_, [this] { toggleCockpit(); }));
   wire("voice", VoiceWiring::wire({*speaker_, *speechRecognizer_, *wakeWord_, *commandRouter_, *wakeGlow_,
                                    *voiceSettings_, [runtime = runtime_.get()] { runtime->syncSpeechLifecycle(); },
                                    [runtime = runtime_.get()] { runtime->markAwaitingAgentReply(); },
                                    [actions = actions_.get()] { return actions->stopCameraByVoice(); },
-                                   [actions = actions_.get()] { return actions->startGesturesByVoice(); }}));
-  wire("radial", RadialWiring::wire(*radialMenu_, *radialSettings_, *pointer_, *actions_, [this] { showUsagePanel(); }));
+                                   [actions = actions_.get()] { return actions->startGesturesByVoice(); },
+                                   [channel = channel_] { return channel->sessionName(); }}));
+  wire("radial", RadialWiring::wire(*radialMenu_, *radialSettings_, *pointer_, *actions_,
+                                    {[this](const QString& command, const QString& label, bool confirm) {
+                                       injectCommand(command, label, confirm);
+                                     },
+                                     [this](PermissionMode mode) { setMode(mode); }},
+                                    [this] { showUsagePanel(); }));
   wire("notifier", AppHooks::installNotifier([this] { comeForward ? comeForward() : void(); }));
   updateOffers_ = std::make_unique<UpdateOffers>(*updater_);
   wire("updates", [this] { updateOffers_.reset(); });
@@ -277,7 +290,28 @@ void AppContainer::toggleCockpit() {
 }
 
 void AppContainer::toggleCamera() { actions_->toggleCamera(); }
-void AppContainer::showClaudeTerminal() { actions_->showAgentTerminal(); }
+void AppContainer::showClaudeTerminal() { shellActions_->showClaudeTerminal(); }
+void AppContainer::injectCommand(const QString& command, const QString& label, bool confirm) {
+  shellActions_->injectCommand(command, label, confirm);
+}
+void AppContainer::setMode(PermissionMode mode) { shellActions_->setMode(mode); }
+
+void AppContainer::openMegaphoneConfig() {
+  openCockpit();
+  windowWatch()->setConfigSheetRequested(true);
+}
+
+QString AppContainer::embeddedMonitorURL(const QString& url) { return MobileMonitorAddress::embedded(url); }
+
+void AppContainer::openMobileMonitor(const QString& url) {
+  const QString address = embeddedMonitorURL(url);
+  if (showMobileMonitor) return showMobileMonitor(address);
+  DebugLog::event(QStringLiteral("mobile_monitor_requested"));
+}
+
+void AppContainer::completeOnboarding() {
+  FirstRun::completeOnboarding([] { Analytics::shared().recordInstall(); });
+}
 
 void AppContainer::showUsagePanel() {
   usageOverlay_->show(*usage_);

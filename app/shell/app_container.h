@@ -18,6 +18,7 @@
 #include "decisions/prompt_settings.h"
 #include "fleet/fleet_waiting_count.h"
 #include "gestures/hud_settings.h"
+#include "interaction/permission_mode.h"
 #include "interaction/radial_settings.h"
 #include "kit/interface_settings.h"
 #include "phone/phone_server_switch.h"
@@ -49,6 +50,7 @@ class RadialMenuController;
 class ResponseOverlayController;
 class RuntimeActions;
 class RuntimeCoordinator;
+class ShellActions;
 class SessionActivityRecorder;
 class SessionFloatController;
 class SessionPipeline;
@@ -138,10 +140,23 @@ class AppContainer : public QObject {
   void openCockpit();
   void toggleCockpit();
   void revealCockpitForDrag();
-  // The menu's and the radial menu's actions.
+  // The menu's and the radial menu's actions. The agent commands type into the sessions picked in
+  // the send-to picker; showClaudeTerminal brings the current channel session's terminal forward.
+  using PermissionMode = ::PermissionMode;
   void toggleCamera();
   void showClaudeTerminal();
   void showUsagePanel();
+  void injectCommand(const QString& command, const QString& label, bool confirm);
+  void setMode(PermissionMode mode);
+  // The cockpit window with its megaphone settings sheet asked for (the card bell's configure item).
+  void openMegaphoneConfig();
+  // The phone page inside the app, at its address marked "embed=1"; until the embedded page
+  // exists, `showMobileMonitor` receives the address (unset: it is only logged).
+  static QString embeddedMonitorURL(const QString& url);
+  void openMobileMonitor(const QString& url);
+  std::function<void(const QString& address)> showMobileMonitor;
+  // The first-run wizard's end: "onboardingCompleted", and the install reported once terms were accepted.
+  void completeOnboarding();
   // The menu's Quit: ends every card and writes the cockpit file, then quits.
   void quit();
 
@@ -222,4 +237,5 @@ class AppContainer : public QObject {
   std::unique_ptr<UpdateOffers> updateOffers_;
   std::unique_ptr<RuntimeCoordinator> runtime_;
   std::unique_ptr<RuntimeActions> actions_;  // the flows the menus and keys start, over the runtime
+  std::unique_ptr<ShellActions> shellActions_;  // agent commands, the stop reaction, outside-terminal notices
 };

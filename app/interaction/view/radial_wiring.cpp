@@ -28,19 +28,20 @@ void logRadialAction(const QString& action, const DebugLog::Fields& fields = {})
 
 QString radialTitle(const char* key) { return localized(QString::fromLatin1(key)); }
 
-// The agent commands' items: each logs what it would inject until those flows exist.
-std::shared_ptr<Item> commandItem(const char* name, const char* text, const char* label, bool confirm) {
-  return Item::run(radialTitle(name), std::nullopt, [text = QString::fromLatin1(text), label = QString::fromLatin1(label), confirm] {
-    logRadialAction(QStringLiteral("injectCommand"),
-                    {{QStringLiteral("command"), text},
-                     {QStringLiteral("label"), label},
-                     {QStringLiteral("confirm"), confirm ? QStringLiteral("true") : QStringLiteral("false")}});
-  });
+// The agent commands' items type into the sessions the user picks; each holds the actions weakly.
+std::shared_ptr<Item> commandItem(const Commands& commands, const char* name, const char* text, const char* label,
+                                  bool confirm) {
+  return Item::run(radialTitle(name), std::nullopt,
+                   [inject = commands.injectCommand, text = QString::fromLatin1(text), label, confirm] {
+                     logRadialAction(QStringLiteral("injectCommand"), {{QStringLiteral("command"), text}});
+                     if (inject) inject(text, localized(QString::fromLatin1(label)), confirm);
+                   });
 }
 
-std::shared_ptr<Item> modeItem(const char* name, const char* symbol, const char* permissionMode) {
-  return Item::run(radialTitle(name), QString::fromLatin1(symbol), [permissionMode = QString::fromLatin1(permissionMode)] {
-    logRadialAction(QStringLiteral("setMode"), {{QStringLiteral("mode"), permissionMode}});
+std::shared_ptr<Item> modeItem(const Commands& commands, const char* name, const char* symbol, PermissionMode mode) {
+  return Item::run(radialTitle(name), QString::fromLatin1(symbol), [setMode = commands.setMode, mode] {
+    logRadialAction(QStringLiteral("setMode"), {{QStringLiteral("mode"), PermissionModes::rawValue(mode)}});
+    if (setMode) setMode(mode);
   });
 }
 
@@ -48,8 +49,8 @@ std::function<void()> toastAction(const char* key) {
   return [key] { Toaster::shared().show(localized(QString::fromLatin1(key)), Toaster::Style::info); };
 }
 
-RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeActions>& actions,
-                     std::function<void()> showUsagePanel) {
+RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeActions>& actions, const Commands& c,
+                           std::function<void()> showUsagePanel) {
   auto talk = [actions](const char* target) {
     return [actions, target] {
       if (actions) actions->startTalk(QString::fromLatin1(target));
@@ -57,18 +58,19 @@ RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeAct
   };
   return {
       Item::submenu(radialTitle("Model"), QStringLiteral("cpu"),
-                    {commandItem("Fable", "/model fable", "Model Fable", true), commandItem("Opus", "/model opus", "Model Opus", true),
-                     commandItem("Sonnet", "/model sonnet", "Model Sonnet", true),
-                     commandItem("Haiku", "/model haiku", "Model Haiku", true), radialBackItem()}),
+                    {commandItem(c, "Fable", "/model fable", "Model Fable", true), commandItem(c, "Opus", "/model opus", "Model Opus", true),
+                     commandItem(c, "Sonnet", "/model sonnet", "Model Sonnet", true),
+                     commandItem(c, "Haiku", "/model haiku", "Model Haiku", true), radialBackItem()}),
       Item::submenu(radialTitle("Effort"), QStringLiteral("gauge.medium"),
-                    {commandItem("max", "/effort max", "Effort Max", false), commandItem("xhigh", "/effort xhigh", "Effort XHigh", false),
-                     commandItem("high", "/effort high", "Effort High", false),
-                     commandItem("medium", "/effort medium", "Effort Medium", false),
-                     commandItem("low", "/effort low", "Effort Low", false), radialBackItem()}),
+                    {commandItem(c, "max", "/effort max", "Effort Max", false), commandItem(c, "xhigh", "/effort xhigh", "Effort XHigh", false),
+                     commandItem(c, "high", "/effort high", "Effort High", false),
+                     commandItem(c, "medium", "/effort medium", "Effort Medium", false),
+                     commandItem(c, "low", "/effort low", "Effort Low", false), radialBackItem()}),
       Item::submenu(radialTitle("Mode"), QStringLiteral("slider.horizontal.3"),
-                    {modeItem("Plan", "list.bullet.clipboard", "plan"), modeItem("Auto", "bolt.fill", "auto"),
-                     modeItem("Manual", "hand.raised.fill", "default"),
-                     modeItem("Accept Edits", "checkmark.circle.fill", "acceptEdits"), radialBackItem()}),
+                    {modeItem(c, "Plan", "list.bullet.clipboard", PermissionMode::plan),
+                     modeItem(c, "Auto", "bolt.fill", PermissionMode::auto_),
+                     modeItem(c, "Manual", "hand.raised.fill", PermissionMode::manual),
+                     modeItem(c, "Accept Edits", "checkmark.circle.fill", PermissionMode::acceptEdits), radialBackItem()}),
       Item::submenu(radialTitle("Usage"), QStringLiteral("chart.bar.fill"),
                     {Item::run(radialTitle("Claude Code"), QStringLiteral("terminal"), std::move(showUsagePanel)),
                      Item::run(radialTitle("Cursor"), QStringLiteral("cursorarrow.rays"), toastAction("Cursor Usage Coming Soon")),
@@ -93,8 +95,8 @@ RadialMenuItems radialTree(PointerController* pointer, const QPointer<RuntimeAct
 }  // namespace
 
 WiringUndo wire(RadialMenuController& menu, const RadialSettings& settings, PointerController& pointer,
-                RuntimeActions& actions, std::function<void()> showUsagePanel) {
-  menu.root = radialTree(&pointer, QPointer<RuntimeActions>(&actions), std::move(showUsagePanel));
+                RuntimeActions& actions, const Commands& commands, std::function<void()> showUsagePanel) {
+  menu.root = radialTree(&pointer, QPointer<RuntimeActions>(&actions), commands, std::move(showUsagePanel));
   // No glass material here: the glass style would draw the solid look, so the model says solid
   // whatever the setting.
   RadialMenuController* controller = &menu;

@@ -1,11 +1,13 @@
-// The radial menu's tree and style: the agent commands and modes (each logs one diagnostic event
-// until the agent commands exist), the usage panel, bringing the front decision's agent card
-// forward, cursor mode, talk and close. The style is the solid look whatever the setting, since no
-// glass material exists here. Main thread only.
+// The radial menu's tree and style: the agent commands and permission modes (typed into the
+// sessions the user picks, through the actions handed in), the usage panel, bringing the agent's
+// outside terminal forward, cursor mode, talk and close. The style is the solid look whatever the
+// setting, since no glass material exists here. Main thread only.
 #pragma once
 
+#include <QString>
 #include <functional>
 
+#include "interaction/permission_mode.h"
 #include "kit/wiring_undo.h"
 
 class PointerController;
@@ -15,8 +17,15 @@ class RuntimeActions;
 
 namespace RadialWiring {
 
+// The composition root's agent commands: a slash command with its localised label and whether a
+// confirming return follows, and a permission mode.
+struct Commands {
+  std::function<void(const QString& command, const QString& label, bool confirm)> injectCommand;
+  std::function<void(PermissionMode mode)> setMode;
+};
+
 // The undo empties the tree and stops following the style setting.
 WiringUndo wire(RadialMenuController& menu, const RadialSettings& settings, PointerController& pointer,
-                RuntimeActions& actions, std::function<void()> showUsagePanel);
+                RuntimeActions& actions, const Commands& commands, std::function<void()> showUsagePanel);
 
 }  // namespace RadialWiring

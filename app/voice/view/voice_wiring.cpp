@@ -21,6 +21,11 @@ namespace {
 // Lives while the voice is wired: answers that arrive later check it.
 using Life = QPointer<QObject>;
 
+QString sentDestinationLabel(const Parts& parts) {
+  const QString name = parts.sessionName ? parts.sessionName() : QString();
+  return name.isEmpty() ? QStringLiteral("Claude") : QStringLiteral("Claude (") + name + u')';
+}
+
 void reportSend(const Parts& parts, bool ok, const QString& text) {
   if (ok) {
     parts.markAwaitingReply();
@@ -30,10 +35,9 @@ void reportSend(const Parts& parts, bool ok, const QString& text) {
     parts.wakeWord.setLastError(localized(QStringLiteral("Send Failed Channel")));
   }
   if (parts.settings.speechEnabled()) parts.speaker.say(localized(ok ? QStringLiteral("Sent") : QStringLiteral("Couldn't send")));
-  // Without a channel manager there is no session name: the destination is the agent itself.
   if (ok)
     Toaster::shared().show(
-        EnvRedactor::redact(localizedFormat(QStringLiteral("Sent To Destination"), {QStringLiteral("Claude"), text})),
+        EnvRedactor::redact(localizedFormat(QStringLiteral("Sent To Destination"), {sentDestinationLabel(parts), text})),
         Toaster::Style::success);
   else
     Toaster::shared().show(EnvRedactor::redact(localized(QStringLiteral("Cannot Send No Session"))),

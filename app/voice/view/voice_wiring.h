@@ -33,6 +33,8 @@ struct Parts {
   std::function<void()> markAwaitingReply;
   std::function<QString()> stopCamera;
   std::function<QString()> startGestures;
+  // The current channel session's name for the sent toast ("Claude (name)"); empty or unset: "Claude".
+  std::function<QString()> sessionName;
 };
 
 // The undo leaves every callback doing nothing; answers still on their way are dropped.

@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 
 #include "shell/app_container.h"
+#include "gateways/claude_credentials.h"
+#include "gateways/keychain_consent.h"
 #include "shell/app_hooks.h"
 #include "app/cockpit/store_fixture.h"
 #include "card/cockpit_session.h"
@@ -362,38 +364,24 @@ TEST_F(AppContainerTest, UpdateHoldToastGoesToTheToaster) {
   UpdaterController::workingAgents() = [] { return 0; };
 }
 
-// The prompt's locate button: the card whose agent asks comes forward with the keyboard; a session
-// no card runs gets the toast.
-TEST_F(AppContainerTest, TheLocateButtonShowsTheCardOfTheAskingAgent) {
+// The prompt's locate button and the radial menu's "Show" bring the current channel session's
+// outside terminal forward: with a cockpit card as the only agent (or no agent at all) there is
+// none, so the toast says so and the cockpit does not open.
+TEST_F(AppContainerTest, ShowingTheAgentsTerminalWithoutAnOutsideSessionSaysItIsNotFound) {
   AppContainer container(noHelper_.path());
-  QSignalSpy presented(&Toaster::shared(), &Toaster::presented);
+  ToastWatch toasts;
+  ASSERT_TRUE(toasts.drain());
+  container.showClaudeTerminal();
+  EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Claude Session Not Found"))));
+
   CockpitStore& store = container.cockpitOverlay()->store();
   store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
   store.births().newShell();
-  store.births().newShell();
-  ASSERT_EQ(store.registry().sessions().size(), 2);
-  CockpitSession* asking = store.registry().sessions().last();
-  LiveSession live;
-  live.sessionId = QStringLiteral("5f1c2a9e-0b7d-4c1e-9a2b-3c4d5e6f7a8b");  // bashRequest's
-  CockpitStoreProbe::setResolved(store, {{asking->id(), live}});
-
-  overlaytest::HookClient elsewhere(overlaytest::bashRequest(QStringLiteral("ls"), QStringLiteral("/tmp"),
-                                                             QStringLiteral("0b7d5f1c-0000-4c1e-9a2b-3c4d5e6f7a8b")));
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  ASSERT_TRUE(toasts.drain());
   container.showClaudeTerminal();
-  ASSERT_TRUE(testenv::waitUntil([&] { return presented.count() == 1; }, kSlowWait));
-  EXPECT_EQ(presented.first().first().toString(), localized(QStringLiteral("Claude Session Not Found")));
+  EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Claude Session Not Found"))));
   EXPECT_FALSE(container.cockpitOverlay()->window() && container.cockpitOverlay()->window()->isVisible());
-
-  container.appState()->resolve(container.appState()->pending().first(), Decision::deny);
-  overlaytest::HookClient fromCard(overlaytest::bashRequest(QStringLiteral("make")));
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.appState()->pending().size() == 1; }, kSlowWait));
-  container.showClaudeTerminal();
-  ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
-  EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
-  EXPECT_EQ(store.layout().revealTarget(), asking->id());
-  EXPECT_TRUE(testenv::waitUntil([&] { return store.focus().activeTerminal() == asking->id(); }, kSlowWait));
-  EXPECT_EQ(presented.count(), 1);
   container.quit();
 }
 
@@ -530,8 +518,18 @@ TEST_F(AppContainerTest, FrameSelectStartsFromTheRuntimeAndItsCloseButtonCancels
   AppContainer container(noHelper_.path());
   // The start-up prune runs in the background.
   EXPECT_TRUE(testenv::waitUntil([&] { return !old.exists(); }));
-  container.runtime()->startCropHandler();
+  // Frame select passes the agent-token gate first: refused consent starts nothing.
   FrameSelectController* frameSelect = container.frameSelect();
+  KeychainConsent::store(KeychainConsent::Decision::denied);
+  container.runtime()->startCropHandler();
+  EXPECT_FALSE(frameSelect->isActive());
+  KeychainConsent::store(KeychainConsent::Decision::granted);
+  QDir().mkpath(QFileInfo(ClaudeCredentials::credentialsFile()).path());
+  QFile credentials(ClaudeCredentials::credentialsFile());
+  ASSERT_TRUE(credentials.open(QIODevice::WriteOnly));
+  credentials.write(R"({"claudeAiOauth": {"accessToken": "sk-test"}})");
+  credentials.close();
+  container.runtime()->startCropHandler();
   ASSERT_TRUE(frameSelect->isActive());
   EXPECT_EQ(frameSelect->phase(), FrameSelectPhase::framing);
   // The card's close button: the recogniser forgets its words and frame select closes.

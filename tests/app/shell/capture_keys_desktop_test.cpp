@@ -1,5 +1,5 @@
 // The composition root's capture keys on a private X desktop: the capture shortcut taken by
-// another client, and Alt+K handing the PRIMARY selection over.
+// another client, Alt+K handing the PRIMARY selection over, and typing it into the floated card.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +13,15 @@
 #include "support/desktop_session.h"
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
+#include "card/cockpit_session.h"
+#include "card/view/session_float_controller.h"
+#include "cockpit/card_births.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_typing.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "platform/terminal/terminal_surface.h"
 #include "shell/app_container.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
@@ -66,4 +75,44 @@ TEST_F(CaptureKeysDesktopTest, AltKHandsTheSelectedTextToTheRuntime) {
   QTest::qWait(500);
   type({"key", "alt+k"});
   EXPECT_TRUE(testenv::waitUntil([&] { return logged(QStringLiteral("selection_grabbed chars=\"11\"")); }));
+}
+
+namespace {
+
+QString screenOf(CockpitSession& card) {
+  QString text;
+  const TerminalSurface& surface = card.terminal()->surface();
+  for (int row = 0; row < surface.rows(); ++row) text += surface.rowText(row) + u'\n';
+  return text;
+}
+
+}  // namespace
+
+// With a card floating, Alt+K types the front application's selection into it, unsent, and a
+// selection of spaces alone only gives the float the keyboard; while a reply panel is up the keys
+// wait.
+TEST_F(CaptureKeysDesktopTest, AltKTypesTheSelectionIntoTheFloatedCard) {
+  AppContainer container(noHelper.path());
+  CockpitStore& store = container.cockpitOverlay()->store();
+  store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession* card = store.registry().sessions().first();
+  ASSERT_TRUE(testenv::waitUntil([&] { return store.typing().target(card->id()).has_value(); }));
+  container.sessionFloat()->open(card->id());
+  ASSERT_TRUE(store.layout().floatedSessionId() == card->id());
+
+  QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", "primary", "-i"});
+  xclip->write("  ZEBRA 4711\n");
+  xclip->closeWriteChannel();
+  QTest::qWait(500);
+  type({"key", "alt+k"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return screenOf(*card).contains(QStringLiteral("ZEBRA 4711")); },
+                                 std::chrono::seconds(30)))
+      << screenOf(*card).toStdString();
+  // Unsent: the shell never ran it as a command.
+  QTest::qWait(500);
+  EXPECT_FALSE(screenOf(*card).contains(QStringLiteral("not found"))) << screenOf(*card).toStdString();
+  EXPECT_FALSE(toasts.messages().contains(localized(QStringLiteral("Channel Unavailable"))));
+  container.quit();
 }

@@ -196,7 +196,10 @@ TEST_F(PulseEndToEnd, TheSpokenCommandReachesARealChannelSession) {
            std::string::npos;
   }, kSlowWait)) << fixture.serverOutput();
   ASSERT_TRUE(testenv::waitUntil([&] { return !toasts.isEmpty(); }, kSlowWait));
-  EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude: run the tests"));
+  // The toast names the channel session it went to.
+  const QString name = ChannelClient::target() ? ChannelClient::target()->name : QString();
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_EQ(toasts.first(), QStringLiteral("Sent to Claude (") + name + QStringLiteral("): run the tests"));
   EXPECT_TRUE(server.requests().isEmpty()) << "the stand-in endpoint was not used";
   terminal.type("/exit 0\r");
   EXPECT_EQ(terminal.waitForExit(), 0);

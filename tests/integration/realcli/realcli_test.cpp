@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include "catalog/cc_transcript.h"
 #include "live/session_registry.h"
 #include "kit/debug_log.h"
+#include "interaction/permission_mode.h"
 #include "support/test_env.h"
 
 namespace {
@@ -304,3 +306,47 @@ TEST_F(RealAgentTerminal, AfterAnEscTheSessionIsNotInFlight) {
 }
 
 }  // namespace
+
+// The radial menu's modes against the real agent: "/plan" and then the counted mode-cycle presses
+// (ESC [ Z, 0.2 s apart) leave the agent in the picked mode, as the next prompt's transcript line
+// records it ("default" is the agent's word for manual).
+TEST_F(RealAgentTerminal, PlanAndTheCountedCyclePressesReachEachMode) {
+  const struct {
+    PermissionMode mode;
+    const char* recorded;
+  } cases[] = {{PermissionMode::plan, "plan"},
+               {PermissionMode::auto_, "auto"},
+               {PermissionMode::manual, "default"},
+               {PermissionMode::acceptEdits, "acceptEdits"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    launch();
+    terminal->type("/plan\r");
+    QTest::qWait(1500);
+    for (int i = 0; i < PermissionModes::cyclePresses(c.mode); ++i) {
+      QTest::qWait(200);
+      terminal->type("\x1b[Z");
+    }
+    QTest::qWait(1500);
+    submit("which mode");
+    QString mode;
+    const bool recorded = testenv::waitUntil(
+        [&] {
+          const QString path = newestTranscript();
+          QFile file(path);
+          if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+          for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            if (record.value(QStringLiteral("type")).toString() == QStringLiteral("user") &&
+                record.contains(QStringLiteral("permissionMode")))
+              mode = record.value(QStringLiteral("permissionMode")).toString();
+          }
+          return !mode.isEmpty();
+        },
+        std::chrono::milliseconds(patienceMs));
+    ASSERT_TRUE(recorded) << terminal->output().right(2000).toStdString();
+    EXPECT_EQ(mode, QString::fromLatin1(c.recorded));
+    terminal.reset();
+    QFile::remove(newestTranscript());
+  }
+}

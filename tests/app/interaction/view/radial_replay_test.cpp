@@ -109,3 +109,40 @@ TEST(RadialReplayTest, TheShippedRecordingChoosesClaudeChatInTheSpeakSubmenu) {
   EXPECT_EQ(chosen, QStringList{"Claude Chat"});
   EXPECT_FALSE(menu.isOpen());
 }
+
+// The recording that `make run ARGS="--hand-replay tests/app/interaction/view/fixtures/
+// model_opus_from_the_menu.jsonl"` plays: it opens the menu, points up at "Model" and holds ⭕,
+// then, in the submenu, points at "Opus" (the second item) and holds ⭕ again; then no hand.
+TEST(RadialReplayTest, TheShippedRecordingChoosesOpusInTheModelSubmenu) {
+  const auto recording = shippedRecording(QStringLiteral("model_opus_from_the_menu.jsonl"));
+  ASSERT_TRUE(recording);
+  ReplayHandPoseDetector detector(*recording);
+  UsageStore usage(UsageStore::Seams::inert());
+  RadialMenuController menu(&usage);
+  QStringList chosen;
+  const auto item = [&](const QString& title) {
+    return RadialMenuItem::run(title, std::nullopt, [&chosen, title] { chosen.append(title); });
+  };
+  menu.root.push_back(RadialMenuItem::submenu(
+      QStringLiteral("Model"), std::nullopt,
+      {item("Fable"), item("Opus"), item("Sonnet"), item("Haiku"),
+       RadialMenuItem::plain(QStringLiteral("Back"), std::nullopt, RadialMenuItem::Kind::back)}));
+  for (const char* title : {"Effort", "Mode", "Usage", "Show", "Mouse", "Speak"}) menu.root.push_back(item(QString::fromLatin1(title)));
+  menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
+  double now = 0;
+  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
+    now += 1.0 / 30;
+    const auto hands = detector.detect({}, 5);
+    ASSERT_TRUE(hands);
+    if (hands->empty()) {
+      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
+      continue;
+    }
+    const GestureKind pose = GestureClassifier::classify(hands->front());
+    menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
+                pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
+                GestureClassifier::palmCenter(hands->front()), false, now);
+  }
+  EXPECT_EQ(chosen, QStringList{"Opus"});
+  EXPECT_FALSE(menu.isOpen());
+}
