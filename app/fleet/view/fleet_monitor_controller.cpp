@@ -236,7 +236,19 @@ void FleetMonitorController::atualizarCorrida() { race_->update(parts_.fleet->to
 
 std::optional<SessionFloatAnchor> FleetMonitorController::sessionFloatAnchor() const {
   if (!shown()) return std::nullopt;
-  return SessionFloatAnchor{geometry_.spineFrame, geometry_.direction, geometry_.anchor, usableArea()};
+  return floatAnchor(geometry_.spineFrame, geometry_.direction, geometry_.anchor, usableArea());
+}
+
+SessionFloatAnchor FleetMonitorController::floatAnchor(const QRectF& spine, OpenDirection direction, CrossAnchor anchor,
+                                                      const QRectF& usable) {
+  QRectF beyond = spine;
+  switch (direction) {
+    case OpenDirection::right: beyond.translate(spine.width(), 0); break;
+    case OpenDirection::left: beyond.translate(-spine.width(), 0); break;
+    case OpenDirection::up: beyond.translate(0, spine.height()); break;
+    case OpenDirection::down: beyond.translate(0, -spine.height()); break;
+  }
+  return SessionFloatAnchor{beyond, direction, anchor, usable};
 }
 
 void FleetMonitorController::openInCockpit(const QUuid& id) {

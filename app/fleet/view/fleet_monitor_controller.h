@@ -38,7 +38,13 @@ class FleetMonitorController : public QObject {
   // Rebuilds the view's model, lays the panel out, re-anchors the float and asks for race totals;
   // nothing while hidden.
   void refresh();
+  // The float's anchor: none while hidden. The float docks against its anchor's frame the way the
+  // body docks against the spine, starting at the spine's near edge; so that it sits beside the
+  // spine rather than over it, the frame handed over is the spine moved one spine length toward
+  // the side the body opens to.
   std::optional<SessionFloatAnchor> sessionFloatAnchor() const;
+  static SessionFloatAnchor floatAnchor(const QRectF& spine, OpenDirection direction, CrossAnchor anchor,
+                                        const QRectF& usable);
 
   bool shown() const;
   QWidget* panel() const { return panel_; }

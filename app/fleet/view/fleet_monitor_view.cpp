@@ -49,7 +49,6 @@ FleetMonitorView::FleetMonitorView(const QImage& appMark, QWidget* parent) : QWi
   box_ = new QBoxLayout(QBoxLayout::LeftToRight, card_);
   box_->setContentsMargins(0, 0, 0, 0);
   box_->setSpacing(0);
-  box_->setSizeConstraint(QLayout::SetFixedSize);
   spine_ = new FleetSpineView(appMark, card_);
   spine_->onAlertLamp = [this] {
     hover_.openNow();
@@ -116,11 +115,20 @@ void FleetMonitorView::arrange() {
   if (body_ && !bodyFirst) box_->addWidget(body_, 0, flush);
 }
 
+// The spine keeps its own size whatever the body beside it; the card is the two side by side.
 void FleetMonitorView::reportSizes() {
-  box_->activate();
-  const QSize total = card_->sizeHint();
   const QSize spine = spine_->sizeHint();
-  card_->resize(total);
+  if (spine_->minimumSize() != spine || spine_->maximumSize() != spine) spine_->setFixedSize(spine);
+  QSize total = spine;
+  if (body_ && body_->isVisibleTo(card_)) {
+    const QSize body = body_->sizeHint();
+    total = model_.orientation == MonitorOrientation::vertical
+                ? QSize(spine.width() + body.width(), std::max(spine.height(), body.height()))
+                : QSize(std::max(spine.width(), body.width()), spine.height() + body.height());
+  }
+  box_->invalidate();
+  box_->activate();
+  card_->setFixedSize(total);
   placeCard();
   if (spine != reportedSpine_) {
     reportedSpine_ = spine;
