@@ -202,7 +202,7 @@ FleetMonitorModel FleetMonitorController::makeModel() {
   ++modelBuilds_;
   FleetMonitorModel model;
   model.now = now();
-  model.snapshot = parts_.fleet->fleetSnapshot(model.now);
+  model.snapshot = parts_.snapshot ? parts_.snapshot(model.now) : parts_.fleet->fleetSnapshot(model.now);
   if (parts_.alerts) {
     model.alerts = FleetMonitorModel::latestAlerts(parts_.alerts->events());
     model.totalAlertCount = int(parts_.alerts->events().size());

@@ -1,8 +1,8 @@
 // What the fleet monitor's controller reads and acts on: the cockpit's fleet, poll and layout,
 // its preferences, the alert feed, the cockpit window's reveal, the session float, the app mark,
-// the conflicts' acknowledgement, and three replaceable sources (the screens, the race totals'
-// reader, the clock) that tests set. A value; the pointers are QPointers, so a part that went
-// first is noticed. Main thread only.
+// the conflicts' acknowledgement, and replaceable sources (the screens, the race totals' reader,
+// the clock, the fleet) that tests and benchmarks set. A value; the pointers are QPointers, so a
+// part that went first is noticed. Main thread only.
 #pragma once
 
 #include <QDateTime>
@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "fleet/fleet_race_feed.h"
+#include "fleet/fleet_snapshot.h"
 #include "fleet/fleet_screens.h"
 
 class AlertCenter;
@@ -36,6 +37,8 @@ struct FleetMonitorParts {
   // The race totals' reader (none: a token tailer on its own thread).
   FleetRaceFeed::Reader raceReader;
   std::function<QDateTime()> clock;  // none: the system clock
+  // The fleet at a moment (none: the cockpit's fleet snapshot); benchmarks give a made-up fleet.
+  std::function<FleetSnapshot(const QDateTime& now)> snapshot;
 
   bool present() const { return fleet && poll && layout && prefs; }
 };
