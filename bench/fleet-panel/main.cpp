@@ -12,7 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cockpit/card_fleet.h"
 #include "cockpit/card_view_parts.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_persistence.h"
 #include "cockpit/cockpit_prefs.h"
 #include "cockpit/cockpit_store.h"

@@ -153,7 +153,7 @@ void FleetMonitorController::setPanelFrame(const QRectF& frame) {
 void FleetMonitorController::shapePanel() {
   if (!panel_ || panel_->testAttribute(Qt::WA_TranslucentBackground)) return;
   QPainterPath path;
-  path.addRoundedRect(QRectF(view_->card()->geometry()), 14, 14);
+  path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel_->size())), 14, 14);
   const QRegion mask(path.toFillPolygon().toPolygon());
   if (panel_->mask() != mask) panel_->setMask(mask);
 }

@@ -121,14 +121,12 @@ void FleetMonitorView::reportSizes() {
   if (spine_->minimumSize() != spine || spine_->maximumSize() != spine) spine_->setFixedSize(spine);
   QSize total = spine;
   if (body_ && body_->isVisibleTo(card_)) {
-    const QSize body = body_->sizeHint();
+    const QSize body = body_->sizeHint().expandedTo(body_->minimumSize());
     total = model_.orientation == MonitorOrientation::vertical
                 ? QSize(spine.width() + body.width(), std::max(spine.height(), body.height()))
                 : QSize(std::max(spine.width(), body.width()), spine.height() + body.height());
   }
-  box_->invalidate();
-  box_->activate();
-  card_->setFixedSize(total);
+  if (card_->size() != total) card_->setFixedSize(total);
   placeCard();
   if (spine != reportedSpine_) {
     reportedSpine_ = spine;

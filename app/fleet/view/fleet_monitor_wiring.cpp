@@ -40,11 +40,16 @@ WiringUndo wire(const CardViewParts& cockpit, CockpitPrefs& prefs, SessionFloatC
   parts.revealCockpit = std::move(revealCockpit);
   parts.appMark = appMark;
   parts.acknowledgeConflicts = [](const QDateTime& now) { ConflictDetector::shared().acknowledgeCurrentConflicts(now); };
-  auto controller = std::make_shared<FleetMonitorController>(std::move(parts));
-  if (!cockpit.poll) return [controller] {};
-  WiringUndo followed = follow(*controller, prefs, *cockpit.poll);
-  controller->apply();
-  return [controller, followed] { followed(); };
+  // Owned by the undo, which removes the panel when the wiring comes apart.
+  auto controller = std::make_shared<std::unique_ptr<FleetMonitorController>>(
+      std::make_unique<FleetMonitorController>(std::move(parts)));
+  if (!cockpit.poll) return [controller] { controller->reset(); };
+  WiringUndo followed = follow(**controller, prefs, *cockpit.poll);
+  (*controller)->apply();
+  return [controller, followed] {
+    followed();
+    controller->reset();
+  };
 }
 
 }  // namespace FleetMonitorWiring
