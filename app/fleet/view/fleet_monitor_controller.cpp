@@ -151,7 +151,8 @@ void FleetMonitorController::setPanelFrame(const QRectF& frame) {
 }
 
 void FleetMonitorController::shapePanel() {
-  if (!panel_ || panel_->testAttribute(Qt::WA_TranslucentBackground)) return;
+  if (!panel_ || panel_->testAttribute(Qt::WA_TranslucentBackground) || panel_->size() == maskedSize_) return;
+  maskedSize_ = panel_->size();
   QPainterPath path;
   path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel_->size())), 14, 14);
   const QRegion mask(path.toFillPolygon().toPolygon());

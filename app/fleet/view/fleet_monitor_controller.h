@@ -92,4 +92,5 @@ class FleetMonitorController : public QObject {
   // The last geometry given to the window: a move notice that lands there is ours.
   QRect lastSetFrame_;
   int modelBuilds_ = 0;
+  QSize maskedSize_;  // the size the panel's rounded mask was cut for
 };

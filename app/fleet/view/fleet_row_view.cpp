@@ -38,10 +38,11 @@ FleetRowView::FleetRowView(const FleetRow& row, bool selected, QWidget* parent)
 
 void FleetRowView::setRow(const FleetRow& row, bool selected) {
   if (row == row_ && selected == selected_) return;
+  const bool retip = row.name != row_.name || selected != selected_;
   row_ = row;
   selected_ = selected;
   syncCacheBar();
-  setToolTip(FleetTexts::rowHelp(row_.name, selected_));
+  if (retip) setToolTip(FleetTexts::rowHelp(row_.name, selected_));
   update();
 }
 
@@ -55,7 +56,7 @@ void FleetRowView::syncCacheBar() {
     cacheBar_ = new CacheBarView(fleetRowCacheInputs(row_), kFleetCacheBar, Theme::Colors::hairline(), Theme::Colors::alarm(), this);
     placeCacheBar();
     cacheBar_->show();
-  } else {
+  } else if (cacheBar_->inputs() != fleetRowCacheInputs(row_)) {
     cacheBar_->setInputs(fleetRowCacheInputs(row_));
   }
 }

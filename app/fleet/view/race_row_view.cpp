@@ -40,10 +40,11 @@ void RaceRowView::setStanding(const RaceStanding& standing, bool selected, const
     glide_->setEndValue(target);
     glide_->start();
   }
+  const bool retip = standing.row.name != standing_.row.name || standing.tokens != standing_.tokens;
   standing_ = standing;
   selected_ = selected;
   now_ = now;
-  setToolTip(FleetTexts::raceHelp(standing_));
+  if (retip) setToolTip(FleetTexts::raceHelp(standing_));
   update();
 }
 

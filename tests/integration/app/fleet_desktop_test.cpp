@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -130,16 +131,21 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
   const std::optional<QRect> docked = monitorWindow();
   ASSERT_TRUE(docked) << desktop_.describe().toStdString();
   EXPECT_EQ(docked->x(), 12) << "the work area's left edge plus 12";
-  EXPECT_EQ(docked->width(), 34);
+  EXPECT_EQ(docked->width(), 21 + 2 * 4) << "no cards: the app mark alone, 4 points either side";
   EXPECT_TRUE(desktop_.output(QStringLiteral("xprop"), {"-id", window_, "_NET_WM_DESKTOP"}).contains("4294967295"))
       << "on every desktop";
   EXPECT_EQ(desktop_.focusedWindow(), focusedBefore) << "showing it took no focus";
 
-  // A drag of the spine: the file is written once, some time after the release.
+  // The menu stays open after a switch and holds the pointer: closed first.
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  QTest::qWait(500);
+  // A drag of the spine: the file is written some time after the release.
   const QPoint grip(docked->x() + docked->width() / 2, docked->y() + docked->height() / 2);
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
-  for (int step = 1; step <= 10; ++step)
+  for (int step = 1; step <= 10; ++step) {
     desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y() + 20 * step)});
+    QTest::qWait(50);
+  }
   desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
   ASSERT_TRUE(testenv::waitUntil([] { return cockpitFile().contains(QStringLiteral("fleetMonitorFrame")); }, kFleetDeadline));
   std::optional<QRect> dropped;
@@ -164,8 +170,11 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
     back = monitorWindow();
     return back.has_value();
   }, kFleetDeadline));
-  EXPECT_NEAR(back->x(), dropped->x(), 2);
-  EXPECT_NEAR(back->y(), dropped->y(), 2);
+  // The spine is back where it was stored (the y-up frame on this 800-point-high screen); the
+  // body that hover opened during the drag is closed now.
+  EXPECT_NEAR(back->x(), frame[0].toDouble(), 2);
+  EXPECT_NEAR(back->y(), 800 - frame[1].toDouble() - frame[3].toDouble(), 2);
+  EXPECT_EQ(back->size(), QSize(int(frame[2].toDouble()), int(frame[3].toDouble())));
 }
 
 }  // namespace
