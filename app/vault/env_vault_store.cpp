@@ -149,6 +149,12 @@ void EnvVaultStore::load() {
   if (!same) Q_EMIT changed();
 }
 
+void EnvVaultStore::checkKeychain() {
+  if (!state_.isReady()) return;
+  const EnvVaultCrypto::KeyRead read = EnvVaultCrypto::loadKey();
+  if (read.failure) lock(*read.failure, true);
+}
+
 void EnvVaultStore::save() {
   const StoreLock guard(path_);
   writeSealed();

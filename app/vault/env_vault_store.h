@@ -55,6 +55,10 @@ class EnvVaultStore : public QObject {
   QList<EnvVault> globalVaults() const;
 
   void load();
+  // Asks the keychain for the master key without making one. A keychain that cannot be reached
+  // (no Secret Service) locks the store now, so the vault window says so when it opens instead of
+  // after an edit that could not be saved. No key yet is no failure: the first save makes it.
+  void checkKeychain();
   // Seals and writes every vault in memory over the file, under the file's lock; refused while
   // locked. The edits below do not use it: each reapplies itself to the newest file.
   void save();

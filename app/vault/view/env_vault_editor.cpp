@@ -72,7 +72,10 @@ QWidget* EnvVaultEditor::buildPlaceholder() {
   column->addWidget(placeholderTitle_);
   QLabel* hint = editorLabel(localized(QStringLiteral("Vault Empty Hint")), page);
   hint->setAlignment(Qt::AlignCenter);
-  hint->setMaximumWidth(320);
+  // A wrapped label placed by alignment gets its size hint, not its height for a width: fixing
+  // both keeps the second line from being cut.
+  hint->setFixedWidth(320);
+  hint->setMinimumHeight(hint->heightForWidth(320));
   column->addWidget(hint, 0, Qt::AlignHCenter);
   column->addStretch();
   return page;

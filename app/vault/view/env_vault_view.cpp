@@ -72,6 +72,8 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
     refreshBanner();
     refreshList();
   });
+  // A keychain out of reach shows the banner at once and keeps creation off.
+  store_.checkKeychain();
   refreshBanner();
   refreshList();
 }
@@ -97,7 +99,10 @@ QWidget* EnvVaultView::buildBanner() {
   texts->addWidget(bannerStatus_);
   row->addLayout(texts, 1);
   retry_ = new QPushButton(localized(QStringLiteral("Vault Locked Retry")), banner_);
-  connect(retry_, &QPushButton::clicked, this, [this] { store_.load(); });
+  connect(retry_, &QPushButton::clicked, this, [this] {
+    store_.load();
+    store_.checkKeychain();
+  });
   row->addWidget(retry_, 0, Qt::AlignTop);
   return banner_;
 }

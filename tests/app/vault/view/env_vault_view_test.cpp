@@ -237,6 +237,32 @@ TEST_F(EnvVaultViewTest, LockedByTheKeychainTheBannerSaysWhy) {
   EXPECT_FALSE(view.bannerStatus()->text().isEmpty());
 }
 
+TEST_F(EnvVaultViewTest, WithoutASecretServiceAFirstWindowOpensLockedAndItsHintIsWhole) {
+  // No vault file yet and no Secret Service: nothing to load, but nothing could be saved either.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + testenv::home() + "/no-bus"));
+  EnvVaultCrypto::setKeyOverride(std::nullopt);
+  EnvVaultStore store;
+  ASSERT_TRUE(store.state().isReady()) << "loading an absent file asks no keychain";
+  EnvVaultView view(store, auth, chooser, confirmer);
+  view.show();
+  view.appeared();
+  EXPECT_FALSE(view.banner()->isHidden()) << "the banner shows on opening, not after a lost creation";
+  EXPECT_FALSE(view.bannerStatus()->isHidden());
+  EXPECT_FALSE(view.bottomBar()->isEnabled()) << "no vault can be made while nothing can be saved";
+  QLabel* hint = nullptr;
+  for (QLabel* label : view.findChildren<QLabel*>())
+    if (label->text() == localized("Vault Empty Hint")) hint = label;
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << "every wrapped line fits";
+  EXPECT_GT(hint->heightForWidth(hint->width()), hint->fontMetrics().height()) << "the hint wraps";
+
+  EnvVaultCrypto::setKeyOverride(key);
+  QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+  EXPECT_TRUE(view.banner()->isHidden());
+  EXPECT_TRUE(view.bottomBar()->isEnabled());
+}
+
 TEST_F(EnvVaultViewTest, SetupRequestsShowTheWindowThenBumpTheirIntentOnTheNextTurn) {
   EnvVaultStore store;
   const int gateway = GatewaySetupIntent::shared().token();
