@@ -137,8 +137,11 @@ void FleetMonitorController::reavaliar() {
 }
 
 void FleetMonitorController::relayout() {
-  if (!shown()) return;
-  setPanelFrame(geometry_.panelFrame(usableArea()));
+  if (shown()) relayoutIn(usableArea());
+}
+
+void FleetMonitorController::relayoutIn(const QRectF& usable) {
+  setPanelFrame(geometry_.panelFrame(usable));
   shapePanel();
 }
 
@@ -199,7 +202,7 @@ void FleetMonitorController::reancorar() {
 
 // ---- the view's model and actions
 
-FleetMonitorModel FleetMonitorController::makeModel() {
+FleetMonitorModel FleetMonitorController::makeModel(const QRectF& usable) {
   ++modelBuilds_;
   FleetMonitorModel model;
   model.now = now();
@@ -212,7 +215,7 @@ FleetMonitorModel FleetMonitorController::makeModel() {
   model.orientation = parts_.prefs->fleetMonitorOrientation();
   model.direction = geometry_.direction;
   model.anchor = geometry_.anchor;
-  model.maxBodyHeight = FleetPanelGeometry::maxBodyHeight(usableArea());
+  model.maxBodyHeight = FleetPanelGeometry::maxBodyHeight(usable);
   model.floatedSessionId = parts_.layout->floatedSessionId();
   model.race = parts_.prefs->fleetMonitorRace();
   model.raceTotals = race_->totals();
@@ -220,15 +223,19 @@ FleetMonitorModel FleetMonitorController::makeModel() {
   return model;
 }
 
-void FleetMonitorController::pushModel() {
+void FleetMonitorController::pushModel() { pushModelIn(usableArea()); }
+
+void FleetMonitorController::pushModelIn(const QRectF& usable) {
   if (!view_ || !parts_.present()) return;
-  view_->setModel(makeModel());
+  view_->setModel(makeModel(usable));
 }
 
 void FleetMonitorController::refresh() {
   if (!shown() || !parts_.present()) return;
-  pushModel();
-  relayout();
+  // One reading of the screens serves the model and the layout (the screens change between turns).
+  const QRectF usable = usableArea();
+  pushModelIn(usable);
+  relayoutIn(usable);
   if (parts_.layout->floatedSessionId() && parts_.sessionFloat) parts_.sessionFloat->relayoutIfNeeded();
   if (parts_.prefs->fleetMonitorRace()) atualizarCorrida();
 }

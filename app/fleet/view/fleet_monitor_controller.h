@@ -68,10 +68,12 @@ class FleetMonitorController : public QObject {
   void posicionarInicial();
   void reavaliar();
   void relayout();
+  void relayoutIn(const QRectF& usable);
   void setPanelFrame(const QRectF& frame);
   void shapePanel();
-  FleetMonitorModel makeModel();
+  FleetMonitorModel makeModel(const QRectF& usable);
   void pushModel();
+  void pushModelIn(const QRectF& usable);
   void atualizarCorrida();
   void openInCockpit(const QUuid& id);
   void clearAlerts();
