@@ -16,4 +16,14 @@ QPointF toQt(const QPointF& bottomLeftPoint) { return {bottomLeftPoint.x(), prim
 
 QPointF toBottomLeft(const QPointF& qtPoint) { return {qtPoint.x(), primaryBottom() - qtPoint.y()}; }
 
+QRectF toQt(const QRectF& bottomLeftRect) {
+  const QRectF r = bottomLeftRect.normalized();
+  return {r.x(), primaryBottom() - r.y() - r.height(), r.width(), r.height()};
+}
+
+QRectF toBottomLeft(const QRectF& qtRect) {
+  const QRectF r = qtRect.normalized();
+  return {r.x(), primaryBottom() - r.y() - r.height(), r.width(), r.height()};
+}
+
 }  // namespace DesktopCoordinates

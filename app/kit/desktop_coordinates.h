@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 
 class QScreen;
 
@@ -13,5 +14,8 @@ namespace DesktopCoordinates {
 qreal primaryBottom();
 QPointF toQt(const QPointF& bottomLeftPoint);
 QPointF toBottomLeft(const QPointF& qtPoint);
+// The same rectangle in the other system: its lower-left corner becomes the top-left one and back.
+QRectF toQt(const QRectF& bottomLeftRect);
+QRectF toBottomLeft(const QRectF& qtRect);
 
 }  // namespace DesktopCoordinates

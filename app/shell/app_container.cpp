@@ -74,6 +74,9 @@
 #include "voice/wake_word_listener.h"
 #include "bridge/launch/channel_manager.h"
 #include "bridge/view/channel_wiring.h"
+#include "cockpit/cockpit_persistence.h"
+#include "fleet/view/fleet_monitor_wiring.h"
+#include "shell/ambrel_app.h"
 #include "browser/view/sessions_page_wiring.h"
 
 AppContainer::AppContainer(const QString& helperDirectory, QObject* parent) : QObject(parent) {
@@ -239,6 +242,9 @@ void AppContainer::startServices() {
   updater_->startAutomaticChecks();
   // The first-run wizard ("onboardingCompleted") is not part of this build yet.
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
+  wire("fleet monitor", FleetMonitorWiring::wire(CardViewParts::of(cockpitOverlay_->store()),
+                                                 cockpitOverlay_->store().persistence().prefs(), *sessionFloat(),
+                                                 [this] { openCockpit(); }, AmbrelApp::menuBarIcon()));
   // Last, so that it is undone first: the phone server stops before anything it reads goes.
   wire("phone", PhoneWiring::wire(*phoneServerSwitch_, [this] { return mobileServer(); },
                                   [this] { return mobileServer_.get(); }));

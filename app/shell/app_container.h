@@ -72,7 +72,6 @@ class CockpitPickerController;
 
 // Subsystems not built yet: their controllers' places.
 class ChannelManager;
-class FleetMonitorController;
 class MobileMonitorWebViewController;
 class PermissionsWindowController;
 class SessionsOverlayController;
@@ -220,7 +219,6 @@ class AppContainer : public QObject {
   [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
   std::unique_ptr<SessionFloatController> sessionFloat_;                 // lazy, after cockpitOverlay_
-  [[maybe_unused]] FleetMonitorController* fleetMonitor_ = nullptr;      // lazy
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy
   std::unique_ptr<MobileServer> mobileServer_;                           // lazy
   std::unique_ptr<CockpitPickerController> picker_;

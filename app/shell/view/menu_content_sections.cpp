@@ -19,6 +19,10 @@
 #include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
+#include "cockpit/cockpit_persistence.h"
+#include "cockpit/cockpit_store.h"
+#include "cockpit/view/cockpit_overlay_controller.h"
+#include "fleet/view/fleet_menu_rows.h"
 #include "shell/view/menu_content_view.h"
 #include "shell/view/menu_section.h"
 #include "decisions/app_state.h"
@@ -161,7 +165,7 @@ MenuSection* MenuContentView::buildDecisionSection() {
   recenterRow->layout()->addWidget(recenter);
   static_cast<QHBoxLayout*>(recenterRow->layout())->addStretch(1);
   rows->addWidget(recenterRow);
-  // "Show Fleet Monitor" and its orientation join with the fleet monitor.
+  FleetMenuRows::add(section, rows, container_->cockpitOverlay()->store().persistence().prefs());
   return section;
 }
 

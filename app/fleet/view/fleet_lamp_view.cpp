@@ -1,0 +1,81 @@
+#include "fleet/view/fleet_lamp_view.h"
+
+#include <QPainter>
+
+#include "fleet/fleet_texts.h"
+#include "kit/display_fonts.h"
+#include "kit/theme.h"
+
+FleetLampView::FleetLampView(std::optional<FleetState> state, int count, QWidget* parent)
+    : FleetClickable(parent), state_(state) {
+  setFixedSize(kSide, kSide);
+  if (state_ == FleetState::esperando) {
+    pulse_ = new QVariantAnimation(this);
+    pulse_->setStartValue(0.0);
+    pulse_->setEndValue(1.0);
+    pulse_->setDuration(1500);
+    pulse_->setEasingCurve(QEasingCurve::InOutQuad);
+    pulse_->setLoopCount(-1);
+    // Out and back: the curve's second half runs the ring back in.
+    pulse_->setKeyValueAt(0.5, 1.0);
+    pulse_->setEndValue(0.0);
+    pulse_->setDuration(3000);
+    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+      pulsando_ = value.toDouble();
+      update();
+    });
+  }
+  setCount(count);
+}
+
+void FleetLampView::setCount(int count) {
+  if (count == count_ && !toolTip().isEmpty()) return;
+  count_ = count;
+  setToolTip(state_ ? FleetTexts::lampHelp(*state_, count) : FleetTexts::alertLampHelp(count));
+  update();
+}
+
+void FleetLampView::showEvent(QShowEvent* event) {
+  if (pulse_ && pulse_->state() != QAbstractAnimation::Running) pulse_->start();
+  FleetClickable::showEvent(event);
+}
+
+void FleetLampView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintDisc(painter);
+  if (pulse_) paintRing(painter);
+}
+
+void FleetLampView::paintDisc(QPainter& painter) const {
+  const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+  QColor fill = Theme::Colors::accent();
+  QColor ink = Theme::Colors::onTint();
+  if (state_ == FleetState::esperando) fill = Theme::Colors::cancel();
+  if (state_ == FleetState::trabalhando) {
+    fill = Theme::Colors::liveGreen();
+    ink = Qt::white;
+  }
+  painter.setPen(Qt::NoPen);
+  if (state_ == FleetState::repouso) {
+    ink = Theme::Colors::textTertiary();
+    painter.setPen(QPen(Theme::withOpacity(Theme::Colors::textTertiary(), 0.55), 1.5));
+    fill = Qt::transparent;
+  }
+  painter.setBrush(fill);
+  painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
+  painter.setFont(DisplayFonts::tabularDigits(DisplayFonts::serifBold(12.5)));
+  painter.setPen(ink);
+  painter.drawText(rect(), Qt::AlignCenter, QString::number(count_));
+}
+
+// The ring reaches 3.5 points beyond the disc and swells by a third as it fades.
+void FleetLampView::paintRing(QPainter& painter) const {
+  const double scale = 1.0 + 0.32 * pulsando_;
+  const double opacity = 0.44 + (0.05 - 0.44) * pulsando_;
+  const double radius = (kSide / 2.0 + 3.5 - 1) * scale;
+  painter.setPen(QPen(Theme::withOpacity(Theme::Colors::cancel(), opacity), 2));
+  painter.setBrush(Qt::NoBrush);
+  const QPointF c = QRectF(rect()).center();
+  painter.drawEllipse(c, radius - 1, radius - 1);
+}

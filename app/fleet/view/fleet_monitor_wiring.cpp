@@ -1,0 +1,55 @@
+#include "fleet/view/fleet_monitor_wiring.h"
+
+#include <QPointer>
+#include <memory>
+
+#include "alerts/alert_center.h"
+#include "cockpit/cockpit_poll.h"
+#include "cockpit/cockpit_prefs.h"
+#include "fleet/view/fleet_monitor_controller.h"
+#include "groups/conflict_detector.h"
+
+namespace FleetMonitorWiring {
+
+WiringUndo follow(FleetMonitorController& controller, CockpitPrefs& prefs, CockpitPoll& poll) {
+  QPointer<FleetMonitorController> monitor(&controller);
+  const QMetaObject::Connection visible = QObject::connect(&prefs, &CockpitPrefs::fleetMonitorVisibleChanged, &controller,
+                                                           [monitor] { if (monitor) monitor->apply(); });
+  const QMetaObject::Connection orientation = QObject::connect(
+      &prefs, &CockpitPrefs::fleetMonitorOrientationChanged, &controller, [monitor] { if (monitor) monitor->refresh(); });
+  std::function<void()> before = poll.onResolved;
+  poll.onResolved = [monitor, before] {
+    if (before) before();
+    if (monitor) monitor->refresh();
+  };
+  QPointer<CockpitPoll> ticker(&poll);
+  return WiringUndos::disconnecting({visible, orientation}, [ticker, before] {
+    if (ticker) ticker->onResolved = before;
+  });
+}
+
+WiringUndo wire(const CardViewParts& cockpit, CockpitPrefs& prefs, SessionFloatController& sessionFloat,
+                std::function<void()> revealCockpit, const QImage& appMark) {
+  FleetMonitorParts parts;
+  parts.fleet = cockpit.fleet;
+  parts.poll = cockpit.poll;
+  parts.layout = cockpit.layout;
+  parts.prefs = &prefs;
+  parts.alerts = &AlertCenter::shared();
+  parts.sessionFloat = &sessionFloat;
+  parts.revealCockpit = std::move(revealCockpit);
+  parts.appMark = appMark;
+  parts.acknowledgeConflicts = [](const QDateTime& now) { ConflictDetector::shared().acknowledgeCurrentConflicts(now); };
+  // Owned by the undo, which removes the panel when the wiring comes apart.
+  auto controller = std::make_shared<std::unique_ptr<FleetMonitorController>>(
+      std::make_unique<FleetMonitorController>(std::move(parts)));
+  if (!cockpit.poll) return [controller] { controller->reset(); };
+  WiringUndo followed = follow(**controller, prefs, *cockpit.poll);
+  (*controller)->apply();
+  return [controller, followed] {
+    followed();
+    controller->reset();
+  };
+}
+
+}  // namespace FleetMonitorWiring

@@ -1,0 +1,180 @@
+// The fleet monitor as a user meets it: the real ambrel on a private X desktop with openbox and
+// a tray host; the tray menu's switch shows it, xdotool drags it, and a relaunch finds it again.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/test_env.h"
+
+namespace {
+
+using overlaytest::DesktopSession;
+
+constexpr auto kFleetDeadline = std::chrono::seconds(60);
+
+class FleetDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.start(1280, 800);
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
+                                               "--height", "32", "--SetDockType", "true", "--expand", "true",
+                                               "--SetPartialStrut", "true"});
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  void TearDown() override {
+    for (auto& app : apps_)
+      if (app->state() != QProcess::NotRunning) {
+        app->terminate();
+        if (!app->waitForFinished(10000)) app->kill();
+        app->waitForFinished(5000);
+      }
+  }
+  QProcess* startApp() {
+    QProcessEnvironment env = desktop_.environment();
+    env.insert(QStringLiteral("HOME"), QDir::homePath());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    auto* app = new QProcess;
+    app->setProcessEnvironment(env);
+    app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app->start(testenv::binary(QStringLiteral("ambrel")), {});
+    app->waitForStarted(30000);
+    apps_.emplace_back(app);
+    return app;
+  }
+  static QStringList logLines() {
+    QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  }
+  static int eventCount(const QString& name) {
+    int count = 0;
+    for (const QString& line : logLines())
+      if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name)) ++count;
+    return count;
+  }
+  static QString lastEvent(const QString& name) {
+    const QStringList lines = logLines();
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+      if (it->contains(QLatin1Char(' ') + name + QLatin1Char(' '))) return *it;
+    return {};
+  }
+  static QPoint point(const QString& line, const QString& name) {
+    const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"(-?\\d+),(-?\\d+)\""));
+    const QRegularExpressionMatch match = pattern.match(line);
+    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+  }
+  static QJsonObject cockpitFile() {
+    QFile file(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+  }
+  QPoint trayIcon() const {
+    std::vector<QPoint> icon;
+    testenv::waitUntil(
+        [&] {
+          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+          return !icon.empty();
+        },
+        kFleetDeadline);
+    return icon.empty() ? QPoint(-1, -1) : icon.front();
+  }
+  // Opens the menu (past the login question of a first click) and returns its menu_shown line.
+  QString openMenu() {
+    const QPoint icon = trayIcon();
+    for (int attempt = 0; attempt < 3 && icon.x() >= 0; ++attempt) {
+      const int before = eventCount(QStringLiteral("menu_shown"));
+      desktop_.click(icon.x(), icon.y());
+      if (testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > before; }, std::chrono::seconds(10)))
+        return lastEvent(QStringLiteral("menu_shown"));
+      desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});  // the login question, answered "Not Now"
+    }
+    return {};
+  }
+  std::optional<QRect> monitorWindow() const {
+    const QString window = desktop_.findWindow(QStringLiteral("Fleet Monitor"));
+    if (window.isEmpty()) return std::nullopt;
+    window_ = window;
+    return desktop_.geometry(window);
+  }
+
+  DesktopSession desktop_;
+  std::vector<std::unique_ptr<QProcess>> apps_;
+  mutable QString window_;
+};
+
+TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcrossARelaunch) {
+  QProcess* app = startApp();
+  ASSERT_TRUE(testenv::waitUntil([] { return eventCount(QStringLiteral("container_ready")) == 1; }, kFleetDeadline));
+  const QString shown = openMenu();
+  ASSERT_FALSE(shown.isEmpty()) << desktop_.describe().toStdString();
+  const QPoint toggle = point(shown, QStringLiteral("showFleetMonitor"));
+  ASSERT_GE(toggle.x(), 0) << shown.toStdString();
+  const QString focusedBefore = desktop_.focusedWindow();
+  desktop_.click(toggle.x(), toggle.y());
+  ASSERT_TRUE(testenv::waitUntil([] { return cockpitFile().value(QStringLiteral("fleetMonitorVisible")).toBool(); },
+                                 kFleetDeadline));
+
+  const std::optional<QRect> docked = monitorWindow();
+  ASSERT_TRUE(docked) << desktop_.describe().toStdString();
+  EXPECT_EQ(docked->x(), 12) << "the work area's left edge plus 12";
+  EXPECT_EQ(docked->width(), 21 + 2 * 4) << "no cards: the app mark alone, 4 points either side";
+  EXPECT_TRUE(desktop_.output(QStringLiteral("xprop"), {"-id", window_, "_NET_WM_DESKTOP"}).contains("4294967295"))
+      << "on every desktop";
+  EXPECT_EQ(desktop_.focusedWindow(), focusedBefore) << "showing it took no focus";
+
+  // The menu stays open after a switch and holds the pointer: closed first.
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  QTest::qWait(500);
+  // A drag of the spine: the file is written some time after the release.
+  const QPoint grip(docked->x() + docked->width() / 2, docked->y() + docked->height() / 2);
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
+  for (int step = 1; step <= 10; ++step) {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y() + 20 * step)});
+    QTest::qWait(50);
+  }
+  desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
+  ASSERT_TRUE(testenv::waitUntil([] { return cockpitFile().contains(QStringLiteral("fleetMonitorFrame")); }, kFleetDeadline));
+  std::optional<QRect> dropped;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    dropped = desktop_.geometry(window_);
+    return dropped && dropped->x() > docked->x() + 200;
+  }, kFleetDeadline)) << (dropped ? dropped->x() : -1);
+  const QJsonArray frame = cockpitFile().value(QStringLiteral("fleetMonitorFrame")).toArray();
+  ASSERT_EQ(frame.size(), 4);
+  EXPECT_NEAR(frame[0].toDouble(), dropped->x(), 2);
+
+  // Quit from the menu and launch again: the spine is where it was dropped.
+  const QString again = openMenu();
+  const QPoint quit = point(again, QStringLiteral("quit"));
+  ASSERT_GE(quit.x(), 0) << again.toStdString();
+  desktop_.click(quit.x(), quit.y());
+  ASSERT_TRUE(app->waitForFinished(60000));
+  startApp();
+  ASSERT_TRUE(testenv::waitUntil([] { return eventCount(QStringLiteral("container_ready")) == 2; }, kFleetDeadline));
+  std::optional<QRect> back;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    back = monitorWindow();
+    return back.has_value();
+  }, kFleetDeadline));
+  // The spine is back where it was stored (the y-up frame on this 800-point-high screen); the
+  // body that hover opened during the drag is closed now.
+  EXPECT_NEAR(back->x(), frame[0].toDouble(), 2);
+  EXPECT_NEAR(back->y(), 800 - frame[1].toDouble() - frame[3].toDouble(), 2);
+  EXPECT_EQ(back->size(), QSize(int(frame[2].toDouble()), int(frame[3].toDouble())));
+}
+
+}  // namespace
