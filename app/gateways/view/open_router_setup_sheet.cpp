@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -171,6 +172,17 @@ void OpenRouterSetupSheet::refresh() {
 void OpenRouterSetupSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (catalog_) catalog_->refreshIfNeeded();
+  // Where the controls are, for a desktop test driving the sheet.
+  QTimer::singleShot(0, this, [this] {
+    const auto centre = [](const QWidget* widget) {
+      const QPoint at = widget->mapToGlobal(widget->rect().center());
+      return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+    };
+    DebugLog::event(QStringLiteral("openrouter_setup_shown"), {{QStringLiteral("key"), centre(key_)},
+                                                               {QStringLiteral("paste"), centre(paste_)},
+                                                               {QStringLiteral("test"), centre(test_)},
+                                                               {QStringLiteral("create"), centre(create_)}});
+  });
 }
 
 void OpenRouterSetupSheet::paste() {
@@ -189,7 +201,7 @@ void OpenRouterSetupSheet::testar() {
     if (!self) return;
     self->state_.finishTest(tested, result);
     const auto* failure = std::get_if<OpenRouterKeyProbe::Failure>(&result);
-    DebugLog::event(QStringLiteral("gateways.openrouter.setup_test"),
+    DebugLog::event(QStringLiteral("openrouter_setup_tested"),
                     {{QStringLiteral("outcome"), failure ? OpenRouterSetupState::failureName(*failure) : QStringLiteral("ok")}});
     self->refresh();
   });
@@ -198,7 +210,7 @@ void OpenRouterSetupSheet::testar() {
 void OpenRouterSetupSheet::criar() {
   if (!state_.canCreate(store_.state().isReady())) return;
   const EnvVault vault = state_.criar(store_);
-  DebugLog::event(QStringLiteral("gateways.openrouter.setup_created"));
+  DebugLog::event(QStringLiteral("openrouter_setup_created"), {{QStringLiteral("vault"), vault.id}});
   QPointer<OpenRouterSetupSheet> self(this);
   if (onCreated_) onCreated_(vault);
   if (self) self->accept();

@@ -67,4 +67,10 @@ QWidget* iconRow(QWidget* parent, const QString& glyph, const QColor& glyphColor
   return row;
 }
 
+QString centre(const QWidget* widget) {
+  if (!widget) return QStringLiteral("-1,-1");
+  const QPoint at = widget->mapToGlobal(widget->rect().center());
+  return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+}
+
 }  // namespace PreflightSheetParts

@@ -28,5 +28,7 @@ QWidget* divider(QWidget* parent);
 // (10 points, monospaced, tertiary).
 QWidget* iconRow(QWidget* parent, const QString& glyph, const QColor& glyphColor, const QString& title,
                  const QString& detail);
+// "x,y": the widget's centre on the screen (what a desktop test clicks).
+QString centre(const QWidget* widget);
 
 }  // namespace PreflightSheetParts

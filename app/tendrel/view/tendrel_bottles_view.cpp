@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <cmath>
 
 #include "kit/localization_manager.h"
@@ -112,8 +113,25 @@ void TendrelBottlesView::tick(const QDateTime& now) {
   update();
 }
 
-void TendrelBottlesView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+// The frame, its track and the marks change only with the marks, the size or the appearance: they
+// are drawn once into a pixmap, and a tick strokes only the alarm outline over it.
+const QPixmap& TendrelBottlesView::background() {
+  const std::array<bool, TendrelBottles::kMarks> spent = TendrelBottles::spent(inputs_.used, inputs_.expired);
+  const QString key = QStringLiteral("%1|%2|%3|%4%5%6|%7|%8")
+                          .arg(width())
+                          .arg(height())
+                          .arg(devicePixelRatioF())
+                          .arg(spent[0])
+                          .arg(spent[1])
+                          .arg(spent[2])
+                          .arg(Theme::Colors::elevated().rgba())
+                          .arg(Theme::Colors::hairline().rgba());
+  if (key == backgroundKey_ && !background_.isNull()) return background_;
+  backgroundKey_ = key;
+  background_ = QPixmap(size() * devicePixelRatioF());
+  background_.setDevicePixelRatio(devicePixelRatioF());
+  background_.fill(Qt::transparent);
+  QPainter painter(&background_);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
   painter.setPen(Qt::NoPen);
@@ -121,20 +139,24 @@ void TendrelBottlesView::paintEvent(QPaintEvent*) {
   const double r = PerimeterProgress::effectiveRadius(frame, kCornerRadius);
   painter.drawRoundedRect(frame, r, r);
   painter.setBrush(Qt::NoBrush);
-  QPen track(Theme::Colors::hairline(), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-  painter.setPen(track);
+  painter.setPen(QPen(Theme::Colors::hairline(), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   painter.drawPath(PerimeterProgress::perimeter(frame, kCornerRadius - 1));
-  if (fraction_ > 0) {
-    painter.setPen(QPen(Theme::Colors::alarm(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(PerimeterProgress::path(frame, kCornerRadius - 1, fraction_));
-  }
-  const std::array<bool, TendrelBottles::kMarks> spent = TendrelBottles::spent(inputs_.used, inputs_.expired);
   const double gap = 0.1 * side_;
   double x = (width() - (3 * side_ + 2 * gap)) / 2;
   for (bool one : spent) {
     painter.drawImage(QPointF(x, kPadY), mark(side_, devicePixelRatioF(), one));
     x += side_ + gap;
   }
+  return background_;
+}
+
+void TendrelBottlesView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, background());
+  if (fraction_ <= 0) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Theme::Colors::alarm(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(PerimeterProgress::path(QRectF(rect()).adjusted(1, 1, -1, -1), kCornerRadius - 1, fraction_));
 }
 
 void TendrelBottlesView::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -51,8 +52,11 @@ class TendrelBottlesView : public QWidget {
 
  private:
   void applyArmed();
+  const QPixmap& background();
 
   int side_;
   Inputs inputs_;
   double fraction_ = -1;
+  QPixmap background_;
+  QString backgroundKey_;
 };

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "kit/debug_log.h"
@@ -246,6 +247,14 @@ void TendrelPreflightSheet::recomputeHazards() {
 void TendrelPreflightSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   loadAudit();
+  // Where the controls are, for a desktop test driving the sheet.
+  QTimer::singleShot(0, this, [this] {
+    DebugLog::event(QStringLiteral("preflight_sheet_shown"),
+                    {{QStringLiteral("title"), windowTitle()},
+                     {QStringLiteral("model"), P::centre(model_)},
+                     {QStringLiteral("open"), P::centre(open_)},
+                     {QStringLiteral("cancel"), P::centre(cancel_)}});
+  });
 }
 
 // Once per sheet; the sheet is the answer's context, so an answer after the sheet is gone is dropped.
@@ -266,9 +275,22 @@ void TendrelPreflightSheet::auditArrived(const PreflightAuditSnapshot& snapshot)
   awaiting_ = inputs_.awaitingApproval ? inputs_.awaitingApproval(inputs_.request.cwd)
                                        : PreflightApprovals::awaiting(inputs_.request.cwd);
   audit_->setContent(false, state_.audit, state_.mcpEnabled, awaiting_);
-  DebugLog::event(QStringLiteral("tendrel.preflight.audit"),
-                  {{QStringLiteral("servers"), QString::number(snapshot.mcpServers.size())},
-                   {QStringLiteral("findings"), QString::number(snapshot.findings.size())}});
+  QTimer::singleShot(0, this, [this] { logAudit(); });
+}
+
+// The audit as shown: its findings and each server's checkbox, for a desktop test.
+void TendrelPreflightSheet::logAudit() {
+  if (!state_.audit) return;
+  DebugLog::Fields fields;
+  QStringList findings;
+  for (const PreflightFinding& finding : state_.audit->findings)
+    findings << PreflightFinding::rawValue(finding.kind) + u'=' + P::bounded(finding.detail, 80);
+  fields.append({QStringLiteral("findings"), findings.join(u';')});
+  for (const McpServerAudit& server : state_.audit->mcpServers.mid(0, 20))
+    if (QCheckBox* box = audit_->checkbox(server.name))
+      fields.append({QStringLiteral("server.") + P::bounded(server.name, 40),
+                     P::centre(box) + (box->isChecked() ? QStringLiteral(",on") : QStringLiteral(",off"))});
+  DebugLog::event(QStringLiteral("preflight_audit_shown"), fields);
 }
 
 bool TendrelPreflightSheet::report() {

@@ -95,6 +95,7 @@ class TendrelPreflightSheet : public QDialog {
   void modelChanged(const QString& model);
   void loadAudit();
   void auditArrived(const PreflightAuditSnapshot& snapshot);
+  void logAudit();
   bool report();
   QDateTime now() const;
 
