@@ -91,6 +91,8 @@ void TendrelPreflightSheet::build() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->setMaximumHeight(kMaxScrollHeight);
+  // The audit gets room of its own: the sheet grows towards its 620-point limit instead.
+  scroll->setMinimumHeight(kMinScrollHeight);
   auto* content = new QWidget(scroll);
   auto* stack = new QVBoxLayout(content);
   stack->setContentsMargins(0, 0, 4, 0);

@@ -35,6 +35,7 @@ class TendrelPreflightSheet : public QDialog {
   static constexpr int kWidth = 480;
   static constexpr int kMaxHeight = 620;
   static constexpr int kMaxScrollHeight = 300;
+  static constexpr int kMinScrollHeight = 180;
 
   using AuditDone = std::function<void(const PreflightAuditSnapshot&)>;
   using AuditLoader = std::function<void(const QString& cwd, const std::optional<QString>& claudePath,
