@@ -249,14 +249,26 @@ void TendrelPreflightSheet::recomputeHazards() {
 void TendrelPreflightSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   loadAudit();
-  // Where the controls are, for a desktop test driving the sheet.
-  QTimer::singleShot(0, this, [this] {
-    DebugLog::event(QStringLiteral("preflight_sheet_shown"),
-                    {{QStringLiteral("title"), windowTitle()},
-                     {QStringLiteral("model"), P::centre(model_)},
-                     {QStringLiteral("open"), P::centre(open_)},
-                     {QStringLiteral("cancel"), P::centre(cancel_)}});
-  });
+}
+
+// Where the controls are, for a desktop test driving the sheet: told after the first paint, when
+// the window manager has placed the window, and again for the audit once it shows.
+void TendrelPreflightSheet::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!shownLogged_) {
+    shownLogged_ = true;
+    QTimer::singleShot(0, this, [this] {
+      DebugLog::event(QStringLiteral("preflight_sheet_shown"),
+                      {{QStringLiteral("title"), windowTitle()},
+                       {QStringLiteral("model"), P::centre(model_)},
+                       {QStringLiteral("open"), P::centre(open_)},
+                       {QStringLiteral("cancel"), P::centre(cancel_)}});
+    });
+  }
+  if (state_.audit && !auditLogged_) {
+    auditLogged_ = true;
+    QTimer::singleShot(0, this, [this] { logAudit(); });
+  }
 }
 
 // Once per sheet; the sheet is the answer's context, so an answer after the sheet is gone is dropped.
@@ -277,7 +289,7 @@ void TendrelPreflightSheet::auditArrived(const PreflightAuditSnapshot& snapshot)
   awaiting_ = inputs_.awaitingApproval ? inputs_.awaitingApproval(inputs_.request.cwd)
                                        : PreflightApprovals::awaiting(inputs_.request.cwd);
   audit_->setContent(false, state_.audit, state_.mcpEnabled, awaiting_);
-  QTimer::singleShot(0, this, [this] { logAudit(); });
+  update();
 }
 
 // The audit as shown: its findings and each server's checkbox, for a desktop test.
@@ -289,9 +301,12 @@ void TendrelPreflightSheet::logAudit() {
     findings << PreflightFinding::rawValue(finding.kind) + u'=' + P::bounded(finding.detail, 80);
   fields.append({QStringLiteral("findings"), findings.join(u';')});
   for (const McpServerAudit& server : state_.audit->mcpServers.mid(0, 20))
-    if (QCheckBox* box = audit_->checkbox(server.name))
+    if (QCheckBox* box = audit_->checkbox(server.name)) {
+      // The indicator, which takes the click wherever the row's label ends.
+      const QPoint indicator = box->mapToGlobal(QPoint(8, box->height() / 2));
       fields.append({QStringLiteral("server.") + P::bounded(server.name, 40),
-                     P::centre(box) + (box->isChecked() ? QStringLiteral(",on") : QStringLiteral(",off"))});
+                     QStringLiteral("%1,%2,%3").arg(indicator.x()).arg(indicator.y()).arg(box->isChecked() ? "on" : "off")});
+    }
   DebugLog::event(QStringLiteral("preflight_audit_shown"), fields);
 }
 

@@ -84,6 +84,7 @@ class TendrelPreflightSheet : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void build();
@@ -118,4 +119,6 @@ class TendrelPreflightSheet : public QDialog {
   QPushButton* cancel_ = nullptr;
   bool loadStarted_ = false;
   bool reported_ = false;
+  bool shownLogged_ = false;
+  bool auditLogged_ = false;
 };
