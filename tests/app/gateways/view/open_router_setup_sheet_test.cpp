@@ -44,6 +44,9 @@ class OpenRouterSheetTest : public VaultStoreFixture {
   }
   void TearDown() override {
     delete sheet.data();
+    // The pickers' catalogue refresh against the stub ends before the test does.
+    EXPECT_TRUE(testenv::waitUntil([this] { return catalog.state().kind != OpenRouterCatalog::State::Kind::loading; },
+                                   testenv::kSlowWait));
     QSettings().remove(OpenRouterVault::apiBaseURLKey);
     OpenRouterCatalog::setFileOverride(std::nullopt);
     VaultStoreFixture::TearDown();
