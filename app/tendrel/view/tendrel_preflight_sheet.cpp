@@ -1,6 +1,7 @@
 #include "tendrel/view/tendrel_preflight_sheet.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -101,6 +102,8 @@ void TendrelPreflightSheet::build() {
   audit_->onToggle = [this](const QString& name, bool on) {
     state_.mcpEnabled.insert(name, on);
     audit_->setEnabledServers(state_.mcpEnabled);
+    DebugLog::event(QStringLiteral("preflight_server_ticked"),
+                    {{QStringLiteral("name"), P::bounded(name, 40)}, {QStringLiteral("on"), on ? "true" : "false"}});
   };
   audit_->onAnalyze = [this] {
     if (state_.audit) advisor_->analyze(state_.audit->skills, inputs_.request.cwd, false);
@@ -237,6 +240,7 @@ void TendrelPreflightSheet::fillAutocompact() {
 
 void TendrelPreflightSheet::modelChanged(const QString& model) {
   state_.setModel(model);
+  DebugLog::event(QStringLiteral("preflight_model_picked"), {{QStringLiteral("model"), state_.model}});
   fillAutocompact();
   hint_->setText(localized(PreflightSheetState::modelHintKey(state_.model)));
   recomputeHazards();
@@ -255,8 +259,9 @@ void TendrelPreflightSheet::showEvent(QShowEvent* event) {
 // the window manager has placed the window, and again for the audit once it shows.
 void TendrelPreflightSheet::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
-  if (!shownLogged_) {
+  if (!shownLogged_ || pos() != shownLoggedAt_) {
     shownLogged_ = true;
+    shownLoggedAt_ = pos();
     QTimer::singleShot(0, this, [this] {
       DebugLog::event(QStringLiteral("preflight_sheet_shown"),
                       {{QStringLiteral("title"), windowTitle()},
@@ -265,7 +270,8 @@ void TendrelPreflightSheet::paintEvent(QPaintEvent* event) {
                        {QStringLiteral("cancel"), P::centre(cancel_)}});
     });
   }
-  if (state_.audit && !auditLogged_) {
+  if (state_.audit && (!auditLogged_ || pos() != auditLoggedAt_)) {
+    auditLoggedAt_ = pos();
     auditLogged_ = true;
     QTimer::singleShot(0, this, [this] { logAudit(); });
   }
@@ -295,6 +301,8 @@ void TendrelPreflightSheet::auditArrived(const PreflightAuditSnapshot& snapshot)
 // The audit as shown: its findings and each server's checkbox, for a desktop test.
 void TendrelPreflightSheet::logAudit() {
   if (!state_.audit) return;
+  // The audit's rows were just made: their layouts settle first, so that the places are final.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   DebugLog::Fields fields;
   QStringList findings;
   for (const PreflightFinding& finding : state_.audit->findings)

@@ -120,5 +120,7 @@ class TendrelPreflightSheet : public QDialog {
   bool loadStarted_ = false;
   bool reported_ = false;
   bool shownLogged_ = false;
+  QPoint shownLoggedAt_;
   bool auditLogged_ = false;
+  QPoint auditLoggedAt_;
 };

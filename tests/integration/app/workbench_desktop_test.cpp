@@ -372,15 +372,35 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   EXPECT_TRUE(fieldOf(audit, QStringLiteral("findings")).contains(QStringLiteral("instructionFileLarge=CLAUDE.md:")))
       << audit.toStdString();
   EXPECT_TRUE(fieldOf(audit, QStringLiteral("server.a")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
-  const QString b = fieldOf(audit, QStringLiteral("server.b"));
-  ASSERT_TRUE(b.endsWith(QStringLiteral(",off"))) << audit.toStdString();
+  ASSERT_TRUE(fieldOf(audit, QStringLiteral("server.b")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
 
-  // Tick b, pick the first model (Haiku 4.5) from the list, press Return.
-  const QStringList at = b.split(QLatin1Char(','));
-  desktop_.click(at[0].toInt(), at[1].toInt());
-  clickAt(fieldOf(sheet, QStringLiteral("model")));
+  // Tick b (at the place the sheet last told), until the sheet says b is on.
+  lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  const bool ticked = testenv::waitUntil(
+      [&] {
+        for (const QString& line : eventLines(QStringLiteral("preflight_server_ticked")))
+          if (fieldOf(line, QStringLiteral("name")) == QStringLiteral("b") && fieldOf(line, QStringLiteral("on")) == "true")
+            return true;
+        if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+          const QStringList at =
+              fieldOf(eventLines(QStringLiteral("preflight_audit_shown")).last(), QStringLiteral("server.b")).split(QLatin1Char(','));
+          if (at.size() == 3) desktop_.click(at[0].toInt(), at[1].toInt());
+          lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kColumnsDeadline);
+  ASSERT_TRUE(ticked) << appLog().toStdString();
+  EXPECT_TRUE(eventLines(QStringLiteral("preflight_server_ticked")).size() == 1) << "only b was ticked";
+
+  // Pick the first model (Haiku 4.5) from the list, then Return opens the card.
+  clickAt(fieldOf(eventLines(QStringLiteral("preflight_sheet_shown")).last(), QStringLiteral("model")));
   desktop_.run(QStringLiteral("xdotool"), {"key", "Home"});
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  ASSERT_FALSE(nextEvent(QStringLiteral("preflight_model_picked"), 0,
+                         [](const QString& line) { return fieldOf(line, QStringLiteral("model")) == "claude-haiku-4-5"; })
+                   .isEmpty())
+      << appLog().toStdString();
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
   ASSERT_TRUE(testenv::waitUntil([&] { return !agentRecord(tree).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
   const QJsonObject record = agentRecord(tree);
