@@ -16,6 +16,7 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_worktrees.h"
+#include "tendrel/tendrel_preflight_request.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "worktrees/workspace_store.h"
 #include "kit/display_fonts.h"
@@ -133,8 +134,11 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
                                         QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
     connect(agent, &QPushButton::clicked, this, [this] { openInWorktree(false); });
-    addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
-                   QStringLiteral("Ambrel Mode New Help"), false, QStringLiteral("sparkles"));
+    QPushButton* tendrel = addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
+                                          QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+    connect(tendrel, &QPushButton::clicked, this, [this] {
+      if (store_ && worktreePath_) store_->births().setPendingPreflight(TendrelPreflightRequest{*worktreePath_, AmbrelConfig::standard()});
+    });
     QPushButton* shell = addStartButton(row, QStringLiteral("startShellHere"), QStringLiteral("Navigator New Session Shell"),
                                         QStringLiteral("Navigator New Session Shell"), true, QStringLiteral("terminal"));
     connect(shell, &QPushButton::clicked, this, [this] { openInWorktree(true); });
@@ -143,8 +147,9 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
   QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true,
                                          QStringLiteral("plus"));
   connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::off()); });
-  addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false,
-                 QStringLiteral("sparkles"));
+  QPushButton* ambrel = addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"),
+                                       QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+  connect(ambrel, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::standard()); });
   QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
                                          QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("arrow.triangle.branch"));
   connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->worktrees().newWorktree(); });
