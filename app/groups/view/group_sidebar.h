@@ -2,7 +2,8 @@
 // through the naming sheet, the collapse button), the scrolling lines (TeamsListView) and the
 // resize handle over its trailing edge. Its width is the stored "cockpit.groupSidebarWidth"
 // shown whole and kept to 190–460 points; a drag shows its width live and stores it once, at the
-// end. Main thread only.
+// end; a window too narrow for the cards and the sidebar takes the room from the sidebar.
+// Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -29,6 +30,8 @@ class GroupSidebar : public QWidget {
   QAbstractButton* collapseButton() const { return collapse_; }
   GroupNameSheet* nameSheet() const { return sheet_; }
   int shownWidth() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // Reads the filter and the stores again on the next turn of the event loop.
   void refresh();
 
