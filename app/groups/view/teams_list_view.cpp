@@ -69,16 +69,24 @@ TeamsListView::TeamsListView(TeamsSidebarParts parts, QWidget* parent) : QWidget
   if (parts_.present()) {
     connect(parts_.registry, &CardRegistry::sessionsChanged, this, [this] {
       watchCards();
+      forgetLookups();
       scheduleReload();
     });
     connect(parts_.live, &LiveMatching::resolvedChanged, this, &TeamsListView::scheduleReload);
-    connect(parts_.live, &LiveMatching::liveSessionsChanged, this, &TeamsListView::scheduleReload);
+    // A session that starts or ends may have written its transcript.
+    connect(parts_.live, &LiveMatching::liveSessionsChanged, this, [this] {
+      forgetLookups();
+      scheduleReload();
+    });
     connect(parts_.layout, &CockpitLayoutState::focusedChanged, this, &TeamsListView::scheduleReload);
     connect(parts_.groups, &WorkGroupStore::groupsChanged, this, &TeamsListView::scheduleReload);
   }
   for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged, &SessionPrefs::aliasesChanged})
     connect(&SessionPrefs::shared(), signal, this, &TeamsListView::scheduleReload);
-  connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, &TeamsListView::scheduleReload);
+  connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, [this] {
+    forgetLookups();
+    scheduleReload();
+  });
   watchCards();
   reloadNow();
 }
@@ -100,10 +108,20 @@ void TeamsListView::scheduleReload() {
 }
 
 bool TeamsListView::canResume(const QString& sessionId) const {
-  if (resumable_.value(sessionId)) return true;
-  if (!ResumableSession::canResume(sessionId)) return false;
-  resumable_.insert(sessionId, true);
-  return true;
+  const auto it = resumable_.constFind(sessionId);
+  if (it != resumable_.cend()) return *it;
+  return *resumable_.insert(sessionId, ResumableSession::canResume(sessionId));
+}
+
+bool TeamsListView::isWorktree(const QString& folder) const {
+  const auto it = worktrees_.constFind(folder);
+  if (it != worktrees_.cend()) return *it;
+  return *worktrees_.insert(folder, RepoIdentity::shared().isWorktree(folder));
+}
+
+void TeamsListView::forgetLookups() {
+  resumable_.clear();
+  worktrees_.clear();
 }
 
 TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& cards,
@@ -119,12 +137,7 @@ TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& ca
       .focused = parts_.layout->focused(),
       .favoritesOpen = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false),
       .canResume = [this](const QString& id) { return canResume(id); },
-      // Asked once per folder in a reload: many rows share a folder, and each answer resolves links.
-      .isWorktree = [known = std::make_shared<QHash<QString, bool>>()](const QString& folder) {
-        const auto it = known->constFind(folder);
-        if (it != known->cend()) return *it;
-        return *known->insert(folder, RepoIdentity::shared().isWorktree(folder));
-      },
+      .isWorktree = [this](const QString& folder) { return isWorktree(folder); },
       .displayName = [](const std::optional<QString>& id, const QString& fallback) {
         return CardTitles::displayName(id, fallback);
       },

@@ -73,7 +73,11 @@ class TeamsListView : public QWidget {
     QString id;  // the team id or the session id
   };
   TeamsSidebarLines::Inputs inputs(const QList<CockpitSession*>& cards, const QList<FavoriteInfo>& favorites) const;
+  // Whether a transcript exists, and whether a folder is a linked worktree: asked once, and again
+  // after the cards, the live sessions or the repository identities change.
   bool canResume(const QString& sessionId) const;
+  bool isWorktree(const QString& folder) const;
+  void forgetLookups();
   void relayout();
   void placeField();
   void repaintLine(const QString& key);
@@ -109,5 +113,6 @@ class TeamsListView : public QWidget {
   int pressIndex_ = -1;
   QPoint pressPos_;
   QPointer<GroupPalettePopup> palette_;
-  mutable QHash<QString, bool> resumable_;  // true answers only; false ones are asked again
+  mutable QHash<QString, bool> resumable_;
+  mutable QHash<QString, bool> worktrees_;
 };
