@@ -80,8 +80,4 @@ Outcome mover(WorkGroupStore& groups, const Cards& cards, const QStringList& ite
                       Toaster::Style::info}};
 }
 
-void tell(const Outcome& outcome) {
-  if (outcome.toast) Toaster::shared().show(outcome.toast->text, outcome.toast->style);
-}
-
 }  // namespace TeamDrops

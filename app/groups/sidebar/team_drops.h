@@ -51,7 +51,4 @@ struct Cards {
 Outcome mover(WorkGroupStore& groups, const Cards& cards, const QStringList& items,
               const std::optional<QString>& grupo, bool porId);
 
-// Shows the outcome's toast, if any.
-void tell(const Outcome& outcome);
-
 }  // namespace TeamDrops

@@ -8,6 +8,10 @@
 
 namespace TeamsSidebarActions {
 
+void tell(const TeamDrops::Outcome& outcome) {
+  if (outcome.toast) Toaster::shared().show(outcome.toast->text, outcome.toast->style);
+}
+
 GroupFilter afterGroupClick(const GroupFilter& filter, const QString& groupId) {
   return filter == GroupFilter::group(groupId) ? GroupFilter::all() : GroupFilter::group(groupId);
 }

@@ -18,6 +18,9 @@ struct WorkGroup;
 
 namespace TeamsSidebarActions {
 
+// Shows the outcome's toast, if any.
+void tell(const TeamDrops::Outcome& outcome);
+
 // A team header's click: its team, or back to all when it already showed that team.
 GroupFilter afterGroupClick(const GroupFilter& filter, const QString& groupId);
 // The ungrouped header's click: ungrouped, or back to all when it already showed those.

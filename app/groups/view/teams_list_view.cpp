@@ -324,7 +324,7 @@ void TeamsListView::reopenMember(const TeamsLine& line) {
   if (member.sessionId.isEmpty()) return;
   const QString name = member.name;
   parts_.reopen->reopenMember(member, line.canResume, [name](CardReopen::Outcome outcome) {
-    TeamDrops::tell({true, TeamsSidebarActions::memberReopenToast(outcome, name)});
+    TeamsSidebarActions::tell({true, TeamsSidebarActions::memberReopenToast(outcome, name)});
   });
 }
 
@@ -335,7 +335,7 @@ void TeamsListView::reopenFavorite(const TeamsLine& line) {
   const std::optional<FavoriteInfo> favorite = *stored;
   const QString name = favorite->name;
   parts_.reopen->reopenFavorite(*favorite, [name](CardReopen::Outcome outcome) {
-    TeamDrops::tell({true, TeamsSidebarActions::favoriteReopenToast(outcome, name)});
+    TeamsSidebarActions::tell({true, TeamsSidebarActions::favoriteReopenToast(outcome, name)});
   });
 }
 
@@ -373,7 +373,7 @@ void TeamsListView::contextMenuEvent(QContextMenuEvent* event) {
       .removeFromTeam = [this](const QString& sessionId) {
         if (!parts_.present()) return;
         const QList<CockpitSession*> cards = parts_.registry->sessions();
-        TeamDrops::tell(TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, {sessionId}, std::nullopt, true));
+        TeamsSidebarActions::tell(TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, {sessionId}, std::nullopt, true));
       },
       .reopen = [this](const QString& key) { if (lineIndex(key) >= 0) reopenMember(lines_[lineIndex(key)]); },
       .renameGroup = [this](const QString& groupId) { startGroupRename(groupId); },
@@ -429,7 +429,7 @@ bool TeamsListView::dropTexts(const QStringList& texts, const std::optional<QStr
   if (!parts_.present()) return false;
   const QList<CockpitSession*> cards = parts_.registry->sessions();
   const TeamDrops::Outcome outcome = TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, texts, groupId, false);
-  TeamDrops::tell(outcome);
+  TeamsSidebarActions::tell(outcome);
   return outcome.handled;
 }
 
