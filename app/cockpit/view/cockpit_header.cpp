@@ -19,6 +19,8 @@
 #include "tendrel/tendrel_preflight_request.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "worktrees/workspace_store.h"
+#include "groups/view/sidebar_icon_button.h"
+#include "kit/theme.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 
@@ -32,14 +34,12 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   title->setText(localized(QStringLiteral("Cockpit Title")));
   row->addWidget(title);
   if (!shellChrome_) {
-    // The Teams sidebar comes with the work groups; until then its toggle says what it will do.
-    auto* toggle = new QToolButton(this);
-    toggle->setObjectName(QStringLiteral("teamsToggle"));
-    toggle->setText(QStringLiteral("◧"));
-    toggle->setAutoRaise(true);
-    toggle->setToolTip(localized(QStringLiteral("Teams Show")));
-    toggle->setEnabled(false);
-    row->addWidget(toggle);
+    // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view.
+    teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                         Theme::Colors::textSecondary, this);
+    teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
+    connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
+    row->addWidget(teamsToggle_);
   }
   buildStartButtons(this);
   buildLayoutPicker(this);
@@ -214,4 +214,10 @@ void CockpitHeader::refresh() {
   density_->setVisible(store_->layout().layout() == CockpitLayout::dynamic);
   density_->setIndex(CockpitGrid::rawValue(store_->layout().density()));
   fitStartButtons();  // the grid controls came or went
+}
+
+void CockpitHeader::setTeamsShown(bool shown) {
+  if (!teamsToggle_) return;
+  teamsToggle_->setTint(shown ? Theme::Colors::accent : Theme::Colors::textSecondary);
+  teamsToggle_->setToolTip(localized(shown ? QStringLiteral("Teams Collapse") : QStringLiteral("Teams Show")));
 }
