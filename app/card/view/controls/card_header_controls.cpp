@@ -23,6 +23,7 @@
 #include "card/view/model_menu/card_model_menu_button.h"
 #include "cockpit/card_links.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_review.h"
 #include "cockpit/card_reviewers.h"
 #include "cockpit/card_settings.h"
 #include "cockpit/finish_notices.h"
