@@ -28,10 +28,16 @@ QString oneLine(const QString& field) {
 QString jsonLiteral(const QString& text) {
   // An array of one string, written compactly, is "[" + the literal + "]".
   const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-  QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
-  // JSON lets these two stand unescaped, but they end a line for most readers.
-  literal.replace(QChar(0x2028), QStringLiteral("\\u2028"));
-  literal.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+  const QString written = QString::fromUtf8(json.mid(1, json.size() - 2));
+  // JSON lets these stand unescaped (U+0085 and the two separators), but they end a line for
+  // some readers: each is written as its escape.
+  QString literal;
+  literal.reserve(written.size());
+  for (const QChar c : written)
+    if (endsPromptLine(c))
+      literal += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    else
+      literal += c;
   return literal;
 }
 

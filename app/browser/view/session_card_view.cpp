@@ -28,7 +28,11 @@ SessionCardView::SessionCardView(Actions actions, QWidget* parent) : QWidget(par
 
 void SessionCardView::setCard(const SessionCard& card) {
   if (card == card_) return;
-  if (card.sessionId != card_.sessionId) copied_ = false;
+  if (card.sessionId != card_.sessionId) {
+    // A recycled card shows another session: its menu was about the last one.
+    copied_ = false;
+    if (menu_) menu_->close();
+  }
   card_ = card;
   update();
 }

@@ -1,6 +1,7 @@
 #include "browser/view/session_grid.h"
 
 #include <QResizeEvent>
+#include <QSet>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -70,10 +71,23 @@ void SessionGrid::layoutCards() {
   const int top = verticalScrollBar()->value();
   const int firstRow = top / rowHeight;
   const int lastRow = (top + viewport()->height()) / rowHeight;
+  const qsizetype begin = std::min<qsizetype>(cards_.size(), qsizetype(firstRow) * perRow);
+  const qsizetype end = std::min<qsizetype>(cards_.size(), qsizetype(lastRow + 1) * perRow);
+  // The widgets of cards leaving the view become spares before any card is given one.
+  QSet<QString> inView;
+  for (qsizetype i = begin; i < end; ++i) inView.insert(cards_[i].sessionId);
   QHash<QString, SessionCardView*> old;
   old.swap(shown_);
-  const qsizetype end = std::min<qsizetype>(cards_.size(), qsizetype(lastRow + 1) * perRow);
-  for (qsizetype i = qsizetype(firstRow) * perRow; i < end; ++i) {
+  for (auto it = old.begin(); it != old.end();) {
+    if (inView.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    it.value()->hide();
+    spare_.append(it.value());
+    it = old.erase(it);
+  }
+  for (qsizetype i = begin; i < end; ++i) {
     const SessionCard& card = cards_[i];
     SessionCardView* view = take(card.sessionId, old);
     const bool fresh = view->card().sessionId != card.sessionId;
@@ -85,10 +99,6 @@ void SessionGrid::layoutCards() {
     view->setGeometry(left + column * (width + kSpacing), row * rowHeight - top, width, SessionCardView::kHeight);
     view->show();
     shown_.insert(card.sessionId, view);
-  }
-  for (SessionCardView* view : std::as_const(old)) {
-    view->hide();
-    spare_.append(view);
   }
 }
 

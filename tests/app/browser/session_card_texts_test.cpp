@@ -25,6 +25,12 @@ SessionCard live(std::optional<LiveSession::Tempo> tempo = std::nullopt) {
   return SessionCard{"l", session};
 }
 
+FileConflict conflictOn(const QString& path) {
+  FileConflict conflict;
+  conflict.path = path;
+  return conflict;
+}
+
 }  // namespace
 
 TEST(SessionCardTextsTest, StatsTexts) {
@@ -94,10 +100,10 @@ TEST(SessionCardTextsTest, DotFooterAndTooltip) {
 }
 
 TEST(SessionCardTextsTest, ConflictsShowTheFileNameOrTheCount) {
-  const QList<FileConflict> one{{QStringLiteral("/repo/src/deep/parser.cpp")}};
+  const QList<FileConflict> one{conflictOn(QStringLiteral("/repo/src/deep/parser.cpp"))};
   EXPECT_EQ(conflictText(one), QStringLiteral("conflict: parser.cpp"));
   EXPECT_EQ(conflictTooltip(one), QStringLiteral("/repo/src/deep/parser.cpp"));
-  const QList<FileConflict> three{{QStringLiteral("/a/1")}, {QStringLiteral("/a/2")}, {QStringLiteral("/a/3")}};
+  const QList<FileConflict> three{conflictOn("/a/1"), conflictOn("/a/2"), conflictOn("/a/3")};
   EXPECT_EQ(conflictText(three), QStringLiteral("3 conflicts"));
   EXPECT_EQ(conflictTooltip(three), QStringLiteral("/a/1\n/a/2\n/a/3"));
   EXPECT_TRUE(conflictText({}).isEmpty());
