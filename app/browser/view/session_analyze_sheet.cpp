@@ -37,6 +37,7 @@ SessionAnalyzeSheet::SessionAnalyzeSheet(SessionCard card, SessionAdvisor* advis
   setObjectName(QStringLiteral("sessions.analyzeSheet"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
+  setWindowTitle(SessionCardTexts::shownLine(card_.displayName(), 200));
   setFixedWidth(460);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);

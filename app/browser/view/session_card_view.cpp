@@ -14,11 +14,29 @@
 #include <QToolTip>
 
 #include "browser/view/session_card_painter.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 
 using SessionCardTexts::MenuEntry;
+
+namespace {
+
+// The menu's entries and where they are on screen, for desktop tests to click.
+void logMenu(QMenu* menu) {
+  DebugLog::Fields fields;
+  int i = 0;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+    fields.append({QStringLiteral("entry%1").arg(i), action->text()});
+    fields.append({QStringLiteral("at%1").arg(i++), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+  }
+  DebugLog::event(QStringLiteral("sessions_card_menu"), fields);
+}
+
+}  // namespace
 
 SessionCardView::SessionCardView(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
   setAcceptDrops(true);
@@ -95,6 +113,7 @@ QMenu* SessionCardView::openMenu() {
   }
   menu_ = menu;
   menu->popup(mapToGlobal(menuRect().bottomLeft()));
+  QTimer::singleShot(0, menu, [menu] { logMenu(menu); });
   return menu;
 }
 

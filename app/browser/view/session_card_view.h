@@ -3,7 +3,8 @@
 // badge; cost, tokens, turns and span; whether other agents can message it. Outside texts are
 // drawn as plain single lines. The grid recycles cards: `setCard` shows another session, or the
 // same one changed, in place (hover, focus and an open menu stay). Dragging the card carries its
-// session id as text; a drag over it lights its border. Main thread.
+// session id as text; a drag over it lights its border. An opened menu's entries and where they
+// are go to the debug log ("sessions_card_menu") for desktop tests. Main thread.
 #pragma once
 
 #include <QList>

@@ -69,7 +69,16 @@ SessionComposeSheet::SessionComposeSheet(DropPair pair, QWidget* parent) : QDial
   layout->addLayout(row);
   connect(editor_, &QPlainTextEdit::textChanged, this, &SessionComposeSheet::showSendable);
   showSendable();
+  setWindowTitle(title->text());
   QTimer::singleShot(0, editor_, [editor = editor_] { editor->setFocus(); });
+}
+
+void SessionComposeSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, [this] {
+    const QPoint at = send_->mapToGlobal(send_->rect().center());
+    DebugLog::event(QStringLiteral("sessions_compose"), {{QStringLiteral("send"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())}});
+  });
 }
 
 void SessionComposeSheet::showSendable() {

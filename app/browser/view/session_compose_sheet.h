@@ -3,7 +3,8 @@
 // session (SessionPromptBuilder), into the target's messaging socket with immediate priority.
 // The write runs on a worker; meanwhile Send shows that it is busy and takes no second press. A
 // failure leaves the sheet open with an error line; success shows a toast and closes it. A sheet
-// closed during a send drops the result. Deletes itself when closed. Main thread.
+// closed during a send drops the result. Deletes itself when closed. Where its Send button is on
+// screen goes to the debug log ("sessions_compose") for desktop tests. Main thread.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +26,9 @@ class SessionComposeSheet : public QDialog {
   QPushButton* sendButton() const { return send_; }
   bool sending() const { return sending_; }
   void send();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showSendable();

@@ -18,6 +18,7 @@ SessionRenameSheet::SessionRenameSheet(SessionCard card, SessionsStore* store, Q
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
   setFixedWidth(380);
+  setWindowTitle(localized(QStringLiteral("Session Rename Title")));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);

@@ -39,6 +39,7 @@ SessionTranscriptSheet::SessionTranscriptSheet(SessionCard card, QList<Transcrip
   setObjectName(QStringLiteral("sessions.transcriptSheet"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
+  setWindowTitle(SessionCardTexts::shownLine(card_.displayName(), 200));
   setFixedWidth(520);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);

@@ -91,6 +91,7 @@ void SessionsHeader::addChannelButtons() {
 void SessionsHeader::showInstalled() {
   const bool installed = channel_ && channel_->cliInstalled();
   install_->setText(localized(installed ? QStringLiteral("Installed") : QStringLiteral("Install Command")));
+  Q_EMIT changed();
 }
 
 void SessionsHeader::showChoices() {

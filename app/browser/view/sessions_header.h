@@ -27,6 +27,10 @@ class SessionsHeader : public QWidget {
   QPushButton* launchButton() const { return launch_; }
   QPushButton* installButton() const { return install_; }
 
+ Q_SIGNALS:
+  // A button's text changed (the install button's, after an install).
+  void changed();
+
  private:
   QWidget* segmented(const QStringList& texts, QButtonGroup*& group, int width);
   void addChannelButtons();

@@ -35,6 +35,10 @@ SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, Hooks 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
+  if (hooks_.width) {
+    setFixedWidth(*hooks_.width);
+    layout->addWidget(panelTitle());
+  }
   header_ = new SessionsHeader(store_, channel, this);
   layout->addWidget(header_);
   chipScroll_ = new QScrollArea(this);
@@ -73,15 +77,34 @@ SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, Hooks 
   content_->addWidget(grid_);
   content_->addWidget(empty_);
   layout->addWidget(content_, 1);
+  if (hooks_.width) grid_->setMaximumHeight(520);
   connect(store_, &SessionsStore::cardsChanged, this, &SessionsView::showCards);
   connect(store_, &SessionsStore::loadingHistoryChanged, this, &SessionsView::showCards);
   connect(store_, &SessionsStore::projectsChanged, this, &SessionsView::buildChips);
   connect(store_, &SessionsStore::choicesChanged, this, &SessionsView::buildChips);
   connect(store_, &SessionsStore::pendingChanged, this, &SessionsView::showPending);
   connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, grid_, &SessionGrid::refreshConflicts);
+  connect(header_, &SessionsHeader::changed, this, &SessionsView::logLayout);
   buildChips();
   showCards();
   showPending();
+}
+
+QWidget* SessionsView::panelTitle() {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* title = new QLabel(localized(QStringLiteral("Sessions Title")), row);
+  title->setFont(DisplayFonts::system(15, QFont::DemiBold));
+  layout->addWidget(title, 1);
+  if (hooks_.onClose) {
+    auto* close = new QPushButton(QStringLiteral("\u2715"), row);
+    close->setObjectName(QStringLiteral("sessions.close"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, [this] { if (hooks_.onClose) hooks_.onClose(); });
+    layout->addWidget(close);
+  }
+  return row;
 }
 
 QList<QPushButton*> SessionsView::chipButtons() const {
@@ -117,7 +140,11 @@ void SessionsView::buildChips() {
     addChip(SessionCardTexts::shownLine(project, 120), active, active ? std::nullopt : std::optional(project));
   }
   layout->addStretch(1);
-  delete chipScroll_->takeWidget();
+  // The old row goes later: one of its chips may be emitting the click that brought us here.
+  if (QWidget* old = chipScroll_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
   chipScroll_->setWidget(row);
   chips_ = row;
 }
@@ -126,6 +153,11 @@ void SessionsView::showCards() {
   if (!store_) return;
   const QList<SessionCard>& cards = store_->cards();
   grid_->setCards(cards);
+  if (cards.size() != shownCount_) {
+    const bool first = shownCount_ == 0 && !isVisible();
+    shownCount_ = cards.size();
+    if (!first && hooks_.onContentResized) hooks_.onContentResized();
+  }
   empty_->setText(localized(store_->loadingHistory() ? QStringLiteral("Sessions Loading") : QStringLiteral("Sessions Empty")));
   content_->setCurrentWidget(cards.isEmpty() ? static_cast<QWidget*>(empty_) : grid_);
   logLayout();
@@ -190,19 +222,30 @@ void SessionsView::hideEvent(QHideEvent* event) {
   if (store_) store_->stop();
 }
 
-// The first cards' centres and names on screen, for desktop tests to find and drag.
+// The first cards' centres, names and menu buttons on screen, and the header's channel buttons,
+// for desktop tests to find, drag and click.
 void SessionsView::logLayout() {
   if (!isVisible() || !store_) return;
+  const auto centre = [](const QWidget* widget, const QRect& rect) {
+    const QPoint at = widget->mapToGlobal(rect.center());
+    return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+  };
   DebugLog::Fields fields{{QStringLiteral("cards"), QString::number(store_->cards().size())}};
   const QList<SessionCard>& cards = store_->cards();
   for (qsizetype i = 0; i < std::min<qsizetype>(cards.size(), 6); ++i) {
     SessionCardView* view = grid_->cardView(cards[i].sessionId);
     if (!view) continue;
-    const QPoint centre = view->mapToGlobal(view->rect().center());
-    fields.append({QStringLiteral("card%1").arg(i), QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())});
+    fields.append({QStringLiteral("card%1").arg(i), centre(view, view->rect())});
     fields.append({QStringLiteral("name%1").arg(i), SessionCardTexts::shownLine(cards[i].displayName(), 80)});
-    const QPoint menu = view->mapToGlobal(view->menuRect().center());
-    fields.append({QStringLiteral("menu%1").arg(i), QStringLiteral("%1,%2").arg(menu.x()).arg(menu.y())});
+    fields.append({QStringLiteral("menu%1").arg(i), centre(view, view->menuRect())});
   }
+  if (QPushButton* launch = header_->launchButton()) fields.append({QStringLiteral("launch"), centre(launch, launch->rect())});
+  if (QPushButton* install = header_->installButton()) {
+    fields.append({QStringLiteral("install"), centre(install, install->rect())});
+    fields.append({QStringLiteral("installText"), install->text()});
+  }
+  // Only what moved or changed is written: a tick that changes a card's figures logs nothing.
+  if (fields == lastLogged_) return;
+  lastLogged_ = fields;
   DebugLog::event(QStringLiteral("sessions_view"), fields);
 }

@@ -5,9 +5,11 @@
 // its accounting, reads its transcript tail or opens its folder; dropping one card onto another
 // opens the compose sheet. The store's ticker runs while the view is on screen. One session
 // advisor, the view's own, serves every card; closing the analyze sheet puts it back to idle.
-// Main thread.
+// Where the first cards and the header's buttons are on screen goes to the debug log
+// ("sessions_view") whenever the cards change, for desktop tests. Main thread.
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -16,7 +18,7 @@
 #include "catalog/session_card.h"
 
 class ChannelManager;
-class QDialog;
+
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -34,6 +36,12 @@ class SessionsView : public QWidget {
     std::function<void(const SessionCard&)> openInCockpit;
     // Opens a folder in the desktop's handler (none: the desktop's own, through UrlOpener).
     std::function<void(const QString& folder)> openFolder;
+    // Panel mode, for a floating panel of that width: its own title, a close button when
+    // `onClose` is given, the grid at most 520 high. None: embedded, filling its host.
+    std::optional<int> width;
+    std::function<void()> onClose;
+    // The number of cards changed.
+    std::function<void()> onContentResized;
   };
 
   // `channel` may be null: the header's channel buttons are then left out. The advisor, when
@@ -64,6 +72,7 @@ class SessionsView : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  QWidget* panelTitle();
   void buildChips();
   void showCards();
   void showPending();
@@ -83,4 +92,6 @@ class SessionsView : public QWidget {
   QLabel* empty_ = nullptr;
   QPointer<QDialog> sheet_;
   std::optional<QString> dropTarget_;
+  qsizetype shownCount_ = 0;
+  QList<QPair<QString, QString>> lastLogged_;
 };

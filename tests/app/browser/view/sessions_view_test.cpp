@@ -206,3 +206,27 @@ TEST(SessionsViewTest, TheChannelButtonsStayInTheHeader) {
   SessionsHeader bare(f.store.get(), nullptr);
   EXPECT_EQ(bare.installButton(), nullptr);
 }
+
+TEST(SessionsViewTest, PanelModeHasItsTitleCloseAndResizeCalls) {
+  int closed = 0, resized = 0;
+  SessionsView::Hooks hooks;
+  hooks.width = 640;
+  hooks.onClose = [&] { ++closed; };
+  hooks.onContentResized = [&] { ++resized; };
+  F f({F::summary("a", "Alpha"), F::summary("b", "Beta")}, hooks);
+  ASSERT_TRUE(f.showAndWaitFor(2));
+  EXPECT_EQ(f.view->width(), 640);
+  EXPECT_LE(f.view->grid()->maximumHeight(), 520);
+  auto* close = f.view->findChild<QPushButton*>(QStringLiteral("sessions.close"));
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_EQ(closed, 1);
+  const int before = resized;
+  f.store->setQuery(QStringLiteral("alpha"));
+  EXPECT_EQ(resized, before + 1) << "one card fewer";
+  f.store->setQuery(QStringLiteral("Alpha "));
+  EXPECT_EQ(resized, before + 1) << "the same number of cards";
+
+  F embedded;
+  EXPECT_EQ(embedded.view->findChild<QPushButton*>(QStringLiteral("sessions.close")), nullptr);
+}
