@@ -67,10 +67,11 @@ void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
 }
 
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
+  StatusRead read;
+  read.filtersLeftOut = GitWorktrees::filterDrivers(worktreePath);
   const GitWorktrees::Output output =
       GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(worktreePath),
-                            GitWorktrees::readOptions(worktreePath));
-  StatusRead read;
+                            GitWorktrees::readOptionsFor(read.filtersLeftOut));
   read.ok = output.status == 0;
   if (read.ok) {
     read.map = GitFileStatusParser::map(GitFileStatusParser::parse(output.rawOut, worktreePath));
@@ -83,6 +84,10 @@ FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath)
 
 void FileTreeStore::applyRead(const QString& key, StatusRead read) {
   bool changed = false;
+  if (filtersLeftOut_.value(key) != read.filtersLeftOut) {
+    filtersLeftOut_.insert(key, read.filtersLeftOut);
+    changed = true;
+  }
   if (read.ok) {
     const auto old = gitByWorktree_.constFind(key);
     if (old == gitByWorktree_.cend() || !(*old == read.map)) {
@@ -111,6 +116,10 @@ int FileTreeStore::dirtyCount(const QString& worktreePath) const {
 const GitStatusMap* FileTreeStore::statusMap(const QString& worktreePath) const {
   const auto it = gitByWorktree_.constFind(worktreeKey(worktreePath));
   return it == gitByWorktree_.cend() ? nullptr : &*it;
+}
+
+QStringList FileTreeStore::filtersLeftOut(const QString& worktreePath) const {
+  return filtersLeftOut_.value(worktreeKey(worktreePath));
 }
 
 std::optional<QString> FileTreeStore::statusError(const QString& worktreePath) const {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "scm/file_tree_entry.h"
@@ -35,6 +36,9 @@ class FileTreeStore : public QObject {
   // git's first error line of the worktree's last read when it failed; none after a success.
   std::optional<QString> statusError(const QString& worktreePath) const;
   bool isLoading(const QString& worktreePath) const;
+  // The filter drivers the worktree's configuration defines, which its last status read left
+  // out (contents compared unfiltered); empty when there are none or before the first read.
+  QStringList filtersLeftOut(const QString& worktreePath) const;
 
   const QHash<QString, GitStatusMap>& gitByWorktree() const { return gitByWorktree_; }
   const QHash<QString, QList<FileTreeEntry>>& dirCache() const { return dirCache_; }
@@ -53,6 +57,7 @@ class FileTreeStore : public QObject {
     bool ok = false;
     GitStatusMap map;
     QString error;
+    QStringList filtersLeftOut;
   };
   static StatusRead readStatus(const QString& worktreePath);
   void startRead(const QString& key, const QString& worktreePath);
@@ -60,6 +65,7 @@ class FileTreeStore : public QObject {
 
   QHash<QString, GitStatusMap> gitByWorktree_;
   QHash<QString, QString> gitErrors_;
+  QHash<QString, QStringList> filtersLeftOut_;
   QHash<QString, QList<FileTreeEntry>> dirCache_;
   QSet<QString> loadingGit_;
   QHash<QString, QString> readAgain_;  // key to the path of a request that came during a read

@@ -123,6 +123,11 @@ SourceControlPanelModel::ListState SourceControlPanelModel::listState() const {
   return readOnce ? ListState::clean : ListState::loading;
 }
 
+QStringList SourceControlPanelModel::filtersLeftOut() const {
+  if (!shownWorktree_ || !store_) return {};
+  return store_->filtersLeftOut(*shownWorktree_);
+}
+
 std::optional<QString> SourceControlPanelModel::statusError() const {
   if (!shownWorktree_ || !store_) return std::nullopt;
   return store_->statusError(*shownWorktree_);

@@ -56,6 +56,8 @@ class SourceControlPanelModel : public QObject {
   ListState listState() const;
   // git's first error line of the last failed status read of the shown worktree.
   std::optional<QString> statusError() const;
+  // The shown worktree's filter drivers its reads leave out (see FileTreeStore::filtersLeftOut).
+  QStringList filtersLeftOut() const;
   // The non-empty sections in their fixed order: conflicts, staged, changes, untracked.
   const QList<Section>& sections() const { return sections_; }
   QList<GitFileStatus> rows(SourceControlArea area) const;

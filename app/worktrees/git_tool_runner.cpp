@@ -137,11 +137,15 @@ QStringList filterDrivers(const QString& folder) {
 }
 
 ToolOptions readOptions(const QString& folder, std::chrono::milliseconds timeout) {
+  return readOptionsFor(filterDrivers(folder), timeout);
+}
+
+ToolOptions readOptionsFor(const QStringList& drivers, std::chrono::milliseconds timeout) {
   ToolOptions options;
   options.timeout = timeout;
   // Keys handed through the environment reach git whole, whatever a driver's name holds.
   QList<std::pair<QString, QString>> settings;
-  for (const QString& name : filterDrivers(folder)) {
+  for (const QString& name : drivers) {
     const QString prefix = QStringLiteral("filter.") + name + QLatin1Char('.');
     for (const char* command : {"clean", "smudge", "process"}) settings.append({prefix + QLatin1String(command), QString()});
     settings.append({prefix + QStringLiteral("required"), QStringLiteral("false")});

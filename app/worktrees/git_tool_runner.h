@@ -77,6 +77,8 @@ Output runGitRead(const QString& folder, const QStringList& arguments,
                   std::chrono::milliseconds timeout = kQueryDeadline);
 // The options of such a read in `folder`: the environment that empties the filter drivers.
 ToolOptions readOptions(const QString& folder, std::chrono::milliseconds timeout = kQueryDeadline);
+// The same for filter drivers already listed with filterDrivers().
+ToolOptions readOptionsFor(const QStringList& drivers, std::chrono::milliseconds timeout = kQueryDeadline);
 // Put before the command of such a read.
 QStringList readConfigArguments();
 // The names of the filter drivers git's configuration defines for `folder`; reading the

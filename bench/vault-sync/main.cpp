@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     if (!cache.contains(key)) cache.insert(key, std::get<QByteArray>(EnvVaultPortable::derive(secret, salt, rounds)));
     done(cache.value(key));
   };
+  seams.readOnTheCallingThread = true;
   VaultSyncEngine engine(store, seams);
   if (!std::holds_alternative<QString>(engine.enableCreatingNewFolder(QStringLiteral("a passphrase of the bench"))))
     return 1;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   // Full passes as the app runs them: the derivation on its worker thread.
   VaultSyncEngine::Seams real = seams;
   real.derive = nullptr;
+  real.readOnTheCallingThread = false;
   real.bookFile = home + "/vault-sync.json";
   VaultSyncEngine live(store, real);
   double longestGap = 0;

@@ -47,6 +47,7 @@ struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
   std::shared_ptr<ConnectionQuota> quota;
   asio::steady_timer acceptPause{io};  // network thread only, as is `pause`
   std::chrono::milliseconds pause{0};
+  std::atomic<long long> pauseShown{0};  // `pause` in milliseconds, for any thread
   std::mutex lock;  // guards `stopped` and `live`
   bool stopped = false;
   std::list<std::weak_ptr<Cuttable>> live;
@@ -309,6 +310,7 @@ void acceptNext(Core& core, const HttpServer::Handlers& handlers, const HttpServ
 // row, so the network thread does not spin on a listener it cannot serve.
 void pauseAccepting(Core& core, const HttpServer::Handlers& handlers, const HttpServer::Settings& settings) {
   core.pause = core.pause.count() == 0 ? settings.acceptPauseFirst : std::min(core.pause * 2, settings.acceptPauseLast);
+  core.pauseShown = core.pause.count();
   core.acceptPause.expires_after(core.pause);
   core.acceptPause.async_wait([&core, &handlers, &settings](beast::error_code error) {
     if (!error && core.acceptor.is_open()) acceptNext(core, handlers, settings);
@@ -320,6 +322,7 @@ void acceptNext(Core& core, const HttpServer::Handlers& handlers, const HttpServ
     if (error == asio::error::operation_aborted || !core.acceptor.is_open()) return;
     if (error) return pauseAccepting(core, handlers, settings);
     core.pause = std::chrono::milliseconds(0);
+    core.pauseShown = 0;
     admit(core, std::move(socket), handlers, settings);
     acceptNext(core, handlers, settings);
   });
@@ -360,6 +363,11 @@ bool HttpServer::listen(const QString& address, quint16 port, QString* error) {
   acceptNext(*core_, handlers_, settings_);
   thread_ = std::make_unique<std::thread>([core] { core->io.run(); });
   return true;
+}
+
+std::chrono::milliseconds HttpServer::acceptPause() const {
+  std::shared_ptr<Core> core = core_;
+  return std::chrono::milliseconds(core ? core->pauseShown.load() : 0);
 }
 
 int HttpServer::openConnections() const {

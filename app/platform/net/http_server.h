@@ -76,6 +76,8 @@ class HttpServer {
   quint16 port() const { return port_; }
   // Connections open now (HTTP and WebSocket); any thread.
   int openConnections() const;
+  // The pause before the next accept after failed ones; zero while accepts succeed. Any thread.
+  std::chrono::milliseconds acceptPause() const;
   bool listening() const { return thread_ != nullptr; }
   // Closes the listener and every connection, stops the thread and joins it. Replies given
   // later are dropped.

@@ -100,6 +100,8 @@ CommitMessageAISheet* SourceControlPanel::commitMessageSheet() const { return sh
 
 QWidget* SourceControlPanel::currentPage() const { return pages_->currentWidget(); }
 
+QString SourceControlPanel::listHint() const { return pages_->toolTip(); }
+
 void SourceControlPanel::updatePage() {
   switch (model_->listState()) {
     case SourceControlPanelModel::ListState::selectWorktree: pages_->setCurrentWidget(selectWorktree_); break;
@@ -112,6 +114,11 @@ void SourceControlPanel::updatePage() {
   if (failure)
     error_->setText(localized(QStringLiteral("Source Control Status Failed")) + QLatin1Char('\n') +
                     EnvRedactor::redact(*failure));
+  // The list's own reads start none of the repository's filters: hovering the list says so. The
+  // names come from the repository's configuration: escaped, so none is read as markup.
+  const QStringList filters = model_->filtersLeftOut();
+  const QString hint = localizedFormat(QStringLiteral("Source Control Filters Left Out"), {filters.join(QStringLiteral(", "))});
+  pages_->setToolTip(filters.isEmpty() ? QString() : QStringLiteral("<qt>") + hint.toHtmlEscaped() + QStringLiteral("</qt>"));
 }
 
 void SourceControlPanel::openCommitMessageSettings() {

@@ -38,6 +38,8 @@ class SourceControlPanel : public QWidget {
   SelectWorktreeEmptyState* selectWorktreeState() const { return selectWorktree_; }
   QLabel* cleanHint() const { return clean_; }
   QLabel* errorBanner() const { return error_; }
+  // What hovering the list area says (the filters its reads leave out), empty when nothing.
+  QString listHint() const;
   SourceControlHeader* header() const { return header_; }
   SourceControlCommitBar* commitBar() const { return commitBar_; }
   SourceControlSheets* sheets() const { return sheets_; }

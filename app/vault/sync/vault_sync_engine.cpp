@@ -260,7 +260,7 @@ std::optional<VaultSyncEngine::Error> VaultSyncEngine::forgetEverythingAndDelete
   stopPeriodic();
   const auto located = folder();
   if (const auto* at = std::get_if<VaultSyncFolder>(&located))
-    if (auto failure = at->removeAll()) return *failure;
+    if (auto failure = at->removeAll(keysForForgetting())) return *failure;
   VaultSyncCode::remove(*seams_.keychain);
   book_ = VaultSyncBook{};
   lastSyncedAt_.reset();
@@ -268,6 +268,15 @@ std::optional<VaultSyncEngine::Error> VaultSyncEngine::forgetEverythingAndDelete
   lastSummary_.reset();
   setStatus(Status::off());
   DebugLog::event(QStringLiteral("vault_sync_forgotten"));
+  return std::nullopt;
+}
+
+std::optional<VaultSyncEnvelope::Keys> VaultSyncEngine::keysForForgetting() const {
+  const auto code = VaultSyncCode::load(*seams_.keychain);
+  const auto salt = EnvVaultCrypto::strictBase64(book_.salt.toUtf8());
+  if (!code || !salt || book_.salt.isEmpty() || book_.rounds < 1 || book_.rounds > joinMaxRounds) return std::nullopt;
+  auto keys = VaultSyncEnvelope::keys(VaultSyncEnvelope::secretOf(*code), *salt, book_.rounds);
+  if (auto* made = std::get_if<VaultSyncEnvelope::Keys>(&keys)) return *made;
   return std::nullopt;
 }
 

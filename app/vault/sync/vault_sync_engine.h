@@ -1,8 +1,9 @@
 // The one vault-sync engine of the app. It keeps the book (on or off, the device id, what both
 // sides last agreed on, the known deletions), keeps the code in the keychain, switches sync on by
 // creating a sync folder or joining one, switches it off, forgets everything, and while sync is
-// on runs a pass 3 s after the vaults last changed and every 300 s. Main thread; the pass's key
-// derivation alone runs on a worker thread (status `syncing` covers the wait).
+// on runs a pass 3 s after the vaults last changed and every 300 s. Main thread; the pass reads
+// the sync folder and derives its keys on worker threads (status `syncing` covers the wait), and
+// applies and writes on the main thread.
 #pragma once
 
 #include <QDateTime>
@@ -66,6 +67,9 @@ class VaultSyncEngine : public QObject {
     std::function<void(const QString& secret, const QByteArray& salt, qint64 rounds,
                        std::function<void(std::optional<QByteArray>)> done)>
         derive;
+    // The pass's folder reads on the calling thread instead of a worker: a benchmark times the
+    // pass's own work in one call.
+    bool readOnTheCallingThread = false;
   };
 
   static inline constexpr int createdRounds = 600000;
@@ -103,6 +107,8 @@ class VaultSyncEngine : public QObject {
   void syncNow();
   void disable();
   // Off, then this system's files in the sync folder, the keychain item and the book removed.
+  // Records count as ours only when they open with the code's keys, derived here (a fraction of a
+  // second): without the code, records stay.
   std::optional<Error> forgetEverythingAndDeleteCloudCopy();
 
  Q_SIGNALS:
@@ -124,18 +130,32 @@ class VaultSyncEngine : public QObject {
   QDateTime now() const;
   void finishPass(const std::variant<QString, Error>& outcome);
 
-  // The pass (vault_sync_pass.cpp): steps that check and read, the derivation off the main
-  // thread, then the steps that write.
+  // The pass (vault_sync_pass.cpp): checks on the main thread, the manifest read on a worker,
+  // the derivation off the main thread, the snapshot read on a worker, then the plan and its
+  // writes on the main thread.
   struct PassStart {
     VaultSyncFolder folder;
-    VaultSyncEnvelope::Manifest manifest;
     QString secret;
-    QByteArray salt;
+    QString accountHash;
   };
+  struct PassKeys {
+    VaultSyncEnvelope::Manifest manifest;
+    VaultSyncEnvelope::Keys keys;
+  };
+  using ManifestRead = std::variant<VaultSyncEnvelope::Manifest, Error>;
+  using SnapshotRead = std::variant<VaultSyncFolder::Snapshot, Error>;
   std::variant<PassStart, Error> beginPass();
-  std::variant<QString, Error> continuePass(const PassStart& start, const QByteArray& derived);
+  static ManifestRead readPassManifest(const VaultSyncFolder& folder);
+  void manifestRead(const PassStart& start, const ManifestRead& read);
+  std::optional<Error> passManifestRules(const VaultSyncEnvelope::Manifest& manifest, const QString& hash) const;
+  void snapshotRead(const PassStart& start, const PassKeys& keys, const SnapshotRead& read);
+  std::variant<QString, Error> continuePass(const PassStart& start, const VaultSyncEnvelope::Keys& keys,
+                                            const VaultSyncFolder::Snapshot& remote);
+  template <typename Result>
+  void offTheMainThread(std::function<Result()> work, std::function<void(Result)> done);
   static void deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
                                      std::function<void(std::optional<QByteArray>)> done);
+  std::optional<VaultSyncEnvelope::Keys> keysForForgetting() const;
 
   EnvVaultStore& store_;
   Seams seams_;

@@ -36,15 +36,76 @@ void VaultSyncEngine::syncNow() {
     return;
   }
   const PassStart start = std::get<PassStart>(std::move(started));
+  // The folder is outside input and may sit on a slow or hostile file system: it is read off the
+  // main thread, so the app keeps answering while a read takes its time.
   QPointer<VaultSyncEngine> self(this);
-  seams_.derive(start.secret, start.salt, start.manifest.rounds, [self, start](std::optional<QByteArray> derived) {
+  const VaultSyncFolder folder = start.folder;
+  offTheMainThread<ManifestRead>([folder] { return readPassManifest(folder); },
+                                 [self, start](ManifestRead read) {
+                                   if (self) self->manifestRead(start, read);
+                                 });
+}
+
+template <typename Result>
+void VaultSyncEngine::offTheMainThread(std::function<Result()> work, std::function<void(Result)> done) {
+  if (seams_.readOnTheCallingThread) {
+    done(work());
+    return;
+  }
+  BackgroundCall::run<Result>(this, std::move(work), std::move(done));
+}
+
+VaultSyncEngine::ManifestRead VaultSyncEngine::readPassManifest(const VaultSyncFolder& folder) {
+  if (auto failure = folder.ensure()) return Error{*failure};
+  const auto manifest = folder.readManifest();
+  if (!manifest) return Error{Failure{Failure::Kind::failed, QStringLiteral("sem manifesto")}};
+  return *manifest;
+}
+
+void VaultSyncEngine::manifestRead(const PassStart& start, const ManifestRead& read) {
+  if (const auto* error = std::get_if<Error>(&read)) {
+    finishPass(*error);
+    return;
+  }
+  const VaultSyncEnvelope::Manifest& manifest = std::get<VaultSyncEnvelope::Manifest>(read);
+  if (auto error = passManifestRules(manifest, start.accountHash)) {
+    finishPass(*error);
+    return;
+  }
+  QPointer<VaultSyncEngine> self(this);
+  const QByteArray salt = *EnvVaultCrypto::strictBase64(manifest.salt.toUtf8());
+  seams_.derive(start.secret, salt, manifest.rounds, [self, start, manifest](std::optional<QByteArray> derived) {
     if (!self) return;
-    if (!derived) {
+    const auto expanded = derived ? VaultSyncEnvelope::expand(*derived) : std::nullopt;
+    if (!expanded) {
       self->finishPass(EnvVaultPortable::Failure::cannotOpen);
       return;
     }
-    self->finishPass(self->continuePass(start, *derived));
+    if (!VaultSyncEnvelope::checkPasses(manifest, *expanded)) {
+      self->finishPass(Failure{Failure::Kind::wrongCode, {}});
+      return;
+    }
+    const PassKeys keys{manifest, *expanded};
+    const VaultSyncFolder folder = start.folder;
+    const VaultSyncEnvelope::Keys folderKeys = *expanded;
+    self->offTheMainThread<SnapshotRead>(
+        [folder, folderKeys]() -> SnapshotRead {
+          auto taken = folder.snapshot(folderKeys);
+          if (auto* failure = std::get_if<VaultSyncFolder::Failure>(&taken)) return Error{*failure};
+          return std::get<VaultSyncFolder::Snapshot>(std::move(taken));
+        },
+        [self, start, keys](SnapshotRead read) {
+          if (self) self->snapshotRead(start, keys, read);
+        });
   });
+}
+
+void VaultSyncEngine::snapshotRead(const PassStart& start, const PassKeys& keys, const SnapshotRead& read) {
+  if (const auto* error = std::get_if<Error>(&read)) {
+    finishPass(*error);
+    return;
+  }
+  finishPass(continuePass(start, keys.keys, std::get<VaultSyncFolder::Snapshot>(read)));
 }
 
 void VaultSyncEngine::deriveOffTheMainThread(const QString& secret, const QByteArray& salt, qint64 rounds,
@@ -82,35 +143,30 @@ std::variant<VaultSyncEngine::PassStart, VaultSyncEngine::Error> VaultSyncEngine
   if (!code) return Failure{Failure::Kind::wrongCode, {}};
   const auto located = folder();
   if (const auto* error = std::get_if<Error>(&located)) return *error;
-  const VaultSyncFolder& at = std::get<VaultSyncFolder>(located);
   const auto hash = ownAccountHash();
   if (const auto* error = std::get_if<Error>(&hash)) return *error;
-  if (auto failure = at.ensure()) return *failure;
-  const auto manifest = at.readManifest();
-  if (!manifest) return Failure{Failure::Kind::failed, QStringLiteral("sem manifesto")};
   const QString secret = VaultSyncEnvelope::secretOf(*code);
-  if (auto failure = readerRules(*manifest, std::get<QString>(hash))) return *failure;
+  if (secret.isEmpty()) return VaultSyncEnvelope::Failure::emptyPassphrase;
+  return PassStart{std::get<VaultSyncFolder>(located), secret, std::get<QString>(hash)};
+}
+
+std::optional<VaultSyncEngine::Error> VaultSyncEngine::passManifestRules(const VaultSyncEnvelope::Manifest& manifest,
+                                                                         const QString& hash) const {
+  if (auto failure = readerRules(manifest, hash)) return failure;
   // The manifest is not authenticated: it must still be the one this machine created or joined
   // (a folder recreated elsewhere asks for a new join too).
-  if (book_.salt.isEmpty() || manifest->salt != book_.salt || manifest->rounds != book_.rounds ||
-      manifest->check.value_or(QString()) != book_.check)
+  if (book_.salt.isEmpty() || manifest.salt != book_.salt || manifest.rounds != book_.rounds ||
+      manifest.check.value_or(QString()) != book_.check)
     return Failure{Failure::Kind::wrongCode, {}};
-  if (secret.isEmpty()) return VaultSyncEnvelope::Failure::emptyPassphrase;
-  return PassStart{at, *manifest, secret, *EnvVaultCrypto::strictBase64(manifest->salt.toUtf8())};
+  return std::nullopt;
 }
 
 std::variant<QString, VaultSyncEngine::Error> VaultSyncEngine::continuePass(const PassStart& start,
-                                                                            const QByteArray& derived) {
+                                                                            const EnvelopeKeys& keys,
+                                                                            const VaultSyncFolder::Snapshot& remote) {
   if (!book_.enabled) return Failure{Failure::Kind::failed, QStringLiteral("off")};
   if (!store_.state().isReady()) return Failure{Failure::Kind::storeLocked, {}};
-  const auto expanded = VaultSyncEnvelope::expand(derived);
-  if (!expanded) return VaultSyncEnvelope::Failure::cannotOpen;
-  const EnvelopeKeys& keys = *expanded;
-  if (!VaultSyncEnvelope::checkPasses(start.manifest, keys)) return Failure{Failure::Kind::wrongCode, {}};
   const VaultSyncFolder& at = start.folder;
-  const auto taken = at.snapshot(keys);
-  if (const auto* failure = std::get_if<VaultSyncFolder::Failure>(&taken)) return *failure;
-  const VaultSyncFolder::Snapshot& remote = std::get<VaultSyncFolder::Snapshot>(taken);
   // Writing the plan's table over a table that did not open would drop the other machines'
   // deletions.
   if (remote.tombstonesDamaged) return Failure{Failure::Kind::failed, QStringLiteral("tombstones")};

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -226,6 +228,91 @@ TEST(HttpServer, AConnectionWithoutAWholeRequestInTimeIsClosed) {
     EXPECT_TRUE(testenv::waitUntil([&] { return peer->closedByServer(); }));
   }
   EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == 0; }));
+}
+
+// Lowers this process's descriptor limit to a little above what it uses, and takes descriptors
+// on request, as a flood of connections would; both undone at the end.
+struct DescriptorSqueeze {
+  explicit DescriptorSqueeze(int headroom) {
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(lowestFree() + headroom);
+    limit = int(low.rlim_cur);
+    squeezed = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+  }
+  ~DescriptorSqueeze() {
+    release();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+  }
+  static int lowestFree() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd;
+  }
+  // Takes descriptors until the lowest free one is `number`, or every one when `number` is -1.
+  void fillUpTo(int number) {
+    for (;;) {
+      const int next = lowestFree();
+      if (next < 0 || next == number) return;
+      fillers.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+  }
+  void release() {
+    for (const int fd : fillers) ::close(fd);
+    fillers.clear();
+  }
+  rlimit saved{};
+  int limit = 0;
+  bool squeezed = false;
+  std::vector<int> fillers;
+};
+
+TEST(HttpServer, KeepsDescriptorsInReserveAndBacksOffWhenAcceptFails) {
+  HttpServer::Settings settings;
+  settings.descriptorReserve = 16;
+  settings.acceptPauseFirst = std::chrono::milliseconds(5);
+  settings.acceptPauseLast = std::chrono::milliseconds(80);
+  EchoServer echo(settings);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  const quint16 port = echo.server.port();
+  DescriptorSqueeze squeeze(60);
+  ASSERT_TRUE(squeeze.squeezed);
+  EXPECT_EQ(rawhttp::exchange(port, rawhttp::request("GET", "/")).status, 200) << "room enough";
+
+  // The peer's socket takes limit-17, the accepted one limit-16: it would leave fewer than 16
+  // free for the rest of the process, so it is closed at once.
+  squeeze.fillUpTo(squeeze.limit - 17);
+  {
+    SilentPeer near("127.0.0.1", port);
+    ASSERT_TRUE(near.connected);
+    EXPECT_TRUE(testenv::waitUntil([&] { return near.closedByServer(); }));
+  }
+  EXPECT_EQ(echo.server.acceptPause().count(), 0) << "a closed connection is no failed accept";
+
+  // No descriptor left at all: accept fails, and each failure waits longer before the next
+  // instead of trying again at once.
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  squeeze.fillUpTo(-1);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);  // queued by the kernel
+  EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.acceptPause() == settings.acceptPauseLast; }));
+
+  // Descriptors free again: the queued connection is taken and answered, and the pause ends.
+  squeeze.release();
+  const QByteArray request = rawhttp::request("GET", "/");
+  ASSERT_EQ(::send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+  timeval timeout{30, 0};
+  ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  QByteArray received;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;) received.append(buffer, n);
+  ::close(client);
+  EXPECT_EQ(rawhttp::parse(received).status, 200);
+  EXPECT_EQ(echo.server.acceptPause().count(), 0);
 }
 
 }  // namespace

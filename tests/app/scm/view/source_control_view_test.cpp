@@ -269,6 +269,23 @@ TEST_F(ScmPanel, AFailedReadShowsGitsErrorNeverTheCleanHint) {
   EXPECT_NE(panel->currentPage(), panel->cleanHint()->parentWidget());
 }
 
+TEST_F(ScmPanel, HoveringTheListNamesTheFiltersItsReadsLeaveOut) {
+  const QString repo = repos.makeRepo(QStringLiteral("repo"), {{"b.txt", "b\n"}});
+  scmtest::git(repo, {"config", "filter.<b>lfs</b>.clean", "false"});
+  scmtest::git(repo, {"config", "filter.crypt.smudge", "false"});
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  QWidget* parent = host(300, 400);
+  auto* panel = new SourceControlPanel(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live(), parent);
+  panel->show();
+  ASSERT_TRUE(scmtest::eventually([&] { return !panel->listHint().isEmpty(); }));
+  EXPECT_EQ(panel->listHint().toStdString(),
+            "<qt>Compared without the repository's filters (&lt;b&gt;lfs&lt;/b&gt;, crypt): looking starts none of its commands</qt>");
+  scmtest::git(repo, {"config", "--remove-section", "filter.<b>lfs</b>"});
+  scmtest::git(repo, {"config", "--remove-section", "filter.crypt"});
+  panel->model()->refresh();
+  ASSERT_TRUE(scmtest::eventually([&] { return panel->listHint().isEmpty(); }));
+}
+
 // Thousands of files cost a screenful of row widgets, recycled as the list scrolls.
 TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
   QList<std::pair<QByteArray, QByteArray>> files;

@@ -249,6 +249,42 @@ TEST_F(VaultSyncEngineTest, DamagedFilesAreNeverWrittenOver) {
   EXPECT_EQ(testenv::readFile(record), "half a copy");
 }
 
+TEST_F(VaultSyncEngineTest, AHostileFolderFailsThePassWithoutBlockingOrWriting) {
+  const QString id = converge();
+  a.activate();
+  a.store->rename(id, "Renamed");
+  // A FIFO under a record's name: a blocking read would never end the pass.
+  const QString fifo = root() + "/vaults/" + QString(64, 'f') + ".zbvsync";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const auto before = folderFiles();
+  ASSERT_TRUE(a.sync());
+  EXPECT_EQ(a.engine->status(), VaultSyncEngine::Status::failed("Vault Sync Error Generic"));
+  EXPECT_EQ(folderFiles(), before);
+  QFile::remove(fifo);
+
+  // vaults/ turned into a link to someone else's folder: nothing is written there, and forgetting
+  // removes nothing from it.
+  const QString elsewhere = testenv::home() + "/elsewhere";
+  QDir(elsewhere).removeRecursively();
+  ASSERT_TRUE(QDir().rename(root() + "/vaults", elsewhere));
+  ASSERT_TRUE(QFile::link(elsewhere, root() + "/vaults"));
+  const QStringList theirs = QDir(elsewhere).entryList(QDir::Files | QDir::Hidden);
+  a.store->rename(id, "Renamed again");
+  ASSERT_TRUE(a.sync());
+  EXPECT_EQ(a.engine->status().kind, Kind::failed);
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), theirs);
+  EXPECT_TRUE(a.engine->forgetEverythingAndDeleteCloudCopy());
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), theirs);
+  QFile::remove(root() + "/vaults");
+  ASSERT_TRUE(QDir().rename(elsewhere, root() + "/vaults"));
+
+  // Forgetting through the real folder removes our records and keeps one sealed under other keys.
+  const QString foreign = root() + "/vaults/" + QString(64, 'e') + ".zbvsync";
+  ASSERT_TRUE(testenv::writeFile(foreign, "sealed by another account"));
+  EXPECT_FALSE(a.engine->forgetEverythingAndDeleteCloudCopy());
+  EXPECT_EQ(QDir(root() + "/vaults").entryList(QDir::Files | QDir::Hidden), QStringList{foreign.section('/', -1)});
+}
+
 TEST_F(VaultSyncEngineTest, APlantedManifestIsRefusedAndNothingIsWritten) {
   const QString id = converge();
   QJsonObject planted = QJsonDocument::fromJson(testenv::readFile(root() + "/manifest.json")).object();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,9 +130,9 @@ TEST_F(VaultSyncFolderTest, TombstonesOfOtherKeysAreEmptyInTheSnapshotButAFailur
 
 TEST_F(VaultSyncFolderTest, RemoveAllDeletesOnlyOurFiles) {
   const VaultSyncFolder folder(root);
-  EXPECT_FALSE(folder.removeAll()) << "nothing there";
+  EXPECT_FALSE(folder.removeAll(keys)) << "nothing there";
   ASSERT_TRUE(testenv::writeFile(root + "/project.txt", "mine"));
-  EXPECT_FALSE(folder.removeAll());
+  EXPECT_FALSE(folder.removeAll(keys));
   EXPECT_TRUE(QFile::exists(root + "/project.txt")) << "a root without our files is never touched";
   ASSERT_FALSE(folder.ensure());
   Envelope::Manifest manifest;
@@ -140,14 +141,108 @@ TEST_F(VaultSyncFolderTest, RemoveAllDeletesOnlyOurFiles) {
   ASSERT_FALSE(folder.write("t", folder.tombstoneFile()));
   ASSERT_TRUE(testenv::writeFile(folder.vaultsFolder() + "/.x.zbvsync.tmp-AbC123", "half"));
   ASSERT_TRUE(testenv::writeFile(folder.vaultsFolder() + "/keep.txt", "mine"));
-  EXPECT_FALSE(folder.removeAll());
+  EXPECT_FALSE(folder.removeAll(keys));
   EXPECT_EQ(QDir(folder.vaultsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
   EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{"project.txt"});
   QFile::remove(root + "/project.txt");
   QFile::remove(folder.vaultsFolder() + "/keep.txt");
   ASSERT_FALSE(folder.writeManifest(manifest));
-  EXPECT_FALSE(folder.removeAll());
+  EXPECT_FALSE(folder.removeAll(keys));
   EXPECT_FALSE(QFileInfo::exists(root)) << "emptied folders go";
+}
+
+// What another user of a shared folder, or a sync tool, can leave where a file of ours should be.
+enum class Planted { fifo, socket, oversized, linkOut };
+
+bool plant(Planted what, const QString& path, const QString& outside) {
+  const QByteArray bytes = QFile::encodeName(path);
+  switch (what) {
+    case Planted::fifo: return ::mkfifo(bytes.constData(), 0644) == 0;
+    // A socket's node without a listener: the path is longer than a socket address holds.
+    case Planted::socket: return ::mknod(bytes.constData(), S_IFSOCK | 0644, 0) == 0;
+    case Planted::oversized: {
+      // Sparse: a few kilobytes on disk, larger than any file of ours may be.
+      const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const bool sized = fd >= 0 && ::ftruncate(fd, VaultSyncFolder::kRecordLimit + 1) == 0;
+      if (fd >= 0) ::close(fd);
+      return sized;
+    }
+    case Planted::linkOut: return testenv::writeFile(outside, "elsewhere") && QFile::link(outside, path);
+  }
+  return false;
+}
+
+TEST_F(VaultSyncFolderTest, APlantedFileIsRefusedWithoutBlockingAndTheSnapshotFails) {
+  const QString outside = testenv::home() + "/outside.txt";
+  struct Case {
+    Planted what;
+    bool atRecord;  // else at the tombstones
+  };
+  for (const Case c : {Case{Planted::fifo, true}, Case{Planted::fifo, false}, Case{Planted::socket, true},
+                       Case{Planted::oversized, true}, Case{Planted::oversized, false}, Case{Planted::linkOut, true},
+                       Case{Planted::linkOut, false}}) {
+    SCOPED_TRACE(int(c.what) * 2 + int(c.atRecord));
+    QDir(root).removeRecursively();
+    QFile::remove(outside);
+    const VaultSyncFolder folder(root);
+    ASSERT_FALSE(folder.ensure());
+    record(folder, storedVault("a", 1), keys);
+    const QString path = c.atRecord ? folder.vaultsFolder() + "/" + QString(64, 'b') + ".zbvsync" : folder.tombstoneFile();
+    ASSERT_TRUE(plant(c.what, path, outside));
+    const auto snapshot = folder.snapshot(keys);
+    EXPECT_TRUE(std::holds_alternative<VaultSyncFolder::Failure>(snapshot)) << "the pass stops, nothing is written";
+    EXPECT_TRUE(std::holds_alternative<VaultSyncFolder::Failure>(folder.read(path)));
+  }
+  // The same for the manifest: none, so no pass and no join start from it.
+  QDir(root).removeRecursively();
+  const VaultSyncFolder folder(root);
+  ASSERT_FALSE(folder.ensure());
+  ASSERT_TRUE(plant(Planted::fifo, folder.manifestFile(), outside));
+  EXPECT_FALSE(folder.readManifest());
+  EXPECT_TRUE(folder.isSetUp()) << "something is there: a new folder is never made over it";
+}
+
+TEST_F(VaultSyncFolderTest, ALinkWhereAFolderOfOursShouldBeIsNeverFollowed) {
+  const QString elsewhere = testenv::home() + "/elsewhere";
+  QDir(elsewhere).removeRecursively();
+  QDir().mkpath(elsewhere);
+  const QString foreign = elsewhere + "/" + QString(64, 'c') + ".zbvsync";
+  ASSERT_TRUE(testenv::writeFile(foreign, "someone else's"));
+  QDir().mkpath(root);
+  ASSERT_TRUE(QFile::link(elsewhere, root + "/vaults"));
+  const VaultSyncFolder folder(root);
+  EXPECT_TRUE(folder.ensure());
+  const QString written = folder.recordFile(QString(64, 'd'));
+  EXPECT_TRUE(folder.write("sealed", written));
+  EXPECT_TRUE(std::holds_alternative<VaultSyncFolder::Failure>(folder.snapshot(keys)));
+  ASSERT_TRUE(testenv::writeFile(root + "/manifest.json", "{}"));
+  EXPECT_TRUE(folder.removeAll(keys));
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{foreign.section('/', -1)})
+      << "nothing written into, nor removed from, the folder the link names";
+  // The root itself as a link is refused the same way.
+  QDir(root).removeRecursively();
+  QDir().mkpath(testenv::home() + "/sync");
+  ASSERT_TRUE(QFile::link(elsewhere, root));
+  EXPECT_TRUE(VaultSyncFolder(root).ensure());
+  EXPECT_TRUE(std::holds_alternative<VaultSyncFolder::Failure>(VaultSyncFolder(root).snapshot(keys)));
+  QFile::remove(root);
+}
+
+TEST_F(VaultSyncFolderTest, RemoveAllKeepsRecordsThatAreNotOurs) {
+  const VaultSyncFolder folder(root);
+  ASSERT_FALSE(folder.ensure());
+  ASSERT_FALSE(folder.writeManifest({}));
+  const QString ours = record(folder, storedVault("a", 1), keys);
+  const QString otherKeys = record(folder, storedVault("b", 1), folderKeys("other"));
+  const QString otherName = record(folder, storedVault("c", 1), keys, "notes.zbvsync");
+  EXPECT_FALSE(folder.removeAll(std::nullopt));
+  EXPECT_TRUE(QFile::exists(ours)) << "without the keys no record counts as ours";
+  EXPECT_FALSE(QFile::exists(folder.manifestFile()));
+  ASSERT_FALSE(folder.writeManifest({}));
+  EXPECT_FALSE(folder.removeAll(keys));
+  EXPECT_FALSE(QFile::exists(ours));
+  EXPECT_TRUE(QFile::exists(otherKeys)) << "sealed under other keys";
+  EXPECT_TRUE(QFile::exists(otherName)) << "not a name this system writes";
 }
 
 TEST_F(VaultSyncFolderTest, ConfiguredFolderCountsOnlyAnExistingDirectory) {
