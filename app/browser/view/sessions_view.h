@@ -18,7 +18,6 @@
 #include "catalog/session_card.h"
 
 class ChannelManager;
-
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
