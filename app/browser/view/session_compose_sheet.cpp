@@ -77,7 +77,9 @@ void SessionComposeSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   QTimer::singleShot(0, this, [this] {
     const QPoint at = send_->mapToGlobal(send_->rect().center());
-    DebugLog::event(QStringLiteral("sessions_compose"), {{QStringLiteral("send"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())}});
+    const QPoint editor = editor_->mapToGlobal(editor_->rect().center());
+    DebugLog::event(QStringLiteral("sessions_compose"), {{QStringLiteral("send"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())},
+                                                         {QStringLiteral("editor"), QStringLiteral("%1,%2").arg(editor.x()).arg(editor.y())}});
   });
 }
 

@@ -241,6 +241,8 @@ TEST_F(SessionsDesktop, TheTabShowsSendsRenamesReviewsResumesLaunchesAndInstalls
        centreOf(valueOf(page, QStringLiteral("card%1").arg(names.indexOf("agent-b")))));
   const QString compose = nextLine(QStringLiteral("sessions_compose"), composeSeen, [](const QString&) { return true; });
   ASSERT_FALSE(compose.isEmpty()) << sessionsLog().toStdString() << desktop_.describe().toStdString();
+  const QPoint editor = centreOf(valueOf(compose, QStringLiteral("editor")));
+  desktop_.click(editor.x(), editor.y());
   desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "please review"});
   const QPoint send = centreOf(valueOf(compose, QStringLiteral("send")));
   desktop_.click(send.x(), send.y());
