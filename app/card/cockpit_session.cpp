@@ -266,7 +266,8 @@ QString CockpitSession::contextModelLabel() const {
 
 std::optional<CockpitSession::ContextUsage> CockpitSession::contextUsage() const {
   if (cacheBar_.prefixTokens < 1) return std::nullopt;
-  const auto window = UsagePricing::contextWindow(UsagePricing::canonical(contextModel()));
+  auto window = UsagePricing::contextWindow(UsagePricing::canonical(contextModel()));
+  if (!window || *window <= 0) window = reportedContextWindow_;
   if (!window || *window <= 0) return std::nullopt;
   return ContextUsage{cacheBar_.prefixTokens, *window};
 }

@@ -163,7 +163,10 @@ class CockpitSession : public QObject {
   std::optional<QString> selectedText() const;
   QString contextModel() const { return cacheBar_.contextModel(); }
   QString contextModelLabel() const;
+  // The context window against the price table's, else the one the agent last reported.
   std::optional<ContextUsage> contextUsage() const;
+  // The context window the agent's hook input reported, for a model the price table lacks.
+  void noteReportedContextWindow(qint64 tokens) { assign(reportedContextWindow_, std::optional(tokens), "cacheBar"); }
   bool needsRestart() const;
   std::optional<TendrelResumeCost> resumeCost() const { return cacheBar_.resumeCost(); }
   std::optional<QString> boundedTerminalCapture(int maxLines, int maxChars) const;
@@ -216,6 +219,7 @@ class CockpitSession : public QObject {
   bool dropHovering_ = false;
   bool hasSelection_ = false;
   CacheBar cacheBar_;
+  std::optional<qint64> reportedContextWindow_;
   bool isDeferred_;
   std::unique_ptr<CardTerminal> terminal_;
   std::unique_ptr<QObject> delegateShim_;  // connection context of the process notifications

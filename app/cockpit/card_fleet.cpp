@@ -20,8 +20,18 @@ AppState* CardFleet::appState() const { return appState_; }
 
 void CardFleet::setAppState(AppState* state) {
   if (appState_ == state) return;
+  if (appState_) disconnect(appState_, nullptr, this, nullptr);
   appState_ = state;
+  if (appState_) connect(appState_, &AppState::pendingChanged, this, &CardFleet::noteReportedContextWindows);
   Q_EMIT appStateChanged();
+}
+
+// A request carries the context window the agent reports; a card whose model the price table
+// does not know sizes its context bar by it.
+void CardFleet::noteReportedContextWindows() {
+  for (CockpitSession* card : cards_.sessions())
+    if (const auto pending = pendingDecision(*card); pending && pending->contextWindow)
+      card->noteReportedContextWindow(*pending->contextWindow);
 }
 
 std::optional<PendingDecision> CardFleet::pendingDecision(const CockpitSession& session) const {

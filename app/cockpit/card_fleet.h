@@ -56,6 +56,7 @@ class CardFleet : public QObject {
   void appStateChanged();
 
  private:
+  void noteReportedContextWindows();
   QList<CockpitSession*> fleetSessions() const;
   FleetInput fleetInput(const CockpitSession& card) const;
 

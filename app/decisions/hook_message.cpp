@@ -1,5 +1,7 @@
 #include "decisions/hook_message.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,6 +93,13 @@ PendingDecision HookMessage::decisionFromHookInput(const QJsonObject& input) {
   if (!rules.isEmpty()) decision.standingPermissionRule = rules.first();
   if (rules.size() > 1) decision.standingPermissionRules = rules;
   decision.toolInput = toolInput.value_or(QJsonObject());
+  // The agent reports its own context window: what the card's context bar falls back to for a
+  // model the price table does not know.
+  const QJsonValue window =
+      input.value(QStringLiteral("context_window")).toObject().value(QStringLiteral("context_window_size"));
+  if (window.isDouble() && window.toDouble() >= 1 && window.toDouble() <= 1e12 &&
+      window.toDouble() == std::floor(window.toDouble()))
+    decision.contextWindow = qint64(window.toDouble());
   decision.receivedAt = QDateTime::currentDateTimeUtc();
   return decision;
 }

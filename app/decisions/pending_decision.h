@@ -28,6 +28,7 @@ struct PendingDecision {
   QStringList standingPermissionRules;  // every rule handed over, the first as above; empty: that one alone
   QList<DecisionQuestion> questions;              // empty for permissions
   QJsonObject toolInput;                          // the tool's arguments (not part of the JSON form)
+  std::optional<qint64> contextWindow;            // the context window the hook input reports
   QDateTime receivedAt;
 
   bool operator==(const PendingDecision&) const = default;

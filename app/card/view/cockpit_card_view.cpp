@@ -41,6 +41,7 @@
 #include "cockpit/live_matching.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
+#include "kit/appearance.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
@@ -140,6 +141,8 @@ void CockpitCardView::connectInputs() {
   on(parts_.live.data(), &LiveMatching::samplesChanged, Part::tickPart);
   on(parts_.layout.data(), &CockpitLayoutState::floatedSessionIdChanged, Part::terminalPart | Part::lookPart | Part::drawerPart);
   on(parts_.fleet.data(), &CardFleet::appStateChanged, Part::lookPart);
+  // The terminal's corners and border hold resolved colours: a new appearance sets them again.
+  on(&Appearance::shared(), &Appearance::schemeChanged, Part::lookPart);
   on(parts_.drawers.data(), &CardDrawers::terminalDrawerOpenChanged, Part::drawerPart);
   on(parts_.drawers.data(), &CardDrawers::activeChildTerminalChanged, Part::drawerPart);
   on(parts_.registry.data(), &CardRegistry::sessionsChanged, Part::drawerPart);
@@ -249,6 +252,7 @@ void CockpitCardView::refreshLook() {
   look.decisionPending = parts_.fleet->pendingDecision(*session_).has_value();
   look.group = CockpitCardState::groupColor(*session_, *parts_.live);
   look.terminal = host_ ? host_->terminal() : nullptr;
+  look.scheme = Appearance::shared().scheme();
   if (look == look_) return;
   look_ = look;
   cold_ = look.cold;

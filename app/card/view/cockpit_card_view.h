@@ -7,6 +7,8 @@
 // parts update its pieces, coalesced to one pass per turn of the event loop.
 #pragma once
 
+#include "kit/theme.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -133,6 +135,7 @@ class CockpitCardView : public QWidget {
     bool decisionPending = false;
     std::optional<QColor> group;
     const QWidget* terminal = nullptr;  // a new terminal view takes the decoration afresh
+    ColorScheme scheme = ColorScheme::light;  // the resolved colours change with it
     bool operator==(const Look&) const = default;
   };
 

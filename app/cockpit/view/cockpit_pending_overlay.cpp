@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "decisions/app_state.h"
@@ -96,6 +97,8 @@ QList<QPushButton*> CockpitPendingOverlay::buttons() const {
 void CockpitPendingOverlay::rebuild() {
   delete content_;
   content_ = nullptr;
+  answerRow_ = overflowRow_ = nullptr;
+  pass_ = nullptr;
   if (!decision_) {
     hide();
     return;
@@ -187,6 +190,36 @@ void CockpitPendingOverlay::addPermissionActions(bool disconnected) {
   PlainLabel::setTextColor(pass, Theme::Colors::textTertiary());
   connect(pass, &QPushButton::clicked, this, [this] { answer(Decision::pass); });
   static_cast<QVBoxLayout*>(content_->layout())->addLayout(row);
+  answerRow_ = row;
+  pass_ = pass;
+  overflowRow_ = new QHBoxLayout;
+  overflowRow_->addStretch(1);
+  static_cast<QVBoxLayout*>(content_->layout())->addLayout(overflowRow_);
+  placePassButton();
+}
+
+void CockpitPendingOverlay::placePassButton() {
+  if (!pass_ || !answerRow_ || !overflowRow_) return;
+  const int room = width() - column_->contentsMargins().left() - column_->contentsMargins().right();
+  int needed = 0;
+  int count = 0;
+  for (QPushButton* button : content_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    needed += button->sizeHint().width();
+    ++count;
+  }
+  needed += answerRow_->spacing() * std::max(0, count - 1);
+  const bool inAnswerRow = answerRow_->indexOf(pass_) >= 0;
+  const bool fits = needed <= room;
+  if (fits == inAnswerRow) return;
+  (inAnswerRow ? answerRow_ : overflowRow_)->removeWidget(pass_);
+  (fits ? answerRow_ : overflowRow_)->addWidget(pass_);
+  content_->layout()->activate();
+  updateGeometry();
+}
+
+void CockpitPendingOverlay::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placePassButton();
 }
 
 void CockpitPendingOverlay::addQuestionActions(bool disconnected) {

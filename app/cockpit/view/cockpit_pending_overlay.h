@@ -40,6 +40,7 @@ class CockpitPendingOverlay : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild();
@@ -48,6 +49,9 @@ class CockpitPendingOverlay : public QWidget {
   void addPermissionActions(bool disconnected);
   void addQuestionActions(bool disconnected);
   QPushButton* addButton(QHBoxLayout* row, const QString& text, bool enabled);
+  // "Answer in Claude" goes under the other buttons when the row is too narrow for all of them,
+  // so no button is cut.
+  void placePassButton();
   void answer(Decision decision);
   void answerOption(const QString& prompt, const QString& label);
 
@@ -56,4 +60,7 @@ class CockpitPendingOverlay : public QWidget {
   bool compact_ = false;
   QVBoxLayout* column_ = nullptr;
   QWidget* content_ = nullptr;
+  QHBoxLayout* answerRow_ = nullptr;
+  QHBoxLayout* overflowRow_ = nullptr;
+  QPushButton* pass_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "decisions/gesture_controller.h"
 #include "kit/widgets/plain_label.h"
 #include "decisions/view/command_block.h"
+#include "decisions/view/edit_preview_block.h"
 #include "decisions/view/header_bar.h"
 #include "decisions/view/option_row.h"
 #include "decisions/view/perm_option.h"
@@ -37,6 +38,7 @@ PermissionCard::PermissionCard(QWidget* parent)
       folder_(PlainLabel::create(this, DisplayFonts::monospaced(DisplayFonts::TextStyle::caption))),
       tool_(PlainLabel::create(this, DisplayFonts::serifSemibold(14))),
       detail_(PlainLabel::create(this, DisplayFonts::serifSemibold(15))), command_(new CommandBlock(this)),
+      preview_(new EditPreviewBlock(this)),
       warning_(new QWidget(this)),
       warningText_(PlainLabel::create(warning_, DisplayFonts::system(DisplayFonts::TextStyle::caption2, QFont::Bold))),
       feedback_(new PermissionFeedbackRow(this)) {
@@ -55,6 +57,7 @@ PermissionCard::PermissionCard(QWidget* parent)
   detail_->setWordWrap(true);
   column->addWidget(detail_);
   column->addWidget(command_);
+  column->addWidget(preview_);
 
   auto* warningRow = new QHBoxLayout(warning_);
   warningRow->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +171,7 @@ void PermissionCard::setState(const State& s) {
   detail_->setText(hasDetail ? *d.detail : QString());
   PlainLabel::setTextColor(detail_, Theme::Colors::always());
   command_->setCommand(d.summary);
+  preview_->setLines(EditPreview::lines(d.toolName, d.toolInput));
   warning_->setVisible(s.blockedPattern.has_value());
   if (s.blockedPattern) warningText_->setText(localizedFormat(QStringLiteral("Denylist Warning"), {*s.blockedPattern}));
   PlainLabel::setTextColor(warningText_, Theme::Colors::deny());

@@ -16,6 +16,7 @@
 #include "kit/theme.h"
 
 class CommandBlock;
+class EditPreviewBlock;
 class HeaderBar;
 class OptionRow;
 class PermissionFeedbackRow;
@@ -59,6 +60,7 @@ class PermissionCard : public QWidget {
 
   HeaderBar* header() const { return header_; }
   CommandBlock* commandBlock() const { return command_; }
+  EditPreviewBlock* editPreview() const { return preview_; }
   PermissionFeedbackRow* feedbackRow() const { return feedback_; }
   const QList<OptionRow*>& rows() const { return rows_; }
   QLabel* detailLabel() const { return detail_; }
@@ -76,6 +78,7 @@ class PermissionCard : public QWidget {
   QLabel* tool_;
   QLabel* detail_;
   CommandBlock* command_;
+  EditPreviewBlock* preview_;
   QWidget* warning_;
   QLabel* warningText_;
   QList<OptionRow*> rows_;

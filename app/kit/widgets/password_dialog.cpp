@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +25,8 @@ QLabel* dialogLabel(const QString& text, QWidget* parent) {
 
 PasswordDialog::PasswordDialog(const QString& reason, const QString& loginName, QWidget* parent) : QDialog(parent) {
   setWindowTitle(localized(QStringLiteral("Password Dialog Title")));
+  // Wide enough that the window manager's title bar, with its buttons, shows the whole title.
+  setMinimumWidth(std::max(kMinimumWidth, fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarButtons));
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(dialogLabel(reason, this));

@@ -16,6 +16,9 @@ class PasswordDialog : public QDialog {
 
  public:
   static constexpr int maxTries = 3;
+  // The narrowest the dialog gets, and the room a title bar takes beside the title for its buttons.
+  static constexpr int kMinimumWidth = 360;
+  static constexpr int kTitleBarButtons = 160;
   // Checks one password and calls back once with the outcome and the failure text.
   using Checker = std::function<void(const QString& password, std::function<void(bool success, const QString& error)> reply)>;
   using Completion = std::function<void(bool success, const std::optional<QString>& error)>;

@@ -10,6 +10,7 @@
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
+#include "kit/appearance.h"
 #include "kit/theme.h"
 #include "scm/pull_request/pull_request_helper.h"
 #include "scm/source_control_panel_model.h"
@@ -34,11 +35,9 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   editor_->setFont(DisplayFonts::system(11));
   editor_->setPlaceholderText(localized(QStringLiteral("Source Control Commit Placeholder")));
   editor_->setTabChangesFocus(true);
-  QPalette palette = editor_->palette();
-  palette.setColor(QPalette::PlaceholderText, Theme::Colors::textTertiary());
-  editor_->setPalette(palette);
-  editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }")
-                             .arg(rgbaCss(Theme::Colors::background()), rgbaCss(Theme::Colors::hairline())));
+  colourEditor();
+  // The style sheet holds resolved colours: a change of appearance sets them again.
+  connect(&Appearance::shared(), &Appearance::schemeChanged, this, &SourceControlCommitBar::colourEditor);
   stack->addWidget(editor_);
   toolbar_ = new SourceControlSelectionToolbar(model, this);
   stack->addWidget(toolbar_);
@@ -77,6 +76,16 @@ SourceControlCommitBar::SourceControlCommitBar(SourceControlPanelModel* model, Q
   editor_->setPlainText(model->commitMessage());
   fitEditorHeight();
   refreshControls();
+}
+
+void SourceControlCommitBar::colourEditor() {
+  QPalette palette = editor_->palette();
+  palette.setColor(QPalette::PlaceholderText, Theme::Colors::textTertiary());
+  palette.setColor(QPalette::Text, Theme::Colors::textPrimary());
+  editor_->setPalette(palette);
+  editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px; }")
+                             .arg(rgbaCss(Theme::Colors::background()), rgbaCss(Theme::Colors::textPrimary()),
+                                  rgbaCss(Theme::Colors::hairline())));
 }
 
 void SourceControlCommitBar::refreshControls() {

@@ -29,6 +29,8 @@ class SourceControlCommitBar : public QWidget {
   std::function<void()> onPullRequest;
 
  private:
+  // The message field's colours for the appearance in force.
+  void colourEditor();
   void refreshControls();
   void fitEditorHeight();
 

@@ -20,6 +20,7 @@
 #include "kit/widgets/folder_access_dialogs.h"
 #include "card/locale_env.h"
 #include "support/test_env.h"
+#include "transcripts/usage_pricing.h"
 
 namespace {
 
@@ -444,6 +445,24 @@ TEST_F(CockpitSessionTest, CacheBarAdvanceAndDerivedValues) {
   EXPECT_EQ(card->contextModelLabel(), QString());
   EXPECT_FALSE(card->agentPaste(QStringLiteral("x"))) << "not running";
   EXPECT_FALSE(card->boundedTerminalCapture(3, 10));
+}
+
+TEST_F(CockpitSessionTest, AModelThePriceTableLacksSizesItsContextByTheReportedWindow) {
+  auto card = makeCard({});
+  CacheBar bar;
+  bar.prefixTokens = 50000;
+  bar.model = QStringLiteral("claude-unknown-9-9");
+  card->setCacheBar(bar);
+  EXPECT_FALSE(card->contextUsage()) << "no window known yet";
+  card->noteReportedContextWindow(1000000);
+  ASSERT_TRUE(card->contextUsage());
+  EXPECT_EQ(card->contextUsage()->window, 1000000);
+  EXPECT_EQ(card->contextUsage()->used, 50000);
+  bar.model = QStringLiteral("claude-haiku-4-5");
+  card->setCacheBar(bar);
+  ASSERT_TRUE(card->contextUsage());
+  EXPECT_EQ(card->contextUsage()->window, 200000)
+      << "a model the table knows keeps the table's window";
 }
 
 TEST_F(CockpitSessionTest, AgentPasteAndBoundedCapture) {

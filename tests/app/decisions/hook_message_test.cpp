@@ -178,6 +178,22 @@ TEST(HookMessageTest, TheKeptRuleFromTheAgentsSuggestions) {
   }
 }
 
+TEST(HookMessageTest, TheReportedContextWindowIsAWholePositiveNumberOrNone) {
+  struct Case {
+    QJsonValue window;
+    std::optional<qint64> expected;
+  };
+  for (const Case& c : {Case{1000000, 1000000}, Case{200000.0, 200000}, Case{0, std::nullopt}, Case{-5, std::nullopt},
+                        Case{1.5, std::nullopt}, Case{"1000000", std::nullopt}, Case{QJsonValue(), std::nullopt},
+                        Case{1e15, std::nullopt}}) {
+    QJsonObject input{{"session_id", "s"}, {"hook_event_name", "PermissionRequest"}, {"tool_name", "Bash"},
+                      {"tool_input", QJsonObject{{"command", "ls"}}}};
+    if (!c.window.isNull()) input.insert("context_window", QJsonObject{{"context_window_size", c.window}});
+    SCOPED_TRACE(QJsonDocument(input).toJson(QJsonDocument::Compact).toStdString());
+    EXPECT_EQ(HookMessage::decisionFromHookInput(input).contextWindow, c.expected);
+  }
+}
+
 TEST(HookMessageTest, ControlAndStopAreToldApartInOrder) {
   auto control = HookMessage::parse(R"({"control":"resolve","decision":"allow_always","hook_event_name":"Stop"})");
   ASSERT_TRUE(control);

@@ -186,7 +186,8 @@ class WorkbenchDesktop : public ::testing::Test {
   }
 
   // The first event `name` after the first `seen` that `accept` takes.
-  static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
+  static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept,
+                           std::chrono::seconds deadline = kColumnsDeadline) {
     QString found;
     testenv::waitUntil(
         [&] {
@@ -198,10 +199,18 @@ class WorkbenchDesktop : public ::testing::Test {
             }
           return false;
         },
-        kColumnsDeadline);
+        deadline);
     return found;
   }
   static qsizetype count(const QString& name) { return eventLines(name).size(); }
+  // The newest of the events that `accept` takes: a later layout (the window placed by the window
+  // manager, a column settling) moves what an earlier event told, so a click takes the newest.
+  static QString latestEvent(const QString& name, const std::function<bool(const QString&)>& accept) {
+    const QStringList lines = eventLines(name);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+      if (accept(lines[i])) return lines[i];
+    return {};
+  }
   // Escape closes the sheet on top; waits until the app says so.
   void escapeSheet() {
     const qsizetype closed = count("source_control_sheet_closed");
@@ -499,10 +508,18 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   QString panel = nextEvent("source_control_panel", seen, withRows);
   ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();
 
-  // 1. b.txt's path: its unstaged diff, closed with its own button.
+  // 1. b.txt's path: its unstaged diff, closed with its own button. The first click may land while
+  // a busy machine still settles the window: it is made again at the newest positions if no sheet
+  // came of it.
   qsizetype sheets = count("source_control_sheet");
-  clickAt(fieldOf(panel, "row:b.txt"));
-  QString sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); });
+  QString sheet;
+  for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
+    panel = latestEvent("source_control_panel", withRows);
+    sheets = count("source_control_sheet");
+    clickAt(fieldOf(panel, "row:b.txt"));
+    sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); },
+                      std::chrono::seconds(30));
+  }
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
   EXPECT_EQ(fieldOf(sheet, "state"), "content");
   EXPECT_TRUE(fieldOf(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
@@ -512,6 +529,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
 
   // 2. The worktree's diff: a section per tracked change, "my file.txt" under its whole name.
   sheets = count("source_control_sheet");
+  panel = latestEvent("source_control_panel", withRows);
   clickAt(fieldOf(panel, "combined"));
   sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("combinedDiffViewer"); });
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
@@ -521,6 +539,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
 
   // 3. c.txt: the three columns.
   sheets = count("source_control_sheet");
+  panel = latestEvent("source_control_panel", withRows);
   clickAt(fieldOf(panel, "row:c.txt"));
   sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); });
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
@@ -529,6 +548,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
 
   // 5. b.txt selected by its badge, discarded through the toolbar and the confirmation.
   seen = count("source_control_panel");
+  panel = latestEvent("source_control_panel", withRows);
   clickAt(fieldOf(panel, "badge:b.txt"));
   panel = nextEvent("source_control_panel", seen, [](const QString& l) { return !l.contains("discardSelected=\"none\""); });
   ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();

@@ -7,7 +7,9 @@
 
 #include "card/view/card_footer_label.h"
 #include "card/view/cockpit_card_footer.h"
+#include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
+#include "kit/appearance.h"
 #include "card/cockpit_session.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/card_view_parts.h"
@@ -59,4 +61,23 @@ TEST_F(CockpitCardViewTest, StateLabelsOfAnEndedProcess) {
   EXPECT_EQ(CockpitCardView::stateLabel(session), QStringLiteral("Exited (code 0)"));
   session.setState(CockpitSession::State::exited());
   EXPECT_EQ(CockpitCardView::stateLabel(session), QStringLiteral("Exited"));
+}
+
+TEST_F(CockpitCardViewTest, TheTerminalsCornersFollowTheAppearance) {
+  CockpitStore store;
+  const QString folder = testenv::home() + QStringLiteral("/w/corners");
+  QDir().mkpath(folder);
+  store.births().pickFolder = [&](const QString&) -> std::optional<QString> { return folder; };
+  store.births().newShell();
+  CockpitSession* shell = store.registry().sessions().first();
+  Appearance::shared().setMode(AppearanceMode::light);
+  CockpitCardView card(shell, CardViewParts::of(store));
+  ASSERT_TRUE(card.host()->terminal());
+  const auto outside = [&] { return card.host()->terminal()->decoration().outside; };
+  ASSERT_TRUE(eventually([&] { return outside() == CockpitCardState::surface(false, false); }));
+  const QColor light = outside();
+  Appearance::shared().setMode(AppearanceMode::dark);
+  EXPECT_TRUE(eventually([&] { return outside() != light && outside() == CockpitCardState::surface(false, false); }))
+      << "the corners keep the light surface in dark mode";
+  Appearance::shared().setMode(AppearanceMode::system);
 }

@@ -1,4 +1,5 @@
 // The pending-decision overlay answering real hook requests through the app state and its server.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -73,6 +74,34 @@ TEST_F(CockpitPendingOverlayTest, PermissionButtonsAnswerThroughTheAppStateAsThe
   const QByteArray log = testenv::readFile(DebugLog::logFile());
   EXPECT_EQ(log.count("hook_answer"), 4);
   EXPECT_EQ(log.count("by=\"cockpit\""), 4) << log.right(600).toStdString();
+}
+
+TEST_F(CockpitPendingOverlayTest, ANarrowCardPutsAnswerInClaudeUnderTheButtonsUncut) {
+  auto client = ask(overlaytest::bashRequest("make test"));
+  // Placed in a card as the grid places it: a child takes any width its card gives it.
+  QWidget card;
+  card.resize(800, 400);
+  overlay.setParent(&card);
+  show();
+  card.show();
+  overlay.show();
+  // The width at which the four buttons, at their own sizes, no longer fit on one row.
+  int row = 0;
+  for (QPushButton* b : overlay.buttons()) row += b->sizeHint().width() + 4;
+  const int narrow = row + 2 * 16 - 24;
+  for (const int width : {row + 120, narrow, row + 120}) {
+    SCOPED_TRACE(width);
+    overlay.resize(width, overlay.sizeHint().height());
+    overlay.resize(width, overlay.sizeHint().height());
+    QApplication::processEvents();
+    for (QPushButton* b : overlay.buttons()) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+      EXPECT_LE(b->mapTo(&overlay, QPoint(b->width(), 0)).x(), overlay.width()) << b->text().toStdString();
+    }
+    const bool sameRow = button("Answer in Claude")->y() == button("Allow")->y();
+    EXPECT_EQ(sameRow, width != narrow);
+  }
+  overlay.setParent(nullptr);
 }
 
 TEST_F(CockpitPendingOverlayTest, AClickOnTheWaitingMarkAsksForThePrompt) {

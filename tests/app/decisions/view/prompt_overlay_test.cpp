@@ -38,6 +38,7 @@
 #include "support/pawlet_asker.h"
 #include "support/runtime_rig.h"
 #include "voice/speech_recognizer.h"
+#include "decisions/view/edit_preview_block.h"
 #include "support/test_env.h"
 
 namespace {
@@ -71,6 +72,22 @@ TEST(PermissionCardTest, GestureTable) {
   for (const auto& [cwd, shown] : std::vector<std::pair<QString, QString>>{
            {"/tmp/projects/demo/", "demo"}, {"/", "/"}, {"", ""}, {"/a/b", "b"}})
     EXPECT_EQ(PermissionCard::folderName(cwd), shown) << cwd.toStdString();
+}
+
+TEST(PermissionCardTest, AnEditShowsItsChangeUnderTheCommandAndACommandShowsNone) {
+  PermissionCard card;
+  PermissionCard::State s = permissionState();
+  s.decision.toolName = "Edit";
+  s.decision.summary = "app.py";
+  s.decision.toolInput = QJsonObject{{"file_path", "/tmp/projects/demo/app.py"},
+                                     {"old_string", "print('hi')"}, {"new_string", "print('hello')\nprint('bye')"}};
+  card.setState(s);
+  EXPECT_FALSE(card.editPreview()->isHidden());
+  EXPECT_EQ(card.editPreview()->shownRows(),
+            (QStringList{QStringLiteral("\u2212 print('hi')"), "+ print('hello')", "+ print('bye')"}));
+  EXPECT_GE(card.editPreview()->sizeHint().height(), 3 * card.editPreview()->fontMetrics().lineSpacing());
+  card.setState(permissionState());
+  EXPECT_TRUE(card.editPreview()->isHidden());
 }
 
 TEST(PermissionCardTest, RowSpecs) {

@@ -13,6 +13,7 @@
 #include "../scm_workspace.h"
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
+#include "kit/appearance.h"
 #include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/navigator_cursor_stack.h"
@@ -306,6 +307,25 @@ TEST_F(ScmPanel, OnlyTheVisibleRowsAreWidgets) {
   EXPECT_LE(panel->listView()->shownRows().size(), screenful);
   EXPECT_EQ(panel->listView()->shownRows().last()->row().relativePath, QStringLiteral("f399.txt"));
   EXPECT_GT(panel->listView()->contentHeight(), 400 * SourceControlFileRow::kHeight);
+}
+
+TEST_F(ScmPanel, TheMessageFieldFollowsTheAppearance) {
+  QWidget* parent = host(320, 200);
+  SourceControlPanelModel model(&cockpit.userStores().workspaces, &store, &cockpit.registry(), &cockpit.live());
+  auto* bar = new SourceControlCommitBar(&model, parent);
+  bar->show();
+  Appearance::shared().setMode(AppearanceMode::light);
+  QApplication::processEvents();
+  const QString light = bar->editor()->styleSheet();
+  Appearance::shared().setMode(AppearanceMode::dark);
+  QApplication::processEvents();
+  const QString dark = bar->editor()->styleSheet();
+  Appearance::shared().setMode(AppearanceMode::system);
+  EXPECT_NE(dark, light) << "the field keeps the light colours in dark mode";
+  const QColor darkBackground = Theme::Colors::background.dark();
+  EXPECT_TRUE(dark.contains(QStringLiteral("background: rgba(%1,%2,%3,")
+                                .arg(darkBackground.red()).arg(darkBackground.green()).arg(darkBackground.blue())))
+      << dark.toStdString();
 }
 
 TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {

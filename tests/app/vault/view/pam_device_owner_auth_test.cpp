@@ -69,6 +69,8 @@ TEST(PamDeviceOwnerAuthTest, RightWrongAndCancelledPasswords) {
   PasswordDialog* dialog = start(auth, right);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Password);
+  // Room for the whole title beside the title bar's buttons, so the window manager cuts nothing.
+  EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + PasswordDialog::kTitleBarButtons);
   type(dialog, "correct horse");
   ASSERT_TRUE(QTest::qWaitFor([&] { return right.success.has_value(); }, 60000));
   EXPECT_EQ(right.success, true);
