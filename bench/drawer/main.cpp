@@ -11,6 +11,8 @@
 #include "card/cockpit_session.h"
 #include "card/view/drawer_stage.h"
 #include "cockpit/card_fleet.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/selection_paste.h"
@@ -80,7 +82,10 @@ void benchFooter() {
   for (int i = 0; i < 50; ++i) samples.insert(QUuid::createUuid(), {quint64(100 + i) * 1048576, 0.01 * i});
   CockpitStoreProbe::setSamples(store, samples);
   UsageStore usage(UsageStore::Seams::inert());
-  const NavigatorCockpitParts parts{.registry = &store.registry(), .live = &store.live(), .poll = &store.poll()};
+  NavigatorCockpitParts parts;
+  parts.registry = &store.registry();
+  parts.live = &store.live();
+  parts.poll = &store.poll();
   NavigatorUsageFooter footer(parts, &usage);
   const double baseline = benchcommon::medianMs(kRuns, [&] { (void)store.fleet().fleetUsage(); });
   const double update = benchcommon::medianMs(kRuns, [&] { footer.refresh(); });

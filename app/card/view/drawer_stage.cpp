@@ -57,6 +57,8 @@ DrawerStage::DrawerStage(CockpitSession* parent, CardRegistry* registry, CardDra
   connect(&poll_, &QTimer::timeout, this, &DrawerStage::pollSelection);
 }
 
+AgentTypedRunButton* DrawerStage::runButton() const { return runButton_; }
+
 QString DrawerStage::message() const { return stack_->currentWidget() == message_ ? message_->text() : QString(); }
 
 void DrawerStage::showMessage(const QString& key) {
@@ -95,6 +97,8 @@ void DrawerStage::mount(CockpitSession* child) {
     options.fontSize = layout_->terminalFontSize();
     options.debugContext = QStringLiteral("drawer");
     host_ = new TerminalHost(child, options, stack_->parentWidget());
+    // The host's size comes from the stack's layout after ours: the overlays follow the host.
+    host_->installEventFilter(this);
     stack_->addWidget(host_);
     shown_ = child;
     runButton_ = new AgentTypedRunButton(child, host_);
@@ -148,6 +152,11 @@ void DrawerStage::placeOverlays() {
 void DrawerStage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeOverlays();
+}
+
+bool DrawerStage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_ && event->type() == QEvent::Resize) placeOverlays();
+  return QWidget::eventFilter(watched, event);
 }
 
 void DrawerStage::showEvent(QShowEvent* event) {

@@ -43,7 +43,7 @@ class DrawerStage : public QWidget {
   CockpitSession* shown() const { return shown_; }
   TerminalHost* host() const { return host_; }
   QString message() const;
-  AgentTypedRunButton* runButton() const { return runButton_; }
+  AgentTypedRunButton* runButton() const;
   QPushButton* sendButton() const { return send_; }
   const std::optional<QString>& childSelectionText() const { return selection_; }
   bool polling() const { return poll_.isActive(); }
@@ -52,6 +52,7 @@ class DrawerStage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void mount(CockpitSession* child);

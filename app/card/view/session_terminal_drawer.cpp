@@ -97,11 +97,11 @@ void SessionTerminalDrawer::applyHeight() { setFixedHeight(int(std::lround(liveH
 void SessionTerminalDrawer::watchChildren() {
   if (!parent_ || !parts_.registry) return;
   for (CockpitSession* child : parts_.registry->children(parent_->id()))
-    connect(child, &CockpitSession::changed, this,
-            [this](const QString& property) {
-              if (property == QLatin1String("state") || property == QLatin1String("localName")) refresh();
-            },
-            Qt::UniqueConnection);
+    connect(child, &CockpitSession::changed, this, &SessionTerminalDrawer::childChanged, Qt::UniqueConnection);
+}
+
+void SessionTerminalDrawer::childChanged(const QString& property) {
+  if (property == QLatin1String("state") || property == QLatin1String("localName")) refresh();
 }
 
 CockpitSession* SessionTerminalDrawer::shown() const { return stage_->shown(); }

@@ -49,6 +49,7 @@ class SessionTerminalDrawer : public QWidget {
   void buildHandle();
   void applyHeight();
   void watchChildren();
+  void childChanged(const QString& property);
   void refreshLook();
 
   QPointer<CockpitSession> parent_;

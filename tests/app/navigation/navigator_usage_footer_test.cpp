@@ -9,8 +9,12 @@
 #include <cmath>
 #include <limits>
 
+#include "cockpit/card_registry.h"
+#include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
 #include "live/process_sample.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/footer/navigator_usage_footer_texts.h"
@@ -85,7 +89,10 @@ class NavigatorUsageFooterTest : public navtest::NavigatorTest {
   }
   NavigatorUsageFooter* makeFooter() {
     QWidget* parent = host(400, 300);
-    const NavigatorCockpitParts parts{.registry = &cockpit.registry(), .live = &cockpit.live(), .poll = &cockpit.poll()};
+    NavigatorCockpitParts parts;
+    parts.registry = &cockpit.registry();
+    parts.live = &cockpit.live();
+    parts.poll = &cockpit.poll();
     footer = std::make_unique<NavigatorUsageFooter>(parts, usage.get(), parent);
     footer->setGeometry(0, 200, 300, footer->height());
     footer->show();

@@ -50,6 +50,8 @@ class SessionTerminalDrawerTest : public CardViewFixture {
     opened.view->show();
     store.drawers().toggleTerminalDrawer(opened.card->id());
     opened.view->flush();
+    // A layout shows a widget added to a shown parent on the next turn of the event loop.
+    eventually([&] { return opened.drawer() && opened.drawer()->isVisible(); });
     return opened;
   }
   // A press, moves and a release on the handle, at global heights (the handle's own x).
