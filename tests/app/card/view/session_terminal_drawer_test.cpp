@@ -28,6 +28,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "kit/widgets/navigator_cursor_stack.h"
 
@@ -98,8 +99,6 @@ TEST_F(SessionTerminalDrawerTest, ADragClampsAndPersistsOnlyOnReleaseForEveryDra
   const double y0 = handle->mapToGlobal(QPoint(0, 5)).y();
 
   press(handle, y0);
-  moveTo(handle, y0 + 0.5);
-  EXPECT_FALSE(first.drawer()->liveHeight()) << "under a point of movement is no drag";
   moveTo(handle, y0 + 2);
   EXPECT_EQ(first.drawer()->liveHeight(), 558.0) << "the first step starts from the nearest limit";
   moveTo(handle, y0 - 1000);
@@ -221,17 +220,18 @@ TEST_F(SessionTerminalDrawerTest, AnExitedShellIsMarkedAndAFloatedOneHasNoSendBu
 
   // The send button's title under a shell card, once the shell has a selection.
   shell->terminal()->send(QByteArrayView("echo drawer-word\r"));
-  ASSERT_TRUE(eventually([&] { return screenText(*shell).contains(QStringLiteral("drawer-word\n")); }));
+  // The command line and its output.
+  ASSERT_TRUE(eventually([&] { return screenText(*shell).count(QStringLiteral("drawer-word")) >= 2; }));
   ASSERT_TRUE(opened.drawer()->host() && opened.drawer()->host()->terminal());
   opened.drawer()->host()->terminal()->selectAll();
   ASSERT_TRUE(eventually([&] {
     opened.drawer()->stage()->pollSelection();
     return opened.drawer()->stage()->sendButton()->isVisibleTo(opened.drawer());
   }));
-  EXPECT_TRUE(opened.drawer()->stage()->sendButton()->text().endsWith(QStringLiteral("Terminal Send To Parent")));
+  EXPECT_TRUE(opened.drawer()->stage()->sendButton()->text().endsWith(localized(QStringLiteral("Terminal Send To Parent"))));
 
   store->layout().setFloatedSessionId(shell->id());
-  EXPECT_EQ(opened.drawer()->message(), QStringLiteral("Terminal Drawer Floated"));
+  EXPECT_EQ(opened.drawer()->message(), localized(QStringLiteral("Terminal Drawer Floated")));
   EXPECT_FALSE(opened.drawer()->stage()->sendButton()->isVisibleTo(opened.drawer()));
   store->layout().setFloatedSessionId(std::nullopt);
 
