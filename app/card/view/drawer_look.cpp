@@ -7,7 +7,7 @@
 
 namespace {
 
-QColor faded(QColor color, double opacity) {
+QColor withOpacity(QColor color, double opacity) {
   color.setAlphaF(float(color.alphaF() * opacity));
   return color;
 }
@@ -31,13 +31,13 @@ DrawerColors colors(Palette palette) {
   switch (palette) {
     case Palette::neutral:
       return {C::surface(), C::background(), C::hairline(), C::textPrimary(), C::textSecondary(), C::textTertiary(),
-              C::rowFill(), faded(C::rowFill(), 0.5)};
+              C::rowFill(), withOpacity(C::rowFill(), 0.5)};
     case Palette::supervised:
       return {Qt::transparent, Qt::transparent, C::tendrelTrack(), C::onTendrel(), C::onTendrelSecondary(),
-              C::onTendrelTertiary(), faded(C::tendrelTrack(), 0.55), faded(C::tendrelTrack(), 0.28)};
+              C::onTendrelTertiary(), withOpacity(C::tendrelTrack(), 0.55), withOpacity(C::tendrelTrack(), 0.28)};
     case Palette::cold:
       return {Qt::transparent, Qt::transparent, C::coldTrack(), C::onCold(), C::onColdSecondary(), C::onColdTertiary(),
-              faded(C::coldTrack(), 0.55), faded(C::coldTrack(), 0.28)};
+              withOpacity(C::coldTrack(), 0.55), withOpacity(C::coldTrack(), 0.28)};
   }
   return {};
 }
