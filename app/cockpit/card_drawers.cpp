@@ -6,6 +6,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "cockpit/selection_paste.h"
 #include "kit/debug_log.h"
 
 namespace {
@@ -25,10 +26,19 @@ QString stateInWords(const CockpitSession& session) {
   return {};
 }
 
-// Types the text into the card as a paste and records how much went.
-void pasteInto(CockpitSession& session, const QString& text) {
-  session.terminal()->typeDropped(text);
-  DebugLog::event(QStringLiteral("gaveta_colou"), {{QStringLiteral("chars"), QString::number(text.size())}});
+// Types the selection into the card as a paste, cleaned by the paste rule, and records how much
+// went or why nothing did.
+SelectionPaste::Verdict pasteInto(CockpitSession& session, const QString& text) {
+  CardTerminal* terminal = session.terminal();
+  if (!terminal) return SelectionPaste::Verdict::empty;
+  const SelectionPaste::Verdict verdict = SelectionPaste::typeInto(*terminal, text);
+  if (verdict == SelectionPaste::Verdict::type)
+    DebugLog::event(QStringLiteral("gaveta_colou"), {{QStringLiteral("chars"), QString::number(text.size())}});
+  else
+    DebugLog::event(QStringLiteral("gaveta_colar_recusado"),
+                    {{QStringLiteral("linhas"), verdict == SelectionPaste::Verdict::multiline ? QStringLiteral("sim")
+                                                                                              : QStringLiteral("nao")}});
+  return verdict;
 }
 
 }  // namespace
@@ -96,6 +106,12 @@ void CardDrawers::selectChildTerminal(const QUuid& parentId, const QUuid& childI
   }
 }
 
+bool CardDrawers::typed(CockpitSession& target, const QString& text) {
+  const SelectionPaste::Verdict verdict = pasteInto(target, text);
+  if (verdict == SelectionPaste::Verdict::multiline) Q_EMIT multilineSendRefused();
+  return verdict == SelectionPaste::Verdict::type;
+}
+
 CockpitSession* CardDrawers::activeChild(const QUuid& id) const {
   const auto recorded = activeChildTerminal_.constFind(id);
   if (recorded != activeChildTerminal_.cend()) return cards_.card(*recorded);
@@ -129,14 +145,15 @@ bool CardDrawers::pasteSelection(CockpitSession& child) {
     DebugLog::event(QStringLiteral("gaveta_colar_sem_pai"), {{QStringLiteral("filho"), child.requestedName()}});
     return false;
   }
-  if (!cardRunning(child) || !cardRunning(*parentCard)) {
+  // A finished shell's output is what one most often sends: only the parent must run.
+  if (!cardRunning(*parentCard)) {
     DebugLog::event(QStringLiteral("gaveta_colar_parado"),
                     {{QStringLiteral("filho"), stateInWords(child)}, {QStringLiteral("pai"), stateInWords(*parentCard)}});
     return false;
   }
   const auto text = child.selectedText();
   if (!text || text->isEmpty()) return false;
-  pasteInto(*parentCard, *text);
+  if (!typed(*parentCard, *text)) return false;
   giveKeyboardTo(*parentCard);
   return true;
 }
@@ -153,7 +170,7 @@ bool CardDrawers::sendSelectionToChildTerminal(CockpitSession& session) {
     child = openChildTerminal(session);
   }
   if (!cardRunning(*child)) return false;
-  pasteInto(*child, *text);
+  if (!typed(*child, *text)) return false;
   giveKeyboardTo(*child);
   return true;
 }
@@ -173,7 +190,7 @@ std::optional<CardDrawers::ChildSelection> CardDrawers::childTerminalSelectionFo
 bool CardDrawers::pasteChildSelectionToParent() {
   const auto selection = childTerminalSelectionForPaste();
   if (!selection || !cardRunning(*selection->parent)) return false;
-  pasteInto(*selection->parent, selection->text);
+  if (!typed(*selection->parent, selection->text)) return false;
   giveKeyboardTo(*selection->parent);
   return true;
 }

@@ -39,7 +39,8 @@ class CardDrawers : public QObject {
   void toggleTerminalDrawer(const QUuid& id);
   CockpitSession* activeChild(const QUuid& id) const;
   static QString suggestChildTerminalName(const QString& base, const QSet<QString>& taken);
-  // The text moves are typed as a paste and never submitted.
+  // The text moves are typed as a paste and never submitted (cockpit/selection_paste.h); each
+  // returns whether it typed.
   bool pasteSelection(CockpitSession& child);
   bool sendSelectionToChildTerminal(CockpitSession& card);
   std::optional<ChildSelection> childTerminalSelectionForPaste() const;
@@ -61,10 +62,13 @@ class CardDrawers : public QObject {
  Q_SIGNALS:
   void terminalDrawerOpenChanged();
   void activeChildTerminalChanged();
+  // A move refused because its text held a line break and the receiving program reads raw input.
+  void multilineSendRefused();
 
  private:
   friend struct CockpitStoreProbe;
   void giveKeyboardTo(CockpitSession& session);
+  bool typed(CockpitSession& target, const QString& text);
 
   CardRegistry& cards_;
   CardFocus& focus_;

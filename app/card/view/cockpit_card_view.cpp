@@ -316,7 +316,7 @@ void CockpitCardView::refreshDrawer() {
   strip_->setState(int(parts_.registry->children(session_->id()).size()), open);
   strip_->setLook(supervised(), cold_);
   if (open && !drawer_) {
-    drawer_ = new SessionTerminalDrawer(session_, parts_.drawers, parts_.layout, this);
+    drawer_ = new SessionTerminalDrawer(session_, parts_, this);
     column_->insertWidget(column_->indexOf(strip_) + 1, drawer_);
   } else if (!open && drawer_) {
     delete drawer_;

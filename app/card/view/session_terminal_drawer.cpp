@@ -1,75 +1,141 @@
 #include "card/view/session_terminal_drawer.h"
 
-#include <QLabel>
-#include <QSettings>
-#include <QStackedLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
 
 #include "card/cockpit_session.h"
-#include "card/view/agent_typed_run_button.h"
-#include "card/view/terminal_host.h"
+#include "card/view/cockpit_card_state.h"
+#include "card/view/drawer/drawer_height.h"
+#include "card/view/drawer/drawer_resize_handle.h"
+#include "card/view/drawer/drawer_shell_list.h"
+#include "card/view/drawer_stage.h"
 #include "cockpit/card_drawers.h"
+#include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
-#include "kit/localization_manager.h"
-#include "kit/settings_values.h"
-#include "kit/theme.h"
-#include "kit/widgets/plain_label.h"
+#include "cockpit/cockpit_poll.h"
 
-SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, CardDrawers* drawers, CockpitLayoutState* layout,
-                                             QWidget* widgetParent)
-    : QWidget(widgetParent), parent_(parent), drawers_(drawers), layout_(layout) {
+namespace {
+
+QWidget* drawerDivider(QWidget* parent, Qt::Orientation orientation) {
+  auto* line = new QWidget(parent);
+  if (orientation == Qt::Horizontal)
+    line->setFixedHeight(1);
+  else
+    line->setFixedWidth(1);
+  line->setAutoFillBackground(true);
+  return line;
+}
+
+}  // namespace
+
+SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, const CardViewParts& parts, QWidget* widgetParent)
+    : QWidget(widgetParent), parent_(parent), parts_(parts), drawerHeight_(DrawerHeight::shared().stored()) {
   setObjectName(QStringLiteral("cardDrawer"));
-  const double height = SettingsValues::readDouble(QSettings(), kHeightKey, kDefaultHeight);
-  setFixedHeight(int(std::clamp(height, 80.0, 2000.0)));
-  stack_ = new QStackedLayout(this);
-  stack_->setContentsMargins(0, 0, 0, 0);
-  message_ = PlainLabel::create(this);
-  message_->setAlignment(Qt::AlignCenter);
-  PlainLabel::setTextColor(message_, Theme::Colors::textTertiary());
-  stack_->addWidget(message_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  buildHandle();
+  column->addWidget(handle_);
+  dividers_.append(drawerDivider(this, Qt::Horizontal));
+  column->addWidget(dividers_.last());
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  stage_ = new DrawerStage(parent, parts.registry, parts.drawers, parts.layout, this);
+  row->addWidget(stage_, 1);
+  dividers_.append(drawerDivider(this, Qt::Vertical));
+  row->addWidget(dividers_.last());
+  list_ = new DrawerShellList(parent, {parts.registry, parts.drawers, parts.lifecycle, parts.names}, this);
+  row->addWidget(list_);
+  column->addLayout(row, 1);
+  applyHeight();
+
+  connect(&DrawerHeight::shared(), &DrawerHeight::committed, this, [this](double height) {
+    drawerHeight_ = height;
+    applyHeight();
+  });
+  if (parts_.registry) {
+    connect(parts_.registry.data(), &CardRegistry::sessionsChanged, this, &SessionTerminalDrawer::watchChildren);
+    connect(parts_.registry.data(), &CardRegistry::sessionsChanged, this, &SessionTerminalDrawer::refresh);
+  }
+  if (parts_.drawers)
+    connect(parts_.drawers.data(), &CardDrawers::activeChildTerminalChanged, this, &SessionTerminalDrawer::refresh);
+  if (parts_.layout)
+    connect(parts_.layout.data(), &CockpitLayoutState::floatedSessionIdChanged, this, &SessionTerminalDrawer::refresh);
+  if (parts_.poll)
+    connect(parts_.poll.data(), &CockpitPoll::navigatorClockChanged, this, [this] {
+      if (parent_ && CockpitCardState::isSupervised(*parent_)) refresh();
+    });
+  if (parent_)
+    connect(parent_.data(), &CockpitSession::changed, this, [this](const QString& property) {
+      if (property == QLatin1String("cacheBar")) refresh();
+    });
+  watchChildren();
   refresh();
 }
 
-QString SessionTerminalDrawer::message() const { return stack_->currentWidget() == message_ ? message_->text() : QString(); }
+void SessionTerminalDrawer::buildHandle() {
+  handle_ = new DrawerResizeHandle(this);
+  handle_->shownHeight = [this] { return liveHeight_.value_or(drawerHeight_); };
+  handle_->onLiveHeight = [this](double height) {
+    liveHeight_ = height;
+    applyHeight();
+  };
+  handle_->onCommit = [this](double height) {
+    liveHeight_.reset();
+    DrawerHeight::shared().commit(height);
+  };
+  handle_->onCancel = [this] {
+    liveHeight_.reset();
+    applyHeight();
+  };
+}
+
+void SessionTerminalDrawer::applyHeight() { setFixedHeight(int(std::lround(liveHeight_.value_or(drawerHeight_)))); }
+
+void SessionTerminalDrawer::watchChildren() {
+  if (!parent_ || !parts_.registry) return;
+  for (CockpitSession* child : parts_.registry->children(parent_->id()))
+    connect(child, &CockpitSession::changed, this, &SessionTerminalDrawer::childChanged, Qt::UniqueConnection);
+}
+
+void SessionTerminalDrawer::childChanged(const QString& property) {
+  if (property == QLatin1String("state") || property == QLatin1String("localName")) refresh();
+}
+
+CockpitSession* SessionTerminalDrawer::shown() const { return stage_->shown(); }
+TerminalHost* SessionTerminalDrawer::host() const { return stage_->host(); }
+QString SessionTerminalDrawer::message() const { return stage_->message(); }
+AgentTypedRunButton* SessionTerminalDrawer::runButton() const { return stage_->runButton(); }
 
 void SessionTerminalDrawer::refresh() {
-  if (!parent_ || !drawers_ || !layout_) return;
-  CockpitSession* child = drawers_->activeChild(parent_->id());
-  if (!child) {
-    message_->setText(localized(QStringLiteral("Terminal Drawer Empty")));
-    stack_->setCurrentWidget(message_);
-    return;
+  if (!parent_ || !parts_.present()) return;
+  // A neutral parent never reads the clock.
+  palette_ = CockpitCardState::isSupervised(*parent_) ? DrawerLook::paletteOf(*parent_, parts_.poll->navigatorClock().isValid()
+                                                                                  ? parts_.poll->navigatorClock()
+                                                                                  : QDateTime::currentDateTime())
+                                            : DrawerLook::Palette::neutral;
+  const DrawerColors colors = DrawerLook::colors(palette_);
+  for (QWidget* divider : dividers_) {
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, colors.line);
+    divider->setPalette(palette);
   }
-  if (layout_->isTerminalFloated(child->id())) {
-    message_->setText(localized(QStringLiteral("Terminal Drawer Floated")));
-    stack_->setCurrentWidget(message_);
-    return;
-  }
-  if (child != shown_ || !host_) {
-    delete host_;
-    TerminalHost::Options options;
-    options.fontSize = layout_->terminalFontSize();
-    options.debugContext = QStringLiteral("drawer");
-    host_ = new TerminalHost(child, options, this);
-    stack_->addWidget(host_);
-    shown_ = child;
-    runButton_ = new AgentTypedRunButton(child, host_);
-    connect(child, &CockpitSession::changed, runButton_, [this](const QString& property) {
-      if (property.startsWith(QLatin1String("agentTyped"))) placeRunButton();
-    });
-  }
-  stack_->setCurrentWidget(host_);
-  placeRunButton();
+  handle_->setCapsuleColor(colors.tertiary);
+  stage_->refresh(colors);
+  list_->refresh(colors);
+  update();
 }
 
-void SessionTerminalDrawer::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeRunButton();
-}
-
-void SessionTerminalDrawer::placeRunButton() {
-  if (!runButton_ || !host_) return;
-  constexpr int kInset = 10;
-  runButton_->adjustSize();
-  runButton_->move(host_->width() - runButton_->width() - kInset, host_->height() - runButton_->height() - kInset);
-  runButton_->raise();
+void SessionTerminalDrawer::paintEvent(QPaintEvent*) {
+  const DrawerColors colors = DrawerLook::colors(palette_);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.fillPath(clip, colors.background);
+  QRectF stageRect = stage_->geometry();
+  painter.setClipPath(clip);
+  painter.fillRect(stageRect, colors.stage);
 }

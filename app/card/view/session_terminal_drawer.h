@@ -1,50 +1,64 @@
-// The drawer under a card's terminal: the card's active drawer shell, shown through its own
-// terminal host, at the drawer height the user last chose ("cockpit.terminalDrawerHeight",
-// 220 points by default), with the Run button at its bottom-trailing corner while text an agent
-// typed there waits. Without a shell, or while that shell's terminal is in the float, a line says
-// so.
+// The drawer under a card's terminal: along its top a handle that sets its height (shared by every
+// card's drawer, see DrawerHeight), on the left the stage with the shown shell, on the right the
+// list of the card's shells, where the user opens, switches, renames and closes them. Its colours
+// follow the parent: neutral, supervised, or cold once the supervised parent's cache went cold.
+//
+// Main thread only. It keeps no model: which shell is shown and which shells exist come from the
+// store's parts; only the height outlives it. A supervised parent's palette is worked out again on
+// each step of the cockpit clock; a neutral parent never reads the clock.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "card/view/agent_typed_run_button.h"
+#include "card/view/drawer_look.h"
+#include "cockpit/card_view_parts.h"
 
-class CardDrawers;
-class CockpitLayoutState;
 class CockpitSession;
-class QLabel;
-class QStackedLayout;
+class DrawerResizeHandle;
+class DrawerShellList;
+class DrawerStage;
 class TerminalHost;
 
 class SessionTerminalDrawer : public QWidget {
   Q_OBJECT
  public:
-  static inline const QString kHeightKey = QStringLiteral("cockpit.terminalDrawerHeight");
-  static constexpr double kDefaultHeight = 220;
+  SessionTerminalDrawer(CockpitSession* parent, const CardViewParts& parts, QWidget* widgetParent = nullptr);
 
-  SessionTerminalDrawer(CockpitSession* parent, CardDrawers* drawers, CockpitLayoutState* layout,
-                        QWidget* widgetParent = nullptr);
-
-  // Follows the card's active drawer shell.
+  // Follows the card's shells, the shown one and the palette.
   void refresh();
-  CockpitSession* shown() const { return shown_; }
-  TerminalHost* host() const { return host_; }
+  CockpitSession* shown() const;
+  TerminalHost* host() const;
   QString message() const;
-  AgentTypedRunButton* runButton() const { return runButton_; }
+  AgentTypedRunButton* runButton() const;
+
+  DrawerStage* stage() const { return stage_; }
+  DrawerShellList* list() const { return list_; }
+  DrawerResizeHandle* handle() const { return handle_; }
+  DrawerLook::Palette palette() const { return palette_; }
+  // The height outside a drag, as stored.
+  double drawerHeight() const { return drawerHeight_; }
+  const std::optional<double>& liveHeight() const { return liveHeight_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void placeRunButton();
+  void buildHandle();
+  void applyHeight();
+  void watchChildren();
+  void childChanged(const QString& property);
+  void refreshLook();
 
   QPointer<CockpitSession> parent_;
-  QPointer<CardDrawers> drawers_;
-  QPointer<CockpitLayoutState> layout_;
-  QPointer<CockpitSession> shown_;
-  TerminalHost* host_ = nullptr;
-  QPointer<AgentTypedRunButton> runButton_;  // a child of host_, gone with it
-  QLabel* message_ = nullptr;
-  QStackedLayout* stack_ = nullptr;
+  CardViewParts parts_;
+  DrawerResizeHandle* handle_ = nullptr;
+  DrawerStage* stage_ = nullptr;
+  DrawerShellList* list_ = nullptr;
+  QList<QWidget*> dividers_;
+  DrawerLook::Palette palette_ = DrawerLook::Palette::neutral;
+  double drawerHeight_ = 0;
+  std::optional<double> liveHeight_;
 };

@@ -10,6 +10,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
+#include "cockpit/selection_paste.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(StoreDrawerTest, PastingASelectionTypesExactlyItIntoTheParent) {
   EXPECT_EQ(store->focus().activeTerminal(), parent->id());
   const auto typed = inputBeforeMarker(*parent);
   ASSERT_TRUE(typed.has_value());
-  EXPECT_EQ(*typed, selection.toUtf8());
+  EXPECT_EQ(*typed, SelectionPaste::cleaned(selection).toUtf8()) << "without the screen's trailing line ends";
   EXPECT_FALSE(typed->contains('\r'));
   EXPECT_TRUE(debugLog().contains(QStringLiteral("chars=\"%1\"").arg(selection.size())));
 
@@ -207,7 +208,7 @@ TEST_F(StoreDrawerTest, TheSelectionGrabOnlyAppliesToTheDrawerOfTheFullView) {
   EXPECT_EQ(store->focus().activeTerminal(), parent->id());
   const auto typed = inputBeforeMarker(*parent);
   ASSERT_TRUE(typed.has_value());
-  EXPECT_EQ(*typed, selection.toUtf8());
+  EXPECT_EQ(*typed, SelectionPaste::cleaned(selection).toUtf8());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_restore.h"
 #include "git_fixture.h"
+#include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_view.h"
@@ -154,7 +155,8 @@ TEST_F(WorkbenchShellTest, ClosedPanesKeepTheirHeadersWithTeamsAtTheBottom) {
   QTest::qWait(0);
   EXPECT_EQ(nav->reposPane()->height(), 28);
   EXPECT_EQ(nav->teamsPane()->height(), 28);
-  EXPECT_EQ(nav->teamsPane()->geometry().bottom() + 1, nav->height()) << "pushed to the bottom";
+  EXPECT_EQ(nav->teamsPane()->geometry().bottom() + 1, nav->usageFooter()->y()) << "pushed down to the usage footer";
+  EXPECT_EQ(nav->usageFooter()->geometry().bottom() + 1, nav->height()) << "the footer at the very bottom";
   EXPECT_GT(nav->teamsPane()->y(), nav->reposPane()->geometry().bottom() + 28) << "space between the headers";
 }
 

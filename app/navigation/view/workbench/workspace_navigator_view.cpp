@@ -29,6 +29,7 @@
 #include "kit/widgets/plain_label.h"
 #include "navigation/model/worktree_hint_texts.h"
 #include "navigation/navigator_hint_center.h"
+#include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_filter_bar.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
@@ -116,7 +117,8 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   column->addWidget(HairlineDivider::make(this, Qt::Horizontal));
   buildPanes(column);
   repoRows_->setPane(repos_);
-  // The usage footer's slot stays empty until its subsystem lands.
+  usageFooter_ = new NavigatorUsageFooter(cockpit_, usage_, this);
+  column->addWidget(usageFooter_);
   widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
                                        &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
                                        this);

@@ -23,6 +23,7 @@ class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
 class NavigatorToolbarButton;
+class NavigatorUsageFooter;
 class PanelResizeHandle;
 class QFrame;
 class QVBoxLayout;
@@ -75,6 +76,7 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorPaneResizeHandle* teamsHandle() const { return teamsHandle_; }
   PanelResizeHandle* widthHandle() const { return widthHandle_; }
   NavigatorFilterBar* filterBar() const { return filterBar_; }
+  NavigatorUsageFooter* usageFooter() const { return usageFooter_; }
   NavigatorToolbarButton* toolbarButton(const QString& icon) const;
   // The repositories pane's project, worktree and session rows: their looks, rename and commands.
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
@@ -102,6 +104,7 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorCockpitParts cockpit_;
   QPointer<WorktreeStore> worktrees_;
   QPointer<UsageStore> usage_;
+  NavigatorUsageFooter* usageFooter_ = nullptr;
   std::function<double()> width_;
   std::function<void(double)> setWidth_;
   std::unique_ptr<NavigatorFolderChooser> chooser_;

@@ -1,0 +1,112 @@
+#include "navigation/view/footer/navigator_usage_footer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "cockpit/card_fleet.h"
+#include "cockpit/live_matching.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/navigator_cursor_stack.h"
+#include "kit/widgets/plain_label.h"
+#include "navigation/view/footer/navigator_usage_footer_texts.h"
+#include "navigation/view/footer/navigator_usage_popover.h"
+#include "usage/usage_store.h"
+
+namespace {
+
+constexpr int kStripHeight = 28;
+
+}  // namespace
+
+NavigatorUsageFooter::NavigatorUsageFooter(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* parent)
+    : QWidget(parent), cockpit_(cockpit), usage_(usage) {
+  setObjectName(QStringLiteral("navigatorUsageFooter"));
+  setFixedHeight(kStripHeight + 1);
+  setToolTip(localized(QStringLiteral("Navigator Usage Footer Help")));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 1, 8, 0);
+  row->setSpacing(8);
+  fleet_ = PlainLabel::create(this, DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)));
+  row->addWidget(fleet_);
+  row->addStretch(1);
+  plan_ = new QWidget(this);
+  auto* planRow = new QHBoxLayout(plan_);
+  planRow->setContentsMargins(0, 0, 0, 0);
+  planRow->setSpacing(4);
+  auto* mark = new QLabel(plan_);
+  mark->setPixmap(QPixmap(QStringLiteral(":/images/claude-code-logo.png"))
+                      .scaled(QSize(12, 12) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  mark->setFixedSize(12, 12);
+  mark->setScaledContents(true);
+  planRow->addWidget(mark);
+  percent_ = PlainLabel::create(plan_, DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::DemiBold)));
+  planRow->addWidget(percent_);
+  row->addWidget(plan_);
+
+  if (cockpit_.live) connect(cockpit_.live.data(), &LiveMatching::samplesChanged, this, &NavigatorUsageFooter::refresh);
+  if (usage_) {
+    connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
+    connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
+  }
+  refresh();
+}
+
+NavigatorUsageFooter::~NavigatorUsageFooter() { NavigatorCursorStack::shared().pop(this); }
+
+void NavigatorUsageFooter::refresh() {
+  const std::optional<CardFleet::FleetUsage> fleet =
+      cockpit_.live ? CardFleet::usageOf(cockpit_.live->samples()) : std::nullopt;
+  fleet_->setText(NavigatorUsageFooterTexts::fleetText(fleet));
+  fleet_->setFont(fleet ? DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)) : DisplayFonts::system(10));
+  PlainLabel::setTextColor(fleet_, fleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
+  const bool enabled = usage_ && usage_->claudeEnabled();
+  plan_->setVisible(enabled);
+  if (!enabled) return;
+  const std::optional<double>& percent = usage_->claude().sessionPercent;
+  percent_->setText(NavigatorUsageFooterTexts::sessionPercentText(percent));
+  PlainLabel::setTextColor(percent_, percent ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
+}
+
+QString NavigatorUsageFooter::fleetText() const { return fleet_->text(); }
+bool NavigatorUsageFooter::showsMark() const { return !plan_->isHidden(); }
+QString NavigatorUsageFooter::percentText() const { return showsMark() ? percent_->text() : QString(); }
+NavigatorUsagePopover* NavigatorUsageFooter::popover() const { return popover_; }
+bool NavigatorUsageFooter::popoverOpen() const { return popover_ && popover_->isVisible(); }
+
+void NavigatorUsageFooter::toggle() {
+  if (popoverOpen()) {
+    popover_->hide();
+    return;
+  }
+  if (!usage_) return;
+  if (!popover_) popover_ = new NavigatorUsagePopover(*usage_, this);
+  popover_->openAbove(this);
+}
+
+void NavigatorUsageFooter::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(QRect(0, 0, width(), 1), Theme::Colors::hairline());
+  if (hovering_) painter.fillRect(QRect(0, 1, width(), kStripHeight), Theme::Colors::rowFill());
+}
+
+void NavigatorUsageFooter::enterEvent(QEnterEvent*) {
+  hovering_ = true;
+  NavigatorCursorStack::shared().push(this, Qt::PointingHandCursor);
+  update();
+}
+
+void NavigatorUsageFooter::leaveEvent(QEvent*) {
+  hovering_ = false;
+  NavigatorCursorStack::shared().pop(this);
+  update();
+}
+
+void NavigatorUsageFooter::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  event->accept();
+  toggle();
+}

@@ -1,0 +1,50 @@
+// The one-line strip at the foot of the navigator: on the left the memory and CPU of all the
+// cockpit's card processes, on the right (while the vendor's usage is on) its mark and the plan
+// session's percentage. A click opens the usage list in a popup above the strip; a click while it
+// is open closes it.
+//
+// Main thread only. It follows the live sessions' samples and the usage store's signals, with no
+// timer of its own.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "navigation/view/navigator_cockpit_parts.h"
+
+class NavigatorUsagePopover;
+class QLabel;
+class UsageStore;
+
+class NavigatorUsageFooter : public QWidget {
+  Q_OBJECT
+ public:
+  NavigatorUsageFooter(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* parent = nullptr);
+  ~NavigatorUsageFooter() override;
+
+  QString fleetText() const;
+  // The plan part: absent while the vendor's usage is off.
+  bool showsMark() const;
+  QString percentText() const;
+  NavigatorUsagePopover* popover() const;
+  bool popoverOpen() const;
+
+  void refresh();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void toggle();
+
+  NavigatorCockpitParts cockpit_;
+  QPointer<UsageStore> usage_;
+  QLabel* fleet_ = nullptr;
+  QWidget* plan_ = nullptr;
+  QLabel* percent_ = nullptr;
+  QPointer<NavigatorUsagePopover> popover_;
+  bool hovering_ = false;
+};
