@@ -12,7 +12,7 @@ namespace MobileWebLabels {
 namespace {
 
 // Label name in the page script, translation key.
-constexpr std::array kPageLabels{
+constexpr std::pair<const char*, const char*> kPageLabels[] = {
     {"connecting", "Mobile Web Connecting"},
     {"live", "Mobile Web Live"},
     {"reconnecting", "Mobile Web Reconnecting"},

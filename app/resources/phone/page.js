@@ -604,6 +604,30 @@ function setupFullscreen() {
   document.addEventListener('fullscreenchange', caption);
 }
 
+// Keeps the phone's screen on: the wake lock where the browser has one, else a muted looping video.
+// The embedded monitor on the computer needs neither.
+function keepAwake() {
+  if (state.embedded) return;
+  const video = make('video', 'nosleep');
+  video.muted = true;
+  video.loop = true;
+  video.setAttribute('playsinline', '');
+  video.src = '/nosleep.mp4';
+  video.style.display = 'none';
+  document.body.appendChild(video);
+  const wake = () => {
+    if (navigator.wakeLock && navigator.wakeLock.request) {
+      navigator.wakeLock.request('screen').catch(() => video.play().catch(() => {}));
+    } else {
+      const p = video.play();
+      if (p && p.catch) p.catch(() => {});
+    }
+  };
+  wake();
+  document.addEventListener('click', wake, { once: true });
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') wake(); });
+}
+
 function tick() { setText('clock', clockText(new Date())); }
 
 function start() {
@@ -613,6 +637,7 @@ function start() {
   const manifest = document.querySelector('link[rel="manifest"]');
   if (manifest && state.token) manifest.href = '/manifest.webmanifest?token=' + encodeURIComponent(state.token);
   dbg('start', location.origin + ' token=' + (state.token ? 'yes' : 'no') + ' embedded=' + state.embedded);
+  keepAwake();
   $('refreshBtn').addEventListener('click', refreshReport);
   $('dot').title = L_('connecting');
   setupFullscreen();
