@@ -100,7 +100,7 @@ void MobilePairingWindow::build() {
   column->addWidget(diagnostic_);
   column->addWidget(makeActions());
   column->addWidget(makeFooter());
-  setFixedWidth(320);
+  setFixedWidth(kWidth);
 }
 
 QWidget* MobilePairingWindow::makeHeader() {

@@ -19,6 +19,7 @@ class QPushButton;
 class MobilePairingWindow : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kWidth = 320;
   static constexpr int kCodeSide = 200;
   static constexpr int kCopiedMs = 1500;
 

@@ -26,7 +26,7 @@ void MobilePairingWindowController::show(MobileServer* server, std::function<boo
   }
   window_->refresh();
   window_->adjustSize();
-  window_->setFixedSize(window_->sizeHint());
+  window_->setFixedSize(MobilePairingWindow::kWidth, window_->sizeHint().height());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     window_->move(centredIn(screen->availableGeometry(), window_->frameGeometry().size()));
   window_->show();

@@ -36,7 +36,8 @@ TEST(MobilePairingWindow, TheSwitchRunsTheServerAndTheButtonCopiesTheAddressAsAS
     if (on) server.start();
     else server.stop();
   });
-  EXPECT_FALSE(window.copyButton()->isEnabled());
+  // Off, the address the next start binds can already be copied and scanned.
+  EXPECT_TRUE(window.copyButton()->isEnabled());
   EXPECT_EQ(window.status()->text(), "The phone server is off");
   window.serverSwitch()->click();
   ASSERT_TRUE(server.isRunning());
