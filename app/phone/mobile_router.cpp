@@ -1,5 +1,7 @@
 #include "phone/mobile_router.h"
 
+#include "phone/mobile_no_sleep_video.h"
+#include "phone/mobile_web_fonts.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_snapshot_json.h"
 #include "phone/mobile_web_app.h"
@@ -48,6 +50,16 @@ void MobileRouter::handle(const HttpRequest& request, const HttpServer::Reply& r
   const bool post = request.method == "POST";
   if (get && path == "/") {
     return reply([] { return HttpResponse{200, "text/html; charset=utf-8", MobileWebApp::html()}; });
+  }
+  if (get && path == "/nosleep.mp4") {
+    return reply([] { return HttpResponse{200, "video/mp4", MobileNoSleepVideo::noSleepVideoData()}; });
+  }
+  if (get && path.startsWith("/fonts/")) {
+    std::optional<QByteArray> face = MobileWebFonts::face(path);
+    if (!face) return answerStatus(reply, 404);
+    return reply([face = std::move(*face)] {
+      return HttpResponse{200, MobileWebFonts::kContentType, face, MobileWebFonts::kCacheControl};
+    });
   }
   const bool protectedRoute = (get && (path == "/manifest.webmanifest" || path == "/api/fleet")) ||
                               (post && (path == "/api/refresh-report" || resolveSegment(path)));

@@ -84,9 +84,16 @@ MobileServer::~MobileServer() { stop(); }
 quint16 MobileServer::port() const { return server_ && server_->listening() ? server_->port() : parts_.port; }
 
 std::optional<QString> MobileServer::pairingAddress() const {
+  // Stopped, the address is the one the next start binds: a phone may scan it before the switch.
+  std::optional<QString> ip = currentIP_;
+  if (!running_) {
+    const QList<LanCandidate> candidates = parts_.addresses ? parts_.addresses() : QList<LanCandidate>();
+    ip = candidates.isEmpty() ? std::nullopt : std::optional<QString>(candidates.first().ip);
+  }
+  if (!ip) return std::nullopt;
   const std::optional<QByteArray> token = token_->current();
-  if (!currentIP_ || !token) return std::nullopt;
-  return QStringLiteral("http://%1:%2/?token=%3").arg(*currentIP_).arg(port()).arg(QString::fromLatin1(*token));
+  if (!token) return std::nullopt;
+  return QStringLiteral("http://%1:%2/?token=%3").arg(*ip).arg(port()).arg(QString::fromLatin1(*token));
 }
 
 void MobileServer::start() {

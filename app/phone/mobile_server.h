@@ -56,7 +56,8 @@ class MobileServer : public QObject {
   // The bound port while running (the configured one unless it was 0).
   quint16 port() const;
   MobilePairingToken& token() { return *token_; }
-  // "http://<ip>:<port>/?token=<token>"; none without an address or a token.
+  // "http://<ip>:<port>/?token=<token>": the bound address while running, else the first candidate
+  // and the configured port; none without an address or a token.
   std::optional<QString> pairingAddress() const;
   MobileSnapshotAssembler& assembler() { return *assembler_; }
   MobileUsageCache& usageCache() { return *cache_; }

@@ -41,6 +41,7 @@
 #include "live/delivery_receipts.h"
 #include "live/session_pipeline.h"
 #include "phone/mobile_server.h"
+#include "phone/view/mobile_monitor_web_view_controller.h"
 #include "phone/view/mobile_pairing_window_controller.h"
 #include "phone/view/phone_wiring.h"
 #include "platform/x11/x11_key_input_layer.h"
@@ -245,6 +246,8 @@ void AppContainer::startServices() {
   wire("fleet monitor", FleetMonitorWiring::wire(CardViewParts::of(cockpitOverlay_->store()),
                                                  cockpitOverlay_->store().persistence().prefs(), *sessionFloat(),
                                                  [this] { openCockpit(); }, AmbrelApp::menuBarIcon()));
+  mobileMonitorWebView_ = std::make_unique<MobileMonitorWebViewController>();
+  wire("phone monitor", PhoneWiring::wireMonitor(*mobileMonitorWebView_, showMobileMonitor));
   // Last, so that it is undone first: the phone server stops before anything it reads goes.
   wire("phone", PhoneWiring::wire(*phoneServerSwitch_, [this] { return mobileServer(); },
                                   [this] { return mobileServer_.get(); }));
@@ -266,7 +269,8 @@ MobileServer* AppContainer::mobileServer() {
 
 void AppContainer::openPairing() {
   if (!mobilePairingWindow_) mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>();
-  PhoneWiring::openPairing(*mobilePairingWindow_, mobileServer(), *phoneServerSwitch_);
+  PhoneWiring::openPairing(*mobilePairingWindow_, mobileServer(), *phoneServerSwitch_,
+                           [this](const QString& url) { openMobileMonitor(url); });
 }
 
 SessionFloatController* AppContainer::sessionFloat() {

@@ -229,7 +229,7 @@ class AppContainer : public QObject {
   [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
   [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
   std::unique_ptr<MobilePairingWindowController> mobilePairingWindow_;  // lazy
-  [[maybe_unused]] MobileMonitorWebViewController* mobileMonitorWebView_ = nullptr;
+  std::unique_ptr<MobileMonitorWebViewController> mobileMonitorWebView_;
   std::unique_ptr<HookConnector> hookConnector_;
   UpdaterController* updater_ = nullptr;  // the shared instance, not owned
   std::unique_ptr<UpdateOffers> updateOffers_;

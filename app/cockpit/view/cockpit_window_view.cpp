@@ -16,6 +16,7 @@
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_panel.h"
+#include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"

@@ -2,45 +2,159 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "phone/local_network_address.h"
+#include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
+#include "phone/qr_code.h"
+
+namespace {
+
+QLabel* pairingText(const QString& key, const QColor& colour, qreal points, QWidget* parent) {
+  auto* label = new QLabel(localized(key), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPointSizeF(points);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+  return label;
+}
+
+QPushButton* pairingButton(const QString& key, const QColor& colour, QWidget* parent) {
+  auto* button = new QPushButton(localized(key), parent);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }"
+                                       "QPushButton:disabled { color: %2; }")
+                            .arg(colour.name(QColor::HexArgb), Theme::withOpacity(colour, 0.4).name(QColor::HexArgb)));
+  return button;
+}
+
+}  // namespace
 
 MobilePairingWindow::MobilePairingWindow(MobileServer* server, std::function<bool()> isEnabled,
-                                         std::function<void(bool)> setEnabled, QWidget* parent)
-    : QWidget(parent), server_(server), isEnabled_(std::move(isEnabled)), setEnabled_(std::move(setEnabled)) {
+                                         std::function<void(bool)> setEnabled,
+                                         std::function<void(const QString&)> openMonitor, QWidget* parent)
+    : QWidget(parent),
+      server_(server),
+      isEnabled_(std::move(isEnabled)),
+      setEnabled_(std::move(setEnabled)),
+      openMonitorAt_(std::move(openMonitor)) {
   setObjectName(QStringLiteral("mobilePairingWindow"));
   setWindowTitle(localized(QStringLiteral("Mobile Pairing Title")));
-  auto* column = new QVBoxLayout(this);
-  switch_ = new QCheckBox(localized(QStringLiteral("Mobile Pairing Switch")), this);
-  switch_->setObjectName(QStringLiteral("mobileServerSwitch"));
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("mobileServerStatus"));
-  status_->setTextFormat(Qt::PlainText);
-  auto* warning = new QLabel(localized(QStringLiteral("Mobile Pairing Plain HTTP")), this);
-  warning->setTextFormat(Qt::PlainText);
-  warning->setWordWrap(true);
-  copy_ = new QPushButton(localized(QStringLiteral("Mobile Pairing Copy")), this);
-  copy_->setObjectName(QStringLiteral("mobilePairingCopy"));
-  column->addWidget(switch_);
-  column->addWidget(status_);
-  column->addWidget(warning);
-  column->addWidget(copy_);
+  copiedReset_.setSingleShot(true);
+  copiedReset_.setInterval(kCopiedMs);
+  connect(&copiedReset_, &QTimer::timeout, this,
+          [this] { copy_->setText(localized(QStringLiteral("Mobile Pairing Copy Url"))); });
+  build();
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
     if (setEnabled_) setEnabled_(on);
     refresh();
   });
-  connect(copy_, &QPushButton::clicked, this, &MobilePairingWindow::copyAddress);
   if (server) {
-    connect(server, &MobileServer::isRunningChanged, this, &MobilePairingWindow::refresh);
-    connect(server, &MobileServer::lastErrorChanged, this, &MobilePairingWindow::refresh);
+    connect(server, &MobileServer::isRunningChanged, this, &MobilePairingWindow::showState);
+    connect(server, &MobileServer::lastErrorChanged, this, &MobilePairingWindow::showState);
+    connect(server, &MobileServer::currentIPChanged, this, &MobilePairingWindow::showState);
   }
   refresh();
+}
+
+void MobilePairingWindow::build() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+  setStyleSheet(QStringLiteral("#mobilePairingWindow { background: %1; }").arg(Theme::Colors::background().name()));
+  column->addWidget(makeHeader());
+  switch_ = new QCheckBox(localized(QStringLiteral("Show Mobile Server")), this);
+  switch_->setObjectName(QStringLiteral("mobileServerSwitch"));
+  switch_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::Colors::textPrimary().name()));
+  column->addWidget(switch_);
+  column->addWidget(pairingText(QStringLiteral("Mobile Pairing Explainer"), Theme::Colors::textTertiary(), 10.5, this));
+  column->addWidget(pairingText(QStringLiteral("Mobile Pairing Http Warning"), QColor(0xff, 0x95, 0x00), 10, this));
+  code_ = pairingText(QStringLiteral("Mobile Pairing No Network"), Theme::Colors::textTertiary(), 11, this);
+  code_->setObjectName(QStringLiteral("mobilePairingCode"));
+  code_->setFixedSize(kCodeSide, kCodeSide);
+  code_->setAlignment(Qt::AlignCenter);
+  code_->setGraphicsEffect(new QGraphicsOpacityEffect(code_));
+  column->addWidget(code_, 0, Qt::AlignHCenter);
+  offCaption_ = pairingText(QStringLiteral("Mobile Pairing Off Caption"), QColor(0xff, 0x95, 0x00), 10.5, this);
+  offCaption_->setAlignment(Qt::AlignHCenter);
+  column->addWidget(offCaption_);
+  status_ = pairingText(QString(), Theme::Colors::textSecondary(), 10, this);
+  status_->setObjectName(QStringLiteral("mobileServerStatus"));
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setAlignment(Qt::AlignHCenter);
+  column->addWidget(status_);
+  diagnostic_ = pairingText(QString(), Theme::Colors::textTertiary(), 9, this);
+  diagnostic_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(diagnostic_);
+  column->addWidget(makeActions());
+  column->addWidget(makeFooter());
+  setFixedWidth(kWidth);
+}
+
+QWidget* MobilePairingWindow::makeHeader() {
+  auto* header = new QWidget(this);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(5);
+  QLabel* title = pairingText(QStringLiteral("Mobile Pairing Title"), Theme::Colors::textPrimary(), 13, header);
+  QFont bold = title->font();
+  bold.setWeight(QFont::DemiBold);
+  title->setFont(bold);
+  row->addWidget(title);
+  row->addStretch(1);
+  dot_ = new QLabel(header);
+  dot_->setFixedSize(7, 7);
+  badge_ = pairingText(QString(), Theme::Colors::textSecondary(), 10.5, header);
+  badge_->setWordWrap(false);
+  row->addWidget(dot_);
+  row->addWidget(badge_);
+  return header;
+}
+
+QWidget* MobilePairingWindow::makeActions() {
+  actions_ = new QWidget(this);
+  auto* row = new QHBoxLayout(actions_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  openMonitor_ = pairingButton(QStringLiteral("Mobile Pairing Open Monitor"), Theme::Colors::accent(), actions_);
+  openMonitor_->setObjectName(QStringLiteral("mobilePairingOpenMonitor"));
+  copy_ = pairingButton(QStringLiteral("Mobile Pairing Copy Url"), Theme::Colors::textSecondary(), actions_);
+  copy_->setObjectName(QStringLiteral("mobilePairingCopy"));
+  row->addWidget(openMonitor_);
+  row->addWidget(copy_);
+  row->addStretch(1);
+  connect(openMonitor_, &QPushButton::clicked, this, [this] {
+    if (!address_.isEmpty() && openMonitorAt_) openMonitorAt_(address_);
+  });
+  connect(copy_, &QPushButton::clicked, this, &MobilePairingWindow::copyAddress);
+  return actions_;
+}
+
+QWidget* MobilePairingWindow::makeFooter() {
+  auto* footer = new QWidget(this);
+  auto* row = new QHBoxLayout(footer);
+  row->setContentsMargins(0, 0, 0, 0);
+  regenerate_ = pairingButton(QStringLiteral("Mobile Pairing Regenerate"), Theme::Colors::accent(), footer);
+  regenerate_->setObjectName(QStringLiteral("mobilePairingRegenerate"));
+  QPushButton* close = pairingButton(QStringLiteral("Megaphone Close"), Theme::Colors::textTertiary(), footer);
+  row->addWidget(regenerate_);
+  row->addStretch(1);
+  row->addWidget(close);
+  connect(regenerate_, &QPushButton::clicked, this, &MobilePairingWindow::regenerate);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  return footer;
 }
 
 QString MobilePairingWindow::statusText() const {
@@ -53,19 +167,54 @@ QString MobilePairingWindow::statusText() const {
 }
 
 void MobilePairingWindow::refresh() {
+  address_ = server_ ? server_->pairingAddress().value_or(QString()) : QString();
+  drawCode();
+  showState();
+}
+
+void MobilePairingWindow::drawCode() {
+  const std::optional<QImage> picture =
+      address_.isEmpty() ? std::nullopt : QrCode::image(address_, kCodeSide, devicePixelRatioF());
+  if (picture) {
+    code_->setPixmap(QPixmap::fromImage(*picture));
+  } else {
+    code_->setPixmap(QPixmap());
+    code_->setText(localized(QStringLiteral("Mobile Pairing No Network")));
+  }
+}
+
+void MobilePairingWindow::showState() {
+  const bool running = server_ && server_->isRunning();
   const QSignalBlocker quiet(switch_);
   switch_->setChecked(isEnabled_ && isEnabled_());
+  const QColor lamp = running ? QColor(0x28, 0xcd, 0x41) : QColor(0xff, 0x3b, 0x30);
+  dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(lamp.name()));
+  badge_->setText(localized(running ? QStringLiteral("Mobile Pairing Status On") : QStringLiteral("Mobile Pairing Status Off")));
+  static_cast<QGraphicsOpacityEffect*>(code_->graphicsEffect())->setOpacity(running ? 1.0 : 0.35);
+  offCaption_->setVisible(!running);
+  const bool failed = server_ && server_->lastError() && !running;
   status_->setText(statusText());
-  copy_->setEnabled(server_ && server_->isRunning());
+  status_->setStyleSheet(
+      QStringLiteral("color: %1;").arg((failed ? Theme::Colors::deny() : Theme::Colors::textSecondary()).name()));
+  const QStringList considered = running ? LocalNetworkAddress::diagnostico(LocalNetworkAddress::candidatas()) : QStringList();
+  diagnostic_->setText(considered.join(QStringLiteral("   ")));
+  diagnostic_->setVisible(considered.size() >= 2);
+  actions_->setEnabled(!address_.isEmpty());
 }
 
 void MobilePairingWindow::copyAddress() {
-  if (!server_) return;
-  const std::optional<QString> address = server_->pairingAddress();
-  if (!address) return;
+  if (address_.isEmpty()) return;
   // The hint keeps clipboard managers from storing the address, which holds the token.
   auto* data = new QMimeData;
-  data->setText(*address);
+  data->setText(address_);
   data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
   QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+  copy_->setText(localized(QStringLiteral("Mobile Pairing Copied")));
+  // A second copy within the interval does not extend it: the label returns after the first.
+  if (!copiedReset_.isActive()) copiedReset_.start();
+}
+
+void MobilePairingWindow::regenerate() {
+  if (server_) server_->token().regenerate();
+  refresh();
 }

@@ -1,10 +1,13 @@
-// The phone pairing window: a switch that runs the phone server, its status ("running on
-// <ip>:8811" or the last error), the plain-HTTP warning and a button that copies the pairing
-// address (marked secret for clipboard managers). The switch is bound to the composition root's
-// setting through `isEnabled` / `setEnabled`.
+// The phone pairing window: the server's status badge, the switch that runs the phone server, the
+// plain-HTTP warning, the pairing address as a QR code (dimmed while the server is off, "no
+// network" without an address), the status line ("running on <ip>:8811" or the last error), and
+// the actions: open the monitor, copy the address (marked secret for clipboard managers), make a
+// new token, close. The switch is bound to the composition root's setting through `isEnabled` /
+// `setEnabled`. Main thread only.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -16,23 +19,52 @@ class QPushButton;
 class MobilePairingWindow : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kWidth = 320;
+  static constexpr int kCodeSide = 200;
+  static constexpr int kCopiedMs = 1500;
+
   MobilePairingWindow(MobileServer* server, std::function<bool()> isEnabled, std::function<void(bool)> setEnabled,
-                      QWidget* parent = nullptr);
+                      std::function<void(const QString& address)> openMonitor = {}, QWidget* parent = nullptr);
 
   QCheckBox* serverSwitch() const { return switch_; }
   QLabel* status() const { return status_; }
+  QLabel* code() const { return code_; }
+  QLabel* offCaption() const { return offCaption_; }
   QPushButton* copyButton() const { return copy_; }
+  QPushButton* openMonitorButton() const { return openMonitor_; }
+  QPushButton* regenerateButton() const { return regenerate_; }
   // The text the status line shows now.
   QString statusText() const;
+  // The address the code and the actions use; empty without a LAN address or a token.
+  const QString& address() const { return address_; }
+  // Reads the address again and redraws the code (each show, each switch, each new token).
+  void refresh();
 
  private:
-  void refresh();
+  void build();
+  QWidget* makeHeader();
+  QWidget* makeActions();
+  QWidget* makeFooter();
+  void showState();
+  void drawCode();
   void copyAddress();
+  void regenerate();
 
   QPointer<MobileServer> server_;
   std::function<bool()> isEnabled_;
   std::function<void(bool)> setEnabled_;
+  std::function<void(const QString&)> openMonitorAt_;
+  QString address_;
   QCheckBox* switch_ = nullptr;
+  QLabel* dot_ = nullptr;
+  QLabel* badge_ = nullptr;
+  QLabel* code_ = nullptr;
+  QLabel* offCaption_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* diagnostic_ = nullptr;
+  QWidget* actions_ = nullptr;
+  QPushButton* openMonitor_ = nullptr;
   QPushButton* copy_ = nullptr;
+  QPushButton* regenerate_ = nullptr;
+  QTimer copiedReset_;
 };

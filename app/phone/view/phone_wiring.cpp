@@ -6,6 +6,7 @@
 #include "decisions/app_state.h"
 #include "phone/mobile_server.h"
 #include "phone/phone_server_switch.h"
+#include "phone/view/mobile_monitor_web_view_controller.h"
 #include "phone/view/mobile_pairing_window_controller.h"
 #include "report/session_activity_recorder.h"
 #include "report/view/report_inputs_binding.h"
@@ -40,13 +41,20 @@ std::unique_ptr<MobileServer> makeServer(const Sources& sources) {
   return std::make_unique<MobileServer>(std::move(parts));
 }
 
-void openPairing(MobilePairingWindowController& window, MobileServer* server, PhoneServerSwitch& phoneSwitch) {
+void openPairing(MobilePairingWindowController& window, MobileServer* server, PhoneServerSwitch& phoneSwitch,
+                 std::function<void(const QString&)> openMonitor) {
   QPointer<PhoneServerSwitch> on(&phoneSwitch);
   window.show(
       server, [on] { return on && on->isOn(); },
       [on](bool value) {
         if (on) on->setOn(value);
-      });
+      },
+      std::move(openMonitor));
+}
+
+WiringUndo wireMonitor(MobileMonitorWebViewController& monitor, std::function<void(const QString&)>& showMonitor) {
+  showMonitor = [&monitor](const QString& address) { monitor.show(address); };
+  return [&showMonitor] { showMonitor = nullptr; };
 }
 
 WiringUndo wire(PhoneServerSwitch& phoneSwitch, std::function<MobileServer*()> server,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@ class CardFleet;
 class CardRegistry;
 class CockpitPoll;
 class LiveMatching;
+class MobileMonitorWebViewController;
 class MobilePairingWindowController;
 class MobileServer;
 class PhoneServerSwitch;
@@ -41,8 +43,13 @@ struct Sources {
 
 std::unique_ptr<MobileServer> makeServer(const Sources& sources);
 
-// Shows the pairing window over `server`, its switch being `phoneSwitch`.
-void openPairing(MobilePairingWindowController& window, MobileServer* server, PhoneServerSwitch& phoneSwitch);
+// Shows the pairing window over `server`, its switch being `phoneSwitch`; its "Open Monitor"
+// hands the pairing address to `openMonitor`.
+void openPairing(MobilePairingWindowController& window, MobileServer* server, PhoneServerSwitch& phoneSwitch,
+                 std::function<void(const QString& address)> openMonitor);
+
+// Points the shell's `showMonitor` at `monitor`; the undo clears it.
+WiringUndo wireMonitor(MobileMonitorWebViewController& monitor, std::function<void(const QString&)>& showMonitor);
 
 // The switch on starts the server `server` makes (on first use); off stops the one `existing`
 // answers, if any. The undo stops following the switch and stops the server.

@@ -27,6 +27,8 @@ struct HttpResponse {
   int status = 200;
   QByteArray contentType;  // empty: no body, no content type
   QByteArray body;
+  // What may keep the answer: nothing by default; an answer that holds no secret may say more.
+  QByteArray cacheControl = QByteArrayLiteral("no-store");
 
   static HttpResponse empty(int status) { return HttpResponse{status, {}, {}}; }
 };

@@ -71,9 +71,9 @@ namespace {
 using Core = HttpServer::Core;
 using Ticket = std::unique_ptr<ConnectionQuota::Ticket>;
 
-void addCommonHeaders(http::response<http::string_body>& response) {
+void addCommonHeaders(http::response<http::string_body>& response, const QByteArray& cacheControl) {
   response.set("Referrer-Policy", "no-referrer");
-  response.set(http::field::cache_control, "no-store");
+  response.set(http::field::cache_control, cacheControl.isEmpty() ? std::string("no-store") : cacheControl.toStdString());
 }
 
 class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSocketFeed> {
@@ -255,7 +255,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(11);
     response->result(static_cast<unsigned>(answer.status));
-    addCommonHeaders(*response);
+    addCommonHeaders(*response, answer.cacheControl);
     if (!answer.contentType.isEmpty()) response->set(http::field::content_type, answer.contentType.toStdString());
     response->body() = answer.body.toStdString();
     response->keep_alive(keepAlive);

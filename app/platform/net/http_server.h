@@ -2,7 +2,8 @@
 // worker thread accepts, parses (Beast's request parser) and runs every WebSocket; handlers are
 // called there and answer through callbacks that any thread may call, so the network thread
 // never waits for another thread. It listens on exactly the address it is given. Every answer
-// carries "Referrer-Policy: no-referrer" and "Cache-Control: no-store" and no server name.
+// carries "Referrer-Policy: no-referrer" and no server name, and "Cache-Control: no-store" unless
+// the answer names its own.
 // Open connections are capped in all and per peer, a silent one is closed after a short
 // deadline, and a failing accept backs off instead of spinning (see Settings).
 #pragma once

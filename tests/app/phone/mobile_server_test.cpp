@@ -7,11 +7,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "catalog/session_title.h"
 #include "decisions/app_state.h"
 #include "decisions/policy.h"
 #include "phone/mobile_pairing_token.h"
+#include "phone/mobile_web_fonts.h"
 #include "platform/net/http_server.h"
 #include "support/hook_test_client.h"
 #include "support/raw_http_client.h"
@@ -70,6 +73,48 @@ TEST_F(PhoneServer, StartsOnlyWithAnAddressAndOnce) {
   EXPECT_FALSE(server->isRunning());
   EXPECT_EQ(server->currentIP(), "127.0.0.1");
   EXPECT_EQ(rawhttp::get(port, "/").status, 0);  // the listener is gone
+}
+
+TEST_F(PhoneServer, TheKeepAwakeVideoIsOpenAndIsOneSecondOfTwoByTwoH264) {
+  startOrFail();
+  const rawhttp::Answer video = rawhttp::get(server->port(), "/nosleep.mp4");
+  ASSERT_EQ(video.status, 200);
+  EXPECT_EQ(video.header("Content-Type"), "video/mp4");
+  QTemporaryDir dir;
+  QFile file(dir.filePath("served.mp4"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(video.body);
+  file.close();
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height,nb_frames,duration",
+                          "-of", "compact=p=0", file.fileName()});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  // One stream only: no audio.
+  EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+            "codec_name=h264|codec_type=video|width=2|height=2|duration=1.000000|nb_frames=25");
+}
+
+TEST_F(PhoneServer, FontsComeFromAFixedTableAndMayBeKept) {
+  startOrFail();
+  const quint16 port = server->port();
+  const QList<QByteArray> paths = MobileWebFonts::paths();
+  ASSERT_EQ(paths.size(), 4);
+  for (const QByteArray& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    const rawhttp::Answer face = rawhttp::get(port, path);
+    ASSERT_EQ(face.status, 200);
+    EXPECT_EQ(face.header("Content-Type"), "font/woff2");
+    EXPECT_EQ(face.header("Cache-Control"), "max-age=604800");
+    EXPECT_TRUE(face.body.startsWith("wOF2"));
+    EXPECT_EQ(face.body, MobileWebFonts::face(path));
+  }
+  for (const char* path : {"/fonts/../x", "/fonts/%2e%2e/x", "/fonts/bebas-neue", "/fonts/bebas-neue.woff2/",
+                           "/fonts/", "/fonts/BEBAS-NEUE.woff2", "/fonts/../../etc/passwd"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(rawhttp::get(port, path).status, 404);
+  }
+  // Everything else still may not be kept.
+  EXPECT_EQ(rawhttp::get(port, "/").header("Cache-Control"), "no-store");
 }
 
 TEST_F(PhoneServer, ABindFailureBlocksStartsUntilStop) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,7 +16,12 @@
 #include "kit/widgets/cockpit_header_icon_button.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
+#include "phone/qr_code.h"
+#include "phone/view/mobile_pairing_window_controller.h"
 #include "support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QScreen>
 
 namespace {
 
@@ -30,7 +36,8 @@ TEST(MobilePairingWindow, TheSwitchRunsTheServerAndTheButtonCopiesTheAddressAsAS
     if (on) server.start();
     else server.stop();
   });
-  EXPECT_FALSE(window.copyButton()->isEnabled());
+  // Off, the address the next start binds can already be copied and scanned.
+  EXPECT_TRUE(window.copyButton()->isEnabled());
   EXPECT_EQ(window.status()->text(), "The phone server is off");
   window.serverSwitch()->click();
   ASSERT_TRUE(server.isRunning());
@@ -69,6 +76,107 @@ TEST(CockpitPairingButton, IsEnabledByItsActionAndCallsIt) {
   ASSERT_TRUE(controls.pairing()->isEnabled());
   QTest::mouseClick(controls.pairing(), Qt::LeftButton, {}, controls.pairing()->rect().center());
   EXPECT_EQ(opened, 1);
+}
+
+
+// A pairing window over a server with one loopback candidate (none when `address` is empty).
+struct PairingRig {
+  explicit PairingRig(QString address = QStringLiteral("127.0.0.1")) {
+    MobileServer::Parts parts;
+    parts.addresses = [address] {
+      return address.isEmpty() ? QList<LanCandidate>() : QList<LanCandidate>{{"eth-test", address}};
+    };
+    parts.port = 0;
+    server = std::make_unique<MobileServer>(std::move(parts));
+    window = std::make_unique<MobilePairingWindow>(
+        server.get(), [this] { return enabled; },
+        [this](bool on) {
+          enabled = on;
+          if (on) server->start();
+          else server->stop();
+        },
+        [this](const QString& url) { opened << url; });
+  }
+  std::unique_ptr<MobileServer> server;
+  std::unique_ptr<MobilePairingWindow> window;
+  bool enabled = false;
+  QStringList opened;
+};
+
+qreal codeOpacity(const MobilePairingWindow& window) {
+  return static_cast<QGraphicsOpacityEffect*>(window.code()->graphicsEffect())->opacity();
+}
+
+TEST(MobilePairingWindow, ShowsTheAddressAsACodeDimmedWhileTheServerIsOff) {
+  PairingRig rig;
+  ASSERT_FALSE(rig.window->address().isEmpty());
+  EXPECT_FALSE(rig.window->code()->pixmap().isNull());
+  EXPECT_EQ(codeOpacity(*rig.window), 0.35);
+  EXPECT_FALSE(rig.window->offCaption()->isHidden());
+  rig.window->serverSwitch()->click();
+  ASSERT_TRUE(rig.server->isRunning());
+  EXPECT_EQ(codeOpacity(*rig.window), 1.0);
+  EXPECT_TRUE(rig.window->offCaption()->isHidden());
+  // The address carries the bound port and the current token, as the code does.
+  EXPECT_EQ(rig.window->address(), *rig.server->pairingAddress());
+  EXPECT_EQ(rig.window->code()->pixmap().toImage(),
+            QrCode::image(rig.window->address(), MobilePairingWindow::kCodeSide, rig.window->devicePixelRatioF())
+                ->convertToFormat(rig.window->code()->pixmap().toImage().format()));
+  rig.window->openMonitorButton()->click();
+  EXPECT_EQ(rig.opened, QStringList{rig.window->address()});
+}
+
+TEST(MobilePairingWindow, ANewTokenChangesTheAddressAtOnce) {
+  PairingRig rig;
+  const QString before = rig.window->address();
+  const QByteArray old = *rig.server->token().current();
+  rig.window->regenerateButton()->click();
+  EXPECT_NE(rig.window->address(), before);
+  EXPECT_FALSE(rig.window->address().contains(QString::fromLatin1(old)));
+  EXPECT_TRUE(rig.window->address().endsWith(QString::fromLatin1(*rig.server->token().current())));
+}
+
+TEST(MobilePairingWindow, WithoutANetworkThereIsNoCodeAndTheActionsAreOff) {
+  PairingRig rig{QString()};
+  EXPECT_TRUE(rig.window->address().isEmpty());
+  EXPECT_TRUE(rig.window->code()->pixmap().isNull());
+  EXPECT_EQ(rig.window->code()->text(), "No network");
+  EXPECT_FALSE(rig.window->copyButton()->isEnabledTo(rig.window.get()));
+  rig.window->openMonitorButton()->click();
+  EXPECT_TRUE(rig.opened.isEmpty());
+}
+
+TEST(MobilePairingWindow, ASecondCopyDoesNotHoldTheCopiedLabelLonger) {
+  PairingRig rig;
+  rig.window->copyButton()->click();
+  EXPECT_EQ(rig.window->copyButton()->text(), "Copied");
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(1200);
+  rig.window->copyButton()->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), rig.window->address());
+  // Back within the first copy's interval, not the second's.
+  QTRY_COMPARE_WITH_TIMEOUT(rig.window->copyButton()->text(), QStringLiteral("Copy Address"), 30000);
+  EXPECT_LT(clock.elapsed(), 1200 + MobilePairingWindow::kCopiedMs);
+}
+
+TEST(MobilePairingWindowController, CentresOnTheWorkAreaAtEveryShow) {
+  const QRect area(100, 50, 1000, 800);
+  EXPECT_EQ(MobilePairingWindowController::centredIn(area, QSize(320, 400)), QPoint(440, 250));
+  EXPECT_EQ(MobilePairingWindowController::centredIn(area, QSize(1200, 800)), QPoint(0, 50));
+  MobileServer::Parts parts;
+  parts.addresses = [] { return QList<LanCandidate>{{"eth-test", "127.0.0.1"}}; };
+  MobileServer server(std::move(parts));
+  MobilePairingWindowController controller;
+  controller.show(&server, [] { return false; }, [](bool) {});
+  MobilePairingWindow* window = controller.window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->width(), 320);
+  window->move(0, 0);
+  controller.show(&server, [] { return false; }, [](bool) {});
+  EXPECT_EQ(controller.window(), window);
+  EXPECT_EQ(window->pos(), MobilePairingWindowController::centredIn(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                                   window->frameGeometry().size()));
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The phone page script's pure parts, and render() over a small stand-in document: any JSON value
+// renders without an exception leaving render().
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+
+const page = require(path.join(__dirname, '../../../app/resources/phone/page.js'));
+
+function memoryStorage(initial) {
+  const data = new Map(Object.entries(initial || {}));
+  return { getItem: (k) => (data.has(k) ? data.get(k) : null), setItem: (k, v) => data.set(k, String(v)), data };
+}
+const brokenStorage = { getItem() { throw new Error('denied'); }, setItem() { throw new Error('denied'); } };
+
+test('race rows are ranked by tokens and placed 40 px apart, ties keeping the fleet order', () => {
+  const rows = [{ sessionId: 'a' }, { sessionId: 'b' }, { sessionId: 'c' }, {}];
+  const ranked = page.rankRace(rows, { a: { tokens: 5 }, b: { tokens: 9 }, c: { tokens: 5 } });
+  assert.deepStrictEqual(ranked.map((r) => [r.row.sessionId, r.rank, r.top]),
+    [['b', 0, 0], ['a', 1, 40], ['c', 2, 80], [undefined, 3, 120]]);
+  assert.strictEqual(page.RACE_ROW_PX, 40);
+  assert.deepStrictEqual(page.rankRace('nope', null), []);
+});
+
+test('minutes, token counts and the clock are formatted', () => {
+  const cases = [[125, '2h5min'], [120, '2h'], [45, '45min'], [0, '0min'], [-3, '0min'], [NaN, '0min']];
+  for (const [minutes, want] of cases) assert.strictEqual(page.formatMinutes(minutes), want, String(minutes));
+  const tokens = [[950, '950'], [1500, '1.5k'], [12345, '12k'], [2500000, '2.5M'], [12000000, '12M'], [null, '0']];
+  for (const [n, want] of tokens) assert.strictEqual(page.formatTokensCompact(n), want, String(n));
+  assert.strictEqual(page.clockText(new Date(2026, 0, 1, 7, 5)), '07:05');
+  assert.strictEqual(page.dayKey(new Date(2026, 2, 9, 23, 30)), '2026-03-09');
+});
+
+test('the token comes from the address and is kept, else from storage', () => {
+  const storage = memoryStorage({ 'zb-token': 'old' });
+  assert.strictEqual(page.findToken('?token=new', storage), 'new');
+  assert.strictEqual(storage.getItem('zb-token'), 'new');
+  assert.strictEqual(page.findToken('', storage), 'new');
+  assert.strictEqual(page.findToken('?token=', memoryStorage()), '');
+  assert.strictEqual(page.findToken('?token=t', brokenStorage), 't');
+  assert.strictEqual(page.findToken('', brokenStorage), '');
+});
+
+test('embedded mode comes from embed=1 or the embedded user agent', () => {
+  const cases = [['?embed=1', 'Mozilla', true], ['?embed=0', 'Mozilla', false], ['', 'x AMBRELMONITOREMBEDDED/1.0', true],
+    ['?token=a&embed=1', '', true], ['', undefined, false]];
+  for (const [search, agent, want] of cases) assert.strictEqual(page.isEmbedded(search, agent), want, search + agent);
+});
+
+test('the stored theme is set on the root before the first paint, failures keep the default', () => {
+  const root = { attrs: {}, setAttribute(k, v) { this.attrs[k] = v; } };
+  page.restoreTheme(root, memoryStorage({ 'zb-theme': 'matrix' }));
+  assert.strictEqual(root.attrs['data-theme'], 'matrix');
+  const untouched = { attrs: {}, setAttribute(k, v) { this.attrs[k] = v; } };
+  page.restoreTheme(untouched, brokenStorage);
+  page.restoreTheme(untouched, memoryStorage());
+  assert.deepStrictEqual(untouched.attrs, {});
+  assert.deepStrictEqual(page.THEMES.map((t) => t.id),
+    ['dark', 'light', 'synthwave', 'ambrel-pink', 'gruvbox', 'ayu', 'matrix', 'lcd-retro']);
+});
+
+test('the elapsed part of a window is clamped and absent without a reset time', () => {
+  const now = Date.UTC(2026, 0, 1, 12);
+  assert.strictEqual(page.windowElapsedPercent(new Date(now + 9000 * 1000).toISOString(), 18000, now), 50);
+  assert.strictEqual(page.windowElapsedPercent(new Date(now - 1000).toISOString(), 18000, now), 100);
+  assert.strictEqual(page.windowElapsedPercent(new Date(now + 99999 * 1000).toISOString(), 18000, now), 0);
+  assert.strictEqual(page.windowElapsedPercent(null, 18000, now), null);
+  assert.strictEqual(page.windowElapsedPercent('not a date', 18000, now), null);
+});
+
+// ---- render() over a stand-in document ----
+
+class FakeElement {
+  constructor(tag) {
+    this.tagName = tag; this.children = []; this.style = {}; this.dataset = {}; this.attrs = {};
+    this._text = ''; this.className = ''; this.hidden = false;
+    const self = this;
+    this.classList = {
+      add(c) { if (!self.className.split(' ').includes(c)) self.className = (self.className + ' ' + c).trim(); },
+      remove(c) { self.className = self.className.split(' ').filter((x) => x !== c).join(' '); },
+      toggle(c, on) { if (on) this.add(c); else this.remove(c); },
+    };
+  }
+  set textContent(v) { this._text = String(v); this.children = []; }
+  get textContent() { return this._text + this.children.map((c) => c.textContent).join(''); }
+  get firstChild() { return this.children[0] || null; }
+  appendChild(c) { this.children.push(c); c.parent = this; return c; }
+  removeChild(c) { this.children = this.children.filter((x) => x !== c); }
+  remove() { if (this.parent) this.parent.removeChild(this); }
+  setAttribute(k, v) { this.attrs[k] = String(v); }
+  getAttribute(k) { return k in this.attrs ? this.attrs[k] : null; }
+  addEventListener() {}
+  querySelector(sel) {
+    const cls = sel.slice(1);
+    for (const c of this.children) {
+      if (c.className.split(' ').includes(cls)) return c;
+      const inner = c.querySelector(sel);
+      if (inner) return inner;
+    }
+    return null;
+  }
+  all() { return [this, ...this.children.flatMap((c) => c.all())]; }
+}
+
+function fakeDocument() {
+  const byId = new Map();
+  global.document = {
+    getElementById(id) { if (!byId.has(id)) byId.set(id, new FakeElement('div')); return byId.get(id); },
+    createElement(tag) { return new FakeElement(tag); },
+  };
+  global.setTimeout = () => 0;
+  return byId;
+}
+
+function seededRandom(seed) {
+  let s = seed >>> 0;
+  return () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 4294967296; };
+}
+
+function randomValue(rand, depth) {
+  const kinds = ['null', 'num', 'str', 'bool', 'arr', 'obj', 'nan'];
+  const kind = kinds[Math.floor(rand() * (depth > 3 ? 4 : kinds.length))];
+  switch (kind) {
+    case 'null': return null;
+    case 'num': return (rand() - 0.5) * 1e9;
+    case 'str': return '</script><b>' + Math.floor(rand() * 1e6);
+    case 'bool': return rand() < 0.5;
+    case 'nan': return NaN;
+    case 'arr': return Array.from({ length: Math.floor(rand() * 5) }, () => randomValue(rand, depth + 1));
+    default: {
+      const keys = ['fleet', 'rows', 'state', 'cardId', 'sessionId', 'name', 'raceTotals', 'tokens', 'alerts', 'at',
+        'message', 'pendingDecisions', 'questions', 'options', 'label', 'id', 'sessionPercent', 'sessionResetsAt',
+        'weeklyPercent', 'burnMinutes', 'burnRatePercent', 'burnTokensPerMinute', 'weeklyProjectionPoints', 'percent',
+        'dailyTokens', 'day', 'worktreeRows', 'modelShares', 'reportInsights', 'hourlyMinutes', 'sessionWindows'];
+      const o = {};
+      for (let i = Math.floor(rand() * 8); i > 0; --i) o[keys[Math.floor(rand() * keys.length)]] = randomValue(rand, depth + 1);
+      return o;
+    }
+  }
+}
+
+test('any JSON value renders without an exception leaving render()', () => {
+  fakeDocument();
+  const logged = [];
+  const log = console.log;
+  console.log = (m) => logged.push(m);
+  try {
+    const rand = seededRandom(109);
+    for (let i = 0; i < 3000; ++i) page.render(randomValue(rand, 0));
+    for (const v of [null, 7, 'x', [], true, { fleet: { rows: 'x' } }, { alerts: [null, 3] }]) page.render(v);
+  } finally { console.log = log; }
+  assert.ok(!logged.some((m) => String(m).includes('render') && String(m).includes('FAILED')), logged.find((m) => String(m).includes('FAILED')));
+});
+
+test('snapshot text stays text, and large snapshots render', () => {
+  const byId = fakeDocument();
+  const hostile = '</script><img src=x onerror=alert(1)>';
+  const rows = Array.from({ length: 10000 }, (_, i) => ({ cardId: 'c' + i, sessionId: 's' + i, state: 'trabalhando', name: i ? 'n' + i : hostile }));
+  const totals = Object.fromEntries(rows.map((r, i) => [r.sessionId, { tokens: i }]));
+  const started = Date.now();
+  page.render({ fleet: { rows }, raceTotals: totals, alerts: [{ message: 'x'.repeat(1 << 20), kind: 'fileConflict', at: 'nope' }],
+    pendingDecisions: [{ id: 'd1', sessionTitle: hostile, summary: 'rm -rf /tmp/zz' }] });
+  assert.ok(Date.now() - started < 20000);
+  const race = byId.get('raceWrap');
+  assert.strictEqual(race.children.length, 10000);
+  assert.strictEqual(race.style.height, 10000 * 40 + 'px');
+  const named = race.children.find((e) => e.querySelector('.race-name').textContent === hostile);
+  assert.ok(named, 'the hostile name shows as text');
+  assert.strictEqual(named.style.top, 9999 * 40 + 'px');
+  const drawer = byId.get('drawerBody');
+  assert.ok(drawer.all().every((e) => e.tagName !== 'img'));
+  assert.ok(drawer.textContent.includes(hostile));
+  assert.ok(byId.get('drawer').className.includes('open'));
+  page.render({ fleet: { rows: [] }, pendingDecisions: [] });
+  assert.ok(!byId.get('drawer').className.includes('open'));
+  assert.strictEqual(byId.get('drawerBody').children.length, 0);
+});
+
+test('a refused allow shows its label until a snapshot without that decision', () => {
+  const byId = fakeDocument();
+  page.state.labels = { allowRefused: 'Allowed only on the computer', allow: 'Allow', deny: 'Deny' };
+  page.state.refused.add('d1');
+  const pending = { pendingDecisions: [{ id: 'd1', sessionId: 's', summary: 'rm -rf zz' }] };
+  page.render(pending);
+  assert.ok(byId.get('drawerBody').textContent.includes('Allowed only on the computer'));
+  page.render({ pendingDecisions: [] });
+  page.render(pending);
+  assert.ok(!byId.get('drawerBody').textContent.includes('Allowed only on the computer'));
+  page.state.labels = {};
+});
