@@ -77,6 +77,11 @@ QWidget* WizardFrame::buildFooter() {
   primary_->setFont(DisplayFonts::system(13, QFont::DemiBold));
   primary_->setDefault(true);
   SettingsStyle::tintProminent(primary_);
+  // Disabled (the terms step before the terms are accepted), it reads as such.
+  QPalette held = primary_->palette();
+  held.setColor(QPalette::Disabled, QPalette::Button, Theme::Colors::rowFill());
+  held.setColor(QPalette::Disabled, QPalette::ButtonText, Theme::Colors::textTertiary());
+  primary_->setPalette(held);
   row->addWidget(back_);
   row->addStretch(1);
   row->addWidget(skip_);
