@@ -38,15 +38,23 @@ void SessionAdvisor::advise(const SessionSummary& summary, bool force) {
   }
   setState(State::running());
   sessionId_ = summary.sessionId;
+  const quint64 round = ++round_;
   if (!request_) {
-    finish(text, false, QString());
+    finish(round, text, false, QString());
     return;
   }
   request_(text, SessionAdvisorInstructions::current(), this,
-           [this, text](bool succeeded, const QString& reply) { finish(text, succeeded, reply); });
+           [this, round, text](bool succeeded, const QString& reply) { finish(round, text, succeeded, reply); });
 }
 
-void SessionAdvisor::finish(const QString& dataset, bool succeeded, const QString& text) {
+void SessionAdvisor::reset() {
+  ++round_;
+  sessionId_.reset();
+  setState(State{});
+}
+
+void SessionAdvisor::finish(quint64 round, const QString& dataset, bool succeeded, const QString& text) {
+  if (round != round_) return;
   if (succeeded) {
     const QDateTime at = now();
     cachedFor_ = dataset;

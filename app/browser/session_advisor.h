@@ -41,6 +41,9 @@ class SessionAdvisor : public QObject {
   explicit SessionAdvisor(Request request = messagesApi(), Clock clock = {}, QObject* parent = nullptr);
 
   void advise(const SessionSummary& summary, bool force);
+  // Back to idle with no session, the shown answer's cache kept; an answer still on its way from
+  // before is dropped, so that it never shows for the next session asked about.
+  void reset();
   static QString dataset(const SessionSummary& summary);
 
   const State& state() const { return state_; }
@@ -53,7 +56,7 @@ class SessionAdvisor : public QObject {
  private:
   QDateTime now() const;
   bool cacheHolds(const QString& dataset, const QString& sessionId, const QDateTime& now) const;
-  void finish(const QString& dataset, bool succeeded, const QString& text);
+  void finish(quint64 round, const QString& dataset, bool succeeded, const QString& text);
   void setState(State state);
 
   Request request_;
@@ -63,4 +66,5 @@ class SessionAdvisor : public QObject {
   std::optional<QString> sessionId_;
   std::optional<QString> cachedFor_;
   std::optional<QDateTime> cachedAt_;
+  quint64 round_ = 0;
 };

@@ -95,6 +95,9 @@ class SessionsStore : public QObject {
   void toggleFavorite(const SessionCard& card);
   // True: the running agent took the name; false: it was kept as a local alias.
   bool rename(const SessionCard& card, const QString& name);
+  // The same, with the socket write on a worker: `done` hears the result on the main thread, and
+  // not once the store is gone.
+  void rename(const SessionCard& card, const QString& name, std::function<void(bool renamed)> done);
 
   // One tick's work at once, as the ticker does it (tests and benchmarks drive it).
   void tickNow();
@@ -133,6 +136,8 @@ class SessionsStore : public QObject {
   void applyPeeks(quint64 generation, QList<CCTranscriptReader::PeekResult> results);
   void prunePeeks();
   void setLoadingHistory(bool loading);
+  static bool messagesReach(const SessionCard& card);
+  bool finishRename(const SessionCard& card, const QString& name, const std::optional<QString>& failure);
 
   Sources sources_;
   SessionPrefs* prefs_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "browser/sessions_store.h"
+#include "browser/socket_job.h"
 #include "catalog/session_prefs.h"
 #include "kit/debug_log.h"
 #include "live/session_messenger.h"
@@ -115,19 +116,47 @@ QStringList SessionsStore::peeksToPrune(const QHash<QString, QList<TranscriptMes
   return result;
 }
 
+bool SessionsStore::messagesReach(const SessionCard& card) {
+  return card.live && card.live->messagingSocketPath && !card.live->messagingSocketPath->isEmpty() &&
+         QFileInfo::exists(*card.live->messagingSocketPath);
+}
+
 bool SessionsStore::rename(const SessionCard& card, const QString& name) {
   prefs_->renameFavorite(name, card.sessionId);
-  if (card.live && card.live->messagingSocketPath && !card.live->messagingSocketPath->isEmpty() &&
-      QFileInfo::exists(*card.live->messagingSocketPath)) {
-    const SessionMessenger::Result failure = SessionMessenger::rename(*card.live, name);
-    if (!failure) {
-      prefs_->setAlias(std::nullopt, card.sessionId);
-      reloadLive();
-      return true;
-    }
-    DebugLog::event(QStringLiteral("sessions_rename_failed"),
-                    {{QStringLiteral("session"), card.sessionId}, {QStringLiteral("erro"), failure->text()}});
+  if (!messagesReach(card)) return finishRename(card, name, QString());
+  const SessionMessenger::Result failure = SessionMessenger::rename(*card.live, name);
+  return finishRename(card, name, failure ? std::optional(failure->text()) : std::nullopt);
+}
+
+void SessionsStore::rename(const SessionCard& card, const QString& name, std::function<void(bool)> done) {
+  prefs_->renameFavorite(name, card.sessionId);
+  if (!messagesReach(card)) {
+    const bool renamed = finishRename(card, name, QString());
+    if (done) done(renamed);
+    return;
   }
+  const LiveSession live = *card.live;
+  SocketJob::run<std::optional<QString>>(
+      [live, name]() -> std::optional<QString> {
+        const SessionMessenger::Result failure = SessionMessenger::rename(live, name);
+        return failure ? std::optional(failure->text()) : std::nullopt;
+      },
+      this, [this, card, name, done = std::move(done)](std::optional<QString> failure) {
+        const bool renamed = finishRename(card, name, failure);
+        if (done) done(renamed);
+      });
+}
+
+// `failure` none: the agent took the name; empty: no socket to ask; else the messenger's failure.
+bool SessionsStore::finishRename(const SessionCard& card, const QString& name, const std::optional<QString>& failure) {
+  if (!failure) {
+    prefs_->setAlias(std::nullopt, card.sessionId);
+    reloadLive();
+    return true;
+  }
+  if (!failure->isEmpty())
+    DebugLog::event(QStringLiteral("sessions_rename_failed"),
+                    {{QStringLiteral("session"), card.sessionId}, {QStringLiteral("erro"), *failure}});
   prefs_->setAlias(name, card.sessionId);
   rebuild();
   return false;

@@ -32,7 +32,10 @@ std::optional<QString> SessionCard::subtitle() const {
   return usage->title;
 }
 
-bool SessionCard::isAddressable() const { return live && live->isAddressable(); }
+bool SessionCard::isAddressable() const {
+  if (!live) return false;
+  return reachable ? *reachable : live->isAddressable();
+}
 
 std::optional<QString> SessionCard::address() const {
   if (!isAddressable()) return std::nullopt;

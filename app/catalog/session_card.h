@@ -1,6 +1,8 @@
 // One agent session as the catalog sees it: its running process, its transcript accounting, the
 // user's alias and favourite mark, and its latest known message. Every view and query that names
-// a session names it by `displayName`. The derived values are computed at every read.
+// a session names it by `displayName`. The derived values are computed at every read, except
+// whether the messaging socket exists: SessionCatalog::build looks at the disk once per build and
+// stores the answer in `reachable`, so that views reading it at every repaint touch no file.
 #pragma once
 
 #include <QDateTime>
@@ -19,6 +21,9 @@ struct SessionCard {
   std::optional<QString> alias{};
   bool isFavorite = false;
   std::optional<TranscriptMessage> lastMessage{};
+  // Whether the live session's messaging socket existed when the card was built; none: asked of
+  // the disk at each read (cards made outside the catalog).
+  std::optional<bool> reachable{};
 
   const QString& id() const { return sessionId; }
 
@@ -28,7 +33,7 @@ struct SessionCard {
   QString displayName() const;
   // The title when it is not empty and differs from the display name.
   std::optional<QString> subtitle() const;
-  // A live session whose messaging socket file exists now.
+  // A live session whose messaging socket file exists (when built, or now when not built).
   bool isAddressable() const;
   // The live name by which other sessions message this one, while it is addressable.
   std::optional<QString> address() const;
@@ -41,4 +46,6 @@ struct SessionCard {
 
   // Earlier than every moment a card can carry.
   static QDateTime distantPast();
+
+  bool operator==(const SessionCard&) const = default;
 };

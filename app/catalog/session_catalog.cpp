@@ -17,6 +17,7 @@ QList<SessionCard> mergedCards(const QList<LiveSession>& live, const QList<Sessi
     SessionCard& card = byId[session.sessionId];
     card.sessionId = session.sessionId;
     card.live = session;
+    card.reachable = session.isAddressable();
   }
   for (const SessionSummary& summary : summaries) {
     SessionCard& card = byId[summary.sessionId];

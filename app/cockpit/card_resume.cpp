@@ -24,14 +24,14 @@ CardResume::CardResume(CardRegistry& registry, LiveMatching& live, CockpitLayout
                        CockpitPersistence& persistence, QObject* parent)
     : QObject(parent), cards_(registry), live_(live), layout_(layout), births_(births), persistence_(persistence) {}
 
-CockpitSession* CardResume::makeResumeCard(const QString& sessionId, const QString& cwd, const QString& name,
-                                             bool fork) {
+CockpitSession* CardResume::makeResumeCard(const ResumeRequest& request, bool fork) {
   CockpitSession::Creation creation;
-  creation.cwd = cwd;
-  creation.name = fork ? CardBirths::suggestNameForFork(name, births_.takenNames()) : name;
-  creation.resumeSessionId = sessionId;
+  creation.cwd = request.cwd;
+  creation.name = fork ? CardBirths::suggestNameForFork(request.name, births_.takenNames()) : request.name;
+  creation.resumeSessionId = request.sessionId;
   creation.fork = fork;
-  creation.vaultIds = CardBirths::semGateway(persistence_.prefs().vaults(cwd, CockpitPrefs::Program::agent),
+  creation.groupId = request.groupId;
+  creation.vaultIds = CardBirths::semGateway(persistence_.prefs().vaults(request.cwd, CockpitPrefs::Program::agent),
                                              cards_.userStores().vaults.vaults());
   creation.program = CockpitProgram::agent();
   creation.ambrel = AmbrelConfig::off();
@@ -39,7 +39,8 @@ CockpitSession* CardResume::makeResumeCard(const QString& sessionId, const QStri
 }
 
 void CardResume::resumeFromCatalog(const QString& sessionId, const QString& cwd, const QString& name,
-                                     std::function<void(ResumeOutcome)> done) {
+                                     std::function<void(ResumeOutcome)> done, const std::optional<QString>& groupId) {
+  const ResumeRequest request{sessionId, cwd, name, groupId};
   auto answer = [done](ResumeOutcome::Kind kind, CockpitSession* card = nullptr) {
     if (done) done(ResumeOutcome{kind, card});
   };
@@ -51,11 +52,11 @@ void CardResume::resumeFromCatalog(const QString& sessionId, const QString& cwd,
   }
   QPointer<CardResume> self(this);
   const SessionRegistry registry = live_.sessionRegistry();
-  QThreadPool::globalInstance()->start([self, registry, sessionId, cwd, name, answer] {
+  QThreadPool::globalInstance()->start([self, registry, sessionId, request, answer] {
     const QList<LiveSession> live = registry.snapshot();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, live, sessionId, cwd, name, answer] {
+        [self, live, sessionId, request, answer] {
           if (!self || self->cards_.terminated()) return;
           const QSet<qint32> ours = self->live_.ourPids();
           const LiveSession* conflict = nullptr;
@@ -64,26 +65,26 @@ void CardResume::resumeFromCatalog(const QString& sessionId, const QString& cwd,
               conflict = &session;
               break;
             }
-          if (!conflict) return answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(sessionId, cwd, name, false)));
+          if (!conflict) return answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(request, false)));
           const auto ask = self->askResumeConflict ? self->askResumeConflict : ResumeConflict::Ask(ResumeConflict::ask);
           const ResumeConflict::Decision decision = ask(*conflict);
           // The question is modal: the store may have quit while it was open.
           if (!self || self->cards_.terminated()) return;
           switch (decision) {
             case ResumeConflict::Decision::fork:
-              return answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(sessionId, cwd, name, true)));
+              return answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(request, true)));
             case ResumeConflict::Decision::cancel: return answer(ResumeOutcome::Kind::cancelled);
             case ResumeConflict::Decision::takeOver: break;
           }
           const qint32 pid = conflict->pid;
-          ResumeConflict::terminate(*conflict, 5, [self, pid, sessionId, cwd, name, answer](bool gone) {
+          ResumeConflict::terminate(*conflict, 5, [self, pid, request, answer](bool gone) {
             if (!self || self->cards_.terminated()) return;
             if (!gone) {
               Toaster::shared().show(localizedFormat(QStringLiteral("Resume Takeover Failed"), {QString::number(pid)}),
                                      Toaster::Style::error);
               return answer(ResumeOutcome::Kind::cancelled);
             }
-            answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(sessionId, cwd, name, false)));
+            answer(ResumeOutcome::Kind::opened, self->births_.openFirst(self->makeResumeCard(request, false)));
           });
         },
         Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "card/resume_conflict.h"
 #include "live/live_session.h"
@@ -40,13 +41,20 @@ class CardResume : public QObject {
   std::function<ResumeConflict::Decision(const LiveSession& session)> askResumeConflict;
 
   // Opens a card for a session of the catalog, never running one session in two places; `done`
-  // hears the outcome on the main thread (not after terminateAll).
+  // hears the outcome on the main thread (not after terminateAll). A new card is opened for
+  // `groupId` when one is given.
   void resumeFromCatalog(const QString& sessionId, const QString& cwd, const QString& name,
-                         std::function<void(ResumeOutcome)> done);
+                         std::function<void(ResumeOutcome)> done, const std::optional<QString>& groupId = {});
   CockpitSession* forkExternal(const LiveSession& live);
 
  private:
-  CockpitSession* makeResumeCard(const QString& sessionId, const QString& cwd, const QString& name, bool fork);
+  struct ResumeRequest {
+    QString sessionId;
+    QString cwd;
+    QString name;
+    std::optional<QString> groupId;
+  };
+  CockpitSession* makeResumeCard(const ResumeRequest& request, bool fork);
 
   CardRegistry& cards_;
   LiveMatching& live_;

@@ -18,6 +18,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_relaunch.h"
 #include "cockpit/card_resume.h"
+#include "cockpit/card_reopen.h"
 #include "cockpit/card_review.h"
 #include "cockpit/card_reviewers.h"
 #include "cockpit/card_settings.h"
@@ -91,6 +92,7 @@ void CockpitStore::createParts() {
   forks_ = std::make_unique<CardForks>(cards, *live_, *births_);
   handoffs_ = std::make_unique<CardHandoffs>(cards, *live_, *titles_, *births_, *forks_, clock);
   resume_ = std::make_unique<CardResume>(cards, *live_, *layout_, *births_, *persistence_);
+  reopen_ = std::make_unique<CardReopen>(cards, *live_, *layout_, *births_, *resume_, *persistence_);
   lifecycle_ = std::make_unique<CardLifecycle>(CardLifecycle::Parts{cards, *live_, *poll_, *focus_, *layout_, *drawers_, *links_,
                                                                     *finishNotices_, *bottles_, *probes_,
                                                                     *persistence_});

@@ -32,6 +32,7 @@ class CardPreflight;
 class CardRegistry;
 class CardRelaunch;
 class CardResume;
+class CardReopen;
 class CardReview;
 class CardReviewers;
 class CardSettings;
@@ -108,6 +109,7 @@ class CockpitStore : public QObject {
   CardHandoffs& handoffs() { return *handoffs_; }
   const CardHandoffs& handoffs() const { return *handoffs_; }
   CardResume& resume() { return *resume_; }
+  CardReopen& reopen() { return *reopen_; }
   CardLifecycle& lifecycle() { return *lifecycle_; }
   CardSettings& settings() { return *settings_; }
   const CardSettings& settings() const { return *settings_; }
@@ -163,6 +165,7 @@ class CockpitStore : public QObject {
   std::unique_ptr<CardForks> forks_;
   std::unique_ptr<CardHandoffs> handoffs_;
   std::unique_ptr<CardResume> resume_;
+  std::unique_ptr<CardReopen> reopen_;
   std::unique_ptr<CardLifecycle> lifecycle_;
   std::unique_ptr<CardSettings> settings_;
   std::unique_ptr<CardRelaunch> relaunch_;

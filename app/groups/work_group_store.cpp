@@ -16,6 +16,7 @@
 #include "kit/corrupt_store.h"
 #include "kit/iso_date.h"
 #include "kit/paths.h"
+#include "kit/text_lines.h"
 #include "kit/store_lock.h"
 #include "kit/stores/store_folder_watch.h"
 
@@ -167,8 +168,10 @@ QString WorkGroupStore::nextColor(const QSet<QString>& taken) {
   return GroupPalette::swatches().first();
 }
 
-WorkGroup WorkGroupStore::create(const QString& name, const QList<LiveSession>& sessions) {
+WorkGroup WorkGroupStore::create(const QString& typed, const QList<LiveSession>& sessions) {
   WorkGroup made;
+  const QString name = TextLines::oneLineName(typed);
+  if (name.isEmpty()) return made;
   change([&] {
     QSet<QString> ids;
     for (const LiveSession& s : sessions) ids.insert(s.sessionId);
@@ -216,7 +219,9 @@ void WorkGroupStore::remove(const QString& id) {
   });
 }
 
-void WorkGroupStore::rename(const QString& id, const QString& name) {
+void WorkGroupStore::rename(const QString& id, const QString& typed) {
+  const QString name = TextLines::oneLineName(typed);
+  if (name.isEmpty()) return;
   change([&] {
     WorkGroup* g = find(id);
     if (!g) return false;

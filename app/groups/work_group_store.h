@@ -57,6 +57,9 @@ class WorkGroupStore : public QObject {
   std::optional<WorkGroup> group(const QString& forSessionId) const;
   std::optional<WorkGroup> groupWithId(const QString& id) const;
 
+  // Team names are kept on one line (TextLines::oneLineName), so that a pasted line break never
+  // splits a line of a group notice or of EVENTS.md. A name that is blank by that rule creates
+  // nothing (the group returned has an empty id) and renames nothing (the old name stays).
   WorkGroup create(const QString& name, const QList<LiveSession>& sessions);
   void remove(const QString& id);  // deletes the group from the list; the folder stays on disk
   void rename(const QString& id, const QString& name);

@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 #include <array>
+#include <atomic>
 #include <utility>
 
 namespace {
+
+std::atomic<quint64> addressChecksMade{0};
 
 const std::array<std::pair<LiveSession::Kind, const char*>, 5> kKinds{{
     {LiveSession::Kind::interactive, "interactive"},
@@ -41,7 +44,11 @@ QString toRaw(const std::array<std::pair<E, const char*>, N>& table, E value) {
 
 }  // namespace
 
+quint64 LiveSession::addressChecks() { return addressChecksMade.load(std::memory_order_relaxed); }
+
 bool LiveSession::isAddressable() const {
+  if (!messagingSocketPath || messagingSocketPath->isEmpty()) return false;
+  addressChecksMade.fetch_add(1, std::memory_order_relaxed);
   return messagingSocketPath && !messagingSocketPath->isEmpty() && QFileInfo::exists(*messagingSocketPath);
 }
 

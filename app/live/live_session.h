@@ -34,6 +34,8 @@ struct LiveSession {
 
   // A socket path is recorded and a file exists there.
   bool isAddressable() const;
+  // How many times isAddressable looked at the disk in this process (measures and benchmarks).
+  static quint64 addressChecks();
   // The agent works on a turn: its tempo is active, or its status busy whatever its tempo.
   bool isWorking() const;
 

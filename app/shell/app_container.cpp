@@ -77,6 +77,7 @@
 #include "settings/view/onboarding/wizard_window_controller.h"
 #include "shell/onboarding_opener.h"
 #include "bridge/view/channel_wiring.h"
+#include "browser/view/sessions_overlay_controller.h"
 #include "cockpit/cockpit_persistence.h"
 #include "fleet/view/fleet_monitor_wiring.h"
 #include "shell/ambrel_app.h"
@@ -148,6 +149,7 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   responseOverlay_ = std::make_unique<ResponseOverlayController>(loupe_.get());
   globalLoupe_ = std::make_unique<LoupeOverlayController>();
   usageOverlay_ = std::make_unique<UsageOverlayController>();
+  sessionsOverlay_ = std::make_unique<SessionsOverlayController>();
   cockpitOverlay_ = std::make_unique<CockpitOverlayController>(userStores_->refs());
   picker_ = std::make_unique<CockpitPickerController>();
   pipeline_ = std::make_unique<SessionPipeline>();
@@ -187,9 +189,7 @@ void AppContainer::wireFeatures() {
                                        [this] { revealCockpitForDrag(); },
                                        ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); },
                                        [this] { openCockpit(); windowWatch()->setConfigSheetRequested(true); }}));
-  cockpitOverlay_->slots.makeSessionsPage =
-      SessionsPageWiring::factory([this] { return usage_ ? usage_->history() : nullptr; }, channel_);
-  wire("sessions page", [this] { cockpitOverlay_->slots.makeSessionsPage = nullptr; });
+  wire("sessions page", SessionsPageWiring::wire(cockpitOverlay_->slots.makeSessionsPage, {[this] { return usage_ ? usage_->history() : nullptr; }, channel_, &store.resume(), [this] { if (auto* view = cockpitOverlay_->windowView()) view->choose(CockpitWindowView::Tab::workbench); }}));
   wire("usage", UsageWiring::wire(*usageOverlay_));
   wire("gestures", GesturesWiring::wire(*hudController_, *hudSettings_));
   wire("capture rule", AppHooks::installCaptureRule(*hudController_));

@@ -55,6 +55,7 @@ class SessionActivityRecorder;
 class SessionFloatController;
 class SessionPipeline;
 class SessionQueryServer;
+class SessionsOverlayController;
 class SleepGuardLockOverlayController;
 class Speaker;
 class SpeechRecognizer;
@@ -74,7 +75,6 @@ class CockpitPickerController;
 class ChannelManager;
 class MobileMonitorWebViewController;
 class PermissionsWindowController;
-class SessionsOverlayController;
 class TutorialWindowController;
 class WizardWindowController;
 
@@ -219,7 +219,7 @@ class AppContainer : public QObject {
   std::unique_ptr<PermissionsCenter> permissionsCenter_;
   std::unique_ptr<PermissionsWindowController> permissionsWindow_;
   std::unique_ptr<UsageOverlayController> usageOverlay_;  // after usage_: its panel reads the store
-  [[maybe_unused]] SessionsOverlayController* sessionsOverlay_ = nullptr;
+  std::unique_ptr<SessionsOverlayController> sessionsOverlay_;  // the floating sessions panel's empty holder
   std::unique_ptr<CockpitOverlayController> cockpitOverlay_;  // makes the CockpitStore
   std::unique_ptr<SessionFloatController> sessionFloat_;                 // lazy, after cockpitOverlay_
   std::unique_ptr<WindowWatch> windowWatch_;                             // lazy

@@ -6,43 +6,62 @@
 #include <QVBoxLayout>
 
 #include "bridge/launch/channel_manager.h"
-#include "browser/session_advisor.h"
 #include "browser/sessions_store.h"
-#include "browser/view/sessions_page.h"
+#include "browser/view/sessions_view.h"
+#include "cockpit/card_resume.h"
 
 namespace {
 
-void fillHolder(QWidget* holder, QProgressBar* progress, UsageHistoryStore* history, ChannelManager* channel) {
+std::function<void(const SessionCard&)> resumer(CardResume* resume, std::function<void()> showWorkbench) {
+  if (!resume) return {};
+  QPointer<CardResume> held(resume);
+  return [held, showWorkbench = std::move(showWorkbench)](const SessionCard& card) {
+    if (!held) return;
+    held->resumeFromCatalog(card.sessionId, card.cwd(), card.displayName(),
+                            [showWorkbench](CardResume::ResumeOutcome outcome) {
+                              if (!outcome.card.isNull() && showWorkbench) showWorkbench();
+                            });
+  };
+}
+
+void fillHolder(QWidget* holder, QProgressBar* progress, UsageHistoryStore* history, const SessionsPageWiring::Parts& parts) {
   auto* store = new SessionsStore(history);
-  auto* advisor = new SessionAdvisor();
-  auto* page = new SessionsPage(store, channel, advisor, holder);
-  store->setParent(page);
-  advisor->setParent(page);
+  SessionsView::Hooks hooks;
+  hooks.openInCockpit = resumer(parts.resume, parts.showWorkbench);
+  auto* view = new SessionsView(store, parts.channel, hooks, nullptr, holder);
+  store->setParent(view);
   delete progress;
-  holder->layout()->addWidget(page);
-  page->show();
+  holder->layout()->addWidget(view);
+  view->show();
 }
 
 }  // namespace
 
 namespace SessionsPageWiring {
 
-Factory factory(std::function<UsageHistoryStore*()> history, ChannelManager* channel) {
-  QPointer<ChannelManager> heldChannel(channel);
-  return [history = std::move(history), heldChannel](QWidget* parent) -> QWidget* {
+Factory factory(Parts parts) {
+  return [parts](QWidget* parent) -> QWidget* {
     auto* holder = new QWidget(parent);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* progress = new QProgressBar(holder);
+    progress->setObjectName(QStringLiteral("sessions.progress"));
     progress->setRange(0, 0);
     layout->addWidget(progress, 0, Qt::AlignCenter);
     QPointer<QWidget> heldHolder(holder);
     QPointer<QProgressBar> heldProgress(progress);
-    QTimer::singleShot(0, holder, [heldHolder, heldProgress, history, heldChannel] {
-      if (heldHolder && heldProgress) fillHolder(heldHolder, heldProgress, history ? history() : nullptr, heldChannel);
+    QPointer<ChannelManager> channel(parts.channel);
+    QTimer::singleShot(0, holder, [heldHolder, heldProgress, parts, channel]() mutable {
+      parts.channel = channel;
+      if (heldHolder && heldProgress) fillHolder(heldHolder, heldProgress, parts.history ? parts.history() : nullptr, parts);
     });
     return holder;
   };
+}
+
+std::function<void()> wire(Factory& slot, Parts parts) {
+  slot = factory(std::move(parts));
+  return [&slot] { slot = nullptr; };
 }
 
 }  // namespace SessionsPageWiring

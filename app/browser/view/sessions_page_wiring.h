@@ -1,11 +1,13 @@
 // The cockpit window's Sessions page: the factory the window calls the first time the tab is
 // chosen. It shows a progress indicator, then on the next turn of the event loop creates the
-// window's one sessions store over the usage history, the page's session advisor and the page.
-// Main thread.
+// window's one sessions store over the usage history and the sessions browser over it, embedded.
+// Opening a session in the cockpit resumes it as a cockpit card and, when the outcome carries a
+// card, shows the workbench. Main thread.
 #pragma once
 
 #include <functional>
 
+class CardResume;
 class ChannelManager;
 class QWidget;
 class UsageHistoryStore;
@@ -14,7 +16,15 @@ namespace SessionsPageWiring {
 
 using Factory = std::function<QWidget*(QWidget* parent)>;
 
-// `history` is asked when the page is made (none: no past sessions); `channel` may be null.
-Factory factory(std::function<UsageHistoryStore*()> history, ChannelManager* channel);
+struct Parts {
+  std::function<UsageHistoryStore*()> history;  // asked when the page is made; none: no past sessions
+  ChannelManager* channel = nullptr;            // may be null
+  CardResume* resume = nullptr;                 // none: the cards offer no resume
+  std::function<void()> showWorkbench;
+};
+
+Factory factory(Parts parts);
+// Sets `slot` to the factory; the undo clears it.
+std::function<void()> wire(Factory& slot, Parts parts);
 
 }  // namespace SessionsPageWiring

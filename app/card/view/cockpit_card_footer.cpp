@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "card/cockpit_session.h"
+#include "card/view/cache_bar_explainer.h"
+#include "card/view/cache_bar_ticker.h"
 #include "card/view/cache_bar_view.h"
 #include "card/view/context_bar_view.h"
 #include "card/view/card_footer_label.h"
@@ -22,6 +24,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "tendrel/view/tendrel_bottles_view.h"
 
 CockpitCardFooter::CockpitCardFooter(CockpitSession* session, const CardViewParts& parts, QWidget* parent)
     : QWidget(parent), session_(session), live_(parts.live), context_(parts.context), relaunches_(parts.relaunches) {
@@ -93,6 +96,7 @@ void CockpitCardFooter::setLook(bool supervised, bool cold) {
   cold_ = cold;
   setMinimumHeight(supervised ? kBottlesHeight : 0);
   firstLane_->changeSize(supervised ? kBottlesLane : 8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  refreshBottles();
   refreshBadges();
   refreshState();
   refreshTick();
@@ -154,8 +158,10 @@ void CockpitCardFooter::applyWidth() {
   for (CardFooterLabel* label : {state_, settings_, runAgain_}) label->setIconOnly(tiny);
   time_->setVisible(!tiny && timeHasContent_);
   usage_->setVisible(!tiny && usageHasContent_);
-  secondLane_->changeSize(supervised_ && !tiny ? kBottlesLane : 0, 0, supervised_ && !tiny ? QSizePolicy::Expanding : QSizePolicy::Fixed,
-                          QSizePolicy::Minimum);
+  // The instrument fills the second lane; the lane itself keeps only its stretch.
+  secondLane_->changeSize(0, 0, supervised_ && !tiny ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Minimum);
+  if (bottles_) bottles_->setVisible(supervised_ && !tiny);
+  followBottles();
   const bool agent = session_ && session_->program().isAgent();
   if (contextBar_) contextBar_->setVisible(!tiny && agent);
   if (cacheBar_) cacheBar_->setVisible(!tiny && agent && !supervised_);
@@ -173,8 +179,7 @@ void CockpitCardFooter::refreshBars() {
   } else {
     contextBar_->setInputs(context);
   }
-  CacheBarExplainer::Inputs cache;
-  if (bar.armedAt) cache = {bar.armedAt, bar.ttl, session_->resumeCost(), bar.invalidatedBy};
+  const CacheBarExplainer::Inputs cache = explainerInputs();
   // An armed and an unarmed bar are two views, so that arming or disarming closes an explainer.
   if (cacheBar_ && cacheBar_->inputs().armedAt.has_value() != cache.armedAt.has_value()) {
     delete cacheBar_;
@@ -186,7 +191,61 @@ void CockpitCardFooter::refreshBars() {
   } else {
     cacheBar_->setInputs(cache);
   }
+  refreshBottles();
   applyWidth();
+}
+
+// Used: the pings sent in this absence; expired: two failed pings or a cold cache.
+void CockpitCardFooter::refreshBottles() {
+  if (!session_ || !supervised_) return;
+  if (!bottles_) {
+    bottles_ = new TendrelBottlesView(13, this);
+    bottles_->onExplain = [this] { explainBottles(); };
+    row_->insertWidget(row_->indexOf(usage_), bottles_);
+    bottles_->installEventFilter(this);
+    connect(&CacheBarTicker::shared(), &CacheBarTicker::ticked, bottles_,
+            [bottles = bottles_] { bottles->tick(CacheBarTicker::shared().now()); });
+  }
+  const CacheBar& bar = session_->cacheBar();
+  TendrelBottlesView::Inputs inputs{session_->bottlesUsed(), session_->bottleStrikes() > 1 || cold_, bar.armedAt,
+                                    bar.ttl, bar.invalidatedBy};
+  bottles_->setInputs(inputs, CacheBarTicker::shared().now());
+  followBottles();
+  if (!bar.armedAt && bottlesExplainer_) bottlesExplainer_->close();
+  if (bottlesExplainer_) bottlesExplainer_->setInputs(explainerInputs());
+}
+
+// The shared clock ticks the instrument while it is on screen with an armed window.
+void CockpitCardFooter::followBottles() {
+  if (!bottles_) return;
+  if (bottles_->isVisible() && bottles_->armed()) CacheBarTicker::shared().subscribe(bottles_);
+  else CacheBarTicker::shared().unsubscribe(bottles_);
+}
+
+bool CockpitCardFooter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bottles_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    if (event->type() == QEvent::Show) bottles_->tick(CacheBarTicker::shared().now());
+    followBottles();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CockpitCardFooter::explainBottles() {
+  if (!bottles_ || !bottles_->armed()) return;
+  if (!bottlesExplainer_) {
+    bottlesExplainer_ = new CacheBarExplainer(explainerInputs(), bottles_);
+    bottlesExplainer_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  bottlesExplainer_->move(bottles_->mapToGlobal(QPoint(0, bottles_->height() + 4)));
+  bottlesExplainer_->show();
+}
+
+CacheBarExplainer::Inputs CockpitCardFooter::explainerInputs() const {
+  CacheBarExplainer::Inputs cache;
+  if (!session_) return cache;
+  const CacheBar& bar = session_->cacheBar();
+  if (bar.armedAt) cache = {bar.armedAt, bar.ttl, session_->resumeCost(), bar.invalidatedBy};
+  return cache;
 }
 
 QStringList CockpitCardFooter::shownItems() const {
@@ -202,6 +261,7 @@ QStringList CockpitCardFooter::shownItems() const {
   add(contextBar_, "context");
   add(usage_, "usage");
   add(cacheBar_, "cache");
+  add(bottles_, "bottles");
   return items;
 }
 

@@ -1,7 +1,9 @@
 // The card's last row: the badges, the process state with what can be done about it, the time
 // worked and waited, the usage of the card's process, and the free lanes kept for the
 // supervisor's instrument. Labels shrink to their symbols on a tiny card, which also drops the
-// time row and the usage text. A double click toggles the card's full view.
+// time row and the usage text. A supervised card that is not tiny shows its keep-warm instrument
+// in the second lane; a click on it while its cache window is armed opens the cache explainer. A
+// double click toggles the card's full view.
 #pragma once
 
 #include <QList>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "card/view/cache_bar_explainer.h"
 #include "card/view/card_badges.h"
 
 class CacheBarView;
@@ -20,6 +23,7 @@ class ContextBarView;
 class CardTimeRow;
 class CockpitSession;
 class ContextProfiles;
+class TendrelBottlesView;
 class LiveMatching;
 class QBoxLayout;
 class QLabel;
@@ -53,19 +57,27 @@ class CockpitCardFooter : public QWidget {
   // Inserts a widget (a bar) at its place in the row; the footer shows it unless tiny.
   ContextBarView* contextBar() const { return contextBar_; }
   CacheBarView* cacheBar() const { return cacheBar_; }
+  // The keep-warm instrument (made on the first refresh of a supervised card) and its open explainer.
+  TendrelBottlesView* bottles() const { return bottles_; }
+  CacheBarExplainer* bottlesExplainer() const { return bottlesExplainer_; }
   // The items shown now: "badge:<symbol>", "state", "settings", "runAgain", "time", "context",
-  // "usage", "cache".
+  // "usage", "cache", "bottles".
   QStringList shownItems() const;
 
   std::function<void()> onToggleFullView;
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();
   void applyWidth();
   QColor tertiary() const;
+  void refreshBottles();
+  void explainBottles();
+  void followBottles();
+  CacheBarExplainer::Inputs explainerInputs() const;
 
   QPointer<CockpitSession> session_;
   QPointer<LiveMatching> live_;
@@ -86,6 +98,8 @@ class CockpitCardFooter : public QWidget {
   QSpacerItem* secondLane_ = nullptr;
   QLabel* usage_ = nullptr;
   CacheBarView* cacheBar_ = nullptr;
+  TendrelBottlesView* bottles_ = nullptr;
+  QPointer<CacheBarExplainer> bottlesExplainer_;
   bool timeHasContent_ = false;
   bool usageHasContent_ = false;
   bool tickApplied_ = false;

@@ -118,6 +118,7 @@ void CockpitCardView::connectInputs() {
         schedule(Part::statePart | Part::lookPart | Part::headerPart | Part::terminalPart);
       else if (property == u"localName") schedule(Part::headerPart);
       else if (property == u"cacheBar") schedule(Part::lookPart | Part::barsPart);
+      else if (property == u"bottlesUsed" || property == u"bottleStrikes") schedule(Part::barsPart);
       else if (property == u"dropHovering") schedule(Part::lookPart);
       else if (property == u"hasSelection" || property == u"cliMissing") schedule(Part::terminalPart);
       else if (property == u"isDeferred") schedule(Part::headerPart | Part::statePart);

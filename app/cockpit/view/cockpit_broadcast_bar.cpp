@@ -157,7 +157,7 @@ void CockpitBroadcastBar::closeGroupSheet() {
 
 void CockpitBroadcastBar::criarGrupo(const QList<LiveSession>& membros) {
   // Return in the sheet's field comes here whatever it holds: a blank name keeps the sheet open.
-  const QString name = TextLines::trimSpacesAndTabs(novoGrupoNome_.value_or(QString()));
+  const QString name = TextLines::oneLineName(novoGrupoNome_.value_or(QString()));
   if (name.isEmpty() || membros.size() < 2 || !store_) return;
   const WorkGroup group = store_->userStores().groups.create(name, membros);
   closeGroupSheet();

@@ -16,8 +16,11 @@
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_worktrees.h"
+#include "tendrel/tendrel_preflight_request.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "worktrees/workspace_store.h"
+#include "groups/view/sidebar_icon_button.h"
+#include "kit/theme.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 
@@ -31,14 +34,12 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   title->setText(localized(QStringLiteral("Cockpit Title")));
   row->addWidget(title);
   if (!shellChrome_) {
-    // The Teams sidebar comes with the work groups; until then its toggle says what it will do.
-    auto* toggle = new QToolButton(this);
-    toggle->setObjectName(QStringLiteral("teamsToggle"));
-    toggle->setText(QStringLiteral("◧"));
-    toggle->setAutoRaise(true);
-    toggle->setToolTip(localized(QStringLiteral("Teams Show")));
-    toggle->setEnabled(false);
-    row->addWidget(toggle);
+    // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view.
+    teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                         Theme::Colors::textSecondary, this);
+    teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
+    connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
+    row->addWidget(teamsToggle_);
   }
   buildStartButtons(this);
   buildLayoutPicker(this);
@@ -133,8 +134,11 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
                                         QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
     connect(agent, &QPushButton::clicked, this, [this] { openInWorktree(false); });
-    addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
-                   QStringLiteral("Ambrel Mode New Help"), false, QStringLiteral("sparkles"));
+    QPushButton* tendrel = addStartButton(row, QStringLiteral("startTendrelHere"), QStringLiteral("Navigator New Session Tendrel"),
+                                          QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+    connect(tendrel, &QPushButton::clicked, this, [this] {
+      if (store_ && worktreePath_) store_->births().setPendingPreflight(TendrelPreflightRequest{*worktreePath_, AmbrelConfig::standard()});
+    });
     QPushButton* shell = addStartButton(row, QStringLiteral("startShellHere"), QStringLiteral("Navigator New Session Shell"),
                                         QStringLiteral("Navigator New Session Shell"), true, QStringLiteral("terminal"));
     connect(shell, &QPushButton::clicked, this, [this] { openInWorktree(true); });
@@ -143,8 +147,9 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
   QPushButton* session = addStartButton(row, QStringLiteral("newSession"), QStringLiteral("Cockpit New Session"), {}, true,
                                          QStringLiteral("plus"));
   connect(session, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::off()); });
-  addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"), QStringLiteral("Ambrel Mode New Help"), false,
-                 QStringLiteral("sparkles"));
+  QPushButton* ambrel = addStartButton(row, QStringLiteral("newAmbrel"), QStringLiteral("Ambrel Mode New"),
+                                       QStringLiteral("Ambrel Mode New Help"), true, QStringLiteral("sparkles"));
+  connect(ambrel, &QPushButton::clicked, this, [this] { if (store_) store_->births().newSession(AmbrelConfig::standard()); });
   QPushButton* worktree = addStartButton(row, QStringLiteral("newWorktree"), QStringLiteral("Cockpit New Worktree"),
                                          QStringLiteral("Cockpit New Worktree Help"), true, QStringLiteral("arrow.triangle.branch"));
   connect(worktree, &QPushButton::clicked, this, [this] { if (store_) store_->worktrees().newWorktree(); });
@@ -209,4 +214,10 @@ void CockpitHeader::refresh() {
   density_->setVisible(store_->layout().layout() == CockpitLayout::dynamic);
   density_->setIndex(CockpitGrid::rawValue(store_->layout().density()));
   fitStartButtons();  // the grid controls came or went
+}
+
+void CockpitHeader::setTeamsShown(bool shown) {
+  if (!teamsToggle_) return;
+  teamsToggle_->setTint(shown ? Theme::Colors::accent : Theme::Colors::textSecondary);
+  teamsToggle_->setToolTip(localized(shown ? QStringLiteral("Teams Collapse") : QStringLiteral("Teams Show")));
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "cockpit/cockpit_layout.h"
@@ -18,6 +19,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+class SidebarIconButton;
 class StepSlider;
 
 class CockpitHeader : public QWidget {
@@ -31,6 +33,9 @@ class CockpitHeader : public QWidget {
   static CockpitDensity densityForIndex(int index);
 
   QAbstractButton* button(const QString& objectName) const;
+  // The Teams sidebar toggle (standalone only): what it runs, and how it shows the sidebar's state.
+  std::function<void()> onToggleTeams;
+  void setTeamsShown(bool shown);
   QButtonGroup* layoutPicker() const { return layouts_; }
   StepSlider* densityControl() const { return density_; }
   // Whether the start buttons show symbols only (the row is too narrow for their labels).
@@ -59,6 +64,7 @@ class CockpitHeader : public QWidget {
   void refresh();
 
   QPointer<CockpitStore> store_;
+  SidebarIconButton* teamsToggle_ = nullptr;
   std::optional<QString> worktreePath_;
   bool shellChrome_;
   QWidget* gridControls_ = nullptr;

@@ -19,11 +19,15 @@
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
 #include "cockpit/view/cockpit_scroll_router.h"
+#include "groups/view/group_sidebar.h"
+#include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"
 #include "groups/work_group_store.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_focus.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_reopen.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
@@ -94,8 +98,8 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   others_ = new ExternalSessionsBar(store, SettingsValues::readBool(QSettings(), kShowOthersKey, false), this);
   connect(others_, &ExternalSessionsBar::expandedChanged, this, [](bool shown) { QSettings().setValue(kShowOthersKey, shown); });
   column->addWidget(others_);
+  if (!shellChrome_) buildTeamsSidebar(*store, outer);
   outer->addLayout(column, 1);
-  // The Teams sidebar (which sets the group filter) comes with the work-group views.
   optionScroll_ = new CockpitOptionScrollOverlay(this);
   optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
   connect(&store->focus(), &CardFocus::optionScrollOverlayChanged, this,
@@ -122,6 +126,7 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
 void CockpitView::setWorktreePathFilter(const std::optional<QString>& path) {
   if (path == worktreePath_) return;
   worktreePath_ = path;
+  placeTeamsSidebar();
   refresh();
 }
 
@@ -189,11 +194,39 @@ std::optional<CockpitView::FilterBannerContent> CockpitView::filterBannerContent
 void CockpitView::setShowGroups(bool shown) {
   QSettings().setValue(kGroupSidebarOpenKey, shown);
   showGroups_ = shown;
+  placeTeamsSidebar();
+}
+
+// Standalone, the Teams sidebar and a divider stand before the cards; it sets the group filter.
+void CockpitView::buildTeamsSidebar(CockpitStore& store, QHBoxLayout* outer) {
+  const TeamsSidebarParts parts{.registry = &store.registry(),
+                                .live = &store.live(),
+                                .layout = &store.layout(),
+                                .names = &store.names(),
+                                .reopen = &store.reopen(),
+                                .groups = &store.userStores().groups,
+                                .vaults = &store.userStores().vaults,
+                                .filter = [this] { return groupFilter_; },
+                                .setFilter = [this](const GroupFilter& filter) { setGroupFilter(filter); }};
+  teams_ = new GroupSidebar(parts, [this] { setShowGroups(false); }, this);
+  teamsDivider_ = HairlineDivider::make(this, Qt::Vertical);
+  outer->addWidget(teams_);
+  outer->addWidget(teamsDivider_);
+  header_->onToggleTeams = [this] { setShowGroups(!showGroups_); };
+  placeTeamsSidebar();
+}
+
+void CockpitView::placeTeamsSidebar() {
+  const bool shown = showGroups_ && !worktreePath_;
+  if (teams_) teams_->setVisible(shown);
+  if (teamsDivider_) teamsDivider_->setVisible(shown);
+  header_->setTeamsShown(showGroups_);
 }
 
 void CockpitView::setGroupFilter(const GroupFilter& filter) {
   if (filter == groupFilter_) return;
   groupFilter_ = filter;
+  if (teams_) teams_->refresh();
   refresh();
 }
 

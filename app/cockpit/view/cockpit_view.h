@@ -1,7 +1,8 @@
 // The cards of one cockpit store: the header row, the card-selection banner, the team-filter
 // banner (standalone), then the focused card alone at full size, the grid of the visible cards,
 // or a two-line hint when there is nothing to show, under the veil of the modifier scroll while
-// the store raises it. Standalone, it filters the cards by work group; a worktree filter keeps
+// the store raises it. Standalone, the Teams sidebar stands before them and filters the cards by
+// work group; a worktree filter hides the sidebar and keeps
 // them to one folder. It tells the store which cards it shows (`visibleOrder`) and keeps the store
 // ticking fast while it is shown.
 #pragma once
@@ -26,6 +27,8 @@ class CockpitHeader;
 class CockpitOptionScrollOverlay;
 class CockpitSession;
 class CockpitStore;
+class GroupSidebar;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class WorkGroupStore;
@@ -85,6 +88,8 @@ class CockpitView : public QWidget {
   bool showGroups() const { return showGroups_; }
   void setShowGroups(bool shown);
   CockpitBanner* filterBanner() const { return filterBanner_; }
+  // The Teams sidebar (standalone only), shown while `showGroups()` and no worktree filter is set.
+  GroupSidebar* teamsSidebar() const { return teams_; }
   CockpitOptionScrollOverlay* optionScrollOverlay() const { return optionScroll_; }
 
  protected:
@@ -97,6 +102,8 @@ class CockpitView : public QWidget {
   void refresh();
   void refreshFilterBanner();
   void showFocused(CockpitSession* session);
+  void buildTeamsSidebar(CockpitStore& store, QHBoxLayout* outer);
+  void placeTeamsSidebar();
 
   QPointer<CockpitStore> store_;
   std::optional<QString> worktreePath_;
@@ -108,6 +115,8 @@ class CockpitView : public QWidget {
   ExternalSessionsBar* others_ = nullptr;
   bool showGroups_ = true;
   CockpitBanner* filterBanner_ = nullptr;
+  GroupSidebar* teams_ = nullptr;
+  QWidget* teamsDivider_ = nullptr;
   CockpitOptionScrollOverlay* optionScroll_ = nullptr;
   GroupFilter groupFilter_ = GroupFilter::all();
   QList<CockpitSession*> visible_;

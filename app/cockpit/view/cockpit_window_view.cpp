@@ -37,6 +37,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "worktrees/view/worktree_sheet.h"
+#include "cockpit/view/cockpit_preflight_presenter.h"
 #include "usage/usage_store.h"
 
 QString CockpitWindowView::rawValue(Tab tab) {
@@ -91,6 +92,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
     connect(windowWatch, &WindowWatch::walkieSheetRequestedChanged, this, &CockpitWindowView::presentBroadcastSheet);
   megaphoneSheets_ = new MegaphoneSheetPresenter(this, windowWatch, [this] { return usage_.data(); });
   if (store) connect(&store->worktrees(), &CardWorktrees::worktreePromptChanged, this, &CockpitWindowView::presentWorktreeSheet);
+  preflight_ = new CockpitPreflightPresenter(store, this);
   paintTabs();
   syncStore();
 }
@@ -199,6 +201,8 @@ void CockpitWindowView::presentBroadcastSheet() {
   broadcastSheet_->setAttribute(Qt::WA_DeleteOnClose);
   broadcastSheet_->open();
 }
+
+TendrelPreflightSheet* CockpitWindowView::preflightSheet() const { return preflight_->sheet(); }
 
 WorktreeSheet* CockpitWindowView::worktreeSheet() const { return qobject_cast<WorktreeSheet*>(worktreeSheet_.data()); }
 

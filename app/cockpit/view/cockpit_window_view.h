@@ -3,8 +3,8 @@
 // the window's one cockpit view in its centre; the sessions and report
 // pages are made by their factories the first time their tab is chosen and kept from then on. It
 // tells the store whether the card page is in front, and shows the broadcast sheet while the
-// usage-window alarm asks for it and the worktree sheet while the store's `worktreePrompt` holds a
-// repository.
+// usage-window alarm asks for it, the worktree sheet while the store's `worktreePrompt` holds a
+// repository, and the preflight sheet while the store's `pendingPreflight` holds a request.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +20,8 @@ class MegaphoneSheetPresenter;
 class UsageStore;
 class CockpitStore;
 class CockpitView;
+class CockpitPreflightPresenter;
+class TendrelPreflightSheet;
 class QPushButton;
 class QStackedWidget;
 class WindowWatch;
@@ -59,6 +61,8 @@ class CockpitWindowView : public QWidget {
   void setUsage(UsageStore* usage);
   // The worktree sheet on screen, or none.
   WorktreeSheet* worktreeSheet() const;
+  // The preflight sheet on screen, or none.
+  TendrelPreflightSheet* preflightSheet() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,4 +90,5 @@ class CockpitWindowView : public QWidget {
   QPointer<QDialog> broadcastSheet_;
   QPointer<QDialog> worktreeSheet_;
   MegaphoneSheetPresenter* megaphoneSheets_ = nullptr;
+  CockpitPreflightPresenter* preflight_ = nullptr;
 };

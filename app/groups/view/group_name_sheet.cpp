@@ -77,7 +77,7 @@ QString GroupNameSheet::subtitle() const { return subtitle_; }
 void GroupNameSheet::refresh() {
   const QString name = nome_.read ? nome_.read() : QString();
   if (field_->text() != name) field_->setText(name);
-  create_->setEnabled(!TextLines::trimSpacesAndTabs(name).isEmpty());
+  create_->setEnabled(!TextLines::oneLineName(name).isEmpty());
 }
 
 void GroupNameSheet::shuffleName() {

@@ -1,5 +1,6 @@
 #include "usage/view/usage_window_strip_block.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "usage/usage_history_store.h"

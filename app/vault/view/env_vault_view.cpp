@@ -23,6 +23,8 @@
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
 #include "vault/view/vault_sync_button.h"
+#include "gateways/open_router_setup_intent.h"
+#include "gateways/view/open_router_setup_sheet.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
     : QWidget(parent), store_(store), chooser_(chooser), unlock_(std::make_unique<EnvVaultUnlock>(auth)) {
   setFixedSize(width, height);
   setAutoFillBackground(true);
+  connect(&OpenRouterSetupIntent::shared(), &SetupIntent::tokenChanged, this, &EnvVaultView::presentOpenRouterSetup);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Theme::Colors::background());
   setPalette(palette);
@@ -141,11 +144,16 @@ QWidget* EnvVaultView::buildList() {
   connect(generic, &QAction::triggered, this, [this] {
     select(store_.create(localized(QStringLiteral("Vault Default Name")), VaultKind::generic).id);
   });
-  // The setup sheets come later: their entries wait disabled, their names as tooltips.
+  // The OpenRouter entry asks for its setup sheet; the other setup sheets come later: their
+  // entries wait disabled, their names as tooltips.
   for (const char* key : {"Vault New Gateway", "Vault New OpenRouter", "Vault New Bedrock", "Vault New Vertex"}) {
-    QAction* later = menu->addAction(localized(QString::fromLatin1(key)));
-    later->setEnabled(false);
-    later->setToolTip(localized(QString::fromLatin1(key)));
+    QAction* entry = menu->addAction(localized(QString::fromLatin1(key)));
+    entry->setToolTip(localized(QString::fromLatin1(key)));
+    if (QLatin1String(key) == QLatin1String("Vault New OpenRouter")) {
+      connect(entry, &QAction::triggered, this, [] { OpenRouterSetupIntent::shared().request(); });
+      continue;
+    }
+    entry->setEnabled(false);
   }
   new_->setMenu(menu);
   bar->addWidget(new_);
@@ -221,6 +229,15 @@ void EnvVaultView::select(const std::optional<QString>& id) {
   selecionado_ = id;
   editor_->setSelected(id);
   refreshList();
+}
+
+// Each request made while the view is on screen presents the sheet, unless it is showing already.
+void EnvVaultView::presentOpenRouterSetup() {
+  if (!isVisible() || openRouterSheet_) return;
+  auto* sheet = new OpenRouterSetupSheet(store_, [this](const EnvVault& vault) { select(vault.id); }, nullptr, this);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  openRouterSheet_ = sheet;
+  sheet->open();
 }
 
 void EnvVaultView::appeared() {

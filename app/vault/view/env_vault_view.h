@@ -4,7 +4,9 @@
 // plain export. List rows live one per vault id and are updated in place.
 #pragma once
 
+#include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -41,6 +43,8 @@ class EnvVaultView : public QWidget {
   void disappeared();
   // Runs the file chooser and presents the open sheet for the picked file.
   void escolherArquivo();
+  // The OpenRouter setup sheet on screen (it selects the vault it creates), or none.
+  QDialog* openRouterSheet() const { return openRouterSheet_; }
 
   EnvVaultUnlock& unlock() const { return *unlock_; }
   EnvVaultEditor* editor() const { return editor_; }
@@ -64,6 +68,7 @@ class EnvVaultView : public QWidget {
   void refreshList();
   void refreshBanner();
   QWidget* rowFor(const QString& vaultId);
+  void presentOpenRouterSetup();
 
   EnvVaultStore& store_;
   VaultFileChooser& chooser_;
@@ -81,4 +86,5 @@ class EnvVaultView : public QWidget {
   QToolButton* new_ = nullptr;
   QToolButton* open_ = nullptr;
   VaultSyncButton* sync_ = nullptr;
+  QPointer<QDialog> openRouterSheet_;
 };

@@ -161,8 +161,13 @@ TEST_F(NavigatorRepoRowsTest, HeaderAndWorktreeRowsOfARealRepository) {
   ASSERT_NE(wtB, nullptr);
   EXPECT_EQ(badgeText(wtB), QStringLiteral("not merged"));
   const NavigatorRowChrome& chrome = view(*worktreeAt(git.path(QStringLiteral("wt-b"))))->chrome();
-  ASSERT_EQ(chrome.actions.size(), 1u) << "the agent button; the supervised one waits for its sheet";
+  ASSERT_EQ(chrome.actions.size(), 2u) << "the agent button, then the supervised launch";
   EXPECT_TRUE(chrome.actions[0].id.startsWith(QStringLiteral("agent:")));
+  EXPECT_TRUE(chrome.actions[1].id.startsWith(QStringLiteral("ambrel:")));
+  chrome.actions[1].run();
+  ASSERT_TRUE(cockpit.births().pendingPreflight()) << "the supervised launch waits for its preflight sheet";
+  EXPECT_EQ(cockpit.births().pendingPreflight()->cwd, git.path(QStringLiteral("wt-b")));
+  cockpit.births().setPendingPreflight(std::nullopt);
   EXPECT_FALSE(chrome.showsMenu);
   EXPECT_FALSE(chrome.drag.has_value());
 }

@@ -1,10 +1,11 @@
 // The Sessions tab in the running app: the real ambrel on a private X desktop with a window
-// manager and a tray host, a fake agent started outside the cockpit in project P, past sessions
-// of P and Q, "sessions.project" = P and the Messages API at a loopback server. Opened from the
-// tray menu, the tab lists the outside session and P's past ones only; a row is renamed through
-// its menu, another's cost is explained once and then answered from the cache; "Open Session
-// Here" starts an xterm in a folder whose name holds quotes and a dollar sign; "Install Command"
-// links ambrel-claude.
+// manager and a tray host, two fake agents started outside the cockpit in project P, past
+// sessions of P and Q, "sessions.project" = P and the Messages API at a loopback server. Opened
+// from the tray menu, the tab shows the outside sessions and P's past ones only; one agent's card
+// dragged onto the other's sends the second a request about the first; a card is renamed through
+// its menu, a past one's accounting is reviewed (again after the sheet closed: a new request); a
+// past one resumes in the cockpit with --resume; "Open Session Here" starts an xterm in a folder
+// whose name holds quotes and a dollar sign; "Install Command" links ambrel-claude.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -54,12 +55,12 @@ QPoint centreOf(const QString& text) {
   return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
 }
 
-// The texts of the rows in a "sessions_page" line.
-QStringList rowTexts(const QString& line) {
-  QStringList texts;
-  const int rows = valueOf(line, QStringLiteral("rows")).toInt();
-  for (int i = 0; i < std::min(rows, 5); ++i) texts << valueOf(line, QStringLiteral("text%1").arg(i));
-  return texts;
+// The names of the cards in a "sessions_view" line, by position.
+QStringList cardNames(const QString& line) {
+  QStringList names;
+  const int cards = valueOf(line, QStringLiteral("cards")).toInt();
+  for (int i = 0; i < std::min(cards, 6); ++i) names << valueOf(line, QStringLiteral("name%1").arg(i));
+  return names;
 }
 
 // Two past sessions of a project, with priced turns from the last hour.
@@ -142,8 +143,8 @@ class SessionsDesktop : public ::testing::Test {
     return found;
   }
 
-  // Tray icon, menu, cockpit button, Sessions tab: the page's first line with `rows` rows.
-  QString openSessionsTab(int rows) {
+  // Tray icon, menu, cockpit button, Sessions tab: the view's first line with `cards` cards.
+  QString openSessionsTab(int cards) {
     std::vector<QPoint> icon;
     const bool docked = testenv::waitUntil(
         [&] {
@@ -173,16 +174,39 @@ class SessionsDesktop : public ::testing::Test {
     const QPoint sessionsTab = centreOf(valueOf(tabs, QStringLiteral("sessions")));
     if (sessionsTab.x() < 0) return {};
     desktop_.click(sessionsTab.x(), sessionsTab.y());
-    return nextLine(QStringLiteral("sessions_page"), 0,
-                    [rows](const QString& line) { return valueOf(line, QStringLiteral("rows")).toInt() == rows; });
+    return nextLine(QStringLiteral("sessions_view"), 0, [cards](const QString& line) {
+      return valueOf(line, QStringLiteral("cards")).toInt() == cards && !valueOf(line, QStringLiteral("card0")).isEmpty();
+    });
   }
 
-  // Right-clicks a row and chooses the menu's item at `item` (0: "Rename…", 1: "Analyze").
-  void chooseFromRowMenu(const QPoint& row, int item) {
-    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "3"});
-    testenv::waitUntil([] { return false; }, std::chrono::milliseconds(800));
-    for (int i = 0; i <= item; ++i) desktop_.run(QStringLiteral("xdotool"), {"key", "Down"});
-    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  // Opens the menu of the card named `name` in `view` and clicks its entry `entry`.
+  bool chooseFromCardMenu(const QString& view, const QString& name, const QString& entry) {
+    const int index = int(cardNames(view).indexOf(name));
+    if (index < 0) return false;
+    const qsizetype seen = linesOf(QStringLiteral("sessions_card_menu")).size();
+    const QPoint menu = centreOf(valueOf(view, QStringLiteral("menu%1").arg(index)));
+    desktop_.click(menu.x(), menu.y());
+    const QString shown = nextLine(QStringLiteral("sessions_card_menu"), seen, [](const QString&) { return true; });
+    for (int i = 0; !valueOf(shown, QStringLiteral("entry%1").arg(i)).isEmpty(); ++i)
+      if (valueOf(shown, QStringLiteral("entry%1").arg(i)) == entry) {
+        const QPoint at = centreOf(valueOf(shown, QStringLiteral("at%1").arg(i)));
+        desktop_.click(at.x(), at.y());
+        return true;
+      }
+    return false;
+  }
+
+  // Presses at `from`, moves in steps to `to` and lets go there.
+  void drag(const QPoint& from, const QPoint& to) {
+    const auto xdo = [this](const QStringList& args) { desktop_.run(QStringLiteral("xdotool"), args); };
+    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 12; ++step) {
+      const QPoint at = from + (to - from) * step / 12;
+      xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+      testenv::waitUntil([] { return false; }, std::chrono::milliseconds(60));
+    }
+    xdo({"mouseup", "1"});
   }
 
   DesktopSession desktop_;
@@ -198,45 +222,73 @@ class SessionsDesktop : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SessionsDesktop, TheTabListsRenamesExplainsLaunchesAndInstalls) {
-  testagent::FakeAgent outside(projectP_, QStringLiteral("outside-one"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return outside.live().has_value(); }, kSessionsDeadline));
+TEST_F(SessionsDesktop, TheTabShowsSendsRenamesReviewsResumesLaunchesAndInstalls) {
+  testagent::FakeAgent first(projectP_, QStringLiteral("agent-a"));
+  testagent::FakeAgent second(projectP_, QStringLiteral("agent-b"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return first.live() && second.live(); }, kSessionsDeadline));
   startApp();
 
-  // 1. The outside session with its live dot and P's past sessions only.
-  const QString page = openSessionsTab(3);
+  // 1. The two outside sessions and P's two past sessions only.
+  const QString page = openSessionsTab(4);
   ASSERT_FALSE(page.isEmpty()) << sessionsLog().toStdString() << desktop_.describe().toStdString();
-  const QStringList rows = rowTexts(page);
-  EXPECT_EQ(rows.value(0), QStringLiteral("\u25CF outside-one \u2014 projP")) << page.toStdString();
-  for (const QString& row : rows.mid(1)) EXPECT_TRUE(row.endsWith(QStringLiteral("\u2014 projP"))) << row.toStdString();
+  const QStringList names = cardNames(page);
+  ASSERT_TRUE(names.contains(QStringLiteral("agent-a")) && names.contains(QStringLiteral("agent-b"))) << page.toStdString();
+  desktop_.screenshot().save(QDir::homePath() + QStringLiteral("/sessions-grid.png"));
 
-  // 2. "Rename…" on the outside session: the agent gets the line and the row follows.
-  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row0"))), 0);
-  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("Rename…")).isEmpty()) << desktop_.describe().toStdString();
+  // 2. agent-a's card dropped onto agent-b's: the sheet sends agent-b one line about agent-a.
+  const qsizetype composeSeen = linesOf(QStringLiteral("sessions_compose")).size();
+  drag(centreOf(valueOf(page, QStringLiteral("card%1").arg(names.indexOf("agent-a")))),
+       centreOf(valueOf(page, QStringLiteral("card%1").arg(names.indexOf("agent-b")))));
+  const QString compose = nextLine(QStringLiteral("sessions_compose"), composeSeen, [](const QString&) { return true; });
+  ASSERT_FALSE(compose.isEmpty()) << sessionsLog().toStdString() << desktop_.describe().toStdString();
+  const QPoint editor = centreOf(valueOf(compose, QStringLiteral("editor")));
+  desktop_.click(editor.x(), editor.y());
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "please review"});
+  const QPoint send = centreOf(valueOf(compose, QStringLiteral("send")));
+  desktop_.click(send.x(), send.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return second.received().contains("please review"); }, kSessionsDeadline));
+  const QByteArray line = second.received().trimmed().split('\n').last();
+  const QJsonObject sent = QJsonDocument::fromJson(line).object();
+  EXPECT_EQ(sent.value("session_id").toString(), second.live()->sessionId);
+  EXPECT_EQ(sent.value("priority").toString(), QStringLiteral("now"));
+  const QString content = sent.value("message").toObject().value("content").toString();
+  EXPECT_TRUE(content.startsWith(QStringLiteral("[Context: this request concerns another Claude Code session.]\n"
+                                                "- Session name: agent-a\n")))
+      << content.toStdString();
+  EXPECT_TRUE(content.endsWith(QStringLiteral("\n\nplease review")));
+  EXPECT_FALSE(first.received().contains("please review"));
+
+  // 3. "Rename" on agent-a: the agent gets the line and the card follows.
+  ASSERT_TRUE(chooseFromCardMenu(page, QStringLiteral("agent-a"), QStringLiteral("Rename"))) << sessionsLog().toStdString();
+  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("Rename Session")).isEmpty()) << desktop_.describe().toStdString();
   desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "renamed-x"});
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  EXPECT_TRUE(testenv::waitUntil([&] { return outside.received().contains("\"name\":\"renamed-x\""); }, kSessionsDeadline));
-  const QString renamed = nextLine(QStringLiteral("sessions_page"), 0, [](const QString& line) {
-    return valueOf(line, QStringLiteral("text0")).contains(QStringLiteral("renamed-x"));
-  });
+  EXPECT_TRUE(testenv::waitUntil([&] { return first.received().contains("\"name\":\"renamed-x\""); }, kSessionsDeadline));
+  const QString renamed = nextLine(QStringLiteral("sessions_view"), 0,
+                                   [](const QString& line) { return cardNames(line).contains(QStringLiteral("renamed-x")); });
   EXPECT_FALSE(renamed.isEmpty()) << sessionsLog().toStdString();
+  const QString view = renamed.isEmpty() ? page : renamed;
 
-  // 3. "Analyze" on a past session: one request with the instructions; again within 300 s: none.
-  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row1"))), 1);
+  // 4. A review of a past session: one request with the instructions; the sheet closed puts the
+  // advisor back to idle, so asking again sends a new request.
+  QString past;
+  for (const QString& name : cardNames(view))
+    if (!name.startsWith(QStringLiteral("agent-")) && name != QStringLiteral("renamed-x")) past = name;
+  ASSERT_FALSE(past.isEmpty()) << view.toStdString();
+  ASSERT_TRUE(chooseFromCardMenu(view, past, QStringLiteral("Ask for advice")));
   ASSERT_TRUE(testenv::waitUntil([&] { return api_.requests().size() == 1; }, kSessionsDeadline));
   const QJsonObject body = QJsonDocument::fromJson(api_.requests()[0].body).object();
   EXPECT_TRUE(QJsonDocument(body).toJson().contains("You are looking at the accounting of a single Claude Code session"));
   EXPECT_TRUE(QJsonDocument(body).toJson().contains("Respond in English."));
-  testenv::waitUntil([] { return false; }, std::chrono::seconds(2));
+  ASSERT_FALSE(desktop_.findWindow(past).isEmpty()) << desktop_.describe().toStdString();
   desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
-  testenv::waitUntil([] { return false; }, std::chrono::seconds(1));
-  chooseFromRowMenu(centreOf(valueOf(page, QStringLiteral("row1"))), 1);
-  testenv::waitUntil([] { return false; }, std::chrono::seconds(3));
-  EXPECT_EQ(api_.requests().size(), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop_.findWindow(past).isEmpty(); }, kSessionsDeadline));
+  ASSERT_TRUE(chooseFromCardMenu(view, past, QStringLiteral("Ask for advice")));
+  EXPECT_TRUE(testenv::waitUntil([&] { return api_.requests().size() == 2; }, kSessionsDeadline));
   desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
-  testenv::waitUntil([] { return false; }, std::chrono::seconds(1));
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop_.findWindow(past).isEmpty(); }, kSessionsDeadline));
 
-  // 4. "Open Session Here" in a folder named a "b" $c: an xterm runs the launcher there.
+  // 5. "Open Session Here" in a folder named a "b" $c: an xterm runs the launcher there.
   const QString odd = QDir::homePath() + QStringLiteral("/work/a \"b\" $c");
   QDir().mkpath(odd);
   const QPoint launch = centreOf(valueOf(page, QStringLiteral("launch")));
@@ -260,11 +312,26 @@ TEST_F(SessionsDesktop, TheTabListsRenamesExplainsLaunchesAndInstalls) {
   const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
   EXPECT_EQ(QFileInfo(launchFolder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), owner);
 
-  // 5. "Install Command": the link to the built ferrule, and the button says so.
+  // 6. "Install Command": the link to the built ferrule, and the button says so.
   const QPoint install = centreOf(valueOf(page, QStringLiteral("install")));
   desktop_.click(install.x(), install.y());
-  const QString installed = nextLine(QStringLiteral("sessions_page"), 0, [](const QString& line) {
+  const QString installed = nextLine(QStringLiteral("sessions_view"), 0, [](const QString& line) {
     return valueOf(line, QStringLiteral("installText")) == QStringLiteral("Installed");
   });
   EXPECT_FALSE(installed.isEmpty()) << sessionsLog().toStdString();
+
+  // 7. "Resume in Cockpit" on the past session: the workbench comes forward with a card running
+  // the agent with --resume and that session's id.
+  ASSERT_TRUE(chooseFromCardMenu(view, past, QStringLiteral("Resume in Cockpit")));
+  const auto resumed = [&] {
+    for (const QFileInfo& record : QDir(QDir::homePath() + "/.fake-claude").entryInfoList({"*.json"}, QDir::Files)) {
+      const QJsonObject started = QJsonDocument::fromJson(testenv::readFile(record.filePath())).object();
+      const QJsonArray argv = started.value("argv").toArray();
+      for (qsizetype i = 0; i + 1 < argv.size(); ++i)
+        if (argv[i].toString() == QStringLiteral("--resume") && argv[i + 1].toString().contains(QStringLiteral("-PPPP-4000-8000-")) && started.value("cwd").toString() == projectP_)
+          return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(testenv::waitUntil(resumed, kSessionsDeadline)) << sessionsLog().toStdString();
 }

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -280,10 +283,11 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       },
       kColumnsDeadline))
       << appLog().toStdString();
-  // The pointer rests on the row, which shows its buttons; the first, "+", is at the trailing edge.
+  // The pointer rests on the row, which shows its buttons: "+", then the supervised launch at the
+  // trailing edge.
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint plus(row.right() - 3 - 10, centre.y());
+  const QPoint plus(row.right() - 3 - 21 - 1 - 10, centre.y());
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(plus.x()), QString::number(plus.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool started = testenv::waitUntil(
@@ -299,6 +303,114 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       kColumnsDeadline);
   EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << appLog().toStdString();
   EXPECT_EQ(agentFolders().size(), 1) << "one card started";
+}
+
+// The fake agent's record of the start in `folder`, or none.
+QJsonObject agentRecord(const QString& folder) {
+  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    if (record.value(QStringLiteral("cwd")).toString() == folder) return record;
+  }
+  return {};
+}
+
+TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCardKeepsTheTickedServer) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  const QString tree = QDir::homePath() + QStringLiteral("/src/wt-s");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-s", tree}));
+  ASSERT_TRUE(testenv::writeFile(tree + "/.mcp.json", R"({"mcpServers": {"a": {"command": "/bin/cat", "args": ["-a"]},
+                                                                         "b": {"command": "/bin/cat", "args": ["-b"]}}})"));
+  QByteArray instructions;
+  for (int i = 1; i <= 640; ++i) instructions += "Line " + QByteArray::number(i) + " of the project's instructions.\n";
+  ASSERT_TRUE(testenv::writeFile(tree + "/CLAUDE.md", instructions));
+  const QString listing = QDir::homePath() + QStringLiteral("/mcp-list.txt");
+  ASSERT_TRUE(testenv::writeFile(listing, "a: /bin/cat -a - \xE2\x9C\x94 Connected\nb: /bin/cat -b - \xE2\x9C\x94 Connected\n"));
+  qputenv("FAKE_CLAUDE_MCP_LIST", QFile::encodeName(listing));
+  WorkspaceStore workspaces;  // over the app's file in this HOME
+  ASSERT_TRUE(workspaces.addProject(demo).has_value());
+  startApp();
+  qunsetenv("FAKE_CLAUDE_MCP_LIST");
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  QRect row;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
+        row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), QStringLiteral("wt-s")));
+        return row.isValid();
+      },
+      kColumnsDeadline))
+      << appLog().toStdString();
+  const QPoint centre = row.center();
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+  const QPoint supervised(row.right() - 3 - 10, centre.y());
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(supervised.x()), QString::number(supervised.y())});
+  auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  const bool shown = testenv::waitUntil(
+      [&] {
+        if (count(QStringLiteral("preflight_sheet_shown")) > 0) return true;
+        if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+          desktop_.click(supervised.x(), supervised.y());
+          lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kColumnsDeadline);
+  ASSERT_TRUE(shown) << appLog().toStdString();
+  const QString sheet = eventLines(QStringLiteral("preflight_sheet_shown")).last();
+  EXPECT_TRUE(fieldOf(sheet, QStringLiteral("title")).contains(QStringLiteral("wt-s"))) << sheet.toStdString();
+
+  // The audit lists both servers unticked and the large instruction file.
+  const QString audit = nextEvent(QStringLiteral("preflight_audit_shown"), 0, [](const QString&) { return true; });
+  ASSERT_FALSE(audit.isEmpty()) << appLog().toStdString();
+  EXPECT_TRUE(fieldOf(audit, QStringLiteral("findings")).contains(QStringLiteral("instructionFileLarge=CLAUDE.md:")))
+      << audit.toStdString();
+  EXPECT_TRUE(fieldOf(audit, QStringLiteral("server.a")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
+  ASSERT_TRUE(fieldOf(audit, QStringLiteral("server.b")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
+
+  // Tick b (at the place the sheet last told), until the sheet says b is on.
+  lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  const bool ticked = testenv::waitUntil(
+      [&] {
+        for (const QString& line : eventLines(QStringLiteral("preflight_server_ticked")))
+          if (fieldOf(line, QStringLiteral("name")) == QStringLiteral("b") && fieldOf(line, QStringLiteral("on")) == "true")
+            return true;
+        if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+          const QStringList at =
+              fieldOf(eventLines(QStringLiteral("preflight_audit_shown")).last(), QStringLiteral("server.b")).split(QLatin1Char(','));
+          if (at.size() == 3) desktop_.click(at[0].toInt(), at[1].toInt());
+          lastClick = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kColumnsDeadline);
+  ASSERT_TRUE(ticked) << appLog().toStdString();
+  EXPECT_TRUE(eventLines(QStringLiteral("preflight_server_ticked")).size() == 1) << "only b was ticked";
+
+  // Pick the first model (Haiku 4.5) from the list, then Return opens the card.
+  clickAt(fieldOf(eventLines(QStringLiteral("preflight_sheet_shown")).last(), QStringLiteral("model")));
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Home"});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  ASSERT_FALSE(nextEvent(QStringLiteral("preflight_model_picked"), 0,
+                         [](const QString& line) { return fieldOf(line, QStringLiteral("model")) == "claude-haiku-4-5"; })
+                   .isEmpty())
+      << appLog().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return !agentRecord(tree).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
+  const QJsonObject record = agentRecord(tree);
+  QStringList argv;
+  for (const QJsonValue& value : record.value(QStringLiteral("argv")).toArray()) argv << value.toString();
+  EXPECT_TRUE(argv.contains(QStringLiteral("--strict-mcp-config"))) << argv.join(' ').toStdString();
+  EXPECT_TRUE(argv.contains(QStringLiteral("--model=claude-haiku-4-5"))) << argv.join(' ').toStdString();
+  const QJsonObject servers =
+      QJsonDocument::fromJson(record.value(QStringLiteral("mcpConfig")).toString().toUtf8()).object().value("mcpServers").toObject();
+  EXPECT_EQ(servers.keys(), (QStringList{"ambrel", "b"})) << record.value(QStringLiteral("mcpConfig")).toString().toStdString();
 }
 
 // Runs git in `folder` with a fixed identity; the output.

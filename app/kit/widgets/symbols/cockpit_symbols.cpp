@@ -120,6 +120,14 @@ const std::map<QString, CockpitSymbolDrawing>& cockpitSymbolDrawings() {
          p.drawRoundedRect(part(r, 0.08, 0.16, 0.84, 0.68), r.width() * 0.1, r.width() * 0.1);
          p.drawLine(fractionOf(r, 0.38, 0.16), fractionOf(r, 0.38, 0.84));
        }},
+      {"play.circle",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         outline(p, r, c);
+         p.drawEllipse(part(r, 0.08, 0.08, 0.84, 0.84));
+         filled(p, c);
+         const QPointF triangle[] = {fractionOf(r, 0.4, 0.3), fractionOf(r, 0.72, 0.5), fractionOf(r, 0.4, 0.7)};
+         p.drawPolygon(triangle, 3);
+       }},
       {"plus",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          p.setPen(outlinePen(c, r, 0.12));

@@ -1,7 +1,7 @@
 // The symbols of the cockpit window, drawn as simple vector shapes: the tabs ("steeringwheel",
 // "clock.arrow.circlepath", "chart.bar.doc.horizontal"), the global controls ("megaphone",
 // "bell", "bell.fill", "key.fill", "qrcode"), the header and start buttons ("sidebar.left",
-// "plus", "figure.child.circle.fill", "square.stack.3d.up", "terminal", "sparkle", "rectangle",
+// "plus", "play.circle", "figure.child.circle.fill", "square.stack.3d.up", "terminal", "sparkle", "rectangle",
 // "rectangle.split.2x1", "square.grid.2x2", "square.grid.3x3"), the banners ("tray",
 // "arrow.triangle.branch", "folder", "chevron.up", "chevron.down"), the broadcast sheet's search
 // ("magnifyingglass") and the card's state

@@ -42,8 +42,9 @@ class NavigatorRepoRows {
 
   // Runs when the rename state changes, so that the navigator reloads its rows.
   std::function<void()> onStateChanged;
-  // Whether worktree rows offer the supervised launch (something presents its preflight).
-  bool offersSupervisedLaunch = false;
+  // Whether worktree rows offer the supervised launch, whose request the cockpit window presents
+  // as its preflight sheet.
+  bool offersSupervisedLaunch = true;
 
   // Recomputes the looks of `rows`; true when one differs from the last pass (or the list does).
   bool update(const QList<NavigatorRow>& rows);

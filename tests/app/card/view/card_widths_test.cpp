@@ -1,6 +1,7 @@
 // The card at each width class: which header and footer items show, and what the overflow menu
 // of a narrow card holds.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
 

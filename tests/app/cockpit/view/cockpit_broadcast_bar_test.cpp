@@ -170,12 +170,14 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   EXPECT_FALSE(sheet->field()->text().isEmpty()) << "a free pool name is proposed";
 
   // A blank name creates nothing, through the button's state or Return in the field.
-  sheet->field()->clear();
-  sheet->field()->insert(" \t ");
-  EXPECT_FALSE(sheet->createButton()->isEnabled());
-  QTest::keyClick(sheet->field(), Qt::Key_Return);
-  EXPECT_TRUE(store->userStores().groups.groups().isEmpty());
-  EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
+  for (const char* blank : {" \t ", "\n", " \n\t"}) {
+    sheet->field()->clear();
+    sheet->field()->insert(QString::fromLatin1(blank));
+    EXPECT_FALSE(sheet->createButton()->isEnabled()) << blank;
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    EXPECT_TRUE(store->userStores().groups.groups().isEmpty()) << blank;
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
+  }
 
   sheet->field()->clear();
   QTest::keyClicks(sheet->field(), "  Vega ");

@@ -27,6 +27,7 @@
 #include "groups/work_group_store.h"
 #include "worktrees/workspace_store.h"
 #include "support/test_env.h"
+#include "cockpit/card_births.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
@@ -140,7 +141,15 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   EXPECT_NE(standalone.header()->button(QStringLiteral("teamsToggle")), nullptr);
   for (const char* name : {"newSession", "newAmbrel", "newWorktree", "newShell"})
     EXPECT_NE(standalone.header()->button(QString::fromLatin1(name)), nullptr) << name;
-  EXPECT_FALSE(standalone.header()->button(QStringLiteral("newAmbrel"))->isEnabled()) << "no preflight sheet yet";
+  // The supervised start asks for a folder and parks the launch for its preflight sheet.
+  const QString picked = folder(QStringLiteral("supervised"));
+  store->births().pickFolder = [picked](const QString&) { return std::optional<QString>(picked); };
+  ASSERT_TRUE(standalone.header()->button(QStringLiteral("newAmbrel"))->isEnabled());
+  standalone.header()->button(QStringLiteral("newAmbrel"))->click();
+  ASSERT_TRUE(store->births().pendingPreflight());
+  EXPECT_EQ(*store->births().pendingPreflight(), (TendrelPreflightRequest{picked, AmbrelConfig::standard()}));
+  EXPECT_TRUE(store->registry().sessions().isEmpty()) << "no card before the sheet confirms";
+  store->births().setPendingPreflight(std::nullopt);
   EXPECT_TRUE(standalone.header()->button(QStringLiteral("newWorktree"))->isEnabled());
 
   CockpitView embeddedWithoutPath(store.get(), std::nullopt, true);
@@ -164,7 +173,11 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   const auto workspace = store->userStores().workspaces.active();
   ASSERT_TRUE(workspace.has_value());
   EXPECT_EQ(workspace->focusedSessionId, opened->id()) << "the workspace focuses the new card";
-  EXPECT_FALSE(embedded.header()->button(QStringLiteral("startTendrelHere"))->isEnabled());
+  ASSERT_TRUE(embedded.header()->button(QStringLiteral("startTendrelHere"))->isEnabled());
+  embedded.header()->button(QStringLiteral("startTendrelHere"))->click();
+  EXPECT_EQ(store->births().pendingPreflight(), (TendrelPreflightRequest{tree, AmbrelConfig::standard()}))
+      << "the worktree's supervised start needs no folder dialog";
+  EXPECT_EQ(store->registry().sessions().size(), 2);
 }
 
 TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {

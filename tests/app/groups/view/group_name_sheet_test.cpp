@@ -22,7 +22,7 @@ struct Presenter {
 
 }  // namespace
 
-TEST(GroupNameSheet, CreateFollowsTheTrimmedNameButReturnAlwaysCalls) {
+TEST(GroupNameSheet, CreateFollowsTheOneLineNameButReturnAlwaysCalls) {
   QTemporaryDir folder;
   const WorkGroupStore groups(folder.path());
   Presenter presenter;
@@ -35,7 +35,7 @@ TEST(GroupNameSheet, CreateFollowsTheTrimmedNameButReturnAlwaysCalls) {
     const char* text;
     bool enabled;
   };
-  for (const Case& c : {Case{"", false}, Case{" \t", false}, Case{"\n", true}, Case{"  Lyra ", true}}) {
+  for (const Case& c : {Case{"", false}, Case{" \t", false}, Case{"\n", false}, Case{"  Lyra ", true}}) {
     SCOPED_TRACE(c.text);
     sheet.field()->clear();
     sheet.field()->insert(QString::fromUtf8(c.text));  // as typed: the field reports the edit

@@ -100,7 +100,9 @@ TEST_F(EnvVaultViewTest, NewVaultsAreCreatedAndSelected) {
   ASSERT_EQ(store.vaults().size(), 2);
   EXPECT_NE(store.vaults()[0].id, store.vaults()[1].id);
   EXPECT_EQ(view.selecionado(), store.vaults()[1].id);
-  for (QAction* later : view.newButton()->menu()->actions().mid(1)) EXPECT_FALSE(later->isEnabled());
+  // The OpenRouter entry asks for its setup sheet; the other setup sheets are not built yet.
+  for (QAction* entry : view.newButton()->menu()->actions().mid(1))
+    EXPECT_EQ(entry->isEnabled(), entry->text() == localized("Vault New OpenRouter")) << entry->text().toStdString();
   EXPECT_FALSE(view.syncButton()->isEnabled());
 }
 
