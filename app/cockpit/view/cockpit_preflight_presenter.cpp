@@ -11,6 +11,8 @@
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
 
+TendrelPreflightSheet* CockpitPreflightPresenter::sheet() const { return sheet_; }
+
 CockpitPreflightPresenter::CockpitPreflightPresenter(CockpitStore* store, QWidget* host)
     : QObject(host), store_(store), host_(host) {
   if (!store) return;

@@ -18,7 +18,7 @@ class CockpitPreflightPresenter : public QObject {
  public:
   CockpitPreflightPresenter(CockpitStore* store, QWidget* host);
 
-  TendrelPreflightSheet* sheet() const { return sheet_; }
+  TendrelPreflightSheet* sheet() const;
 
  private:
   void present();

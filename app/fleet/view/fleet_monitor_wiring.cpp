@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "alerts/alert_center.h"
+#include "card/view/session_float_controller.h"
+#include "cockpit/card_fleet.h"
+#include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_prefs.h"
 #include "fleet/view/fleet_monitor_controller.h"

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int kPad = 8;
+constexpr int kPalettePad = 8;
 constexpr int kTitle = 16;
 constexpr int kCell = 20;
-constexpr int kGap = 6;
+constexpr int kPaletteGap = 6;
 constexpr int kColumns = 5;
 constexpr int kNoneEntry = 10;
 
@@ -29,7 +29,7 @@ GroupPalettePopup::GroupPalettePopup(WorkGroupStore& groups, QString groupId, st
 }
 
 QSize GroupPalettePopup::sizeHint() const {
-  return {kPad * 2 + kColumns * kCell + (kColumns - 1) * kGap, kPad * 2 + kTitle + 2 * kCell + kGap + 4 + 16};
+  return {kPalettePad * 2 + kColumns * kCell + (kColumns - 1) * kPaletteGap, kPalettePad * 2 + kTitle + 2 * kCell + kPaletteGap + 4 + 16};
 }
 
 void GroupPalettePopup::popUpBelow(const QPoint& global) {
@@ -40,10 +40,10 @@ void GroupPalettePopup::popUpBelow(const QPoint& global) {
 QRect GroupPalettePopup::swatchRect(int index) const {
   const int column = index % kColumns;
   const int row = index / kColumns;
-  return {kPad + column * (kCell + kGap), kPad + kTitle + row * (kCell + kGap), kCell, kCell};
+  return {kPalettePad + column * (kCell + kPaletteGap), kPalettePad + kTitle + row * (kCell + kPaletteGap), kCell, kCell};
 }
 
-QRect GroupPalettePopup::noneRect() const { return {kPad, kPad + kTitle + 2 * kCell + kGap + 4, width() - 2 * kPad, 16}; }
+QRect GroupPalettePopup::noneRect() const { return {kPalettePad, kPalettePad + kTitle + 2 * kCell + kPaletteGap + 4, width() - 2 * kPalettePad, 16}; }
 
 int GroupPalettePopup::entryAt(const QPoint& point) const {
   for (int i = 0; i < GroupPalette::swatches().size(); ++i)
@@ -67,7 +67,7 @@ void GroupPalettePopup::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setFont(DisplayFonts::system(10, QFont::DemiBold));
   p.setPen(Theme::Colors::textTertiary());
-  p.drawText(QRect(kPad, kPad, width() - 2 * kPad, kTitle), Qt::AlignLeft | Qt::AlignTop, localized(QStringLiteral("Teams Color")));
+  p.drawText(QRect(kPalettePad, kPalettePad, width() - 2 * kPalettePad, kTitle), Qt::AlignLeft | Qt::AlignTop, localized(QStringLiteral("Teams Color")));
   const QStringList& swatches = GroupPalette::swatches();
   for (int i = 0; i < swatches.size(); ++i) {
     const QRectF circle = QRectF(swatchRect(i)).adjusted(1, 1, -1, -1);

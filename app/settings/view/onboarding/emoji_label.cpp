@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 // A font that resolved to the family asked for (fontconfig substitutes a missing one silently).
 bool drawsWith(const QFont& font, const QString& family, char32_t codePoint) {
@@ -18,14 +18,14 @@ bool drawsWith(const QFont& font, const QString& family, char32_t codePoint) {
 }  // namespace
 
 bool EmojiLabel::coveredByInstalledFonts(char32_t codePoint) {
-  if (QFontDatabase::hasFamily(kEmojiFamily) && drawsWith(QFont(kEmojiFamily), kEmojiFamily, codePoint)) return true;
+  if (QFontDatabase::hasFamily(kColourEmojiFamily) && drawsWith(QFont(kColourEmojiFamily), kColourEmojiFamily, codePoint)) return true;
   const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   return QFontMetrics(general).inFontUcs4(codePoint);
 }
 
 EmojiLabel::EmojiLabel(const QString& emoji, qreal pointSize, int frameWidth, QWidget* parent)
     : QWidget(parent), emoji_(emoji), frameWidth_(frameWidth) {
-  font_.setFamilies({kEmojiFamily, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+  font_.setFamilies({kColourEmojiFamily, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
   font_.setPointSizeF(pointSize);
   const QList<uint> points = emoji.toUcs4();
   covered_ = !points.isEmpty() && coveredByInstalledFonts(points.first());
