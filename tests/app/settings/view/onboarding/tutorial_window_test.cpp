@@ -75,10 +75,13 @@ TEST(TutorialWindowTest, ALongDetailWrapsAndGrowsItsCard) {
   QWidget* card = detail->parentWidget();
   while (card && card->objectName() != "tutorialCard") card = card->parentWidget();
   ASSERT_NE(card, nullptr);
-  const int before = card->sizeHint().height();
+  const int width = card->width();
+  ASSERT_GT(width, 0);
+  const int before = card->heightForWidth(width);
   detail->setText(QString("a long detail that wraps ").repeated(20));
-  EXPECT_GT(card->sizeHint().height(), before + 20);
-  EXPECT_LE(card->sizeHint().width(), view.width());
+  // At the card's own width the text takes several more lines, and the card grows with them.
+  EXPECT_GT(card->heightForWidth(width), before + 40);
+  EXPECT_LE(card->minimumSizeHint().width(), view.width());
 }
 
 TEST(TermsTextTest, OnlyHttpsTargetsOpenAndMarkupStaysLiteral) {
