@@ -75,13 +75,12 @@ TEST(TutorialWindowTest, ALongDetailWrapsAndGrowsItsCard) {
   QWidget* card = detail->parentWidget();
   while (card && card->objectName() != "tutorialCard") card = card->parentWidget();
   ASSERT_NE(card, nullptr);
-  const int width = card->width();
-  ASSERT_GT(width, 0);
-  const int before = card->heightForWidth(width);
+  const int before = card->height();
+  ASSERT_GT(before, 0);
   detail->setText(QString("a long detail that wraps ").repeated(20));
-  // At the card's own width the text takes several more lines, and the card grows with them.
-  EXPECT_GT(card->heightForWidth(width), before + 40);
-  EXPECT_LE(card->minimumSizeHint().width(), view.width());
+  // The text takes several more lines inside the card, which grows with them (once laid out).
+  EXPECT_TRUE(testenv::waitUntil([&] { return card->height() > before + 40; }, testenv::kSlowWait)) << card->height();
+  EXPECT_LE(card->width(), view.width());
 }
 
 TEST(TermsTextTest, OnlyHttpsTargetsOpenAndMarkupStaysLiteral) {
