@@ -74,6 +74,9 @@
 #include "voice/view/wake_glow_controller.h"
 #include "voice/wake_word_listener.h"
 #include "bridge/launch/channel_manager.h"
+#include "settings/view/onboarding/tutorial_window_controller.h"
+#include "settings/view/onboarding/wizard_window_controller.h"
+#include "shell/onboarding_opener.h"
 #include "bridge/view/channel_wiring.h"
 #include "browser/view/sessions_overlay_controller.h"
 #include "cockpit/cockpit_persistence.h"
@@ -156,6 +159,8 @@ void AppContainer::createOwnedObjects(const QString& helperDirectory) {
   permissionsCenter_ =
       std::make_unique<PermissionsCenter>(std::make_shared<DesktopPermissionSources>(SpeechPermissionProbe::desktop()));
   permissionsWindow_ = std::make_unique<PermissionsWindowController>();
+  wizardWindow_ = new WizardWindowController(this);
+  tutorialWindow_ = new TutorialWindowController(this);
   hookConnector_ = helperDirectory.isEmpty() ? std::make_unique<HookConnector>()
                                              : std::make_unique<HookConnector>(helperDirectory);
   policy_ = std::make_unique<Policy>();
@@ -241,7 +246,7 @@ void AppContainer::startServices() {
   Analytics::shared().recordLaunch();
   InterfaceWiring::applyLanguage(*interfaceSettings_);
   updater_->startAutomaticChecks();
-  // The first-run wizard ("onboardingCompleted") is not part of this build yet.
+  OnboardingOpener::openWizardUnlessCompleted(*this);
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
   wire("fleet monitor", FleetMonitorWiring::wire(CardViewParts::of(cockpitOverlay_->store()),
                                                  cockpitOverlay_->store().persistence().prefs(), *sessionFloat(),

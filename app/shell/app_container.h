@@ -98,6 +98,9 @@ class AppContainer : public QObject {
   PermissionsCenter* permissionsCenter() const { return permissionsCenter_.get(); }
   // The settings window's owner; the tray menu's "Settings" shows it (shell/settings_window_opener.h).
   PermissionsWindowController* permissionsWindow() const { return permissionsWindow_.get(); }
+  // The first-run wizard's and the tutorial's owners (shell/onboarding_opener.h shows them).
+  WizardWindowController* wizardWindow() const { return wizardWindow_; }
+  TutorialWindowController* tutorialWindow() const { return tutorialWindow_; }
   UpdaterController* updater() const { return updater_; }
   CockpitOverlayController* cockpitOverlay() const { return cockpitOverlay_.get(); }
   // The session float over the cockpit store, made on first use; the fleet monitor opens it.
@@ -226,8 +229,8 @@ class AppContainer : public QObject {
   std::unique_ptr<SessionQueryServer> sessionQuery_;
   std::unique_ptr<SessionActivityRecorder> activity_;
   std::unique_ptr<SessionPipeline> pipeline_;  // relays answers along the cockpit's links
-  [[maybe_unused]] TutorialWindowController* tutorialWindow_ = nullptr;
-  [[maybe_unused]] WizardWindowController* wizardWindow_ = nullptr;
+  TutorialWindowController* tutorialWindow_ = nullptr;  // child of this object
+  WizardWindowController* wizardWindow_ = nullptr;      // child of this object
   std::unique_ptr<MobilePairingWindowController> mobilePairingWindow_;  // lazy
   std::unique_ptr<MobileMonitorWebViewController> mobileMonitorWebView_;
   std::unique_ptr<HookConnector> hookConnector_;

@@ -47,8 +47,10 @@ void Analytics::activate() {
 void Analytics::setEnabled(bool enabled) {
   if (enabled == isEnabled_) return;
   QSettings settings;
+  // The choice is always stored, but no event leaves before the terms are accepted.
+  const bool mayReport = didSetup_ && SettingsValues::readBool(settings, kTermsAccepted, false);
   if (!enabled) {
-    if (didSetup_) client_.capture(QStringLiteral("analytics_opt_out"));
+    if (mayReport) client_.capture(QStringLiteral("analytics_opt_out"));
     isEnabled_ = false;
     settings.setValue(kEnabled, false);
     Q_EMIT enabledChanged(false);
@@ -56,7 +58,7 @@ void Analytics::setEnabled(bool enabled) {
   }
   isEnabled_ = true;
   settings.setValue(kEnabled, true);
-  if (didSetup_) client_.capture(QStringLiteral("analytics_opt_in"));
+  if (mayReport) client_.capture(QStringLiteral("analytics_opt_in"));
   Q_EMIT enabledChanged(true);
 }
 

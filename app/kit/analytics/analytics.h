@@ -18,8 +18,9 @@ class Analytics : public QObject {
   // Configures the client once, when the build has a real key and a host.
   void activate();
   // Off: "analytics_opt_out" goes out while the switch is still on, then false is stored.
-  // On: true is stored, then "analytics_opt_in" goes out. The same value again does nothing;
-  // a change is signalled after it was stored and sent.
+  // On: true is stored, then "analytics_opt_in" goes out. Either event goes out only once the
+  // terms were accepted ("termsAccepted"); the choice is stored either way. The same value again
+  // does nothing; a change is signalled after it was stored and sent.
   void setEnabled(bool enabled);
   // "app_installed" once per installation: the flag is stored before the event is handed over.
   void recordInstall();

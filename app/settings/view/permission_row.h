@@ -1,6 +1,8 @@
 // One permission row of the settings window: its symbol (the allow colour once granted), its title
 // over its detail, and by state a "Granted" mark, a "Grant" button (asks) or an "Open Settings"
 // button (opens the desktop's settings). The row follows its permission's state in the centre.
+// The first-run wizard's variant is smaller (system-font title, a "Required"/"Optional" tag under
+// it, small buttons) and starts no second request while one is still waiting for its answer.
 // Main thread.
 #pragma once
 
@@ -24,7 +26,14 @@ class PermissionRow : public SettingsCard {
     QString detailKey;
   };
 
+  // The wizard's rows carry a tag saying whether the permission is required.
+  struct WizardVariant {
+    bool required = true;
+  };
+
   PermissionRow(PermissionsCenter& center, Permission permission, const Texts& texts, QWidget* parent = nullptr);
+  PermissionRow(PermissionsCenter& center, Permission permission, const Texts& texts, WizardVariant variant,
+                QWidget* parent = nullptr);
 
   Permission permission() const { return permission_; }
   PermState shownState() const { return shown_; }
@@ -35,7 +44,12 @@ class PermissionRow : public SettingsCard {
   // The symbol, title and detail of each permission's row.
   static Texts textsOf(Permission permission);
 
+  bool requestRunning() const { return requesting_; }
+
  private:
+  void build(const Texts& texts, const WizardVariant* variant);
+  QWidget* wordsOf(const Texts& texts, const WizardVariant* variant);
+  void request();
   void show(PermState state);
 
   QPointer<PermissionsCenter> center_;
@@ -45,4 +59,6 @@ class PermissionRow : public SettingsCard {
   QPushButton* grant_ = nullptr;
   QPushButton* openSettings_ = nullptr;
   QWidget* granted_ = nullptr;
+  bool oneRequestAtATime_ = false;
+  bool requesting_ = false;
 };

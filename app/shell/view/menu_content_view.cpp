@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include "kit/widgets/plain_label.h"
 #include "shell/view/menu_section.h"
 #include "shell/app_container.h"
+#include "settings/help_links.h"
+#include "shell/onboarding_opener.h"
 #include "shell/settings_window_opener.h"
 #include "voice/wake_word_listener.h"
 #include "decisions/app_state.h"
@@ -219,7 +222,25 @@ void MenuContentView::buildBottomRow() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The tutorial and feedback buttons join with the tutorial window.
+  auto* tutorial = new QPushButton(row);
+  tutorial->setObjectName(QStringLiteral("tutorial"));
+  keyed_.insert(tutorial, QStringLiteral("Tutorial"));
+  connect(tutorial, &QPushButton::clicked, this, [this] {
+    if (dismiss_) dismiss_();
+    if (container_) OnboardingOpener::openTutorial(*container_);
+  });
+  layout->addWidget(tutorial);
+  // Shown only when the build sets an https feedback address.
+  if (const std::optional<QUrl> feedback = HelpLinks::feedback()) {
+    auto* send = new QPushButton(row);
+    send->setObjectName(QStringLiteral("sendFeedback"));
+    keyed_.insert(send, QStringLiteral("Send feedback"));
+    connect(send, &QPushButton::clicked, this, [this, url = *feedback] {
+      if (dismiss_) dismiss_();
+      QDesktopServices::openUrl(url);
+    });
+    layout->addWidget(send);
+  }
   auto* check = new QPushButton(row);
   check->setObjectName(QStringLiteral("checkForUpdates"));
   keyed_.insert(check, QStringLiteral("Check for Updates"));

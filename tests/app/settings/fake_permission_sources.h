@@ -46,7 +46,19 @@ class FakePermissionSources : public PermissionSources {
   void request(Permission permission, QObject*, std::function<void()> done) override {
     requests.push_back(permission);
     if (onRequest) onRequest(permission);
+    if (holdRequests) {
+      heldRequests.push_back(std::move(done));
+      return;
+    }
     done();
+  }
+  // Requests wait for `answerRequests` (a prompt the user has not answered yet).
+  bool holdRequests = false;
+  std::vector<std::function<void()>> heldRequests;
+  void answerRequests() {
+    auto held = std::move(heldRequests);
+    heldRequests.clear();
+    for (auto& done : held) done();
   }
   std::optional<QString> openSettings(Permission permission) override {
     opened.push_back(permission);

@@ -152,3 +152,24 @@ TEST_F(AnalyticsTest, NoLaunchEventWithoutAcceptedTermsAndUnknownVersionParts) {
 }
 
 }  // namespace
+
+// The metrics switch can be flipped before the terms are accepted (the first-run wizard offers
+// both on one page); it is stored at once, but nothing leaves until the terms are accepted.
+TEST_F(AnalyticsTest, OptEventsWaitForAcceptedTerms) {
+  Analytics analytics(mockHost(server));
+  analytics.activate();
+  ASSERT_TRUE(analytics.didSetup());
+  analytics.setEnabled(true);
+  EXPECT_EQ(QSettings().value("analyticsEnabled").toString(), "true");
+  analytics.setEnabled(false);
+  analytics.setEnabled(true);
+  QTest::qWait(300);
+  EXPECT_TRUE(server.requests().isEmpty());
+
+  QSettings().setValue("termsAccepted", true);
+  analytics.setEnabled(false);
+  analytics.setEnabled(true);
+  ASSERT_TRUE(waitForRequests(2));
+  QTest::qWait(300);
+  EXPECT_EQ(events(server), QStringList({"analytics_opt_out", "analytics_opt_in"}));
+}

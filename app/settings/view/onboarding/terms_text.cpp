@@ -1,0 +1,80 @@
+#include "settings/view/onboarding/terms_text.h"
+
+#include <QDesktopServices>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "kit/display_fonts.h"
+#include "kit/theme.h"
+#include "markdown/markdown_inline.h"
+
+TermsText::TermsText(const QString& markdown, Targets targets, QWidget* parent)
+    : QTextBrowser(parent), targets_(std::move(targets)) {
+  setObjectName(QStringLiteral("termsText"));
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  viewport()->setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+  document()->setDocumentMargin(0);
+  open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  fill(markdown);
+  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (url.scheme() == QLatin1String("https") && open) open(url);
+  });
+}
+
+QUrl TermsText::openableTarget(const QString& written, const Targets& targets) {
+  QString address = written;
+  if (written == QLatin1String("terms")) address = targets.terms;
+  if (written == QLatin1String("privacy")) address = targets.privacy;
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return {};
+  return url;
+}
+
+void TermsText::fill(const QString& markdown) {
+  const MarkdownInline::Rendered rendered = MarkdownInline::parse(markdown);
+  QTextCursor cursor(document());
+  QTextCharFormat base;
+  base.setFont(DisplayFonts::system(13.5));
+  base.setForeground(Theme::Colors::textPrimary());
+  qsizetype at = 0;
+  const auto plain = [&](qsizetype end) {
+    if (end > at) cursor.insertText(rendered.text.mid(at, end - at), base);
+    at = std::max(at, end);
+  };
+  for (const MarkdownInline::Run& run : rendered.runs) {
+    plain(run.start);
+    QTextCharFormat format = base;
+    if (run.styles & MarkdownInline::bold) format.setFontWeight(QFont::Bold);
+    if (run.styles & MarkdownInline::italic) format.setFontItalic(true);
+    const QUrl target = (run.styles & MarkdownInline::link) ? openableTarget(run.url, targets_) : QUrl();
+    if (!target.isEmpty()) {
+      format.setAnchor(true);
+      format.setAnchorHref(target.toString());
+      format.setForeground(Theme::Colors::accent());
+      format.setFontUnderline(true);
+    }
+    cursor.insertText(rendered.text.mid(run.start, run.length), format);
+    at = run.start + run.length;
+  }
+  plain(rendered.text.size());
+}
+
+QSize TermsText::sizeHint() const {
+  const int width = std::max(viewport()->width(), 200);
+  QTextDocument* doc = document();
+  doc->setTextWidth(width);
+  return {width, static_cast<int>(std::ceil(doc->size().height())) + 2};
+}
+
+void TermsText::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
+  document()->setTextWidth(viewport()->width());
+  setFixedHeight(static_cast<int>(std::ceil(document()->size().height())) + 2);
+}
