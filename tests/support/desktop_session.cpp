@@ -1,6 +1,8 @@
 #include "support/desktop_session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -41,7 +43,13 @@ QString DesktopSession::start(int width, int height, const QString& openboxConfi
   const bool managed = testenv::waitUntil(
       [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
       std::chrono::seconds(15));
+  completeFirstRun(QDir::homePath());
   return managed ? QString() : QStringLiteral("openbox did not take the display");
+}
+
+void DesktopSession::completeFirstRun(const QString& home) {
+  QSettings settings(home + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+  if (!settings.contains(QStringLiteral("onboardingCompleted"))) settings.setValue(QStringLiteral("onboardingCompleted"), true);
 }
 
 QProcessEnvironment DesktopSession::environment() const {

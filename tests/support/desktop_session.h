@@ -22,7 +22,12 @@ class DesktopSession {
 
   // Empty on success, else why the desktop could not start. `openboxConfig` names a configuration
   // file of the window manager's own (its keyboard and mouse bindings); empty takes its default.
+  // Also marks the first run done in the test's home, so the first-run wizard does not open over
+  // what a desktop test drives (the wizard's own tests open it themselves).
   QString start(int width = 1280, int height = 800, const QString& openboxConfig = {});
+  // The first run marked done in `home`'s settings, for a test that starts the app in another home;
+  // a value already there is kept.
+  static void completeFirstRun(const QString& home);
   const QString& display() const { return display_; }
   QProcessEnvironment environment() const;
 

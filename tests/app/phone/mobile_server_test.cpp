@@ -201,11 +201,13 @@ TEST_F(PhoneServer, LiveFeedSendsAtOnceAndHoldsThePollOnceForTwoPhones) {
   EXPECT_EQ(server->liveConnections(), 0);
   rawhttp::WebSocketPeer first(live(token()));
   ASSERT_TRUE(testenv::waitUntil([&] { return first.messages().size() >= 2; }));
-  // The first message comes without waiting, the second one push interval later.
+  // The first message comes without waiting, the second one push interval (2 s) later. The times
+  // are the client's arrival times: a first message delivered late on a busy machine shortens the
+  // gap seen, so the check is that the second did not come at once, not the exact interval.
   const int firstAt = first.messages()[0].section(' ', 0, 0).toInt();
   const int secondAt = first.messages()[1].section(' ', 0, 0).toInt();
   EXPECT_LT(firstAt, secondAt - firstAt);
-  EXPECT_GE(secondAt - firstAt, 2000);
+  EXPECT_GE(secondAt - firstAt, 1500);
   EXPECT_TRUE(QJsonDocument::fromJson(first.messages()[0].section(' ', 1).toUtf8()).object().contains("fleet"));
   first.send("ignored");
   rawhttp::WebSocketPeer second(live(token()));
