@@ -98,6 +98,9 @@ TEST_F(SelectionPasteShellTest, BashNeverRunsWhatWasTyped) {
       card->terminal()->send(QByteArrayView("\x05\x15"));
       card->terminal()->send(("touch " + done + "\r").toUtf8());
       ASSERT_TRUE(eventually([&] { return QFile::exists(dir + QLatin1Char('/') + done); })) << c.name;
+      // Readline leaves bracketed paste while the command runs and turns it back on at the next
+      // prompt: the next case waits for that, or it would meet the mode off.
+      ASSERT_TRUE(eventually([&] { return card->terminal()->surface().bracketedPasteMode() == bracketed; })) << c.name;
       EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/ran"))) << c.name << " ran with bracketed paste " << bracketed;
     }
   }
