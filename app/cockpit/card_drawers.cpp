@@ -6,7 +6,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 #include "kit/debug_log.h"
 
 namespace {

@@ -39,7 +39,7 @@ class CardDrawers : public QObject {
   void toggleTerminalDrawer(const QUuid& id);
   CockpitSession* activeChild(const QUuid& id) const;
   static QString suggestChildTerminalName(const QString& base, const QSet<QString>& taken);
-  // The text moves are typed as a paste and never submitted (cockpit/selection_paste.h); each
+  // The text moves are typed as a paste and never submitted (card/selection_paste.h); each
   // returns whether it typed.
   bool pasteSelection(CockpitSession& child);
   bool sendSelectionToChildTerminal(CockpitSession& card);

@@ -15,7 +15,7 @@
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/live_matching.h"
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 #include "../common/median_ms.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "platform/terminal/terminal_selection.h"

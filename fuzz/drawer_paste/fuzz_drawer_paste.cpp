@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 
 namespace {
 

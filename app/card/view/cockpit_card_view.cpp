@@ -34,6 +34,7 @@
 #include "cockpit/card_focus.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_relaunch.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"

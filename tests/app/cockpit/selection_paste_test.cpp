@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "card/cockpit_session.h"
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 #include "store_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 
 namespace {
 

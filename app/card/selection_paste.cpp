@@ -1,4 +1,4 @@
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The terminal side of the paste rule, apart from the pure rule so that the fuzz harness builds
 // the rule alone.
 #include "card/card_terminal.h"
-#include "cockpit/selection_paste.h"
+#include "card/selection_paste.h"
 
 namespace SelectionPaste {
 
