@@ -116,8 +116,9 @@ TEST_F(WizardDesktop, OpensCentredAtTheFirstRunAndClosingItCompletesTheFirstRun)
   const QRect area = workArea();
   ASSERT_FALSE(area.isEmpty());
   EXPECT_LE(std::abs(frame->center().x() - area.center().x()), 2) << "x " << frame->x() << " in " << area.width();
-  // The window manager's title bar sits above the client: allow for it.
-  EXPECT_LE(std::abs(frame->center().y() - area.center().y()), 30) << "y " << frame->y() << " in " << area.height();
+  // Vertically the window manager may move the client down by its title bar and border once it
+  // decorates it: allow for that, which still tells a centred window from one at the top.
+  EXPECT_LE(std::abs(frame->center().y() - area.center().y()), 48) << "y " << frame->y() << " in " << area.height();
   EXPECT_EQ(storedOnboarding(), std::nullopt) << "an open wizard has not completed anything";
 
   // The window manager's close (Alt+F4 in its default bindings) is the title bar's close button.
