@@ -1,0 +1,55 @@
+#include "navigation/view/menus/navigator_menu_filler.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "kit/widgets/open_in_menu.h"
+
+namespace {
+
+void addEntryAction(QMenu& menu, const NavigatorMenuEntry& entry) {
+  QAction* action = menu.addAction(entry.title);
+  action->setObjectName(entry.key);
+  action->setEnabled(entry.enabled);
+  if (entry.kind == NavigatorMenuEntry::Kind::toggle) {
+    action->setCheckable(true);
+    action->setChecked(entry.checked);
+  }
+  if (entry.destructive) action->setProperty("destructive", true);
+  const auto run = entry.run;
+  QObject::connect(action, &QAction::triggered, &menu, [run](bool checked) { if (run) run(checked); });
+}
+
+}  // namespace
+
+void NavigatorMenuFiller::fill(QMenu& menu, const QList<NavigatorMenuEntry>& entries) {
+  for (const NavigatorMenuEntry& entry : entries) {
+    switch (entry.kind) {
+      case NavigatorMenuEntry::Kind::divider:
+        menu.addSeparator();
+        break;
+      case NavigatorMenuEntry::Kind::section:
+        menu.addSection(entry.title)->setObjectName(entry.key);
+        fill(menu, entry.children);
+        break;
+      case NavigatorMenuEntry::Kind::submenu: {
+        QMenu* sub = menu.addMenu(entry.title);
+        sub->setObjectName(entry.key);
+        sub->menuAction()->setObjectName(entry.key);
+        fill(*sub, entry.children);
+        break;
+      }
+      case NavigatorMenuEntry::Kind::openIn: {
+        auto* sub = new OpenInMenu(entry.path, &menu);
+        sub->setTitle(entry.title);
+        sub->menuAction()->setObjectName(entry.key);
+        menu.addMenu(sub);
+        break;
+      }
+      case NavigatorMenuEntry::Kind::action:
+      case NavigatorMenuEntry::Kind::toggle:
+        addEntryAction(menu, entry);
+        break;
+    }
+  }
+}
