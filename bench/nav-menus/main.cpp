@@ -71,9 +71,9 @@ int countActions(const QMenu& menu) {
 NavigatorCockpitParts partsOf(CockpitStore& store) {
   return {.registry = &store.registry(), .live = &store.live(), .poll = &store.poll(), .restore = &store.restore(),
           .layout = &store.layout(), .births = &store.births(), .drawers = &store.drawers(), .names = &store.names(),
-          .titles = &store.cardTitles(), .context = &store.context(), .forks = &store.forks(),
-          .handoffs = &store.handoffs(), .worktreeCards = &store.worktrees(), .lifecycle = &store.lifecycle(),
-          .stores = &store.userStores()};
+          .titles = &store.cardTitles(), .context = &store.context(), .stores = &store.userStores(),
+          .forks = &store.forks(), .handoffs = &store.handoffs(), .worktreeCards = &store.worktrees(),
+          .lifecycle = &store.lifecycle()};
 }
 
 bool benchSessionMenu(int rounds) {

@@ -117,11 +117,11 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
+                                    .stores = &store->userStores(),
                                     .forks = &store->forks(),
                                     .handoffs = &store->handoffs(),
                                     .worktreeCards = &store->worktrees(),
-                                    .lifecycle = &store->lifecycle(),
-                                    .stores = &store->userStores()};
+                                    .lifecycle = &store->lifecycle()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);

@@ -40,15 +40,15 @@ struct NavigatorCockpitParts {
   QPointer<CardNames> names;
   QPointer<CardTitles> titles;
   QPointer<ContextProfiles> context;
-  // What the rows' menus start: forks, handoffs, worktree cards, sleeping and closing. Not part of
-  // `present()`: a navigator without them shows rows whose menus offer nothing.
-  QPointer<CardForks> forks;
-  QPointer<CardHandoffs> handoffs;
-  QPointer<CardWorktrees> worktreeCards;
-  QPointer<CardLifecycle> lifecycle;
   // The user's workspaces and work groups (the projects and teams the rows show); never null, and
   // they outlive every view.
   const UserStores* stores = nullptr;
+  // What the rows' menus start: forks, handoffs, worktree cards, sleeping and closing. Not part of
+  // `present()`: a navigator without them shows rows whose menus offer nothing.
+  QPointer<CardForks> forks{};
+  QPointer<CardHandoffs> handoffs{};
+  QPointer<CardWorktrees> worktreeCards{};
+  QPointer<CardLifecycle> lifecycle{};
 
   bool menusPresent() const {
     return present() && !forks.isNull() && !handoffs.isNull() && !worktreeCards.isNull() && !lifecycle.isNull();

@@ -327,9 +327,10 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   QList<QPair<QString, QString>> fields;
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
-    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const bool project = row.kind == NavigatorRowKind::projectHeader;
+    if ((row.kind != NavigatorRowKind::worktree && !project) || !widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+    fields.append({project ? QStringLiteral("project:") + row.title : row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }

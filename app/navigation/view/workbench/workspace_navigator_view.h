@@ -100,7 +100,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
-  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
+  // each project header, by "project:" and its name.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 

@@ -66,11 +66,11 @@ NavigatorMenuContext MenusFixture::context() {
                                     .names = &store.names(),
                                     .titles = &store.cardTitles(),
                                     .context = &store.context(),
+                                    .stores = &store.userStores(),
                                     .forks = &store.forks(),
                                     .handoffs = &store.handoffs(),
                                     .worktreeCards = &store.worktrees(),
-                                    .lifecycle = &store.lifecycle(),
-                                    .stores = &store.userStores()};
+                                    .lifecycle = &store.lifecycle()};
   return {parts, nullptr, sidebar.get(), [this] { ++refreshes; }};
 }
 
