@@ -644,7 +644,7 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
     return true;
   };
 
-  // 1. The project's new worktree: the sheet proposes nothing to keep; the name typed and Return.
+  // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
   ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << appLog().toStdString();
   ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty()) << desktop_.describe().toStdString();
   desktop_.run("xdotool", {"key", "ctrl+a"});
@@ -656,7 +656,8 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
 
   // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
   const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };
-  ASSERT_TRUE(choose(QStringLiteral("wt-9"), QStringLiteral("Worktree Copy Merge Command"))) << appLog().toStdString();
+  // The worktree's row is titled by its branch.
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << appLog().toStdString();
   const QString command = QStringLiteral("git merge '") + branch + QStringLiteral("'");
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == command; }, kColumnsDeadline)) << clipboard().toStdString();
   const QString scratch = QDir::homePath() + QStringLiteral("/scratch");
@@ -670,6 +671,6 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/p")));
 
   // 3. The path: whole on the clipboard.
-  ASSERT_TRUE(choose(QStringLiteral("wt-9"), QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
 }
