@@ -295,11 +295,11 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       },
       kColumnsDeadline))
       << appLog().toStdString();
-  // The pointer rests on the row, which shows its buttons: "+", then the supervised launch at the
-  // trailing edge.
+  // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
+  // 25-point menu button at the trailing edge.
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint plus(row.right() - 3 - 21 - 1 - 10, centre.y());
+  const QPoint plus(row.right() - 3 - 25 - 1 - 21 - 1 - 10, centre.y());
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(plus.x()), QString::number(plus.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool started = testenv::waitUntil(
@@ -361,7 +361,7 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
       << appLog().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint supervised(row.right() - 3 - 10, centre.y());
+  const QPoint supervised(row.right() - 3 - 25 - 1 - 10, centre.y());  // left of the menu button
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(supervised.x()), QString::number(supervised.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool shown = testenv::waitUntil(

@@ -82,6 +82,28 @@ TEST_F(NavigatorRowMenusTest, ShellCardMenuHasNoHandoffAndReadsAsAShell) {
                          "Cockpit Close Confirm Action Shell"}));
 }
 
+TEST_F(NavigatorRowMenusTest, RenameNeedsALiveOrResumableSessionAndAFolderOnlyProjectOffersThreeEntries) {
+  CockpitSession* bare = listedCard(folder("bare"));
+  CockpitSession* resumable = listedCard(folder("resumable"));
+  resumable->setResumeSessionId(QStringLiteral("sess-9"));
+  EXPECT_FALSE(keysOf(menus->entries(sessionRow(*bare))).contains(QStringLiteral("Session Rename")));
+  EXPECT_TRUE(keysOf(menus->entries(sessionRow(*resumable))).contains(QStringLiteral("Session Rename")));
+
+  EnvVault vault;
+  vault.id = QStringLiteral("keys");
+  vault.name = QStringLiteral("Keys");
+  cockpit->userStores().vaults.setVaults({vault});
+  const WorkspaceProject plain = addProject(folder("plain"));
+  ASSERT_TRUE(plain.isFolderOnly);
+  NavigatorRow header;
+  header.kind = NavigatorRowKind::projectHeader;
+  header.projectId = plain.id;
+  EXPECT_EQ(keysOf(menus->entries(header)),
+            (QStringList{"Project Vaults Menu", "keys", "---", "Navigator Remove Project"}));
+  header.projectId = QStringLiteral("not-in-this-workspace");
+  EXPECT_TRUE(menus->entries(header).isEmpty());
+}
+
 TEST_F(NavigatorRowMenusTest, TeamsSectionMarksTheCurrentTeamAndAMoveIntoItIsStillAnnounced) {
   CockpitSession* agent = listedCard(folder("ag"));
   LiveSession live;
