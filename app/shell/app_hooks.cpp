@@ -41,6 +41,7 @@
 #include "vault/env_redactor.h"
 #include "vault/env_vault.h"
 #include "vault/view/env_vault_window_controller.h"
+#include "vault/view/vault_sync_sheet_factory.h"
 #include "voice/speech_recognizer.h"
 #include "worktrees/workspace_store.h"
 
@@ -84,6 +85,7 @@ void installVaultSheets() {
         request.store, [select = request.select](const EnvVault& vault) { select(vault.id); }, nullptr,
         request.parent);
   });
+  vaults.setSheetFactory(VaultSheetKind::sync, VaultSyncSheetFactory::make());
 }
 
 }  // namespace

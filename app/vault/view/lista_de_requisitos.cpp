@@ -37,6 +37,7 @@ void ListaDeRequisitos::setResultado(const VaultSyncPassword::Resultado& resulta
 }
 
 void ListaDeRequisitos::rebuild() {
+  // Each line is a row layout of two labels; a layout is its own layout item.
   while (QLayoutItem* item = column_->takeAt(0)) {
     if (QLayout* row = item->layout()) {
       while (QLayoutItem* inner = row->takeAt(0)) {
@@ -44,7 +45,6 @@ void ListaDeRequisitos::rebuild() {
         delete inner;
       }
     }
-    delete item->layout();
     delete item;
   }
   for (const Linha& linha : linhas_) {
