@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 #include "kit/graphemes.h"
 
@@ -10,16 +11,33 @@ namespace {
 
 bool isSpaceOrTabChar(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
-// The text's user-perceived characters, each in its composed (NFC) form, so that canonically
-// equivalent characters compare equal.
-QStringList passphraseCharacters(const QString& text) {
-  const std::vector<qsizetype> b = Graphemes::boundaries(text);
-  QStringList out;
-  out.reserve(qsizetype(b.size()) - 1);
-  for (size_t i = 0; i + 1 < b.size(); ++i)
-    out.append(text.mid(b[i], b[i + 1] - b[i]).normalized(QString::NormalizationForm_C));
-  return out;
+bool isAsciiText(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
+
+// The composed (NFC) form, so that canonically equivalent characters compare equal; plain ASCII
+// is composed already and is not copied.
+QString composed(const QString& text) {
+  return isAsciiText(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+// A composed text split into its user-perceived characters, as views into it.
+struct PassphraseCharacters {
+  explicit PassphraseCharacters(const QString& text) : text(text) {
+    if (isAsciiText(text) && !text.contains(QLatin1Char('\r'))) {
+      bounds.resize(size_t(text.size()) + 1);
+      for (qsizetype i = 0; i <= text.size(); ++i) bounds[size_t(i)] = i;
+    } else {
+      bounds = Graphemes::boundaries(text);
+    }
+  }
+  qsizetype size() const { return qsizetype(bounds.size()) - 1; }
+  QStringView at(qsizetype i) const {
+    return QStringView(text).mid(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]);
+  }
+  const QString& text;
+  std::vector<qsizetype> bounds;
+};
 
 // Lower-cased, every white-space character dropped wherever it stands, composed.
 QString passphraseShape(const QString& senha) {
@@ -28,28 +46,40 @@ QString passphraseShape(const QString& senha) {
   out.reserve(lower.size());
   for (QChar c : lower)
     if (!c.isSpace()) out.append(c);
-  return out.normalized(QString::NormalizationForm_C);
+  return composed(out);
 }
 
-bool isRepeatedRun(const QStringList& s) {
+bool isRepeatedRun(const PassphraseCharacters& s) {
   const qsizetype n = s.size();
   if (n < 2) return true;
   for (qsizetype e = 1; e <= n / 2; ++e) {
     if (n % e != 0) continue;
     bool all = true;
-    for (qsizetype at = e; at < n && all; ++at) all = s[at] == s[at % e];
+    for (qsizetype at = e; at < n && all; ++at) all = s.at(at) == s.at(at % e);
     if (all) return true;
   }
   return false;
 }
 
+const QStringList& backwardSequences() {
+  static const QStringList table = [] {
+    QStringList out;
+    for (QString entry : sequencias()) {
+      std::reverse(entry.begin(), entry.end());
+      out.append(entry);
+    }
+    return out;
+  }();
+  return table;
+}
+
 bool isPassphrasePattern(const QString& s) {
-  const QStringList chars = passphraseCharacters(s);
+  const PassphraseCharacters chars(s);
   if (chars.size() < 4) return true;
-  for (const QString& entry : sequencias()) {
-    QString backwards = entry;
-    std::reverse(backwards.begin(), backwards.end());
-    if (entry.contains(s) || backwards.contains(s)) return true;
+  // No sequence is longer than the alphabet: a longer text is part of none.
+  if (s.size() <= 26) {
+    for (qsizetype i = 0; i < sequencias().size(); ++i)
+      if (sequencias()[i].contains(s) || backwardSequences()[i].contains(s)) return true;
   }
   return isRepeatedRun(chars);
 }
@@ -68,19 +98,36 @@ qsizetype endOfCommonWord(const QString& s) {
   return end;
 }
 
+const QSet<QString>& commonSet() {
+  static const QSet<QString> set(comuns().begin(), comuns().end());
+  return set;
+}
+
 bool isCommonPassphrase(const QString& s) {
-  if (comuns().contains(s)) return true;
+  if (commonSet().contains(s)) return true;
   const qsizetype end = endOfCommonWord(s);
-  return end > 0 && comuns().contains(s.left(end));
+  return end > 0 && commonSet().contains(s.left(end));
 }
 
-int distinctCharacterCount(const QString& senha) {
-  const QStringList chars = passphraseCharacters(senha);
-  return int(QSet<QString>(chars.begin(), chars.end()).size());
+// At least `wanted` different characters; stops counting once there are enough.
+bool hasDistinctCharacters(const PassphraseCharacters& chars, int wanted) {
+  QSet<QStringView> seen;
+  for (qsizetype i = 0; i < chars.size() && seen.size() < wanted; ++i) seen.insert(chars.at(i));
+  return seen.size() >= wanted;
 }
 
-bool sameComposedText(const QString& a, const QString& b) {
-  return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+// The characters between the first and the last that is neither a space nor a tab.
+qsizetype trimmedCount(const PassphraseCharacters& chars) {
+  qsizetype first = 0;
+  qsizetype last = chars.size();
+  const auto blank = [&](qsizetype i) { return chars.at(i).size() == 1 && isSpaceOrTabChar(chars.at(i).at(0)); };
+  while (first < last && blank(first)) ++first;
+  while (last > first && blank(last - 1)) --last;
+  return last - first;
+}
+
+bool hasEdgeSpace(const QString& text) {
+  return !text.isEmpty() && (isSpaceOrTabChar(text.front()) || isSpaceOrTabChar(text.back()));
 }
 
 }  // namespace
@@ -99,20 +146,25 @@ QString trimmedOfSpaces(const QString& text) {
   return text.mid(start, end - start);
 }
 
-bool meetsLength(const QString& senha) { return Graphemes::count(trimmedOfSpaces(senha)) >= minLength; }
+bool meetsLength(const QString& senha) {
+  const QString nfc = composed(senha);
+  return trimmedCount(PassphraseCharacters(nfc)) >= minLength;
+}
 
 Resultado check(const QString& senha, const QString& confirmacao) {
   const bool empty = senha.isEmpty();
+  const QString nfc = composed(senha);
+  const PassphraseCharacters chars(nfc);
   const QString s = empty ? QString() : passphraseShape(senha);
   Resultado out;
   out.requisitos = {
-      {QStringLiteral("Vault Sync Req Length"), minLength, meetsLength(senha)},
-      {QStringLiteral("Vault Sync Req Distinct"), minDistinct, distinctCharacterCount(senha) >= minDistinct},
+      {QStringLiteral("Vault Sync Req Length"), minLength, trimmedCount(chars) >= minLength},
+      {QStringLiteral("Vault Sync Req Distinct"), minDistinct, hasDistinctCharacters(chars, minDistinct)},
       {QStringLiteral("Vault Sync Req Not Pattern"), std::nullopt, !empty && !isPassphrasePattern(s)},
       {QStringLiteral("Vault Sync Req Not Common"), std::nullopt, !empty && !isCommonPassphrase(s)},
-      {QStringLiteral("Vault Sync Req Match"), std::nullopt, !empty && sameComposedText(senha, confirmacao)},
+      {QStringLiteral("Vault Sync Req Match"), std::nullopt, !empty && nfc == composed(confirmacao)},
   };
-  if (trimmedOfSpaces(senha) != senha) out.avisos.append(QStringLiteral("Vault Sync Warn Whitespace"));
+  if (hasEdgeSpace(senha)) out.avisos.append(QStringLiteral("Vault Sync Warn Whitespace"));
   return out;
 }
 
