@@ -16,7 +16,10 @@ VaultSyncChoiceCard::VaultSyncChoiceCard(const QString& titulo, const QString& d
   setText(titulo);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // The detail wraps: the card's height follows its width.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 8, 8, 8);
   row->setSpacing(8);

@@ -1,8 +1,10 @@
 #include "vault/view/vault_sync_sheet.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,7 +24,6 @@ VaultSyncSheet::VaultSyncSheet(VaultSyncControl& control, DeviceOwnerAuth& auth,
   setFixedWidth(kWidth);
   column_ = static_cast<QVBoxLayout*>(VaultSheetParts::column(this));
   column_->setSpacing(12);
-  column_->setSizeConstraint(QLayout::SetMinAndMaxSize);
   column_->addWidget(buildHeader());
   column_->addWidget(HairlineDivider::make(this));
   errorLine_ = VaultSheetParts::errorLabel(this);
@@ -130,7 +131,15 @@ void VaultSyncSheet::showScreen() {
   column_->insertWidget(2, screen_);
   refreshHeader();
   refreshActions();
-  adjustSize();
+  fitHeight();
+  // Again once the new screen is polished: its fonts set the wrapped texts' heights.
+  QTimer::singleShot(0, this, &VaultSyncSheet::fitHeight);
+}
+
+// The width stays; the height follows the screen's wrapped texts.
+void VaultSyncSheet::fitHeight() {
+  column_->activate();
+  resize(kWidth, std::max(column_->totalHeightForWidth(kWidth), column_->totalMinimumSize().height()));
 }
 
 void VaultSyncSheet::limparEntradas() {

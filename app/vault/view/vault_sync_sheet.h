@@ -55,6 +55,7 @@ class VaultSyncSheet : public QDialog {
   void setPasso(Passo passo);
   void setErro(const std::optional<QString>& key);
   void showScreen();
+  void fitHeight();
   void refreshHeader();
   void limparEntradas();
   void passGate(std::function<void()> then);
