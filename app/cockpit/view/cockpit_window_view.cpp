@@ -19,6 +19,7 @@
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
@@ -114,6 +115,7 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
+                                    .lifecycle = &store->lifecycle(),
                                     .stores = &store->userStores()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
