@@ -52,6 +52,8 @@ class NavigatorSidebarDrag : public QObject {
   const std::optional<NavigatorDropSlot>& slot() const { return slot_; }
   // How many times the slot was written since the sidebar was made.
   int slotWrites() const { return slotWrites_; }
+  bool resetPending() const { return reset_.isActive(); }
+  bool releasePending() const { return release_.isActive(); }
 
   void begin(const NavigatorDragPayload& payload);
   // The drag's exec returned: no payload, no slot, no timer.

@@ -24,21 +24,24 @@ constexpr int kPickerGap = 8;
 class PickerLine : public QAbstractButton {
  public:
   PickerLine(const QString& text, std::optional<bool> checked, QWidget* parent)
-      : QAbstractButton(parent), checked_(checked) {
+      : QAbstractButton(parent), hasSlot_(checked.has_value()) {
     setText(text);
+    setCheckable(hasSlot_);
+    setChecked(checked.value_or(false));
     setFont(DisplayFonts::system(12));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     navigatorPointer(this);
   }
-  bool isChecked() const { return checked_.value_or(false); }
   QSize sizeHint() const override {
     const QFontMetrics metrics(font());
     return {textLeft() + metrics.horizontalAdvance(text()) + 8, metrics.height() + 12};
   }
 
  protected:
+  // The checkmark names the active workspace; a click does not move it.
+  void nextCheckState() override {}
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -53,8 +56,8 @@ class PickerLine : public QAbstractButton {
   }
 
  private:
-  int textLeft() const { return checked_ ? 8 + kPickerCheckSlot + kPickerGap : 8; }
-  std::optional<bool> checked_;  // none: a menu entry, without the slot
+  int textLeft() const { return hasSlot_ ? 8 + kPickerCheckSlot + kPickerGap : 8; }
+  bool hasSlot_;  // false: a menu entry, without the checkmark's slot
 };
 
 }  // namespace
