@@ -3,7 +3,6 @@
 #include "navigation/model/navigator_row_builder.h"
 #include "navigation/model/reorder/worktree_order_move.h"
 #include "worktrees/workspace_store.h"
-#include "worktrees/worktree_store.h"
 
 void NavigatorDropPerformer::perform(const NavigatorDropCall& call) const {
   if (const auto* session = std::get_if<NavigatorReorderSessionCall>(&call)) {
@@ -26,8 +25,7 @@ void NavigatorDropPerformer::moveWorktree(const QString& path, const QString& pr
   const QList<CockpitSession*> sessions = parts_.filteredSessions ? parts_.filteredSessions() : QList<CockpitSession*>();
   const NavigatorRowBuilder::SessionPath cwd = parts_.liveCwd ? parts_.liveCwd : NavigatorRowBuilder::cardFolder;
   const QList<NavigatorWorktreeNode> nodes = NavigatorRowBuilder::sortedWorktrees(
-      NavigatorRowBuilder::worktrees(*project, parts_.worktrees ? parts_.worktrees->repos() : QList<RepoGroup>(),
-                                     sessions, cwd),
+      NavigatorRowBuilder::worktrees(*project, parts_.repos ? parts_.repos() : QList<RepoGroup>(), sessions, cwd),
       parts_.workspace->navigatorWorktreeOrder(projectId));
   const std::optional<QStringList> order =
       WorktreeOrderMove::moved(WorktreeOrderMove::canonicalOrder(nodes), path, target, edge);

@@ -12,16 +12,17 @@
 #include <functional>
 
 #include "navigation/model/reorder/navigator_drop_rules.h"
+#include "worktrees/repo_group.h"
 
 class CockpitSession;
 class WorkspaceStore;
-class WorktreeStore;
 
 class NavigatorDropPerformer {
  public:
   struct Parts {
     QPointer<WorkspaceStore> workspace;
-    QPointer<WorktreeStore> worktrees;
+    // The worktree store's repositories as they are now.
+    std::function<QList<RepoGroup>()> repos;
     // The cockpit's reorder of a card before or after another; false when it refuses.
     std::function<bool(const QUuid& id, const QUuid& target, bool after)> reorderSession;
     // The cards the navigator's filters let through, and the folder a card works in.

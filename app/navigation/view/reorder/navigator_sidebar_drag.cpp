@@ -125,9 +125,10 @@ std::unique_ptr<NavigatorSidebarDrag> NavigatorSidebarDrag::overCockpit(const Na
                              return registry ? registry->sessionIndex().value(id).data() : nullptr;
                            },
                            cwd};
+  const QPointer<WorktreeStore> store = worktrees;
   NavigatorDropPerformer performer({
       cockpit.stores ? &cockpit.stores->workspaces : nullptr,
-      worktrees,
+      [store] { return store ? store->repos() : QList<RepoGroup>(); },
       [lifecycle](const QUuid& id, const QUuid& target, bool after) {
         return lifecycle && lifecycle->reorderSession(id, target, after);
       },

@@ -338,6 +338,9 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
+  const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
+  fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});
+  fields.append({QStringLiteral("ws-chip-title"), chip_->title()});
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }
 

@@ -108,7 +108,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
-  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
+  // where the workspace chip is and what it reads.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -67,7 +68,6 @@ WorkspacePicker::WorkspacePicker(WorkspaceStore& workspace, NavigatorWorkspaceFl
     : QFrame(parent, Qt::Popup), flows_(&flows) {
   setObjectName(QStringLiteral("workspacePicker"));
   setAttribute(Qt::WA_NoMouseReplay);
-  setAttribute(Qt::WA_DeleteOnClose);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 4, 0, 4);
   column->setSpacing(0);
@@ -123,6 +123,17 @@ void WorkspacePicker::popUpBelow(QWidget* anchor) {
   adjustSize();
   move(anchor->mapToGlobal(QPoint(0, anchor->height())));
   show();
+}
+
+void WorkspacePicker::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  QList<QPair<QString, QString>> fields;
+  for (const QAbstractButton* line : findChildren<QAbstractButton*>()) {
+    const QPoint at = line->mapToGlobal(line->rect().center());
+    fields.append({line->objectName(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+    if (line->isChecked()) fields.append({QStringLiteral("checked"), line->text()});
+  }
+  DebugLog::event(QStringLiteral("workspace_picker"), fields);
 }
 
 void WorkspacePicker::hideEvent(QHideEvent* event) {

@@ -27,6 +27,9 @@ class WorkspacePicker : public QFrame {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  // Logs the "workspace_picker" event: each line's centre on the screen by its name, and the
+  // checked one.
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -57,7 +57,8 @@ class NavigatorDropPerformerTest : public testing::Test {
     ASSERT_TRUE(project);
   }
   NavigatorDropPerformer performer(std::function<bool(const QUuid&, const QUuid&, bool)> reorder = {}) {
-    return NavigatorDropPerformer({scene.workspaces.get(), scene.worktrees.get(), std::move(reorder), {}, {}});
+    return NavigatorDropPerformer(
+        {scene.workspaces.get(), [this] { return scene.worktrees->repos(); }, std::move(reorder), {}, {}});
   }
   QStringList shownOrder() const {
     return WorktreeOrderMove::canonicalOrder(NavigatorRowBuilder::sortedWorktrees(
