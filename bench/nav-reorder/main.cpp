@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +40,9 @@ struct Input {
 
 Input makeInput(const QString& root, WorkspaceStore& workspace) {
   Input in;
+  AppWorkspace active;
+  active.id = QStringLiteral("bench");
+  active.name = QStringLiteral("Bench");
   for (int r = 0, worktree = 0; r < 20; ++r) {
     const QString repo = root + QStringLiteral("/repo-%1").arg(r);
     QDir().mkpath(repo);
@@ -58,8 +60,11 @@ Input makeInput(const QString& root, WorkspaceStore& workspace) {
       in.worktreePaths << row.tree.path;
     }
     in.groups.append(group);
-    workspace.addProject(repo);
+    active.projects.append(
+        WorkspaceProject{.id = QStringLiteral("P%1").arg(r), .repoRoot = repo, .name = QStringLiteral("repo %1").arg(r)});
   }
+  workspace.setWorkspaces({active});
+  workspace.setActiveId(active.id);
   for (int i = 0; i < 300; ++i) {
     CockpitSession::Creation creation;
     creation.name = QStringLiteral("card %1").arg(i);
@@ -128,10 +133,12 @@ int main(int argc, char** argv) {
   NavigatorSidebarDrag drag({[&rows]() -> const QList<NavigatorRow>& { return rows; }, cards, {}});
   drag.begin(dragged);
   drag.propose(probe);
-  QSignalSpy repaints(&drag, &NavigatorSidebarDrag::slotChanged);
+  long long repaints = 0;  // the targets move their line only on this signal
+  QObject::connect(&drag, &NavigatorSidebarDrag::slotChanged, [&repaints] { ++repaints; });
   const int writesBefore = drag.slotWrites();
-  for (int i = 0; i < 10000; ++i) drag.propose({probe.rowId, 4 + (i % 3), 28});
+  for (int i = 0; i < 10000; ++i) drag.propose({probe.rowId, 4.0 + (i % 3), 28});
   const int idleWrites = drag.slotWrites() - writesBefore;
+  const long long idleRepaints = repaints;
   drag.end();
 
   // 3. A worktree drop: the order written, then the rows rebuilt.
@@ -157,9 +164,9 @@ int main(int argc, char** argv) {
   std::printf("proposeDropSlot: median %.2f us per update; median ratio %.2fx (targets: at most 2x, under 50 us)\n",
               proposeMedian, ratioMedian);
   std::printf("10000 updates that change nothing: %d slot writes, %lld repaint signals (target: 0 and 0)\n", idleWrites,
-              static_cast<long long>(repaints.count()));
+              idleRepaints);
   std::printf("worktree drop to rebuilt rows: median %.2f ms, max %.2f ms (target: under 16 ms)\n", dropMedian,
               *std::max_element(dropMs.begin(), dropMs.end()));
-  const bool met = ratioMedian <= 2 && proposeMedian < 50 && idleWrites == 0 && repaints.count() == 0 && dropMedian < 16;
+  const bool met = ratioMedian <= 2 && proposeMedian < 50 && idleWrites == 0 && idleRepaints == 0 && dropMedian < 16;
   return met ? 0 : 1;
 }
