@@ -19,6 +19,7 @@
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"

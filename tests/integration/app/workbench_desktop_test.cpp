@@ -7,10 +7,13 @@
 // through its confirmation and a pull request through a fake gh. The rows' menus: a project
 // header's right click asks for a new worktree whose agent starts there; a worktree's copies its
 // merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
+// The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
+// another.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -674,3 +677,87 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
 }
+
+namespace {
+
+// The stored worktree order of a project, as the app's file holds it.
+std::optional<QStringList> storedWorktreeOrder(const QString& projectId) {
+  return WorkspaceStore(WorkspaceStore::file()).navigatorWorktreeOrder(projectId);
+}
+
+TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnother) {
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  for (const char* tree : {"wt-1", "wt-2"})
+    ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", tree, QDir::homePath() + "/src/" + tree}));
+  QString alpha, beta, project;
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    const std::optional<WorkspaceProject> added = workspaces.addProject(demo);
+    ASSERT_TRUE(added.has_value());
+    project = added->id;
+    alpha = workspaces.active()->id;
+    workspaces.renameWorkspace(alpha, QStringLiteral("Alpha"));
+    beta = workspaces.createWorkspace(QStringLiteral("Beta")).id;
+    workspaces.switchToWorkspace(alpha);
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const auto rowsReading = [&](const QString& title) {
+    return nextEvent("navigator_rows", 0, [&](const QString& line) {
+      return fieldOf(line, "ws-chip-title") == title && (title != "Alpha" || !fieldOf(line, "wt-2").isEmpty());
+    });
+  };
+  QString rows = rowsReading("Alpha");
+  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+
+  // The chip opens the picker with the checkmark on Alpha; Beta is chosen.
+  const auto choose = [&](const QString& id, const QString& checked) {
+    const qsizetype seen = count("workspace_picker");
+    clickAt(fieldOf(latestEvent("navigator_rows", [](const QString&) { return true; }), "ws-chip"));
+    const QString picker = nextEvent("workspace_picker", seen, [](const QString&) { return true; });
+    ASSERT_FALSE(picker.isEmpty()) << appLog().toStdString();
+    EXPECT_EQ(fieldOf(picker, "checked"), checked);
+    clickAt(fieldOf(picker, "ws:" + id));
+  };
+  choose(beta, "Alpha");
+  EXPECT_TRUE(testenv::waitUntil([&] { return WorkspaceStore(WorkspaceStore::file()).activeId() == beta; },
+                                 kColumnsDeadline));
+  EXPECT_FALSE(rowsReading("Beta").isEmpty()) << appLog().toStdString();
+  const qsizetype beforeBack = count("navigator_rows");
+  choose(alpha, "Beta");
+  rows = nextEvent("navigator_rows", beforeBack, [](const QString& line) {
+    return fieldOf(line, "ws-chip-title") == "Alpha" && !fieldOf(line, "wt-2").isEmpty();
+  });
+  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+
+  // wt-1's grip is held and moved in 5-pixel steps into the lower half of wt-2.
+  const QRect from = rectOf(fieldOf(rows, "wt-1"));
+  const QRect to = rectOf(fieldOf(rows, "wt-2"));
+  ASSERT_TRUE(from.isValid() && to.isValid()) << rows.toStdString();
+  const QPoint grip(from.x() + 8, from.center().y());
+  const QPoint target(to.x() + 60, to.y() + to.height() * 3 / 4);
+  desktop_.run("xdotool", {"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+  desktop_.run("xdotool", {"mousedown", "1"});
+  for (QPoint at = grip; at.y() < target.y() || at.x() < target.x();) {
+    at = QPoint(std::min(at.x() + 5, target.x()), std::min(at.y() + 5, target.y()));
+    desktop_.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  }
+  desktop_.run("xdotool", {"mousemove", QString::number(target.x()), QString::number(target.y() + 1)});
+  desktop_.run("xdotool", {"mouseup", "1"});
+  const QString src = QDir::homePath() + QStringLiteral("/src/");
+  const QStringList expected = {QFileInfo(demo).canonicalFilePath(), QFileInfo(src + "wt-2").canonicalFilePath(),
+                                QFileInfo(src + "wt-1").canonicalFilePath()};
+  EXPECT_TRUE(testenv::waitUntil([&] { return storedWorktreeOrder(project) == expected; }, kColumnsDeadline))
+      << storedWorktreeOrder(project).value_or(QStringList()).join(' ').toStdString() << appLog().toStdString();
+  // And the rows follow: wt-2 now above wt-1.
+  const QString reordered = nextEvent("navigator_rows", 0, [](const QString& line) {
+    const QRect one = rectOf(fieldOf(line, "wt-1")), two = rectOf(fieldOf(line, "wt-2"));
+    return one.isValid() && two.isValid() && two.y() < one.y();
+  });
+  EXPECT_FALSE(reordered.isEmpty()) << appLog().toStdString();
+}
+
+}  // namespace
