@@ -158,8 +158,9 @@ QWidget* EnvVaultEditor::buildEditor() {
 
   auto* footer = new QHBoxLayout;
   import_ = new QPushButton(localized(QStringLiteral("Vault Import Env")), page);
-  // The dotenv import sheet comes later: its button waits disabled, with its name as tooltip.
-  import_->setToolTip(localized(QStringLiteral("Vault Import Env")));
+  connect(import_, &QPushButton::clicked, this, [this] {
+    if (onImport && store_.state().isReady()) onImport();
+  });
   export_ = new QPushButton(localized(QStringLiteral("Vault Export")), page);
   authError_ = editorLabel(QString(), page);
   authError_->setWordWrap(false);
@@ -219,7 +220,7 @@ void EnvVaultEditor::refresh() {
   novaChave_->setEnabled(editable);
   novoValor_->setEnabled(editable);
   refreshAddButton();
-  import_->setEnabled(false);
+  import_->setEnabled(editable);
   export_->setEnabled(!vault->vars.isEmpty());
   delete_->setEnabled(editable);
 }

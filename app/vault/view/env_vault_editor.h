@@ -36,6 +36,8 @@ class EnvVaultEditor : public QWidget {
   const std::optional<QString>& selected() const { return selecionado_; }
   // Called with the id to select after a delete (the first vault left, or none).
   std::function<void(const std::optional<QString>&)> onSelect;
+  // Asked by the import button, for the selected vault.
+  std::function<void()> onImport;
   // Masks every revealed value again (the window closes).
   void forgetRevealed();
   void refresh();
