@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 
 #include "kit/background_call.h"
@@ -82,7 +83,10 @@ QWidget* EnvImportSheet::buildInput() {
   editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   editor_->setFixedHeight(130);
   editor_->viewport()->installEventFilter(this);
-  connect(editor_, &QPlainTextEdit::textChanged, this, &EnvImportSheet::reparse);
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    texto_ = editor_->toPlainText();
+    reparse();
+  });
   column->addWidget(editor_);
   dropHint_ = VaultSheetParts::label(localized(QStringLiteral("Vault Import Drop Hint")), 11,
                                      Theme::Colors::textTertiary(), editor_);
@@ -112,18 +116,24 @@ QWidget* EnvImportSheet::buildPreview() {
   return preview_;
 }
 
-QString EnvImportSheet::texto() const { return editor_->toPlainText(); }
-
-void EnvImportSheet::setTexto(const QString& text) { editor_->setPlainText(text); }
+// The editor turns a lone CR into a line break; the text itself keeps it until the next edit.
+void EnvImportSheet::setTexto(const QString& text) {
+  {
+    const QSignalBlocker quiet(editor_);
+    editor_->setPlainText(text);
+  }
+  texto_ = text;
+  reparse();
+}
 
 void EnvImportSheet::reparse() {
-  model_->setLines(EnvDotenvParser::parse(editor_->toPlainText()));
+  model_->setLines(EnvDotenvParser::parse(texto_));
   refresh();
 }
 
 void EnvImportSheet::refresh() {
   const EnvImportRows::Preview& preview = model_->preview();
-  dropHint_->setVisible(editor_->document()->isEmpty());
+  dropHint_->setVisible(texto_.isEmpty());
   preview_->setVisible(preview.hasLines);
   summary_->setText(localizedFormat(QStringLiteral("Vault Import Summary"),
                                     {QString::number(preview.prontas.size()), QString::number(preview.recusadas.size())}));

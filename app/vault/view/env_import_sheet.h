@@ -28,7 +28,8 @@ class EnvImportSheet : public QDialog {
   EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent = nullptr);
 
   const QString& vaultId() const { return vaultId_; }
-  QString texto() const;
+  // The text as set or dropped (a lone CR kept), or as the editor holds it after an edit.
+  const QString& texto() const { return texto_; }
   void setTexto(const QString& text);
   // The drop handler: false for no URL; otherwise reads the first one when it is a local file.
   bool carregarArquivo(const QList<QUrl>& urls);
@@ -57,6 +58,7 @@ class EnvImportSheet : public QDialog {
 
   EnvVaultStore& store_;
   QString vaultId_;
+  QString texto_;
   bool arrastando_ = false;
   EnvImportPreviewModel* model_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
