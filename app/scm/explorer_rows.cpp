@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "kit/native_name.h"
+#include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "scm/file_tree_loader.h"
 #include "scm/file_tree_store.h"
@@ -103,6 +104,9 @@ QList<ExplorerRow> ExplorerRows::build() {
   const QString projectId = activeProjectId();
   if (!active || projectId.isEmpty()) return rows;
   const bool dotfiles = showDotfiles();
+  // Resolved once here, not per entry: a level can hold tens of thousands of entries.
+  QSet<QString> openFolders;
+  for (const QString& stored : active->expandedDirectoryPaths.value_or(QStringList{})) openFolders.insert(Paths::canonical(stored));
   const QList<RepoGroup> repos = worktrees_ ? worktrees_->repos() : QList<RepoGroup>{};
   building_ = true;
   for (const WorkspaceProject& project : active->projects) {
@@ -113,7 +117,7 @@ QList<ExplorerRow> ExplorerRows::build() {
       section.node = node;
       section.expanded = workspace_->isWorktreeExpanded(projectId, node.path);
       rows.append(section);
-      if (section.expanded) appendLevel(rows, section, node.path, 0, dotfiles);
+      if (section.expanded) appendLevel(rows, section, node.path, 0, dotfiles, openFolders);
     }
     break;
   }
@@ -122,7 +126,7 @@ QList<ExplorerRow> ExplorerRows::build() {
 }
 
 void ExplorerRows::appendLevel(QList<ExplorerRow>& rows, const ExplorerRow& section, const QString& dir, int depth,
-                               bool dotfiles) {
+                               bool dotfiles, const QSet<QString>& openFolders) {
   for (const FileTreeEntry& entry : store_->children(dir, dotfiles)) {
     ExplorerRow r;
     r.kind = ExplorerRow::Kind::entry;
@@ -130,9 +134,9 @@ void ExplorerRows::appendLevel(QList<ExplorerRow>& rows, const ExplorerRow& sect
     r.node = section.node;
     r.entry = entry;
     r.depth = depth;
-    r.expanded = entry.isDirectory && workspace_->isDirectoryExpanded(entry.path);
+    r.expanded = entry.isDirectory && !openFolders.isEmpty() && openFolders.contains(Paths::canonical(entry.path));
     rows.append(r);
-    if (r.expanded) appendLevel(rows, section, entry.path, depth + 1, dotfiles);
+    if (r.expanded) appendLevel(rows, section, entry.path, depth + 1, dotfiles, openFolders);
   }
 }
 

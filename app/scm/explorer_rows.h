@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <optional>
 
 #include "navigation/model/navigator_worktree_node.h"
@@ -66,7 +67,8 @@ class ExplorerRows : public QAbstractListModel {
   void scheduleRebuild();
   void statusChanged(const QString& worktreeKey);
   QList<ExplorerRow> build();
-  void appendLevel(QList<ExplorerRow>& rows, const ExplorerRow& section, const QString& dir, int depth, bool dotfiles);
+  void appendLevel(QList<ExplorerRow>& rows, const ExplorerRow& section, const QString& dir, int depth, bool dotfiles,
+                   const QSet<QString>& openFolders);
 
   WorkspaceStore* workspace_;
   WorktreeStore* worktrees_;

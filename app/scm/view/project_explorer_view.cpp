@@ -13,6 +13,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "scm/explorer_rows.h"
+#include "scm/view/explorer_event_log.h"
 #include "scm/view/file_tree_view.h"
 #include "worktrees/workspace_store.h"
 
@@ -82,9 +83,21 @@ ProjectExplorerView::ProjectExplorerView(WorkspaceStore* workspace, WorktreeStor
   connect(workspace_, &WorkspaceStore::workspacesChanged, this, &ProjectExplorerView::workspaceChanged);
   connect(workspace_, &WorkspaceStore::activeIdChanged, this, &ProjectExplorerView::workspaceChanged);
   if (const std::optional<AppWorkspace> active = workspace_->active()) selectedProjectId_ = active->selectedProjectId;
+  connect(rows_, &QAbstractItemModel::modelReset, this, &ProjectExplorerView::scheduleLog);
+  connect(rows_, &QAbstractItemModel::dataChanged, this, &ProjectExplorerView::scheduleLog);
   rows_->rebuild();
   rebuildTabs();
   updateBody();
+}
+
+// Once per event-loop turn, after the list laid out what changed.
+void ProjectExplorerView::scheduleLog() {
+  if (logQueued_) return;
+  logQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    logQueued_ = false;
+    ExplorerEventLog::panel(*this);
+  }, Qt::QueuedConnection);
 }
 
 bool ProjectExplorerView::showsEmptyState() const { return body_->currentWidget() == empty_; }
@@ -95,6 +108,7 @@ void ProjectExplorerView::showEvent(QShowEvent* event) {
 }
 
 void ProjectExplorerView::appeared() {
+  scheduleLog();
   const std::optional<AppWorkspace> active = workspace_->active();
   if (!active) return;
   if (!active->explorerProjectId && active->selectedProjectId) workspace_->setExplorerProject(active->selectedProjectId);

@@ -47,6 +47,7 @@ class ProjectExplorerView : public QWidget {
   void workspaceChanged();
   void rebuildTabs();
   void updateBody();
+  void scheduleLog();
 
   WorkspaceStore* workspace_;
   ExplorerRows* rows_;
@@ -58,4 +59,5 @@ class ProjectExplorerView : public QWidget {
   QLabel* empty_;
   std::optional<QString> selectedProjectId_;
   bool changeQueued_ = false;
+  bool logQueued_ = false;
 };
