@@ -67,6 +67,11 @@ void ExplorerPanelSync::compare() {
   if (!onScreen_) return;
   if (now.selectedWorktreePath != before.selectedWorktreePath && now.selectedWorktreePath)
     store_->refreshGitStatus(*now.selectedWorktreePath);
+  // A section that just opened shows its worktree's status fresh.
+  for (const QString& key : now.expandedWorktreeKeys) {
+    const qsizetype bar = key.indexOf(QLatin1Char('|'));
+    if (bar > 0 && !before.expandedWorktreeKeys.contains(key)) store_->refreshGitStatus(key.mid(bar + 1));
+  }
   if (now.expandedWorktreeKeys != before.expandedWorktreeKeys || now.explorerProjectId != before.explorerProjectId ||
       now.selectedProjectId != before.selectedProjectId)
     syncWatch();

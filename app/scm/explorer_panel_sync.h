@@ -2,7 +2,8 @@
 // at the expanded worktrees of the explorer's project (plus, for a linked worktree whose main
 // worktree is not open, the git folder that holds its index), drops the listings of the folders
 // a delivery names and re-reads those worktrees' status, re-reads every worktree of the active
-// workspace after each worktree-store load, and the selected worktree when the selection moves.
+// workspace after each worktree-store load, the selected worktree when the selection moves and a
+// worktree whose section opens.
 // The workspace store signals only coarsely, so a snapshot of the fields that matter is compared
 // once per event-loop turn and only the fields that changed are acted on. Off screen it stops
 // the watch and reacts to nothing; coming back on screen it drops every listing and re-reads

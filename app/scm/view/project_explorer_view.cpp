@@ -107,11 +107,11 @@ void ProjectExplorerView::showEvent(QShowEvent* event) {
   appeared();
 }
 
+// With no stored explorer project the selected one is on show already, and it is stored when the
+// selection moves on: writing it here, unchanged, would count as the user's change and make a
+// card restore that is still probing its folders drop its selection.
 void ProjectExplorerView::appeared() {
   scheduleLog();
-  const std::optional<AppWorkspace> active = workspace_->active();
-  if (!active) return;
-  if (!active->explorerProjectId && active->selectedProjectId) workspace_->setExplorerProject(active->selectedProjectId);
   ensureSelectedWorktreeExpanded();
 }
 
@@ -131,8 +131,11 @@ void ProjectExplorerView::workspaceChanged() {
     const std::optional<AppWorkspace> active = workspace_->active();
     const std::optional<QString> selected = active ? active->selectedProjectId : std::nullopt;
     if (selected != selectedProjectId_) {
+      const std::optional<QString> shownBefore = selectedProjectId_;
       selectedProjectId_ = selected;
       if (selected && isVisible()) workspace_->setExplorerProject(selected);
+      // Off screen the project on show so far is kept for when the explorer comes back.
+      else if (selected && active && !active->explorerProjectId && shownBefore) workspace_->setExplorerProject(shownBefore);
     }
     rebuildTabs();
     updateBody();

@@ -1,9 +1,9 @@
 // The explorer tab of the right panel: a row of tabs, one per project of the active workspace
 // (clicking one makes it the explorer project), a toolbar with the title and the dotfiles switch,
 // and the project's worktrees as collapsible sections with their file trees in one list (or the
-// "Explorer No Projects" text). Coming on screen it stores the selected project as the explorer
-// project when none is stored and opens the selected worktree's section; while on screen the
-// explorer follows the project selected elsewhere. Everything it shows lives in the workspace
+// "Explorer No Projects" text). Coming on screen it opens the selected worktree's section; while
+// on screen the explorer follows the project selected elsewhere, and off screen it keeps the
+// project it showed. Everything it shows lives in the workspace
 // record and the panel's stores. Main thread.
 #pragma once
 

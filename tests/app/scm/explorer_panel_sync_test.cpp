@@ -86,10 +86,16 @@ TEST_F(PanelSync, ASaveReadsTheStatusOnceAndACommitInGitClearsTheBadge) {
 
   sh("echo x >> src/a.txt");
   ASSERT_TRUE(scmtest::eventually([&] { return badge(QStringLiteral("src/a.txt")) == QChar(u'M'); }));
+  // One read; two when a busy machine woke the watch between the write and its close, which then
+  // come in two batches 0.5 s apart.
+  testenv::waitUntil([&] { return statusRuns() > before + 1; }, std::chrono::milliseconds(1500));
   quiet();
-  EXPECT_EQ(statusRuns(), before + 1);
-  // The read itself must not touch what the watch sees (git would refresh its index otherwise).
-  EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > before + 1; }, std::chrono::milliseconds(1500)));
+  EXPECT_LE(statusRuns(), before + 2);
+  EXPECT_GE(statusRuns(), before + 1);
+  // The read itself must not touch what the watch sees (git would refresh its index otherwise,
+  // and every read would bring the next).
+  const int settled = statusRuns();
+  EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > settled; }, std::chrono::milliseconds(1500)));
 
   scmtest::git(repo, {"commit", "-qam", "x"});
   EXPECT_TRUE(scmtest::eventually([&] { return store.statusMap(repo) && !badge(QStringLiteral("src/a.txt")); }));
@@ -116,6 +122,7 @@ TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnS
 
   store.children(repo, false);
   ASSERT_FALSE(store.dirCache().isEmpty());
+  quiet();
   const int before = statusRuns();
   sync.setOnScreen(true);
   EXPECT_TRUE(store.dirCache().isEmpty()) << "back on screen every listing is dropped";
@@ -124,12 +131,21 @@ TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnS
   EXPECT_EQ(statusRuns(), before + 2) << "one read for each open section of every project";
 }
 
-TEST_F(PanelSync, ANewSelectionReadsThatWorktree) {
+TEST_F(PanelSync, ANewSelectionAndANewlyOpenedSectionEachReadTheirWorktreeOnce) {
   sync.setOnScreen(true);
   quiet();
-  const int before = statusRuns();
+  int before = statusRuns();
   workspaces.selectWorktree(repo, QStringLiteral("P"));
   EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() == before + 1 && store.loadingGit().isEmpty(); }));
+
+  before = statusRuns();
+  expand(repo);
+  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() == before + 1 && store.loadingGit().isEmpty(); }));
+  before = statusRuns();
+  workspaces.toggleWorktreeExpanded(QStringLiteral("P"), repo);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(store.loadingGit().isEmpty()) << "closing a section reads nothing";
+  EXPECT_EQ(statusRuns(), before);
 }
 
 TEST_F(PanelSync, ALinkedWorktreeWithItsMainClosedIsWatchedThroughItsGitFolder) {

@@ -230,7 +230,8 @@ TEST_F(Explorer, TheExplorerFollowsTheSelectionUntilATabIsClicked) {
   QDir().mkpath(a);
   QDir().mkpath(b);
   show({explorerProject("A", a), explorerProject("B", b)}, QStringLiteral("B"));
-  EXPECT_EQ(workspaces.active()->explorerProjectId, QStringLiteral("B")) << "stored on show";
+  EXPECT_EQ(view->rows()->activeProjectId(), QStringLiteral("B"));
+  EXPECT_EQ(workspaces.active()->explorerProjectId, std::nullopt) << "coming on screen writes nothing unchanged";
   workspaces.selectProject(QStringLiteral("A"));
   settle();
   EXPECT_EQ(view->rows()->activeProjectId(), QStringLiteral("A"));
@@ -241,6 +242,13 @@ TEST_F(Explorer, TheExplorerFollowsTheSelectionUntilATabIsClicked) {
 
   view->dotfilesSwitch()->click();
   EXPECT_EQ(workspaces.active()->showDotfiles, true);
+
+  view->hide();
+  workspaces.setExplorerProject(std::nullopt);
+  settle();
+  workspaces.selectProject(QStringLiteral("B"));
+  settle();
+  EXPECT_EQ(workspaces.active()->explorerProjectId, QStringLiteral("A")) << "off screen the shown project stays";
 }
 
 TEST_F(Explorer, TwoProjectsOverOnePathKeepTheirOwnOpenSections) {
