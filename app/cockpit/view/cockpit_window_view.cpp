@@ -26,6 +26,9 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
@@ -112,7 +115,11 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
-                                    .stores = &store->userStores()};
+                                    .stores = &store->userStores(),
+                                    .forks = &store->forks(),
+                                    .handoffs = &store->handoffs(),
+                                    .worktreeCards = &store->worktrees(),
+                                    .lifecycle = &store->lifecycle()};
   RightPanelContent* content = nullptr;
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
     content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);
