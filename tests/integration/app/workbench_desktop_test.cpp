@@ -8,10 +8,11 @@
 // header's right click asks for a new worktree whose agent starts there; a worktree's copies its
 // merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
 // The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
-// another.
+// another. And the explorer following a save and a commit made outside the app.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -239,7 +241,8 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   ASSERT_FALSE(first.isEmpty()) << appLog().toStdString() << desktop_.describe().toStdString();
   EXPECT_EQ(fieldOf(first, QStringLiteral("navigator")), QStringLiteral("260")) << first.toStdString();
   EXPECT_EQ(fieldOf(first, QStringLiteral("right")), QStringLiteral("300")) << first.toStdString();
-  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), QStringLiteral("none")) << "the panel starts open";
+  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), fieldOf(first, QStringLiteral("collapse")))
+      << "one toggle on the activity bar";
 
   // The user drags the navigator's edge 100 points to the right, in a few steps.
   const QPoint edge = pointOf(fieldOf(first, QStringLiteral("edge")));
@@ -263,8 +266,7 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   seen = eventLines(QStringLiteral("workbench_columns")).size();
   desktop_.click(collapse.x(), collapse.y());
   const QString collapsed = nextColumns(seen, [](const QString&) { return true; });
-  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("28")) << collapsed.toStdString();
-  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("collapse")), QStringLiteral("none"));
+  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("36")) << collapsed.toStdString();
   EXPECT_TRUE(testenv::waitUntil(
       [] { return storedSetting(QStringLiteral("workbench.rightPanelOpen")).toString() == QStringLiteral("false"); }, kColumnsDeadline));
 
@@ -273,7 +275,7 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   const QString again = openCockpit();
   ASSERT_FALSE(again.isEmpty()) << appLog().toStdString();
   EXPECT_EQ(fieldOf(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
-  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("28")) << "the rail, after a relaunch";
+  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("36")) << "the activity bar, after a relaunch";
   EXPECT_NE(fieldOf(again, QStringLiteral("expand")), QStringLiteral("none"));
 }
 
@@ -507,6 +509,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
   }
+  WorkspaceStore().setRightPanelRoute(RightPanelRoute::sourceControl);  // the app's file in this HOME
   startApp();
   qsizetype seen = count("source_control_panel");
   ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
@@ -585,6 +588,86 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
                   .contains("[pr][create][--base][release/2.0][--head][feature/x][--title][Ship x][--body][]"))
       << readText(QDir::homePath() + "/gh.log").toStdString();
   EXPECT_TRUE(gitIn(QDir::homePath() + "/scenario/origin.git", {"branch", "--list", "feature/x"}).contains("feature/x"));
+}
+
+// The explorer's entries and sections as the newest "explorer_panel" event tells them.
+QString explorerField(const QString& name) {
+  const QStringList lines = eventLines(QStringLiteral("explorer_panel"));
+  return lines.isEmpty() ? QString() : fieldOf(lines.last(), name);
+}
+
+TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcrossARelaunch) {
+  const QString main = QDir::homePath() + QStringLiteral("/src/proj");
+  ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/src")));
+  ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/node_modules/x")));
+  writeText(main + QStringLiteral("/src/a.txt"), "a\n");
+  writeText(main + QStringLiteral("/.gitignore"), "node_modules/\n");
+  ASSERT_TRUE(runGit(main, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(main, {"add", "-A"}));
+  ASSERT_TRUE(runGit(main, {"commit", "-q", "-m", "start"}));
+  ASSERT_TRUE(runGit(main, {"worktree", "add", "-q", "-b", "side", QDir::homePath() + QStringLiteral("/src/proj-side")}));
+  writeText(main + QStringLiteral("/node_modules/x/i.js"), "i\n");
+  writeText(main + QStringLiteral("/b.txt"), "b\n");
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    const std::optional<WorkspaceProject> project = workspaces.addProject(main);
+    ASSERT_TRUE(project.has_value());
+    workspaces.selectWorktree(main, project->id);
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+
+  // 1. Two sections, the main one open with its badge and one altered file (b.txt).
+  ASSERT_TRUE(testenv::waitUntil(
+      [] {
+        return explorerField("section:main").endsWith("|open|primary|1") && !explorerField("section:side").isEmpty() &&
+               explorerField("entry:src").endsWith("|-");
+      },
+      kColumnsDeadline))
+      << eventLines("explorer_panel").join('\n').toStdString();
+  EXPECT_TRUE(explorerField("entry:b.txt").endsWith("|U"));
+  EXPECT_NE(explorerField("route:explorer"), "none");
+
+  // 2. src opens; a save turns a.txt's letter into M and the count into 2.
+  for (int attempt = 0; attempt < 3 && explorerField("entry:src/a.txt").isEmpty(); ++attempt) {
+    clickAt(explorerField("entry:src").section('|', 0, 0));
+    testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(explorerField("entry:src/a.txt").endsWith("|-")) << eventLines("explorer_panel").join('\n').toStdString();
+  QElapsedTimer latency;
+  latency.start();
+  writeText(main + QStringLiteral("/src/a.txt"), "a\nx\n");
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return explorerField("entry:src/a.txt").endsWith("|M") && explorerField("section:main").endsWith("|2"); },
+      kColumnsDeadline));
+  std::printf("explorer: a save reached the badge in %lld ms\n", static_cast<long long>(latency.elapsed()));
+
+  // 3. A commit made outside the app changes only .git: the letter goes and the count is 1 again.
+  ASSERT_TRUE(runGit(main, {"commit", "-qam", "x"}));
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return explorerField("entry:src/a.txt").endsWith("|-") && explorerField("section:main").endsWith("|1"); },
+      kColumnsDeadline));
+
+  // 4. The source-control tab shows the same store's untracked file.
+  const qsizetype panels = count("source_control_panel");
+  clickAt(explorerField("route:sourceControl"));
+  EXPECT_FALSE(nextEvent("source_control_panel", panels, [](const QString& l) { return l.contains("row:b.txt="); }).isEmpty())
+      << appLog().toStdString();
+
+  // Quit and relaunch: the route, the open section and src come back from the workspace file.
+  quitFromTheMenu();
+  {
+    WorkspaceStore workspaces;
+    EXPECT_EQ(workspaces.rightPanelRoute(), RightPanelRoute::sourceControl);
+    EXPECT_TRUE(workspaces.isDirectoryExpanded(main + QStringLiteral("/src")));
+    workspaces.setRightPanelRoute(RightPanelRoute::explorer);
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, kColumnsDeadline))
+      << eventLines("explorer_panel").join('\n').toStdString();
 }
 
 }  // namespace
