@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
@@ -69,8 +71,12 @@ class RawReplyServer {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-          socket->readAll();
+        // The answer goes out once the whole request is in: closing with request bytes still
+        // unread would make the kernel reset the connection, and the client could lose the answer.
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+          received->append(socket->readAll());
+          if (!wholeRequest(*received)) return;
           if (trickle_) return dribble(socket, 0);
           socket->write(reply_);
           socket->disconnectFromHost();
@@ -82,6 +88,15 @@ class RawReplyServer {
   QString url() const { return QString("http://127.0.0.1:%1/topic").arg(server_.serverPort()); }
 
  private:
+  // The headers and as many body bytes as their Content-Length names.
+  static bool wholeRequest(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    if (end < 0) return false;
+    qsizetype length = 0;
+    for (const QByteArray& line : bytes.left(end).split('\n'))
+      if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+    return bytes.size() >= end + 4 + length;
+  }
   void dribble(QTcpSocket* socket, qsizetype at) {
     if (at >= reply_.size() || socket->state() != QAbstractSocket::ConnectedState) return;
     socket->write(reply_.mid(at, 1));
