@@ -546,11 +546,16 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
     EXPECT_NE(fieldOf(sheet, link), QString()) << link << " " << sheet.toStdString();
   escapeSheet();
 
-  // 3. c.txt: the three columns.
-  sheets = count("source_control_sheet");
-  panel = latestEvent("source_control_panel", withRows);
-  clickAt(fieldOf(panel, "row:c.txt"));
-  sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); });
+  // 3. c.txt: the three columns. As in step 1, a click that lands while the closing sheet still
+  // hands the window back is made again at the newest positions.
+  sheet.clear();
+  for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
+    sheets = count("source_control_sheet");
+    panel = latestEvent("source_control_panel", withRows);
+    clickAt(fieldOf(panel, "row:c.txt"));
+    sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); },
+                      std::chrono::seconds(30));
+  }
   ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
   EXPECT_EQ(fieldOf(sheet, "rows"), "ours |  | c |  | theirs | ");
   escapeSheet();
