@@ -7,7 +7,10 @@
 #include "kit/network/network_access.h"
 #include "vault/env_vault_store.h"
 
-std::optional<QString> GatewaySetupState::base() const { return GatewayVault::normalizedBaseURL(url); }
+std::optional<QString> GatewaySetupState::base() const {
+  if (url.size() > kMaxUrlLength) return std::nullopt;
+  return GatewayVault::normalizedBaseURL(url);
+}
 
 bool GatewaySetupState::plainHttpRefused() const {
   const std::optional<QString> normalized = base();

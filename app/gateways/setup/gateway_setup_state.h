@@ -44,7 +44,10 @@ struct GatewaySetupState {
     QString modelo;
   };
 
-  // The normalised base URL, or none.
+  // Longer base URLs are not taken: no gateway address needs them, and each would be sent twice.
+  static constexpr int kMaxUrlLength = 2048;
+
+  // The normalised base URL, or none (also when longer than kMaxUrlLength).
   std::optional<QString> base() const;
   bool keyGiven() const { return !chave.trimmed().isEmpty(); }
   // The URL normalises to plain http on another machine.

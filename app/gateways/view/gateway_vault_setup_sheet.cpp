@@ -9,6 +9,7 @@
 
 #include "gateways/gateway_catalog.h"
 #include "gateways/view/gateway_model_field.h"
+#include "gateways/view/gateway_preset_picker.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -241,3 +242,5 @@ void GatewayVaultSetupSheet::refresh() {
   PlainLabel::setTextColor(messageResult_, state_.mensagemOk ? Theme::Colors::always() : Theme::Colors::deny());
   create_->setEnabled(state_.podeCriar(store_.state().isReady()));
 }
+
+GatewayPresetPicker* GatewayVaultSetupSheet::presetPicker() const { return picker_; }

@@ -60,7 +60,7 @@ class GatewayVaultSetupSheet : public QDialog {
   GatewayModelField* modelField() const { return model_; }
   GatewayModelField* fastModelField() const { return fastModel_; }
   // The open preset popup, or none.
-  GatewayPresetPicker* presetPicker() const { return picker_; }
+  GatewayPresetPicker* presetPicker() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
