@@ -20,7 +20,6 @@
 #include "vault/env_vault_unlock.h"
 #include "vault/view/cloud_vault_setup_sheet.h"
 #include "vault/view/env_import_sheet.h"
-#include "vault/view/env_paste_importer.h"
 #include "vault/view/env_vault_editor.h"
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
