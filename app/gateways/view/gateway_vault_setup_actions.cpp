@@ -1,9 +1,11 @@
 // The gateway setup sheet's actions: the preset popup, paste, the two tests and Create.
 #include <QClipboard>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,7 +46,14 @@ void GatewayVaultSetupSheet::openPresets() {
   picker_->setAttribute(Qt::WA_DeleteOnClose);
   picker_->adjustSize();
   const QPoint anchor = browse_->mapToGlobal(QPoint(browse_->width(), 0));
-  picker_->move(anchor.x() - picker_->width(), anchor.y() - picker_->height());
+  QPoint at(anchor.x() - picker_->width(), anchor.y() - picker_->height());
+  // Below the button when there is no room above it on the screen.
+  if (const QScreen* screen = browse_->screen()) {
+    const QRect room = screen->availableGeometry();
+    if (at.y() < room.top()) at.setY(anchor.y() + browse_->height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - picker_->width())));
+  }
+  picker_->move(at);
   picker_->show();
   picker_->setFocus();
 }
