@@ -272,6 +272,9 @@ TEST_F(GatewaySheetTest, CreateDuringATestStoresTheVaultAndCloses) {
   EXPECT_EQ(created.first().name, "Lab");
   EXPECT_EQ(created.first().vars.size(), 4) << "no model, no fast model: the four pairs";
   EXPECT_FALSE(sheet->isVisible());
+  ASSERT_TRUE(tested()) << "the test still ends";
+  EXPECT_EQ(created.size(), 1) << "its late answer changes nothing";
+  EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(GatewaySheetTest, ALockedStoreKeepsCreateDisabledButTestsWork) {
