@@ -17,6 +17,8 @@ void probeAnswerLater(QObject* context, std::function<void(const Value&)> done, 
 
 Reach reachOf(const BoundedRequest::Answer& answer, const std::optional<QString>& normalizedFrom) {
   Reach reach{answer.responded, std::nullopt, std::nullopt, normalizedFrom};
+  // A listing cut at the body cap came from a gateway that answered: reachable, no verdict on the key.
+  if (!answer.responded && answer.error == BoundedRequest::kTooLarge) reach.reachable = true;
   if (!answer.responded) return reach;
   const int status = answer.status;
   const bool success = status >= 200 && status <= 299;

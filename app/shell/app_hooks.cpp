@@ -19,6 +19,7 @@
 #include "cockpit/cockpit_store.h"
 #include "gateways/tendrel_gateway_seams.h"
 #include "groups/conflict_detector.h"
+#include "gateways/view/gateway_vault_setup_sheet.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "gateways/view/open_router_setup_sheet.h"
 #include "gestures/view/camera_pre_prompt.h"
@@ -86,6 +87,15 @@ void installVaultSheets() {
         request.parent);
   });
   vaults.setSheetFactory(VaultSheetKind::sync, VaultSyncSheetFactory::make());
+  // The cloud sheets are the vault window's own; the OpenRouter one is there when registered.
+  vaults.setSheetFactory(VaultSheetKind::gatewaySetup, [](const VaultSheetRequest& request) -> QDialog* {
+    const auto available = [](const std::optional<VaultKind>& kind) {
+      return kind || EnvVaultWindowController::shared().hasSheetFactory(VaultSheetKind::openRouterSetup);
+    };
+    return new GatewayVaultSetupSheet(
+        request.store, [select = request.select](const EnvVault& vault) { select(vault.id); }, nullptr, available,
+        request.parent);
+  });
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Times VaultSyncPassword::check, the judgement the own-passphrase screen makes on every change of
 // either field: the median over many rounds on a 64-character input, against one grapheme pass
 // (QTextBoundaryFinder) over the same text in the same run, then at the field's 32,767-character
-// cap, where a paste can put it.
+// cap, where a paste can put it; then the gateway setup sheet's model fields over a 5,000-model
+// gateway (gateway_fields.cpp).
 //   bench_sync_gateway_sheets [rounds]
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextBoundaryFinder>
 #include <QTextStream>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "gateway_fields.h"
 #include "vault/sync/vault_sync_password.h"
 
 namespace {
@@ -45,7 +47,7 @@ int graphemeCount(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2000;
   // A mixed passphrase: letters, digits, a space, an accented letter and an emoji.
   const QString piece = QString::fromUtf8("Tr0ub4dor & c\u00e9u 🙂 ");
@@ -64,5 +66,6 @@ int main(int argc, char** argv) {
         << QString::number(check / std::max(pass, 0.001), 'f', 1) << "x (limit 10x)\n";
   out() << "check, 32,767 characters: median " << QString::number(capped / 1000.0, 'f', 2) << " ms (limit 5 ms)\n";
   out() << "(" << sink % 2 << ")\n";
+  benchGatewayFields(out(), std::max(10, rounds / 20));
   return 0;
 }

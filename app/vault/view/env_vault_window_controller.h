@@ -28,6 +28,7 @@ class EnvVaultWindowController {
 
   // The factory of the sheets of `kind`, for the window made now and every later one.
   void setSheetFactory(VaultSheetKind kind, VaultSheetFactory factory);
+  bool hasSheetFactory(VaultSheetKind kind) const { return factories_.has(kind); }
 
   EnvVaultWindow* window() const { return window_; }
 

@@ -112,6 +112,28 @@ TEST(GatewayProbeReach, ReadsStatusKeyAndModelCount) {
   }
 }
 
+// A listing over the body cap came from a gateway that answered: reachable, with no verdict on the
+// key and no count; nothing at all answering stays unreachable.
+TEST(GatewayProbeReach, AListingOverTheBodyCapIsReachableWithoutAVerdict) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+    return answer(200, "{\"data\": [" + QByteArray(64 * 1024, ' ') + "]}");
+  });
+  QObject context;
+  GatewayProbe::Limits limits;
+  limits.maxBody = 16 * 1024;
+  const auto reach = awaitAnswer<Reach>([&](auto done) { GatewayProbe::reach(server.baseUrl(), "k", &context, done, limits); });
+  EXPECT_EQ(reach, (Reach{true, std::nullopt, std::nullopt, std::nullopt}));
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closedPort = probe.serverPort();
+  }
+  const auto nobody = reachOf(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), "k");
+  ASSERT_TRUE(nobody);
+  EXPECT_FALSE(nobody->reachable);
+}
+
 TEST(GatewayProbeReach, ReportsTheNormalisedBaseOnlyWhenItDiffers) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return answer(200, R"({"data": []})"); });
   const auto typed = reachOf(" " + server.baseUrl() + "/v1/ ", "k");
