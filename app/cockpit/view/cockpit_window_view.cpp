@@ -27,6 +27,9 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
@@ -114,7 +117,11 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
-                                    .stores = &store->userStores()};
+                                    .stores = &store->userStores(),
+                                    .forks = &store->forks(),
+                                    .handoffs = &store->handoffs(),
+                                    .worktreeCards = &store->worktrees(),
+                                    .lifecycle = &store->lifecycle()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);

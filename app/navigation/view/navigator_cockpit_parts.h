@@ -15,6 +15,10 @@
 
 class CardBirths;
 class CardDrawers;
+class CardForks;
+class CardHandoffs;
+class CardLifecycle;
+class CardWorktrees;
 class CardNames;
 class CardRegistry;
 class CardTitles;
@@ -39,7 +43,16 @@ struct NavigatorCockpitParts {
   // The user's workspaces and work groups (the projects and teams the rows show); never null, and
   // they outlive every view.
   const UserStores* stores = nullptr;
+  // What the rows' menus start: forks, handoffs, worktree cards, sleeping and closing. Not part of
+  // `present()`: a navigator without them shows rows whose menus offer nothing.
+  QPointer<CardForks> forks{};
+  QPointer<CardHandoffs> handoffs{};
+  QPointer<CardWorktrees> worktreeCards{};
+  QPointer<CardLifecycle> lifecycle{};
 
+  bool menusPresent() const {
+    return present() && !forks.isNull() && !handoffs.isNull() && !worktreeCards.isNull() && !lifecycle.isNull();
+  }
   // Every part is still there.
   bool present() const {
     return !registry.isNull() && !live.isNull() && !poll.isNull() && !restore.isNull() && !layout.isNull() &&

@@ -1,12 +1,9 @@
 #include "vault/view/env_vault_editor.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +18,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
+#include "kit/widgets/secret_clipboard.h"
 #include "vault/env_resolver.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
@@ -325,11 +323,7 @@ void EnvVaultEditor::copiar(const QUuid& varId) {
     if (!vault) return;
     for (const EnvVar& var : vault->vars) {
       if (var.id != varId) continue;
-      // The hint keeps clipboard managers from storing the secret in their history.
-      auto* data = new QMimeData;
-      data->setText(var.value);
-      data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-      QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+      SecretClipboard::copy(var.value);
       Toaster::shared().show(localized(QStringLiteral("Vault Copied")), Toaster::Style::success);
       return;
     }

@@ -168,7 +168,7 @@ TEST_F(NavigatorRepoRowsTest, HeaderAndWorktreeRowsOfARealRepository) {
   ASSERT_TRUE(cockpit.births().pendingPreflight()) << "the supervised launch waits for its preflight sheet";
   EXPECT_EQ(cockpit.births().pendingPreflight()->cwd, git.path(QStringLiteral("wt-b")));
   cockpit.births().setPendingPreflight(std::nullopt);
-  EXPECT_FALSE(chrome.showsMenu);
+  EXPECT_TRUE(chrome.showsMenu) << "the row opens its menu from its button and a right click";
   EXPECT_FALSE(chrome.drag.has_value());
 }
 

@@ -4,7 +4,9 @@
 // started again: the widths and the collapsed panel come back from the settings file. A worktree
 // row's "+" clicked on a real repository: the fake agent starts in that worktree. And the
 // source-control column's sheets: a file's diff, the worktree's diff, a conflict, a discard
-// through its confirmation and a pull request through a fake gh.
+// through its confirmation and a pull request through a fake gh. The rows' menus: a project
+// header's right click asks for a new worktree whose agent starts there; a worktree's copies its
+// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/localization_manager.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -292,11 +295,11 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       },
       kColumnsDeadline))
       << appLog().toStdString();
-  // The pointer rests on the row, which shows its buttons: "+", then the supervised launch at the
-  // trailing edge.
+  // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
+  // 25-point menu button at the trailing edge.
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint plus(row.right() - 3 - 21 - 1 - 10, centre.y());
+  const QPoint plus(row.right() - 3 - 25 - 1 - 21 - 1 - 10, centre.y());
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(plus.x()), QString::number(plus.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool started = testenv::waitUntil(
@@ -358,7 +361,7 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
       << appLog().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint supervised(row.right() - 3 - 10, centre.y());
+  const QPoint supervised(row.right() - 3 - 25 - 1 - 10, centre.y());  // left of the menu button
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(supervised.x()), QString::number(supervised.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool shown = testenv::waitUntil(
@@ -582,3 +585,92 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "navigator_menu" entry `key`'s centre on the newest menu shown after `seen` menus.
+QPoint menuEntry(qsizetype seen, const QString& key) {
+  QPoint at(-1, -1);
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("navigator_menu"));
+        if (lines.size() <= seen) return false;
+        at = pointOf(fieldOf(lines.last(), key));
+        return at.x() >= 0;
+      },
+      kColumnsDeadline);
+  return at;
+}
+
+}  // namespace
+
+TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePath) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  const QString tree = QDir::homePath() + QStringLiteral("/src/wt-9");
+  const QString branch = QStringLiteral("a$(touch${IFS}p)");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", branch, tree}));
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    ASSERT_TRUE(workspaces.addProject(demo).has_value());
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const auto rowRect = [&](const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), name));
+          return row.isValid();
+        },
+        kColumnsDeadline);
+    return row;
+  };
+  // A right click on the row, repeated while a busy machine has not shown the menu yet; then the
+  // entry `key` chosen.
+  const auto choose = [&](const QString& rowName, const QString& key) {
+    const QRect row = rowRect(rowName);
+    if (!row.isValid()) return false;
+    const QPoint centre = row.center();
+    const qsizetype seen = count(QStringLiteral("navigator_menu"));
+    desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+    const QPoint entry = menuEntry(seen, key);
+    if (entry.x() < 0) return false;
+    desktop_.click(entry.x(), entry.y());
+    return true;
+  };
+
+  // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
+  ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << appLog().toStdString();
+  ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty()) << desktop_.describe().toStdString();
+  desktop_.run("xdotool", {"key", "ctrl+a"});
+  desktop_.run("xdotool", {"type", "feat-y"});
+  desktop_.run("xdotool", {"key", "Return"});
+  const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-y");
+  EXPECT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
+      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+
+  // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
+  const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };
+  // The worktree's row is titled by its branch.
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << appLog().toStdString();
+  const QString command = QStringLiteral("git merge '") + branch + QStringLiteral("'");
+  EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == command; }, kColumnsDeadline)) << clipboard().toStdString();
+  const QString scratch = QDir::homePath() + QStringLiteral("/scratch");
+  ASSERT_TRUE(runGit(QDir::homePath(), {"clone", "-q", demo, scratch}));
+  ASSERT_TRUE(runGit(scratch, {"fetch", "-q", "origin", QStringLiteral("refs/heads/") + branch + ":refs/heads/" + branch}));
+  QProcess sh;
+  sh.setWorkingDirectory(scratch);
+  sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), clipboard()});
+  ASSERT_TRUE(sh.waitForFinished(60000));
+  EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/p")));
+
+  // 3. The path: whole on the clipboard.
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
+}

@@ -142,20 +142,27 @@ std::optional<NavigatorPaneRow> NavigatorRepoRows::paneRow(const NavigatorRow& r
   pane.height = qRound(heightOfLook(*found));
   pane.make = [this, id]() -> QWidget* {
     const Look& current = looks_[id];
-    return new NavigatorRowView(chromeOf(current), makeContent(current), {});
+    return new NavigatorRowView(chromeOf(current), makeContent(current), menuOf(id));
   };
   pane.refresh = [this, id](QWidget* widget) {
     const Look* current = look(id);
     if (!current) return;
     auto* view = static_cast<NavigatorRowView*>(widget);
+    view->setMenu(menuOf(id));
     view->setChrome(chromeOf(*current));
     refreshContent(view->content(), *current);
   };
   return pane;
 }
 
+NavigatorMenuBuilder NavigatorRepoRows::menuOf(const QString& id) const {
+  if (!menuFor) return {};
+  const std::optional<NavigatorRow> row = rowOf(id);
+  return row ? menuFor(*row) : NavigatorMenuBuilder();
+}
+
 NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
-  return std::visit(
+  NavigatorRowChrome chrome = std::visit(
       [this](const auto& value) -> NavigatorRowChrome {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, ProjectRowLook>) return projectChrome(value);
@@ -164,12 +171,20 @@ NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
         else return sessionChrome(value);
       },
       look);
+  const NavigatorRow& row = std::visit([](const auto& value) -> const NavigatorRow& { return value.row; }, look);
+  chrome.showsMenu = menuFor && !std::holds_alternative<MergedSectionRowLook>(look) &&
+                     !(row.kind == NavigatorRowKind::worktree && row.isOrphan);
+  return chrome;
 }
 
 NavigatorRowChrome NavigatorRepoRows::projectChrome(const ProjectRowLook& look) {
   NavigatorRowChrome chrome = baseChrome(look.row, 34);
   chrome.meta = look.meta();
   const QString id = look.row.id;
+  if (onAddWorktree && !look.isFolderOnly && look.row.projectId)
+    chrome.actions.push_back({QStringLiteral("worktree:") + id, QStringLiteral("plus"),
+                              localized(QStringLiteral("Navigator New Worktree")), std::nullopt,
+                              [this, projectId = *look.row.projectId] { if (onAddWorktree) onAddWorktree(projectId); }});
   chrome.onTap = [this, id] {
     if (const std::optional<NavigatorRow> row = rowOf(id)) commands_.selectProject(*row);
   };

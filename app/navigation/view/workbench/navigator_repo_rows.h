@@ -28,6 +28,7 @@
 #include "navigation/navigator_row_chrome.h"
 #include "navigation/view/navigator_cockpit_parts.h"
 #include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_row_menu.h"
 #include "tendrel/tendrel_context_audit.h"
 
 class CockpitSession;
@@ -45,6 +46,11 @@ class NavigatorRepoRows {
   // Whether worktree rows offer the supervised launch, whose request the cockpit window presents
   // as its preflight sheet.
   bool offersSupervisedLaunch = true;
+  // The context menu of a project, worktree or session row (and its menu button); unset, the
+  // rows show no menu.
+  std::function<NavigatorMenuBuilder(const NavigatorRow& row)> menuFor;
+  // The project header's "+" asks for a new worktree of that project; unset, no button shows.
+  std::function<void(const QString& projectId)> onAddWorktree;
 
   // Recomputes the looks of `rows`; true when one differs from the last pass (or the list does).
   bool update(const QList<NavigatorRow>& rows);
@@ -69,6 +75,7 @@ class NavigatorRepoRows {
                              const QHash<QUuid, CockpitSession*>& cards);
   SessionRowLook sessionLook(const NavigatorRow& row, const QHash<QUuid, CockpitSession*>& cards) const;
   NavigatorRowChrome chromeOf(const Look& look);
+  NavigatorMenuBuilder menuOf(const QString& id) const;
   NavigatorRowChrome projectChrome(const ProjectRowLook& look);
   NavigatorRowChrome worktreeChrome(const WorktreeRowLook& look);
   NavigatorRowChrome mergedChrome(const MergedSectionRowLook& look);

@@ -30,6 +30,7 @@
 #include "navigation/model/worktree_hint_texts.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
+#include "navigation/view/menus/navigator_menus.h"
 #include "navigation/view/navigator_filter_bar.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
@@ -95,6 +96,13 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
       repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, cockpit.stores ? &cockpit.stores->workspaces : nullptr,
                                                     worktrees)) {
   repoRows_->onStateChanged = [this] { markDirty(); };
+  menus_ = std::make_unique<NavigatorMenus>(
+      NavigatorMenuContext{cockpit, worktrees, this, [this] { refreshWorktrees(); }},
+      NavigatorRowMenus::RowTools{repoRows_->commands(), repoRows_->paths(), [this](const QString& id) { repoRows_->beginRename(id); }},
+      expandedTeams_);
+  menus_->rowMenus().offersTendrel = repoRows_->offersSupervisedLaunch;
+  repoRows_->menuFor = [this](const NavigatorRow& row) { return menus_->menuFor(row); };
+  repoRows_->onAddWorktree = [this](const QString& projectId) { menus_->addWorktree(projectId); };
   setObjectName(QStringLiteral("workspaceNavigator"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -319,9 +327,10 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   QList<QPair<QString, QString>> fields;
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
-    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const bool project = row.kind == NavigatorRowKind::projectHeader;
+    if ((row.kind != NavigatorRowKind::worktree && !project) || !widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+    fields.append({project ? QStringLiteral("project:") + row.title : row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }

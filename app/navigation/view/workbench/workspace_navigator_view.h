@@ -19,6 +19,7 @@
 
 class NavigatorFilterBar;
 class NavigatorFolderChooser;
+class NavigatorMenus;
 class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
@@ -80,6 +81,8 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorToolbarButton* toolbarButton(const QString& icon) const;
   // The repositories pane's project, worktree and session rows: their looks, rename and commands.
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
+  // The rows' menus, the flows behind them and the sheets and dialogs they open.
+  NavigatorMenus& menus() const { return *menus_; }
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
@@ -97,7 +100,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
-  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
+  // each project header, by "project:" and its name.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 
@@ -109,6 +113,7 @@ class WorkspaceNavigatorView : public QWidget {
   std::function<void(double)> setWidth_;
   std::unique_ptr<NavigatorFolderChooser> chooser_;
   std::unique_ptr<NavigatorRepoRows> repoRows_;
+  std::unique_ptr<NavigatorMenus> menus_;  // after the rows, which it refers to
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
   bool dirty_ = false;
