@@ -308,23 +308,85 @@ function renderBurn(snapshot) {
   fill.style.stroke = 'var(--' + severityClass(p) + ')';
 }
 
+// The weekly projection chart (220 x 68): the measured line and the area under it, the projected
+// line dashed from the last measured point, the limit (100 %) and even-pace lines, the present dot
+// and the overrun zone from the crossing of 100 %. Null when there is nothing to project.
+const PROJ_W = 220;
+const PROJ_H = 68;
+function projectionChart(snapshot) {
+  const s = obj(snapshot);
+  const projected = num(s.weeklyProjectedPercent);
+  const points = list(s.weeklyProjectionPoints).map(obj)
+    .map((pt) => ({ time: Date.parse(text(pt.day)), percent: num(pt.percent), projected: pt.projected === true }))
+    .filter((pt) => Number.isFinite(pt.time) && pt.percent !== null);
+  if (projected === null || points.length < 2) return null;
+  const maxDomain = Math.max(100, ...points.map((pt) => pt.percent)) * 1.08;
+  const first = points[0].time;
+  const span = Math.max(1, points[points.length - 1].time - first);
+  const x = (time) => ((time - first) / span) * PROJ_W;
+  const y = (percent) => PROJ_H - Math.min(1, percent / maxDomain) * PROJ_H;
+  const at = (pt) => [x(pt.time), y(pt.percent)];
+  const path = (pts) => pts.map((pt, i) => (i ? 'L' : 'M') + at(pt).map((v) => v.toFixed(1)).join(' ')).join(' ');
+  const measured = points.filter((pt) => !pt.projected);
+  const firstProjected = points.findIndex((pt) => pt.projected);
+  const dashed = firstProjected < 0 ? [] : points.slice(Math.max(0, firstProjected - 1));
+  const last = measured[measured.length - 1];
+  let area = '';
+  if (measured.length) {
+    area = path(measured) + ' L' + x(last.time).toFixed(1) + ' ' + PROJ_H.toFixed(1) +
+      ' L' + x(measured[0].time).toFixed(1) + ' ' + PROJ_H.toFixed(1) + ' Z';
+  }
+  const crossing = Date.parse(text(s.weeklyProjectionCrossing));
+  const overrunX = Number.isFinite(crossing) ? clamp(x(crossing), 0, PROJ_W) : PROJ_W;
+  return {
+    text: Math.round(projected) + '%',
+    cls: projected >= 100 ? 'crit' : projected >= 90 ? 'warn' : 'good',
+    over: projected >= 100,
+    solid: path(measured),
+    dash: path(dashed),
+    area,
+    limitY: y(100),
+    dot: last ? at(last) : null,
+    overrunX,
+    overrunWidth: PROJ_W - overrunX,
+  };
+}
+
+// SVG elements have no hidden property: the attribute, with the style sheet's rule for it.
+function showSvg(e, shown) { if (e) { if (shown) e.removeAttribute('hidden'); else e.setAttribute('hidden', ''); } }
+
 function renderProjection(snapshot) {
-  const projected = num(snapshot.weeklyProjectedPercent);
-  const points = list(snapshot.weeklyProjectionPoints).map(obj).filter((pt) => num(pt.percent) !== null);
-  const solid = $('projLineSolid');
-  if (projected === null || points.length < 2) {
+  const chart = projectionChart(snapshot);
+  const setD = (id, d) => { const e = $(id); if (e) e.setAttribute('d', d); };
+  const overrun = $('projOverrun');
+  const pace = $('projPaceLine');
+  const dot = $('projDot');
+  const limit = $('projLimitLine');
+  if (!chart) {
     setText('projText', '—');
+    setClass('projText', 'proj-text');
     setText('projSub', L_('projectionUnavailable'));
-    if (solid) solid.setAttribute('d', '');
+    ['projLineSolid', 'projLineDash', 'projArea'].forEach((id) => setD(id, ''));
+    if (overrun) { overrun.setAttribute('x', String(PROJ_W)); overrun.setAttribute('width', '0'); }
+    showSvg(pace, false);
+    showSvg(dot, false);
     return;
   }
-  setText('projText', L_('projectedAtReset') + ' ' + Math.round(projected) + '%');
-  setClass('projText', 'proj-text ' + severityClass(projected));
-  setText('projSub', '');
-  const top = Math.max(100, projected);
-  const path = points.map((pt, i) => (i ? 'L ' : 'M ') + ((i / (points.length - 1)) * 220).toFixed(1) + ' ' +
-    (68 - (clamp(pt.percent, 0, top) / top) * 64).toFixed(1)).join(' ');
-  if (solid) solid.setAttribute('d', path);
+  setText('projText', chart.text);
+  setClass('projText', 'proj-text ' + chart.cls);
+  setText('projSub', chart.over ? L_('projectedAtReset') : '');
+  setD('projLineSolid', chart.solid);
+  setD('projLineDash', chart.dash);
+  setD('projArea', chart.area);
+  const limitY = chart.limitY.toFixed(1);
+  if (limit) { limit.setAttribute('y1', limitY); limit.setAttribute('y2', limitY); }
+  if (pace) pace.setAttribute('y2', limitY);
+  showSvg(pace, true);
+  if (overrun) { overrun.setAttribute('x', chart.overrunX.toFixed(1)); overrun.setAttribute('width', chart.overrunWidth.toFixed(1)); }
+  if (dot) {
+    showSvg(dot, !!chart.dot);
+    if (chart.dot) { dot.setAttribute('cx', chart.dot[0].toFixed(1)); dot.setAttribute('cy', chart.dot[1].toFixed(1)); }
+  }
 }
 
 function renderSessionWindows(snapshot) {
@@ -656,7 +718,7 @@ function start() {
 
 if (typeof module !== 'undefined') {
   module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, dayKey,
-    windowElapsedPercent, rankRace, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
+    windowElapsedPercent, rankRace, projectionChart, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
 } else if (typeof document !== 'undefined') {
   start();
 }
