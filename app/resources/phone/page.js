@@ -599,6 +599,60 @@ function resolveAllow(id) { return postResolve(id, { outcome: 'allow' }); }
 function resolveDeny(id) { return postResolve(id, { outcome: 'deny' }); }
 function resolveDecision(id, answer) { return postResolve(id, { outcome: 'answers', answers: { 0: answer } }); }
 
+// The pull gesture, handled by the page itself (a full-screen or home-screen page gets no native
+// pull-to-refresh): live only from the very top, half the finger's travel up to 90 px, ready to
+// refresh from 64 px; a pull back up abandons it.
+const PULL_MAX_PX = 90;
+const PULL_READY_PX = 64;
+function pullStart(scrollTop, y) { return { live: scrollTop <= 0, startY: y, distance: 0, ready: false }; }
+function pullMove(pull, y) {
+  if (!pull.live) return pull;
+  const dy = y - pull.startY;
+  if (!(dy > 0)) return { live: false, startY: pull.startY, distance: 0, ready: false };
+  const distance = Math.min(dy * 0.5, PULL_MAX_PX);
+  return { live: true, startY: pull.startY, distance, ready: distance >= PULL_READY_PX };
+}
+
+// The offset goes on top, not transform: the spin animation owns the transform.
+function placePull(ptr, distance, opacity) {
+  ptr.style.top = distance ? 'calc(-40px + ' + distance + 'px)' : '';
+  ptr.style.opacity = opacity;
+}
+
+function setupPullToRefresh() {
+  const ptr = $('ptr');
+  if (!ptr) return;
+  let pull = { live: false, startY: 0, distance: 0, ready: false };
+  document.addEventListener('touchstart', (e) => {
+    const scrollTop = document.scrollingElement ? document.scrollingElement.scrollTop : window.scrollY;
+    pull = pullStart(scrollTop, e.touches[0].clientY);
+    if (!pull.live) return;
+    ptr.classList.remove('settling');
+    ptr.classList.add('dragging');
+  }, { passive: true });
+  document.addEventListener('touchmove', (e) => {
+    if (!pull.live) return;
+    pull = pullMove(pull, e.touches[0].clientY);
+    if (!pull.live) { ptr.classList.remove('dragging', 'ready'); placePull(ptr, 0, '0'); return; }
+    placePull(ptr, pull.distance, Math.min(1, pull.distance / PULL_READY_PX).toFixed(2));
+    ptr.classList.toggle('ready', pull.ready);
+  }, { passive: true });
+  document.addEventListener('touchend', () => {
+    if (!pull.live) return;
+    const ready = pull.ready;
+    pull = { live: false, startY: 0, distance: 0, ready: false };
+    ptr.classList.remove('dragging');
+    ptr.classList.add('settling');
+    if (!ready) { placePull(ptr, 0, '0'); return; }
+    ptr.classList.add('spin');
+    placePull(ptr, 50, '1');
+    refresh().finally(() => setTimeout(() => {
+      ptr.classList.remove('spin', 'ready');
+      placePull(ptr, 0, '0');
+    }, 350));
+  });
+}
+
 async function refreshReport() {
   const btn = $('refreshBtn');
   if (btn) { btn.classList.add('spinning'); btn.disabled = true; }
@@ -699,6 +753,7 @@ function start() {
   const manifest = document.querySelector('link[rel="manifest"]');
   if (manifest && state.token) manifest.href = '/manifest.webmanifest?token=' + encodeURIComponent(state.token);
   dbg('start', location.origin + ' token=' + (state.token ? 'yes' : 'no') + ' embedded=' + state.embedded);
+  setupPullToRefresh();
   keepAwake();
   $('refreshBtn').addEventListener('click', refreshReport);
   $('dot').title = L_('connecting');
@@ -718,7 +773,7 @@ function start() {
 
 if (typeof module !== 'undefined') {
   module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, dayKey,
-    windowElapsedPercent, rankRace, projectionChart, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
+    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
 } else if (typeof document !== 'undefined') {
   start();
 }

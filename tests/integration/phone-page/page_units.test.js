@@ -246,3 +246,19 @@ test('an unavailable projection after a chart empties the paths and hides the pa
   assert.strictEqual(byId.get('projOverrun').getAttribute('width'), '0');
   assert.strictEqual(byId.get('projText').textContent, '—');
 });
+
+test('the pull gesture: live only from the top, half the travel up to 90 px, ready from 64, abandoned by a pull back', () => {
+  const cases = [
+    { name: 'a short pull is not ready', scrollTop: 0, moves: [100, 160], want: { live: true, distance: 30, ready: false } },
+    { name: 'ready from 64 px', scrollTop: 0, moves: [100, 228], want: { live: true, distance: 64, ready: true } },
+    { name: 'at most 90 px', scrollTop: 0, moves: [100, 600], want: { live: true, distance: 90, ready: true } },
+    { name: 'back above the start abandons it for good', scrollTop: 0, moves: [100, 300, 90, 400],
+      want: { live: false, distance: 0, ready: false } },
+    { name: 'not at the top: never live', scrollTop: 12, moves: [100, 400], want: { live: false, distance: 0, ready: false } },
+  ];
+  for (const c of cases) {
+    let pull = page.pullStart(c.scrollTop, c.moves[0]);
+    for (const y of c.moves.slice(1)) pull = page.pullMove(pull, y);
+    assert.deepStrictEqual({ live: pull.live, distance: pull.distance, ready: pull.ready }, c.want, c.name);
+  }
+});
