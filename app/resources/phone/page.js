@@ -653,6 +653,75 @@ function setupPullToRefresh() {
   });
 }
 
+// Card expansion: a tapped card itself (not a copy: its elements keep their ids and go on taking
+// live updates) moves to the end of the body, magnified over a backdrop, and back on close. One at
+// a time; never on an ultrawide screen or from a tap on a control.
+function expandBlocked(target, alreadyExpanded, width, height) {
+  if (alreadyExpanded || width / Math.max(1, height) >= 2) return true;
+  return !!(target && typeof target.closest === 'function' && target.closest('button, a, .theme-opt'));
+}
+
+// The transform that puts a card laid out at rectangle `b` back where it was, at rectangle `a`.
+function flipFrom(a, b) {
+  return 'translate(' + (a.left - b.left) + 'px, ' + (a.top - b.top) + 'px) scale(' +
+    a.width / Math.max(1, b.width) + ', ' + a.height / Math.max(1, b.height) + ')';
+}
+
+const expansion = { card: null, parent: null, next: null, close: null };
+
+function animateFrom(card, a, b, done) {
+  card.style.transformOrigin = 'top left';
+  card.style.transition = 'none';
+  card.style.transform = flipFrom(a, b);
+  requestAnimationFrame(() => {
+    card.style.transition = 'transform .32s cubic-bezier(.2,.8,.2,1)';
+    card.style.transform = 'none';
+    if (done) card.addEventListener('transitionend', done, { once: true });
+  });
+}
+
+function expandCard(card) {
+  const before = card.getBoundingClientRect();
+  Object.assign(expansion, { card, parent: card.parentNode, next: card.nextSibling });
+  document.body.appendChild(card);
+  card.classList.add('card-expanded');
+  const close = make('button', 'expand-btn card-expand-close msi', 'close');
+  close.title = L_('collapse');
+  close.addEventListener('click', (e) => { e.stopPropagation(); collapseCard(); });
+  card.insertBefore(close, card.firstChild);
+  expansion.close = close;
+  animateFrom(card, before, card.getBoundingClientRect());
+  $('cardExpandBackdrop').classList.add('open');
+}
+
+function collapseCard() {
+  const card = expansion.card;
+  if (!card) return;
+  const before = card.getBoundingClientRect();
+  card.classList.remove('card-expanded');
+  expansion.parent.insertBefore(card, expansion.next);
+  const after = card.getBoundingClientRect();
+  expansion.close.remove();
+  Object.assign(expansion, { card: null, parent: null, next: null, close: null });
+  $('cardExpandBackdrop').classList.remove('open');
+  animateFrom(card, before, after, () => {
+    card.style.transition = '';
+    card.style.transform = '';
+    card.style.transformOrigin = '';
+  });
+}
+
+function setupCardExpansion() {
+  document.querySelectorAll('.card').forEach((card) => {
+    if (card.id === 'raceZone' || card.closest('.drawer, .sheet')) return;
+    card.addEventListener('click', (e) => {
+      if (expandBlocked(e.target, !!expansion.card, window.innerWidth, window.innerHeight)) return;
+      expandCard(card);
+    });
+  });
+  $('cardExpandBackdrop').addEventListener('click', collapseCard);
+}
+
 async function refreshReport() {
   const btn = $('refreshBtn');
   if (btn) { btn.classList.add('spinning'); btn.disabled = true; }
@@ -765,6 +834,7 @@ function start() {
   $('bellBtn').addEventListener('click', (e) => { e.stopPropagation(); $('alertPop').classList.toggle('open'); });
   $('heroRingWrap').addEventListener('click', (e) => { e.stopPropagation(); $('heroPop').classList.toggle('open'); });
   document.addEventListener('click', () => { $('alertPop').classList.remove('open'); $('heroPop').classList.remove('open'); });
+  setupCardExpansion();
   $('expandBtn').addEventListener('click', () => $('mainRow').classList.add('expanded'));
   $('collapseBtn').addEventListener('click', () => $('mainRow').classList.remove('expanded'));
   refresh();
@@ -773,7 +843,7 @@ function start() {
 
 if (typeof module !== 'undefined') {
   module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, dayKey,
-    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
+    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, expandBlocked, flipFrom, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
 } else if (typeof document !== 'undefined') {
   start();
 }

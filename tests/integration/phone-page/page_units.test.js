@@ -262,3 +262,26 @@ test('the pull gesture: live only from the top, half the travel up to 90 px, rea
     assert.deepStrictEqual({ live: pull.live, distance: pull.distance, ready: pull.ready }, c.want, c.name);
   }
 });
+
+test('a tap expands a card unless one is expanded, the screen is ultrawide or the tap hit a control', () => {
+  const on = (selector) => ({ closest: (sel) => (sel.split(', ').includes(selector) ? {} : null) });
+  const cases = [
+    ['a tap on the card', on('div'), false, 390, 844, false],
+    ['a card already expanded', on('div'), true, 390, 844, true],
+    ['ultrawide, 2:1', on('div'), false, 1600, 800, true],
+    ['just under 2:1', on('div'), false, 1599, 800, false],
+    ['a button', on('button'), false, 390, 844, true],
+    ['a link', on('a'), false, 390, 844, true],
+    ['a theme option', on('.theme-opt'), false, 390, 844, true],
+    ['no target', null, false, 390, 844, false],
+  ];
+  for (const [name, target, expanded, w, h, want] of cases)
+    assert.strictEqual(page.expandBlocked(target, expanded, w, h), want, name);
+});
+
+test('the expansion animation starts from the old rectangle', () => {
+  assert.strictEqual(page.flipFrom({ left: 10, top: 200, width: 100, height: 50 }, { left: 20, top: 40, width: 400, height: 200 }),
+    'translate(-10px, 160px) scale(0.25, 0.25)');
+  assert.strictEqual(page.flipFrom({ left: 0, top: 0, width: 100, height: 50 }, { left: 0, top: 0, width: 0, height: 0 }),
+    'translate(0px, 0px) scale(100, 50)');
+});
