@@ -13,11 +13,14 @@
 #include "kit/debug_log.h"
 #include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
+#include "phone/view/mobile_monitor_web_engine.h"
 #include "platform/dbus/session_bus.h"
 
 #ifdef AMBREL_SANITIZE
 #include "kit/system_leak_suppressions.h"
 extern "C" const char* __lsan_default_suppressions() { return kSystemLeakSuppressions; }
+// Chromium inside Qt WebEngine frees some objects with another size than it allocated them with.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
 int main(int argc, char** argv) {
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
   // From here on a crash leaves its signal and backtrace in the debug log.
   FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
+  MobileMonitorWebEngine::prepareProcess();  // before the application object
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));

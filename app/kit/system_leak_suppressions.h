@@ -6,6 +6,7 @@
 // not be linked in) and returns this list.
 inline constexpr const char kSystemLeakSuppressions[] =
     "leak:libfontconfig.so\n"
+    "leak:libQt6WebEngineCore.so\n"
     "leak:libdbus-1.so\n"
     "leak:libglib-2.0.so\n"
     "leak:libX11.so\n"

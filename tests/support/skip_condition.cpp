@@ -77,6 +77,17 @@ QString noMountNamespaceUnmet(const QStringList&) {
   return QStringLiteral("`unshare %1` succeeds here").arg(arguments.join(QLatin1Char(' ')));
 }
 
+// The probe of the phone server tests on a local network: a network namespace with a veth pair.
+QString noNetNamespaceUnmet(const QStringList&) {
+  QStringList arguments{QStringLiteral("--net")};
+  if (::geteuid() != 0) arguments << QStringLiteral("--map-root-user");
+  arguments << QStringLiteral("ip") << QStringLiteral("link") << QStringLiteral("add") << QStringLiteral("eth7")
+            << QStringLiteral("type") << QStringLiteral("veth") << QStringLiteral("peer") << QStringLiteral("name")
+            << QStringLiteral("veth7");
+  if (!runsCleanly(QStringLiteral("unshare"), arguments, QProcessEnvironment::systemEnvironment())) return {};
+  return QStringLiteral("`unshare %1` succeeds here").arg(arguments.join(QLatin1Char(' ')));
+}
+
 QString cameraAttachedUnmet(const QStringList&) {
   if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files).isEmpty())
     return {};
@@ -124,6 +135,7 @@ constexpr ConditionKind kConditionKinds[] = {
      "setpriv is missing, or uid 65534 cannot run this test program (its folders are closed to it)",
      noUnprivilegedUserUnmet},
     {"no-mount-namespace", "", 0, 0, "`unshare --mount` is refused here", noMountNamespaceUnmet},
+    {"no-net-namespace", "", 0, 0, "`unshare --net` or a veth pair is refused here", noNetNamespaceUnmet},
     {"camera-attached", "", 0, 0, "a camera is attached (/dev/video*)", cameraAttachedUnmet},
     {"per-zone-entry", "ZONE…", 1, -1, "TZ is none of the ZONEs: the test runs through its own ctest entries",
      perZoneEntryUnmet},

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
                             : qEnvironmentVariable("AMBREL_EXPECTED_SKIPS");
   testing::UnitTest::GetInstance()->listeners().Append(new testenv::SkipVerdictListener(skips));
   std::unique_ptr<QApplication> app;
+  // The embedded web engine needs shared OpenGL contexts, set before the application object.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (!listing) app = std::make_unique<QApplication>(argc, argv);
   const int rc = RUN_ALL_TESTS();
   app.reset();

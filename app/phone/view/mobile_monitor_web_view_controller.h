@@ -1,16 +1,77 @@
-// Shows the phone monitor page on this computer. This build has no embedded web engine, so the
-// page (its address already carrying "embed=1") opens in the user's default browser; an address
-// that is not a plain http one on a host is refused and only logged. Main thread only.
+// Shows the phone monitor page on this computer: in the embedded monitor panel when the build has
+// a web engine, else (its address already carrying "embed=1") in the default browser. An address
+// that is not a plain http one on a host is refused and only logged.
+// The panel is made at the first show and kept: closing hides it (its page frozen), a later show
+// brings the same panel back and reloads only for a new address. Until the user moves it or
+// resizes it with the grip, every show centres it in the usable area at its current size; its
+// size and place live in memory only, so every launch starts centred at 820 x 480.
+// Main thread only.
 #pragma once
 
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 
-class MobileMonitorWebViewController {
+class MobileMonitorContent;
+class MobileMonitorPanel;
+class QUrl;
+class QWidget;
+
+class MobileMonitorWebViewController : public QObject {
+  Q_OBJECT
  public:
+  struct Parts {
+    // The page's view; none: the build has no web engine and the address goes to the browser.
+    std::function<std::unique_ptr<MobileMonitorContent>()> makeContent;
+    // The available geometry of the screen that holds `window` (of the primary screen while it
+    // has none); none without screens.
+    std::function<std::optional<QRectF>(const QWidget* window)> availableGeometry;
+    std::function<void(const QUrl&)> openInBrowser;
+  };
+  static Parts defaultParts();
+
+  explicit MobileMonitorWebViewController(Parts parts = defaultParts(), QObject* parent = nullptr);
+  ~MobileMonitorWebViewController() override;
+
   void show(const QString& address);
   // How many addresses went to the browser (for the running app's diagnostics).
   int opened() const { return opened_; }
+  MobileMonitorPanel* panel() const;
+  QSizeF panelSize() const { return size_; }
+  bool placedByUser() const { return placedByUser_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void makePanel();
+  void applyFrame(const QRectF& frame);
+  QRectF usableArea() const;
+  void beginResize(const QPointF& pointer);
+  void dragResize(const QPointF& pointer);
+  void endResize();
+  void resetSize();
+  void panelMoved();
+
+  struct ResizeAnchor {
+    QPointF pointer;
+    QRectF frame;
+  };
+
+  Parts parts_;
+  std::unique_ptr<MobileMonitorContent> content_;
+  MobileMonitorPanel* panel_ = nullptr;  // owned; made at the first show, kept until the end
+  QSizeF size_;
+  bool placedByUser_ = false;
+  bool resizing_ = false;
+  std::optional<ResizeAnchor> anchor_;
+  // Where this controller last put the panel: X11 tells of our own moves late and sometimes twice,
+  // so only a move that lands elsewhere is the user's.
+  QRect lastSetFrame_;
   int opened_ = 0;
 };

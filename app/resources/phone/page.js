@@ -308,23 +308,85 @@ function renderBurn(snapshot) {
   fill.style.stroke = 'var(--' + severityClass(p) + ')';
 }
 
+// The weekly projection chart (220 x 68): the measured line and the area under it, the projected
+// line dashed from the last measured point, the limit (100 %) and even-pace lines, the present dot
+// and the overrun zone from the crossing of 100 %. Null when there is nothing to project.
+const PROJ_W = 220;
+const PROJ_H = 68;
+function projectionChart(snapshot) {
+  const s = obj(snapshot);
+  const projected = num(s.weeklyProjectedPercent);
+  const points = list(s.weeklyProjectionPoints).map(obj)
+    .map((pt) => ({ time: Date.parse(text(pt.day)), percent: num(pt.percent), projected: pt.projected === true }))
+    .filter((pt) => Number.isFinite(pt.time) && pt.percent !== null);
+  if (projected === null || points.length < 2) return null;
+  const maxDomain = Math.max(100, ...points.map((pt) => pt.percent)) * 1.08;
+  const first = points[0].time;
+  const span = Math.max(1, points[points.length - 1].time - first);
+  const x = (time) => ((time - first) / span) * PROJ_W;
+  const y = (percent) => PROJ_H - Math.min(1, percent / maxDomain) * PROJ_H;
+  const at = (pt) => [x(pt.time), y(pt.percent)];
+  const path = (pts) => pts.map((pt, i) => (i ? 'L' : 'M') + at(pt).map((v) => v.toFixed(1)).join(' ')).join(' ');
+  const measured = points.filter((pt) => !pt.projected);
+  const firstProjected = points.findIndex((pt) => pt.projected);
+  const dashed = firstProjected < 0 ? [] : points.slice(Math.max(0, firstProjected - 1));
+  const last = measured[measured.length - 1];
+  let area = '';
+  if (measured.length) {
+    area = path(measured) + ' L' + x(last.time).toFixed(1) + ' ' + PROJ_H.toFixed(1) +
+      ' L' + x(measured[0].time).toFixed(1) + ' ' + PROJ_H.toFixed(1) + ' Z';
+  }
+  const crossing = Date.parse(text(s.weeklyProjectionCrossing));
+  const overrunX = Number.isFinite(crossing) ? clamp(x(crossing), 0, PROJ_W) : PROJ_W;
+  return {
+    text: Math.round(projected) + '%',
+    cls: projected >= 100 ? 'crit' : projected >= 90 ? 'warn' : 'good',
+    over: projected >= 100,
+    solid: path(measured),
+    dash: path(dashed),
+    area,
+    limitY: y(100),
+    dot: last ? at(last) : null,
+    overrunX,
+    overrunWidth: PROJ_W - overrunX,
+  };
+}
+
+// SVG elements have no hidden property: the attribute, with the style sheet's rule for it.
+function showSvg(e, shown) { if (e) { if (shown) e.removeAttribute('hidden'); else e.setAttribute('hidden', ''); } }
+
 function renderProjection(snapshot) {
-  const projected = num(snapshot.weeklyProjectedPercent);
-  const points = list(snapshot.weeklyProjectionPoints).map(obj).filter((pt) => num(pt.percent) !== null);
-  const solid = $('projLineSolid');
-  if (projected === null || points.length < 2) {
+  const chart = projectionChart(snapshot);
+  const setD = (id, d) => { const e = $(id); if (e) e.setAttribute('d', d); };
+  const overrun = $('projOverrun');
+  const pace = $('projPaceLine');
+  const dot = $('projDot');
+  const limit = $('projLimitLine');
+  if (!chart) {
     setText('projText', '—');
+    setClass('projText', 'proj-text');
     setText('projSub', L_('projectionUnavailable'));
-    if (solid) solid.setAttribute('d', '');
+    ['projLineSolid', 'projLineDash', 'projArea'].forEach((id) => setD(id, ''));
+    if (overrun) { overrun.setAttribute('x', String(PROJ_W)); overrun.setAttribute('width', '0'); }
+    showSvg(pace, false);
+    showSvg(dot, false);
     return;
   }
-  setText('projText', L_('projectedAtReset') + ' ' + Math.round(projected) + '%');
-  setClass('projText', 'proj-text ' + severityClass(projected));
-  setText('projSub', '');
-  const top = Math.max(100, projected);
-  const path = points.map((pt, i) => (i ? 'L ' : 'M ') + ((i / (points.length - 1)) * 220).toFixed(1) + ' ' +
-    (68 - (clamp(pt.percent, 0, top) / top) * 64).toFixed(1)).join(' ');
-  if (solid) solid.setAttribute('d', path);
+  setText('projText', chart.text);
+  setClass('projText', 'proj-text ' + chart.cls);
+  setText('projSub', chart.over ? L_('projectedAtReset') : '');
+  setD('projLineSolid', chart.solid);
+  setD('projLineDash', chart.dash);
+  setD('projArea', chart.area);
+  const limitY = chart.limitY.toFixed(1);
+  if (limit) { limit.setAttribute('y1', limitY); limit.setAttribute('y2', limitY); }
+  if (pace) pace.setAttribute('y2', limitY);
+  showSvg(pace, true);
+  if (overrun) { overrun.setAttribute('x', chart.overrunX.toFixed(1)); overrun.setAttribute('width', chart.overrunWidth.toFixed(1)); }
+  if (dot) {
+    showSvg(dot, !!chart.dot);
+    if (chart.dot) { dot.setAttribute('cx', chart.dot[0].toFixed(1)); dot.setAttribute('cy', chart.dot[1].toFixed(1)); }
+  }
 }
 
 function renderSessionWindows(snapshot) {
@@ -537,6 +599,129 @@ function resolveAllow(id) { return postResolve(id, { outcome: 'allow' }); }
 function resolveDeny(id) { return postResolve(id, { outcome: 'deny' }); }
 function resolveDecision(id, answer) { return postResolve(id, { outcome: 'answers', answers: { 0: answer } }); }
 
+// The pull gesture, handled by the page itself (a full-screen or home-screen page gets no native
+// pull-to-refresh): live only from the very top, half the finger's travel up to 90 px, ready to
+// refresh from 64 px; a pull back up abandons it.
+const PULL_MAX_PX = 90;
+const PULL_READY_PX = 64;
+function pullStart(scrollTop, y) { return { live: scrollTop <= 0, startY: y, distance: 0, ready: false }; }
+function pullMove(pull, y) {
+  if (!pull.live) return pull;
+  const dy = y - pull.startY;
+  if (!(dy > 0)) return { live: false, startY: pull.startY, distance: 0, ready: false };
+  const distance = Math.min(dy * 0.5, PULL_MAX_PX);
+  return { live: true, startY: pull.startY, distance, ready: distance >= PULL_READY_PX };
+}
+
+// The offset goes on top, not transform: the spin animation owns the transform.
+function placePull(ptr, distance, opacity) {
+  ptr.style.top = distance ? 'calc(-40px + ' + distance + 'px)' : '';
+  ptr.style.opacity = opacity;
+}
+
+function setupPullToRefresh() {
+  const ptr = $('ptr');
+  if (!ptr) return;
+  let pull = { live: false, startY: 0, distance: 0, ready: false };
+  document.addEventListener('touchstart', (e) => {
+    const scrollTop = document.scrollingElement ? document.scrollingElement.scrollTop : window.scrollY;
+    pull = pullStart(scrollTop, e.touches[0].clientY);
+    if (!pull.live) return;
+    ptr.classList.remove('settling');
+    ptr.classList.add('dragging');
+  }, { passive: true });
+  document.addEventListener('touchmove', (e) => {
+    if (!pull.live) return;
+    pull = pullMove(pull, e.touches[0].clientY);
+    if (!pull.live) { ptr.classList.remove('dragging', 'ready'); placePull(ptr, 0, '0'); return; }
+    placePull(ptr, pull.distance, Math.min(1, pull.distance / PULL_READY_PX).toFixed(2));
+    ptr.classList.toggle('ready', pull.ready);
+  }, { passive: true });
+  document.addEventListener('touchend', () => {
+    if (!pull.live) return;
+    const ready = pull.ready;
+    pull = { live: false, startY: 0, distance: 0, ready: false };
+    ptr.classList.remove('dragging');
+    ptr.classList.add('settling');
+    if (!ready) { placePull(ptr, 0, '0'); return; }
+    ptr.classList.add('spin');
+    placePull(ptr, 50, '1');
+    refresh().finally(() => setTimeout(() => {
+      ptr.classList.remove('spin', 'ready');
+      placePull(ptr, 0, '0');
+    }, 350));
+  });
+}
+
+// Card expansion: a tapped card itself (not a copy: its elements keep their ids and go on taking
+// live updates) moves to the end of the body, magnified over a backdrop, and back on close. One at
+// a time; never on an ultrawide screen or from a tap on a control.
+function expandBlocked(target, alreadyExpanded, width, height) {
+  if (alreadyExpanded || width / Math.max(1, height) >= 2) return true;
+  return !!(target && typeof target.closest === 'function' && target.closest('button, a, .theme-opt'));
+}
+
+// The transform that puts a card laid out at rectangle `b` back where it was, at rectangle `a`.
+function flipFrom(a, b) {
+  return 'translate(' + (a.left - b.left) + 'px, ' + (a.top - b.top) + 'px) scale(' +
+    a.width / Math.max(1, b.width) + ', ' + a.height / Math.max(1, b.height) + ')';
+}
+
+const expansion = { card: null, parent: null, next: null, close: null };
+
+function animateFrom(card, a, b, done) {
+  card.style.transformOrigin = 'top left';
+  card.style.transition = 'none';
+  card.style.transform = flipFrom(a, b);
+  requestAnimationFrame(() => {
+    card.style.transition = 'transform .32s cubic-bezier(.2,.8,.2,1)';
+    card.style.transform = 'none';
+    if (done) card.addEventListener('transitionend', done, { once: true });
+  });
+}
+
+function expandCard(card) {
+  const before = card.getBoundingClientRect();
+  Object.assign(expansion, { card, parent: card.parentNode, next: card.nextSibling });
+  document.body.appendChild(card);
+  card.classList.add('card-expanded');
+  const close = make('button', 'expand-btn card-expand-close msi', 'close');
+  close.title = L_('collapse');
+  close.addEventListener('click', (e) => { e.stopPropagation(); collapseCard(); });
+  card.insertBefore(close, card.firstChild);
+  expansion.close = close;
+  animateFrom(card, before, card.getBoundingClientRect());
+  $('cardExpandBackdrop').classList.add('open');
+}
+
+function collapseCard() {
+  const card = expansion.card;
+  if (!card) return;
+  const before = card.getBoundingClientRect();
+  card.classList.remove('card-expanded');
+  expansion.parent.insertBefore(card, expansion.next);
+  const after = card.getBoundingClientRect();
+  expansion.close.remove();
+  Object.assign(expansion, { card: null, parent: null, next: null, close: null });
+  $('cardExpandBackdrop').classList.remove('open');
+  animateFrom(card, before, after, () => {
+    card.style.transition = '';
+    card.style.transform = '';
+    card.style.transformOrigin = '';
+  });
+}
+
+function setupCardExpansion() {
+  document.querySelectorAll('.card').forEach((card) => {
+    if (card.id === 'raceZone' || card.closest('.drawer, .sheet')) return;
+    card.addEventListener('click', (e) => {
+      if (expandBlocked(e.target, !!expansion.card, window.innerWidth, window.innerHeight)) return;
+      expandCard(card);
+    });
+  });
+  $('cardExpandBackdrop').addEventListener('click', collapseCard);
+}
+
 async function refreshReport() {
   const btn = $('refreshBtn');
   if (btn) { btn.classList.add('spinning'); btn.disabled = true; }
@@ -637,6 +822,7 @@ function start() {
   const manifest = document.querySelector('link[rel="manifest"]');
   if (manifest && state.token) manifest.href = '/manifest.webmanifest?token=' + encodeURIComponent(state.token);
   dbg('start', location.origin + ' token=' + (state.token ? 'yes' : 'no') + ' embedded=' + state.embedded);
+  setupPullToRefresh();
   keepAwake();
   $('refreshBtn').addEventListener('click', refreshReport);
   $('dot').title = L_('connecting');
@@ -648,6 +834,7 @@ function start() {
   $('bellBtn').addEventListener('click', (e) => { e.stopPropagation(); $('alertPop').classList.toggle('open'); });
   $('heroRingWrap').addEventListener('click', (e) => { e.stopPropagation(); $('heroPop').classList.toggle('open'); });
   document.addEventListener('click', () => { $('alertPop').classList.remove('open'); $('heroPop').classList.remove('open'); });
+  setupCardExpansion();
   $('expandBtn').addEventListener('click', () => $('mainRow').classList.add('expanded'));
   $('collapseBtn').addEventListener('click', () => $('mainRow').classList.remove('expanded'));
   refresh();
@@ -656,7 +843,7 @@ function start() {
 
 if (typeof module !== 'undefined') {
   module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, dayKey,
-    windowElapsedPercent, rankRace, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
+    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, expandBlocked, flipFrom, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
 } else if (typeof document !== 'undefined') {
   start();
 }

@@ -88,6 +88,7 @@ class FakeElement {
   removeChild(c) { this.children = this.children.filter((x) => x !== c); }
   remove() { if (this.parent) this.parent.removeChild(this); }
   setAttribute(k, v) { this.attrs[k] = String(v); }
+  removeAttribute(k) { delete this.attrs[k]; }
   getAttribute(k) { return k in this.attrs ? this.attrs[k] : null; }
   addEventListener() {}
   querySelector(sel) {
@@ -187,4 +188,100 @@ test('a refused allow shows its label until a snapshot without that decision', (
   page.render(pending);
   assert.ok(!byId.get('drawerBody').textContent.includes('Allowed only on the computer'));
   page.state.labels = {};
+});
+
+test('the weekly projection chart: measured line and area, dashes from the last measured point, limit, pace, dot, overrun', () => {
+  const day = (d) => `2026-03-0${d}T00:00:00Z`;
+  const pts = (...list) => list.map(([d, percent, projected]) => ({ day: day(d), percent, projected }));
+  const cases = [
+    {
+      name: 'two measured, two projected, no crossing',
+      snapshot: { weeklyProjectedPercent: 90, weeklyProjectionPoints: pts([1, 0, false], [2, 30, false], [3, 60, true], [4, 90, true]) },
+      want: { text: '90%', cls: 'warn', over: false, solid: 'M0.0 68.0 L73.3 49.1', dash: 'M73.3 49.1 L146.7 30.2 L220.0 11.3',
+        area: 'M0.0 68.0 L73.3 49.1 L73.3 68.0 L0.0 68.0 Z', limitY: '5.0', dot: ['73.3', '49.1'], overrunX: '220.0', overrunWidth: '0.0' },
+    },
+    {
+      name: 'projected from the first point: no measured line, area or dot',
+      snapshot: { weeklyProjectedPercent: 50, weeklyProjectionPoints: pts([1, 10, true], [3, 50, true]) },
+      want: { text: '50%', cls: 'good', over: false, solid: '', dash: 'M0.0 61.7 L220.0 36.5', area: '', limitY: '5.0', dot: null,
+        overrunX: '220.0', overrunWidth: '0.0' },
+    },
+    {
+      name: 'over the limit, crossing half way: overrun from the middle, the domain grows',
+      snapshot: { weeklyProjectedPercent: 125, weeklyProjectionCrossing: day(2), weeklyProjectionPoints: pts([1, 40, false], [3, 125, true]) },
+      want: { text: '125%', cls: 'crit', over: true, solid: 'M0.0 47.9', dash: 'M0.0 47.9 L220.0 5.0',
+        area: 'M0.0 47.9 L0.0 68.0 L0.0 68.0 Z', limitY: '17.6', dot: ['0.0', '47.9'], overrunX: '110.0', overrunWidth: '110.0' },
+    },
+    {
+      name: 'crossing before the first point: the overrun covers the chart',
+      snapshot: { weeklyProjectedPercent: 100, weeklyProjectionCrossing: '2026-02-20T00:00:00Z', weeklyProjectionPoints: pts([1, 100, false], [2, 100, false]) },
+      want: { text: '100%', cls: 'crit', over: true, solid: 'M0.0 5.0 L220.0 5.0', dash: '', area: 'M0.0 5.0 L220.0 5.0 L220.0 68.0 L0.0 68.0 Z',
+        limitY: '5.0', dot: ['220.0', '5.0'], overrunX: '0.0', overrunWidth: '220.0' },
+    },
+  ];
+  const fixed = (c) => c && { ...c, limitY: c.limitY.toFixed(1), dot: c.dot && c.dot.map((v) => v.toFixed(1)),
+    overrunX: c.overrunX.toFixed(1), overrunWidth: c.overrunWidth.toFixed(1) };
+  for (const c of cases) assert.deepStrictEqual(fixed(page.projectionChart(c.snapshot)), c.want, c.name);
+  const unavailable = [
+    {},
+    { weeklyProjectedPercent: 80, weeklyProjectionPoints: pts([1, 10, false]) },
+    { weeklyProjectionPoints: pts([1, 10, false], [2, 20, false]) },
+    { weeklyProjectedPercent: 80, weeklyProjectionPoints: [{ day: 'no date', percent: 5 }, { day: day(2), percent: NaN }] },
+  ];
+  for (const snapshot of unavailable) assert.strictEqual(page.projectionChart(snapshot), null, JSON.stringify(snapshot));
+});
+
+test('an unavailable projection after a chart empties the paths and hides the pace line and dot', () => {
+  const byId = fakeDocument();
+  const chart = { weeklyProjectedPercent: 90, weeklyProjectionPoints: [
+    { day: '2026-03-01T00:00:00Z', percent: 10 }, { day: '2026-03-02T00:00:00Z', percent: 60, projected: true }] };
+  page.render(chart);
+  assert.notStrictEqual(byId.get('projLineSolid').getAttribute('d'), '');
+  assert.strictEqual(byId.get('projPaceLine').getAttribute('hidden'), null);
+  assert.strictEqual(byId.get('projDot').getAttribute('hidden'), null);
+  page.render({});
+  for (const id of ['projLineSolid', 'projLineDash', 'projArea']) assert.strictEqual(byId.get(id).getAttribute('d'), '', id);
+  assert.strictEqual(byId.get('projPaceLine').getAttribute('hidden'), '');
+  assert.strictEqual(byId.get('projDot').getAttribute('hidden'), '');
+  assert.strictEqual(byId.get('projOverrun').getAttribute('width'), '0');
+  assert.strictEqual(byId.get('projText').textContent, '—');
+});
+
+test('the pull gesture: live only from the top, half the travel up to 90 px, ready from 64, abandoned by a pull back', () => {
+  const cases = [
+    { name: 'a short pull is not ready', scrollTop: 0, moves: [100, 160], want: { live: true, distance: 30, ready: false } },
+    { name: 'ready from 64 px', scrollTop: 0, moves: [100, 228], want: { live: true, distance: 64, ready: true } },
+    { name: 'at most 90 px', scrollTop: 0, moves: [100, 600], want: { live: true, distance: 90, ready: true } },
+    { name: 'back above the start abandons it for good', scrollTop: 0, moves: [100, 300, 90, 400],
+      want: { live: false, distance: 0, ready: false } },
+    { name: 'not at the top: never live', scrollTop: 12, moves: [100, 400], want: { live: false, distance: 0, ready: false } },
+  ];
+  for (const c of cases) {
+    let pull = page.pullStart(c.scrollTop, c.moves[0]);
+    for (const y of c.moves.slice(1)) pull = page.pullMove(pull, y);
+    assert.deepStrictEqual({ live: pull.live, distance: pull.distance, ready: pull.ready }, c.want, c.name);
+  }
+});
+
+test('a tap expands a card unless one is expanded, the screen is ultrawide or the tap hit a control', () => {
+  const on = (selector) => ({ closest: (sel) => (sel.split(', ').includes(selector) ? {} : null) });
+  const cases = [
+    ['a tap on the card', on('div'), false, 390, 844, false],
+    ['a card already expanded', on('div'), true, 390, 844, true],
+    ['ultrawide, 2:1', on('div'), false, 1600, 800, true],
+    ['just under 2:1', on('div'), false, 1599, 800, false],
+    ['a button', on('button'), false, 390, 844, true],
+    ['a link', on('a'), false, 390, 844, true],
+    ['a theme option', on('.theme-opt'), false, 390, 844, true],
+    ['no target', null, false, 390, 844, false],
+  ];
+  for (const [name, target, expanded, w, h, want] of cases)
+    assert.strictEqual(page.expandBlocked(target, expanded, w, h), want, name);
+});
+
+test('the expansion animation starts from the old rectangle', () => {
+  assert.strictEqual(page.flipFrom({ left: 10, top: 200, width: 100, height: 50 }, { left: 20, top: 40, width: 400, height: 200 }),
+    'translate(-10px, 160px) scale(0.25, 0.25)');
+  assert.strictEqual(page.flipFrom({ left: 0, top: 0, width: 100, height: 50 }, { left: 0, top: 0, width: 0, height: 0 }),
+    'translate(0px, 0px) scale(100, 50)');
 });

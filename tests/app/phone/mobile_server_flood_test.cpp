@@ -1,0 +1,127 @@
+// The phone server on a local network under a flood of silent connections, in a private network
+// namespace: the paired phone, the hook socket and the process's descriptors must hold.
+#include "phone/mobile_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <future>
+
+#include "catalog/session_title.h"
+#include "decisions/app_state.h"
+#include "decisions/policy.h"
+#include "platform/net/http_server.h"
+#include "support/hook_test_client.h"
+#include "support/net_namespace.h"
+#include "support/raw_http_client.h"
+#include "support/test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Opens `count` connections to the server spread over the given source addresses, sends nothing,
+// prints "held" and keeps them until its input closes.
+const char kFlood[] = R"(
+import socket, sys
+host, port, count, sources = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
+held = []
+for i in range(count):
+    s = socket.socket()
+    s.bind((sources[i % len(sources)], 0))
+    s.setblocking(False)
+    try: s.connect((host, port))
+    except BlockingIOError: pass
+    held.append(s)
+print("held", flush=True)
+sys.stdin.read()
+)";
+
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size()); }
+
+// User and system time of this whole process, in clock ticks.
+long long processTicks() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.value(11).toLongLong() + fields.value(12).toLongLong();  // utime, stime
+}
+
+template <typename T>
+std::optional<T> within(std::future<T>& pending, std::chrono::milliseconds limit) {
+  if (!testenv::waitUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, limit)) return std::nullopt;
+  return pending.get();
+}
+
+TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHookAnswered) {
+  const QStringList peers{"10.99.0.2", "10.99.0.3", "10.99.0.4"};
+  const QString refused = netns::enter(peers);
+  if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
+
+  AppState state{&SessionTitle::ofRequest};
+  Policy policy;
+  MobileServer::Parts parts;
+  parts.sources.pending = [&] { return state.pending(); };
+  parts.appState = &state;
+  parts.policy = &policy;
+  parts.addresses = [] { return QList<LanCandidate>{{"eth7", netns::kAddress}}; };
+  parts.port = 0;
+  MobileServer server(std::move(parts));
+  server.start();
+  ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
+  const quint16 port = server.port();
+  const QByteArray bearer = "Authorization: Bearer " + *server.token().current() + "\r\n";
+  const int baseline = openDescriptors();
+
+  QProcess flood;
+  flood.start(QStringLiteral("python3"), QStringList{"-c", kFlood, netns::kAddress, QString::number(port), "2000"} + peers);
+  ASSERT_TRUE(testenv::waitUntil([&] { return flood.canReadLine() || flood.state() == QProcess::NotRunning; }, 120s));
+  ASSERT_EQ(flood.readLine().trimmed(), "held") << flood.readAllStandardError().toStdString();
+
+  const long long ticksBefore = processTicks();
+  QElapsedTimer wall;
+  wall.start();
+  int mostDescriptors = 0;
+  // A permission request waits on the hook socket while the phone polls; the phone then denies it.
+  hooktest::Client hook;
+  ASSERT_TRUE(hook.send(hooktest::line(hooktest::bashRequest("s1", "make"))));
+  ASSERT_TRUE(testenv::waitUntil([&] { return state.pending().size() == 1; }, 20s)) << "the hook socket took no request";
+  // The phone polls for 3 s, every 200 ms as a busy page would, while the flood is held.
+  for (int poll = 0; wall.elapsed() < 3000; ++poll) {
+    if (poll) testenv::waitUntil([&] { return wall.elapsed() >= poll * 200; }, 1s);
+    auto answer = std::async(std::launch::async, [&] {
+      return rawhttp::parse(rawhttp::exchangeBlocking(netns::kAddress, port, rawhttp::request("GET", "/api/fleet", bearer)));
+    });
+    const std::optional<rawhttp::Answer> fleet = within(answer, 2000ms);
+    ASSERT_TRUE(fleet) << "poll " << poll << " not answered within 2 s";
+    EXPECT_EQ(fleet->status, 200) << "poll " << poll;
+    mostDescriptors = std::max(mostDescriptors, openDescriptors());
+  }
+  const QByteArray id = state.pending().front().id.toByteArray(QUuid::WithoutBraces);
+  auto resolved = std::async(std::launch::async, [&] {
+    return rawhttp::parse(rawhttp::exchangeBlocking(
+        netns::kAddress, port, rawhttp::request("POST", "/api/decisions/" + id + "/resolve", bearer, R"({"outcome":"deny"})")));
+  });
+  const std::optional<rawhttp::Answer> deny = within(resolved, 2000ms);
+  ASSERT_TRUE(deny) << "the resolve was not answered within 2 s";
+  EXPECT_EQ(deny->status, 200);
+  EXPECT_EQ(hook.waitForClose().singleLine(), QByteArray(R"({"decision":"deny"})"));
+
+  // A network thread spinning on failed accepts would take a whole core: the process, which mostly
+  // waits here, stays well under half of one.
+  const double seconds = wall.elapsed() / 1000.0;
+  const double cpu = double(processTicks() - ticksBefore) / double(sysconf(_SC_CLK_TCK));
+  EXPECT_LT(cpu, 0.5 * seconds) << cpu << " s of CPU in " << seconds << " s";
+  // The server holds at most its cap of connections; the test's own sockets and the flood's pipes
+  // add a few.
+  EXPECT_LE(mostDescriptors, baseline + HttpServer::Settings{}.maxConnections + 16);
+  flood.closeWriteChannel();
+  EXPECT_TRUE(flood.waitForFinished(60000));
+  server.stop();
+}
+
+}  // namespace
