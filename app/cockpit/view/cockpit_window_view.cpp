@@ -19,6 +19,7 @@
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
+#include "cockpit/card_reopen.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
@@ -121,7 +122,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .forks = &store->forks(),
                                     .handoffs = &store->handoffs(),
                                     .worktreeCards = &store->worktrees(),
-                                    .lifecycle = &store->lifecycle()};
+                                    .lifecycle = &store->lifecycle(),
+                                    .reopen = &store->reopen()};
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);

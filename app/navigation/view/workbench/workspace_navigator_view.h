@@ -23,6 +23,7 @@ class NavigatorMenus;
 class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
+class NavigatorTeamRows;
 class NavigatorToolbarButton;
 class NavigatorUsageFooter;
 class PanelResizeHandle;
@@ -58,6 +59,8 @@ class WorkspaceNavigatorView : public QWidget {
 
   void setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser);
   void addProject();
+  // The new-team sheet, proposing a name no team has; its Return creates the team and opens the pane.
+  void promptNewTeam();
   void collapseAll();
   void refreshWorktrees();
   // The stored width in whole points; the shell shows the column at it when the window has room.
@@ -83,6 +86,8 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
   // The rows' menus, the flows behind them and the sheets and dialogs they open.
   NavigatorMenus& menus() const { return *menus_; }
+  // The favourite, team and member rows: their looks, rename, palette and what they start.
+  NavigatorTeamRows& teamRows() const { return *teamRows_; }
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
@@ -104,6 +109,7 @@ class WorkspaceNavigatorView : public QWidget {
   // each project header, by "project:" and its name.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
+  void createTeam(const QString& name);
 
   NavigatorCockpitParts cockpit_;
   QPointer<WorktreeStore> worktrees_;
@@ -114,6 +120,7 @@ class WorkspaceNavigatorView : public QWidget {
   std::unique_ptr<NavigatorFolderChooser> chooser_;
   std::unique_ptr<NavigatorRepoRows> repoRows_;
   std::unique_ptr<NavigatorMenus> menus_;  // after the rows, which it refers to
+  std::unique_ptr<NavigatorTeamRows> teamRows_;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
   bool dirty_ = false;
