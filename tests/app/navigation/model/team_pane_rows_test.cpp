@@ -67,7 +67,9 @@ TEST(FavoriteOpenChoiceTest, EachStateOfCardsAndTranscriptGivesItsAction) {
                             : c.cardExpected == 2 ? std::optional<QUuid>(resumingCard) : std::nullopt;
     EXPECT_EQ(choice.cardId, card);
     // The transcript is looked for only when no card holds the session.
-    if (c.expected == Kind::focus || c.expected == Kind::nothing || c.shell) EXPECT_EQ(asked, 0);
+    if (c.expected == Kind::focus || c.expected == Kind::nothing || c.shell) {
+      EXPECT_EQ(asked, 0);
+    }
   }
 }
 
