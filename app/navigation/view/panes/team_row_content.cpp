@@ -12,6 +12,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/symbols.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/view/navigator_disclosure.h"
 
@@ -51,6 +52,31 @@ class TeamSwatch : public QWidget {
   std::optional<QColor> colour_;
 };
 
+// The team's folder marker: a branch for a team across repositories, else a folder; 9 points.
+class TeamMarker : public QWidget {
+ public:
+  explicit TeamMarker(QWidget* parent) : QWidget(parent) {
+    setFixedSize(11, 20);
+    setObjectName(QStringLiteral("teamMarker"));
+  }
+  void setSymbol(const QString& symbol) {
+    if (symbol == symbol_) return;
+    symbol_ = symbol;
+    setProperty("symbol", symbol);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(p, symbol_, QRectF(1, 5.5, 9, 9), Theme::Colors::textTertiary());
+  }
+
+ private:
+  QString symbol_;
+};
+
 TeamRowContent::TeamRowContent(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +87,7 @@ TeamRowContent::TeamRowContent(QWidget* parent) : QWidget(parent) {
   swatch_->onClick = [this] { if (onSwatch) onSwatch(); };
   name_ = PlainLabel::create(this, DisplayFonts::system(12, QFont::DemiBold));
   name_->setObjectName(QStringLiteral("rowTitle"));
-  marker_ = PlainLabel::create(this, DisplayFonts::system(9));
-  marker_->setObjectName(QStringLiteral("teamMarker"));
-  QPalette tertiary = marker_->palette();
-  tertiary.setColor(QPalette::WindowText, Theme::Colors::textTertiary());
-  marker_->setPalette(tertiary);
+  marker_ = new TeamMarker(this);
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("teamRenameField"));
   field_->setFont(DisplayFonts::system(11));
@@ -85,8 +107,7 @@ void TeamRowContent::apply(const TeamRowLook& look, const QString& draft) {
   chevron_->setState(look.expanded, look.row.childCount == 0);
   swatch_->setColour(look.colorHex);
   name_->setText(look.row.title);
-  // The marker is a glyph name drawn as text: a branch for a team across repositories.
-  marker_->setText(look.hasWorkspaces ? (look.crossProject ? QStringLiteral("⑂") : QStringLiteral("▭")) : QString());
+  marker_->setSymbol(look.crossProject ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("folder"));
   marker_->setVisible(look.hasWorkspaces && !look.isRenaming);
   name_->setVisible(!look.isRenaming);
   const bool starting = look.isRenaming && !field_->isVisible();

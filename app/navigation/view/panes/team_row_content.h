@@ -13,6 +13,7 @@
 class NavigatorDisclosure;
 class QLabel;
 class QLineEdit;
+class TeamMarker;
 class TeamSwatch;
 
 class TeamRowContent : public QWidget {
@@ -37,6 +38,6 @@ class TeamRowContent : public QWidget {
   NavigatorDisclosure* chevron_;
   TeamSwatch* swatch_;
   QLabel* name_;
-  QLabel* marker_;
+  TeamMarker* marker_;
   QLineEdit* field_;
 };
