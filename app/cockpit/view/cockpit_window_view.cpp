@@ -12,14 +12,14 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
-#include "scm/file_tree_store.h"
-#include "scm/source_control_panel_model.h"
-#include "scm/view/source_control_panel.h"
+#include "scm/view/right_panel_content.h"
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
 #include "cockpit/card_reopen.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
@@ -103,11 +103,10 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
 }
 
 // The three columns: the navigator, the window's one cockpit view kept to the selected worktree,
-// and the source-control panel, which lists through the shell's worktree store.
+// and the right panel's explorer and source-control tabs, which list through the shell's worktree store.
 QWidget* CockpitWindowView::buildWorkbench() {
   cockpit_ = new CockpitView(store_, std::nullopt, false);
   CockpitStore* store = store_;
-  // The panel's file tree store outlives the panel: the window view deletes its pages first.
   const NavigatorCockpitParts parts{.registry = &store->registry(),
                                     .live = &store->live(),
                                     .poll = &store->poll(),
@@ -124,12 +123,15 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .worktreeCards = &store->worktrees(),
                                     .lifecycle = &store->lifecycle(),
                                     .reopen = &store->reopen()};
-  workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
-                                         &store->live(), parent);
-    panel->model()->setWorktrees(worktrees);
-    return panel;
+  RightPanelContent* content = nullptr;
+  workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
+    content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);
+    return content;
   }, stack_);
+  workbench_->rightPanel()->setWorkspace(&store->userStores().workspaces);
+  workbench_->rightPanel()->onScreenChanged = [content = QPointer<RightPanelContent>(content)](bool onScreen) {
+    if (content) content->setOnScreen(onScreen);
+  };
   CockpitView* cards = cockpit_;
   workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
   cockpit_->setWorktreePathFilter(workbench_->selectedWorktreePath());

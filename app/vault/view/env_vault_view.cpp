@@ -18,11 +18,14 @@
 #include "platform/keychain/keychain.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
+#include "vault/view/cloud_vault_setup_sheet.h"
+#include "vault/view/env_import_sheet.h"
 #include "vault/view/env_vault_editor.h"
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
 #include "vault/view/vault_sync_button.h"
+#include "gateways/cloud_setup_intent.h"
 #include "gateways/gateway_setup_intent.h"
 #include "gateways/open_router_setup_intent.h"
 
@@ -57,6 +60,8 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
           [this] { presentSheet(VaultSheetKind::openRouterSetup); });
   connect(&GatewaySetupIntent::shared(), &SetupIntent::tokenChanged, this,
           [this] { presentSheet(VaultSheetKind::gatewaySetup); });
+  connect(&CloudSetupIntent::shared(), &SetupIntent::tokenChanged, this,
+          [this] { presentCloudSetup(CloudSetupIntent::shared().kind()); });
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Theme::Colors::background());
   setPalette(palette);
@@ -72,6 +77,7 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
   columns->addWidget(HairlineDivider::make(this, Qt::Vertical));
   editor_ = new EnvVaultEditor(store_, *unlock_, chooser_, confirmer, this);
   editor_->onSelect = [this](const std::optional<QString>& id) { select(id); };
+  editor_->onImport = [this] { presentImport(); };
   columns->addWidget(editor_, 1);
   column->addLayout(columns, 1);
   connect(&store_, &EnvVaultStore::changed, this, &EnvVaultView::refreshList);
@@ -156,10 +162,10 @@ QWidget* EnvVaultView::buildList() {
   newOpenRouter_ = menu->addAction(localized(QStringLiteral("Vault New OpenRouter")));
   newOpenRouter_->setToolTip(newOpenRouter_->text());
   connect(newOpenRouter_, &QAction::triggered, this, [] { OpenRouterSetupIntent::shared().request(); });
-  for (const char* key : {"Vault New Bedrock", "Vault New Vertex"}) {
+  for (const auto& [key, kind] : {std::pair{"Vault New Bedrock", VaultKind::bedrock}, std::pair{"Vault New Vertex", VaultKind::vertex}}) {
     QAction* entry = menu->addAction(localized(QString::fromLatin1(key)));
-    entry->setToolTip(localized(QString::fromLatin1(key)));
-    entry->setEnabled(false);
+    entry->setToolTip(entry->text());
+    connect(entry, &QAction::triggered, this, [kind] { CloudSetupIntent::shared().request(kind); });
   }
   new_->setMenu(menu);
   bar->addWidget(new_);
@@ -261,6 +267,25 @@ void EnvVaultView::presentSheet(VaultSheetKind kind) {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->setWindowModality(Qt::WindowModal);
   showing = sheet;
+  sheet->open();
+}
+
+void EnvVaultView::presentCloudSetup(VaultKind kind) {
+  if (!isVisible() || cloudSheet_) return;
+  QPointer<EnvVaultView> self(this);
+  auto* sheet = new CloudVaultSetupSheet(store_, kind, [self](const EnvVault& vault) {
+    if (self) self->select(vault.id);
+  }, this);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  cloudSheet_ = sheet;
+  sheet->open();
+}
+
+void EnvVaultView::presentImport() {
+  if (!isVisible() || importSheet_ || !selecionado_ || !store_.vault(*selecionado_)) return;
+  auto* sheet = new EnvImportSheet(store_, *selecionado_, this);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  importSheet_ = sheet;
   sheet->open();
 }
 

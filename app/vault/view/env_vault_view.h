@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "vault/vault_kind.h"
 #include "vault/view/vault_sheet_factories.h"
 
 class EnvVaultEditor;
@@ -52,6 +53,9 @@ class EnvVaultView : public QWidget {
   // The sheet of that kind on screen, or none.
   QDialog* sheet(VaultSheetKind kind) const { return sheets_[static_cast<std::size_t>(kind)]; }
   QDialog* openRouterSheet() const { return sheet(VaultSheetKind::openRouterSetup); }
+  // The cloud vault setup sheet and the dotenv import sheet on screen, or none.
+  QDialog* cloudSheet() const { return cloudSheet_; }
+  QDialog* importSheet() const { return importSheet_; }
 
   EnvVaultUnlock& unlock() const { return *unlock_; }
   EnvVaultEditor* editor() const { return editor_; }
@@ -78,6 +82,10 @@ class EnvVaultView : public QWidget {
   // Presents the sheet of `kind` while the view is on screen, unless one is showing already.
   void presentSheet(VaultSheetKind kind);
   void refreshSheetEntries();
+  // The cloud setup sheet of `kind`, while the view is on screen and none is showing.
+  void presentCloudSetup(VaultKind kind);
+  // The dotenv import sheet of the selected vault.
+  void presentImport();
 
   EnvVaultStore& store_;
   VaultFileChooser& chooser_;
@@ -99,4 +107,6 @@ class EnvVaultView : public QWidget {
   std::array<QPointer<QDialog>, 3> sheets_;
   QAction* newGateway_ = nullptr;
   QAction* newOpenRouter_ = nullptr;
+  QPointer<QDialog> cloudSheet_;
+  QPointer<QDialog> importSheet_;
 };

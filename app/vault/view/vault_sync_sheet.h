@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -17,7 +18,6 @@
 class DeviceOwnerAuth;
 class EnvVaultUnlock;
 class QLabel;
-class QMessageBox;
 class QVBoxLayout;
 class VaultSyncControl;
 class VaultSyncFolderChooser;

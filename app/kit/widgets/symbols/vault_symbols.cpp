@@ -218,6 +218,14 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          p.drawLine(vaultAt(r, 0.5, 0.18), vaultAt(r, 0.5, 0.82));
          p.drawLine(vaultAt(r, 0.18, 0.5), vaultAt(r, 0.82, 0.5));
        }},
+      {"list.bullet",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c, 0.1);
+         for (const qreal y : {0.25, 0.5, 0.75}) {
+           p.drawPoint(vaultAt(r, 0.2, y));
+           p.drawLine(vaultAt(r, 0.38, y), vaultAt(r, 0.84, y));
+         }
+       }},
       {"lock.doc",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          page(p, r, c, vaultBox(r, 0.18, 0.06, 0.64, 0.88));

@@ -13,7 +13,9 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
+#include "navigation/view/navigator_reorder_target.h"
 #include "navigation/view/navigator_row_view.h"
+#include "navigation/view/reorder/navigator_sidebar_drag.h"
 #include "navigation/view/workbench/merged_section_row_content.h"
 #include "navigation/view/workbench/project_row_content.h"
 #include "navigation/view/workbench/session_row_content.h"
@@ -142,7 +144,9 @@ std::optional<NavigatorPaneRow> NavigatorRepoRows::paneRow(const NavigatorRow& r
   pane.height = qRound(heightOfLook(*found));
   pane.make = [this, id]() -> QWidget* {
     const Look& current = looks_[id];
-    return new NavigatorRowView(chromeOf(current), makeContent(current), menuOf(id));
+    auto* view = new NavigatorRowView(chromeOf(current), makeContent(current), menuOf(id));
+    makeTarget(view, id, current);
+    return view;
   };
   pane.refresh = [this, id](QWidget* widget) {
     const Look* current = look(id);
@@ -161,6 +165,43 @@ NavigatorMenuBuilder NavigatorRepoRows::menuOf(const QString& id) const {
   return row ? menuFor(*row) : NavigatorMenuBuilder();
 }
 
+void NavigatorRepoRows::setDrag(NavigatorSidebarDrag* drag) {
+  drag_ = drag;
+  if (drag) QObject::connect(drag, &NavigatorSidebarDrag::slotChanged, drag, [this] { showSlot(); });
+}
+
+std::optional<NavigatorRowDrag> NavigatorRepoRows::dragOf(const Look& look) {
+  if (!drag_) return std::nullopt;
+  if (const auto* project = std::get_if<ProjectRowLook>(&look)) {
+    if (!project->row.projectId) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::project(*project->row.projectId), project->row.title);
+  }
+  if (const auto* worktree = std::get_if<WorktreeRowLook>(&look)) {
+    if (!worktree->row.projectId || !worktree->row.worktreePath) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::worktree(*worktree->row.projectId, *worktree->row.worktreePath),
+                          worktree->display);
+  }
+  if (const auto* session = std::get_if<SessionRowLook>(&look)) {
+    if (!session->row.sessionId) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::session(*session->row.sessionId), session->row.title);
+  }
+  return std::nullopt;  // merged-section headers are neither dragged nor dropped on
+}
+
+void NavigatorRepoRows::makeTarget(QWidget* view, const QString& id, const Look& look) {
+  if (!drag_ || std::holds_alternative<MergedSectionRowLook>(look)) return;
+  auto* target = new NavigatorReorderTarget(view, drag_->delegateFor(id, heightOfLook(look), [this, id] { return rowOf(id); }));
+  target->setSlot(drag_->slot());
+}
+
+void NavigatorRepoRows::showSlot() {
+  if (!pane_ || !drag_) return;
+  for (const QString& id : order_)
+    if (QWidget* widget = pane_->row(id))
+      if (auto* target = widget->findChild<NavigatorReorderTarget*>(QString(), Qt::FindDirectChildrenOnly))
+        target->setSlot(drag_->slot());
+}
+
 NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
   NavigatorRowChrome chrome = std::visit(
       [this](const auto& value) -> NavigatorRowChrome {
@@ -174,6 +215,7 @@ NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
   const NavigatorRow& row = std::visit([](const auto& value) -> const NavigatorRow& { return value.row; }, look);
   chrome.showsMenu = menuFor && !std::holds_alternative<MergedSectionRowLook>(look) &&
                      !(row.kind == NavigatorRowKind::worktree && row.isOrphan);
+  chrome.drag = dragOf(look);
   return chrome;
 }
 

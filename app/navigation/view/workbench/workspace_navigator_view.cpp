@@ -41,6 +41,10 @@
 #include "navigation/view/panes/navigator_team_rows.h"
 #include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/workbench/navigator_repo_rows.h"
+#include "navigation/model/workspaces/navigator_workspace_flows.h"
+#include "navigation/view/reorder/navigator_sidebar_drag.h"
+#include "navigation/view/workspaces/navigator_workspace_sheets.h"
+#include "navigation/view/workspaces/workspace_chip.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/card_titles.h"
 #include "usage/usage_store.h"
@@ -105,6 +109,9 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   menus_->rowMenus().offersTendrel = repoRows_->offersSupervisedLaunch;
   repoRows_->menuFor = [this](const NavigatorRow& row) { return menus_->menuFor(row); };
   repoRows_->onAddWorktree = [this](const QString& projectId) { menus_->addWorktree(projectId); };
+  drag_ = NavigatorSidebarDrag::overCockpit(cockpit, worktrees, [this]() -> const QList<NavigatorRow>& { return rows_.repos; },
+                                            [this] { return filters(); });
+  repoRows_->setDrag(drag_.get());
   teamRows_ = std::make_unique<NavigatorTeamRows>(cockpit, expandedTeams_, this);
   teamRows_->onStateChanged = [this] {
     markDirty();
@@ -181,8 +188,7 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(1);
-  // The workspace chip's slot stays empty until the workspace picker lands.
-  row->addStretch(1);
+  row->addWidget(buildWorkspaceChip(bar), 1);
   struct Button {
     const char* icon;
     const char* hint;
@@ -207,6 +213,15 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
     row->addWidget(button);
   }
   return bar;
+}
+
+WorkspaceChip* WorkspaceNavigatorView::buildWorkspaceChip(QWidget* bar) {
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
+  workspaceFlows_ = new NavigatorWorkspaceFlows(workspace, [this] { refreshWorktrees(); }, this);
+  chip_ = new WorkspaceChip(workspace, bar);
+  chip_->onClick = [this] { workspaceFlows_->setShowWorkspacePicker(!workspaceFlows_->showWorkspacePicker()); };
+  workspaceSheets_ = new NavigatorWorkspaceSheets(workspace, *workspaceFlows_, this, chip_, [this] { return double(width()); });
+  return chip_;
 }
 
 NavigatorToolbarButton* WorkspaceNavigatorView::toolbarButton(const QString& icon) const {
@@ -342,6 +357,9 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     fields.append({project ? QStringLiteral("project:") + row.title : row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
+  const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
+  fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});
+  fields.append({QStringLiteral("ws-chip-title"), chip_->title()});
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }
 

@@ -1,9 +1,10 @@
-// The workbench's left column: a 34-point toolbar (add project, new team, new session, collapse
-// all, refresh), the filter bar, then the favourites, repositories and teams panes with their
+// The workbench's left column: a 34-point toolbar (the workspace chip, then add project, new team,
+// new session, collapse all, refresh), the filter bar, then the favourites, repositories and teams panes with their
 // height handles, and the width handle on the trailing edge. Store changes and clock ticks only
 // mark the rows stale; one reload per turn of the event loop recomputes them and the repository
 // rows' looks and hands the panes what changed, so row widgets (their hover, hints, bars and an
-// open rename field) are kept.
+// open rename field) are kept. Project, worktree and session rows are reordered by dragging
+// their grips (NavigatorSidebarDrag).
 #pragma once
 
 #include <QPointer>
@@ -24,6 +25,10 @@ class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
 class NavigatorTeamRows;
+class NavigatorSidebarDrag;
+class NavigatorWorkspaceFlows;
+class NavigatorWorkspaceSheets;
+class WorkspaceChip;
 class NavigatorToolbarButton;
 class NavigatorUsageFooter;
 class PanelResizeHandle;
@@ -91,6 +96,11 @@ class WorkspaceNavigatorView : public QWidget {
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
+  // The workspace chip, the flows of its picker and what they present; the drag over the rows.
+  WorkspaceChip* workspaceChip() const { return chip_; }
+  NavigatorWorkspaceFlows& workspaceFlows() const { return *workspaceFlows_; }
+  NavigatorWorkspaceSheets& workspaceSheets() const { return *workspaceSheets_; }
+  NavigatorSidebarDrag& drag() const { return *drag_; }
 
  Q_SIGNALS:
   void wantedWidthChanged();
@@ -102,11 +112,12 @@ class WorkspaceNavigatorView : public QWidget {
 
  private:
   QWidget* buildToolbar();
+  WorkspaceChip* buildWorkspaceChip(QWidget* bar);
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
   // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
-  // each project header, by "project:" and its name.
+  // each project header, by "project:" and its name; where the workspace chip is and what it reads.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
   void createTeam(const QString& name);
@@ -121,6 +132,10 @@ class WorkspaceNavigatorView : public QWidget {
   std::unique_ptr<NavigatorRepoRows> repoRows_;
   std::unique_ptr<NavigatorMenus> menus_;  // after the rows, which it refers to
   std::unique_ptr<NavigatorTeamRows> teamRows_;
+  std::unique_ptr<NavigatorSidebarDrag> drag_;  // after the rows, so it goes first
+  NavigatorWorkspaceFlows* workspaceFlows_ = nullptr;
+  NavigatorWorkspaceSheets* workspaceSheets_ = nullptr;
+  WorkspaceChip* chip_ = nullptr;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
   bool dirty_ = false;

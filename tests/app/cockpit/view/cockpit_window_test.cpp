@@ -21,7 +21,7 @@
 #include "cockpit/view/cockpit_window_view.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
-#include "scm/view/source_control_panel.h"
+#include "scm/view/right_panel_content.h"
 #include "worktrees/workspace_store.h"
 #include "report/session_activity_recorder.h"
 #include "alerts/alert_center.h"
@@ -259,7 +259,10 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   ASSERT_NE(view.workbench(), nullptr);
   EXPECT_EQ(view.page(CockpitWindowView::Tab::workbench), view.workbench());
   EXPECT_EQ(view.workbench()->centre(), view.cockpitView());
-  EXPECT_TRUE(qobject_cast<SourceControlPanel*>(view.workbench()->rightPanel()->content()));
+  const auto* content = qobject_cast<RightPanelContent*>(view.workbench()->rightPanel()->content());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->shownRoute(), RightPanelRoute::explorer);
+  EXPECT_TRUE(content->sourceControl() && content->explorer()) << "both tabs over the one file store";
   EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2) << "nothing selected: every awake card";
   workspaces.selectWorktree(tree, std::nullopt);
   EXPECT_EQ(view.cockpitView()->shownSessions(), QList<CockpitSession*>{inside});
