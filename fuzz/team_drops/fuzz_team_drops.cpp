@@ -2,7 +2,8 @@
 // none) and whether the texts are session ids; the rest, split at line feeds, is the list of
 // dropped texts, moved against a fixture store of three teams and four cards, two of them
 // paired with live sessions. Only fixture cards are ever found, and no team other than the
-// target (or, for a removal, the teams the moved sessions left) changes.
+// target (or, for a removal, the teams the moved sessions left) changes. The same bytes read as a
+// team's colour text give no colour or one opaque sRGB colour.
 #include <QByteArray>
 #include <QHash>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "../fuzz_qt_app.h"
+#include "groups/sidebar/group_colour.h"
 #include "groups/sidebar/team_drops.h"
 #include "groups/work_group_store.h"
 
@@ -64,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const QString& text : texts)
     if (const std::optional<QUuid> id = TeamDrops::cardId(text)) check(!id->isNull());
+  // The same bytes read as a team's colour text: no colour, or one opaque sRGB colour.
+  if (const std::optional<QColor> colour = GroupColour::of(QString::fromUtf8(rest)))
+    check(colour->isValid() && colour->spec() == QColor::Rgb && colour->alpha() == 255);
   const TeamDrops::Outcome outcome = TeamDrops::mover(store, cards, texts, target, porId);
   check(outcome.handled == outcome.toast.has_value());
 

@@ -18,6 +18,7 @@
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
+#include "cockpit/card_reopen.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
@@ -120,7 +121,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .forks = &store->forks(),
                                     .handoffs = &store->handoffs(),
                                     .worktreeCards = &store->worktrees(),
-                                    .lifecycle = &store->lifecycle()};
+                                    .lifecycle = &store->lifecycle(),
+                                    .reopen = &store->reopen()};
   RightPanelContent* content = nullptr;
   workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
     content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);

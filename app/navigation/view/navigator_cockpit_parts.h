@@ -21,6 +21,7 @@ class CardHandoffs;
 class CardLifecycle;
 class CardWorktrees;
 class CardNames;
+class CardReopen;
 class CardRegistry;
 class CardTitles;
 class CockpitLayoutState;
@@ -51,6 +52,8 @@ struct NavigatorCockpitParts {
   QPointer<CardHandoffs> handoffs{};
   QPointer<CardWorktrees> worktreeCards{};
   QPointer<CardLifecycle> lifecycle{};
+  // Reopens favourites and team members without starting two agents for one session.
+  QPointer<CardReopen> reopen{};
 
   bool menusPresent() const {
     return present() && !forks.isNull() && !handoffs.isNull() && !worktreeCards.isNull() && !lifecycle.isNull();

@@ -142,7 +142,7 @@ TEST_F(WorkbenchShellTest, FirstLaunchLayoutOfTheNavigator) {
   const NavigatorFilters filters = nav->filters();
   EXPECT_FALSE(filters.showDeferred);
   EXPECT_TRUE(filters.showShells && filters.showExited && filters.showArchivedWorktrees);
-  EXPECT_FALSE(nav->toolbarButton(QStringLiteral("person.2.badge.plus"))->isEnabled()) << "its flow comes later";
+  EXPECT_TRUE(nav->toolbarButton(QStringLiteral("person.2.badge.plus"))->isEnabled()) << "opens the new-team sheet";
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("plus.rectangle.on.rectangle"))->isEnabled()) << "new session on the selection";
   EXPECT_TRUE(nav->toolbarButton(QStringLiteral("folder.badge.plus"))->isEnabled());
 }

@@ -10,6 +10,8 @@
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
+#include "groups/group_names.h"
+#include "groups/work_group_store.h"
 #include "groups/view/group_name_sheet.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
@@ -249,6 +251,10 @@ void NavigatorDialogs::confirmRenameWorkspace() {
 
 void NavigatorDialogs::openNewTeamSheet() {
   if (!onCreateTeam) return;
+  // The sheet proposes a name no team has yet.
+  QSet<QString> taken;
+  for (const WorkGroup& group : context_.cockpit.stores->groups.groups()) taken.insert(group.name);
+  newTeamDraft_ = GroupNames::suggest(taken);
   auto* sheet = new GroupNameSheet(
       {}, context_.cockpit.stores->groups,
       {[this] { return newTeamDraft_; }, [this](const QString& text) { newTeamDraft_ = text; }},

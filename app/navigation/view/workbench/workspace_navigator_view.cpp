@@ -30,6 +30,7 @@
 #include "navigation/model/worktree_hint_texts.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
+#include "navigation/view/menus/navigator_dialogs.h"
 #include "navigation/view/menus/navigator_menus.h"
 #include "navigation/view/navigator_filter_bar.h"
 #include "navigation/view/navigator_folder_chooser.h"
@@ -37,6 +38,7 @@
 #include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/panes/navigator_team_rows.h"
 #include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/workbench/navigator_repo_rows.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
@@ -110,6 +112,12 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   drag_ = NavigatorSidebarDrag::overCockpit(cockpit, worktrees, [this]() -> const QList<NavigatorRow>& { return rows_.repos; },
                                             [this] { return filters(); });
   repoRows_->setDrag(drag_.get());
+  teamRows_ = std::make_unique<NavigatorTeamRows>(cockpit, expandedTeams_, this);
+  teamRows_->onStateChanged = [this] {
+    markDirty();
+    if (teams_) teams_->reload();  // a rename, palette or drop target changes no row, only looks
+  };
+  menus_->dialogs().onCreateTeam = [this](const QString& name) { createTeam(name); };
   setObjectName(QStringLiteral("workspaceNavigator"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -189,7 +197,7 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
   };
   const Button buttons[] = {
       {"folder.badge.plus", "Navigator Add Project Hint", "Navigator Add Project", [this] { addProject(); }},
-      {"person.2.badge.plus", "Teams New", "Teams Title", {}},
+      {"person.2.badge.plus", "Teams New", "Teams Title", [this] { promptNewTeam(); }},
       {"plus.rectangle.on.rectangle", "Navigator New Session Hint", "Navigator New Session Agent",
        [this] { repoRows_->commands().newSessionOnSelection(); }},
       {"arrow.down.right.and.arrow.up.left", "Navigator Collapse All Hint", "Navigator Collapse All",
@@ -229,7 +237,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       rows.reserve(static_cast<size_t>((rows_.*list).size()));
       for (const NavigatorRow& row : rows_.*list) {
         std::optional<NavigatorPaneRow> drawn;
-        if (list == &NavigatorSidebarRows::repos) drawn = repoRows_->paneRow(row);
+        drawn = list == &NavigatorSidebarRows::repos ? repoRows_->paneRow(row) : teamRows_->paneRow(row);
         if (drawn) {
           rows.push_back(std::move(*drawn));
           continue;
@@ -249,9 +257,9 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       return rows;
     };
   };
-  const auto pane = [this](const char* title, const QString& openKey, auto content) {
+  const auto pane = [this](const char* title, const QString& openKey, auto content, QWidget* actions = nullptr) {
     auto* made = new NavigatorPane(localized(QString::fromLatin1(title)), std::nullopt, QString(), readOpen(openKey),
-                                   nullptr, content, this);
+                                   actions, content, this);
     made->onOpenChanged = [this, openKey](bool open) {
       QSettings().setValue(openKey, open);
       applyPaneLayout();
@@ -274,7 +282,11 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
       [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 106, 380,
       NavigatorPaneResizeHandle::Direction::expandDown, this);
   teamsDivider_ = HairlineDivider::make(this, Qt::Horizontal);
-  teams_ = pane("Teams Title", PaneKey::teamsOpen, paneContent(&NavigatorSidebarRows::teams));
+  auto* addTeam = new NavigatorToolbarButton(QStringLiteral("plus"), localized(QStringLiteral("Teams New")),
+                                             localized(QStringLiteral("Teams New")), 18, false,
+                                             [this] { promptNewTeam(); }, this);
+  addTeam->setObjectName(QStringLiteral("teamsAdd"));
+  teams_ = pane("Teams Title", PaneKey::teamsOpen, paneContent(&NavigatorSidebarRows::teams), addTeam);
   teams_->setObjectName(QStringLiteral("teamsPane"));
   for (QWidget* part : std::initializer_list<QWidget*>{favorites_, favoritesHandle_, favoritesDivider_, repos_,
                                                        teamsSpacer_, teamsHandle_, teamsDivider_, teams_})
@@ -335,8 +347,6 @@ void WorkspaceNavigatorView::reloadNow() {
   applyPaneLayout();
 }
 
-// The rows the repository rows do not draw: favourites and teams. A session row of those panes
-// wakes and focuses its card.
 void WorkspaceNavigatorView::logWorktreeRows() const {
   if (!isVisible()) return;
   QList<QPair<QString, QString>> fields;
@@ -367,16 +377,20 @@ void WorkspaceNavigatorView::tap(const NavigatorRow& row) {
       }
       break;
     case NavigatorRowKind::team:
-      if (row.teamId) {
-        if (!expandedTeams_.remove(*row.teamId)) expandedTeams_.insert(*row.teamId);
-        markDirty();
-      }
-      break;
     case NavigatorRowKind::favoriteItem:
     case NavigatorRowKind::mergedSectionHeader:
     case NavigatorRowKind::teamMember:
       break;
   }
+}
+
+void WorkspaceNavigatorView::promptNewTeam() { menus_->dialogs().openNewTeamSheet(); }
+
+void WorkspaceNavigatorView::createTeam(const QString& name) {
+  if (!teamRows_->actions().createTeam(name)) return;
+  teams_->setOpen(true);
+  QSettings().setValue(PaneKey::teamsOpen, true);
+  applyPaneLayout();
 }
 
 void WorkspaceNavigatorView::addProject() {

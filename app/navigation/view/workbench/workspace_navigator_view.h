@@ -24,6 +24,7 @@ class NavigatorMenus;
 class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
+class NavigatorTeamRows;
 class NavigatorSidebarDrag;
 class NavigatorWorkspaceFlows;
 class NavigatorWorkspaceSheets;
@@ -63,6 +64,8 @@ class WorkspaceNavigatorView : public QWidget {
 
   void setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser);
   void addProject();
+  // The new-team sheet, proposing a name no team has; its Return creates the team and opens the pane.
+  void promptNewTeam();
   void collapseAll();
   void refreshWorktrees();
   // The stored width in whole points; the shell shows the column at it when the window has room.
@@ -88,6 +91,8 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
   // The rows' menus, the flows behind them and the sheets and dialogs they open.
   NavigatorMenus& menus() const { return *menus_; }
+  // The favourite, team and member rows: their looks, rename, palette and what they start.
+  NavigatorTeamRows& teamRows() const { return *teamRows_; }
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
@@ -115,6 +120,7 @@ class WorkspaceNavigatorView : public QWidget {
   // each project header, by "project:" and its name; where the workspace chip is and what it reads.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
+  void createTeam(const QString& name);
 
   NavigatorCockpitParts cockpit_;
   QPointer<WorktreeStore> worktrees_;
@@ -125,6 +131,7 @@ class WorkspaceNavigatorView : public QWidget {
   std::unique_ptr<NavigatorFolderChooser> chooser_;
   std::unique_ptr<NavigatorRepoRows> repoRows_;
   std::unique_ptr<NavigatorMenus> menus_;  // after the rows, which it refers to
+  std::unique_ptr<NavigatorTeamRows> teamRows_;
   std::unique_ptr<NavigatorSidebarDrag> drag_;  // after the rows, so it goes first
   NavigatorWorkspaceFlows* workspaceFlows_ = nullptr;
   NavigatorWorkspaceSheets* workspaceSheets_ = nullptr;
