@@ -1,5 +1,6 @@
 #include "tendrel/view/preflight_context_chart.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
