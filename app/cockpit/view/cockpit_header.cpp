@@ -18,6 +18,7 @@
 #include "cockpit/card_worktrees.h"
 #include "tendrel/tendrel_preflight_request.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/workspace_store.h"
 #include "groups/view/sidebar_icon_button.h"
 #include "kit/theme.h"
@@ -33,15 +34,19 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   title->setObjectName(QStringLiteral("cockpitTitle"));
   title->setText(localized(QStringLiteral("Cockpit Title")));
   row->addWidget(title);
-  if (!shellChrome_) {
-    // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view.
-    teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
-                                         Theme::Colors::textSecondary, this);
-    teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
-    connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
-    row->addWidget(teamsToggle_);
-  }
-  buildStartButtons(this);
+  // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view; standalone only.
+  teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                       Theme::Colors::textSecondary, this);
+  teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
+  teamsToggle_->setVisible(!shellChrome_);
+  connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
+  row->addWidget(teamsToggle_);
+  startsRow_ = new QWidget(this);
+  auto* starts = new QHBoxLayout(startsRow_);
+  starts->setContentsMargins(0, 0, 0, 0);
+  starts->setSpacing(12);
+  row->addWidget(startsRow_);
+  buildStartButtons();
   buildLayoutPicker(this);
   row->addStretch(1);
   backToGrid_ = new QPushButton(localized(QStringLiteral("Cockpit Back To Grid")), this);
@@ -129,7 +134,25 @@ void CockpitHeader::setCompact(bool compact) {
   }
 }
 
-void CockpitHeader::buildStartButtons(QWidget* row) {
+void CockpitHeader::setMode(const std::optional<QString>& worktreePath, bool shellChrome) {
+  if (worktreePath == worktreePath_ && shellChrome == shellChrome_) return;
+  const bool embeddedBefore = shellChrome_ && worktreePath_;
+  worktreePath_ = worktreePath;
+  shellChrome_ = shellChrome;
+  teamsToggle_->setVisible(!shellChrome_);
+  // The worktree's buttons read the path when clicked: only a change of kind rebuilds them.
+  if (embeddedBefore == (shellChrome_ && worktreePath_)) return;
+  for (const StartButton& start : std::as_const(starts_)) delete start.button;
+  starts_.clear();
+  const bool compact = compact_;
+  compact_ = false;
+  buildStartButtons();
+  if (compact) setCompact(true);
+  fitStartButtons();
+}
+
+void CockpitHeader::buildStartButtons() {
+  QWidget* row = startsRow_;
   if (shellChrome_ && worktreePath_) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
                                         QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
@@ -160,10 +183,8 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
 
 void CockpitHeader::openInWorktree(bool shell) {
   if (!store_ || !worktreePath_) return;
-  CockpitSession* card = store_->births().openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
-  if (!card) return;
-  store_->layout().enterFullView(card->id());
-  store_->userStores().workspaces.focusSession(card->id());
+  WorktreeEmptyPage::startIn(store_->births(), store_->layout(), store_->userStores().workspaces, *worktreePath_,
+                             shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
 }
 
 void CockpitHeader::buildLayoutPicker(QWidget* row) {

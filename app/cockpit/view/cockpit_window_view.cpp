@@ -12,7 +12,10 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
+#include "worktrees/view/worktree_workbench_view.h"
 #include "scm/file_tree_store.h"
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_panel.h"
@@ -98,8 +101,9 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   syncStore();
 }
 
-// The three columns: the navigator, the window's one cockpit view kept to the selected worktree,
-// and the source-control panel, which lists through the shell's worktree store.
+// The three columns: the navigator, the worktree workbench (its pages hold the window's one
+// cockpit view, kept to the selected worktree or over every card), and the source-control panel,
+// which lists through the shell's worktree store.
 QWidget* CockpitWindowView::buildWorkbench() {
   cockpit_ = new CockpitView(store_, std::nullopt, false);
   CockpitStore* store = store_;
@@ -115,15 +119,28 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
                                     .stores = &store->userStores()};
-  workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [this, store](WorktreeStore* worktrees, QWidget* parent) {
+  CockpitView* cards = cockpit_;
+  const auto centre = [this, parts, store, cards](WorktreeStore* worktrees, QWidget* parent) {
+    centre_ = new WorktreeWorkbenchView(parts, &store->worktrees(), worktrees,
+                                        {cards, [cards](bool chrome) { cards->setShellChrome(chrome); },
+                                         [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); }},
+                                        parent);
+    return static_cast<QWidget*>(centre_);
+  };
+  workbench_ = new WorkbenchShellView(parts, usage_, centre, [this, store](WorktreeStore* worktrees, QWidget* parent) {
     auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
                                          &store->live(), parent);
     panel->model()->setWorktrees(worktrees);
     return panel;
   }, stack_);
-  CockpitView* cards = cockpit_;
-  workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
-  cockpit_->setWorktreePathFilter(workbench_->selectedWorktreePath());
+  WorktreeWorkbenchView* view = centre_;
+  workbench_->onWorktreePath = [view](const std::optional<QString>& path) { view->setWorktreePath(path); };
+  view->setWorktreePath(workbench_->selectedWorktreePath());
+  // The all-cards page: its toolbar toggle, and a team made from the selection bar opens it.
+  NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
+      QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
+  view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
+  cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
 }
