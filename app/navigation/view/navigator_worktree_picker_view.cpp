@@ -181,7 +181,8 @@ class NavigatorWorktreePickerView::Tile : public QWidget {
     column->addWidget(sessionsPart_);
     column->addStretch(1);
     QObject::connect(head_, &QAbstractButton::clicked, this, [this] {
-      if (picker_->onSelectWorktree) picker_->onSelectWorktree(node_);
+      const NavigatorWorktreeNode node = node_;  // the host may update the tiles meanwhile
+      if (picker_->onSelectWorktree) picker_->onSelectWorktree(node);
     });
   }
 

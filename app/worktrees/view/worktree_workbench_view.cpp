@@ -49,6 +49,23 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
   projects_->onSelect = [this](const WorkspaceProject& project) { selectProject(project); };
   projects_->onAddProject = [this] { addProject(); };
   worktreesPage_ = new NavigatorWorktreePickerView(stack_);
+  // The picker's callbacks stay for the view's life and act on the project shown when clicked.
+  worktreesPage_->onSelectWorktree = [this](const NavigatorWorktreeNode& node) {
+    const WorkspaceProject project = pickerProject_;
+    selectWorktree(node, project);
+  };
+  worktreesPage_->onSelectSession = [this](const QUuid& card) {
+    const WorkspaceProject project = pickerProject_;
+    focusSession(card, project);
+  };
+  worktreesPage_->onNewWorktree = [this] {
+    const WorkspaceProject project = pickerProject_;
+    promptNewWorktree(project);
+  };
+  worktreesPage_->onRemoveWorktree = [this](const RepoGroup::Row& row, bool withBranch) {
+    const WorkspaceProject project = pickerProject_;
+    requestRemove(row, project, withBranch);
+  };
   empty_ = new WorktreeEmptyPage(cockpit_.births, cockpit_.layout, &workspaces(), stack_);
   if (!grid_.view) grid_.view = new QWidget;
   for (QWidget* page : {static_cast<QWidget*>(projects_), static_cast<QWidget*>(worktreesPage_), grid_.view,
@@ -99,7 +116,7 @@ void WorktreeWorkbenchView::setAllCardsShown(bool shown) {
   if (shown == allCards_) return;
   allCards_ = shown;
   if (onAllCardsChanged) onAllCardsChanged(shown);
-  reloadNow();
+  markDirty();
 }
 
 void WorktreeWorkbenchView::setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser) {
@@ -126,19 +143,12 @@ void WorktreeWorkbenchView::showPage(Page page, const WorktreeWorkbenchPages::Fa
       projects_->update(*facts.active, worktrees_ ? worktrees_->repos() : QList<RepoGroup>{});
       stack_->setCurrentIndex(projectsIndex);
       return;
-    case Page::worktrees: {
-      const WorkspaceProject project = *WorktreeWorkbenchPages::selectedProject(facts.active);
-      worktreesPage_->onSelectWorktree = [this, project](const NavigatorWorktreeNode& node) { selectWorktree(node, project); };
-      worktreesPage_->onSelectSession = [this, project](const QUuid& card) { focusSession(card, project); };
-      worktreesPage_->onNewWorktree = [this, project] { promptNewWorktree(project); };
-      worktreesPage_->onRemoveWorktree = [this, project](const RepoGroup::Row& row, bool withBranch) {
-        requestRemove(row, project, withBranch);
-      };
-      worktreesPage_->update(project, worktrees_ ? worktrees_->repos() : QList<RepoGroup>{}, facts.sessions, facts.liveCwd,
-                             std::nullopt);
+    case Page::worktrees:
+      pickerProject_ = *WorktreeWorkbenchPages::selectedProject(facts.active);
+      worktreesPage_->update(pickerProject_, worktrees_ ? worktrees_->repos() : QList<RepoGroup>{}, facts.sessions,
+                             facts.liveCwd, std::nullopt);
       stack_->setCurrentIndex(worktreesIndex);
       return;
-    }
     case Page::grid:
     case Page::allCards: {
       const bool all = page == Page::allCards;
@@ -169,8 +179,19 @@ void WorktreeWorkbenchView::workspaceChanged() {
   // picked elsewhere (the workspace focuses a card the cockpit does not show yet).
   const std::optional<QUuid> cockpitFocus = cockpit_.layout ? cockpit_.layout->focused() : std::nullopt;
   if (selectionChanged || (focusChanged && focus(now) && focus(now) != cockpitFocus)) setAllCardsShown(false);
-  if (focusChanged || selectionChanged) syncFocusFromWorkspace();
+  if (focusChanged || selectionChanged) queueFocusSync();
   markDirty();
+}
+
+// The workspace store tells its change while it still holds its file's lock: a change made from
+// that signal would wait on the lock forever, so the synchronisation runs once the change is over.
+void WorktreeWorkbenchView::queueFocusSync() {
+  if (syncQueued_) return;
+  syncQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    syncQueued_ = false;
+    syncFocusFromWorkspace();
+  }, Qt::QueuedConnection);
 }
 
 void WorktreeWorkbenchView::sessionsChanged() {
@@ -266,9 +287,11 @@ void WorktreeWorkbenchView::promptNewWorktree(const WorkspaceProject& project) {
   const QString projectId = project.id;
   const QString root = project.repoRoot;
   const QString reference = worktreePath_.value_or(root);
+  ++preparing_;
   GitWorktrees::offload(
       this, [root] { return GitWorktrees::probe(root); },
       [this, generation, projectId, root, reference](const RepoProbe& probe) {
+        --preparing_;
         if (!stillWanted(generation, projectId)) return;
         if (!probe.repo()) return workbenchToast(localizedFormat(QStringLiteral("Worktrees Not Repo"), {root}));
         prepared(generation, projectId, reference, *probe.repo());
@@ -278,9 +301,11 @@ void WorktreeWorkbenchView::promptNewWorktree(const WorkspaceProject& project) {
 void WorktreeWorkbenchView::prepared(int generation, const QString& projectId, const QString& reference,
                                      const GitRepo& repo) {
   const QString mainRoot = repo.mainRoot;
+  ++preparing_;
   GitWorktrees::offload(
       this, [mainRoot] { return GitWorktrees::remoteBranches(mainRoot); },
       [this, generation, projectId, reference, repo](const QStringList& remotes) {
+        --preparing_;
         if (!stillWanted(generation, projectId)) return;
         remotas_ = remotes;
         preferredBase_.reset();
@@ -303,12 +328,16 @@ void WorktreeWorkbenchView::presentSheet() {
   sheet_ = sheet;
   sheet->setWindowModality(Qt::WindowModal);
   const QString projectId = sheetProjectId_;
-  sheet->onCancel = [this] {
+  QPointer<WorktreeSheet> shown(sheet);
+  // A sheet that gave way to a later one answers nothing.
+  sheet->onCancel = [this, shown] {
+    if (sheet_ != shown) return;
     endSheet();
     sheetRepo_.reset();
     preferredBase_.reset();
   };
-  sheet->onCreate = [this, projectId](const WorktreeIntent& intent) {
+  sheet->onCreate = [this, shown, projectId](const WorktreeIntent& intent) {
+    if (sheet_ != shown) return;
     endSheet();
     sheetRepo_.reset();
     if (!cardWorktrees_) return;
@@ -325,8 +354,6 @@ void WorktreeWorkbenchView::endSheet() {
   if (!sheet_) return;
   QPointer<WorktreeSheet> sheet = sheet_;
   sheet_.clear();
-  sheet->onCancel = {};
-  sheet->onCreate = {};
   if (sheet->isVisible()) sheet->done(QDialog::Rejected);
   sheet->deleteLater();
 }

@@ -90,8 +90,11 @@ class WorktreeWorkbenchView : public QWidget {
   const std::optional<GitRepo>& worktreeSheetRepo() const { return sheetRepo_; }
   const std::optional<QString>& worktreePreferredBase() const { return preferredBase_; }
   const QStringList& worktreeRemotas() const { return remotas_; }
-  // Reloads that ran since the view was made.
+  // Reloads that ran since the view was made; new-worktree preparations whose git reads are out.
   int reloads() const { return reloads_; }
+  int preparing() const { return preparing_; }
+  // A focus synchronisation or a reload waits for the event loop.
+  bool pending() const { return syncQueued_ || dirty_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,6 +106,7 @@ class WorktreeWorkbenchView : public QWidget {
   void markDirty();
   void showPage(Page page, const WorktreeWorkbenchPages::Facts& facts);
   void workspaceChanged();
+  void queueFocusSync();
   void sessionsChanged();
   void cockpitFocusChanged();
   void refreshWorktrees();
@@ -125,7 +129,9 @@ class WorktreeWorkbenchView : public QWidget {
   WorktreeEmptyPage* empty_;
   WorktreeRemoveConfirmationModifier* removal_ = nullptr;
   Page page_ = Page::empty;
+  WorkspaceProject pickerProject_;  // the project of the worktree page
   bool dirty_ = false;
+  bool syncQueued_ = false;
   int reloads_ = 0;
   // What the workspace held at the last change, to tell which of its fields changed.
   std::optional<AppWorkspace> seen_;
@@ -136,5 +142,6 @@ class WorktreeWorkbenchView : public QWidget {
   QStringList remotas_;
   QString sheetProjectId_;
   int promptGeneration_ = 0;
+  int preparing_ = 0;
   QPointer<WorktreeSheet> sheet_;
 };
