@@ -85,11 +85,16 @@ PendingDecision HookMessage::decisionFromHookInput(const QJsonObject& input) {
     fillPermissionSummary(decision, toolInput);
   decision.sessionId = stringOr(input, QStringLiteral("session_id"));
   decision.cwd = stringOr(input, QStringLiteral("cwd"));
+  const QString toolName = stringOr(input, QStringLiteral("tool_name"));
   QStringList rules = PermissionRuleBuilder::rulesFromSuggestions(
       arrayOfObjects(input.value(QStringLiteral("permission_suggestions"))));
-  if (rules.isEmpty())
+  if (!rules.isEmpty()) {
+    for (const QString& edit : PermissionRuleBuilder::writeRulesOf(toolName, toolInput, decision.cwd))
+      if (!rules.contains(edit)) rules.append(edit);
+  } else {
     // The tool as the agent named it: a request without one gets no rule (not one for "?").
-    rules = PermissionRuleBuilder::heuristicRules(stringOr(input, QStringLiteral("tool_name")), toolInput);
+    rules = PermissionRuleBuilder::heuristicRules(toolName, toolInput, decision.cwd);
+  }
   if (!rules.isEmpty()) decision.standingPermissionRule = rules.first();
   if (rules.size() > 1) decision.standingPermissionRules = rules;
   decision.toolInput = toolInput.value_or(QJsonObject());

@@ -1,7 +1,9 @@
 #include "decisions/permission_rule_builder.h"
 
+#include <QDir>
 #include <QStringList>
 
+#include "decisions/bash_command_parts.h"
 #include "decisions/tool_summary.h"
 #include "kit/text_lines.h"
 
@@ -31,7 +33,49 @@ std::optional<QString> suggestedRuleText(const QJsonObject& rule) {
   return tool + QLatin1Char('(') + content + QLatin1Char(')');
 }
 
+QString bashBody(const QJsonObject& input) {
+  const QJsonValue command = input.value(QStringLiteral("command"));
+  return command.isString() ? bashCommandBody(command.toString()) : QString();
+}
+
+// A written file as the agent's Edit rules name it: relative to the project folder, which it must
+// lie in. Nothing for a file outside the folder or a path that climbs out of it.
+std::optional<QString> editRulePath(const QString& target, const QString& projectFolder) {
+  if (target.startsWith(QLatin1Char('/'))) {
+    if (projectFolder.isEmpty()) return std::nullopt;
+    const QString folder = QDir::cleanPath(projectFolder);
+    const QString path = QDir::cleanPath(target);
+    if (!path.startsWith(folder + QLatin1Char('/'))) return std::nullopt;
+    return path.mid(folder.size() + 1);
+  }
+  const QString path = QDir::cleanPath(target);
+  if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")) || path == QLatin1String("."))
+    return std::nullopt;
+  return path;
+}
+
+std::optional<QStringList> editRules(const BashCommandParts::Parts& parts, const QString& projectFolder) {
+  // The agent asks before every write that follows a change of folder, whatever is kept.
+  if (parts.changesFolder && !parts.writtenFiles.isEmpty()) return std::nullopt;
+  QStringList rules;
+  for (const QString& target : parts.writtenFiles) {
+    const auto path = editRulePath(target, projectFolder);
+    if (!path) return std::nullopt;
+    if (const QString rule = QStringLiteral("Edit(") + *path + QLatin1Char(')'); !rules.contains(rule))
+      rules.append(rule);
+  }
+  return rules;
+}
+
 }  // namespace
+
+QStringList writeRulesOf(const QString& toolName, const std::optional<QJsonObject>& toolInput,
+                         const QString& projectFolder) {
+  if (toolName != QLatin1String("Bash")) return {};
+  const auto parts = BashCommandParts::split(bashBody(toolInput.value_or(QJsonObject())));
+  if (!parts) return {};
+  return editRules(*parts, projectFolder).value_or(QStringList());
+}
 
 QStringList rulesFromSuggestions(const std::optional<QJsonArray>& suggestions) {
   if (!suggestions) return {};
@@ -45,18 +89,22 @@ QStringList rulesFromSuggestions(const std::optional<QJsonArray>& suggestions) {
   return {};
 }
 
-QStringList heuristicRules(const QString& toolName, const std::optional<QJsonObject>& toolInput) {
+QStringList heuristicRules(const QString& toolName, const std::optional<QJsonObject>& toolInput,
+                           const QString& projectFolder) {
   if (toolName.isEmpty()) return {};
   const QJsonObject input = toolInput.value_or(QJsonObject());
   if (toolName == QLatin1String("Bash")) {
-    const QJsonValue command = input.value(QStringLiteral("command"));
-    const QString body = command.isString() ? bashCommandBody(command.toString()) : QString();
+    const QString body = bashBody(input);
     if (body.isEmpty()) return {toolName};
+    const auto parts = BashCommandParts::split(body);
+    if (!parts) return {};
+    const auto edits = editRules(*parts, projectFolder);
+    if (!edits) return {};
     QStringList rules;
-    for (const QString& part : bashSubCommands(body).value_or(QStringList()))
+    for (const QString& part : parts->subCommands)
       if (const QString rule = toolName + QLatin1Char('(') + part + QLatin1Char(')'); !rules.contains(rule))
         rules.append(rule);
-    return rules;
+    return rules + *edits;
   }
   if (toolName == QLatin1String("Edit") || toolName == QLatin1String("Write") ||
       toolName == QLatin1String("MultiEdit")) {
@@ -68,66 +116,6 @@ QStringList heuristicRules(const QString& toolName, const std::optional<QJsonObj
     return {QStringLiteral("Edit(") + agentPath + QLatin1Char(')')};
   }
   return {toolName};
-}
-
-std::optional<QStringList> bashSubCommands(const QString& command) {
-  QStringList parts;
-  QString current;
-  auto endPart = [&] {
-    const QString part = current.trimmed();
-    current.clear();
-    if (part.isEmpty()) return false;
-    parts.append(part);
-    return true;
-  };
-  QChar quote;                 // the open quote, if any
-  bool afterOperator = false;  // an operator ended the last part and nothing followed yet
-  for (qsizetype i = 0; i < command.size(); ++i) {
-    const QChar c = command[i];
-    const QChar next = i + 1 < command.size() ? command[i + 1] : QChar();
-    if (quote == u'\'') {
-      if (c == u'\'') quote = QChar();
-      current += c;
-      continue;
-    }
-    if (c == u'\\' && (next.isNull() || next == u'\n')) return std::nullopt;  // a continued line
-    if (c == u'\\') {
-      current += c;
-      current += next;
-      ++i;
-      continue;
-    }
-    // Substitutions run inside double quotes too.
-    if (c == u'`' || (c == u'$' && next == u'(')) return std::nullopt;
-    if (quote == u'"') {
-      if (c == u'"') quote = QChar();
-      current += c;
-      continue;
-    }
-    if (c == u'\'' || c == u'"') {
-      quote = c;
-      current += c;
-      continue;
-    }
-    if (c == u'<' || c == u'>') return std::nullopt;
-    const bool twoCharacter = (c == u'&' || c == u'|') && next == c;
-    if (c == u'&' && !twoCharacter) return std::nullopt;
-    if (c == u'\n' || c == u'\r') {
-      endPart();  // a blank line separates nothing
-      continue;
-    }
-    if (c == u';' || c == u'|' || c == u'&') {
-      if (!endPart()) return std::nullopt;
-      afterOperator = true;
-      if (twoCharacter) ++i;
-      continue;
-    }
-    if (c != u' ' && c != u'\t') afterOperator = false;
-    current += c;
-  }
-  // The line may end with a line break, never with an operator.
-  if (!quote.isNull() || (!endPart() && (parts.isEmpty() || afterOperator))) return std::nullopt;
-  return parts;
 }
 
 QString bashCommandBody(const QString& command) {

@@ -273,7 +273,11 @@ MobileServer* AppContainer::mobileServer() {
 }
 
 void AppContainer::openPairing() {
-  if (!mobilePairingWindow_) mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>();
+  if (!mobilePairingWindow_)
+    mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>([this]() -> QScreen* {
+      const QWidget* cockpit = cockpitOverlay_->window();
+      return cockpit && cockpit->isVisible() ? cockpit->screen() : nullptr;
+    });
   PhoneWiring::openPairing(*mobilePairingWindow_, mobileServer(), *phoneServerSwitch_,
                            [this](const QString& url) { openMobileMonitor(url); });
 }

@@ -39,22 +39,48 @@ bool isWritableDirectory(const std::string& folder) {
          ::access(folder.c_str(), W_OK) == 0;
 }
 
-// Appends the PATH line to ~/.zshrc unless its bytes hold the marker already. Searching bytes,
-// not decoded text, keeps a file that is not UTF-8 from getting the line at every run.
-void addPathLine(const std::string& home, Output& output) {
-  const std::string zshrc = home + "/.zshrc";
-  std::string text;
-  PrivateFile::read(zshrc, text, SIZE_MAX);
-  if (text.find(kMarker) != std::string::npos) return;
-  const int fd = ::open(zshrc.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  const bool written = fd >= 0 && FdWriter::writeAll(fd, kPathLine);
+// The start-up file of the user's login shell, by the name of $SHELL: ~/.bashrc for bash, ~/.zshrc
+// for zsh; empty for any other shell, whose start-up syntax may differ.
+std::string startUpFileName(const char* shell) {
+  std::string name = shell ? shell : "";
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (name == "bash") return ".bashrc";
+  if (name == "zsh") return ".zshrc";
+  return {};
+}
+
+// Appends `line` to the regular file at `path`, created if missing. A directory or anything else
+// that is not a regular file fails at once (O_NONBLOCK: a FIFO with no reader never blocks).
+bool appendToRegularFile(const std::string& path, const char* line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!written) errno = EINVAL;
+  written = written && FdWriter::writeAll(fd, line);
   const int error = errno;
-  if (fd >= 0) ::close(fd);
-  if (written)
-    output.logErr("→ adicionei ~/.local/bin ao PATH no ~/.zshrc (abra um novo terminal)");
+  ::close(fd);
+  errno = error;
+  return written;
+}
+
+// Appends the PATH line to the shell's start-up file unless its bytes hold the marker already.
+// Searching bytes, not decoded text, keeps a file that is not UTF-8 from getting the line at every
+// run.
+void addPathLine(const std::string& home, Output& output) {
+  const std::string name = startUpFileName(std::getenv("SHELL"));
+  if (name.empty()) {
+    output.logErr("→ ~/.local/bin não está no PATH: adicione-o no arquivo de início do seu shell");
+    return;
+  }
+  const std::string file = home + "/" + name;
+  std::string text;
+  PrivateFile::read(file, text, SIZE_MAX);
+  if (text.find(kMarker) != std::string::npos) return;
+  if (appendToRegularFile(file, kPathLine))
+    output.logErr("→ adicionei ~/.local/bin ao PATH no ~/" + name + " (abra um novo terminal)");
   else
-    output.logErr(std::string("✗ não consegui adicionar ~/.local/bin ao PATH no ~/.zshrc: ") +
-                  std::strerror(error));
+    output.logErr("✗ não consegui adicionar ~/.local/bin ao PATH no ~/" + name + ": " + std::strerror(errno));
 }
 
 // The stored target of the link at `path`, or none when nothing or no link is there.

@@ -1,6 +1,6 @@
 // `ferrule install-cli`: puts the ambrel-claude command on the user's PATH as a symbolic link to
 // the running ferrule, in the first usable folder of executables, else in ~/.local/bin with a
-// marked PATH line added to ~/.zshrc.
+// marked PATH line added to the start-up file of $SHELL (~/.bashrc for bash, ~/.zshrc for zsh).
 #pragma once
 
 #include <string>

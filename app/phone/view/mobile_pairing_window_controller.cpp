@@ -5,7 +5,8 @@
 
 #include "phone/view/mobile_pairing_window.h"
 
-MobilePairingWindowController::MobilePairingWindowController(QObject* parent) : QObject(parent) {}
+MobilePairingWindowController::MobilePairingWindowController(std::function<QScreen*()> screen, QObject* parent)
+    : QObject(parent), screen_(std::move(screen)) {}
 
 MobilePairingWindowController::~MobilePairingWindowController() { delete window_.data(); }
 
@@ -27,7 +28,8 @@ void MobilePairingWindowController::show(MobileServer* server, std::function<boo
   window_->refresh();
   window_->adjustSize();
   window_->setFixedSize(MobilePairingWindow::kWidth, window_->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen())
+  QScreen* named = screen_ ? screen_() : nullptr;
+  if (QScreen* screen = named ? named : QGuiApplication::primaryScreen())
     window_->move(centredIn(screen->availableGeometry(), window_->frameGeometry().size()));
   window_->show();
   window_->raise();

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "kit/localization_manager.h"
+#include "transcripts/usage_pricing.h"
 #include "usage/usage_format.h"
 
 namespace UsageDashboardText {
@@ -26,6 +28,11 @@ QString fixedPercent(double value, int digits) {
 double barFraction(double share) {
   if (!std::isfinite(share)) return 0;
   return std::clamp(share, 0.0, 1.0);
+}
+
+std::optional<QString> noPriceHint(const QString& modelLabel) {
+  if (UsagePricing::rateForShortName(modelLabel) || UsagePricing::rate(modelLabel)) return std::nullopt;
+  return localizedFormat(QStringLiteral("Usage No Price Known"), {modelLabel});
 }
 
 }  // namespace UsageDashboardText

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace UsageDashboardText {
 
@@ -18,6 +19,9 @@ QString dollars(double amount, const QLocale& locale = QLocale());
 // grouping; the exact binary value rounded with ties to even (0.125 at two digits is "0.12");
 // "—" when not finite.
 QString fixedPercent(double value, int digits);
+// Why a model's cost reads nothing: "No price known for <model>" for a model label (a display
+// name or, for a model the price table does not know, its id) that has no price; none otherwise.
+std::optional<QString> noPriceHint(const QString& modelLabel);
 // The filled part of a bar: the share clamped to 0…1, and 0 when it is not finite.
 double barFraction(double share);
 

@@ -89,7 +89,6 @@ TEST(PermissionRuleBuilderTest, HeuristicRuleTable) {
       {"Bash", R"({"command":"touch a && touch b || touch a"})", {"Bash(touch a)", "Bash(touch b)"}},
       {"Bash", R"({"command":"touch a; touch b | wc -l"})", {"Bash(touch a)", "Bash(touch b)", "Bash(wc -l)"}},
       {"Bash", R"({"command":"echo 'a && b' \"c | d\""})", {"Bash(echo 'a && b' \"c | d\")"}},
-      {"Bash", R"({"command":"echo agent-was-here > allowed.txt && cat allowed.txt"})", {}},
       {"Bash", R"J({"command":"git log $(id)"})J", {}},
       {"Bash", R"({"command":"sleep 9 &"})", {}},
       {"Bash", R"({"command":"touch a &&"})", {}},
@@ -105,9 +104,60 @@ TEST(PermissionRuleBuilderTest, HeuristicRuleTable) {
   for (const RuleCase& c : cases) {
     const std::optional<QJsonObject> input =
         c.input ? std::optional<QJsonObject>(object(c.input)) : std::nullopt;
-    EXPECT_EQ(PermissionRuleBuilder::heuristicRules(QString::fromUtf8(c.tool), input), c.rules)
+    EXPECT_EQ(PermissionRuleBuilder::heuristicRules(QString::fromUtf8(c.tool), input, QStringLiteral("/p")), c.rules)
         << c.tool << " " << (c.input ? c.input : "");
   }
+}
+
+// A command that writes files keeps its Bash rules, without the redirections, plus an Edit rule per
+// file inside the project folder (/work/p here); anything whose written file is not a plain word
+// inside it keeps nothing. A redirection that closes a descriptor stays in the rule.
+TEST(PermissionRuleBuilderTest, WritingCommandsKeepAnEditRulePerFile) {
+  const struct {
+    const char* command;
+    QStringList rules;
+  } cases[] = {
+      {"echo agent-was-here > allowed.txt && cat allowed.txt",
+       {"Bash(echo agent-was-here)", "Bash(cat allowed.txt)", "Edit(allowed.txt)"}},
+      {"make >> build.log 2>&1", {"Bash(make)", "Edit(build.log)"}},
+      {"make 2>err.txt all >|out.txt", {"Bash(make all)", "Edit(err.txt)", "Edit(out.txt)"}},
+      {"make &> all.log", {"Bash(make)", "Edit(all.log)"}},
+      {"make >& both.log", {"Bash(make)", "Edit(both.log)"}},
+      {"make | tee -a ./logs/../out.txt", {"Bash(make)", "Bash(tee -a ./logs/../out.txt)", "Edit(out.txt)"}},
+      {"make > sub/f.txt; make > sub/f.txt", {"Bash(make)", "Edit(sub/f.txt)"}},
+      {"make > /work/p/abs.txt", {"Bash(make)", "Edit(abs.txt)"}},
+      {"make > /dev/null 2>&1", {"Bash(make)"}},
+      {"echo a2>f", {"Bash(echo a2)", "Edit(f)"}},
+      {"make 2>&- | tee", {"Bash(make 2>&-)", "Bash(tee)"}},
+      {"make | tee a > b", {"Bash(make)", "Bash(tee a)", "Edit(b)", "Edit(a)"}},
+      {"echo 'a > b' \"c > d\"", {"Bash(echo 'a > b' \"c > d\")"}},
+      // Not kept: outside the folder, a changed folder, expansions, input and background.
+      {"make > /work/pq/x", {}},
+      {"make > ../x", {}},
+      {"make > /tmp/x", {}},
+      {"cd sub && echo x > f.txt", {}},
+      {"make > $OUT", {}},
+      {"make > *.log", {}},
+      {"make > ~/x", {}},
+      {"make > 'quoted'", {}},
+      {"make >", {}},
+      {"> out.txt make", {}},
+      {"make > >(cat)", {}},
+      {"make | tee $F", {}},
+      {"sort < in.txt", {}},
+      {"make > out &", {}},
+  };
+  for (const auto& c : cases) {
+    const QJsonObject input{{QStringLiteral("command"), QString::fromUtf8(c.command)}};
+    EXPECT_EQ(PermissionRuleBuilder::heuristicRules(QStringLiteral("Bash"), input, QStringLiteral("/work/p/")), c.rules)
+        << c.command;
+  }
+  // With the agent's own suggestions, the Edit rules follow them.
+  const QJsonObject writing{{QStringLiteral("command"), QStringLiteral("make > out.txt")}};
+  EXPECT_EQ(PermissionRuleBuilder::writeRulesOf(QStringLiteral("Bash"), writing, QStringLiteral("/work/p")),
+            QStringList{"Edit(out.txt)"});
+  EXPECT_EQ(PermissionRuleBuilder::writeRulesOf(QStringLiteral("Write"), writing, QStringLiteral("/work/p")),
+            QStringList());
 }
 
 TEST(PermissionRuleBuilderTest, RulesFromSuggestions) {

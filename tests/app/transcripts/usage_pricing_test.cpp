@@ -92,6 +92,31 @@ TEST(UsagePricing, FastTurnsCostTheirFamilysMultiple) {
   EXPECT_EQ(UsagePricing::turnCost("claude-unknown-9", tokens, u"fast"), std::nullopt);
 }
 
+// The agent CLI's own cost record, in dollars, for a million tokens of one kind each and a million
+// input tokens in fast mode; every figure the table holds for these models must give it back.
+TEST(UsagePricing, NewerModelsCostWhatTheAgentRecords) {
+  struct Case {
+    const char* model;
+    double input, output, cacheRead, write5m, write1h, fastInput;
+  } cases[] = {
+      {"claude-opus-5-6", 4, 20, 0.2, 5, 8, 8},       {"claude-sonnet-5-6", 2, 10, 0.1, 2.5, 4, 2},
+      {"claude-fable-5-1", 10, 50, 0.25, 12.5, 20, 10}, {"claude-fable-5-2", 8, 40, 0.2, 10, 16, 16},
+      {"claude-mythos-5-2", 8, 40, 0.2, 10, 16, 16},
+  };
+  constexpr qint64 m = 1'000'000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    const QString model = QString::fromLatin1(c.model);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {m, 0, 0, 0, 0}), c.input, 1e-9);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {0, m, 0, 0, 0}), c.output, 1e-9);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {0, 0, m, 0, 0}), c.cacheRead, 1e-9);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {0, 0, 0, m, 0}), c.write5m, 1e-9);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {0, 0, 0, 0, m}), c.write1h, 1e-9);
+    EXPECT_NEAR(*UsagePricing::turnCost(model, {m, 0, 0, 0, 0}, UsagePricing::kFastSpeed), c.fastInput, 1e-9);
+    EXPECT_EQ(UsagePricing::contextWindow(model), 1'000'000);
+  }
+}
+
 TEST(UsagePricing, Opus55HasItsOwnCachePrices) {
   // $4 input, $20 output, $0.20 cache reads, $5 five-minute and $8 one-hour writes per million.
   struct Case {

@@ -6,6 +6,8 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "ferrule_process.h"
 #include "support/test_env.h"
@@ -25,9 +27,10 @@ struct InstallRun {
   std::string errors;
 };
 
+// The login shell is zsh unless a case names another (an empty optional: no $SHELL at all).
 InstallRun install(const std::string& home, const std::string& path, QString program = {},
-            QStringList args = {"install-cli"}) {
-  FerruleProcess ferrule({{"HOME", home}, {"PATH", path}}, args, program);
+                   QStringList args = {"install-cli"}, std::optional<std::string> shell = "/bin/zsh") {
+  FerruleProcess ferrule({{"HOME", home}, {"PATH", path}, {"SHELL", shell}}, args, program);
   const int status = ferrule.waitForExit();
   return {status, ferrule.standardError()};
 }
@@ -78,6 +81,53 @@ TEST(CliInstallerTest, TheStartUpFileIsAppendedToOnlyWithoutTheMarker) {
   }
 }
 
+TEST(CliInstallerTest, ThePathLineGoesToTheLoginShellsStartUpFile) {
+  struct Case {
+    std::optional<std::string> shell;
+    std::string file;  // empty: no start-up file is written
+  };
+  const std::vector<Case> cases = {
+      {"/bin/bash", ".bashrc"}, {"/usr/bin/zsh", ".zshrc"}, {"/usr/bin/fish", ""}, {std::nullopt, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell.value_or("no SHELL"));
+    const std::string home = TestHome::fresh();
+    const std::string link = home + "/.local/bin/ambrel-claude";
+    const InstallRun first = install(home, "/usr/bin:/bin", {}, {"install-cli"}, c.shell);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(fs::read_symlink(link), target());
+    for (const char* name : {".bashrc", ".zshrc"})
+      EXPECT_EQ(fs::exists(home + "/" + name), c.file == name) << name;
+    if (c.file.empty()) {
+      EXPECT_EQ(first.errors, "→ ~/.local/bin não está no PATH: adicione-o no arquivo de início do seu shell\n" +
+                                  installed(link));
+      continue;
+    }
+    EXPECT_EQ(first.errors, "→ adicionei ~/.local/bin ao PATH no ~/" + c.file + " (abra um novo terminal)\n" +
+                                installed(link));
+    fs::remove(link);
+    EXPECT_EQ(install(home, "/usr/bin:/bin", {}, {"install-cli"}, c.shell).errors, installed(link));
+    EXPECT_EQ(TestHome::read(home + "/" + c.file), kPathLine) << "the line is there once after a second press";
+  }
+}
+
+// A start-up file that is a folder or a FIFO (no reader: an open for writing would wait for one)
+// is reported at once, and the command is still installed.
+TEST(CliInstallerTest, AStartUpFileThatIsNoFileFailsWithoutHanging) {
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+      {"a folder", [](const std::string& path) { fs::create_directories(path); }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+  };
+  for (const auto& [name, plant] : cases) {
+    SCOPED_TRACE(name);
+    const std::string home = TestHome::fresh();
+    plant(home + "/.bashrc");
+    const InstallRun run = install(home, "/usr/bin:/bin", {}, {"install-cli"}, "/bin/bash");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.errors.starts_with("✗ não consegui adicionar ~/.local/bin ao PATH no ~/.bashrc: ")) << run.errors;
+    EXPECT_EQ(fs::read_symlink(home + "/.local/bin/ambrel-claude"), target());
+  }
+}
+
 TEST(CliInstallerTest, WhatStandsAtTheLinkPath) {
   struct Case {
     const char* name;
@@ -121,6 +171,7 @@ TEST(CliInstallerTest, AnUnwritableFallbackFails) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("HOME", QString::fromStdString(home));
   env.insert("PATH", "/usr/bin:/bin");
+  env.insert("SHELL", "/bin/zsh");
   process.setProcessEnvironment(env);
   process.start();
   ASSERT_TRUE(process.waitForFinished(20000));

@@ -119,7 +119,9 @@ TEST_F(RealAgentCli, StopClearsTheSessionsHeldRequest) {
 
 // Compound commands as the agent treats them: "a && b", "a || b" and "a; b" come with the agent's
 // own rule per sub-command; "a | b" comes with none, and the prompt's rule per sub-command sticks;
-// for a redirection the agent keeps no rule at all, so the prompt says none can be kept.
+// a command that writes files sticks with an Edit rule per file beside its Bash rules, which leave
+// its redirections out; a write
+// after a cd sticks with no rule at all, so the prompt says none can be kept and asks again.
 TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
   struct Case {
     const char* name;
@@ -140,9 +142,23 @@ TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
        {QStringLiteral("Bash(touch then1 *)"), QStringLiteral("Bash(touch then2 *)")}, QStringLiteral("then2")},
       {"pipe", bash(QStringLiteral("touch pipe1 | touch pipe2")), {},
        {QStringLiteral("Bash(touch pipe1)"), QStringLiteral("Bash(touch pipe2)")}, QStringLiteral("pipe2")},
-      {"redirect", bash(QStringLiteral("echo agent-was-here > out")), {}, {}, {}},
-      {"redirect and", bash(QStringLiteral("echo agent-was-here > allowed.txt && cat allowed.txt")), {}, {}, {}},
+      {"redirect and", bash(QStringLiteral("echo agent-was-here > allowed.txt && cat allowed.txt")), {},
+       {QStringLiteral("Bash(echo agent-was-here)"), QStringLiteral("Bash(cat allowed.txt)"),
+        QStringLiteral("Edit(allowed.txt)")},
+       QStringLiteral("allowed.txt")},
+      {"append", bash(QStringLiteral("echo agent-was-here >> log.txt")), {},
+       {QStringLiteral("Bash(echo agent-was-here)"), QStringLiteral("Edit(log.txt)")}, QStringLiteral("log.txt")},
+      {"both outputs", bash(QStringLiteral("touch made > out.txt 2>&1")), {},
+       {QStringLiteral("Bash(touch made)"), QStringLiteral("Edit(out.txt)")}, QStringLiteral("made")},
+      {"tee", bash(QStringLiteral("echo agent-was-here | tee tee.txt")), {},
+       {QStringLiteral("Bash(echo agent-was-here)"), QStringLiteral("Bash(tee tee.txt)"), QStringLiteral("Edit(tee.txt)")},
+       QStringLiteral("tee.txt")},
+      {"subfolder", bash(QStringLiteral("echo agent-was-here > sub/f.txt")), {},
+       {QStringLiteral("Bash(echo agent-was-here)"), QStringLiteral("Edit(sub/f.txt)")},
+       QStringLiteral("sub/f.txt")},
+      {"cd then write", bash(QStringLiteral("cd sub && echo agent-was-here > f.txt")), {}, {}, {}},
   };
+  ASSERT_TRUE(QDir().mkpath(project + QStringLiteral("/sub")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standIn->setToolCall(c.call);
@@ -154,7 +170,15 @@ TEST_F(RealAgentCli, AllowAlwaysSticksSoTheSameCallIsNotAskedAgain) {
     EXPECT_EQ(request->standingPermissionRules, c.keptRules.size() > 1 ? c.keptRules : QStringList());
     state->resolve(*request, c.keptRules.isEmpty() ? Decision::deny : Decision::allowAlways);
     ASSERT_EQ(finish(*first), 0);
-    if (c.keptRules.isEmpty()) continue;
+    if (c.keptRules.isEmpty()) {
+      // Nothing was kept, so the identical call is asked again.
+      auto again = startPrint(QStringLiteral("second run"), c.arguments);
+      const auto asked = waitForNewRequest();
+      ASSERT_TRUE(asked) << "the call that keeps no rule was not asked again";
+      state->resolve(*asked, Decision::deny);
+      ASSERT_EQ(finish(*again), 0);
+      continue;
+    }
     QFile local(project + QStringLiteral("/.claude/settings.local.json"));
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
     const QJsonArray allowed =

@@ -327,6 +327,10 @@ TEST_F(UsageDashboardBlocksTest, ModelRowsWithTheirColoursAndPerTurnCost) {
   EXPECT_EQ(block->rows()[0]->perTurn()->text(), localizedFormat("Per Turn", {UsageDashboardText::dollars(0.5)}));
   EXPECT_EQ(block->rows()[1]->perTurn()->text(), localizedFormat("Per Turn", {UsageDashboardText::dollars(0)}));
   EXPECT_EQ(block->rows()[1]->swatchColor(), UsagePalette::overflow()());
+  // A model with no price says so on hover; a priced one has no such hint.
+  EXPECT_EQ(block->rows()[0]->cost()->toolTip(), QString());
+  EXPECT_EQ(block->rows()[1]->cost()->toolTip(), localizedFormat("Usage No Price Known", {"some-model"}));
+  EXPECT_EQ(localizedFormat("Usage No Price Known", {"some-model"}), "No price known for some-model");
   a.byModel.clear();
   block->setAggregates(a);
   EXPECT_TRUE(block->rows().isEmpty());
