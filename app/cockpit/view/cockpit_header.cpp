@@ -34,13 +34,7 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   title->setObjectName(QStringLiteral("cockpitTitle"));
   title->setText(localized(QStringLiteral("Cockpit Title")));
   row->addWidget(title);
-  // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view; standalone only.
-  teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
-                                       Theme::Colors::textSecondary, this);
-  teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
-  teamsToggle_->setVisible(!shellChrome_);
-  connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
-  row->addWidget(teamsToggle_);
+  if (!shellChrome_) buildTeamsToggle();
   startsRow_ = new QWidget(this);
   auto* starts = new QHBoxLayout(startsRow_);
   starts->setContentsMargins(0, 0, 0, 0);
@@ -134,12 +128,23 @@ void CockpitHeader::setCompact(bool compact) {
   }
 }
 
+// Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view; made the first
+// time the header is standalone, just after the title.
+void CockpitHeader::buildTeamsToggle() {
+  teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                       Theme::Colors::textSecondary, this);
+  teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
+  connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
+  static_cast<QHBoxLayout*>(layout())->insertWidget(1, teamsToggle_);
+}
+
 void CockpitHeader::setMode(const std::optional<QString>& worktreePath, bool shellChrome) {
   if (worktreePath == worktreePath_ && shellChrome == shellChrome_) return;
   const bool embeddedBefore = shellChrome_ && worktreePath_;
   worktreePath_ = worktreePath;
   shellChrome_ = shellChrome;
-  teamsToggle_->setVisible(!shellChrome_);
+  if (!shellChrome_ && !teamsToggle_) buildTeamsToggle();
+  if (teamsToggle_) teamsToggle_->setVisible(!shellChrome_);
   // The worktree's buttons read the path when clicked: only a change of kind rebuilds them.
   if (embeddedBefore == (shellChrome_ && worktreePath_)) return;
   for (const StartButton& start : std::as_const(starts_)) delete start.button;

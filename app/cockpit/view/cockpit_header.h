@@ -60,6 +60,7 @@ class CockpitHeader : public QWidget {
     int labelledWidth;
   };
   void buildStartButtons();
+  void buildTeamsToggle();
   QPushButton* addStartButton(QWidget* row, const QString& name, const QString& key, const QString& helpKey, bool enabled,
                               const QString& symbol);
   void fitStartButtons();

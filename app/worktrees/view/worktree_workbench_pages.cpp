@@ -32,7 +32,12 @@ std::optional<WorkspaceProject> selectedProject(const std::optional<AppWorkspace
 
 bool wantsAllCards(const Facts& facts) {
   if (facts.allCardsToggle) return true;
-  if (!facts.active || !facts.active->focusedSessionId) return false;
+  if (!facts.active) return false;
+  // A user with no project keeps seeing the cards.
+  if (facts.active->projects.isEmpty())
+    return std::any_of(facts.sessions.begin(), facts.sessions.end(),
+                       [](const CockpitSession* card) { return !card->parentSessionId() && !card->isDeferred(); });
+  if (!facts.active->focusedSessionId) return false;
   for (const CockpitSession* card : facts.sessions) {
     if (card->id() != *facts.active->focusedSessionId) continue;
     return !card->parentSessionId() && !facts.projectContaining(facts.liveCwd(*card));

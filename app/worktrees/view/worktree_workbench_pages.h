@@ -37,8 +37,9 @@ QList<CockpitSession*> worktreeCards(const QList<CockpitSession*>& sessions, con
                                      const SessionPath& liveCwd);
 // The active workspace's selected project, when its id names one.
 std::optional<WorkspaceProject> selectedProject(const std::optional<AppWorkspace>& active);
-// The all-cards page is wanted: the toggle is on, or the workspace's focused card is a top-level
-// card whose live folder lies in no project of the workspace.
+// The all-cards page is wanted: the toggle is on, the workspace has no project while awake cards
+// exist, or the workspace's focused card is a top-level card whose live folder lies in no project
+// of the workspace.
 bool wantsAllCards(const Facts& facts);
 // The page: all cards when wanted; else the projects while no project is selected; the worktrees
 // while none of the selected project's is; the grid while the worktree has cards; else the empty

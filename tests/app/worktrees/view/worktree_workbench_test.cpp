@@ -98,6 +98,13 @@ TEST_F(WorktreeWorkbenchTest, ThePageFollowsTheWorkspaceTheWorktreeAndItsCards) 
        },
        Page::allCards, 1},
       {"the toggle on", [&] { view->setAllCardsShown(true); }, Page::allCards, 0},
+      {"a workspace without projects and an awake card",
+       [&] {
+         workspaces().removeProject(demoProject.id);
+         listCard(outside());
+       },
+       Page::allCards, 1},
+      {"a workspace without projects or cards", [&] { workspaces().removeProject(demoProject.id); }, Page::projects},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
