@@ -100,9 +100,26 @@ WorktreeWorkbenchPages::Facts WorktreeWorkbenchView::facts() const {
   facts.worktreePath = worktreePath_;
   if (cockpit_.registry) facts.sessions = cockpit_.registry->sessions();
   facts.liveCwd = [this](const CockpitSession& card) { return liveCwd(card); };
-  facts.projectContaining = [this](const QString& folder) { return workspaces().projectContaining(folder); };
+  facts.projectContaining = [this](const QString& folder) { return projectHolding(folder); };
   facts.allCardsToggle = allCards_;
   return facts;
+}
+
+// A project's root holds the folder, or one of the project repository's worktrees does (they live
+// beside the root, not under it).
+std::optional<WorkspaceProject> WorktreeWorkbenchView::projectHolding(const QString& folder) const {
+  if (std::optional<WorkspaceProject> project = workspaces().projectContaining(folder)) return project;
+  const std::optional<AppWorkspace> active = workspaces().active();
+  if (!active || !worktrees_) return std::nullopt;
+  for (const RepoGroup& group : worktrees_->repos()) {
+    const bool holds = std::any_of(group.worktrees.begin(), group.worktrees.end(), [&](const RepoGroup::Row& row) {
+      return WorktreeRemovalSupport::liesInside(folder, row.tree.path);
+    });
+    if (!holds) continue;
+    for (const WorkspaceProject& project : active->projects)
+      if (RepoIdentity::shared().key(project.repoRoot) == group.identity) return project;
+  }
+  return std::nullopt;
 }
 
 void WorktreeWorkbenchView::setWorktreePath(const std::optional<QString>& path) {

@@ -103,6 +103,7 @@ class WorktreeWorkbenchView : public QWidget {
   WorkspaceStore& workspaces() const;
   WorktreeWorkbenchPages::Facts facts() const;
   QString liveCwd(const CockpitSession& card) const;
+  std::optional<WorkspaceProject> projectHolding(const QString& folder) const;
   void markDirty();
   void showPage(Page page, const WorktreeWorkbenchPages::Facts& facts);
   void workspaceChanged();

@@ -324,3 +324,18 @@ TEST_F(WorktreeWorkbenchTest, TheEmptyWorktreeStartsCardsThereAndTheGridOffersTh
   EXPECT_EQ(store->registry().sessions().size(), 2);
   EXPECT_FALSE(store->births().pendingPreflight());
 }
+
+// A linked worktree lives beside the project's root, not under it: its focused card is still a
+// card of the project, so the worktree's own grid shows, not all cards.
+TEST_F(WorktreeWorkbenchTest, AFocusedCardInALinkedWorktreeKeepsTheWorktreesGrid) {
+  const QString linked = git.path(QStringLiteral("demo-worktrees/wt-9"));
+  git.git(demo, {"worktree", "add", "-q", "-b", "wt-9", linked});
+  ASSERT_TRUE(listWorktrees());
+  workspaces().selectWorktree(linked, demoProject.id);
+  makeView();
+  CockpitSession* card = listCard(linked);
+  workspaces().focusSession(card->id());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->page(), Page::grid) << pageName(view->page());
+  EXPECT_EQ(grid->shownSessions(), QList<CockpitSession*>{card});
+}
