@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "kit/widgets/plain_label.h"
@@ -153,7 +154,11 @@ void CockpitHeader::setMode(const std::optional<QString>& worktreePath, bool she
   compact_ = false;
   buildStartButtons();
   if (compact) setCompact(true);
+  // The row's size hint counts the new buttons once the layouts have taken them in.
+  startsRow_->layout()->invalidate();
+  layout()->invalidate();
   fitStartButtons();
+  QTimer::singleShot(0, this, [this] { fitStartButtons(); });
 }
 
 void CockpitHeader::buildStartButtons() {
