@@ -68,7 +68,7 @@ WorktreeEmptyPage::WorktreeEmptyPage(CardBirths* births, CockpitLayoutState* lay
     return made;
   };
   agent_ = button(QStringLiteral("startAgent"), QStringLiteral("sparkle"), QStringLiteral("Navigator New Session Agent"));
-  agent_->setDefault(true);
+  agent_->setAutoDefault(false);
   tendrel_ = button(QStringLiteral("startTendrel"), QStringLiteral("figure.child.circle.fill"),
                     QStringLiteral("Navigator New Session Tendrel"));
   shell_ = button(QStringLiteral("startShell"), QStringLiteral("terminal"), QStringLiteral("Navigator New Session Shell"));
