@@ -19,7 +19,14 @@ CardTerminal::~CardTerminal() {
 // ---- the write path
 
 void CardTerminal::send(QByteArrayView data) {
-  if (guard_.holds(data, onSubmitGuard)) return;
+  if (guard_.holds(data, onSubmitGuard)) {
+    // Only the submit waits for the answer: the text typed before it in the same write (a command
+    // typed at once, "/model opus\r") reaches the agent now, so a confirmed return submits it.
+    qsizetype submitAt = 0;
+    while (submitAt < data.size() && data[submitAt] != '\r' && data[submitAt] != '\n') ++submitAt;
+    if (submitAt > 0) TerminalSession::send(data.first(submitAt));
+    return;
+  }
   if (data.size() <= 2 && data.contains('\r') && onUserSubmit) onUserSubmit();
   TerminalSession::send(data);
 }

@@ -103,6 +103,9 @@ void run(const QMap<QString, QString>& pairs, const std::optional<QString>& mode
   options.workingDirectory = AlertChannels::systemSessionsDir();
   options.environment = environment(pairs);
   options.timeout = limit;  // then SIGTERM to the group, SIGKILL 2 s later
+  // The CLI holds the user's cloud credentials: once nobody waits for its answer, it is ended.
+  options.cancel = std::make_shared<std::atomic_bool>(false);
+  QObject::connect(context, &QObject::destroyed, [cancel = options.cancel] { cancel->store(true); });
   GitWorktrees::offload(
       context, [options] { return headlessResultOf(ChildProcess::run(options)); },
       [done = std::move(done)](const Result& result) { done(result); });

@@ -40,7 +40,8 @@ inline constexpr std::chrono::seconds kLimit{90};
 inline constexpr qsizetype kSummaryLength = 240;
 
 // Finds the CLI (noCli, with nothing started, when there is none), then runs it off the main
-// thread; `done` runs on the main thread unless `context` goes first.
+// thread; `done` runs on the main thread unless `context` goes first, which also ends the CLI's
+// process group (SIGTERM, then SIGKILL after the grace).
 void run(const QMap<QString, QString>& pairs, const std::optional<QString>& model, QObject* context,
          std::function<void(const Result&)> done, std::chrono::milliseconds limit = kLimit);
 

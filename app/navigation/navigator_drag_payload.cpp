@@ -48,7 +48,8 @@ std::optional<NavigatorDragPayload> NavigatorDragPayload::fromRaw(const QString&
   }
   if (raw.startsWith(kWorktreePrefix)) {
     const QStringList parts = worktreeParts(raw.mid(kWorktreePrefix.size()));
-    if (parts.size() != 2) return std::nullopt;
+    // No path on this system holds a NUL; one that does cannot name a worktree.
+    if (parts.size() != 2 || parts[1].contains(QChar(u'\0'))) return std::nullopt;
     return worktree(parts[0], parts[1]);
   }
   return std::nullopt;

@@ -1,7 +1,8 @@
 // What a navigator drag carries, and its text form on the drag's text/plain data:
 // "navsess:<CARD ID>" (upper case), "navwt:<project id>|<path, links resolved>" and
 // "navproj:<project id>". Any program can drop text here, so the parse is strict: a card id is
-// exactly a 36-character UUID (either case, no braces), a worktree needs both parts.
+// exactly a 36-character UUID (either case, no braces), a worktree needs both parts and a path
+// without NUL characters.
 #pragma once
 
 #include <QString>

@@ -8,6 +8,10 @@ std::optional<NavigatorDragPayload> NavigatorReorderDropDelegate::acceptedPayloa
 
 bool NavigatorReorderDropDelegate::validate() const { return acceptedPayload().has_value(); }
 
+bool NavigatorReorderDropDelegate::takesDropped(const QString& text, bool fromThisProcess) const {
+  return fromThisProcess && dragging && *dragging && (*dragging)->raw() == text;
+}
+
 void NavigatorReorderDropDelegate::refresh(double y) const {
   if (acceptedPayload()) {
     if (propose) propose(NavigatorDropProbe{rowId, y, height});

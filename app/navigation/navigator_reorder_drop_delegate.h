@@ -1,6 +1,7 @@
 // The drop handler of one navigator row, answering the drop events of a drag over it. It reads
 // the payload from the drag state the sidebar owns (`dragging`), never from the dropped text, so
-// text dropped from another program is never taken for a reorder.
+// text dropped from another program is never taken for a reorder. A drop is taken only when it
+// comes from this process and carries the dragged payload's own text (`takesDropped`).
 #pragma once
 
 #include <QString>
@@ -24,6 +25,9 @@ struct NavigatorReorderDropDelegate {
 
   // A payload is being dragged and this row takes it.
   bool validate() const;
+  // The dragged text is the payload's own and comes from a drag of this process; any other drop
+  // (another program's text, a card header's, a payload left over) is none of this row's business.
+  bool takesDropped(const QString& text, bool fromThisProcess) const;
   void entered(double y) const { refresh(y); }
   void updated(double y) const { refresh(y); }
   void exited() const;

@@ -1,5 +1,5 @@
-// How a navigator row can be dragged: the payload, the preview's label, and the callback run just
-// before the drag starts.
+// How a navigator row can be dragged: the payload, the preview's label, the callback run just
+// before the drag starts, and the one run when it has ended (dropped anywhere or cancelled).
 #pragma once
 
 #include <QString>
@@ -11,4 +11,5 @@ struct NavigatorRowDrag {
   NavigatorDragPayload payload;
   QString label;
   std::function<void(const NavigatorDragPayload&)> onBegin;
+  std::function<void()> onEnd{};
 };

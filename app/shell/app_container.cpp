@@ -273,11 +273,7 @@ MobileServer* AppContainer::mobileServer() {
 }
 
 void AppContainer::openPairing() {
-  if (!mobilePairingWindow_)
-    mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>([this]() -> QScreen* {
-      const QWidget* cockpit = cockpitOverlay_->window();
-      return cockpit && cockpit->isVisible() ? cockpit->screen() : nullptr;
-    });
+  if (!mobilePairingWindow_) mobilePairingWindow_ = std::make_unique<MobilePairingWindowController>();
   PhoneWiring::openPairing(*mobilePairingWindow_, mobileServer(), *phoneServerSwitch_,
                            [this](const QString& url) { openMobileMonitor(url); });
 }

@@ -20,6 +20,7 @@
 #include "gateways/tendrel_gateway_seams.h"
 #include "groups/conflict_detector.h"
 #include "gateways/view/keychain_consent_alert.h"
+#include "gateways/view/open_router_setup_sheet.h"
 #include "gestures/view/camera_pre_prompt.h"
 #include "gestures/view/gesture_hud_controller.h"
 #include "kit/appearance.h"
@@ -38,6 +39,9 @@
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
 #include "vault/env_redactor.h"
+#include "vault/env_vault.h"
+#include "vault/view/env_vault_window_controller.h"
+#include "vault/view/vault_sync_sheet_factory.h"
 #include "voice/speech_recognizer.h"
 #include "worktrees/workspace_store.h"
 
@@ -71,6 +75,17 @@ void installAppearance() {
 bool cardTakesKeys(const CockpitSession& card) {
   return card.state().kind == CockpitSession::State::Kind::running && card.terminal() &&
          card.terminal()->processId() > 0;
+}
+
+// The vault window's sheets that other features build, one factory per kind.
+void installVaultSheets() {
+  EnvVaultWindowController& vaults = EnvVaultWindowController::shared();
+  vaults.setSheetFactory(VaultSheetKind::openRouterSetup, [](const VaultSheetRequest& request) -> QDialog* {
+    return new OpenRouterSetupSheet(
+        request.store, [select = request.select](const EnvVault& vault) { select(vault.id); }, nullptr,
+        request.parent);
+  });
+  vaults.setSheetFactory(VaultSheetKind::sync, VaultSyncSheetFactory::make());
 }
 
 }  // namespace
@@ -115,6 +130,7 @@ void installForApp() {
   // Before anything uses the workspace store: its first run starts from the cockpit's saved cards.
   WorkspaceStore::setLegacyFolders([] { return CockpitPrefs().slotFolders(); });
   TendrelGatewaySeams::install();
+  installVaultSheets();
   // The conflicts the session-query passes find reach the alert feed.
   ConflictDetector::shared().onFileConflictAlert = [](const QString& message) {
     AlertCenter::shared().record(AlertKind::fileConflict, message);

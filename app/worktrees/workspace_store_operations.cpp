@@ -13,9 +13,11 @@
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
+#include "kit/text_lines.h"
 
+// Workspace names are kept on one line, as team names are: control characters become spaces.
 AppWorkspace WorkspaceStore::createWorkspace(const QString& name) {
-  const QString trimmed = name.trimmed();
+  const QString trimmed = TextLines::oneLineName(name);
   AppWorkspace workspace;
   workspace.id = WorkspaceFile::newId();
   change([&] {
@@ -40,7 +42,7 @@ QString WorkspaceStore::suggestWorkspaceName() const {
 }
 
 void WorkspaceStore::renameWorkspace(const QString& id, const QString& name) {
-  const QString trimmed = name.trimmed();
+  const QString trimmed = TextLines::oneLineName(name);
   if (trimmed.isEmpty()) return;
   change([&] {
     for (qsizetype i = 0; i < workspaces_.size(); ++i) {

@@ -147,7 +147,8 @@ std::vector<NavigatorPaneRow> GalleryWindow::paneRows() {
                                    [this](const NavigatorDragPayload& p) {
                                      *dragging_ = p;
                                      say("drag begun: " + p.raw());
-                                   }};
+                                   },
+                                   [this] { dragging_->reset(); }};
     chrome.onTap = [id = row.id] { say("tap " + id); };
     auto menu = [id = row.id](QMenu& m) { m.addAction(QStringLiteral("Rename ") + id.left(13)); };
     NavigatorReorderDropDelegate delegate;

@@ -13,15 +13,15 @@
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/view/worktree_workbench_view.h"
-#include "scm/file_tree_store.h"
-#include "scm/source_control_panel_model.h"
-#include "scm/view/source_control_panel.h"
+#include "scm/view/right_panel_content.h"
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
 #include "alerts/window_watch.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/cockpit_store.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
@@ -30,6 +30,9 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
+#include "cockpit/card_forks.h"
+#include "cockpit/card_handoffs.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
@@ -102,12 +105,11 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
 }
 
 // The three columns: the navigator, the worktree workbench (its pages hold the window's one
-// cockpit view, kept to the selected worktree or over every card), and the source-control panel,
-// which lists through the shell's worktree store.
+// cockpit view, kept to the selected worktree or over every card), and the right panel's explorer
+// and source-control tabs, which list through the shell's worktree store.
 QWidget* CockpitWindowView::buildWorkbench() {
   cockpit_ = new CockpitView(store_, std::nullopt, false);
   CockpitStore* store = store_;
-  // The panel's file tree store outlives the panel: the window view deletes its pages first.
   const NavigatorCockpitParts parts{.registry = &store->registry(),
                                     .live = &store->live(),
                                     .poll = &store->poll(),
@@ -118,7 +120,11 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
-                                    .stores = &store->userStores()};
+                                    .stores = &store->userStores(),
+                                    .forks = &store->forks(),
+                                    .handoffs = &store->handoffs(),
+                                    .worktreeCards = &store->worktrees(),
+                                    .lifecycle = &store->lifecycle()};
   CockpitView* cards = cockpit_;
   const auto centre = [this, parts, store, cards](WorktreeStore* worktrees, QWidget* parent) {
     centre_ = new WorktreeWorkbenchView(parts, &store->worktrees(), worktrees,
@@ -127,12 +133,15 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                         parent);
     return static_cast<QWidget*>(centre_);
   };
-  workbench_ = new WorkbenchShellView(parts, usage_, centre, [this, store](WorktreeStore* worktrees, QWidget* parent) {
-    auto* panel = new SourceControlPanel(&store->userStores().workspaces, new FileTreeStore(this), &store->registry(),
-                                         &store->live(), parent);
-    panel->model()->setWorktrees(worktrees);
-    return panel;
+  RightPanelContent* content = nullptr;
+  workbench_ = new WorkbenchShellView(parts, usage_, centre, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
+    content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);
+    return content;
   }, stack_);
+  workbench_->rightPanel()->setWorkspace(&store->userStores().workspaces);
+  workbench_->rightPanel()->onScreenChanged = [content = QPointer<RightPanelContent>(content)](bool onScreen) {
+    if (content) content->setOnScreen(onScreen);
+  };
   WorktreeWorkbenchView* view = centre_;
   workbench_->onWorktreePath = [view](const std::optional<QString>& path) { view->setWorktreePath(path); };
   view->setWorktreePath(workbench_->selectedWorktreePath());

@@ -1,9 +1,12 @@
 #include "fleet/view/fleet_race_section.h"
 
+#include <QEasingCurve>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "fleet/race_glide.h"
 #include "fleet/view/fleet_link.h"
 #include "fleet/view/race_row_view.h"
 #include "kit/display_fonts.h"
@@ -86,11 +89,32 @@ void FleetRaceSection::placeRows(const QList<RaceStanding>& shown, const FleetMo
     it = rows_.erase(it);
   }
   if (order == order_) return;
+  // Where each row that stays stood before the new order, so that it can glide from there.
+  QHash<QUuid, int> before;
+  for (const QUuid& id : order_)
+    if (RaceRowView* row = rows_.value(id); row && row->isVisible()) before.insert(id, row->y());
   for (const QUuid& id : order) {
     rowsBox_->removeWidget(rows_.value(id));
     rowsBox_->addWidget(rows_.value(id));
   }
   order_ = order;
+  rowsBox_->activate();
+  for (auto it = before.cbegin(); it != before.cend(); ++it) glide(rows_.value(it.key()), it.value());
+}
+
+void FleetRaceSection::glide(RaceRowView* row, int fromY) {
+  if (!row || row->y() == fromY) return;
+  // A glide still running from an earlier change gives way: the row starts from where it is.
+  for (QPropertyAnimation* earlier : row->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) delete earlier;
+  const QPoint to = row->pos();
+  auto* motion = new QPropertyAnimation(row, "pos", row);
+  QEasingCurve curve;
+  curve.setCustomType([](qreal progress) { return qreal(RaceGlide::eased(progress)); });
+  motion->setEasingCurve(curve);
+  motion->setDuration(RaceGlide::kDurationMs);
+  motion->setStartValue(QPoint(to.x(), fromY));
+  motion->setEndValue(to);
+  motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QList<RaceRowView*> FleetRaceSection::shownRows() const {

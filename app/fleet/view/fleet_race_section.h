@@ -1,7 +1,7 @@
 // The fleet monitor's token race: the first twelve standings as race rows in a scroll area no
 // taller than the model's cap, the line that counts the standings not shown, and the race legend;
 // or the one "no standings" line. Rows are keyed by card id, updated in place and put in race
-// order. Main thread only.
+// order; a row the new order moves glides from its old place to its new one. Main thread only.
 #pragma once
 
 #include <QHash>
@@ -33,6 +33,7 @@ class FleetRaceSection : public QWidget {
 
  private:
   void placeRows(const QList<RaceStanding>& shown, const FleetMonitorModel& model);
+  void glide(RaceRowView* row, int fromY);
   static void show(QWidget* widget, bool shown);
 
   QScrollArea* scroll_ = nullptr;

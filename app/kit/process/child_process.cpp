@@ -220,6 +220,11 @@ Result run(const Options& options) {
       ::kill(-pid, SIGTERM);
       killAt = now + options.killGrace;
     }
+    if (!exited && !killAt && options.cancel && options.cancel->load()) {
+      result.cancelled = true;
+      ::kill(-pid, SIGTERM);
+      killAt = now + options.killGrace;
+    }
     if (!exited && killAt && now >= *killAt) {
       ::kill(-pid, SIGKILL);
       killAt = now + std::chrono::hours(1);

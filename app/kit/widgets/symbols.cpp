@@ -287,6 +287,14 @@ const std::map<QString, Drawer>& drawers() {
                                    QPointF(r.left() + r.width() * 0.66, r.center().y()),
                                    QPointF(r.left() + r.width() * 0.36, r.top() + r.height() * 0.8)}));
        }},
+      {"chevron.down",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(stroke(c, r.width() * 0.16));
+         p.setBrush(Qt::NoBrush);
+         p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.36),
+                                   QPointF(r.center().x(), r.top() + r.height() * 0.66),
+                                   QPointF(r.right() - r.width() * 0.2, r.top() + r.height() * 0.36)}));
+       }},
       {"line.3.horizontal",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          p.setPen(stroke(c, r.width() * 0.12));

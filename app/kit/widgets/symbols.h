@@ -3,7 +3,7 @@
 // "exclamationmark.octagon.fill", "arrow.up.forward.app", "video.fill", "location.fill",
 // "speaker.slash.fill", "xmark", "keyboard", "hand.raised.slash.fill", "checkmark.square.fill",
 // "square", "checkmark", "waveform", "text.cursor", "lock.open", "lock.fill",
-// "sun.max.fill", "sun.min", "ellipsis", "chevron.right", "line.3.horizontal",
+// "sun.max.fill", "sun.min", "ellipsis", "chevron.right", "chevron.down", "line.3.horizontal",
 // "line.3.horizontal.decrease.circle" and its ".fill", the text-editing
 // symbols of text_symbols.h, the cockpit symbols of cockpit_symbols.h, the session card's of card_symbols.h and the radial menu's of
 // radial_symbols.h, the vault window's of vault_symbols.h and the Report tab's of report_symbols.h. An unknown name draws nothing.

@@ -4,7 +4,8 @@
 // becomes the focused one and comes to the full view), the births (cards started from a row, the
 // supervised launch waiting for its preflight), the drawers (a child terminal selected in its
 // parent), the names (favourites), the titles (row names) and the context profiles (the context
-// bar's audit); and the user's stores. A value, cheap to copy and to include: it names the parts
+// bar's audit), the lifecycle (a dragged card reordered among its siblings); and the user's
+// stores. A value, cheap to copy and to include: it names the parts
 // and includes none.
 //
 // Main thread only. The pointers are QPointers: the views notice a part going (the cockpit's model
@@ -15,6 +16,10 @@
 
 class CardBirths;
 class CardDrawers;
+class CardForks;
+class CardHandoffs;
+class CardLifecycle;
+class CardWorktrees;
 class CardNames;
 class CardRegistry;
 class CardTitles;
@@ -39,7 +44,17 @@ struct NavigatorCockpitParts {
   // The user's workspaces and work groups (the projects and teams the rows show); never null, and
   // they outlive every view.
   const UserStores* stores = nullptr;
+  // What the rows' menus start: forks, handoffs, worktree cards, sleeping and closing (the
+  // lifecycle also reorders a dragged card). Not part of `present()`: a navigator without them
+  // shows rows whose menus offer nothing, and a dragged card is not reordered.
+  QPointer<CardForks> forks{};
+  QPointer<CardHandoffs> handoffs{};
+  QPointer<CardWorktrees> worktreeCards{};
+  QPointer<CardLifecycle> lifecycle{};
 
+  bool menusPresent() const {
+    return present() && !forks.isNull() && !handoffs.isNull() && !worktreeCards.isNull() && !lifecycle.isNull();
+  }
   // Every part is still there.
   bool present() const {
     return !registry.isNull() && !live.isNull() && !poll.isNull() && !restore.isNull() && !layout.isNull() &&

@@ -79,8 +79,11 @@ void NavigatorDragHandle::startDrag() {
   // The drag shows cursors of its own on the application's override stack: the open hand is
   // taken off first, so that neither pops the other's.
   setHovering(false);
+  // The grip may be gone when the drag's loop returns; its end callback is kept apart.
+  const std::function<void()> onEnd = drag_.onEnd;
   if (drag_.onBegin) drag_.onBegin(drag_.payload);
   drag->exec(Qt::MoveAction);
+  if (onEnd) onEnd();
   // No enter or leave reaches the grip during the drag: its hover follows where the pointer is.
   if (self && isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))) setHovering(true);
 }

@@ -1,6 +1,7 @@
 // The grip of a draggable navigator row: "line.3.horizontal" at 9 points in a 12 by 18 frame,
 // the open-hand cursor over it. Dragging it closes any hint, calls the drag's `onBegin` and then
-// starts a drag of the payload's text (text/plain) with a preview of the label and the symbol.
+// starts a drag of the payload's text (text/plain) with a preview of the label and the symbol;
+// when the drag's loop returns, the drag's `onEnd` runs.
 #pragma once
 
 #include <QPoint>

@@ -36,7 +36,8 @@ class NavigatorInsertionLine : public QWidget {
 }  // namespace
 
 NavigatorReorderTarget::NavigatorReorderTarget(QWidget* row, NavigatorReorderDropDelegate delegate)
-    : QObject(row), row_(row), delegate_(std::move(delegate)) {
+    : QObject(row), fromThisProcess([](const QDropEvent& event) { return event.source() != nullptr; }), row_(row),
+      delegate_(std::move(delegate)) {
   row->setAcceptDrops(true);
   row->installEventFilter(this);
 }
@@ -73,12 +74,23 @@ void NavigatorReorderTarget::placeLine() {
   line_->raise();
 }
 
+bool NavigatorReorderTarget::takes(const QDropEvent& event) const {
+  return delegate_.takesDropped(event.mimeData()->text(), fromThisProcess && fromThisProcess(event));
+}
+
+bool NavigatorReorderTarget::refuse(QDropEvent& event) const {
+  delegate_.exited();
+  event.ignore();
+  return true;
+}
+
 bool NavigatorReorderTarget::eventFilter(QObject* watched, QEvent* event) {
   Q_UNUSED(watched);
   switch (event->type()) {
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);
       if (!drag->mimeData()->hasText()) return false;
+      if (!takes(*drag)) return refuse(*drag);
       delegate_.entered(drag->position().y());
       if (delegate_.validate())
         drag->acceptProposedAction();
@@ -88,6 +100,7 @@ bool NavigatorReorderTarget::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!takes(*drag)) return refuse(*drag);
       delegate_.updated(drag->position().y());
       if (delegate_.validate())
         drag->acceptProposedAction();
@@ -98,6 +111,7 @@ bool NavigatorReorderTarget::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragLeave: delegate_.exited(); return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
+      if (!takes(*drop)) return refuse(*drop);
       if (delegate_.performDrop())
         drop->acceptProposedAction();
       else

@@ -2,16 +2,19 @@
 // and draws the insertion line while the sidebar's current slot names this row, a 2-point accent
 // capsule inset 4 points at each side, on the row's top or bottom edge moved 1.5 points outwards
 // so that it sits on the boundary between rows. The line lives in the row's parent, above the
-// rows, and lets the pointer through.
+// rows, and lets the pointer through. Only a drag of this process carrying the dragged payload's
+// own text is answered; any other is refused and releases the row.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "navigation/navigator_drop_slot.h"
 #include "navigation/navigator_reorder_drop_delegate.h"
 
+class QDropEvent;
 class QWidget;
 
 class NavigatorReorderTarget : public QObject {
@@ -23,6 +26,10 @@ class NavigatorReorderTarget : public QObject {
   void setSlot(const std::optional<NavigatorDropSlot>& slot);
   void setDelegate(NavigatorReorderDropDelegate delegate);
   const NavigatorReorderDropDelegate& delegate() const { return delegate_; }
+  // Whether a drag event comes from a drag of this process: by default, it has a source object
+  // (a drag from another program has none). Offscreen tests, which cannot start a platform drag,
+  // name their synthetic events so.
+  std::function<bool(const QDropEvent&)> fromThisProcess;
   bool drawsLine() const;
   // The line's rectangle in the row's parent; empty while none is drawn.
   QRect lineGeometry() const;
@@ -32,6 +39,8 @@ class NavigatorReorderTarget : public QObject {
 
  private:
   void placeLine();
+  bool takes(const QDropEvent& event) const;
+  bool refuse(QDropEvent& event) const;
 
   QWidget* row_;
   NavigatorReorderDropDelegate delegate_;

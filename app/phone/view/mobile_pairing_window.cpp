@@ -1,17 +1,15 @@
 #include "phone/view/mobile_pairing_window.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/secret_clipboard.h"
 #include "phone/local_network_address.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
@@ -204,11 +202,8 @@ void MobilePairingWindow::showState() {
 
 void MobilePairingWindow::copyAddress() {
   if (address_.isEmpty()) return;
-  // The hint keeps clipboard managers from storing the address, which holds the token.
-  auto* data = new QMimeData;
-  data->setText(address_);
-  data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-  QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+  // The address holds the token: it goes on the clipboard as a secret.
+  SecretClipboard::copy(address_);
   copy_->setText(localized(QStringLiteral("Mobile Pairing Copied")));
   // A second copy within the interval does not extend it: the label returns after the first.
   if (!copiedReset_.isActive()) copiedReset_.start();

@@ -5,8 +5,7 @@
 
 #include "phone/view/mobile_pairing_window.h"
 
-MobilePairingWindowController::MobilePairingWindowController(std::function<QScreen*()> screen, QObject* parent)
-    : QObject(parent), screen_(std::move(screen)) {}
+MobilePairingWindowController::MobilePairingWindowController(QObject* parent) : QObject(parent) {}
 
 MobilePairingWindowController::~MobilePairingWindowController() { delete window_.data(); }
 
@@ -28,8 +27,7 @@ void MobilePairingWindowController::show(MobileServer* server, std::function<boo
   window_->refresh();
   window_->adjustSize();
   window_->setFixedSize(MobilePairingWindow::kWidth, window_->sizeHint().height());
-  QScreen* named = screen_ ? screen_() : nullptr;
-  if (QScreen* screen = named ? named : QGuiApplication::primaryScreen())
+  if (QScreen* screen = QGuiApplication::primaryScreen())
     window_->move(centredIn(screen->availableGeometry(), window_->frameGeometry().size()));
   window_->show();
   window_->raise();

@@ -21,12 +21,15 @@
 #include <cerrno>
 
 #include "kit/debug_log.h"
+#include "kit/native_name.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr uint32_t kWatchMask = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF;
+constexpr uint32_t kWriteEvents = IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE;
+constexpr uint32_t kItemEvents = kWriteEvents | IN_DELETE | IN_MOVED_FROM;
 
 QString joinedPath(const QString& folder, const QString& name) {
   return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -37,6 +40,12 @@ bool isWithin(const QString& path, const QString& folder) {
   if (path == folder) return true;
   if (folder.endsWith(u'/')) return path.startsWith(folder);
   return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
+// The part of `path` below `root` ("" for the root itself).
+QString belowRoot(const QString& path, const QString& root) {
+  if (path.size() <= root.size()) return {};
+  return path.mid(root.endsWith(u'/') ? root.size() : root.size() + 1);
 }
 
 }  // namespace
@@ -133,21 +142,21 @@ class RecursiveWatcher::Worker {
     for (const QString& root : roots_) {
       if (before.contains(root)) continue;
       if (options_.skipRoot && options_.skipRoot(root)) continue;
-      walk(root, true, false);
+      walk(root, root, false);
     }
   }
 
   // Watches `folder` and every directory below it that is not skipped; with `report`, the files
   // met are recorded as created (a directory that arrived after its parent was watched).
-  void walk(const QString& folder, bool isRoot, bool report) {
-    if (!addWatch(folder, isRoot)) return;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  void walk(const QString& folder, const QString& root, bool report) {
+    if (!addWatch(folder, folder == root)) return;
+    DIR* dir = ::opendir(NativeName::encode(folder).constData());
     if (!dir) return;
     QStringList subfolders;
     while (dirent* entry = ::readdir(dir)) {
       const QByteArray raw(entry->d_name);
       if (raw == "." || raw == "..") continue;
-      const QString name = QFile::decodeName(raw);
+      const QString name = NativeName::decode(raw);
       unsigned char type = entry->d_type;
       if (type == DT_UNKNOWN) {
         struct stat st{};
@@ -155,13 +164,27 @@ class RecursiveWatcher::Worker {
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
       }
       if (type == DT_DIR) {
-        if (!options_.skipDirectory || !options_.skipDirectory(name)) subfolders.append(joinedPath(folder, name));
+        const QString sub = joinedPath(folder, name);
+        if (!skipped(name, sub, root)) subfolders.append(sub);
       } else if (type == DT_REG && report) {
         pending_.append(joinedPath(folder, name));
       }
     }
     ::closedir(dir);
-    for (const QString& sub : subfolders) walk(sub, false, report);
+    for (const QString& sub : subfolders) walk(sub, root, report);
+  }
+
+  bool skipped(const QString& name, const QString& path, const QString& root) const {
+    if (options_.skipDirectory && options_.skipDirectory(name)) return true;
+    return options_.skipBelowRoot && options_.skipBelowRoot(belowRoot(path, root));
+  }
+
+  // The longest root holding `path`.
+  QString rootOf(const QString& path) const {
+    QString best;
+    for (const QString& root : roots_)
+      if (isWithin(path, root) && root.size() > best.size()) best = root;
+    return best;
   }
 
   bool addWatch(const QString& folder, bool isRoot) {
@@ -170,8 +193,9 @@ class RecursiveWatcher::Worker {
       reportLimit(QStringLiteral("file_activity_watch_limit"));
       return false;
     }
-    const uint32_t mask = kWatchMask | (isRoot ? 0u : uint32_t(IN_ONLYDIR | IN_DONT_FOLLOW));
-    const int wd = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), mask);
+    const uint32_t events = options_.events == Events::itemChanges ? kWatchMask | IN_DELETE : kWatchMask;
+    const uint32_t mask = events | (isRoot ? 0u : uint32_t(IN_ONLYDIR | IN_DONT_FOLLOW));
+    const int wd = ::inotify_add_watch(fd_, NativeName::encode(folder).constData(), mask);
     if (wd < 0) {
       if (errno == ENOSPC) reportLimit(QStringLiteral("file_activity_watch_limit"));
       return false;
@@ -247,20 +271,23 @@ class RecursiveWatcher::Worker {
       return;
     }
     if (event.len == 0) return;
-    const QString name = QFile::decodeName(QByteArray(event.name));
+    const QString name = NativeName::decode(QByteArray(event.name));
     const QString path = joinedPath(folder, name);
+    const bool items = options_.events == Events::itemChanges;
     if (event.mask & IN_ISDIR) {
       if (event.mask & IN_MOVED_FROM) {
         forgetFolder(path);
       } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
-        if (!options_.skipDirectory || !options_.skipDirectory(name)) {
+        const QString root = rootOf(folder);
+        if (!skipped(name, path, root)) {
           limitReported_ = false;
-          walk(path, false, true);
+          walk(path, root, true);
         }
       }
+      if (items && (event.mask & kItemEvents)) pending_.append(path);
       return;
     }
-    if (event.mask & (IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE)) pending_.append(path);
+    if (event.mask & (items ? kItemEvents : kWriteEvents)) pending_.append(path);
   }
 
   void deliverIfDue() {

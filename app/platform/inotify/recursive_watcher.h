@@ -1,10 +1,12 @@
 // Watches folder trees with one inotify descriptor, read on the watcher's own thread: a watch per
 // directory, directories created or moved in are watched (and the files already in them reported
 // as created), directories moved away or deleted lose their watches. Only file writes are
-// reported (created, moved in, modified, closed after writing), in batches handed to the main
-// thread: the first event after a quiet period at once, later ones every `latencyMs`.
+// reported (created, moved in, modified, closed after writing) unless `Options::events` asks for
+// every item change, in batches handed to the main thread: the first event after a quiet period
+// at once, later ones every `latencyMs`.
 //
-// Event paths are the root string as given plus the names below it, never canonicalised.
+// Event paths are the root string as given plus the names below it (decoded with NativeName, so
+// a name that is not UTF-8 keeps its bytes), never canonicalised.
 #pragma once
 
 #include <QObject>
@@ -16,11 +18,19 @@
 class RecursiveWatcher : public QObject {
   Q_OBJECT
  public:
+  enum class Events {
+    fileWrites,   // files created, moved in, modified or closed after writing
+    itemChanges,  // files and folders created, deleted, moved in or out, or modified
+  };
   struct Options {
     int maxDirectories = 16384;  // watches across all roots; the walk stops there
     int latencyMs = 500;
+    Events events = Events::fileWrites;
     // A directory of this name is never entered (called on the watcher thread).
     std::function<bool(const QString& name)> skipDirectory;
+    // A directory at this path below its root ("a/b", never empty) is never entered (called on
+    // the watcher thread).
+    std::function<bool(const QString& relativePath)> skipBelowRoot;
     // Roots counted but never walked, such as "/" and the home folder, whose walk is unbounded.
     std::function<bool(const QString& root)> skipRoot;
   };

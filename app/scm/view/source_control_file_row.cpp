@@ -14,6 +14,7 @@
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "kit/widgets/open_file_in_menu.h"
 #include "scm/diff/external_open.h"
+#include "scm/view/file_tree_actions.h"
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_path_button.h"
 
@@ -269,5 +270,5 @@ void SourceControlFileRow::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
-// Opens the file in the first application registered for its type.
-void SourceControlFileRow::revealFile() const { ExternalOpen::file(absolutePath(row_.relativePath, worktreePath_)); }
+// Shows the file selected in the file manager (its folder opened when none answers).
+void SourceControlFileRow::revealFile() const { FileTreeActions::reveal(absolutePath(row_.relativePath, worktreePath_)); }

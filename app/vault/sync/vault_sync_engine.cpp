@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <openssl/rand.h>
 
 #include "kit/clocks/boot_time_expiry_timer.h"
 #include "kit/debug_log.h"
@@ -35,16 +34,6 @@ QString envelopeCase(VaultSyncEnvelope::Failure failure) {
     case VaultSyncEnvelope::Failure::randomFailed: return QStringLiteral("randomFailed");
   }
   return QStringLiteral("?");
-}
-
-// The own passphrase's length after spaces and tabs are trimmed from both ends, in characters.
-qsizetype trimmedLength(const QString& code) {
-  qsizetype start = 0;
-  qsizetype end = code.size();
-  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-  while (start < end && blank(code.at(start))) ++start;
-  while (end > start && blank(code.at(end - 1))) --end;
-  return code.mid(start, end - start).toUcs4().size();
 }
 
 }  // namespace
@@ -174,63 +163,7 @@ bool VaultSyncEngine::remoteAlreadySetUp() const {
   return at && at->isSetUp();
 }
 
-std::variant<QString, VaultSyncEngine::Error> VaultSyncEngine::enableCreatingNewFolder(
-    const std::optional<QString>& ownCode) {
-  if (ownCode && trimmedLength(*ownCode) < 8) return VaultSyncEngine::Failure{VaultSyncEngine::Failure::Kind::weakCode, {}};
-  const auto located = folder();
-  if (const auto* error = std::get_if<Error>(&located)) return *error;
-  const VaultSyncFolder& at = std::get<VaultSyncFolder>(located);
-  // A manifest, readable or not, or any record means another machine's folder: never over it.
-  if (at.isSetUp()) return VaultSyncEngine::Failure{VaultSyncEngine::Failure::Kind::alreadyExists, {}};
-  const auto hash = ownAccountHash();
-  if (const auto* error = std::get_if<Error>(&hash)) return *error;
-  if (auto failure = at.ensure()) return *failure;
-  QString code;
-  if (ownCode) {
-    code = *ownCode;
-  } else {
-    const auto made = VaultSyncEnvelope::newRecoveryCode();
-    if (const auto* failure = std::get_if<VaultSyncEnvelope::Failure>(&made)) return *failure;
-    code = std::get<QString>(made);
-  }
-  QByteArray salt(32, Qt::Uninitialized);
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-    return VaultSyncEnvelope::Failure::randomFailed;
-  const auto keys = VaultSyncEnvelope::keys(VaultSyncEnvelope::secretOf(code), salt, createdRounds);
-  if (const auto* failure = std::get_if<VaultSyncEnvelope::Failure>(&keys)) return *failure;
-  const auto check = VaultSyncEnvelope::makeCheck(std::get<VaultSyncEnvelope::Keys>(keys));
-  if (!check) return VaultSyncEnvelope::Failure::cannotOpen;
-  VaultSyncEnvelope::Manifest manifest;
-  manifest.rounds = createdRounds;
-  manifest.salt = QString::fromLatin1(salt.toBase64());
-  manifest.accountHash = std::get<QString>(hash);
-  manifest.check = *check;
-  if (auto failure = at.writeManifest(manifest)) return *failure;
-  switchedOn(code, manifest, false);
-  return code;
-}
-
-std::optional<VaultSyncEngine::Error> VaultSyncEngine::enableJoiningExistingFolder(const QString& code) {
-  const auto located = folder();
-  if (const auto* error = std::get_if<Error>(&located)) return *error;
-  const VaultSyncFolder& at = std::get<VaultSyncFolder>(located);
-  const auto hash = ownAccountHash();
-  if (const auto* error = std::get_if<Error>(&hash)) return *error;
-  const auto manifest = at.readManifest();
-  if (!manifest) return VaultSyncEngine::Failure{VaultSyncEngine::Failure::Kind::failed, QStringLiteral("sem manifesto")};
-  if (auto failure = readerRules(*manifest, std::get<QString>(hash))) return failure;
-  // The manifest is not authenticated: a planted one with few rounds or no check would let a
-  // quick guess open every record this machine seals afterwards.
-  if (!manifest->check || manifest->rounds < joinMinRounds || manifest->rounds > joinMaxRounds)
-    return VaultSyncEnvelope::Failure::unreadable;
-  const auto salt = EnvVaultCrypto::strictBase64(manifest->salt.toUtf8());
-  const auto keys = VaultSyncEnvelope::keys(VaultSyncEnvelope::secretOf(code), *salt, manifest->rounds);
-  if (const auto* failure = std::get_if<VaultSyncEnvelope::Failure>(&keys)) return *failure;
-  if (!VaultSyncEnvelope::checkPasses(*manifest, std::get<VaultSyncEnvelope::Keys>(keys)))
-    return VaultSyncEngine::Failure{VaultSyncEngine::Failure::Kind::wrongCode, {}};
-  switchedOn(code, *manifest, true);
-  return std::nullopt;
-}
+std::optional<QString> VaultSyncEngine::storedCode() const { return VaultSyncCode::load(*seams_.keychain); }
 
 void VaultSyncEngine::switchedOn(const QString& code, const VaultSyncEnvelope::Manifest& manifest, bool join) {
   VaultSyncCode::save(*seams_.keychain, code);

@@ -101,8 +101,18 @@ class VaultSyncEngine : public QObject {
   // The sync folder can be located and already holds a sync folder.
   bool remoteAlreadySetUp() const;
   // Creates a sync folder; with no own code a recovery code is made. Answers the code in force.
+  // An own code must meet VaultSyncPassword::meetsLength (else `weakCode`).
   std::variant<QString, Error> enableCreatingNewFolder(const std::optional<QString>& ownCode);
   std::optional<Error> enableJoiningExistingFolder(const QString& code);
+  // The same, with the key derived through Seams::derive (a worker by default) so the window
+  // never freezes for it: folder access stays on the main thread, and `done` is called there once,
+  // also when the caller is gone by then (it guards itself). The engine finishes either way.
+  using CreateDone = std::function<void(const std::variant<QString, Error>&)>;
+  using JoinDone = std::function<void(const std::optional<Error>&)>;
+  void enableCreatingNewFolder(const std::optional<QString>& ownCode, CreateDone done);
+  void enableJoiningExistingFolder(const QString& code, JoinDone done);
+  // The code or passphrase kept in the keychain when sync was switched on here, or none.
+  std::optional<QString> storedCode() const;
   // One pass when sync is on and none runs; the outcome shows in status, lastSyncedAt, lastSummary.
   void syncNow();
   void disable();
@@ -127,6 +137,23 @@ class VaultSyncEngine : public QObject {
   void startPeriodic();
   void stopPeriodic();
   void switchedOn(const QString& code, const VaultSyncEnvelope::Manifest& manifest, bool join);
+
+  // Switching on (vault_sync_enabling.cpp): the checks before the derivation, then the writes
+  // after it, both on the main thread.
+  struct CreatePlan {
+    VaultSyncFolder folder;
+    QString code;
+    QByteArray salt;
+    QString accountHash;
+  };
+  struct JoinPlan {
+    VaultSyncEnvelope::Manifest manifest;
+    QByteArray salt;
+  };
+  std::variant<CreatePlan, Error> planCreate(const std::optional<QString>& ownCode) const;
+  std::variant<QString, Error> finishCreate(const CreatePlan& plan, const VaultSyncEnvelope::Keys& keys);
+  std::variant<JoinPlan, Error> planJoin() const;
+  std::optional<Error> finishJoin(const QString& code, const JoinPlan& plan, const VaultSyncEnvelope::Keys& keys);
   QDateTime now() const;
   void finishPass(const std::variant<QString, Error>& outcome);
 

@@ -1,12 +1,9 @@
 #include "vault/view/env_vault_editor.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,11 +18,14 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/toaster.h"
+#include "kit/widgets/secret_clipboard.h"
 #include "vault/env_resolver.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/view/env_export_sheet.h"
 #include "vault/view/env_var_row.h"
+#include "vault/view/templates/template_panel.h"
+#include "vault/view/templates/template_panels.h"
 #include "vault/view/vault_delete_confirmer.h"
 
 namespace {
@@ -127,7 +127,10 @@ QWidget* EnvVaultEditor::buildEditor() {
   });
   column->addWidget(global_);
 
-  auto* scroll = new QScrollArea(page);
+  QWidget* templates = buildTemplateSection(page);
+  column->addWidget(templates);
+  auto* listColumn = static_cast<QVBoxLayout*>(listHost_->layout());
+  auto* scroll = new QScrollArea(listHost_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setMaximumHeight(250);
@@ -137,29 +140,31 @@ QWidget* EnvVaultEditor::buildEditor() {
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
   rowsLayout_->addStretch();
   scroll->setWidget(rowsHost);
-  column->addWidget(scroll);
-  column->addStretch();
+  listColumn->addWidget(scroll);
 
   auto* newRow = new QHBoxLayout;
-  novaChave_ = new QLineEdit(page);
+  novaChave_ = new QLineEdit(listHost_);
   novaChave_->setFixedWidth(190);
   novaChave_->setPlaceholderText(localized(QStringLiteral("Vault Key Placeholder")));
-  novoValor_ = new QLineEdit(page);
+  novoValor_ = new QLineEdit(listHost_);
   novoValor_->setEchoMode(QLineEdit::Password);
   novoValor_->setPlaceholderText(localized(QStringLiteral("Vault Value Placeholder")));
-  add_ = new QPushButton(localized(QStringLiteral("Add")), page);
+  add_ = new QPushButton(localized(QStringLiteral("Add")), listHost_);
   newRow->addWidget(novaChave_);
   newRow->addWidget(novoValor_);
   newRow->addWidget(add_);
   connect(novaChave_, &QLineEdit::textChanged, this, &EnvVaultEditor::refreshAddButton);
   connect(novoValor_, &QLineEdit::returnPressed, this, &EnvVaultEditor::adicionar);
   connect(add_, &QPushButton::clicked, this, &EnvVaultEditor::adicionar);
-  column->addLayout(newRow);
+  listColumn->addLayout(newRow);
+  column->addWidget(listHost_);
+  column->addStretch();
 
   auto* footer = new QHBoxLayout;
   import_ = new QPushButton(localized(QStringLiteral("Vault Import Env")), page);
-  // The dotenv import sheet comes later: its button waits disabled, with its name as tooltip.
-  import_->setToolTip(localized(QStringLiteral("Vault Import Env")));
+  connect(import_, &QPushButton::clicked, this, [this] {
+    if (onImport && store_.state().isReady()) onImport();
+  });
   export_ = new QPushButton(localized(QStringLiteral("Vault Export")), page);
   authError_ = editorLabel(QString(), page);
   authError_->setWordWrap(false);
@@ -216,10 +221,11 @@ void EnvVaultEditor::refresh() {
   global_->setChecked(vault->isGlobal);
   global_->setEnabled(editable);
   syncRows(vault->id);
+  refreshTemplateSection(*vault, editable);
   novaChave_->setEnabled(editable);
   novoValor_->setEnabled(editable);
   refreshAddButton();
-  import_->setEnabled(false);
+  import_->setEnabled(editable);
   export_->setEnabled(!vault->vars.isEmpty());
   delete_->setEnabled(editable);
 }
@@ -325,11 +331,7 @@ void EnvVaultEditor::copiar(const QUuid& varId) {
     if (!vault) return;
     for (const EnvVar& var : vault->vars) {
       if (var.id != varId) continue;
-      // The hint keeps clipboard managers from storing the secret in their history.
-      auto* data = new QMimeData;
-      data->setText(var.value);
-      data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-      QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+      SecretClipboard::copy(var.value);
       Toaster::shared().show(localized(QStringLiteral("Vault Copied")), Toaster::Style::success);
       return;
     }
@@ -356,4 +358,67 @@ void EnvVaultEditor::openExport() {
   auto* sheet = new EnvExportSheet(*vault, unlock_, chooser_, window());
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->open();
+}
+
+// The panel of a template vault, then the toggle of the advanced section (collapsed at first)
+// that holds the provider URL field of an OpenRouter vault, the variable list and the new row.
+QWidget* EnvVaultEditor::buildTemplateSection(QWidget* page) {
+  auto* host = new QWidget(page);
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  panels_ = new TemplatePanels(store_, host);
+  column->addWidget(panels_);
+  advanced_ = new QToolButton(host);
+  advanced_->setText(localized(QStringLiteral("Vault Advanced Section")));
+  advanced_->setCheckable(true);
+  advanced_->setAutoRaise(true);
+  advanced_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  advanced_->setArrowType(Qt::RightArrow);
+  connect(advanced_, &QToolButton::toggled, this, [this](bool open) {
+    advanced_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    refresh();
+  });
+  column->addWidget(advanced_);
+  listHost_ = new QWidget(page);
+  auto* list = new QVBoxLayout(listHost_);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(12);
+  advancedTop_ = new QVBoxLayout;
+  list->addLayout(advancedTop_);
+  return host;
+}
+
+void EnvVaultEditor::refreshTemplateSection(const EnvVault& vault, bool editable) {
+  TemplatePanel* panel = panels_->showVault(vault);
+  advanced_->setVisible(panel != nullptr);
+  listHost_->setVisible(!panel || advanced_->isChecked());
+  QWidget* top = panel ? panel->advancedTop() : nullptr;
+  for (int i = advancedTop_->count() - 1; i >= 0; --i)
+    if (QWidget* shown = advancedTop_->itemAt(i)->widget(); shown && shown != top) shown->hide();
+  if (top) {
+    if (advancedTop_->indexOf(top) < 0) advancedTop_->addWidget(top);
+    top->show();
+  }
+  placeKeyRow(panel, vault, editable);
+}
+
+// The key's standard row inside the panel, bound to the first ANTHROPIC_AUTH_TOKEN variable.
+void EnvVaultEditor::placeKeyRow(TemplatePanel* panel, const EnvVault& vault, bool editable) {
+  const EnvVar* key = nullptr;
+  for (const EnvVar& var : vault.vars)
+    if (!key && var.key == QLatin1String("ANTHROPIC_AUTH_TOKEN")) key = &var;
+  if (panelKeyRow_ && (!panel || !key || panelKeyRow_->property("varId").toUuid() != key->id)) {
+    delete panelKeyRow_;
+    panelKeyRow_ = nullptr;
+  }
+  if (!panel || !key || !panel->keyRowHost()) return;
+  if (!panelKeyRow_) {
+    panelKeyRow_ = makeRow(key->id);
+    rows_.remove(key->id);
+    panelKeyRow_->setProperty("varId", key->id);
+  }
+  if (panel->keyRowHost()->indexOf(panelKeyRow_) < 0) panel->keyRowHost()->addWidget(panelKeyRow_);
+  panelKeyRow_->update(*key, revelados_.contains(key->id), true, editable);
+  panelKeyRow_->show();
 }

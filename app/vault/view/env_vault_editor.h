@@ -1,5 +1,6 @@
-// The editor column of the selected vault: its name, colour and global switch, one row per
-// variable (template keys hidden or locked), the new-variable row, and export and delete. Every
+// The editor column of the selected vault: its name, colour and global switch, a template
+// vault's panel of named fields over a collapsed advanced section, one row per variable (template
+// keys hidden or locked), the new-variable row, and import, export and delete. Every
 // edit is one store write. Rows live for the window's life, one per variable id, and are updated
 // in place when the store changes. While the store is locked the editor takes no edits; reveal
 // and copy stay.
@@ -22,6 +23,8 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
+class TemplatePanel;
+class TemplatePanels;
 class VaultDeleteConfirmer;
 class VaultFileChooser;
 
@@ -36,6 +39,8 @@ class EnvVaultEditor : public QWidget {
   const std::optional<QString>& selected() const { return selecionado_; }
   // Called with the id to select after a delete (the first vault left, or none).
   std::function<void(const std::optional<QString>&)> onSelect;
+  // Asked by the import button, for the selected vault.
+  std::function<void()> onImport;
   // Masks every revealed value again (the window closes).
   void forgetRevealed();
   void refresh();
@@ -54,6 +59,11 @@ class EnvVaultEditor : public QWidget {
   QLabel* authErrorLabel() const { return authError_; }
   QLabel* placeholderTitle() const { return placeholderTitle_; }
   bool showsPlaceholder() const;
+  // The template panels, the advanced section's toggle and what it holds.
+  TemplatePanels* panels() const { return panels_; }
+  QToolButton* advancedToggle() const { return advanced_; }
+  QWidget* advancedSection() const { return listHost_; }
+  EnvVarRow* panelKeyRow() const { return panelKeyRow_; }
 
  private:
   QWidget* buildPlaceholder();
@@ -68,6 +78,9 @@ class EnvVaultEditor : public QWidget {
   void confirmDelete();
   void openExport();
   void refreshAddButton();
+  QWidget* buildTemplateSection(QWidget* page);
+  void refreshTemplateSection(const EnvVault& vault, bool editable);
+  void placeKeyRow(TemplatePanel* panel, const EnvVault& vault, bool editable);
 
   EnvVaultStore& store_;
   EnvVaultUnlock& unlock_;
@@ -89,4 +102,9 @@ class EnvVaultEditor : public QWidget {
   QPushButton* export_ = nullptr;
   QLabel* authError_ = nullptr;
   QPushButton* delete_ = nullptr;
+  TemplatePanels* panels_ = nullptr;
+  QToolButton* advanced_ = nullptr;
+  QWidget* listHost_ = nullptr;
+  QVBoxLayout* advancedTop_ = nullptr;
+  EnvVarRow* panelKeyRow_ = nullptr;
 };

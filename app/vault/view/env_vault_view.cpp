@@ -18,13 +18,16 @@
 #include "platform/keychain/keychain.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
+#include "vault/view/cloud_vault_setup_sheet.h"
+#include "vault/view/env_import_sheet.h"
 #include "vault/view/env_vault_editor.h"
 #include "vault/view/env_vault_open_sheet.h"
 #include "vault/view/vault_file_chooser.h"
 #include "vault/view/vault_list_row.h"
 #include "vault/view/vault_sync_button.h"
+#include "gateways/cloud_setup_intent.h"
+#include "gateways/gateway_setup_intent.h"
 #include "gateways/open_router_setup_intent.h"
-#include "gateways/view/open_router_setup_sheet.h"
 
 namespace {
 
@@ -52,7 +55,13 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
     : QWidget(parent), store_(store), chooser_(chooser), unlock_(std::make_unique<EnvVaultUnlock>(auth)) {
   setFixedSize(width, height);
   setAutoFillBackground(true);
-  connect(&OpenRouterSetupIntent::shared(), &SetupIntent::tokenChanged, this, &EnvVaultView::presentOpenRouterSetup);
+  // Only a change of token presents a sheet: a request made before the view existed is not replayed.
+  connect(&OpenRouterSetupIntent::shared(), &SetupIntent::tokenChanged, this,
+          [this] { presentSheet(VaultSheetKind::openRouterSetup); });
+  connect(&GatewaySetupIntent::shared(), &SetupIntent::tokenChanged, this,
+          [this] { presentSheet(VaultSheetKind::gatewaySetup); });
+  connect(&CloudSetupIntent::shared(), &SetupIntent::tokenChanged, this,
+          [this] { presentCloudSetup(CloudSetupIntent::shared().kind()); });
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Theme::Colors::background());
   setPalette(palette);
@@ -68,6 +77,7 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
   columns->addWidget(HairlineDivider::make(this, Qt::Vertical));
   editor_ = new EnvVaultEditor(store_, *unlock_, chooser_, confirmer, this);
   editor_->onSelect = [this](const std::optional<QString>& id) { select(id); };
+  editor_->onImport = [this] { presentImport(); };
   columns->addWidget(editor_, 1);
   column->addLayout(columns, 1);
   connect(&store_, &EnvVaultStore::changed, this, &EnvVaultView::refreshList);
@@ -144,16 +154,18 @@ QWidget* EnvVaultView::buildList() {
   connect(generic, &QAction::triggered, this, [this] {
     select(store_.create(localized(QStringLiteral("Vault Default Name")), VaultKind::generic).id);
   });
-  // The OpenRouter entry asks for its setup sheet; the other setup sheets come later: their
-  // entries wait disabled, their names as tooltips.
-  for (const char* key : {"Vault New Gateway", "Vault New OpenRouter", "Vault New Bedrock", "Vault New Vertex"}) {
+  // The gateway and OpenRouter entries ask for their setup sheets; each waits disabled, its name as
+  // tooltip, until its sheet's factory is registered.
+  newGateway_ = menu->addAction(localized(QStringLiteral("Vault New Gateway")));
+  newGateway_->setToolTip(newGateway_->text());
+  connect(newGateway_, &QAction::triggered, this, [] { GatewaySetupIntent::shared().request(); });
+  newOpenRouter_ = menu->addAction(localized(QStringLiteral("Vault New OpenRouter")));
+  newOpenRouter_->setToolTip(newOpenRouter_->text());
+  connect(newOpenRouter_, &QAction::triggered, this, [] { OpenRouterSetupIntent::shared().request(); });
+  for (const auto& [key, kind] : {std::pair{"Vault New Bedrock", VaultKind::bedrock}, std::pair{"Vault New Vertex", VaultKind::vertex}}) {
     QAction* entry = menu->addAction(localized(QString::fromLatin1(key)));
-    entry->setToolTip(localized(QString::fromLatin1(key)));
-    if (QLatin1String(key) == QLatin1String("Vault New OpenRouter")) {
-      connect(entry, &QAction::triggered, this, [] { OpenRouterSetupIntent::shared().request(); });
-      continue;
-    }
-    entry->setEnabled(false);
+    entry->setToolTip(entry->text());
+    connect(entry, &QAction::triggered, this, [kind] { CloudSetupIntent::shared().request(kind); });
   }
   new_->setMenu(menu);
   bar->addWidget(new_);
@@ -168,10 +180,11 @@ QWidget* EnvVaultView::buildList() {
   column->addWidget(bottomBar_);
   column->addWidget(HairlineDivider::make(host));
 
-  // The sync sheet comes later: the button shows the engine's status and waits disabled.
+  // The button shows the engine's status; it opens the sync sheet once its factory is registered.
   sync_ = new VaultSyncButton(host);
-  sync_->setEnabled(false);
+  connect(sync_, &QToolButton::clicked, this, [this] { presentSheet(VaultSheetKind::sync); });
   column->addWidget(sync_);
+  refreshSheetEntries();
   return host;
 }
 
@@ -231,12 +244,48 @@ void EnvVaultView::select(const std::optional<QString>& id) {
   refreshList();
 }
 
-// Each request made while the view is on screen presents the sheet, unless it is showing already.
-void EnvVaultView::presentOpenRouterSetup() {
-  if (!isVisible() || openRouterSheet_) return;
-  auto* sheet = new OpenRouterSetupSheet(store_, [this](const EnvVault& vault) { select(vault.id); }, nullptr, this);
+void EnvVaultView::setSheetFactories(const VaultSheetFactories& factories) {
+  factories_ = factories;
+  refreshSheetEntries();
+}
+
+void EnvVaultView::refreshSheetEntries() {
+  newGateway_->setEnabled(factories_.has(VaultSheetKind::gatewaySetup));
+  newOpenRouter_->setEnabled(factories_.has(VaultSheetKind::openRouterSetup));
+  sync_->setEnabled(factories_.has(VaultSheetKind::sync));
+}
+
+void EnvVaultView::presentSheet(VaultSheetKind kind) {
+  QPointer<QDialog>& showing = sheets_[static_cast<std::size_t>(kind)];
+  if (!isVisible() || showing) return;
+  QPointer<EnvVaultView> self(this);
+  QDialog* sheet = factories_.make(kind, {store_, [self](const QString& id) {
+                                            if (self) self->select(id);
+                                          },
+                                          this});
+  if (!sheet) return;
   sheet->setAttribute(Qt::WA_DeleteOnClose);
-  openRouterSheet_ = sheet;
+  sheet->setWindowModality(Qt::WindowModal);
+  showing = sheet;
+  sheet->open();
+}
+
+void EnvVaultView::presentCloudSetup(VaultKind kind) {
+  if (!isVisible() || cloudSheet_) return;
+  QPointer<EnvVaultView> self(this);
+  auto* sheet = new CloudVaultSetupSheet(store_, kind, [self](const EnvVault& vault) {
+    if (self) self->select(vault.id);
+  }, this);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  cloudSheet_ = sheet;
+  sheet->open();
+}
+
+void EnvVaultView::presentImport() {
+  if (!isVisible() || importSheet_ || !selecionado_ || !store_.vault(*selecionado_)) return;
+  auto* sheet = new EnvImportSheet(store_, *selecionado_, this);
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  importSheet_ = sheet;
   sheet->open();
 }
 

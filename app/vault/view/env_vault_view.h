@@ -11,10 +11,14 @@
 #include <memory>
 #include <optional>
 
+#include "vault/vault_kind.h"
+#include "vault/view/vault_sheet_factories.h"
+
 class EnvVaultEditor;
 class EnvVaultStore;
 class EnvVaultUnlock;
 class DeviceOwnerAuth;
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -43,8 +47,15 @@ class EnvVaultView : public QWidget {
   void disappeared();
   // Runs the file chooser and presents the open sheet for the picked file.
   void escolherArquivo();
-  // The OpenRouter setup sheet on screen (it selects the vault it creates), or none.
-  QDialog* openRouterSheet() const { return openRouterSheet_; }
+  // The sheets other features build, one factory per kind: entries and requests of a kind with no
+  // factory stay disabled and unanswered.
+  void setSheetFactories(const VaultSheetFactories& factories);
+  // The sheet of that kind on screen, or none.
+  QDialog* sheet(VaultSheetKind kind) const { return sheets_[static_cast<std::size_t>(kind)]; }
+  QDialog* openRouterSheet() const { return sheet(VaultSheetKind::openRouterSetup); }
+  // The cloud vault setup sheet and the dotenv import sheet on screen, or none.
+  QDialog* cloudSheet() const { return cloudSheet_; }
+  QDialog* importSheet() const { return importSheet_; }
 
   EnvVaultUnlock& unlock() const { return *unlock_; }
   EnvVaultEditor* editor() const { return editor_; }
@@ -68,7 +79,13 @@ class EnvVaultView : public QWidget {
   void refreshList();
   void refreshBanner();
   QWidget* rowFor(const QString& vaultId);
-  void presentOpenRouterSetup();
+  // Presents the sheet of `kind` while the view is on screen, unless one is showing already.
+  void presentSheet(VaultSheetKind kind);
+  void refreshSheetEntries();
+  // The cloud setup sheet of `kind`, while the view is on screen and none is showing.
+  void presentCloudSetup(VaultKind kind);
+  // The dotenv import sheet of the selected vault.
+  void presentImport();
 
   EnvVaultStore& store_;
   VaultFileChooser& chooser_;
@@ -86,5 +103,10 @@ class EnvVaultView : public QWidget {
   QToolButton* new_ = nullptr;
   QToolButton* open_ = nullptr;
   VaultSyncButton* sync_ = nullptr;
-  QPointer<QDialog> openRouterSheet_;
+  VaultSheetFactories factories_;
+  std::array<QPointer<QDialog>, 3> sheets_;
+  QAction* newGateway_ = nullptr;
+  QAction* newOpenRouter_ = nullptr;
+  QPointer<QDialog> cloudSheet_;
+  QPointer<QDialog> importSheet_;
 };

@@ -29,6 +29,7 @@ EnvVaultWindowController::~EnvVaultWindowController() = default;
 void EnvVaultWindowController::show(EnvVaultStore& store) {
   if (!window_) {
     auto* view = new EnvVaultView(store, *auth_, *chooser_, *confirmer_);
+    view->setSheetFactories(factories_);
     // The app makes the sync engine at launch; a window made without it shows sync as off.
     if (VaultSyncEngine* engine = VaultSyncEngine::sharedIfMade()) view->syncButton()->follow(*engine);
     window_ = new EnvVaultWindow(view);
@@ -56,6 +57,11 @@ void EnvVaultWindowController::showGatewaySetup(EnvVaultStore& store) {
 
 void EnvVaultWindowController::showOpenRouterSetup(EnvVaultStore& store) {
   showThen(store, [] { OpenRouterSetupIntent::shared().request(); });
+}
+
+void EnvVaultWindowController::setSheetFactory(VaultSheetKind kind, VaultSheetFactory factory) {
+  factories_.set(kind, std::move(factory));
+  if (window_) window_->view()->setSheetFactories(factories_);
 }
 
 void EnvVaultWindowController::bringForward() {

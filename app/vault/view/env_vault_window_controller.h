@@ -1,9 +1,12 @@
 // The one vault window of the process, made on the first show and kept after it closes. Setup
-// requests for the OpenRouter and gateway sheets bump their intents on the next turn.
+// requests for the OpenRouter and gateway sheets bump their intents on the next turn. It holds the
+// factories of the sheets other features build and hands them to the window's view.
 #pragma once
 
 #include <functional>
 #include <memory>
+
+#include "vault/view/vault_sheet_factories.h"
 
 class EnvVaultStore;
 class EnvVaultWindow;
@@ -23,6 +26,9 @@ class EnvVaultWindowController {
   void showGatewaySetup(EnvVaultStore& store);
   void showOpenRouterSetup(EnvVaultStore& store);
 
+  // The factory of the sheets of `kind`, for the window made now and every later one.
+  void setSheetFactory(VaultSheetKind kind, VaultSheetFactory factory);
+
   EnvVaultWindow* window() const { return window_; }
 
  private:
@@ -33,5 +39,6 @@ class EnvVaultWindowController {
   std::unique_ptr<PamDeviceOwnerAuth> auth_;
   std::unique_ptr<DialogVaultFileChooser> chooser_;
   std::unique_ptr<DialogVaultDeleteConfirmer> confirmer_;
+  VaultSheetFactories factories_;
   EnvVaultWindow* window_ = nullptr;
 };

@@ -149,6 +149,31 @@ TEST_F(ClaudeHeadlessProbeTest, TheLimitEndsTheWholeProcessGroup) {
   }
 }
 
+// The CLI holds the user's cloud credentials: once its context is gone nobody waits for the
+// answer, and the whole group ends (SIGTERM, SIGKILL after the 2 s grace for one that ignores it).
+TEST_F(ClaudeHeadlessProbeTest, DestroyingTheContextEndsTheWholeProcessGroup) {
+  for (const char* mode : {"sleep", "ignore-term"}) {
+    QDir(testenv::home() + "/.fake-claude").removeRecursively();
+    bool answered = false;
+    auto context = std::make_unique<QObject>();
+    ClaudeHeadlessProbe::run({{"FAKE_CLAUDE_PRINT", mode}, {"FAKE_CLAUDE_HOLDER", "1"}}, std::nullopt, context.get(),
+                             [&](const Result&) { answered = true; }, std::chrono::seconds(60));
+    ASSERT_TRUE(testenv::waitUntil([] { return record().value("pid").toInteger() > 0 && holderPid() > 0; },
+                                   std::chrono::seconds(30)))
+        << mode;
+    const qint64 pid = record().value("pid").toInteger();
+    const qint64 holder = holderPid();
+    QElapsedTimer clock;
+    clock.start();
+    context.reset();
+    EXPECT_TRUE(testenv::waitUntil([&] { return !running(pid) && !running(holder); }, std::chrono::seconds(15)))
+        << mode;
+    EXPECT_LT(clock.elapsed(), 15000) << mode << ": not the 60 s limit";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered) << mode;
+  }
+}
+
 TEST_F(ClaudeHeadlessProbeTest, AGrandchildHoldingTheOutputDoesNotHoldTheAnswer) {
   QElapsedTimer clock;
   clock.start();

@@ -36,11 +36,15 @@ TEST(NavigatorDragPayloadTest, ParsesOnlyTheThreeFormsStrictly) {
       {"navsess:3f2b8c1e9a4d4e6f8b217c5d0e9a1b34", std::nullopt},
       {"navsess:3f2b8c1e-9a4d-4e6f-8b21-7c5d0e9a1b34 ", std::nullopt},
       {"navsess:3f2b8c1e-9a4d-4e6f-8b21-7c5d0e9a1bzz", std::nullopt},
+      {"navsess:3f2b8c1e-9a4d-4e6f-8b21-7c5d0e9a1b3", std::nullopt},  // 35 characters
       {"navwt:p1|/x", P::worktree("p1", "/x")},
       {"navwt:p1|/x|y", P::worktree("p1", "/x|y")},
       {"navwt:||p1|/x", P::worktree("p1", "/x")},  // empty parts left out
       {"navwt:p1||x", P::worktree("p1", "|x")},
       {"navwt:p1", std::nullopt},
+      {"navwt:p", std::nullopt},
+      // A NUL in the path: no file has one, and its resolved form would not come back the same.
+      {QStringLiteral("navwt:p1|/.") + QChar(u'\0') + QStringLiteral("x"), std::nullopt},
       {"navwt:|/x", std::nullopt},
       {"navwt:p1|", std::nullopt},
       {"navwt:", std::nullopt},

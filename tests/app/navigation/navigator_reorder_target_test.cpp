@@ -30,6 +30,10 @@ NavigatorReorderDropDelegate delegateFor(const QString& rowId, Recorded& log, Na
 
 const NavigatorDragPayload kDragged = NavigatorDragPayload::session(QUuid::createUuid());
 
+// Offscreen cannot run a platform drag, whose events carry their source: synthetic events are
+// named as this process's where the test is about what follows.
+bool ours(const QDropEvent&) { return true; }
+
 class NavigatorReorderTargetTest : public navtest::NavigatorTest {
  protected:
   QWidget* addRow(int y) {
@@ -79,6 +83,7 @@ TEST_F(NavigatorReorderTargetTest, AnAcceptedPayloadIsProposedAndPerformed) {
   auto dragging = std::make_shared<std::optional<NavigatorDragPayload>>(kDragged);
   QWidget* row = addRow(0);
   auto* target = new NavigatorReorderTarget(row, delegateFor("sess:b", log, dragging));
+  target->fromThisProcess = ours;
   EXPECT_TRUE(target->delegate().validate());
   EXPECT_TRUE(dragOver(row, kDragged.raw(), 20));
   ASSERT_EQ(log.proposed.size(), 2u);  // entered and updated
@@ -93,6 +98,7 @@ TEST_F(NavigatorReorderTargetTest, AnAcceptedPayloadIsProposedAndPerformed) {
   *dragging = kDragged;
   QWidget* other = addRow(40);
   auto* refusing = new NavigatorReorderTarget(other, delegateFor("wt:/x", refused, dragging, false));
+  refusing->fromThisProcess = ours;
   EXPECT_FALSE(dragOver(other, kDragged.raw(), 5));
   EXPECT_TRUE(refused.proposed.empty());
   EXPECT_FALSE(refused.released.empty());
@@ -137,6 +143,55 @@ TEST_F(NavigatorReorderTargetTest, OnlyTheSlotsRowDrawsTheInsertionLine) {
   EXPECT_LE(tc->lineGeometry().top(), 58);
   for (auto* t : {ta, tb, tc}) t->setSlot(std::nullopt);
   EXPECT_TRUE(tc->lineGeometry().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the payload, a row answers only its own process's drag carrying the payload's text:
+// another program's text, a card header's "move:" text or a payload's text from elsewhere is
+// refused and releases the row, and the drag state is left for the real drag.
+TEST_F(NavigatorReorderTargetTest, OnlyThisProcesssDragOfThePayloadIsAnswered) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool fromHere;
+    bool taken;
+  };
+  const QUuid card = QUuid::createUuid();
+  const Case cases[] = {
+      {"the payload from here", kDragged.raw(), true, true},
+      {"the payload from another program", kDragged.raw(), false, false},
+      {"a card header's text from here", QStringLiteral("move:") + card.toString(QUuid::WithoutBraces), true, false},
+      {"another row's payload", NavigatorDragPayload::session(card).raw(), true, false},
+  };
+  host(200, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorded log;
+    auto dragging = std::make_shared<std::optional<NavigatorDragPayload>>(kDragged);
+    QWidget* row = addRow(0);
+    auto* target = new NavigatorReorderTarget(row, delegateFor("sess:b", log, dragging));
+    const bool fromHere = c.fromHere;
+    target->fromThisProcess = [fromHere](const QDropEvent&) { return fromHere; };
+    EXPECT_EQ(dragOver(row, c.text, 20), c.taken);
+    EXPECT_EQ(log.performed.size(), c.taken ? 1u : 0u);
+    EXPECT_EQ(log.proposed.empty(), !c.taken);
+    if (!c.taken) {
+      EXPECT_FALSE(log.released.empty());
+      EXPECT_EQ(*dragging, kDragged) << "a foreign drop leaves the drag in flight alone";
+    }
+    delete row;
+  }
+  // By default the event's own source decides: a synthetic event has none, as another
+  // program's drop.
+  Recorded log;
+  auto dragging = std::make_shared<std::optional<NavigatorDragPayload>>(kDragged);
+  QWidget* row = addRow(0);
+  new NavigatorReorderTarget(row, delegateFor("sess:b", log, dragging));
+  EXPECT_FALSE(dragOver(row, kDragged.raw(), 20));
+  EXPECT_TRUE(log.performed.empty());
 }
 
 }  // namespace

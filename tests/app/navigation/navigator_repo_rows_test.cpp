@@ -15,6 +15,7 @@
 #include "card/cockpit_session.h"
 #include "card/view/cache_bar_view.h"
 #include "cockpit/card_births.h"
+#include "cockpit/card_lifecycle.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_registry.h"
@@ -83,6 +84,7 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
                                       .names = &cockpit.names(),
                                       .titles = &cockpit.cardTitles(),
                                       .context = &cockpit.context(),
+                                      .lifecycle = &cockpit.lifecycle(),
                                       .stores = &cockpit.userStores()};
     shell = std::make_unique<WorkbenchShellView>(parts, nullptr, new QWidget, nullptr);
     shell->resize(1200, 1400);
@@ -168,8 +170,11 @@ TEST_F(NavigatorRepoRowsTest, HeaderAndWorktreeRowsOfARealRepository) {
   ASSERT_TRUE(cockpit.births().pendingPreflight()) << "the supervised launch waits for its preflight sheet";
   EXPECT_EQ(cockpit.births().pendingPreflight()->cwd, git.path(QStringLiteral("wt-b")));
   cockpit.births().setPendingPreflight(std::nullopt);
-  EXPECT_FALSE(chrome.showsMenu);
-  EXPECT_FALSE(chrome.drag.has_value());
+  EXPECT_TRUE(chrome.showsMenu) << "the row opens its menu from its button and a right click";
+  ASSERT_TRUE(chrome.drag.has_value()) << "worktree rows are dragged by their grip";
+  const NavigatorRow* rowB = worktreeAt(git.path(QStringLiteral("wt-b")));
+  EXPECT_EQ(chrome.drag->payload, NavigatorDragPayload::worktree(*rowB->projectId, *rowB->worktreePath));
+  EXPECT_TRUE(headerView->chrome().drag.has_value()) << "so are project headers";
 }
 
 TEST_F(NavigatorRepoRowsTest, TheAgentButtonStartsACardWhoseRowAppearsUnderItsWorktree) {

@@ -23,6 +23,7 @@
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panel_resize_handle.h"

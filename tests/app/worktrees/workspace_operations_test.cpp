@@ -93,6 +93,17 @@ TEST_F(WorkspaceOperationsTest, WorkspacesAreCreatedRenamedSwitchedAndRemoved) {
   EXPECT_EQ(file().workspaces.size(), 1);
 }
 
+// A pasted line break or tab inside a name becomes a space, so names stay on one line; a name
+// blank by that rule renames nothing.
+TEST_F(WorkspaceOperationsTest, NamesAreKeptOnOneLine) {
+  const AppWorkspace made = store->createWorkspace(QStringLiteral("a\r\nb"));
+  EXPECT_EQ(made.name, QStringLiteral("a  b"));
+  store->renameWorkspace(made.id, QStringLiteral(" Two\nlines\there\u2028"));
+  EXPECT_EQ(file().workspaces.constLast().name, QStringLiteral("Two lines here"));
+  store->renameWorkspace(made.id, QStringLiteral("\n\t\u0007"));
+  EXPECT_EQ(file().workspaces.constLast().name, QStringLiteral("Two lines here"));
+}
+
 TEST_F(WorkspaceOperationsTest, SuggestedNamesSkipTakenOnes) {
   AppWorkspace base{.id = "B", .name = "Untitled Workspace"};
   store->setWorkspaces({base});

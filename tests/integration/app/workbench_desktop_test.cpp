@@ -4,20 +4,28 @@
 // started again: the widths and the collapsed panel come back from the settings file. A worktree
 // row's "+" clicked on a real repository: the fake agent starts in that worktree. And the
 // source-control column's sheets: a file's diff, the worktree's diff, a conflict, a discard
-// through its confirmation and a pull request through a fake gh.
+// through its confirmation and a pull request through a fake gh. The rows' menus: a project
+// header's right click asks for a new worktree whose agent starts there; a worktree's copies its
+// merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
+// The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
+// another. And the explorer following a save and a commit made outside the app.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "kit/localization_manager.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -233,7 +241,8 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   ASSERT_FALSE(first.isEmpty()) << appLog().toStdString() << desktop_.describe().toStdString();
   EXPECT_EQ(fieldOf(first, QStringLiteral("navigator")), QStringLiteral("260")) << first.toStdString();
   EXPECT_EQ(fieldOf(first, QStringLiteral("right")), QStringLiteral("300")) << first.toStdString();
-  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), QStringLiteral("none")) << "the panel starts open";
+  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), fieldOf(first, QStringLiteral("collapse")))
+      << "one toggle on the activity bar";
 
   // The user drags the navigator's edge 100 points to the right, in a few steps.
   const QPoint edge = pointOf(fieldOf(first, QStringLiteral("edge")));
@@ -257,8 +266,7 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   seen = eventLines(QStringLiteral("workbench_columns")).size();
   desktop_.click(collapse.x(), collapse.y());
   const QString collapsed = nextColumns(seen, [](const QString&) { return true; });
-  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("28")) << collapsed.toStdString();
-  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("collapse")), QStringLiteral("none"));
+  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("36")) << collapsed.toStdString();
   EXPECT_TRUE(testenv::waitUntil(
       [] { return storedSetting(QStringLiteral("workbench.rightPanelOpen")).toString() == QStringLiteral("false"); }, kColumnsDeadline));
 
@@ -267,7 +275,7 @@ TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurvi
   const QString again = openCockpit();
   ASSERT_FALSE(again.isEmpty()) << appLog().toStdString();
   EXPECT_EQ(fieldOf(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
-  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("28")) << "the rail, after a relaunch";
+  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("36")) << "the activity bar, after a relaunch";
   EXPECT_NE(fieldOf(again, QStringLiteral("expand")), QStringLiteral("none"));
 }
 
@@ -292,11 +300,11 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
       },
       kColumnsDeadline))
       << appLog().toStdString();
-  // The pointer rests on the row, which shows its buttons: "+", then the supervised launch at the
-  // trailing edge.
+  // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
+  // 25-point menu button at the trailing edge.
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint plus(row.right() - 3 - 21 - 1 - 10, centre.y());
+  const QPoint plus(row.right() - 3 - 25 - 1 - 21 - 1 - 10, centre.y());
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(plus.x()), QString::number(plus.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool started = testenv::waitUntil(
@@ -358,7 +366,7 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
       << appLog().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-  const QPoint supervised(row.right() - 3 - 10, centre.y());
+  const QPoint supervised(row.right() - 3 - 25 - 1 - 10, centre.y());  // left of the menu button
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(supervised.x()), QString::number(supervised.y())});
   auto lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool shown = testenv::waitUntil(
@@ -501,6 +509,7 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
   }
+  WorkspaceStore().setRightPanelRoute(RightPanelRoute::sourceControl);  // the app's file in this HOME
   startApp();
   qsizetype seen = count("source_control_panel");
   ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
@@ -579,6 +588,259 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
                   .contains("[pr][create][--base][release/2.0][--head][feature/x][--title][Ship x][--body][]"))
       << readText(QDir::homePath() + "/gh.log").toStdString();
   EXPECT_TRUE(gitIn(QDir::homePath() + "/scenario/origin.git", {"branch", "--list", "feature/x"}).contains("feature/x"));
+}
+
+// The explorer's entries and sections as the newest "explorer_panel" event tells them.
+QString explorerField(const QString& name) {
+  const QStringList lines = eventLines(QStringLiteral("explorer_panel"));
+  return lines.isEmpty() ? QString() : fieldOf(lines.last(), name);
+}
+
+TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcrossARelaunch) {
+  const QString main = QDir::homePath() + QStringLiteral("/src/proj");
+  ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/src")));
+  ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/node_modules/x")));
+  writeText(main + QStringLiteral("/src/a.txt"), "a\n");
+  writeText(main + QStringLiteral("/.gitignore"), "node_modules/\n");
+  ASSERT_TRUE(runGit(main, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(main, {"add", "-A"}));
+  ASSERT_TRUE(runGit(main, {"commit", "-q", "-m", "start"}));
+  ASSERT_TRUE(runGit(main, {"worktree", "add", "-q", "-b", "side", QDir::homePath() + QStringLiteral("/src/proj-side")}));
+  writeText(main + QStringLiteral("/node_modules/x/i.js"), "i\n");
+  writeText(main + QStringLiteral("/b.txt"), "b\n");
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    const std::optional<WorkspaceProject> project = workspaces.addProject(main);
+    ASSERT_TRUE(project.has_value());
+    workspaces.selectWorktree(main, project->id);
+    QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+
+  // 1. Two sections, the main one open with its badge and one altered file (b.txt).
+  ASSERT_TRUE(testenv::waitUntil(
+      [] {
+        return explorerField("section:main").endsWith("|open|primary|1") && !explorerField("section:side").isEmpty() &&
+               explorerField("entry:src").endsWith("|-");
+      },
+      kColumnsDeadline))
+      << eventLines("explorer_panel").join('\n').toStdString();
+  EXPECT_TRUE(explorerField("entry:b.txt").endsWith("|U"));
+  EXPECT_NE(explorerField("route:explorer"), "none");
+
+  // 2. src opens; a save turns a.txt's letter into M and the count into 2.
+  for (int attempt = 0; attempt < 3 && explorerField("entry:src/a.txt").isEmpty(); ++attempt) {
+    clickAt(explorerField("entry:src").section('|', 0, 0));
+    testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(explorerField("entry:src/a.txt").endsWith("|-")) << eventLines("explorer_panel").join('\n').toStdString();
+  QElapsedTimer latency;
+  latency.start();
+  writeText(main + QStringLiteral("/src/a.txt"), "a\nx\n");
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return explorerField("entry:src/a.txt").endsWith("|M") && explorerField("section:main").endsWith("|2"); },
+      kColumnsDeadline));
+  std::printf("explorer: a save reached the badge in %lld ms\n", static_cast<long long>(latency.elapsed()));
+
+  // 3. A commit made outside the app changes only .git: the letter goes and the count is 1 again.
+  ASSERT_TRUE(runGit(main, {"commit", "-qam", "x"}));
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return explorerField("entry:src/a.txt").endsWith("|-") && explorerField("section:main").endsWith("|1"); },
+      kColumnsDeadline));
+
+  // 4. The source-control tab shows the same store's untracked file.
+  const qsizetype panels = count("source_control_panel");
+  clickAt(explorerField("route:sourceControl"));
+  EXPECT_FALSE(nextEvent("source_control_panel", panels, [](const QString& l) { return l.contains("row:b.txt="); }).isEmpty())
+      << appLog().toStdString();
+
+  // Quit and relaunch: the route, the open section and src come back from the workspace file.
+  quitFromTheMenu();
+  {
+    WorkspaceStore workspaces;
+    EXPECT_EQ(workspaces.rightPanelRoute(), RightPanelRoute::sourceControl);
+    EXPECT_TRUE(workspaces.isDirectoryExpanded(main + QStringLiteral("/src")));
+    workspaces.setRightPanelRoute(RightPanelRoute::explorer);
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, kColumnsDeadline))
+      << eventLines("explorer_panel").join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The "navigator_menu" entry `key`'s centre on the newest menu shown after `seen` menus.
+QPoint menuEntry(qsizetype seen, const QString& key) {
+  QPoint at(-1, -1);
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("navigator_menu"));
+        if (lines.size() <= seen) return false;
+        at = pointOf(fieldOf(lines.last(), key));
+        return at.x() >= 0;
+      },
+      kColumnsDeadline);
+  return at;
+}
+
+}  // namespace
+
+TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePath) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  const QString tree = QDir::homePath() + QStringLiteral("/src/wt-9");
+  const QString branch = QStringLiteral("a$(touch${IFS}p)");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", branch, tree}));
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    ASSERT_TRUE(workspaces.addProject(demo).has_value());
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const auto rowRect = [&](const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), name));
+          return row.isValid();
+        },
+        kColumnsDeadline);
+    return row;
+  };
+  // A right click on the row, repeated while a busy machine has not shown the menu yet; then the
+  // entry `key` chosen.
+  const auto choose = [&](const QString& rowName, const QString& key) {
+    const QRect row = rowRect(rowName);
+    if (!row.isValid()) return false;
+    const QPoint centre = row.center();
+    const qsizetype seen = count(QStringLiteral("navigator_menu"));
+    desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+    const QPoint entry = menuEntry(seen, key);
+    if (entry.x() < 0) return false;
+    desktop_.click(entry.x(), entry.y());
+    return true;
+  };
+
+  // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
+  ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << appLog().toStdString();
+  ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty()) << desktop_.describe().toStdString();
+  desktop_.run("xdotool", {"key", "ctrl+a"});
+  desktop_.run("xdotool", {"type", "feat-y"});
+  desktop_.run("xdotool", {"key", "Return"});
+  const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-y");
+  EXPECT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
+      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+
+  // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
+  const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };
+  // The worktree's row is titled by its branch.
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << appLog().toStdString();
+  const QString command = QStringLiteral("git merge '") + branch + QStringLiteral("'");
+  EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == command; }, kColumnsDeadline)) << clipboard().toStdString();
+  const QString scratch = QDir::homePath() + QStringLiteral("/scratch");
+  ASSERT_TRUE(runGit(QDir::homePath(), {"clone", "-q", demo, scratch}));
+  ASSERT_TRUE(runGit(scratch, {"fetch", "-q", "origin", QStringLiteral("refs/heads/") + branch + ":refs/heads/" + branch}));
+  QProcess sh;
+  sh.setWorkingDirectory(scratch);
+  sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), clipboard()});
+  ASSERT_TRUE(sh.waitForFinished(60000));
+  EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/p")));
+
+  // 3. The path: whole on the clipboard.
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
+}
+
+namespace {
+
+// The stored worktree order of a project, as the app's file holds it.
+std::optional<QStringList> storedWorktreeOrder(const QString& projectId) {
+  return WorkspaceStore(WorkspaceStore::file()).navigatorWorktreeOrder(projectId);
+}
+
+TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnother) {
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  for (const char* tree : {"wt-1", "wt-2"})
+    ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", tree, QDir::homePath() + "/src/" + tree}));
+  QString alpha, beta, project;
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    const std::optional<WorkspaceProject> added = workspaces.addProject(demo);
+    ASSERT_TRUE(added.has_value());
+    project = added->id;
+    alpha = workspaces.active()->id;
+    workspaces.renameWorkspace(alpha, QStringLiteral("Alpha"));
+    beta = workspaces.createWorkspace(QStringLiteral("Beta")).id;
+    workspaces.switchToWorkspace(alpha);
+  }
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const auto rowsReading = [&](const QString& title) {
+    return nextEvent("navigator_rows", 0, [&](const QString& line) {
+      return fieldOf(line, "ws-chip-title") == title && (title != "Alpha" || !fieldOf(line, "wt-2").isEmpty());
+    });
+  };
+  QString rows = rowsReading("Alpha");
+  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+
+  // The chip opens the picker with the checkmark on Alpha; Beta is chosen.
+  const auto choose = [&](const QString& id, const QString& checked) {
+    const qsizetype seen = count("workspace_picker");
+    clickAt(fieldOf(latestEvent("navigator_rows", [](const QString&) { return true; }), "ws-chip"));
+    const QString picker = nextEvent("workspace_picker", seen, [](const QString&) { return true; });
+    ASSERT_FALSE(picker.isEmpty()) << appLog().toStdString();
+    EXPECT_EQ(fieldOf(picker, "checked"), checked);
+    clickAt(fieldOf(picker, "ws:" + id));
+  };
+  choose(beta, "Alpha");
+  EXPECT_TRUE(testenv::waitUntil([&] { return WorkspaceStore(WorkspaceStore::file()).activeId() == beta; },
+                                 kColumnsDeadline));
+  EXPECT_FALSE(rowsReading("Beta").isEmpty()) << appLog().toStdString();
+  const qsizetype beforeBack = count("navigator_rows");
+  choose(alpha, "Beta");
+  rows = nextEvent("navigator_rows", beforeBack, [](const QString& line) {
+    return fieldOf(line, "ws-chip-title") == "Alpha" && !fieldOf(line, "wt-2").isEmpty();
+  });
+  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+
+  // wt-1's grip is held and moved in 5-pixel steps into the lower half of wt-2.
+  const QRect from = rectOf(fieldOf(rows, "wt-1"));
+  const QRect to = rectOf(fieldOf(rows, "wt-2"));
+  ASSERT_TRUE(from.isValid() && to.isValid()) << rows.toStdString();
+  const QPoint grip(from.x() + 8, from.center().y());
+  const QPoint target(to.x() + 60, to.y() + to.height() * 3 / 4);
+  desktop_.run("xdotool", {"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+  desktop_.run("xdotool", {"mousedown", "1"});
+  for (QPoint at = grip; at.y() < target.y() || at.x() < target.x();) {
+    at = QPoint(std::min(at.x() + 5, target.x()), std::min(at.y() + 5, target.y()));
+    desktop_.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  }
+  desktop_.run("xdotool", {"mousemove", QString::number(target.x()), QString::number(target.y() + 1)});
+  desktop_.run("xdotool", {"mouseup", "1"});
+  const QString src = QDir::homePath() + QStringLiteral("/src/");
+  const QStringList expected = {QFileInfo(demo).canonicalFilePath(), QFileInfo(src + "wt-2").canonicalFilePath(),
+                                QFileInfo(src + "wt-1").canonicalFilePath()};
+  EXPECT_TRUE(testenv::waitUntil([&] { return storedWorktreeOrder(project) == expected; }, kColumnsDeadline))
+      << storedWorktreeOrder(project).value_or(QStringList()).join(' ').toStdString() << appLog().toStdString();
+  // And the rows follow: wt-2 now above wt-1.
+  const QString reordered = nextEvent("navigator_rows", 0, [](const QString& line) {
+    const QRect one = rectOf(fieldOf(line, "wt-1")), two = rectOf(fieldOf(line, "wt-2"));
+    return one.isValid() && two.isValid() && two.y() < one.y();
+  });
+  EXPECT_FALSE(reordered.isEmpty()) << appLog().toStdString();
 }
 
 }  // namespace

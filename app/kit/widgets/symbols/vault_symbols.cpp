@@ -104,6 +104,34 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          p.drawEllipse(vaultAt(r, 0.5, 0.65), r.width() * 0.04, r.width() * 0.04);
        }},
       {"cloud", cloud},
+      {"icloud", cloud},
+      {"chevron.left",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c, 0.1);
+         p.drawPolyline(QPolygonF({vaultAt(r, 0.62, 0.18), vaultAt(r, 0.32, 0.5), vaultAt(r, 0.62, 0.82)}));
+       }},
+      {"arrow.down.circle",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         p.drawEllipse(vaultBox(r, 0.08, 0.08, 0.84, 0.84));
+         p.drawLine(vaultAt(r, 0.5, 0.28), vaultAt(r, 0.5, 0.7));
+         p.drawPolyline(QPolygonF({vaultAt(r, 0.34, 0.54), vaultAt(r, 0.5, 0.7), vaultAt(r, 0.66, 0.54)}));
+       }},
+      {"dice",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         p.drawRoundedRect(vaultBox(r, 0.12, 0.12, 0.76, 0.76), r.width() * 0.14, r.width() * 0.14);
+         vaultFill(p, c);
+         for (const QPointF& pip : {vaultAt(r, 0.34, 0.34), vaultAt(r, 0.5, 0.5), vaultAt(r, 0.66, 0.66)})
+           p.drawEllipse(pip, r.width() * 0.06, r.width() * 0.06);
+       }},
+      {"ellipsis.circle",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c);
+         p.drawEllipse(vaultBox(r, 0.08, 0.08, 0.84, 0.84));
+         vaultFill(p, c);
+         for (qreal x : {0.32, 0.5, 0.68}) p.drawEllipse(vaultAt(r, x, 0.5), r.width() * 0.05, r.width() * 0.05);
+       }},
       {"circle",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          vaultPen(p, r, c);
@@ -189,6 +217,14 @@ const std::map<QString, VaultSymbolDrawing>& vaultSymbolDrawings() {
          vaultPen(p, r, c, 0.1);
          p.drawLine(vaultAt(r, 0.5, 0.18), vaultAt(r, 0.5, 0.82));
          p.drawLine(vaultAt(r, 0.18, 0.5), vaultAt(r, 0.82, 0.5));
+       }},
+      {"list.bullet",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         vaultPen(p, r, c, 0.1);
+         for (const qreal y : {0.25, 0.5, 0.75}) {
+           p.drawPoint(vaultAt(r, 0.2, y));
+           p.drawLine(vaultAt(r, 0.38, y), vaultAt(r, 0.84, y));
+         }
        }},
       {"lock.doc",
        [](QPainter& p, const QRectF& r, const QColor& c) {

@@ -4,7 +4,9 @@
 // "point.3.connected.trianglepath.dotted", "cloud.fill", "dollarsign.circle"), the card model
 // controls' kinds ("cloud" for Bedrock, "circle" for any other kind and the pickers' off mark), the locked banner
 // ("lock.trianglebadge.exclamationmark.fill"), the rows and sheets ("eye", "eye.slash",
-// "doc.on.doc", "lock.doc", "trash", "globe", "plus", "square.and.arrow.down", "exclamationmark.triangle"). `Symbols::paint`
+// "doc.on.doc", "lock.doc", "trash", "globe", "plus", "square.and.arrow.down", "exclamationmark.triangle",
+// "list.bullet"), the sync sheet's ("icloud", "chevron.left", "arrow.down.circle", "dice",
+// "ellipsis.circle"). `Symbols::paint`
 // draws them.
 #pragma once
 

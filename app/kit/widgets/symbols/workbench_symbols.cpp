@@ -35,6 +35,20 @@ const std::map<QString, CockpitSymbolDrawing>& workbenchSymbolDrawings() {
                                    workbenchPoint(r, 0.82, 0.32), workbenchPoint(r, 0.82, 0.5)}));
          workbenchPlus(p, r, 0.8, 0.76, 0.14);
        }},
+      {"folder",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         workbenchStroke(p, r, c);
+         p.drawPolygon(QPolygonF({workbenchPoint(r, 0.08, 0.82), workbenchPoint(r, 0.08, 0.2), workbenchPoint(r, 0.38, 0.2),
+                                  workbenchPoint(r, 0.47, 0.32), workbenchPoint(r, 0.92, 0.32),
+                                  workbenchPoint(r, 0.92, 0.82)}));
+       }},
+      {"doc",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         workbenchStroke(p, r, c);
+         p.drawPolygon(QPolygonF({workbenchPoint(r, 0.2, 0.08), workbenchPoint(r, 0.58, 0.08), workbenchPoint(r, 0.8, 0.3),
+                                  workbenchPoint(r, 0.8, 0.92), workbenchPoint(r, 0.2, 0.92)}));
+         p.drawPolyline(QPolygonF({workbenchPoint(r, 0.58, 0.08), workbenchPoint(r, 0.58, 0.3), workbenchPoint(r, 0.8, 0.3)}));
+       }},
       {"folder.fill",
        [](QPainter& p, const QRectF& r, const QColor& c) {
          p.setPen(Qt::NoPen);

@@ -13,7 +13,9 @@
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
+#include "navigation/view/navigator_reorder_target.h"
 #include "navigation/view/navigator_row_view.h"
+#include "navigation/view/reorder/navigator_sidebar_drag.h"
 #include "navigation/view/workbench/merged_section_row_content.h"
 #include "navigation/view/workbench/project_row_content.h"
 #include "navigation/view/workbench/session_row_content.h"
@@ -142,20 +144,66 @@ std::optional<NavigatorPaneRow> NavigatorRepoRows::paneRow(const NavigatorRow& r
   pane.height = qRound(heightOfLook(*found));
   pane.make = [this, id]() -> QWidget* {
     const Look& current = looks_[id];
-    return new NavigatorRowView(chromeOf(current), makeContent(current), {});
+    auto* view = new NavigatorRowView(chromeOf(current), makeContent(current), menuOf(id));
+    makeTarget(view, id, current);
+    return view;
   };
   pane.refresh = [this, id](QWidget* widget) {
     const Look* current = look(id);
     if (!current) return;
     auto* view = static_cast<NavigatorRowView*>(widget);
+    view->setMenu(menuOf(id));
     view->setChrome(chromeOf(*current));
     refreshContent(view->content(), *current);
   };
   return pane;
 }
 
+NavigatorMenuBuilder NavigatorRepoRows::menuOf(const QString& id) const {
+  if (!menuFor) return {};
+  const std::optional<NavigatorRow> row = rowOf(id);
+  return row ? menuFor(*row) : NavigatorMenuBuilder();
+}
+
+void NavigatorRepoRows::setDrag(NavigatorSidebarDrag* drag) {
+  drag_ = drag;
+  if (drag) QObject::connect(drag, &NavigatorSidebarDrag::slotChanged, drag, [this] { showSlot(); });
+}
+
+std::optional<NavigatorRowDrag> NavigatorRepoRows::dragOf(const Look& look) {
+  if (!drag_) return std::nullopt;
+  if (const auto* project = std::get_if<ProjectRowLook>(&look)) {
+    if (!project->row.projectId) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::project(*project->row.projectId), project->row.title);
+  }
+  if (const auto* worktree = std::get_if<WorktreeRowLook>(&look)) {
+    if (!worktree->row.projectId || !worktree->row.worktreePath) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::worktree(*worktree->row.projectId, *worktree->row.worktreePath),
+                          worktree->display);
+  }
+  if (const auto* session = std::get_if<SessionRowLook>(&look)) {
+    if (!session->row.sessionId) return std::nullopt;
+    return drag_->rowDrag(NavigatorDragPayload::session(*session->row.sessionId), session->row.title);
+  }
+  return std::nullopt;  // merged-section headers are neither dragged nor dropped on
+}
+
+void NavigatorRepoRows::makeTarget(QWidget* view, const QString& id, const Look& look) {
+  if (!drag_ || std::holds_alternative<MergedSectionRowLook>(look)) return;
+  auto* target = new NavigatorReorderTarget(view, drag_->delegateFor(id, heightOfLook(look), [this, id] { return rowOf(id); }));
+  target->setSlot(drag_->slot());
+}
+
+void NavigatorRepoRows::showSlot() {
+  if (!pane_ || !drag_) return;
+  for (const QString& id : order_)
+    if (QWidget* widget = pane_->row(id))
+      if (auto* target = widget->findChild<NavigatorReorderTarget*>(QString(), Qt::FindDirectChildrenOnly))
+        target->setSlot(drag_->slot());
+}
+
 NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
-  return std::visit(
+  NavigatorRowChrome chrome = std::visit(
       [this](const auto& value) -> NavigatorRowChrome {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, ProjectRowLook>) return projectChrome(value);
@@ -164,12 +212,21 @@ NavigatorRowChrome NavigatorRepoRows::chromeOf(const Look& look) {
         else return sessionChrome(value);
       },
       look);
+  const NavigatorRow& row = std::visit([](const auto& value) -> const NavigatorRow& { return value.row; }, look);
+  chrome.showsMenu = menuFor && !std::holds_alternative<MergedSectionRowLook>(look) &&
+                     !(row.kind == NavigatorRowKind::worktree && row.isOrphan);
+  chrome.drag = dragOf(look);
+  return chrome;
 }
 
 NavigatorRowChrome NavigatorRepoRows::projectChrome(const ProjectRowLook& look) {
   NavigatorRowChrome chrome = baseChrome(look.row, 34);
   chrome.meta = look.meta();
   const QString id = look.row.id;
+  if (onAddWorktree && !look.isFolderOnly && look.row.projectId)
+    chrome.actions.push_back({QStringLiteral("worktree:") + id, QStringLiteral("plus"),
+                              localized(QStringLiteral("Navigator New Worktree")), std::nullopt,
+                              [this, projectId = *look.row.projectId] { if (onAddWorktree) onAddWorktree(projectId); }});
   chrome.onTap = [this, id] {
     if (const std::optional<NavigatorRow> row = rowOf(id)) commands_.selectProject(*row);
   };

@@ -7,7 +7,9 @@
 // `update` recomputes every look and says whether one changed; `paneRow` then gives the pane a
 // row whose refresh touches the widget only when its look changed (a renaming worktree always is,
 // and keeps its field). Opening, moving and closing the rename field refresh the rows concerned
-// at once, without a pass over the others. Main thread only; the stores are held weakly.
+// at once, without a pass over the others. With a sidebar drag set, project, worktree and session
+// rows carry a drag grip and are reorder targets whose insertion line follows the drag's slot.
+// Main thread only; the stores are held weakly.
 #pragma once
 
 #include <QHash>
@@ -28,9 +30,11 @@
 #include "navigation/navigator_row_chrome.h"
 #include "navigation/view/navigator_cockpit_parts.h"
 #include "navigation/view/navigator_pane.h"
+#include "navigation/view/navigator_row_menu.h"
 #include "tendrel/tendrel_context_audit.h"
 
 class CockpitSession;
+class NavigatorSidebarDrag;
 class WorkspaceStore;
 class WorktreeStore;
 
@@ -45,6 +49,11 @@ class NavigatorRepoRows {
   // Whether worktree rows offer the supervised launch, whose request the cockpit window presents
   // as its preflight sheet.
   bool offersSupervisedLaunch = true;
+  // The context menu of a project, worktree or session row (and its menu button); unset, the
+  // rows show no menu.
+  std::function<NavigatorMenuBuilder(const NavigatorRow& row)> menuFor;
+  // The project header's "+" asks for a new worktree of that project; unset, no button shows.
+  std::function<void(const QString& projectId)> onAddWorktree;
 
   // Recomputes the looks of `rows`; true when one differs from the last pass (or the list does).
   bool update(const QList<NavigatorRow>& rows);
@@ -54,6 +63,8 @@ class NavigatorRepoRows {
   void reindexPaths();
   // The pane whose row widgets a rename refreshes at once.
   void setPane(NavigatorPane* pane) { pane_ = pane; }
+  // The drag that the rows start and take; rows made before it is set are neither.
+  void setDrag(NavigatorSidebarDrag* drag);
 
   NavigatorCardCommands& commands() { return commands_; }
   WorktreeRename& rename() { return rename_; }
@@ -69,6 +80,7 @@ class NavigatorRepoRows {
                              const QHash<QUuid, CockpitSession*>& cards);
   SessionRowLook sessionLook(const NavigatorRow& row, const QHash<QUuid, CockpitSession*>& cards) const;
   NavigatorRowChrome chromeOf(const Look& look);
+  NavigatorMenuBuilder menuOf(const QString& id) const;
   NavigatorRowChrome projectChrome(const ProjectRowLook& look);
   NavigatorRowChrome worktreeChrome(const WorktreeRowLook& look);
   NavigatorRowChrome mergedChrome(const MergedSectionRowLook& look);
@@ -80,6 +92,10 @@ class NavigatorRepoRows {
   std::optional<NavigatorRow> rowOf(const QString& id) const;
   // Recomputes the look of the worktree rows whose key is `key` and refreshes their widgets.
   void refreshWorktreesKeyed(const std::optional<QString>& key);
+  std::optional<NavigatorRowDrag> dragOf(const Look& look);
+  void makeTarget(QWidget* view, const QString& id, const Look& look);
+  // Hands the drag's slot to every shown row's target.
+  void showSlot();
   void toggleSessions(const QString& id);
   void toggleCollapsed(const QString& id);
   void toggleMerged(const QString& id);
@@ -88,6 +104,7 @@ class NavigatorRepoRows {
   QPointer<WorkspaceStore> workspace_;
   QPointer<WorktreeStore> worktrees_;
   QPointer<NavigatorPane> pane_;
+  QPointer<NavigatorSidebarDrag> drag_;
   NavigatorCardCommands commands_;
   WorktreeRename rename_;
   WorktreePathIndex paths_;

@@ -30,6 +30,7 @@
 #include "navigation/model/worktree_hint_texts.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
+#include "navigation/view/menus/navigator_menus.h"
 #include "navigation/view/navigator_filter_bar.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
@@ -38,6 +39,10 @@
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/workbench/navigator_repo_rows.h"
+#include "navigation/model/workspaces/navigator_workspace_flows.h"
+#include "navigation/view/reorder/navigator_sidebar_drag.h"
+#include "navigation/view/workspaces/navigator_workspace_sheets.h"
+#include "navigation/view/workspaces/workspace_chip.h"
 #include "catalog/session_prefs.h"
 #include "cockpit/card_titles.h"
 #include "usage/usage_store.h"
@@ -95,6 +100,16 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
       repoRows_(std::make_unique<NavigatorRepoRows>(cockpit, cockpit.stores ? &cockpit.stores->workspaces : nullptr,
                                                     worktrees)) {
   repoRows_->onStateChanged = [this] { markDirty(); };
+  menus_ = std::make_unique<NavigatorMenus>(
+      NavigatorMenuContext{cockpit, worktrees, this, [this] { refreshWorktrees(); }},
+      NavigatorRowMenus::RowTools{repoRows_->commands(), repoRows_->paths(), [this](const QString& id) { repoRows_->beginRename(id); }},
+      expandedTeams_);
+  menus_->rowMenus().offersTendrel = repoRows_->offersSupervisedLaunch;
+  repoRows_->menuFor = [this](const NavigatorRow& row) { return menus_->menuFor(row); };
+  repoRows_->onAddWorktree = [this](const QString& projectId) { menus_->addWorktree(projectId); };
+  drag_ = NavigatorSidebarDrag::overCockpit(cockpit, worktrees, [this]() -> const QList<NavigatorRow>& { return rows_.repos; },
+                                            [this] { return filters(); });
+  repoRows_->setDrag(drag_.get());
   setObjectName(QStringLiteral("workspaceNavigator"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -165,8 +180,7 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(1);
-  // The workspace chip's slot stays empty until the workspace picker lands.
-  row->addStretch(1);
+  row->addWidget(buildWorkspaceChip(bar), 1);
   struct Button {
     const char* icon;
     const char* hint;
@@ -202,6 +216,15 @@ NavigatorToolbarButton* WorkspaceNavigatorView::addToolbarButton(const QString& 
   buttons_.append(button);
   toolbar_->layout()->addWidget(button);
   return button;
+}
+
+WorkspaceChip* WorkspaceNavigatorView::buildWorkspaceChip(QWidget* bar) {
+  WorkspaceStore& workspace = cockpit_.stores->workspaces;
+  workspaceFlows_ = new NavigatorWorkspaceFlows(workspace, [this] { refreshWorktrees(); }, this);
+  chip_ = new WorkspaceChip(workspace, bar);
+  chip_->onClick = [this] { workspaceFlows_->setShowWorkspacePicker(!workspaceFlows_->showWorkspacePicker()); };
+  workspaceSheets_ = new NavigatorWorkspaceSheets(workspace, *workspaceFlows_, this, chip_, [this] { return double(width()); });
+  return chip_;
 }
 
 NavigatorToolbarButton* WorkspaceNavigatorView::toolbarButton(const QString& icon) const {
@@ -330,10 +353,14 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   QList<QPair<QString, QString>> fields;
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
-    if (row.kind != NavigatorRowKind::worktree || !widget || !widget->isVisible()) continue;
+    const bool project = row.kind == NavigatorRowKind::projectHeader;
+    if ((row.kind != NavigatorRowKind::worktree && !project) || !widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    fields.append({row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+    fields.append({project ? QStringLiteral("project:") + row.title : row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
+  const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
+  fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});
+  fields.append({QStringLiteral("ws-chip-title"), chip_->title()});
   DebugLog::event(QStringLiteral("navigator_rows"), fields);
 }
 

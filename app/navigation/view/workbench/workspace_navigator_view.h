@@ -1,9 +1,10 @@
-// The workbench's left column: a 34-point toolbar (add project, new team, new session, collapse
-// all, refresh), the filter bar, then the favourites, repositories and teams panes with their
+// The workbench's left column: a 34-point toolbar (the workspace chip, then add project, new team,
+// new session, collapse all, refresh), the filter bar, then the favourites, repositories and teams panes with their
 // height handles, and the width handle on the trailing edge. Store changes and clock ticks only
 // mark the rows stale; one reload per turn of the event loop recomputes them and the repository
 // rows' looks and hands the panes what changed, so row widgets (their hover, hints, bars and an
-// open rename field) are kept.
+// open rename field) are kept. Project, worktree and session rows are reordered by dragging
+// their grips (NavigatorSidebarDrag).
 #pragma once
 
 #include <QPointer>
@@ -19,9 +20,14 @@
 
 class NavigatorFilterBar;
 class NavigatorFolderChooser;
+class NavigatorMenus;
 class NavigatorPane;
 class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
+class NavigatorSidebarDrag;
+class NavigatorWorkspaceFlows;
+class NavigatorWorkspaceSheets;
+class WorkspaceChip;
 class NavigatorToolbarButton;
 class NavigatorUsageFooter;
 class PanelResizeHandle;
@@ -83,9 +89,16 @@ class WorkspaceNavigatorView : public QWidget {
                                            std::function<void()> run);
   // The repositories pane's project, worktree and session rows: their looks, rename and commands.
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
+  // The rows' menus, the flows behind them and the sheets and dialogs they open.
+  NavigatorMenus& menus() const { return *menus_; }
   // Row widgets made by the three panes since the sidebar was created.
   int rowsMade() const;
   int reloads() const { return reloads_; }
+  // The workspace chip, the flows of its picker and what they present; the drag over the rows.
+  WorkspaceChip* workspaceChip() const { return chip_; }
+  NavigatorWorkspaceFlows& workspaceFlows() const { return *workspaceFlows_; }
+  NavigatorWorkspaceSheets& workspaceSheets() const { return *workspaceSheets_; }
+  NavigatorSidebarDrag& drag() const { return *drag_; }
 
  Q_SIGNALS:
   void wantedWidthChanged();
@@ -97,10 +110,12 @@ class WorkspaceNavigatorView : public QWidget {
 
  private:
   QWidget* buildToolbar();
+  WorkspaceChip* buildWorkspaceChip(QWidget* bar);
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
-  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name.
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
+  // each project header, by "project:" and its name; where the workspace chip is and what it reads.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
 
@@ -112,6 +127,11 @@ class WorkspaceNavigatorView : public QWidget {
   std::function<void(double)> setWidth_;
   std::unique_ptr<NavigatorFolderChooser> chooser_;
   std::unique_ptr<NavigatorRepoRows> repoRows_;
+  std::unique_ptr<NavigatorMenus> menus_;  // after the rows, which it refers to
+  std::unique_ptr<NavigatorSidebarDrag> drag_;  // after the rows, so it goes first
+  NavigatorWorkspaceFlows* workspaceFlows_ = nullptr;
+  NavigatorWorkspaceSheets* workspaceSheets_ = nullptr;
+  WorkspaceChip* chip_ = nullptr;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
   bool dirty_ = false;

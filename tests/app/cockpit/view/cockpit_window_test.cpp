@@ -25,7 +25,7 @@
 #include "cockpit/view/cockpit_window_view.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
-#include "scm/view/source_control_panel.h"
+#include "scm/view/right_panel_content.h"
 #include "worktrees/workspace_store.h"
 #include "report/session_activity_recorder.h"
 #include "alerts/alert_center.h"
@@ -265,7 +265,10 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   ASSERT_NE(view.workbenchCentre(), nullptr);
   EXPECT_EQ(view.workbench()->centre(), view.workbenchCentre());
   EXPECT_EQ(view.workbenchCentre()->grid(), view.cockpitView()) << "the one card grid lives in the centre";
-  EXPECT_TRUE(qobject_cast<SourceControlPanel*>(view.workbench()->rightPanel()->content()));
+  const auto* content = qobject_cast<RightPanelContent*>(view.workbench()->rightPanel()->content());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->shownRoute(), RightPanelRoute::explorer);
+  EXPECT_TRUE(content->sourceControl() && content->explorer()) << "both tabs over the one file store";
   const auto settled = [&] { return QTest::qWaitFor([&] { return !view.workbenchCentre()->pending(); }); };
   ASSERT_TRUE(settled());
   EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2) << "no project yet: every awake card";

@@ -262,6 +262,30 @@ TEST_F(FleetMonitorViewTest, RaceShowsTwelveAndCountsTheRest) {
   EXPECT_EQ(RaceRowView::barWidth(0.5), 144);
 }
 
+// A change of ranking moves the rows to their new places by gliding: the row that takes the lead
+// starts where it stood and ends at the top.
+TEST_F(FleetMonitorViewTest, RaceRowsGlideToTheirNewPlaces) {
+  FleetMonitorModel model = modelOf({fleetRow(FleetState::trabalhando, "a"), fleetRow(FleetState::trabalhando, "b")});
+  model.race = true;
+  model.raceTotals.insert(*model.snapshot.rows[0].sessionId, SessionTokens{2000, kNow});
+  model.raceTotals.insert(*model.snapshot.rows[1].sessionId, SessionTokens{1000, kNow});
+  openBody(model);
+  view->setModel(model);
+  FleetRaceSection* race = view->body()->race();
+  ASSERT_EQ(race->shownRows().size(), 2);
+  RaceRowView* b = race->shownRows()[1];
+  ASSERT_EQ(b->standing().row.name, QStringLiteral("b"));
+  const int secondPlace = b->y();
+  const int firstPlace = race->shownRows()[0]->y();
+  ASSERT_LT(firstPlace, secondPlace);
+
+  model.raceTotals.insert(*model.snapshot.rows[1].sessionId, SessionTokens{3000, kNow});
+  view->setModel(model);
+  ASSERT_EQ(race->shownRows().first(), b) << "b leads";
+  EXPECT_EQ(b->y(), secondPlace) << "the move starts where the row stood";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->y() == firstPlace; }, 10000)) << "and ends at its new place";
+}
+
 // Names and titles from outside: line breaks, right-to-left text and 500 characters keep a row at
 // its one height.
 TEST_F(FleetMonitorViewTest, HostileNamesStayOnOneLine) {

@@ -224,6 +224,13 @@ TEST_F(OpenRouterSheetTest, TheVaultWindowPresentsTheSheetForEachRequestWhileSho
   NoConfirm confirmer;
   NoAuth auth;
   EnvVaultView view(store, auth, chooser, confirmer);
+  VaultSheetFactories factories;
+  factories.set(VaultSheetKind::openRouterSetup, [](const VaultSheetRequest& request) -> QDialog* {
+    return new OpenRouterSetupSheet(
+        request.store, [select = request.select](const EnvVault& vault) { select(vault.id); }, nullptr,
+        request.parent);
+  });
+  view.setSheetFactories(factories);
   OpenRouterSetupIntent::shared().request();
   EXPECT_FALSE(view.openRouterSheet()) << "not while the view is hidden";
   view.show();

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
+#include <thread>
 
 #include "support/test_env.h"
 
@@ -92,6 +93,29 @@ TEST(ChildProcessTest, TimedOutIsToldApartFromKilledBySignal) {
   const auto signaled = ChildProcess::run(shell("kill -9 $$"));
   EXPECT_EQ(signaled.outcome, ChildProcess::Outcome::signaled);
   EXPECT_EQ(signaled.signal, SIGKILL);
+}
+
+// A cancel set from another thread ends the group well before the deadline, and is reported as
+// a cancel, not as a timeout; a cancel set before the run never lets the child run long.
+TEST(ChildProcessTest, CancelEndsTheGroupAndIsToldApartFromTimedOut) {
+  auto options = shell("sleep 30");
+  options.timeout = 60s;
+  options.killGrace = 200ms;
+  options.cancel = std::make_shared<std::atomic_bool>(false);
+  std::thread canceller([flag = options.cancel] {
+    std::this_thread::sleep_for(300ms);
+    flag->store(true);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = ChildProcess::run(options);
+  canceller.join();
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.outcome, ChildProcess::Outcome::signaled);
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+
+  const auto plain = ChildProcess::run(shell("exit 0"));
+  EXPECT_FALSE(plain.cancelled);
 }
 
 TEST(ChildProcessTest, ChildIgnoringTermIsKilledWithItsGroup) {

@@ -179,25 +179,4 @@ TEST(MobilePairingWindowController, CentresOnTheWorkAreaAtEveryShow) {
                                                                    window->frameGeometry().size()));
 }
 
-// The screen is asked at every show (the cockpit may have moved), and a null answer is the primary.
-TEST(MobilePairingWindowController, AsksItsSourceForTheScreenAtEveryShow) {
-  MobileServer::Parts parts;
-  parts.addresses = [] { return QList<LanCandidate>{{"eth-test", "127.0.0.1"}}; };
-  MobileServer server(std::move(parts));
-  int asked = 0;
-  QScreen* answer = nullptr;
-  MobilePairingWindowController controller([&]() -> QScreen* {
-    ++asked;
-    return answer;
-  });
-  controller.show(&server, [] { return false; }, [](bool) {});
-  EXPECT_EQ(asked, 1);
-  controller.window()->move(0, 0);
-  answer = QGuiApplication::screens().last();
-  controller.show(&server, [] { return false; }, [](bool) {});
-  EXPECT_EQ(asked, 2);
-  EXPECT_EQ(controller.window()->pos(), MobilePairingWindowController::centredIn(
-                                            answer->availableGeometry(), controller.window()->frameGeometry().size()));
-}
-
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(ScmViews, TheGitEntriesOfARowAreDisabledWhileGitRuns) {
     if (action->text() == QStringLiteral("Discard Changes")) action->trigger();
   }
   EXPECT_TRUE(discarded);
-  EXPECT_EQ(texts, (QStringList{"Stage", "Discard Changes", "View Diff", "View Agent Edits", "Open in Editor", "Open File"}));
+  EXPECT_EQ(texts, (QStringList{"Stage", "Discard Changes", "View Diff", "View Agent Edits", "Open in Editor", "Show in File Manager"}));
 
   // While a git action runs, stage and discard are disabled in the strip and the menu; viewing is not.
   row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true, true);

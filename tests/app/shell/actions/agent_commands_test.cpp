@@ -14,6 +14,7 @@
 #include "shell/actions/agent_commands.h"
 #include "shell/app_hooks.h"
 #include "store_fixture.h"
+#include "tendrel/tendrel_command.h"
 #include "support/toast_watch.h"
 
 namespace {
@@ -127,6 +128,46 @@ TEST_F(AgentCommandsTest, AShellCardTakesNoSlashCommandAndAGroupReachesOnlyItsAg
   auto toChat = commands(*store, SendDestination::chat(), [](const SendDestination&) { return QList<AgentTarget>{}; });
   toChat->injectCommand(QStringLiteral("/model opus"), localized(QStringLiteral("Model Opus")), true);
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Channel Not Active"))));
+}
+
+// A supervised card with a warm cache: "/model opus" and its return are held by the card's guard,
+// and the confirming return typed 0.6 s later is held by the same guard line, never a second
+// submit; the agent hears nothing until the user confirms.
+TEST_F(AgentCommandsTest, ASupervisedCardsGuardHoldsTheModelCommandAndItsConfirmingReturn) {
+  auto store = makeStore();
+  restore(*store);
+  const WiringUndo seams = AppHooks::installCockpitSeams(*store);
+  CockpitSession::Creation creation;
+  creation.cwd = folder("guarded");
+  creation.ambrel.model = QStringLiteral("claude-opus-4-5");
+  creation.ambrel.forceFiveMinute = true;
+  CockpitSession* card = addCard(*store, creation);
+  ASSERT_TRUE(card && waitForAgent(*card));
+  CacheBar warm;
+  warm.ttlKnown = true;
+  card->setCacheBar(warm);
+  const QByteArray before = agentInput(*card);
+
+  auto opus = commands(*store, SendDestination::session(card->id()));
+  opus->injectCommand(QStringLiteral("/model opus"), localized(QStringLiteral("Model Opus")), true);
+  ASSERT_TRUE(eventually([&] { return card->pendingGuard().has_value(); }));
+  EXPECT_EQ(card->pendingGuard()->command, TendrelCommand::model);
+  // The confirming return is due 0.6 s after the pick: once that time has passed, the event loop
+  // has run the timer that types it, through the same guard.
+  ASSERT_TRUE(eventually([&] { return clock_.elapsed() > ChannelClient::kConfirmDelayMs + 200; }));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(card->pendingGuard().has_value());
+  EXPECT_EQ(card->pendingGuard()->command, TendrelCommand::model);
+  const std::optional<QByteArray> held = inputBeforeMarker(*card);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->mid(before.size()), QByteArray("/model opus")) << "the text reached the agent, no return did";
+
+  card->confirmGuardedCommand();
+  EXPECT_FALSE(card->pendingGuard());
+  const std::optional<QByteArray> sent = inputBeforeMarker(*card);
+  ASSERT_TRUE(sent);
+  // (\x01 is the marker the first read left in the line.)
+  EXPECT_EQ(sent->mid(before.size()), QByteArray("/model opus\x01\r")) << "one submit of the command";
 }
 
 // A launcher's inject socket: every connection's bytes and when it came.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -100,10 +101,62 @@ TEST_F(EnvVaultViewTest, NewVaultsAreCreatedAndSelected) {
   ASSERT_EQ(store.vaults().size(), 2);
   EXPECT_NE(store.vaults()[0].id, store.vaults()[1].id);
   EXPECT_EQ(view.selecionado(), store.vaults()[1].id);
-  // The OpenRouter entry asks for its setup sheet; the other setup sheets are not built yet.
-  for (QAction* entry : view.newButton()->menu()->actions().mid(1))
-    EXPECT_EQ(entry->isEnabled(), entry->text() == localized("Vault New OpenRouter")) << entry->text().toStdString();
-  EXPECT_FALSE(view.syncButton()->isEnabled());
+}
+
+QAction* menuEntry(const EnvVaultView& view, const QString& text) {
+  for (QAction* action : view.newButton()->menu()->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+// Each kind of sheet another feature builds: its entry is enabled only once its factory is
+// registered, and a change of its intent's token presents it through that factory, once at a time.
+TEST_F(EnvVaultViewTest, SheetFactoriesEnableTheirEntriesAndAnswerTokenChanges) {
+  struct Case {
+    VaultSheetKind kind;
+    std::function<bool(const EnvVaultView&)> entryEnabled;
+    std::function<void(EnvVaultView&)> ask;
+  };
+  const auto entry = [](const char* text) {
+    return [text](const EnvVaultView& view) { return menuEntry(view, localized(text))->isEnabled(); };
+  };
+  const Case cases[] = {
+      {VaultSheetKind::openRouterSetup, entry("Vault New OpenRouter"),
+       [](EnvVaultView&) { OpenRouterSetupIntent::shared().request(); }},
+      {VaultSheetKind::gatewaySetup, entry("Vault New Gateway"),
+       [](EnvVaultView&) { GatewaySetupIntent::shared().request(); }},
+      {VaultSheetKind::sync, [](const EnvVaultView& view) { return view.syncButton()->isEnabled(); },
+       [](EnvVaultView& view) { view.syncButton()->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EnvVaultStore store;
+    EnvVaultView view(store, auth, chooser, confirmer);
+    view.show();
+    EXPECT_FALSE(c.entryEnabled(view)) << "no factory: disabled";
+    c.ask(view);
+    EXPECT_EQ(view.sheet(c.kind), nullptr) << "no factory: nothing";
+    int made = 0;
+    VaultSheetFactories factories;
+    factories.set(c.kind, [&made](const VaultSheetRequest& request) -> QDialog* {
+      ++made;
+      EXPECT_TRUE(request.select);
+      return new QDialog(request.parent);
+    });
+    view.setSheetFactories(factories);
+    EXPECT_TRUE(c.entryEnabled(view));
+    c.ask(view);
+    QPointer<QDialog> first = view.sheet(c.kind);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    c.ask(view);
+    EXPECT_EQ(made, 1) << "a request while the sheet shows changes nothing";
+    first->close();
+    ASSERT_TRUE(testenv::waitUntil([&] { return first.isNull(); })) << "closed sheets are deleted";
+    c.ask(view);
+    EXPECT_EQ(made, 2) << "the same request again opens the sheet again";
+    view.hide();
+  }
 }
 
 TEST_F(EnvVaultViewTest, SyncButtonFollowsTheEngineStatus) {

@@ -1,0 +1,51 @@
+// One labelled model-id field for a gateway vault: free typing (told to `onChanged` exactly as
+// typed), a list button with the ids the gateway catalogue holds for the base URL (shown only
+// when it holds some; a pick replaces the text), and a status line that shows the catalogue's
+// loading or failure text for that gateway in the deny colour, else the help. It only reads the
+// catalogue, never starts a fetch, and follows its changes. Main thread.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class GatewayCatalog;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class GatewayModelField : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `catalog` none: the app's shared catalogue.
+  GatewayModelField(const QString& titulo, const QString& ajuda, std::optional<QString> baseURL,
+                    GatewayCatalog* catalog = nullptr, QWidget* parent = nullptr);
+
+  void setBaseURL(const std::optional<QString>& baseURL);
+  QString text() const;
+  // Shows `text` without telling `onChanged`.
+  void setText(const QString& text);
+  std::function<void(const QString&)> onChanged;
+
+  // The catalogue's status for the gateway, or none while the help stands.
+  std::optional<QString> estado() const;
+  QStringList listedIds() const;
+
+  QLineEdit* field() const { return field_; }
+  QToolButton* listButton() const { return list_; }
+  QLabel* statusLine() const { return status_; }
+
+ private:
+  void refill();
+  void refreshStatus();
+  void pick(const QString& id);
+
+  QPointer<GatewayCatalog> catalog_;
+  QString ajuda_;
+  std::optional<QString> baseURL_;
+  QLineEdit* field_ = nullptr;
+  QToolButton* list_ = nullptr;
+  QLabel* status_ = nullptr;
+};

@@ -1,0 +1,50 @@
+// What the right panel shows: the explorer or the source-control tab, whichever route the active
+// workspace stores, both made once and kept, over one `FileTreeStore` they share (so listings and
+// statuses survive a switch) and one `ExplorerFileWatch` that `ExplorerPanelSync` keeps pointed
+// at the explorer project's open worktrees while the panel is on screen. It owns all of them and
+// lives as long as the panel. Main thread.
+#pragma once
+
+#include <QWidget>
+
+#include "worktrees/right_panel_route.h"
+
+class CardRegistry;
+class ExplorerFileWatch;
+class ExplorerPanelSync;
+class FileTreeStore;
+class LiveMatching;
+class ProjectExplorerView;
+class QStackedWidget;
+class SourceControlPanel;
+class WorkspaceStore;
+class WorktreeStore;
+
+class RightPanelContent : public QWidget {
+  Q_OBJECT
+ public:
+  RightPanelContent(WorkspaceStore* workspace, WorktreeStore* worktrees, CardRegistry* cards, LiveMatching* live,
+                    QWidget* parent = nullptr);
+  ~RightPanelContent() override;
+
+  // The panel came on screen or went off it (the window shown or hidden, the page switched).
+  void setOnScreen(bool onScreen);
+
+  RightPanelRoute shownRoute() const;
+  FileTreeStore* store() const { return store_; }
+  ExplorerFileWatch* watch() const { return watch_; }
+  ExplorerPanelSync* sync() const { return sync_; }
+  ProjectExplorerView* explorer() const { return explorer_; }
+  SourceControlPanel* sourceControl() const { return sourceControl_; }
+
+ private:
+  void followRoute();
+
+  WorkspaceStore* workspace_;
+  FileTreeStore* store_;
+  ExplorerFileWatch* watch_;
+  ExplorerPanelSync* sync_;
+  QStackedWidget* stack_;
+  ProjectExplorerView* explorer_;
+  SourceControlPanel* sourceControl_;
+};

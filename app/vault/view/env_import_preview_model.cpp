@@ -1,0 +1,84 @@
+#include "vault/view/env_import_preview_model.h"
+
+#include "kit/localization_manager.h"
+
+EnvImportPreviewModel::EnvImportPreviewModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void EnvImportPreviewModel::setLines(QList<EnvDotenvParser::Line> lines) {
+  lines_ = std::move(lines);
+  rebuild();
+}
+
+void EnvImportPreviewModel::setExistentes(QSet<QString> keys) {
+  existentes_ = std::move(keys);
+  rebuild();
+}
+
+void EnvImportPreviewModel::setSubstituir(bool on) {
+  substituir_ = on;
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {replaceRole});
+}
+
+void EnvImportPreviewModel::setTicked(int record, bool ticked) {
+  if (ticked) desmarcadas_.remove(record);
+  else desmarcadas_.insert(record);
+  // Only that row and the count change: updated in place, since a click on the row asks for it.
+  for (int row = 0; row < preview_.prontas.size(); ++row) {
+    EnvImportRows::Ready& line = preview_.prontas[row];
+    if (line.record != record || line.ticked == ticked) continue;
+    line.ticked = ticked;
+    preview_.chosen += ticked ? 1 : -1;
+    Q_EMIT dataChanged(index(row), index(row), {Qt::CheckStateRole});
+  }
+}
+
+void EnvImportPreviewModel::rebuild() {
+  beginResetModel();
+  preview_ = EnvImportRows::preview(lines_, desmarcadas_, existentes_);
+  endResetModel();
+}
+
+int EnvImportPreviewModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(preview_.prontas.size() + preview_.recusadas.size());
+}
+
+QVariant EnvImportPreviewModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const int row = index.row();
+  const bool ready = row < preview_.prontas.size();
+  if (role == readyRole) return ready;
+  if (role == replaceRole) return substituir_;
+  if (ready) {
+    const EnvImportRows::Ready& line = preview_.prontas[row];
+    switch (role) {
+      case Qt::CheckStateRole: return line.ticked ? Qt::Checked : Qt::Unchecked;
+      case Qt::DisplayRole:
+      case keyRole: return line.key;
+      case recordRole: return line.record;
+      case numberRole: return line.number;
+      case expansionRole: return line.looksLikeExpansion;
+      case conflictRole: return line.exists;
+      default: return {};
+    }
+  }
+  const EnvImportRows::Refused& line = preview_.recusadas[row - preview_.prontas.size()];
+  switch (role) {
+    case Qt::DisplayRole: return line.raw;
+    case recordRole: return line.record;
+    case numberRole: return line.number;
+    case reasonRole: return localized(EnvImportRows::motivo(line.reason));
+    default: return {};
+  }
+}
+
+Qt::ItemFlags EnvImportPreviewModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  const bool ready = index.row() < preview_.prontas.size();
+  return Qt::ItemIsEnabled | (ready ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+}
+
+bool EnvImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= preview_.prontas.size()) return false;
+  setTicked(preview_.prontas[index.row()].record, value.toInt() == Qt::Checked);
+  return true;
+}

@@ -1,0 +1,112 @@
+#include "vault/view/env_import_row_delegate.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "kit/widgets/symbols.h"
+#include "vault/view/env_import_preview_model.h"
+
+namespace {
+
+QFont importRowFont(int pointSize) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSize(pointSize);
+  return font;
+}
+
+// Draws `text` in `area`, vertically centred, elided at the right.
+void importRowText(QPainter* painter, const QRect& area, const QString& text, const QColor& color,
+                   Qt::Alignment align = Qt::AlignLeft) {
+  painter->setPen(color);
+  const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width());
+  painter->drawText(area, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+}
+
+}  // namespace
+
+QRect EnvImportRowDelegate::checkRect(const QRect& row) {
+  return QRect(row.left() + 8, row.center().y() - 7, 14, 14);
+}
+
+QSize EnvImportRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return QSize(option.rect.width(), kRowHeight);
+}
+
+void EnvImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (index.data(EnvImportPreviewModel::readyRole).toBool()) paintReady(painter, option, index);
+  else paintRefused(painter, option, index);
+  painter->restore();
+}
+
+void EnvImportRowDelegate::paintReady(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  const QRect row = option.rect.adjusted(0, 1, 0, -1);
+  painter->setOpacity(ticked ? 1.0 : 0.45);
+  QPainterPath fill;
+  fill.addRoundedRect(row, 6, 6);
+  painter->fillPath(fill, QColor(Theme::Colors::rowFill()));
+  QStyleOptionButton box;
+  box.rect = checkRect(row);
+  box.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+  int x = box.rect.right() + 8;
+  painter->setFont(importRowFont(9));
+  importRowText(painter, QRect(x, row.top(), kKeyWidth, row.height()), index.data(EnvImportPreviewModel::keyRole).toString(),
+                Theme::Colors::textPrimary());
+  x += kKeyWidth + 8;
+  importRowText(painter, QRect(x, row.top(), 80, row.height()), QString(8, QChar(0x2022)), Theme::Colors::textTertiary());
+  int right = row.right() - 8;
+  if (index.data(EnvImportPreviewModel::conflictRole).toBool()) {
+    QFont font = painter->font();
+    font.setPointSize(8);
+    painter->setFont(font);
+    const QString text = localized(QStringLiteral("Vault Import Conflict"));
+    const int width = painter->fontMetrics().horizontalAdvance(text);
+    const bool replace = index.data(EnvImportPreviewModel::replaceRole).toBool();
+    importRowText(painter, QRect(right - width, row.top(), width, row.height()), text,
+                  replace ? Theme::Colors::cancel() : Theme::Colors::textTertiary(), Qt::AlignRight);
+    right -= width + 8;
+  }
+  if (index.data(EnvImportPreviewModel::expansionRole).toBool())
+    Symbols::paint(*painter, QStringLiteral("dollarsign.circle"), QRectF(right - 12, row.center().y() - 6, 12, 12),
+                   Theme::Colors::cancel());
+}
+
+void EnvImportRowDelegate::paintRefused(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  const QRect row = option.rect.adjusted(8, 1, -8, -1);
+  Symbols::paint(*painter, QStringLiteral("exclamationmark.triangle"), QRectF(row.left(), row.center().y() - 5, 10, 10),
+                 Theme::Colors::deny());
+  painter->setFont(importRowFont(9));
+  importRowText(painter, QRect(row.left() + 18, row.top(), 24, row.height()),
+                QString::number(index.data(EnvImportPreviewModel::numberRole).toInt()), Theme::Colors::textTertiary(),
+                Qt::AlignRight);
+  const QString reason = index.data(EnvImportPreviewModel::reasonRole).toString();
+  QFont reasonFont = painter->font();
+  reasonFont.setPointSize(8);
+  const int reasonWidth = QFontMetrics(reasonFont).horizontalAdvance(reason);
+  importRowText(painter, QRect(row.left() + 50, row.top(), row.width() - 58 - reasonWidth, row.height()),
+                index.data(Qt::DisplayRole).toString(), Theme::Colors::textSecondary());
+  painter->setFont(reasonFont);
+  importRowText(painter, QRect(row.right() - reasonWidth, row.top(), reasonWidth, row.height()), reason,
+                Theme::Colors::deny(), Qt::AlignRight);
+}
+
+bool EnvImportRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) {
+  if (event->type() != QEvent::MouseButtonRelease || !index.data(EnvImportPreviewModel::readyRole).toBool())
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (!checkRect(option.rect.adjusted(0, 1, 0, -1)).adjusted(-4, -4, 4, 4).contains(mouse->position().toPoint()))
+    return false;
+  const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}

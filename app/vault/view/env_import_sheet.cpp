@@ -1,0 +1,198 @@
+#include "vault/view/env_import_sheet.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringDecoder>
+
+#include "kit/background_call.h"
+#include "kit/bounded_file.h"
+#include "kit/debug_log.h"
+#include "kit/localization_manager.h"
+#include "kit/theme.h"
+#include "vault/env_dotenv_parser.h"
+#include "vault/env_vault_store.h"
+#include "vault/view/env_import_preview_model.h"
+#include "vault/view/env_import_row_delegate.h"
+#include "vault/view/vault_sheet_parts.h"
+
+namespace {
+
+// The file's text when it is a regular file within the cap and valid UTF-8; none otherwise.
+std::optional<QString> droppedText(const QString& path) {
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, EnvImportSheet::kMaxDropBytes);
+  if (!bytes) return std::nullopt;
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(*bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+QSet<QString> vaultKeys(const EnvVaultStore& store, const QString& vaultId) {
+  QSet<QString> keys;
+  if (const std::optional<EnvVault> vault = store.vault(vaultId))
+    for (const EnvVar& var : vault->vars) keys.insert(var.key);
+  return keys;
+}
+
+}  // namespace
+
+EnvImportSheet::EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent)
+    : QDialog(parent), store_(store), vaultId_(std::move(vaultId)), model_(new EnvImportPreviewModel(this)) {
+  setWindowModality(Qt::WindowModal);
+  setFixedWidth(kWidth);
+  QBoxLayout* layout = VaultSheetParts::column(this);
+  layout->addWidget(VaultSheetParts::title(localized(QStringLiteral("Vault Import Title")), this));
+  layout->addWidget(buildInput());
+  layout->addWidget(buildPreview());
+  auto* footer = new QHBoxLayout;
+  replace_ = new QCheckBox(localized(QStringLiteral("Vault Import Replace")), this);
+  replace_->setChecked(true);
+  connect(replace_, &QCheckBox::toggled, model_, &EnvImportPreviewModel::setSubstituir);
+  footer->addWidget(replace_);
+  cancel_ = new QPushButton(localized(QStringLiteral("Cancel")), this);
+  import_ = new QPushButton(this);
+  import_->setAutoDefault(false);
+  cancel_->setAutoDefault(false);
+  footer->addLayout(VaultSheetParts::buttonRow(cancel_, import_), 1);
+  layout->addLayout(footer);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(import_, &QPushButton::clicked, this, &EnvImportSheet::importar);
+  connect(model_, &QAbstractItemModel::dataChanged, this, &EnvImportSheet::refresh);
+  connect(&store_, &EnvVaultStore::changed, this, [this] { model_->setExistentes(vaultKeys(store_, vaultId_)); });
+  model_->setExistentes(vaultKeys(store_, vaultId_));
+  reparse();
+}
+
+QWidget* EnvImportSheet::buildInput() {
+  auto* host = new QWidget(this);
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  column->addWidget(VaultSheetParts::label(localized(QStringLiteral("Vault Import Hint")), 11,
+                                           Theme::Colors::textSecondary(), host));
+  editor_ = new QPlainTextEdit(host);
+  editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  editor_->setFixedHeight(130);
+  editor_->viewport()->installEventFilter(this);
+  connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+    texto_ = editor_->toPlainText();
+    reparse();
+  });
+  column->addWidget(editor_);
+  dropHint_ = VaultSheetParts::label(localized(QStringLiteral("Vault Import Drop Hint")), 11,
+                                     Theme::Colors::textTertiary(), editor_);
+  dropHint_->setAlignment(Qt::AlignCenter);
+  dropHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  dropHint_->setGeometry(0, 0, kWidth - 32, 130);
+  setArrastando(false);
+  return host;
+}
+
+QWidget* EnvImportSheet::buildPreview() {
+  preview_ = new QWidget(this);
+  auto* column = new QVBoxLayout(preview_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  summary_ = VaultSheetParts::label(QString(), 11, Theme::Colors::textSecondary(), preview_);
+  column->addWidget(summary_);
+  rows_ = new QListView(preview_);
+  rows_->setModel(model_);
+  rows_->setItemDelegate(new EnvImportRowDelegate(rows_));
+  rows_->setUniformItemSizes(true);
+  rows_->setSpacing(1);
+  rows_->setFrameShape(QFrame::NoFrame);
+  rows_->setSelectionMode(QAbstractItemView::NoSelection);
+  rows_->setMaximumHeight(160);
+  column->addWidget(rows_);
+  return preview_;
+}
+
+// The editor turns a lone CR into a line break; the text itself keeps it until the next edit.
+void EnvImportSheet::setTexto(const QString& text) {
+  {
+    const QSignalBlocker quiet(editor_);
+    editor_->setPlainText(text);
+  }
+  texto_ = text;
+  reparse();
+}
+
+void EnvImportSheet::reparse() {
+  model_->setLines(EnvDotenvParser::parse(texto_));
+  refresh();
+}
+
+void EnvImportSheet::refresh() {
+  const EnvImportRows::Preview& preview = model_->preview();
+  dropHint_->setVisible(texto_.isEmpty());
+  preview_->setVisible(preview.hasLines);
+  summary_->setText(localizedFormat(QStringLiteral("Vault Import Summary"),
+                                    {QString::number(preview.prontas.size()), QString::number(preview.recusadas.size())}));
+  const int rowCount = model_->rowCount();
+  rows_->setFixedHeight(std::min(160, rowCount * (EnvImportRowDelegate::kRowHeight + 2) + 2));
+  import_->setText(localizedFormat(QStringLiteral("Vault Import Button"), {QString::number(preview.chosen)}));
+  import_->setEnabled(preview.chosen > 0);
+  adjustSize();
+}
+
+void EnvImportSheet::setArrastando(bool on) {
+  arrastando_ = on;
+  const QColor fill = Theme::Colors::rowFill();
+  const QColor border = on ? QColor(Theme::Colors::accent()) : QColor(Qt::transparent);
+  editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 2px solid %2; border-radius: 8px; padding: 8px; }")
+                             .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+}
+
+bool EnvImportSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_->viewport()) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!drag->mimeData()->hasUrls()) return false;
+      drag->acceptProposedAction();
+      setArrastando(true);
+      return true;
+    }
+    case QEvent::DragLeave: setArrastando(false); return false;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasUrls()) return false;
+      setArrastando(false);
+      if (carregarArquivo(drop->mimeData()->urls())) drop->acceptProposedAction();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool EnvImportSheet::carregarArquivo(const QList<QUrl>& urls) {
+  if (urls.isEmpty()) return false;
+  const QUrl& first = urls.first();
+  if (!first.isLocalFile()) return true;
+  // A FIFO or a device must not block the window, nor a huge file fill memory: the worker reads
+  // only a regular file within the cap, and the text lands only while the sheet is there.
+  BackgroundCall::run<std::optional<QString>>(
+      this, [path = first.toLocalFile()] { return droppedText(path); },
+      [this](std::optional<QString> text) {
+        if (text) setTexto(*text);
+      });
+  return true;
+}
+
+void EnvImportSheet::importar() {
+  const EnvPairList pairs = EnvImportRows::escolhidas(model_->lines(), model_->desmarcadas());
+  store_.merge(pairs, vaultId_, replace_->isChecked());
+  DebugLog::event(QStringLiteral("vault_env_imported"),
+                  {{QStringLiteral("cofre"), vaultId_}, {QStringLiteral("chaves"), QString::number(pairs.size())}});
+  accept();
+}

@@ -1,0 +1,72 @@
+// The dotenv import sheet of one vault: dotenv text typed, pasted or dropped as a file, re-parsed
+// on every change into a preview of ready lines (each with a checkbox, its value masked, marks for
+// a "$" value and a key the vault holds) and refused lines with their reason; the confirm button
+// merges every ticked ready line into the vault, replacing existing values or not. A dropped file
+// is read only when it is a regular local file of at most `kMaxDropBytes` in UTF-8, on a worker,
+// and applied only while the sheet lives. Window-modal, 560 wide, opened with open(). Main thread.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QUrl>
+
+class EnvImportPreviewModel;
+class EnvVaultStore;
+class QCheckBox;
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+
+class EnvImportSheet : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 560;
+  static constexpr qint64 kMaxDropBytes = 1024 * 1024;
+
+  EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent = nullptr);
+
+  const QString& vaultId() const { return vaultId_; }
+  // The text as set or dropped (a lone CR kept), or as the editor holds it after an edit.
+  const QString& texto() const { return texto_; }
+  void setTexto(const QString& text);
+  // The drop handler: false for no URL; otherwise reads the first one when it is a local file.
+  bool carregarArquivo(const QList<QUrl>& urls);
+  void importar();
+  bool arrastando() const { return arrastando_; }
+
+  EnvImportPreviewModel* model() const { return model_; }
+  QPlainTextEdit* editor() const { return editor_; }
+  QLabel* dropHint() const { return dropHint_; }
+  QWidget* preview() const { return preview_; }
+  QLabel* summary() const { return summary_; }
+  QListView* rows() const { return rows_; }
+  QCheckBox* replaceBox() const { return replace_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  QPushButton* importButton() const { return import_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* buildInput();
+  QWidget* buildPreview();
+  void reparse();
+  void refresh();
+  void setArrastando(bool on);
+
+  EnvVaultStore& store_;
+  QString vaultId_;
+  QString texto_;
+  bool arrastando_ = false;
+  EnvImportPreviewModel* model_ = nullptr;
+  QPlainTextEdit* editor_ = nullptr;
+  QLabel* dropHint_ = nullptr;
+  QWidget* preview_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QListView* rows_ = nullptr;
+  QCheckBox* replace_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* import_ = nullptr;
+};

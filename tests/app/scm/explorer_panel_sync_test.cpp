@@ -1,0 +1,186 @@
+#include "scm/explorer_panel_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "kit/native_name.h"
+#include "kit/paths.h"
+#include "scm/explorer_file_watch.h"
+#include "scm/file_tree_store.h"
+#include "scm_repo_fixture.h"
+#include "support/test_env.h"
+#include "worktrees/workspace_store.h"
+#include "worktrees/worktree_store.h"
+
+namespace {
+
+// A repository with a committed src/a.txt, an ignored node_modules and an untracked b.txt, shown
+// as the one project of the active workspace, and the panel's sync over the real stores.
+class PanelSync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    repo = Paths::canonical(repos.makeRepo(QStringLiteral("repo"), {{"src/a.txt", "a\n"}, {".gitignore", "node_modules/\n"}}));
+    const QByteArray at = NativeName::encode(repo) + '/';
+    scmtest::writeBytes(at + "node_modules/x/i.js", "i");
+    scmtest::writeBytes(at + "b.txt", "b");
+    AppWorkspace workspace;
+    workspace.id = QStringLiteral("W");
+    workspace.name = QStringLiteral("Work");
+    workspace.projects = {WorkspaceProject{QStringLiteral("P"), repo, std::nullopt, QStringLiteral("repo"), false, std::nullopt},
+                          WorkspaceProject{QStringLiteral("Q"), repos.path(QStringLiteral("other")), std::nullopt,
+                                           QStringLiteral("other"), true, std::nullopt}};
+    workspace.selectedProjectId = QStringLiteral("P");
+    workspaces.setWorkspaces({workspace});
+    workspaces.setActiveId(workspace.id);
+  }
+
+  void expand(const QString& path, const QString& project = QStringLiteral("P")) {
+    if (!workspaces.isWorktreeExpanded(project, path)) workspaces.toggleWorktreeExpanded(project, path);
+  }
+
+  int statusRuns() const { return wrapper.runsWith(QStringLiteral("status")); }
+
+  // Waits for the reads under way and the watch's walk to end.
+  void quiet() {
+    ASSERT_TRUE(scmtest::eventually([&] { return store.loadingGit().isEmpty() && (!watch.watching() || ready); }));
+  }
+
+  void sh(const QByteArray& script) {
+    const QByteArray command = "cd '" + NativeName::encode(repo) + "' && " + script;
+    ASSERT_EQ(std::system(command.constData()), 0) << command.constData();
+  }
+
+  std::optional<QChar> badge(const QString& relative) const {
+    const GitStatusMap* map = store.statusMap(repo);
+    const GitFileStatus* record = map ? map->find(relative) : nullptr;
+    return record ? record->badge() : std::nullopt;
+  }
+
+  scmtest::ScmRepo repos;
+  scmtest::GitWrapper wrapper{repos.path(QStringLiteral("wrapper"))};
+  QString repo;
+  WorkspaceStore workspaces{testenv::home() + QStringLiteral("/panel-sync-workspaces.json")};
+  WorktreeStore worktrees;
+  FileTreeStore store;
+  ExplorerFileWatch watch;
+  ExplorerPanelSync sync{&workspaces, &worktrees, &store, &watch};
+  bool ready = false;
+  QMetaObject::Connection readyConnection = QObject::connect(&watch, &ExplorerFileWatch::watchReady, [this] { ready = true; });
+};
+
+}  // namespace
+
+TEST_F(PanelSync, ASaveReadsTheStatusOnceAndACommitInGitClearsTheBadge) {
+  expand(repo);
+  sync.setOnScreen(true);
+  EXPECT_EQ(watch.roots(), QStringList{repo});
+  quiet();
+  ASSERT_EQ(badge(QStringLiteral("b.txt")), QChar(u'U'));
+  const int atRest = statusRuns();
+  sh("touch node_modules/x/i.js");
+  EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > atRest; }, std::chrono::milliseconds(1500)))
+      << "a dependency folder is not watched";
+  const int before = statusRuns();
+
+  sh("echo x >> src/a.txt");
+  ASSERT_TRUE(scmtest::eventually([&] { return badge(QStringLiteral("src/a.txt")) == QChar(u'M'); }));
+  // One read; two when a busy machine woke the watch between the write and its close, which then
+  // come in two batches 0.5 s apart.
+  testenv::waitUntil([&] { return statusRuns() > before + 1; }, std::chrono::milliseconds(1500));
+  quiet();
+  EXPECT_LE(statusRuns(), before + 2);
+  EXPECT_GE(statusRuns(), before + 1);
+  // The read itself must not touch what the watch sees (git would refresh its index otherwise,
+  // and every read would bring the next).
+  const int settled = statusRuns();
+  EXPECT_FALSE(testenv::waitUntil([&] { return statusRuns() > settled; }, std::chrono::milliseconds(1500)));
+
+  scmtest::git(repo, {"commit", "-qam", "x"});
+  EXPECT_TRUE(scmtest::eventually([&] { return store.statusMap(repo) && !badge(QStringLiteral("src/a.txt")); }));
+}
+
+TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnScreen) {
+  sync.setOnScreen(true);
+  EXPECT_FALSE(watch.watching()) << "no open section";
+  expand(repo);
+  EXPECT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{repo}; }));
+
+  const QString other = repos.path(QStringLiteral("other"));
+  QDir().mkpath(other);
+  expand(other, QStringLiteral("Q"));
+  workspaces.setExplorerProject(QStringLiteral("Q"));
+  EXPECT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{Paths::canonical(other)}; }));
+
+  sync.setOnScreen(false);
+  EXPECT_FALSE(watch.watching());
+  workspaces.setExplorerProject(QStringLiteral("P"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return workspaces.active()->explorerProjectId == QStringLiteral("P"); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(watch.watching()) << "off screen nothing is re-pointed";
+
+  store.children(repo, false);
+  ASSERT_FALSE(store.dirCache().isEmpty());
+  quiet();
+  const int before = statusRuns();
+  sync.setOnScreen(true);
+  EXPECT_TRUE(store.dirCache().isEmpty()) << "back on screen every listing is dropped";
+  EXPECT_EQ(watch.roots(), QStringList{repo});
+  quiet();
+  EXPECT_EQ(statusRuns(), before + 2) << "one read for each open section of every project";
+}
+
+TEST_F(PanelSync, ANewSelectionAndANewlyOpenedSectionEachReadTheirWorktreeOnce) {
+  sync.setOnScreen(true);
+  quiet();
+  int before = statusRuns();
+  workspaces.selectWorktree(repo, QStringLiteral("P"));
+  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() == before + 1 && store.loadingGit().isEmpty(); }));
+
+  before = statusRuns();
+  expand(repo);
+  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() == before + 1 && store.loadingGit().isEmpty(); }));
+  before = statusRuns();
+  workspaces.toggleWorktreeExpanded(QStringLiteral("P"), repo);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(store.loadingGit().isEmpty()) << "closing a section reads nothing";
+  EXPECT_EQ(statusRuns(), before);
+}
+
+TEST_F(PanelSync, ALinkedWorktreeWithItsMainClosedIsWatchedThroughItsGitFolder) {
+  const QString linked = repos.path(QStringLiteral("linked"));
+  scmtest::git(repo, {"worktree", "add", "-q", "-b", "side", NativeName::encode(linked)});
+  const QString linkedRoot = Paths::canonical(linked);
+  const QString gitFolder = repo + QStringLiteral("/.git/worktrees/linked");
+  expand(linkedRoot);
+  EXPECT_EQ(sync.watchRoots(), (QStringList{linkedRoot, gitFolder}));
+  expand(repo);
+  EXPECT_EQ(sync.watchRoots(), (QStringList{linkedRoot, repo})) << "the main worktree's watch covers it";
+  workspaces.toggleWorktreeExpanded(QStringLiteral("P"), repo);
+
+  sync.setOnScreen(true);
+  quiet();
+  const int before = statusRuns();
+  // Staging from a terminal changes only the linked worktree's index.
+  scmtest::writeBytes(NativeName::encode(linkedRoot) + "/src/a.txt", "staged\n");
+  scmtest::git(linkedRoot, {"add", "src/a.txt"});
+  EXPECT_TRUE(scmtest::eventually([&] {
+    const GitStatusMap* map = store.statusMap(linkedRoot);
+    const GitFileStatus* record = map ? map->find(QStringLiteral("src/a.txt")) : nullptr;
+    return record && record->index == u'M';
+  }));
+  EXPECT_GT(statusRuns(), before);
+}
+
+TEST_F(PanelSync, AWorktreeLoadDropsListingsAndReadsEveryWorktreeOfEveryProject) {
+  sync.setOnScreen(true);
+  quiet();
+  store.children(repo, false);
+  const int before = statusRuns();
+  worktrees.refresh({repo}, true);
+  ASSERT_TRUE(scmtest::eventually([&] { return worktrees.checkedAt().has_value() && statusRuns() > before; }));
+  quiet();
+  EXPECT_TRUE(store.dirCache().isEmpty() || !store.dirCache().contains(repo + QStringLiteral("|0")));
+  EXPECT_TRUE(store.statusMap(repo) != nullptr) << "a section need not be open to be read";
+}

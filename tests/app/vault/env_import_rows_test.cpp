@@ -1,0 +1,104 @@
+// The dotenv import preview's rows and the pairs it merges, and the paste analysis of the cloud
+// setup form, over real parser output.
+#include <gtest/gtest.h>
+
+#include "vault/env_import_rows.h"
+#include "vault/env_paste_analysis.h"
+
+namespace {
+
+using Case = EnvDotenvParser::Failure::Case;
+
+TEST(EnvImportRowsTest, RowsAreKeyedByRecordSoALoneCarriageReturnUnticksSeparately) {
+  const QList<EnvDotenvParser::Line> lines = EnvDotenvParser::parse("a=1\rb=2\nc");
+  EnvImportRows::Preview all = EnvImportRows::preview(lines, {}, {});
+  ASSERT_EQ(all.prontas.size(), 2);
+  EXPECT_EQ(all.prontas[0].number, all.prontas[1].number) << "both records start on line 1";
+  EXPECT_NE(all.prontas[0].record, all.prontas[1].record);
+  ASSERT_EQ(all.recusadas.size(), 1);
+  EXPECT_EQ(all.recusadas[0].reason, Case::noAssignment);
+  const QSet<int> unticked{all.prontas[0].record};
+  const EnvImportRows::Preview one = EnvImportRows::preview(lines, unticked, {});
+  EXPECT_FALSE(one.prontas[0].ticked);
+  EXPECT_TRUE(one.prontas[1].ticked);
+  EXPECT_EQ(one.chosen, 1);
+  EXPECT_EQ(EnvImportRows::escolhidas(lines, unticked), (EnvPairList{{"b", "2"}}));
+}
+
+TEST(EnvImportRowsTest, PreviewTable) {
+  const struct {
+    const char* name;
+    QString text;
+    QSet<QString> existentes;
+    int ready;
+    int refused;
+    bool hasLines;
+    EnvPairList chosen;
+  } cases[] = {
+      {"empty text", "", {}, 0, 0, false, {}},
+      {"blank and comment lines only", "\n# note\n\n", {}, 0, 0, true, {}},
+      {"repeats are kept in order", "K=1\nX=2\nK=3", {}, 3, 0, true, {{"K", "1"}, {"X", "2"}, {"K", "3"}}},
+      {"refused lines never import", "A=1\nnot a line\n1BAD=2\nQ=\"open", {}, 1, 3, true, {{"A", "1"}}},
+      {"expansion value imported as parsed", "P=$HOME/x", {"P"}, 1, 0, true, {{"P", "$HOME/x"}}},
+  };
+  for (const auto& c : cases) {
+    const QList<EnvDotenvParser::Line> lines = EnvDotenvParser::parse(c.text);
+    const EnvImportRows::Preview preview = EnvImportRows::preview(lines, {}, c.existentes);
+    EXPECT_EQ(preview.prontas.size(), c.ready) << c.name;
+    EXPECT_EQ(preview.recusadas.size(), c.refused) << c.name;
+    EXPECT_EQ(preview.hasLines, c.hasLines) << c.name;
+    EXPECT_EQ(preview.chosen, c.chosen.size()) << c.name;
+    EXPECT_EQ(EnvImportRows::escolhidas(lines, {}), c.chosen) << c.name;
+  }
+  const QList<EnvDotenvParser::Line> expansion = EnvDotenvParser::parse("P=$HOME/x");
+  const EnvImportRows::Ready row = EnvImportRows::preview(expansion, {}, {"P"}).prontas.first();
+  EXPECT_TRUE(row.looksLikeExpansion);
+  EXPECT_TRUE(row.exists);
+}
+
+TEST(EnvImportRowsTest, EachRefusalHasItsReason) {
+  const EnvImportRows::Preview preview =
+      EnvImportRows::preview(EnvDotenvParser::parse("nothing\n1BAD=2\nQ=\"open"), {}, {});
+  ASSERT_EQ(preview.recusadas.size(), 3);
+  EXPECT_EQ(preview.recusadas[0].number, 1);
+  EXPECT_EQ(preview.recusadas[0].raw, "nothing");
+  EXPECT_EQ(EnvImportRows::motivo(preview.recusadas[0].reason), "Vault Import Reason No Assignment");
+  EXPECT_EQ(EnvImportRows::motivo(preview.recusadas[1].reason), "Vault Import Reason Invalid Name");
+  EXPECT_EQ(EnvImportRows::motivo(preview.recusadas[2].reason), "Vault Import Reason Unterminated");
+}
+
+TEST(EnvPasteAnalysisTest, Table) {
+  const QSet<QString> aceitas{"AWS_REGION", "AWS_PROFILE", "ANTHROPIC_MODEL", "SHARED"};
+  const QSet<QString> outro{"CLOUD_ML_REGION", "ANTHROPIC_BASE_URL", "SHARED"};
+  const struct {
+    const char* name;
+    QString text;
+    QSet<QString> aceitas;
+    QMap<QString, QString> reconhecidas;
+    int ignoradas;
+    QStringList alheias;
+  } cases[] = {
+      {"empty", "", aceitas, {}, 0, {}},
+      {"export lines and a rival key",
+       "export AWS_REGION=eu-west-1\nexport AWS_PROFILE=work\nANTHROPIC_MODEL=eu.m\nCLOUD_ML_REGION=x",
+       aceitas,
+       {{"AWS_REGION", "eu-west-1"}, {"AWS_PROFILE", "work"}, {"ANTHROPIC_MODEL", "eu.m"}},
+       1,
+       {"CLOUD_ML_REGION"}},
+      {"a repeated key counts once with its last value", "AWS_REGION=a\nAWS_REGION=b", aceitas,
+       {{"AWS_REGION", "b"}}, 0, {}},
+      {"a key in both sets is recognised", "SHARED=1", aceitas, {{"SHARED", "1"}}, 0, {}},
+      {"only the other provider's keys, in text order", "ANTHROPIC_BASE_URL=u\nOTHER=1\nCLOUD_ML_REGION=r",
+       aceitas, {}, 3, {"ANTHROPIC_BASE_URL", "CLOUD_ML_REGION"}},
+      {"refused lines count nowhere", "bad line\n# c\n", aceitas, {}, 0, {}},
+      {"an empty accepted set recognises nothing", "AWS_REGION=a", {}, {}, 1, {}},
+  };
+  for (const auto& c : cases) {
+    const EnvPasteAnalysis analysis = EnvPasteAnalysis::of(c.text, c.aceitas, outro);
+    EXPECT_EQ(analysis.reconhecidas, c.reconhecidas) << c.name;
+    EXPECT_EQ(analysis.ignoradas, c.ignoradas) << c.name;
+    EXPECT_EQ(analysis.alheias, c.alheias) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The dotenv import sheet and the paste importer, offscreen, over a real store with a fixed key:
+// the preview's rows and counts, ticking by record, what the import merges with replacing on and
+// off, dropped files of every bad kind changing nothing while the window keeps painting, and the
+// paste importer's counts, warnings and one callback.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/vault/vault_store_fixture.h"
+#include "app/vault/view/main_thread_stall.h"
+#include "kit/background_call.h"
+#include "kit/localization_manager.h"
+#include "vault/view/env_import_preview_model.h"
+#include "vault/view/env_import_row_delegate.h"
+#include "vault/view/env_import_sheet.h"
+#include "vault/view/env_paste_importer.h"
+
+namespace {
+
+class EnvImportSheetTest : public VaultStoreFixture {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 0; }, std::chrono::seconds(60)));
+    VaultStoreFixture::TearDown();
+  }
+
+  // The values of the vault's variables of `key`, in order, with their on/off state.
+  static QList<std::pair<QString, bool>> valuesOf(const EnvVaultStore& store, const QString& id, const QString& key) {
+    QList<std::pair<QString, bool>> found;
+    const EnvVault vault = *store.vault(id);
+    for (const EnvVar& var : vault.vars)
+      if (var.key == key) found.append({var.value, var.isEnabled});
+    return found;
+  }
+
+  // Ticks or unticks the preview row `row` by a click on its checkbox, as the user does.
+  static void clickCheck(EnvImportSheet& sheet, int row) {
+    QListView* list = sheet.rows();
+    const QRect rect = list->visualRect(sheet.model()->index(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      EnvImportRowDelegate::checkRect(rect.adjusted(0, 1, 0, -1)).center());
+  }
+};
+
+TEST_F(EnvImportSheetTest, EmptyAndCommentOnlyTextsImportNothing) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  EnvImportSheet sheet(store, vault.id);
+  sheet.show();
+  EXPECT_TRUE(sheet.dropHint()->isVisible());
+  EXPECT_FALSE(sheet.preview()->isVisible());
+  EXPECT_FALSE(sheet.importButton()->isEnabled());
+  EXPECT_EQ(sheet.importButton()->text(), printfFormat(localized("Vault Import Button"), {"0"}));
+  sheet.setTexto("\n# only a comment\n\n");
+  EXPECT_FALSE(sheet.dropHint()->isVisible());
+  EXPECT_TRUE(sheet.preview()->isVisible());
+  EXPECT_EQ(sheet.summary()->text(), printfFormat(localized("Vault Import Summary"), {"0", "0"}));
+  EXPECT_EQ(sheet.model()->rowCount(), 0);
+  EXPECT_FALSE(sheet.importButton()->isEnabled());
+}
+
+TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  EnvImportSheet sheet(store, vault.id);
+  sheet.show();
+  sheet.setTexto("ALPHA=1\nBETA=2\nno assignment here\nGAMMA=3\n");
+  EXPECT_EQ(sheet.summary()->text(), printfFormat(localized("Vault Import Summary"), {"3", "1"}));
+  ASSERT_EQ(sheet.model()->rowCount(), 4);
+  const QModelIndex refused = sheet.model()->index(3);
+  EXPECT_FALSE(refused.data(EnvImportPreviewModel::readyRole).toBool());
+  EXPECT_EQ(refused.data(EnvImportPreviewModel::numberRole).toInt(), 3);
+  EXPECT_EQ(refused.data(EnvImportPreviewModel::reasonRole).toString(), localized("Vault Import Reason No Assignment"));
+  EXPECT_EQ(refused.data(Qt::DisplayRole).toString(), "no assignment here");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  clickCheck(sheet, 1);
+  EXPECT_EQ(sheet.model()->index(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(sheet.importButton()->text(), printfFormat(localized("Vault Import Button"), {"2"}));
+  QPointer<EnvImportSheet> alive(&sheet);
+  sheet.importButton()->click();
+  QStringList keys;
+  const EnvVault stored = *store.vault(vault.id);
+  for (const EnvVar& var : stored.vars) keys.append(var.key + "=" + var.value);
+  EXPECT_EQ(keys, (QStringList{"ALPHA=1", "GAMMA=3"}));
+  EXPECT_FALSE(sheet.isVisible()) << "the sheet closes after the merge";
+}
+
+TEST_F(EnvImportSheetTest, RecordsUntickSeparatelyAndStayUntickedAcrossEdits) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  EnvImportSheet sheet(store, vault.id);
+  sheet.setTexto("a=1\rb=2\nc");
+  ASSERT_EQ(sheet.model()->preview().prontas.size(), 2);
+  EXPECT_EQ(sheet.model()->index(0).data(EnvImportPreviewModel::numberRole),
+            sheet.model()->index(1).data(EnvImportPreviewModel::numberRole));
+  sheet.model()->setData(sheet.model()->index(0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_EQ(sheet.model()->index(1).data(Qt::CheckStateRole).toInt(), Qt::Checked) << "the second record stays ticked";
+  EXPECT_EQ(sheet.model()->preview().chosen, 1);
+  // Unticking the third record, then a new text: its third record starts unticked.
+  sheet.setTexto("X=1\nY=2\nZ=3");
+  sheet.model()->setData(sheet.model()->index(2), Qt::Unchecked, Qt::CheckStateRole);
+  sheet.setTexto("P=1\nQ=2\nR=3\nS=4");
+  EXPECT_EQ(sheet.model()->index(0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << "record 0 stays unticked";
+  EXPECT_EQ(sheet.model()->index(2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(sheet.model()->index(3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  for (int row = 0; row < 4; ++row) sheet.model()->setData(sheet.model()->index(row), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_FALSE(sheet.importButton()->isEnabled()) << "every line unticked";
+  EXPECT_EQ(sheet.model()->rowCount(), 4) << "unticked rows stay listed";
+}
+
+TEST_F(EnvImportSheetTest, ReplacingDecidesConflictsAndRepeats) {
+  const struct {
+    bool replace;
+    const char* offValue;
+    const char* repeated;
+  } cases[] = {{true, "new", "five"}, {false, "old", "two"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replace);
+    EnvVaultStore store;
+    const EnvVault vault = store.create("V", VaultKind::generic);
+    store.upsert("OFF", "old", vault.id);
+    store.setEnabled(false, store.vault(vault.id)->vars[0].id, vault.id);
+    EnvImportSheet sheet(store, vault.id);
+    sheet.setTexto("OFF=new\nREP=two\nX=1\nY=2\nREP=five");
+    sheet.replaceBox()->setChecked(c.replace);
+    const QModelIndex off = sheet.model()->index(0);
+    EXPECT_TRUE(off.data(EnvImportPreviewModel::conflictRole).toBool());
+    EXPECT_EQ(off.data(EnvImportPreviewModel::replaceRole).toBool(), c.replace) << "the conflict's colour follows";
+    EXPECT_FALSE(sheet.model()->index(1).data(EnvImportPreviewModel::conflictRole).toBool())
+        << "repeats within the text are no conflict";
+    EXPECT_EQ(sheet.importButton()->text(), printfFormat(localized("Vault Import Button"), {"5"})) << "both repeats count";
+    sheet.importButton()->click();
+    EXPECT_EQ(valuesOf(store, vault.id, "OFF"), (QList<std::pair<QString, bool>>{{c.offValue, false}}))
+        << "a switched-off variable stays off";
+    EXPECT_EQ(valuesOf(store, vault.id, "REP"), (QList<std::pair<QString, bool>>{{c.repeated, true}}));
+  }
+}
+
+TEST_F(EnvImportSheetTest, BadDropsChangeNothingAndTheWindowKeepsPainting) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  const QString folder = testenv::home() + "/drops";
+  QDir().mkpath(folder);
+  const QString fifo = folder + "/fifo";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString big = folder + "/big.env";
+  ASSERT_TRUE(testenv::writeFile(big, QByteArray(2 * 1024 * 1024, 'A')));
+  const QString latin1 = folder + "/latin1.env";
+  ASSERT_TRUE(testenv::writeFile(latin1, QByteArray("NAME=caf\xe9\n")));
+  const QString good = folder + "/good.env";
+  ASSERT_TRUE(testenv::writeFile(good, "FROM_FILE=1\n"));
+  EnvImportSheet sheet(store, vault.id);
+  sheet.show();
+  EXPECT_FALSE(sheet.carregarArquivo({})) << "no item: the drop is refused";
+  for (const QString& path : {fifo, QString("/dev/zero"), big, folder, latin1}) {
+    SCOPED_TRACE(path.toStdString());
+    sheet.setTexto("KEPT=1");
+    EXPECT_TRUE(sheet.carregarArquivo({QUrl::fromLocalFile(path)}));
+    const qint64 gap = longestTickGap([] { return BackgroundCall::running.load() == 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.texto(), "KEPT=1");
+    EXPECT_GE(gap, 0);
+    EXPECT_LT(gap, 2000) << "the main thread never waits on the file";
+  }
+  sheet.carregarArquivo({QUrl("https://example.invalid/x.env"), QUrl::fromLocalFile(good)});
+  ASSERT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sheet.texto(), "KEPT=1") << "only the first item counts";
+  sheet.carregarArquivo({QUrl::fromLocalFile(good), QUrl::fromLocalFile(latin1)});
+  ASSERT_TRUE(testenv::waitUntil([&] { return sheet.texto() == "FROM_FILE=1\n"; }));
+}
+
+TEST_F(EnvImportSheetTest, AReadThatLandsAfterTheSheetClosedIsDropped) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  const QString good = testenv::home() + "/late.env";
+  ASSERT_TRUE(testenv::writeFile(good, "LATE=1\n"));
+  auto* sheet = new EnvImportSheet(store, vault.id);
+  sheet->carregarArquivo({QUrl::fromLocalFile(good)});
+  delete sheet;
+  ASSERT_TRUE(testenv::waitUntil([] { return BackgroundCall::running.load() == 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(store.vault(vault.id)->vars.isEmpty());
+}
+
+class EnvPasteImporterTest : public ::testing::Test {};
+
+TEST_F(EnvPasteImporterTest, CountsOtherProviderLineAndOneCallback) {
+  int calls = 0;
+  QMap<QString, QString> got;
+  EnvPasteImporter importer({"AWS_REGION", "AWS_PROFILE"}, {"CLOUD_ML_REGION"},
+                            [&](const QMap<QString, QString>& pairs) {
+                              ++calls;
+                              got = pairs;
+                            });
+  importer.show();
+  EXPECT_FALSE(importer.foundLabel()->isVisible()) << "no text: no counts";
+  EXPECT_FALSE(importer.otherProviderLabel()->isVisible());
+  EXPECT_FALSE(importer.importButton()->isEnabled());
+  importer.editor()->setPlainText("CLOUD_ML_REGION=x\nOTHER=1");
+  EXPECT_EQ(importer.foundLabel()->text(), printfFormat(localized("Env Paste Found"), {"0", "2"}));
+  EXPECT_EQ(importer.otherProviderLabel()->text(), printfFormat(localized("Env Paste Other Provider"), {"CLOUD_ML_REGION"}));
+  EXPECT_FALSE(importer.importButton()->isEnabled());
+  importer.importar();
+  EXPECT_TRUE(importer.warningLabel()->isVisible()) << "nothing recognised: the warning, and the sheet stays";
+  EXPECT_EQ(importer.warningLabel()->text(), localized("Env Paste Nothing"));
+  EXPECT_EQ(calls, 0);
+  QApplication::clipboard()->setText("export AWS_REGION=eu-west-1\nexport AWS_REGION=eu-central-1\n");
+  importer.pasteButton()->click();
+  EXPECT_EQ(importer.editor()->toPlainText(), "export AWS_REGION=eu-west-1\nexport AWS_REGION=eu-central-1\n")
+      << "the paste replaces the text";
+  EXPECT_EQ(importer.foundLabel()->text(), printfFormat(localized("Env Paste Found"), {"1", "0"}));
+  importer.importButton()->click();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, (QMap<QString, QString>{{"AWS_REGION", "eu-central-1"}}));
+  EXPECT_FALSE(importer.isVisible());
+}
+
+TEST_F(EnvPasteImporterTest, AnEmptyAcceptedSetNeverEnablesImport) {
+  EnvPasteImporter importer({}, {}, [](const QMap<QString, QString>&) { ADD_FAILURE() << "called"; });
+  importer.editor()->setPlainText("AWS_REGION=a\nB=2");
+  EXPECT_FALSE(importer.importButton()->isEnabled());
+  EXPECT_EQ(importer.foundLabel()->text(), printfFormat(localized("Env Paste Found"), {"0", "2"}));
+  QApplication::clipboard()->clear();
+  importer.pasteButton()->click();
+  EXPECT_EQ(importer.editor()->toPlainText(), "AWS_REGION=a\nB=2") << "an empty clipboard changes nothing";
+}
+
+}  // namespace
