@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "vault/cloud_setup_form.h"
+#include "vault/view/env_paste_importer.h"
 
 class CloudModelField;
-class EnvPasteImporter;
 class EnvVaultStore;
 class QBoxLayout;
 class QButtonGroup;

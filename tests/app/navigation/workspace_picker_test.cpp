@@ -11,7 +11,7 @@
 
 #include "kit/localization_manager.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
-#include "navigation/view/workspaces/navigator_name_sheet.h"
+#include "navigation/view/menus/navigator_name_sheet.h"
 #include "navigation/view/workspaces/navigator_workspace_sheets.h"
 #include "navigation/view/workspaces/workspace_chip.h"
 #include "navigation/view/workspaces/workspace_picker.h"

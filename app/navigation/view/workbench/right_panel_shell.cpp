@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEnterEvent>
+#include <QFrame>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 
 #include "kit/localization_manager.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
-#include "navigation/view/workspaces/navigator_name_sheet.h"
+#include "navigation/view/menus/navigator_name_sheet.h"
 #include "navigation/view/workspaces/workspace_picker.h"
 #include "worktrees/workspace_store.h"
 
@@ -61,12 +61,11 @@ void NavigatorWorkspaceSheets::followNewSheet() {
   if (!flows_->showNewWorkspaceSheet()) return dismiss(newSheet_);
   if (newSheet_) return;
   NavigatorWorkspaceFlows* flows = flows_;
-  newSheet_ = new NavigatorNameSheet(
-      QStringLiteral("Navigator New Workspace Title"), QStringLiteral("Navigator Create Project"),
-      flows->newWorkspaceDraft(),
-      {[flows](const QString& text) { flows->setNewWorkspaceDraft(text); }, [flows] { flows->cancelNewWorkspace(); },
-       [flows] { flows->createWorkspace(); }},
-      host_);
+  newSheet_ = new NavigatorNameSheet(QStringLiteral("Navigator New Workspace Title"),
+                                     QStringLiteral("Navigator Create Project"), flows->newWorkspaceDraft(), host_);
+  newSheet_->onDraft = [flows](const QString& text) { flows->setNewWorkspaceDraft(text); };
+  newSheet_->onCancel = [flows] { flows->cancelNewWorkspace(); };
+  newSheet_->onConfirm = [flows] { flows->createWorkspace(); };
   newSheet_->setObjectName(QStringLiteral("newWorkspaceSheet"));
   newSheet_->open();
 }
@@ -78,11 +77,11 @@ void NavigatorWorkspaceSheets::followRenameSheet() {
   renameSheetId_ = id;
   if (!id) return;
   NavigatorWorkspaceFlows* flows = flows_;
-  renameSheet_ = new NavigatorNameSheet(
-      QStringLiteral("Navigator Rename Workspace"), QStringLiteral("Session Rename"), flows->renameWorkspaceDraft(),
-      {[flows](const QString& text) { flows->setRenameWorkspaceDraft(text); },
-       [flows] { flows->cancelRenameWorkspace(); }, [flows] { flows->confirmRenameWorkspace(); }},
-      host_);
+  renameSheet_ = new NavigatorNameSheet(QStringLiteral("Navigator Rename Workspace"), QStringLiteral("Session Rename"),
+                                        flows->renameWorkspaceDraft(), host_);
+  renameSheet_->onDraft = [flows](const QString& text) { flows->setRenameWorkspaceDraft(text); };
+  renameSheet_->onCancel = [flows] { flows->cancelRenameWorkspace(); };
+  renameSheet_->onConfirm = [flows] { flows->confirmRenameWorkspace(); };
   renameSheet_->setObjectName(QStringLiteral("renameWorkspaceSheet"));
   renameSheet_->open();
 }
