@@ -84,8 +84,8 @@ class NavigatorRepoRowsTest : public navtest::NavigatorTest {
                                       .names = &cockpit.names(),
                                       .titles = &cockpit.cardTitles(),
                                       .context = &cockpit.context(),
-                                      .lifecycle = &cockpit.lifecycle(),
-                                      .stores = &cockpit.userStores()};
+                                      .stores = &cockpit.userStores(),
+                                      .lifecycle = &cockpit.lifecycle()};
     shell = std::make_unique<WorkbenchShellView>(parts, nullptr, new QWidget, nullptr);
     shell->resize(1200, 1400);
     shell->show();
