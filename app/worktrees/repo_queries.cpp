@@ -98,13 +98,14 @@ void countStatusEntries(const QByteArray& raw, GitStatus& result) {
 
 }  // namespace
 
-GitStatus status(const QString& worktreePath, const std::optional<QString>& base) {
+std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base) {
   GitStatus result;
   // Ignored entries come in the same call: git deletes them with the worktree, so the removal
   // names them.
   const Output porcelain = runGitRead(worktreePath, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                                  QStringLiteral("--ignored=matching"), QStringLiteral("-z")});
-  if (porcelain.status == 0) countStatusEntries(porcelain.rawOut, result);
+  if (porcelain.status != 0) return std::nullopt;
+  countStatusEntries(porcelain.rawOut, result);
 
   const Output upstream = runGitRead(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
                                                 QStringLiteral("@{upstream}")});

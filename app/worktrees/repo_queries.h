@@ -13,8 +13,9 @@ namespace GitWorktrees {
 
 // Which repository holds `path`, its main checkout, branches and worktrees (four git runs).
 RepoProbe probe(const QString& path);
-// Uncommitted changes, and commits ahead of and behind `base` (else the upstream).
-GitStatus status(const QString& worktreePath, const std::optional<QString>& base);
+// Uncommitted changes, and commits ahead of and behind `base` (else the upstream); none when git
+// cannot read the worktree's status.
+std::optional<GitStatus> status(const QString& worktreePath, const std::optional<QString>& base);
 // Whether `branch` is among the branches merged into `target`; false when git fails.
 bool isMerged(const QString& branch, const QString& target, const QString& repo);
 // The remote-tracking branches, without the remotes' HEAD entries.

@@ -56,11 +56,11 @@ StatusResults measureStatuses(const QList<StatusTarget>& targets, const std::opt
   StatusResults results;
   for (const StatusTarget& target : targets) {
     const std::optional<QString> base = target.originBase ? target.originBase : mainBranch;
-    const GitStatus status = GitWorktrees::status(target.path, base);
+    const std::optional<GitStatus> status = GitWorktrees::status(target.path, base);
     results.statuses.insert(target.path, status);
     if (target.isMain || !target.branch) continue;
     std::optional<QString> reference = target.originBase;
-    if (!reference) reference = status.upstream;
+    if (!reference && status) reference = status->upstream;
     if (!reference) reference = mainBranch;
     const bool merged = reference && !reference->isEmpty() &&
                         GitWorktrees::isMerged(*target.branch, *reference, mainRoot);

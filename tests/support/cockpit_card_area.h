@@ -10,6 +10,7 @@
 #include "navigation/model/workbench_column_fit.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
+#include "worktrees/view/worktree_workbench_view.h"
 #include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 
@@ -23,9 +24,11 @@ inline int windowWidthFor(CockpitOverlayController& controller, int cardArea) {
 }
 
 // Showing restores the store, which selects the first card's folder in the workspace, and the
-// centre then shows only that folder's cards: the tests want every card in the grid.
+// centre then shows only that folder's cards; with nothing selected it shows the project picker.
+// The tests want every card in the grid: the all-cards page, as its toolbar toggle opens it.
 inline void showEveryCard(CockpitOverlayController& controller) {
   controller.store().userStores().workspaces.selectWorktree(std::nullopt, std::nullopt);
+  controller.windowView()->workbenchCentre()->setAllCardsShown(true);
 }
 
 }  // namespace cockpittest

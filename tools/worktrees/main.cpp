@@ -132,7 +132,7 @@ void printIgnored(const QStringList& ignored) {
 
 int removeWorktree(QCoreApplication& app, const QString& path, const QString& mainRoot, bool force) {
   int code = 1;
-  const QStringList ignored = GitWorktrees::status(path, std::nullopt).ignored;
+  const QStringList ignored = GitWorktrees::status(path, std::nullopt).value_or(GitStatus{}).ignored;
   GitWorktrees::remove(path, mainRoot, force, &app, [&](GitWorktrees::ChangeResult result) {
     if (result) {
       out() << failureText(*result) << "\n";

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "kit/widgets/plain_label.h"
@@ -18,6 +19,7 @@
 #include "cockpit/card_worktrees.h"
 #include "tendrel/tendrel_preflight_request.h"
 #include "cockpit/cockpit_layout_state.h"
+#include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/workspace_store.h"
 #include "groups/view/sidebar_icon_button.h"
 #include "kit/theme.h"
@@ -33,15 +35,13 @@ CockpitHeader::CockpitHeader(CockpitStore* store, std::optional<QString> worktre
   title->setObjectName(QStringLiteral("cockpitTitle"));
   title->setText(localized(QStringLiteral("Cockpit Title")));
   row->addWidget(title);
-  if (!shellChrome_) {
-    // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view.
-    teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
-                                         Theme::Colors::textSecondary, this);
-    teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
-    connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
-    row->addWidget(teamsToggle_);
-  }
-  buildStartButtons(this);
+  if (!shellChrome_) buildTeamsToggle();
+  startsRow_ = new QWidget(this);
+  auto* starts = new QHBoxLayout(startsRow_);
+  starts->setContentsMargins(0, 0, 0, 0);
+  starts->setSpacing(12);
+  row->addWidget(startsRow_);
+  buildStartButtons();
   buildLayoutPicker(this);
   row->addStretch(1);
   backToGrid_ = new QPushButton(localized(QStringLiteral("Cockpit Back To Grid")), this);
@@ -129,7 +129,40 @@ void CockpitHeader::setCompact(bool compact) {
   }
 }
 
-void CockpitHeader::buildStartButtons(QWidget* row) {
+// Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view; made the first
+// time the header is standalone, just after the title.
+void CockpitHeader::buildTeamsToggle() {
+  teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                       Theme::Colors::textSecondary, this);
+  teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
+  connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
+  static_cast<QHBoxLayout*>(layout())->insertWidget(1, teamsToggle_);
+}
+
+void CockpitHeader::setMode(const std::optional<QString>& worktreePath, bool shellChrome) {
+  if (worktreePath == worktreePath_ && shellChrome == shellChrome_) return;
+  const bool embeddedBefore = shellChrome_ && worktreePath_;
+  worktreePath_ = worktreePath;
+  shellChrome_ = shellChrome;
+  if (!shellChrome_ && !teamsToggle_) buildTeamsToggle();
+  if (teamsToggle_) teamsToggle_->setVisible(!shellChrome_);
+  // The worktree's buttons read the path when clicked: only a change of kind rebuilds them.
+  if (embeddedBefore == (shellChrome_ && worktreePath_)) return;
+  for (const StartButton& start : std::as_const(starts_)) delete start.button;
+  starts_.clear();
+  const bool compact = compact_;
+  compact_ = false;
+  buildStartButtons();
+  if (compact) setCompact(true);
+  // The row's size hint counts the new buttons once the layouts have taken them in.
+  startsRow_->layout()->invalidate();
+  layout()->invalidate();
+  fitStartButtons();
+  QTimer::singleShot(0, this, [this] { fitStartButtons(); });
+}
+
+void CockpitHeader::buildStartButtons() {
+  QWidget* row = startsRow_;
   if (shellChrome_ && worktreePath_) {
     QPushButton* agent = addStartButton(row, QStringLiteral("startAgentHere"), QStringLiteral("Navigator New Session Agent"),
                                         QStringLiteral("Navigator New Session Agent"), true, QStringLiteral("plus"));
@@ -160,10 +193,8 @@ void CockpitHeader::buildStartButtons(QWidget* row) {
 
 void CockpitHeader::openInWorktree(bool shell) {
   if (!store_ || !worktreePath_) return;
-  CockpitSession* card = store_->births().openCardIn(*worktreePath_, shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
-  if (!card) return;
-  store_->layout().enterFullView(card->id());
-  store_->userStores().workspaces.focusSession(card->id());
+  WorktreeEmptyPage::startIn(store_->births(), store_->layout(), store_->userStores().workspaces, *worktreePath_,
+                             shell ? CockpitPrefs::Program::shell : CockpitPrefs::Program::agent);
 }
 
 void CockpitHeader::buildLayoutPicker(QWidget* row) {

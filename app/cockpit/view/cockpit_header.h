@@ -1,5 +1,6 @@
 // The cockpit view's top row: the title, the Teams sidebar toggle (standalone only), the start
-// buttons, the layout picker and, in the dynamic layout, the density slider while the grid shows,
+// buttons (the worktree's three when embedded with a worktree, else the four standalone ones;
+// `setMode` swaps them), the layout picker and, in the dynamic layout, the density slider while the grid shows,
 // and the way back to the grid while one card fills the view. It keeps no state: it follows the
 // store and writes one store value (or starts one card) per control.
 #pragma once
@@ -32,6 +33,10 @@ class CockpitHeader : public QWidget {
   // The density a slider index stands for: its raw value, else four.
   static CockpitDensity densityForIndex(int index);
 
+  // Embedded with a worktree or standalone: the start buttons and the toggle follow at once.
+  void setMode(const std::optional<QString>& worktreePath, bool shellChrome);
+  bool shellChrome() const { return shellChrome_; }
+
   QAbstractButton* button(const QString& objectName) const;
   // The Teams sidebar toggle (standalone only): what it runs, and how it shows the sidebar's state.
   std::function<void()> onToggleTeams;
@@ -54,7 +59,8 @@ class CockpitHeader : public QWidget {
     QString symbol;
     int labelledWidth;
   };
-  void buildStartButtons(QWidget* row);
+  void buildStartButtons();
+  void buildTeamsToggle();
   QPushButton* addStartButton(QWidget* row, const QString& name, const QString& key, const QString& helpKey, bool enabled,
                               const QString& symbol);
   void fitStartButtons();
@@ -72,5 +78,6 @@ class CockpitHeader : public QWidget {
   StepSlider* density_ = nullptr;
   QPushButton* backToGrid_ = nullptr;
   QList<StartButton> starts_;
+  QWidget* startsRow_ = nullptr;
   bool compact_ = false;
 };

@@ -54,7 +54,10 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   header_ = new CockpitHeader(store, worktreePath_, shellChrome_, this);
   column->addWidget(header_);
   broadcastBar_ = new CockpitBroadcastBar(store, this);
-  broadcastBar_->onGroupCreated = [this] { setShowGroups(true); };
+  broadcastBar_->onGroupCreated = [this] {
+    setShowGroups(true);
+    if (onTeamCreated) onTeamCreated();
+  };
   column->addWidget(broadcastBar_);
   showGroups_ = SettingsValues::readBool(QSettings(), kGroupSidebarOpenKey, true);
   selectionBanner_ = new CockpitBanner(Theme::Colors::accent, Theme::Colors::accent, QFont::DemiBold, this);
@@ -98,8 +101,8 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   others_ = new ExternalSessionsBar(store, SettingsValues::readBool(QSettings(), kShowOthersKey, false), this);
   connect(others_, &ExternalSessionsBar::expandedChanged, this, [](bool shown) { QSettings().setValue(kShowOthersKey, shown); });
   column->addWidget(others_);
-  if (!shellChrome_) buildTeamsSidebar(*store, outer);
   outer->addLayout(column, 1);
+  if (!shellChrome_) buildTeamsSidebar(*store);
   optionScroll_ = new CockpitOptionScrollOverlay(this);
   optionScroll_->onWheel = [this](QWheelEvent* wheel) { CockpitScrollRouter::scrollBy(grid_, *wheel); };
   connect(&store->focus(), &CardFocus::optionScrollOverlayChanged, this,
@@ -126,6 +129,16 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
 void CockpitView::setWorktreePathFilter(const std::optional<QString>& path) {
   if (path == worktreePath_) return;
   worktreePath_ = path;
+  header_->setMode(worktreePath_, shellChrome_);
+  placeTeamsSidebar();
+  refresh();
+}
+
+void CockpitView::setShellChrome(bool shellChrome) {
+  if (shellChrome == shellChrome_) return;
+  shellChrome_ = shellChrome;
+  if (!shellChrome_ && !teams_ && store_) buildTeamsSidebar(*store_);
+  header_->setMode(worktreePath_, shellChrome_);
   placeTeamsSidebar();
   refresh();
 }
@@ -198,7 +211,8 @@ void CockpitView::setShowGroups(bool shown) {
 }
 
 // Standalone, the Teams sidebar and a divider stand before the cards; it sets the group filter.
-void CockpitView::buildTeamsSidebar(CockpitStore& store, QHBoxLayout* outer) {
+void CockpitView::buildTeamsSidebar(CockpitStore& store) {
+  auto* outer = static_cast<QHBoxLayout*>(layout());
   const TeamsSidebarParts parts{.registry = &store.registry(),
                                 .live = &store.live(),
                                 .layout = &store.layout(),
@@ -210,14 +224,15 @@ void CockpitView::buildTeamsSidebar(CockpitStore& store, QHBoxLayout* outer) {
                                 .setFilter = [this](const GroupFilter& filter) { setGroupFilter(filter); }};
   teams_ = new GroupSidebar(parts, [this] { setShowGroups(false); }, this);
   teamsDivider_ = HairlineDivider::make(this, Qt::Vertical);
-  outer->addWidget(teams_);
-  outer->addWidget(teamsDivider_);
+  outer->insertWidget(0, teams_);
+  outer->insertWidget(1, teamsDivider_);
+  if (optionScroll_) optionScroll_->raise();
   header_->onToggleTeams = [this] { setShowGroups(!showGroups_); };
   placeTeamsSidebar();
 }
 
 void CockpitView::placeTeamsSidebar() {
-  const bool shown = showGroups_ && !worktreePath_;
+  const bool shown = !shellChrome_ && showGroups_ && !worktreePath_;
   if (teams_) teams_->setVisible(shown);
   if (teamsDivider_) teamsDivider_->setVisible(shown);
   header_->setTeamsShown(showGroups_);

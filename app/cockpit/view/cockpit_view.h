@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "groups/group_filter.h"
@@ -75,6 +76,12 @@ class CockpitView : public QWidget {
   CockpitCardPool* pool() const { return pool_; }
   // Keeps the cards to this worktree folder (none: every awake card).
   void setWorktreePathFilter(const std::optional<QString>& path);
+  // Embedded in the workbench (the worktree's start buttons, no Teams sidebar, no team filter) or
+  // standalone; the header follows at once and the sidebar is made the first time it is needed.
+  void setShellChrome(bool shellChrome);
+  bool shellChrome() const { return shellChrome_; }
+  // Run after a team was made from the selection bar (the sidebar is opened first).
+  std::function<void()> onTeamCreated;
   const std::optional<QString>& worktreePathFilter() const { return worktreePath_; }
   QString hintTitle() const;
   QWidget* fullView() const { return full_; }
@@ -102,7 +109,7 @@ class CockpitView : public QWidget {
   void refresh();
   void refreshFilterBanner();
   void showFocused(CockpitSession* session);
-  void buildTeamsSidebar(CockpitStore& store, QHBoxLayout* outer);
+  void buildTeamsSidebar(CockpitStore& store);
   void placeTeamsSidebar();
 
   QPointer<CockpitStore> store_;

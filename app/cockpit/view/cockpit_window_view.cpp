@@ -12,8 +12,11 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
+#include "worktrees/view/worktree_workbench_view.h"
 #include "scm/view/right_panel_content.h"
 #include "tendrel/view/tendrel_preflight_sheet.h"
 #include "worktrees/workspace_store.h"
@@ -102,8 +105,9 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
   syncStore();
 }
 
-// The three columns: the navigator, the window's one cockpit view kept to the selected worktree,
-// and the right panel's explorer and source-control tabs, which list through the shell's worktree store.
+// The three columns: the navigator, the worktree workbench (its pages hold the window's one
+// cockpit view, kept to the selected worktree or over every card), and the right panel's explorer
+// and source-control tabs, which list through the shell's worktree store.
 QWidget* CockpitWindowView::buildWorkbench() {
   cockpit_ = new CockpitView(store_, std::nullopt, false);
   CockpitStore* store = store_;
@@ -123,8 +127,16 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .worktreeCards = &store->worktrees(),
                                     .lifecycle = &store->lifecycle(),
                                     .reopen = &store->reopen()};
+  CockpitView* cards = cockpit_;
+  const auto centre = [this, parts, store, cards](WorktreeStore* worktrees, QWidget* parent) {
+    centre_ = new WorktreeWorkbenchView(parts, &store->worktrees(), worktrees,
+                                        {cards, [cards](bool chrome) { cards->setShellChrome(chrome); },
+                                         [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); }},
+                                        parent);
+    return static_cast<QWidget*>(centre_);
+  };
   RightPanelContent* content = nullptr;
-  workbench_ = new WorkbenchShellView(parts, usage_, cockpit_, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
+  workbench_ = new WorkbenchShellView(parts, usage_, centre, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
     content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);
     return content;
   }, stack_);
@@ -132,9 +144,14 @@ QWidget* CockpitWindowView::buildWorkbench() {
   workbench_->rightPanel()->onScreenChanged = [content = QPointer<RightPanelContent>(content)](bool onScreen) {
     if (content) content->setOnScreen(onScreen);
   };
-  CockpitView* cards = cockpit_;
-  workbench_->onWorktreePath = [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); };
-  cockpit_->setWorktreePathFilter(workbench_->selectedWorktreePath());
+  WorktreeWorkbenchView* view = centre_;
+  workbench_->onWorktreePath = [view](const std::optional<QString>& path) { view->setWorktreePath(path); };
+  view->setWorktreePath(workbench_->selectedWorktreePath());
+  // The all-cards page: its toolbar toggle, and a team made from the selection bar opens it.
+  NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
+      QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
+  view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
+  cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
 }

@@ -1,6 +1,6 @@
 // The cockpit window's content: a tab bar (workbench, sessions, report, then the global controls)
 // over the page of the chosen tab. The workbench page is the three-column workbench shell with
-// the window's one cockpit view in its centre; the sessions and report
+// the worktree workbench in its centre, which holds the window's one cockpit view; the sessions and report
 // pages are made by their factories the first time their tab is chosen and kept from then on. It
 // tells the store whether the card page is in front, and shows the broadcast sheet while the
 // usage-window alarm asks for it, the worktree sheet while the store's `worktreePrompt` holds a
@@ -27,6 +27,7 @@ class QStackedWidget;
 class WindowWatch;
 class WorkbenchShellView;
 class WorktreeSheet;
+class WorktreeWorkbenchView;
 
 class CockpitWindowView : public QWidget {
   Q_OBJECT
@@ -53,6 +54,7 @@ class CockpitWindowView : public QWidget {
   QPushButton* tabButton(Tab tab) const { return buttons_.value(int(tab)); }
   CockpitView* cockpitView() const { return cockpit_; }
   WorkbenchShellView* workbench() const { return workbench_; }
+  WorktreeWorkbenchView* workbenchCentre() const { return centre_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
   QDialog* broadcastSheet() const { return broadcastSheet_; }
   MegaphoneSheetPresenter* megaphoneSheets() const { return megaphoneSheets_; }
@@ -87,6 +89,7 @@ class CockpitWindowView : public QWidget {
   QStackedWidget* stack_ = nullptr;
   CockpitView* cockpit_ = nullptr;
   WorkbenchShellView* workbench_ = nullptr;
+  WorktreeWorkbenchView* centre_ = nullptr;
   QPointer<QDialog> broadcastSheet_;
   QPointer<QDialog> worktreeSheet_;
   MegaphoneSheetPresenter* megaphoneSheets_ = nullptr;

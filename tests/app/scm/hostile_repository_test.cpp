@@ -64,7 +64,7 @@ TEST_F(HostileRepository, TheAppsOwnReadsRunNoneOfItsPrograms) {
   const RepoProbe probed = GitWorktrees::probe(repo);
   ASSERT_TRUE(probed.repo());
   EXPECT_EQ(probed.repo()->worktrees.size(), 1);
-  EXPECT_EQ(GitWorktrees::status(repo, QStringLiteral("main")).dirty, 2);
+  EXPECT_EQ(GitWorktrees::status(repo, QStringLiteral("main")).value_or(GitStatus{}).dirty, 2);
   EXPECT_EQ(GitWorktrees::currentBranch(repo), QStringLiteral("main"));
   EXPECT_EQ(GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(repo), GitWorktrees::readOptions(repo)).status, 0);
   EXPECT_TRUE(GitWorktrees::unmergedPaths(repo).isEmpty());

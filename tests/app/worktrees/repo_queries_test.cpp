@@ -156,7 +156,7 @@ TEST(RepoQueries, StatusCountsAgainstTheBaseAndTheUpstream) {
 
   const QStringList expected = fixture.git(clone, {"rev-list", "--left-right", "--count", "origin/main...HEAD"})
                                    .split(QLatin1Char('\t'));
-  const GitStatus noBase = status(clone, std::nullopt);
+  const GitStatus noBase = status(clone, std::nullopt).value_or(GitStatus{});
   EXPECT_EQ(noBase.dirty, 1);
   EXPECT_EQ(noBase.upstream, QStringLiteral("origin/main"));
   EXPECT_EQ(noBase.behind, expected[0].trimmed().toInt());
@@ -167,7 +167,7 @@ TEST(RepoQueries, StatusCountsAgainstTheBaseAndTheUpstream) {
 
   // A base: counted against it, upstream counts unchanged; a base like an option counts as none.
   const QString firstCommit = fixture.git(clone, {"rev-list", "--max-parents=0", "HEAD"}).trimmed();
-  const GitStatus withBase = status(clone, firstCommit);
+  const GitStatus withBase = status(clone, firstCommit).value_or(GitStatus{});
   EXPECT_EQ(withBase.ahead, 2);
   EXPECT_EQ(withBase.behind, 0);
   EXPECT_EQ(withBase.unpulledFromUpstream, 1);
@@ -178,7 +178,11 @@ TEST(RepoQueries, StatusWithoutBaseOrUpstreamCountsNothing) {
   GitFixture fixture;
   const QString repo = fixture.makeRepo(QStringLiteral("app"));
   EXPECT_EQ(status(repo, std::nullopt), GitStatus{});
-  EXPECT_EQ(status(fixture.path(QStringLiteral("missing")), QStringLiteral("main")), GitStatus{});
+  // A status git cannot read is no status, not a clean one.
+  const QString plain = fixture.path(QStringLiteral("plain"));
+  QDir().mkpath(plain);
+  EXPECT_EQ(status(plain, std::nullopt), std::nullopt);
+  EXPECT_EQ(status(fixture.path(QStringLiteral("missing")), QStringLiteral("main")), std::nullopt);
 }
 
 TEST(RepoQueries, MergedBranchesRemoteBranchesAndDiskUsage) {

@@ -80,6 +80,25 @@ const std::map<QString, CockpitSymbolDrawing>& workbenchSymbolDrawings() {
                            r.width() * 0.1);
          p.drawLine(workbenchPoint(r, 0.64, 0.16), workbenchPoint(r, 0.64, 0.84));
        }},
+      {"rectangle.grid.2x2",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         workbenchStroke(p, r, c);
+         p.drawRoundedRect(QRectF(workbenchPoint(r, 0.08, 0.12), workbenchPoint(r, 0.92, 0.88)), r.width() * 0.1,
+                           r.width() * 0.1);
+         p.drawLine(workbenchPoint(r, 0.5, 0.12), workbenchPoint(r, 0.5, 0.88));
+         p.drawLine(workbenchPoint(r, 0.08, 0.5), workbenchPoint(r, 0.92, 0.5));
+       }},
+      {"chevron.right",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         workbenchStroke(p, r, c);
+         p.drawPolyline(QPolygonF({workbenchPoint(r, 0.36, 0.18), workbenchPoint(r, 0.68, 0.5), workbenchPoint(r, 0.36, 0.82)}));
+       }},
+      {"ellipsis",
+       [](QPainter& p, const QRectF& r, const QColor& c) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         for (qreal x : {0.2, 0.5, 0.8}) p.drawEllipse(workbenchPoint(r, x, 0.5), r.width() * 0.08, r.width() * 0.08);
+       }},
   };
   return table;
 }

@@ -33,8 +33,12 @@ std::optional<qsizetype> activeProjectCount(const WorkspaceStore& workspaces) {
 
 WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* centre,
                                        const RightContent& rightContent, QWidget* parent)
-    : QWidget(parent), stores_(*cockpit.stores), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)), centre_(centre),
-      storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
+    : WorkbenchShellView(cockpit, usage, [centre](WorktreeStore*, QWidget*) { return centre; }, rightContent, parent) {}
+
+WorkbenchShellView::WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, const Centre& centre,
+                                       const RightContent& rightContent, QWidget* parent)
+    : QWidget(parent), stores_(*cockpit.stores), poll_(cockpit.poll), worktrees_(new WorktreeStore(nullptr, this)),
+      centre_(centre(worktrees_, this)), storeTimer_(new QTimer(this)), centreThrottle_(new QTimer(this)) {
   setObjectName(QStringLiteral("workbenchShell"));
   storeTimer_->setSingleShot(true);
   storeTimer_->setInterval(500);

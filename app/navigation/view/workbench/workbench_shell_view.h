@@ -40,8 +40,13 @@ class WorkbenchShellView : public QWidget {
   // The right panel's content, made once with the shell's worktree store.
   using RightContent = std::function<QWidget*(WorktreeStore* worktrees, QWidget* parent)>;
 
+  // The centre column, made once with the shell's worktree store.
+  using Centre = std::function<QWidget*(WorktreeStore* worktrees, QWidget* parent)>;
+
   // Takes ownership of `centre`.
   WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, QWidget* centre,
+                     const RightContent& rightContent, QWidget* parent = nullptr);
+  WorkbenchShellView(const NavigatorCockpitParts& cockpit, UsageStore* usage, const Centre& centre,
                      const RightContent& rightContent, QWidget* parent = nullptr);
   ~WorkbenchShellView() override;
 

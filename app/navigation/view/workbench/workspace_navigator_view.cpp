@@ -212,7 +212,18 @@ QWidget* WorkspaceNavigatorView::buildToolbar() {
     buttons_.append(button);
     row->addWidget(button);
   }
+  toolbar_ = bar;
   return bar;
+}
+
+NavigatorToolbarButton* WorkspaceNavigatorView::addToolbarButton(const QString& icon, const QString& hint,
+                                                                 const std::optional<QString>& title,
+                                                                 std::function<void()> run) {
+  auto* button = new NavigatorToolbarButton(icon, hint, title, 24, false, std::move(run), toolbar_);
+  button->setObjectName(QStringLiteral("tb.") + icon);
+  buttons_.append(button);
+  toolbar_->layout()->addWidget(button);
+  return button;
 }
 
 WorkspaceChip* WorkspaceNavigatorView::buildWorkspaceChip(QWidget* bar) {

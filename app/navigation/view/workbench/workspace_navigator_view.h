@@ -87,6 +87,9 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorFilterBar* filterBar() const { return filterBar_; }
   NavigatorUsageFooter* usageFooter() const { return usageFooter_; }
   NavigatorToolbarButton* toolbarButton(const QString& icon) const;
+  // A button added at the toolbar's end (after the refresh button) by the view that owns its flow.
+  NavigatorToolbarButton* addToolbarButton(const QString& icon, const QString& hint, const std::optional<QString>& title,
+                                           std::function<void()> run);
   // The repositories pane's project, worktree and session rows: their looks, rename and commands.
   NavigatorRepoRows& repoRows() const { return *repoRows_; }
   // The rows' menus, the flows behind them and the sheets and dialogs they open.
@@ -141,6 +144,7 @@ class WorkspaceNavigatorView : public QWidget {
   bool dirty_ = false;
   int reloads_ = 0;
   QList<NavigatorToolbarButton*> buttons_;
+  QWidget* toolbar_ = nullptr;
   NavigatorFilterBar* filterBar_ = nullptr;
   NavigatorPane* favorites_ = nullptr;
   NavigatorPaneResizeHandle* favoritesHandle_ = nullptr;

@@ -1,6 +1,7 @@
 // The cockpit window offscreen: the activity records of open, focus and close, the poll holder,
 // the tabs with stub pages and a stub broadcast sheet, the saved frame and the active terminal.
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "navigation/view/navigator_toolbar_button.h"
+#include "navigation/view/workbench/workspace_navigator_view.h"
+#include "worktrees/view/worktree_workbench_view.h"
 #include "card/view/card_terminal_views.h"
 #include "card/view/focus_aware_terminal_view.h"
 #include "cockpit_fixture.h"
@@ -258,14 +262,31 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   view.show();
   ASSERT_NE(view.workbench(), nullptr);
   EXPECT_EQ(view.page(CockpitWindowView::Tab::workbench), view.workbench());
-  EXPECT_EQ(view.workbench()->centre(), view.cockpitView());
+  ASSERT_NE(view.workbenchCentre(), nullptr);
+  EXPECT_EQ(view.workbench()->centre(), view.workbenchCentre());
+  EXPECT_EQ(view.workbenchCentre()->grid(), view.cockpitView()) << "the one card grid lives in the centre";
   const auto* content = qobject_cast<RightPanelContent*>(view.workbench()->rightPanel()->content());
   ASSERT_TRUE(content);
   EXPECT_EQ(content->shownRoute(), RightPanelRoute::explorer);
   EXPECT_TRUE(content->sourceControl() && content->explorer()) << "both tabs over the one file store";
-  EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2) << "nothing selected: every awake card";
-  workspaces.selectWorktree(tree, std::nullopt);
+  const auto settled = [&] { return QTest::qWaitFor([&] { return !view.workbenchCentre()->pending(); }); };
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2) << "no project yet: every awake card";
+  const std::optional<WorkspaceProject> project = workspaces.addProject(tree);
+  ASSERT_TRUE(project);
+  workspaces.selectWorktree(tree, project->id);
+  ASSERT_TRUE(settled());
   EXPECT_EQ(view.cockpitView()->shownSessions(), QList<CockpitSession*>{inside});
-  workspaces.selectWorktree(std::nullopt, std::nullopt);
+  EXPECT_TRUE(view.cockpitView()->shellChrome());
+  workspaces.selectWorktree(std::nullopt, project->id);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(view.workbenchCentre()->page(), WorktreeWorkbenchView::Page::worktrees);
+  // The toolbar's all-cards button brings every card back, standalone.
+  NavigatorToolbarButton* allCards = view.workbench()->navigator()->toolbarButton(QStringLiteral("rectangle.grid.2x2"));
+  ASSERT_NE(allCards, nullptr);
+  allCards->click();
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(allCards->active());
   EXPECT_EQ(view.cockpitView()->shownSessions().size(), 2);
+  EXPECT_FALSE(view.cockpitView()->shellChrome());
 }
