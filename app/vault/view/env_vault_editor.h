@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "vault/env_vault.h"
+
 class EnvVarRow;
 class EnvVaultStore;
 class EnvVaultUnlock;
