@@ -10,6 +10,7 @@
 #include "gateways/gateway_catalog.h"
 #include "gateways/view/gateway_model_field.h"
 #include "gateways/view/gateway_preset_picker.h"
+#include "gateways/view/setup_sheet_frame.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -19,15 +20,6 @@
 #include "vault/env_vault_store.h"
 
 namespace {
-
-QLabel* gatewaySheetLabel(QWidget* parent, const QString& text, double size, const QColor& color,
-                          QFont::Weight weight = QFont::Normal) {
-  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(size, weight));
-  label->setText(text);
-  label->setWordWrap(true);
-  PlainLabel::setTextColor(label, color);
-  return label;
-}
 
 // A column of `spacing` with no margins, on a new host widget.
 QVBoxLayout* gatewaySheetBlock(QWidget* parent, QWidget*& host, int spacing) {
@@ -74,15 +66,7 @@ GatewayVaultSetupSheet::GatewayVaultSetupSheet(EnvVaultStore& store, std::functi
 }
 
 void GatewayVaultSetupSheet::build() {
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(palette);
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
-  column->addWidget(gatewaySheetLabel(this, windowTitle(), 16, Theme::Colors::textPrimary(), QFont::DemiBold));
-  column->addWidget(gatewaySheetLabel(this, localized(QStringLiteral("Gateway Setup Intro")), 11, Theme::Colors::textSecondary()));
+  QVBoxLayout* column = SetupSheetFrame::column(this, localized(QStringLiteral("Gateway Setup Intro")));
   column->addWidget(buildUrl());
   column->addWidget(buildKey());
   column->addWidget(buildTest());
@@ -96,7 +80,7 @@ void GatewayVaultSetupSheet::build() {
 QWidget* GatewayVaultSetupSheet::buildUrl() {
   QWidget* host = nullptr;
   QVBoxLayout* column = gatewaySheetBlock(this, host, 4);
-  column->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Base URL Label")), 11,
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Base URL Label")), 11,
                                       Theme::Colors::textPrimary(), QFont::Medium));
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
@@ -113,17 +97,17 @@ QWidget* GatewayVaultSetupSheet::buildUrl() {
   connect(browse_, &QToolButton::clicked, this, &GatewayVaultSetupSheet::openPresets);
   row->addWidget(browse_);
   column->addLayout(row);
-  refused_ = gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Plain Http Refused")), 10, Theme::Colors::deny());
+  refused_ = SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Plain Http Refused")), 10, Theme::Colors::deny());
   refused_->setObjectName(QStringLiteral("gatewaySetupPlainHttpRefused"));
   column->addWidget(refused_);
-  column->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Base URL Help")), 10, Theme::Colors::textTertiary()));
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Base URL Help")), 10, Theme::Colors::textTertiary()));
   return host;
 }
 
 QWidget* GatewayVaultSetupSheet::buildKey() {
   QWidget* host = nullptr;
   QVBoxLayout* column = gatewaySheetBlock(this, host, 4);
-  column->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Key Label")), 11,
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Key Label")), 11,
                                       Theme::Colors::textPrimary(), QFont::Medium));
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
@@ -141,7 +125,7 @@ QWidget* GatewayVaultSetupSheet::buildKey() {
   connect(paste_, &QPushButton::clicked, this, &GatewayVaultSetupSheet::paste);
   row->addWidget(paste_);
   column->addLayout(row);
-  column->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Key Help")), 10, Theme::Colors::textTertiary()));
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Key Help")), 10, Theme::Colors::textTertiary()));
   return host;
 }
 
@@ -156,7 +140,7 @@ QWidget* GatewayVaultSetupSheet::buildTest() {
   result_ = gatewaySheetResult(host, QStringLiteral("gatewaySetupTestResult"));
   row->addWidget(result_, 1);
   column->addLayout(row);
-  notice_ = gatewaySheetLabel(host, QString(), 10, Theme::Colors::textSecondary());
+  notice_ = SetupSheetFrame::label(host, QString(), 10, Theme::Colors::textSecondary());
   notice_->setObjectName(QStringLiteral("gatewaySetupTrimmed"));
   column->addWidget(notice_);
   return host;
@@ -190,7 +174,7 @@ QWidget* GatewayVaultSetupSheet::buildMessage() {
   messageResult_ = gatewaySheetResult(host, QStringLiteral("gatewaySetupMessageResult"));
   row->addWidget(messageResult_, 1);
   column->addLayout(row);
-  column->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Message Probe Note")), 10,
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Message Probe Note")), 10,
                                       Theme::Colors::textTertiary()));
   return host;
 }
@@ -200,7 +184,7 @@ QWidget* GatewayVaultSetupSheet::buildFooter() {
   QVBoxLayout* column = gatewaySheetBlock(this, host, 8);
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(8);
-  nameRow->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Name")), 11,
+  nameRow->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Name")), 11,
                                        Theme::Colors::textPrimary(), QFont::Medium));
   name_ = new QLineEdit(host);
   name_->setObjectName(QStringLiteral("gatewaySetupName"));
@@ -210,7 +194,7 @@ QWidget* GatewayVaultSetupSheet::buildFooter() {
   nameRow->addWidget(name_, 1);
   column->addLayout(nameRow);
   auto* row = new QHBoxLayout;
-  row->addWidget(gatewaySheetLabel(host, localized(QStringLiteral("Gateway Setup Note")), 10, Theme::Colors::textTertiary()), 1);
+  row->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Note")), 10, Theme::Colors::textTertiary()), 1);
   row->addSpacing(8);
   cancel_ = gatewaySheetButton(host, QStringLiteral("gatewaySetupCancel"));
   cancel_->setText(localized(QStringLiteral("Gateway Setup Cancel")));

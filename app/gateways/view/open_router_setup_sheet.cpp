@@ -15,6 +15,7 @@
 #include "gateways/open_router_key_probe.h"
 #include "gateways/open_router_vault.h"
 #include "gateways/view/open_router_model_picker.h"
+#include "gateways/view/setup_sheet_frame.h"
 #include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -25,15 +26,6 @@
 #include "vault/env_vault_store.h"
 
 namespace {
-
-QLabel* openRouterLabel(QWidget* parent, const QString& text, double size, const QColor& color,
-                   QFont::Weight weight = QFont::Normal) {
-  QLabel* label = PlainLabel::create(parent, DisplayFonts::system(size, weight));
-  label->setText(text);
-  label->setWordWrap(true);
-  PlainLabel::setTextColor(label, color);
-  return label;
-}
 
 // The key page on the host of the OpenRouter API root.
 QUrl keysPage() {
@@ -59,15 +51,7 @@ OpenRouterSetupSheet::OpenRouterSetupSheet(EnvVaultStore& store, std::function<v
 }
 
 void OpenRouterSetupSheet::build() {
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(palette);
-  setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
-  column->addWidget(openRouterLabel(this, windowTitle(), 16, Theme::Colors::textPrimary(), QFont::DemiBold));
-  column->addWidget(openRouterLabel(this, localized(QStringLiteral("OpenRouter Setup Intro")), 11, Theme::Colors::textSecondary()));
+  QVBoxLayout* column = SetupSheetFrame::column(this, localized(QStringLiteral("OpenRouter Setup Intro")));
   getKey_ = new QPushButton(localized(QStringLiteral("OpenRouter Setup Get Key")), this);
   getKey_->setObjectName(QStringLiteral("openRouterGetKey"));
   getKey_->setFlat(true);
@@ -98,7 +82,7 @@ QWidget* OpenRouterSetupSheet::buildKey() {
   auto* column = new QVBoxLayout(host);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(openRouterLabel(host, localized(QStringLiteral("OpenRouter Setup Key Label")), 11,
+  column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("OpenRouter Setup Key Label")), 11,
                                Theme::Colors::textPrimary(), QFont::Medium));
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
@@ -145,7 +129,7 @@ QWidget* OpenRouterSetupSheet::buildFooter() {
   auto* host = new QWidget(this);
   auto* row = new QHBoxLayout(host);
   row->setContentsMargins(0, 0, 0, 0);
-  QLabel* note = openRouterLabel(host, localized(QStringLiteral("OpenRouter Setup Note")), 10, Theme::Colors::textTertiary());
+  QLabel* note = SetupSheetFrame::label(host, localized(QStringLiteral("OpenRouter Setup Note")), 10, Theme::Colors::textTertiary());
   row->addWidget(note, 1);
   row->addSpacing(8);
   cancel_ = new QPushButton(localized(QStringLiteral("OpenRouter Setup Cancel")), host);
