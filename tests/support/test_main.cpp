@@ -30,8 +30,12 @@ int main(int argc, char** argv) {
                             : qEnvironmentVariable("AMBREL_EXPECTED_SKIPS");
   testing::UnitTest::GetInstance()->listeners().Append(new testenv::SkipVerdictListener(skips));
   std::unique_ptr<QApplication> app;
-  // The embedded web engine needs shared OpenGL contexts, set before the application object.
+  // The embedded web engine needs shared OpenGL contexts, set before the application object. The
+  // sanitizer build has no engine (on X the attribute loads a GL driver whose allocations the
+  // leak checker reports at exit).
+#ifndef AMBREL_SANITIZE
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
   if (!listing) app = std::make_unique<QApplication>(argc, argv);
   const int rc = RUN_ALL_TESTS();
   app.reset();
