@@ -155,7 +155,8 @@ class Splitter {
   // The files each `tee` sub-command writes: its arguments after the options.
   bool addTeeTargets() {
     for (const QString& part : parts_.subCommands) {
-      const QStringList words = part.split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+      static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+      const QStringList words = part.split(blanks, Qt::SkipEmptyParts);
       if (words.isEmpty()) continue;
       const QString& program = words.first();
       if (program == QLatin1String("cd") || program == QLatin1String("pushd") || program == QLatin1String("popd"))

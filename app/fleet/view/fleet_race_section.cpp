@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "fleet/race_glide.h"
+#include "fleet/view/race_glide.h"
 #include "fleet/view/fleet_link.h"
 #include "fleet/view/race_row_view.h"
 #include "kit/display_fonts.h"

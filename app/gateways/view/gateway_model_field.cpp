@@ -12,6 +12,7 @@
 #include "gateways/gateway_vault.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/model_field_parts.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 
 GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda, std::optional<QString> baseURL,
@@ -23,28 +24,13 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   column->setSpacing(2);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  auto* title = new QLabel(titulo, this);
-  title->setTextFormat(Qt::PlainText);
-  QFont titleFont = title->font();
-  titleFont.setPointSize(11);
-  titleFont.setWeight(QFont::Medium);
-  title->setFont(titleFont);
-  title->setFixedWidth(90);
-  row->addWidget(title);
-  field_ = new QLineEdit(this);
-  field_->setPlaceholderText(ajuda);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(11);
-  field_->setFont(mono);
+  row->addWidget(ModelFieldParts::title(titulo, 90, this));
+  field_ = ModelFieldParts::field(ajuda, this);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (onChanged) onChanged(text);
   });
   row->addWidget(field_, 1);
-  list_ = new QToolButton(this);
-  list_->setIcon(Symbols::vaultIcon(QStringLiteral("list.bullet"), 14, Theme::Colors::textSecondary()));
-  list_->setAutoRaise(true);
-  list_->setFixedWidth(24);
-  list_->setPopupMode(QToolButton::InstantPopup);
+  list_ = ModelFieldParts::listButton(this);
   list_->setMenu(new QMenu(list_));
   row->addWidget(list_);
   column->addLayout(row);

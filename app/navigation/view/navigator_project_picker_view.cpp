@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "kit/display_fonts.h"
+#include "navigation/view/centred_page_column.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
@@ -98,27 +99,9 @@ class NavigatorProjectPickerView::Tile : public QAbstractButton {
 
 NavigatorProjectPickerView::NavigatorProjectPickerView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("projectPicker"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(palette);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* content = new QWidget;
-  content->setAutoFillBackground(false);
-  auto* centring = new QHBoxLayout(content);
-  centring->setContentsMargins(0, 0, 0, 0);
-  auto* column = new QWidget(content);
-  column->setMaximumWidth(560);
-  centring->addWidget(column);
-  auto* stack = new QVBoxLayout(column);
-  stack->setContentsMargins(16, 16, 16, 16);
-  stack->setSpacing(16);
+  const CentredPageColumn::Parts frame = CentredPageColumn::fill(this, 560, 16);
+  QWidget* column = frame.column;
+  QVBoxLayout* stack = frame.stack;
   mascot_ = new SpriteAnimationView(SpriteAnimationID::idle, SpriteAnimationView::Playback::automatic, false, 1, 176, {},
                                     column);
   mascot_->setObjectName(QStringLiteral("mascot"));
@@ -149,7 +132,6 @@ NavigatorProjectPickerView::NavigatorProjectPickerView(QWidget* parent) : QWidge
   block->addLayout(list_);
   stack->addLayout(block);
   stack->addStretch(1);
-  scroll->setWidget(content);
 }
 
 void NavigatorProjectPickerView::update(const AppWorkspace& workspace, const QList<RepoGroup>& repos) {

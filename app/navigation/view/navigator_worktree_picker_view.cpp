@@ -13,6 +13,7 @@
 
 #include "card/cockpit_session.h"
 #include "kit/display_fonts.h"
+#include "navigation/view/centred_page_column.h"
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/theme.h"
@@ -299,26 +300,9 @@ class NavigatorWorktreePickerView::Tile : public QWidget {
 
 NavigatorWorktreePickerView::NavigatorWorktreePickerView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("worktreePicker"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::Colors::background());
-  setPalette(palette);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* content = new QWidget;
-  auto* centring = new QHBoxLayout(content);
-  centring->setContentsMargins(0, 0, 0, 0);
-  auto* column = new QWidget(content);
-  column->setMaximumWidth(720);
-  centring->addWidget(column);
-  auto* stack = new QVBoxLayout(column);
-  stack->setContentsMargins(16, 16, 16, 16);
-  stack->setSpacing(12);
+  const CentredPageColumn::Parts frame = CentredPageColumn::fill(this, 720, 12);
+  QWidget* column = frame.column;
+  QVBoxLayout* stack = frame.stack;
   auto* header = new QVBoxLayout;
   header->setSpacing(4);
   name_ = PlainLabel::create(column, DisplayFonts::system(15, QFont::DemiBold));
@@ -347,7 +331,6 @@ NavigatorWorktreePickerView::NavigatorWorktreePickerView(QWidget* parent) : QWid
   grid_->setColumnStretch(1, 1);
   stack->addLayout(grid_);
   stack->addStretch(1);
-  scroll->setWidget(content);
 }
 
 NavigatorWorktreePickerView::~NavigatorWorktreePickerView() = default;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "kit/theme.h"
+#include "kit/widgets/model_field_parts.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 
 CloudModelField::CloudModelField(const QString& titulo, const QString& ajuda, const QStringList& conhecidos,
@@ -16,28 +17,13 @@ CloudModelField::CloudModelField(const QString& titulo, const QString& ajuda, co
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  auto* title = new QLabel(titulo, this);
-  title->setTextFormat(Qt::PlainText);
-  QFont titleFont = title->font();
-  titleFont.setPointSize(11);
-  titleFont.setWeight(QFont::Medium);
-  title->setFont(titleFont);
-  title->setFixedWidth(96);
-  row->addWidget(title);
-  field_ = new QLineEdit(this);
-  field_->setPlaceholderText(ajuda);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(11);
-  field_->setFont(mono);
+  row->addWidget(ModelFieldParts::title(titulo, 96, this));
+  field_ = ModelFieldParts::field(ajuda, this);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (onChanged) onChanged(text);
   });
   row->addWidget(field_, 1);
-  list_ = new QToolButton(this);
-  list_->setIcon(Symbols::vaultIcon(QStringLiteral("list.bullet"), 14, Theme::Colors::textSecondary()));
-  list_->setAutoRaise(true);
-  list_->setFixedWidth(24);
-  list_->setPopupMode(QToolButton::InstantPopup);
+  list_ = ModelFieldParts::listButton(this);
   auto* menu = new QMenu(list_);
   for (const QString& id : conhecidos) {
     QAction* entry = menu->addAction(id);

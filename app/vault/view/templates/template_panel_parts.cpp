@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "kit/theme.h"
+#include "kit/widgets/model_field_parts.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 
 namespace TemplatePanelParts {
@@ -40,14 +41,7 @@ QLabel* help(const QString& text, QWidget* parent) {
   return TemplatePanelParts::text(text, 10, Theme::Colors::textTertiary(), parent);
 }
 
-QLineEdit* field(const QString& placeholder, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setPlaceholderText(placeholder);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(11);
-  edit->setFont(mono);
-  return edit;
-}
+QLineEdit* field(const QString& placeholder, QWidget* parent) { return ModelFieldParts::field(placeholder, parent); }
 
 QWidget* warningRow(const QString& label, QPushButton* repair, QWidget* parent) {
   auto* row = new QWidget(parent);

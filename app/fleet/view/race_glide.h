@@ -1,6 +1,7 @@
 // The motion of a race row gliding to its new place when the ranking changes: a damped spring of
 // response 0.5 s and damping fraction 0.86, as progress from 0 to 1 over kDurationMs (the spring
-// has settled to within half a percent by then). Pure; any thread.
+// has settled to within half a percent by then), the kit's SpringValue sampled once. Pure; any
+// thread.
 #pragma once
 
 namespace RaceGlide {

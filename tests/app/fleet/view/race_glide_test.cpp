@@ -2,7 +2,7 @@
 // only slightly on the way.
 #include <gtest/gtest.h>
 
-#include "fleet/race_glide.h"
+#include "fleet/view/race_glide.h"
 
 namespace {
 
