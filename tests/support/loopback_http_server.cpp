@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,14 +62,19 @@ QString LoopbackHttpServer::baseUrl() const {
 void LoopbackHttpServer::onConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     auto buffer = std::make_shared<QByteArray>();
-    ++openConnections_;
-    connect(socket, &QTcpSocket::disconnected, this, [this] { --openConnections_; });
+    // A connection counts from its first request: a client's spare connection that never carries
+    // one is its pool's business, and it may keep it open for as long as it likes.
+    auto counted = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::disconnected, this, [this, counted] {
+      if (*counted) --openConnections_;
+    });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, counted] {
       buffer->append(socket->readAll());
       Request request;
       if (!parseRequest(*buffer, request)) return;
       requests_.append(request);
+      if (!std::exchange(*counted, true)) ++openConnections_;
       const Response response = handler_ ? handler_(request) : Response{404, {}, "not found"};
       QPointer<QTcpSocket> guarded(socket);
       auto reply = [guarded, response] {
@@ -83,7 +90,7 @@ void LoopbackHttpServer::onConnection() {
         bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
                  (response.bodyBytesBeforeClose < 0 ? response.body : response.body.left(response.bodyBytesBeforeClose));
         guarded->write(bytes);
-        guarded->disconnectFromHost();
+        if (!response.keepOpenAfterReply) guarded->disconnectFromHost();
       };
       if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, reply);

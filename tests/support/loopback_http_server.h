@@ -29,6 +29,9 @@ class LoopbackHttpServer : public QObject {
     // Sends the headers with the whole body's Content-Length, then only this many body bytes,
     // and closes (-1: the whole body).
     qsizetype bodyBytesBeforeClose = -1;
+    // Leaves the connection open after the answer, so that only the client can close it: a test
+    // can then wait for a client's abort to have reached its socket.
+    bool keepOpenAfterReply = false;
   };
   using Handler = std::function<Response(const Request&)>;
 
@@ -39,7 +42,7 @@ class LoopbackHttpServer : public QObject {
   QString baseUrl() const;  // "http://127.0.0.1:<port>"
   void setHandler(Handler handler) { handler_ = std::move(handler); }
   const QList<Request>& requests() const { return requests_; }
-  // Connections the clients have not closed yet.
+  // Connections that carried a request and that the clients have not closed yet.
   int openConnections() const { return openConnections_; }
 
  private:

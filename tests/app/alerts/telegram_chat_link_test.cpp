@@ -28,7 +28,13 @@ QByteArray updatesAnswer(const QJsonArray& updates) {
 class TelegramChatLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { QSettings().setValue(AlertChannels::kTelegramBaseKey, server.baseUrl()); }
-  void TearDown() override { QSettings().remove(AlertChannels::kTelegramBaseKey); }
+  void TearDown() override {
+    QSettings().remove(AlertChannels::kTelegramBaseKey);
+    // A request cut short is aborted on the network thread: the process must not end before
+    // that thread has closed its connection (answers over the cap keep theirs open for that), or
+    // the aborted request's objects are never freed.
+    EXPECT_TRUE(testenv::waitUntil([this] { return server.openConnections() == 0; }, testenv::kSlowWait));
+  }
 
   std::unique_ptr<TelegramChatLink> makeLink() {
     auto timer = clock.makeTimer();
@@ -39,8 +45,12 @@ class TelegramChatLinkTest : public ::testing::Test {
   // The link waits for its next poll: its answer came back and the timer runs.
   bool waiting() { return testenv::waitUntil([this] { return timer_->isPending(); }); }
   // Each request answered with `answer`(code).
-  void answerWith(std::function<QByteArray()> answer) {
-    server.setHandler([answer](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200, {}, answer()}; });
+  void answerWith(std::function<QByteArray()> answer, bool keepOpen = false) {
+    server.setHandler([answer, keepOpen](const LoopbackHttpServer::Request&) {
+      LoopbackHttpServer::Response response{200, {}, answer()};
+      response.keepOpenAfterReply = keepOpen;
+      return response;
+    });
   }
 
   LoopbackHttpServer server;
@@ -122,7 +132,7 @@ TEST_F(TelegramChatLinkTest, AnAnswerOverTheCapLinksNothing) {
     const QByteArray body = updatesAnswer(updates);
     answered = body.size();
     return body;
-  });
+  }, /*keepOpen=*/true);
   link->start("123:TOKEN", [&](std::optional<QString> chat) { result = chat; });
   code = link->code();
   ASSERT_TRUE(waiting());

@@ -48,6 +48,9 @@ class GatewaySheetTest : public VaultStoreFixture {
   }
   void TearDown() override {
     delete sheet.data();
+    EXPECT_TRUE(testenv::waitUntil(
+        [this] { return catalog.state(server.baseUrl()).kind != GatewayCatalog::State::Kind::loading; },
+        testenv::kSlowWait));
     EXPECT_TRUE(testenv::waitUntil([this] { return server.openConnections() == 0; }, testenv::kSlowWait));
     // The replies of tests cut short are deleted later: they go before the test ends, not at exit.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
