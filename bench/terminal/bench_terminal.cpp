@@ -292,19 +292,24 @@ double medianOf(std::vector<double> values) {
 // (medians of three), and of the widget's threads over the rounds: where the time beyond libvterm's
 // own parse goes.
 void printBreakdown(const QByteArray& data, const std::vector<WidgetRun>& runs) {
-  std::vector<double> alone, scrollback, cellDamage, scanner, surface, nicerSurface;
-  for (int i = 0; i < 3; ++i) {
-    alone.push_back(libvtermAlone(data).cpu);
-    scrollback.push_back(libvtermAlone(data, Asked::scrollback).cpu);
-    cellDamage.push_back(libvtermAlone(data, Asked::cellDamage).cpu);
-    scanner.push_back(scannerAlone(data).cpu);
-    surface.push_back(throughSurface(data).cpu);
-    nicerSurface.push_back(atFloodPriority([&] { return throughSurface(data); }).cpu);
+  // Each layer's cost is the difference of two runs made one after the other, and its median over
+  // five: the machine's speed drifts less between neighbours than over the whole measure.
+  std::vector<double> alone, copy, damage, scanner, record, surface, nicerSurface;
+  for (int i = 0; i < 5; ++i) {
+    const double a = libvtermAlone(data).cpu;
+    const double b = libvtermAlone(data, Asked::scrollback).cpu;
+    const double c = libvtermAlone(data, Asked::cellDamage).cpu;
+    const double scan = scannerAlone(data).cpu;
+    const double whole = throughSurface(data).cpu;
+    alone.push_back(a);
+    copy.push_back(b - a);
+    damage.push_back(c - b);
+    scanner.push_back(scan);
+    record.push_back(whole - c - scan);
+    surface.push_back(whole / a);
+    nicerSurface.push_back(atFloodPriority([&] { return throughSurface(data); }).cpu / a);
   }
   const double base = medianOf(alone);
-  const double copy = medianOf(scrollback) - base, damage = medianOf(cellDamage) - medianOf(scrollback);
-  const double scan = medianOf(scanner);
-  const double record = medianOf(surface) - medianOf(cellDamage) - scan;
   std::vector<double> sink, reader, main, wall;
   for (const WidgetRun& run : runs) {
     sink.push_back(run.readerThreads[0]);
@@ -313,14 +318,17 @@ void printBreakdown(const QByteArray& data, const std::vector<WidgetRun>& runs) 
     wall.push_back(run.timing.wall);
   }
   auto share = [&](double seconds) { return 100.0 * seconds / base; };
-  std::printf("where the time goes, processor seconds (%% of libvterm alone, %.2f s):\n", base);
-  std::printf("  libvterm's copy of each line for the scrollback callback %.2f s (%.0f %%)\n", copy, share(copy));
-  std::printf("  libvterm's damage reports cell by cell, cursor moves and scrolls %.2f s (%.0f %%)\n", damage,
-              share(damage));
-  std::printf("  byte scanner before libvterm %.2f s (%.0f %%)\n", scan, share(scan));
-  std::printf("  scrollback store, re-wrap record and damage bookkeeping %.2f s (%.0f %%)\n", record, share(record));
-  std::printf("  surface in memory, all of the above %.2f s (%.0f %%); at the flood's priority %.2f s (%.0f %%)\n",
-              medianOf(surface), share(medianOf(surface)), medianOf(nicerSurface), share(medianOf(nicerSurface)));
+  std::printf("where the time goes over %.0f MB, processor seconds (%% of libvterm alone, %.2f s; medians of five):\n",
+              megabytes(static_cast<std::size_t>(data.size())), base);
+  std::printf("  libvterm's copy of each line for the scrollback callback %.2f s (%.0f %%)\n", medianOf(copy),
+              share(medianOf(copy)));
+  std::printf("  libvterm's damage reports cell by cell, cursor moves and scrolls %.2f s (%.0f %%)\n",
+              medianOf(damage), share(medianOf(damage)));
+  std::printf("  byte scanner before libvterm %.2f s (%.0f %%)\n", medianOf(scanner), share(medianOf(scanner)));
+  std::printf("  scrollback store, re-wrap record and damage bookkeeping %.2f s (%.0f %%)\n", medianOf(record),
+              share(medianOf(record)));
+  std::printf("  surface in memory, all of the above: %.0f %% of libvterm alone; at the flood's priority %.0f %%\n",
+              100.0 * medianOf(surface), 100.0 * medianOf(nicerSurface));
   std::printf("  widget (medians over the rounds): sink thread %.2f s (parse and all of the above, hand-over of the"
               " changes), pty reading thread %.2f s, main thread %.2f s (hand-over, paint), wall %.2f s\n",
               medianOf(sink), medianOf(reader), medianOf(main), medianOf(wall));
@@ -440,7 +448,8 @@ int main(int argc, char** argv) {
               " %.0f %%); target >= 80 %%: %s\n",
               rounds, size, 100.0 * median, 100.0 * ratios.front(), 100.0 * medianOf(processorRatios),
               median >= 0.8 ? "met" : "NOT MET");
-  printBreakdown(data, runs);
+  // The layers over the first 20 MB of the same output, which shows the same shares sooner.
+  printBreakdown(data.left(std::min<qsizetype>(data.size(), qsizetype(20) << 20)), runs);
 
   typingLatency();
   return 0;
