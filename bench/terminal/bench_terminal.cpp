@@ -265,7 +265,8 @@ WidgetRun throughWidget(const QString& file) {
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     for (const auto& [tid, seconds] : threadSeconds()) during[tid] = std::max(during[tid], seconds);
   });
-  sampler.start(20);
+  // Often enough to see the threads near their end, seldom enough to cost the main thread little.
+  sampler.start(50);
   const Stopwatch watch;
   // No output processing in the terminal: the widget receives exactly the bytes of the file.
   if (!view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty -opost; exec cat \"$0\""), file})) {
