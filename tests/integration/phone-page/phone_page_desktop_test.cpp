@@ -3,10 +3,13 @@
 // its "qrcode" button the pairing window, whose switch starts the server; then the system
 // Chromium, driven by page_driver.mjs, loads the page with the token file's token, and this side
 // answers what the driver asks of the app: hook requests through pawlet and the server's switch.
+// Around the page: the pairing window's code, dimmed while the server is off, read by zbarimg as
+// the address with the token file's token, and a new token that refuses the old address.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -205,12 +209,47 @@ class PhonePageDesktop : public ::testing::Test {
     }
     return true;
   }
+  // GET /api/fleet on the running server with this token.
+  static rawhttp::Answer fleetAnswer(const QString& token) {
+    return rawhttp::parse(rawhttp::exchangeBlocking(
+        netns::kAddress, 8811, rawhttp::request("GET", "/api/fleet", "Authorization: Bearer " + token.toUtf8() + "\r\n")));
+  }
   // The number of fleet rows the running server publishes (-1 without an answer).
   static int fleetRows(const QString& token) {
-    const rawhttp::Answer answer = rawhttp::parse(rawhttp::exchangeBlocking(
-        netns::kAddress, 8811, rawhttp::request("GET", "/api/fleet", "Authorization: Bearer " + token.toUtf8() + "\r\n")));
+    const rawhttp::Answer answer = fleetAnswer(token);
     if (answer.status != 200) return -1;
     return int(QJsonDocument::fromJson(answer.body).object()["fleet"].toObject()["rows"].toArray().size());
+  }
+  static int pendingDecisions(const QString& token) {
+    return int(QJsonDocument::fromJson(fleetAnswer(token).body).object()["pendingDecisions"].toArray().size());
+  }
+
+  // The pairing window's code as the screen shows it now, with a margin of the window around it.
+  QImage shownCode() {
+    const QStringList code = phoneField(placedPairingState(), QStringLiteral("code")).split(',');
+    if (code.size() != 4) return {};
+    const QRect rect(code[0].toInt(), code[1].toInt(), code[2].toInt(), code[3].toInt());
+    return desktop_.screenshot().copy(rect.adjusted(-8, -8, 8, 8));
+  }
+  static int darkest(const QImage& image) {
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+  }
+  // What zbarimg reads in `image`, exactly.
+  QString decoded(const QImage& image) {
+    const QString file = scratch_.filePath(QStringLiteral("code.png"));
+    if (!image.save(file)) return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    if (!zbar.waitForFinished(30000)) return {};
+    QString text = QString::fromUtf8(zbar.readAllStandardOutput());
+    if (text.endsWith('\n')) text.chop(1);
+    return text;
+  }
+  static QString tokenFile() {
+    return QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/.ambrel/mobile-server/token"))).trimmed();
   }
 
   // Clicks the pairing window's switch and waits for the state it leads to. The cockpit's "qrcode"
@@ -323,12 +362,20 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   startApp();
   qrcode_ = pairingButton();
   ASSERT_GE(qrcode_.x(), 0) << desktop_.describe().toStdString();
+  desktop_.click(qrcode_.x(), qrcode_.y());
+  // Off, the code is drawn at a third of its strength; on, in full, and it reads as the address.
+  const QImage dimmed = shownCode();
+  ASSERT_FALSE(dimmed.isNull()) << desktop_.describe().toStdString();
+  EXPECT_GT(darkest(dimmed), 100) << "the code of a stopped server is dimmed";
   const QString started = flipServer(true);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
   const QString running = phoneEvents(QStringLiteral("mobile_pairing_state")).constLast();
   EXPECT_EQ(phoneField(running, QStringLiteral("status")), QStringLiteral("running on 10.99.0.1:8811"));
-  const QString token = QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/.ambrel/mobile-server/token"))).trimmed();
+  const QString token = tokenFile();
   ASSERT_FALSE(token.isEmpty());
+  const QImage full = shownCode();
+  EXPECT_LT(darkest(full), 60) << "the code of a running server is drawn in full";
+  EXPECT_EQ(decoded(full), QStringLiteral("http://10.99.0.1:8811/?token=") + token);
   ASSERT_TRUE(wakeCards(token)) << "fleet rows: " << fleetRows(token) << "; "
                                 << phoneEvents(QStringLiteral("navigator_rows")).join('\n').toStdString();
 
@@ -339,6 +386,21 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
     ASSERT_TRUE(checks.contains(name)) << name.toStdString() << " was not reported; " << checks.value("driver").toStdString();
     EXPECT_TRUE(checks.value(name).isEmpty()) << name.toStdString() << ": " << checks.value(name).toStdString();
   }
+
+  // A new token: the file changes, the old address is refused and the new one answers. The
+  // request still waiting ends first: its prompt lies over the window.
+  for (auto& pawlet : pawlets_) {
+    pawlet->kill();
+    pawlet->waitForFinished(10000);
+  }
+  ASSERT_TRUE(testenv::waitUntil([&] { return pendingDecisions(token) == 0; }, kPhoneDeadline));
+  desktop_.click(qrcode_.x(), qrcode_.y());
+  const QPoint regenerate = phonePoint(phoneField(placedPairingState(), QStringLiteral("regenerate")));
+  ASSERT_GE(regenerate.x(), 0);
+  desktop_.click(regenerate.x(), regenerate.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return !tokenFile().isEmpty() && tokenFile() != token; }, kPhoneDeadline));
+  EXPECT_EQ(fleetAnswer(token).status, 401);
+  EXPECT_EQ(fleetAnswer(tokenFile()).status, 200);
 }
 
 }  // namespace
