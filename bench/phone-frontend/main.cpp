@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -103,10 +106,27 @@ QStringList descendants() {
   return found;
 }
 
+// Clock ticks of this process's threads, summed by thread name: the engine's browser and GPU
+// threads run inside this process beside the app's own.
+QHash<QString, long long> threadTicks() {
+  QHash<QString, long long> byName;
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(::getpid());
+  for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+    if (!comm.open(QIODevice::ReadOnly)) continue;
+    // Numbered pools ("llvmpipe-3", the software GL's workers) count as one.
+    static const QRegularExpression numbered(QStringLiteral("-\\d+$"));
+    const QString name = QString::fromUtf8(comm.readAll()).trimmed().remove(numbered);
+    byName[name] += ticksOf(QString::number(::getpid()) + QStringLiteral("/task/") + tid);
+  }
+  return byName;
+}
+
 struct Share {
   double engine = 0;
   double self = 0;
   int processes = 0;
+  QList<QPair<double, QString>> threads;  // this process's busiest threads, percent and name
 };
 
 // The processor share, in percent of one core, of the engine's processes and of this process
@@ -119,6 +139,7 @@ Share measure(int seconds) {
     return sum;
   };
   const QString self = QString::number(::getpid());
+  const QHash<QString, long long> threadsBefore = threadTicks();
   const long long engineBefore = engineTicks(), selfBefore = ticksOf(self);
   QElapsedTimer wall;
   wall.start();
@@ -126,8 +147,21 @@ Share measure(int seconds) {
   QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
   loop.exec();
   const double tick = double(::sysconf(_SC_CLK_TCK)), elapsed = double(wall.elapsed()) / 1000;
-  return {100 * double(engineTicks() - engineBefore) / tick / elapsed,
-          100 * double(ticksOf(self) - selfBefore) / tick / elapsed, int(engine.size())};
+  Share share{100 * double(engineTicks() - engineBefore) / tick / elapsed,
+              100 * double(ticksOf(self) - selfBefore) / tick / elapsed, int(engine.size()), {}};
+  const QHash<QString, long long> threadsAfter = threadTicks();
+  for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
+    if (const long long used = it.value() - threadsBefore.value(it.key()); used > 0)
+      share.threads.append({100 * double(used) / tick / elapsed, it.key()});
+  std::sort(share.threads.begin(), share.threads.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  return share;
+}
+
+void printShare(const char* phase, const Share& share) {
+  std::printf("  %s: engine processes %.2f %% of one core (%d processes), this process %.2f %%\n", phase, share.engine,
+              share.processes, share.self);
+  for (qsizetype i = 0; i < std::min<qsizetype>(5, share.threads.size()); ++i)
+    std::printf("      thread %-24s %.2f %%\n", qPrintable(share.threads[i].second), share.threads[i].first);
 }
 
 void waitFor(const std::function<bool()>& done, int ms) {
@@ -162,10 +196,8 @@ int measurePanel(int seconds) {
   waitFor([] { return false; }, 3000);
   const Share hidden = measure(seconds);
   std::printf("embedded panel over %d s of unchanged snapshots (a snapshot every 2 s):\n", seconds);
-  std::printf("  shown:  engine processes %.2f %% of one core (%d processes), this process %.2f %%\n", shown.engine,
-              shown.processes, shown.self);
-  std::printf("  hidden: engine processes %.2f %% of one core (%d processes), this process %.2f %%\n", hidden.engine,
-              hidden.processes, hidden.self);
+  printShare("shown ", shown);
+  printShare("hidden", hidden);
   server.stop();
   return 0;
 }
