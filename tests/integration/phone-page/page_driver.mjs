@@ -191,7 +191,8 @@ await check('deny', async () => {
 await check('allow-refused', async () => {
   const asked = await ask('pawlet-dangerous');
   if (asked !== 'ok') return asked;
-  const item = await decisionItem('/zz');
+  // Not '/zz': the denied request's summary holds that too until the drawer drops it.
+  const item = await decisionItem('rm -rf');
   if (!item) return 'the request did not reach the drawer';
   await item.locator('button.allow').click();
   const shown = await waitFor(page, (label) => [...document.querySelectorAll('#drawerBody .decision-refused')]
@@ -201,7 +202,7 @@ await check('allow-refused', async () => {
     const r = await fetch('/api/fleet?token=' + encodeURIComponent(token));
     return (await r.json()).pendingDecisions.map((d) => d.summary);
   }, config.token);
-  if (!pending.some((s) => s.includes('/zz'))) return 'no longer pending: ' + JSON.stringify(pending);
+  if (!pending.some((s) => s.includes('rm -rf'))) return 'no longer pending: ' + JSON.stringify(pending);
   return (await ask('pawlet-still-waiting')).replace(/^ok$/, '');
 });
 

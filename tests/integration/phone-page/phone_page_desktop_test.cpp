@@ -268,7 +268,7 @@ class PhonePageDesktop : public ::testing::Test {
         .arg(on ? QStringLiteral("on") : QStringLiteral("off"), phoneEvents(QStringLiteral("mobile_pairing_state")).join(QLatin1Char('\n')));
   }
 
-  // A hook request through the real pawlet, waiting for the app's answer.
+  // Starts a hook request through the real pawlet, which waits for the app's answer.
   void ask(const QString& command) {
     auto pawlet = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
