@@ -151,6 +151,7 @@ QWidget* CockpitWindowView::buildWorkbench() {
   NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
       QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
   view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
+  view->setAllCardsToggle(allCards);
   cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;

@@ -7,6 +7,7 @@
 
 #include "cockpit/card_fleet.h"
 #include "cockpit/live_matching.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kStripHeight = 28;
+// Long enough for the navigator's layout to have placed the strip after a change.
+constexpr int kFooterLogDelayMs = 150;
 
 }  // namespace
 
@@ -52,6 +55,9 @@ NavigatorUsageFooter::NavigatorUsageFooter(const NavigatorCockpitParts& cockpit,
     connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
     connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
   }
+  logTimer_.setSingleShot(true);
+  logTimer_.setInterval(kFooterLogDelayMs);
+  connect(&logTimer_, &QTimer::timeout, this, &NavigatorUsageFooter::logFooter);
   refresh();
 }
 
@@ -65,6 +71,7 @@ void NavigatorUsageFooter::refresh() {
   PlainLabel::setTextColor(fleet_, fleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
   const bool enabled = usage_ && usage_->claudeEnabled();
   plan_->setVisible(enabled);
+  if (isVisible()) logTimer_.start();
   if (!enabled) return;
   const std::optional<double>& percent = usage_->claude().sessionPercent;
   percent_->setText(NavigatorUsageFooterTexts::sessionPercentText(percent));
@@ -83,8 +90,37 @@ void NavigatorUsageFooter::toggle() {
     return;
   }
   if (!usage_) return;
-  if (!popover_) popover_ = new NavigatorUsagePopover(*usage_, this);
+  if (!popover_) {
+    popover_ = new NavigatorUsagePopover(*usage_, this);
+    popover_->installEventFilter(this);
+  }
   popover_->openAbove(this);
+}
+
+bool NavigatorUsageFooter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == popover_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) logTimer_.start();
+  return QWidget::eventFilter(watched, event);
+}
+
+void NavigatorUsageFooter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  logTimer_.start();
+}
+
+void NavigatorUsageFooter::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) logTimer_.start();
+}
+
+void NavigatorUsageFooter::logFooter() const {
+  if (!isVisible()) return;
+  const QPoint at = mapToGlobal(rect().center());
+  DebugLog::event(QStringLiteral("usage_footer"),
+                  {{QStringLiteral("at"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())},
+                   {QStringLiteral("fleet"), fleetText()},
+                   {QStringLiteral("mark"), showsMark() ? QStringLiteral("true") : QStringLiteral("false")},
+                   {QStringLiteral("percent"), percentText()},
+                   {QStringLiteral("popover"), popoverOpen() ? QStringLiteral("open") : QStringLiteral("closed")}});
 }
 
 void NavigatorUsageFooter::paintEvent(QPaintEvent*) {

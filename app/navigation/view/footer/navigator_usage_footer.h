@@ -4,10 +4,13 @@
 // is open closes it.
 //
 // Main thread only. It follows the live sessions' samples and the usage store's signals, with no
-// timer of its own.
+// timer of its own for its figures. After a change, and when the popup opens or closes, it writes
+// a "usage_footer" diagnostic event (its centre on the screen, its texts, the popup's state) once
+// the layout has settled, for desktop tests.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "navigation/view/navigator_cockpit_parts.h"
@@ -36,9 +39,13 @@ class NavigatorUsageFooter : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void toggle();
+  void logFooter() const;
 
   NavigatorCockpitParts cockpit_;
   QPointer<UsageStore> usage_;
@@ -47,4 +54,5 @@ class NavigatorUsageFooter : public QWidget {
   QLabel* percent_ = nullptr;
   QPointer<NavigatorUsagePopover> popover_;
   bool hovering_ = false;
+  QTimer logTimer_;
 };
