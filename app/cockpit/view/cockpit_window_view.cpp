@@ -12,6 +12,7 @@
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
@@ -292,4 +293,8 @@ void CockpitWindowView::logTabs() {
 
 UsageStore* CockpitWindowView::usage() const { return usage_.data(); }
 
-void CockpitWindowView::setUsage(UsageStore* usage) { usage_ = usage; }
+void CockpitWindowView::setUsage(UsageStore* usage) {
+  usage_ = usage;
+  // The workbench was built before the store came: its navigator's usage strip takes it now.
+  if (workbench_) workbench_->navigator()->usageFooter()->setUsage(usage);
+}

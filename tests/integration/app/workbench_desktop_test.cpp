@@ -885,6 +885,11 @@ QJsonArray storedCards() {
   return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("slots")).toArray();
 }
 
+// The cockpit file's id of a card in the form the app's events write it.
+QString cardId(const QJsonValue& slot) {
+  return QUuid::fromString(slot.toObject().value(QStringLiteral("localId")).toString()).toString(QUuid::WithoutBraces);
+}
+
 QString storedFocus() {
   const std::optional<AppWorkspace> active = WorkspaceStore(WorkspaceStore::file()).active();
   return active && active->focusedSessionId ? active->focusedSessionId->toString(QUuid::WithoutBraces) : QString();
@@ -925,10 +930,10 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
 
   // 1. The project page: the demo tile counts main and wt-9.
-  const QString projects = centreOnPage("projects", [](const QString& l) { return !fieldOf(l, "project:demo").isEmpty(); });
+  // The count follows the worktrees' statuses, measured after the first listing.
+  const QString two = localizedFormat(QStringLiteral("Navigator Project Tile Meta"), {"2"});
+  const QString projects = centreOnPage("projects", [&](const QString& l) { return fieldOf(l, "count:demo") == two; });
   ASSERT_FALSE(projects.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  EXPECT_EQ(fieldOf(projects, "count:demo"), localizedFormat(QStringLiteral("Navigator Project Tile Meta"), {"2"}))
-      << projects.toStdString();
 
   // 2. Its tiles: main and wt-9 in one row, wt-9 one commit ahead.
   clickAt(fieldOf(projects, "project:demo"));
@@ -952,7 +957,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   ASSERT_TRUE(testenv::waitUntil([&] { return !storedCards().isEmpty(); }, kColumnsDeadline));
   const QJsonObject first = storedCards().first().toObject();
   EXPECT_TRUE(sameFolder(first.value("cwd").toString(), nine)) << first.value("cwd").toString().toStdString();
-  const QString card = first.value("localId").toString();
+  const QString card = cardId(first);
   EXPECT_TRUE(testenv::waitUntil([&] { return storedFocus() == card; }, kColumnsDeadline)) << storedFocus().toStdString();
   EXPECT_FALSE(nextEvent("cockpit_tela_cheia", fullViews, [&](const QString& l) {
                  return fieldOf(l, "session") == first.value("name").toString();
@@ -996,7 +1001,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
         for (const QJsonValue& slot : storedCards())
-          if (sameFolder(slot.toObject().value("cwd").toString(), made)) madeCard = slot.toObject().value("localId").toString();
+          if (sameFolder(slot.toObject().value("cwd").toString(), made)) madeCard = cardId(slot);
         return !madeCard.isEmpty() && storedFocus() == madeCard;
       },
       kColumnsDeadline))
@@ -1129,7 +1134,7 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   clickAt(fieldOf(empty, "agent"));
   ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 1 && !agentFolders().isEmpty(); }, kColumnsDeadline))
       << appLog().toStdString();
-  const QString agent = storedCards().first().toObject().value("localId").toString();
+  const QString agent = cardId(storedCards().first());
 
   // 1. The strip opens the drawer: 220 high, the list 180 wide, one shell listed and shown.
   ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(agent).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
@@ -1189,11 +1194,16 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   // stored, and back in the grid the agent's drawer is 320 as well.
   clickAt(fieldOf(centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "startShellHere").isEmpty(); }),
                   "startShellHere"));
-  ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 2; }, kColumnsDeadline)) << appLog().toStdString();
+  // The shell card is the one whose strip is not the agent's.
   QString shellCard;
-  for (const QJsonValue& slot : storedCards())
-    if (slot.toObject().value("localId").toString() != agent) shellCard = slot.toObject().value("localId").toString();
-  ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(shellCard).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        for (const QString& line : eventLines(QStringLiteral("terminal_drawer_strip")))
+          if (fieldOf(line, QStringLiteral("card")) != agent) shellCard = fieldOf(line, QStringLiteral("card"));
+        return !shellCard.isEmpty();
+      },
+      kColumnsDeadline))
+      << appLog().toStdString();
   clickAt(fieldOf(stripOf(shellCard), "at"));
   const QString shellDrawer = drawerOf(shellCard, [](const QString& l) { return fieldOf(l, "handle") != "none"; });
   ASSERT_FALSE(shellDrawer.isEmpty()) << appLog().toStdString();

@@ -51,10 +51,7 @@ NavigatorUsageFooter::NavigatorUsageFooter(const NavigatorCockpitParts& cockpit,
   row->addWidget(plan_);
 
   if (cockpit_.live) connect(cockpit_.live.data(), &LiveMatching::samplesChanged, this, &NavigatorUsageFooter::refresh);
-  if (usage_) {
-    connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
-    connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
-  }
+  followUsage();
   logTimer_.setSingleShot(true);
   logTimer_.setInterval(kFooterLogDelayMs);
   connect(&logTimer_, &QTimer::timeout, this, &NavigatorUsageFooter::logFooter);
@@ -63,19 +60,39 @@ NavigatorUsageFooter::NavigatorUsageFooter(const NavigatorCockpitParts& cockpit,
 
 NavigatorUsageFooter::~NavigatorUsageFooter() { NavigatorCursorStack::shared().pop(this); }
 
+void NavigatorUsageFooter::followUsage() {
+  if (!usage_) return;
+  connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
+  connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
+}
+
+void NavigatorUsageFooter::setUsage(UsageStore* usage) {
+  if (usage == usage_) return;
+  if (usage_) disconnect(usage_.data(), nullptr, this, nullptr);
+  delete popover_;
+  usage_ = usage;
+  followUsage();
+  refresh();
+}
+
 void NavigatorUsageFooter::refresh() {
   const std::optional<CardFleet::FleetUsage> fleet =
       cockpit_.live ? CardFleet::usageOf(cockpit_.live->samples()) : std::nullopt;
-  fleet_->setText(NavigatorUsageFooterTexts::fleetText(fleet));
-  fleet_->setFont(fleet ? DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)) : DisplayFonts::system(10));
-  PlainLabel::setTextColor(fleet_, fleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
   const bool enabled = usage_ && usage_->claudeEnabled();
+  const std::optional<double> percent = enabled ? usage_->claude().sessionPercent : std::nullopt;
+  Shown shown{NavigatorUsageFooterTexts::fleetText(fleet), fleet.has_value(), enabled,
+              enabled ? NavigatorUsageFooterTexts::sessionPercentText(percent) : QString(), percent.has_value()};
+  // Most ticks change no figure at the precision shown: they touch no widget.
+  if (shown_ && *shown_ == shown) return;
+  shown_ = shown;
+  fleet_->setText(shown.fleet);
+  fleet_->setFont(shown.hasFleet ? DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)) : DisplayFonts::system(10));
+  PlainLabel::setTextColor(fleet_, shown.hasFleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
   plan_->setVisible(enabled);
   if (isVisible()) logTimer_.start();
   if (!enabled) return;
-  const std::optional<double>& percent = usage_->claude().sessionPercent;
-  percent_->setText(NavigatorUsageFooterTexts::sessionPercentText(percent));
-  PlainLabel::setTextColor(percent_, percent ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
+  percent_->setText(shown.percent);
+  PlainLabel::setTextColor(percent_, shown.hasPercent ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
 }
 
 QString NavigatorUsageFooter::fleetText() const { return fleet_->text(); }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "navigation/view/navigator_cockpit_parts.h"
 
@@ -33,6 +34,9 @@ class NavigatorUsageFooter : public QWidget {
   bool popoverOpen() const;
 
   void refresh();
+  // The usage store, when it comes after the strip was made (the cockpit window gets it once
+  // shown); a popup of the former store is closed and dropped.
+  void setUsage(UsageStore* usage);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,6 +49,7 @@ class NavigatorUsageFooter : public QWidget {
 
  private:
   void toggle();
+  void followUsage();
   void logFooter() const;
 
   NavigatorCockpitParts cockpit_;
@@ -54,5 +59,15 @@ class NavigatorUsageFooter : public QWidget {
   QLabel* percent_ = nullptr;
   QPointer<NavigatorUsagePopover> popover_;
   bool hovering_ = false;
+  // The texts last put on screen; none before the first refresh.
+  struct Shown {
+    QString fleet;
+    bool hasFleet = false;
+    bool planShown = false;
+    QString percent;
+    bool hasPercent = false;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
   QTimer logTimer_;
 };
