@@ -63,7 +63,8 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-// The large project: a main checkout and 39 linked worktrees.
+// The large project: a main checkout and 39 linked worktrees, each one commit ahead of main so
+// that every one of them keeps its tile (a merged and clean worktree has none).
 QStringList makeLargeRepository(const QString& repo) {
   QDir().mkpath(repo);
   QFile readme(repo + QStringLiteral("/README"));
@@ -76,7 +77,9 @@ QStringList makeLargeRepository(const QString& repo) {
   QStringList trees{repo};
   for (int w = 0; w < 39; ++w) {
     const QString path = repo + QStringLiteral("-worktrees/wt-%1").arg(w);
-    if (!benchGit(repo, {"worktree", "add", "-q", "-b", QStringLiteral("large/%1").arg(w), path})) return {};
+    if (!benchGit(repo, {"worktree", "add", "-q", "-b", QStringLiteral("large/%1").arg(w), path}) ||
+        !benchGit(path, {"commit", "-q", "--allow-empty", "-m", QStringLiteral("work %1").arg(w)}))
+      return {};
     trees.append(path);
   }
   return trees;
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
   // to the worktree page through the workspace, untimed.
   GridPaintWatch paints(centre->grid());
   app.installEventFilter(&paints);
-  std::vector<double> choose;
+  std::vector<double> choose, toPage;
   int cardsShown = 0;
   for (int round = 0; round < rounds; ++round) {
     QAbstractButton* head = picker->tileHead(chosen);
@@ -206,6 +209,9 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     head->click();
+    // Where the time goes: up to the grid page chosen, then up to its paint.
+    if (!waitFor([&] { return centre->page() == WorktreeWorkbenchView::Page::grid; }, 10000)) return 1;
+    toPage.push_back(msSince(timer));
     if (!waitFor([&] { return paints.painted; }, 10000)) {
       std::printf("the grid did not paint after the click\n");
       return 1;
@@ -246,6 +252,7 @@ int main(int argc, char** argv) {
   std::printf("choosing a worktree with %d cards, click to the grid's first paint: median %.3f ms, p95 %.3f ms"
               " (target under 16 ms: %s)\n",
               cardsShown, chooseMs, percentile(choose, 0.95), verdict(chooseMs < 16));
+  std::printf("  of which up to the grid page chosen: median %.3f ms\n", median(toPage));
   std::printf("page choice on a card-list change that keeps the grid page: median %.4f ms, p95 %.4f ms"
               " (target under 0.2 ms: %s)\n",
               choiceMs, percentile(choice, 0.95), verdict(choiceMs < 0.2));

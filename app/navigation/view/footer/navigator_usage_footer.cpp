@@ -69,6 +69,8 @@ void NavigatorUsageFooter::followUsage() {
 void NavigatorUsageFooter::setUsage(UsageStore* usage) {
   if (usage == usage_) return;
   if (usage_) disconnect(usage_.data(), nullptr, this, nullptr);
+  // Unwatched first: the popup's own destruction must not reach this strip's event filter.
+  if (popover_) popover_->removeEventFilter(this);
   delete popover_;
   usage_ = usage;
   followUsage();
