@@ -224,6 +224,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   }
   app.removeEventFilter(&paints);
+  // For comparison: one change of the workspace that alters nothing (its file written whole and
+  // every listener told), as a click on a tile makes two of before the page switches.
+  std::vector<double> workspaceChange;
+  for (int round = 0; round < rounds; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    workspace.focusSession(std::nullopt);
+    workspaceChange.push_back(msSince(timer));
+    QApplication::processEvents();
+  }
 
   // 3. On the grid page, the centre's reload after a card-list change that keeps the page.
   workspace.selectWorktree(chosen, project->id);
@@ -252,7 +262,9 @@ int main(int argc, char** argv) {
   std::printf("choosing a worktree with %d cards, click to the grid's first paint: median %.3f ms, p95 %.3f ms"
               " (target under 16 ms: %s)\n",
               cardsShown, chooseMs, percentile(choose, 0.95), verdict(chooseMs < 16));
-  std::printf("  of which up to the grid page chosen: median %.3f ms\n", median(toPage));
+  std::printf("  of which up to the grid page chosen: median %.3f ms; one workspace change that alters nothing:"
+              " median %.3f ms\n",
+              median(toPage), median(workspaceChange));
   std::printf("page choice on a card-list change that keeps the grid page: median %.4f ms, p95 %.4f ms"
               " (target under 0.2 ms: %s)\n",
               choiceMs, percentile(choice, 0.95), verdict(choiceMs < 0.2));
