@@ -13,6 +13,7 @@
 #include "cockpit/view/cockpit_tab_bar.h"
 #include "kit/widgets/cockpit_header_icon_button.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
@@ -152,6 +153,7 @@ QWidget* CockpitWindowView::buildWorkbench() {
   NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
       QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
   view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
+  view->setAllCardsToggle(allCards);
   cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
@@ -295,4 +297,8 @@ void CockpitWindowView::logTabs() {
 
 UsageStore* CockpitWindowView::usage() const { return usage_.data(); }
 
-void CockpitWindowView::setUsage(UsageStore* usage) { usage_ = usage; }
+void CockpitWindowView::setUsage(UsageStore* usage) {
+  usage_ = usage;
+  // The workbench was built before the store came: its navigator's usage strip takes it now.
+  if (workbench_) workbench_->navigator()->usageFooter()->setUsage(usage);
+}
