@@ -32,6 +32,7 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   row->addWidget(field_, 1);
   list_ = ModelFieldParts::listButton(this);
   list_->setMenu(new QMenu(list_));
+  connect(list_->menu(), &QMenu::aboutToShow, this, &GatewayModelField::fillMenu);
   row->addWidget(list_);
   column->addLayout(row);
   status_ = new QLabel(this);
@@ -41,16 +42,16 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   statusFont.setPointSize(10);
   status_->setFont(statusFont);
   column->addWidget(status_);
-  connect(catalog_, &GatewayCatalog::listasChanged, this, &GatewayModelField::refill);
+  connect(catalog_, &GatewayCatalog::listasChanged, this, &GatewayModelField::refreshListButton);
   connect(catalog_, &GatewayCatalog::estadosChanged, this, &GatewayModelField::refreshStatus);
-  refill();
+  refreshListButton();
   refreshStatus();
 }
 
 void GatewayModelField::setBaseURL(const std::optional<QString>& baseURL) {
   if (baseURL == baseURL_) return;
   baseURL_ = baseURL;
-  refill();
+  refreshListButton();
   refreshStatus();
 }
 
@@ -82,15 +83,21 @@ std::optional<QString> GatewayModelField::estado() const {
   return std::nullopt;
 }
 
-void GatewayModelField::refill() {
+// Cheap: the catalogue hands out its list shared, so this reads no entry.
+void GatewayModelField::refreshListButton() {
+  const bool any = baseURL_ && catalog_ && !catalog_->models(*baseURL_).isEmpty();
+  list_->setVisible(any);
+  if (!any) list_->menu()->hide();
+  else if (list_->menu()->isVisible()) fillMenu();
+}
+
+void GatewayModelField::fillMenu() {
   QMenu* menu = list_->menu();
   menu->clear();
-  const QStringList ids = listedIds();
-  for (const QString& id : ids) {
+  for (const QString& id : listedIds()) {
     QAction* entry = menu->addAction(id);
     connect(entry, &QAction::triggered, this, [this, id] { pick(id); });
   }
-  list_->setVisible(!ids.isEmpty());
 }
 
 void GatewayModelField::refreshStatus() {

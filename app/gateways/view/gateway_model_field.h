@@ -2,7 +2,10 @@
 // typed), a list button with the ids the gateway catalogue holds for the base URL (shown only
 // when it holds some; a pick replaces the text), and a status line that shows the catalogue's
 // loading or failure text for that gateway in the deny colour, else the help. It only reads the
-// catalogue, never starts a fetch, and follows its changes. Main thread.
+// catalogue, never starts a fetch, and follows its changes. A catalogue change only shows or
+// hides the list button; the menu's entries are made when it is about to open (and again while
+// open, if the list changes), so a gateway with thousands of models costs nothing per change.
+// Main thread.
 #pragma once
 
 #include <QPointer>
@@ -38,7 +41,8 @@ class GatewayModelField : public QWidget {
   QLabel* statusLine() const { return status_; }
 
  private:
-  void refill();
+  void refreshListButton();
+  void fillMenu();
   void refreshStatus();
   void pick(const QString& id);
 
