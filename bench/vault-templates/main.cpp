@@ -127,7 +127,8 @@ bool benchPanelField(EnvVaultStore& store, const EnvVault& gateway, int keys) {
   field->setFocus();
   const QString file = EnvVaultStore::file();
   const auto modelOf = [&store, &gateway](const QString& key) {
-    for (const EnvVar& var : store.vault(gateway.id)->vars)
+    const std::optional<EnvVault> held = store.vault(gateway.id);
+    for (const EnvVar& var : held->vars)
       if (var.key == key) return var.value;
     return QString();
   };
