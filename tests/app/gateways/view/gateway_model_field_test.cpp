@@ -99,15 +99,38 @@ TEST_F(GatewayModelFieldTest, TheMenuIsMadeWhenItOpensFromTheListHeldThen) {
   catalog.refreshNow(server.baseUrl(), "k");
   ASSERT_TRUE(settles(catalog));
   EXPECT_EQ(texts(), QStringList{"only"}) << "a change while open remakes the entries";
+  const QAction* made = menu->actions().value(0);
   menu->hide();
   menu->popup(field.mapToGlobal(QPoint(0, 0)));
   EXPECT_EQ(texts(), QStringList{"only"}) << "reopening makes each entry once";
+  EXPECT_EQ(menu->actions().value(0), made) << "with no change between, the entries are kept";
+  menu->hide();
+  field.setBaseURL(server.baseUrl() + "/v1");
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(texts(), QStringList{"only"}) << "the same gateway written another way";
 
   modelsAnswer = answer(200, json(R"({"object": "list", "data": []})"));
   catalog.refreshNow(server.baseUrl(), "k");
   ASSERT_TRUE(settles(catalog));
   EXPECT_TRUE(field.listButton()->isHidden());
   EXPECT_FALSE(menu->isVisible()) << "an emptied list closes the menu";
+}
+
+// An id with "&" is shown as it is (not as a shortcut mark) and a pick gives the id itself.
+TEST_F(GatewayModelFieldTest, AnIdWithAnAmpersandShowsAndPicksAsItIs) {
+  modelsAnswer = answer(200, json(R"({"object": "list", "data": [{"id": "r&d/model"}]})"));
+  GatewayCatalog catalog;
+  GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+  field.show();
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  QMenu* menu = field.listButton()->menu();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->iconText(), "r&d/model");
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(field.text(), "r&d/model");
+  menu->hide();
 }
 
 // A gateway that offers no list, and one that fails: each status in the deny colour.
