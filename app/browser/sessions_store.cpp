@@ -135,7 +135,9 @@ void SessionsStore::rebuild() {
   query.filter = choices_.filter;
   query.text = query_.trimmed().toLower();
   query.project = choices_.project;
-  query.autoHideBefore = now().addSecs(-kAutoHideSeconds);
+  // In UTC, as the cards' times are: a local-time bound would be converted through the time zone
+  // at each of the hundreds of comparisons.
+  query.autoHideBefore = now().toUTC().addSecs(-kAutoHideSeconds);
   query.showHidden = choices_.showHidden;
   QHash<QString, TranscriptMessage> lastMessages;
   for (auto it = peeks_.cbegin(); it != peeks_.cend(); ++it)

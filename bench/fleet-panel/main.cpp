@@ -94,12 +94,20 @@ int main(int argc, char** argv) {
   parts.layout = cockpit.layout;
   parts.prefs = &prefs;
   parts.clock = [&now] { return now; };
-  parts.snapshot = [&inputs](const QDateTime& at) { return FleetRollup::build(inputs, at); };
+  double insideNs = 0;  // the last refresh's own snapshot: the rest of a refresh is the view's
+  parts.snapshot = [&inputs, &insideNs](const QDateTime& at) {
+    QElapsedTimer clock;
+    clock.start();
+    FleetSnapshot built = FleetRollup::build(inputs, at);
+    insideNs = double(clock.nsecsElapsed());
+    return built;
+  };
   FleetMonitorController monitor(parts);
   monitor.apply();
 
   std::vector<double> snapshotMs;
   std::vector<double> refreshMs;
+  std::vector<double> insideMs;
   for (int run = 0; run < runs; ++run) {
     now = now.addSecs(1);  // every elapsed time moves: a changed fleet
     QElapsedTimer timer;
@@ -111,6 +119,7 @@ int main(int argc, char** argv) {
     timer.restart();
     monitor.refresh();
     refreshMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    insideMs.push_back(insideNs / 1e6);
   }
   const QList<QWidget*> before = monitor.panel()->findChildren<QWidget*>();
   std::vector<double> unchangedMs;
@@ -141,6 +150,7 @@ int main(int argc, char** argv) {
   std::printf("fleet panel, 50 cards in 8 groups, %d runs each:\n", runs);
   std::printf("  fleetSnapshot alone: median %.3f ms\n", snapshot);
   std::printf("  refresh, changed fleet: median %.3f ms (bounds: 2 x snapshot = %.3f ms, 4 ms)\n", refresh, 2 * snapshot);
+  std::printf("  snapshot inside refresh: median %.3f ms\n", median(insideMs));
   std::printf("  refresh, nothing changed: median %.3f ms (bound 0.5 ms), widgets made: %s\n", unchanged,
               noNewWidget ? "none" : "some");
   std::printf("  3 s drag: cockpit.json written %d time(s) (bound 1)\n", writes);

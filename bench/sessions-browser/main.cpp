@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "browser/sessions_store.h"
@@ -186,10 +187,16 @@ int main(int argc, char** argv) {
     if (store.rebuilds() == before) out << "warning: tick " << t << " rebuilt nothing\n";
     quietMs.push_back(timedTick(store));
   }
-  const QList<LiveSession> live = SessionRegistry().snapshot();
+  // The rebuild alone on the inputs a tick has: the live sessions just read on another thread, as
+  // the store's worker reads them (their memory is new to the main thread each time), the store's
+  // own query (filters at their defaults, the week's auto-hide bound).
   SessionCatalog::Query query;
+  query.autoHideBefore = QDateTime::currentDateTimeUtc().addSecs(-SessionsStore::kAutoHideSeconds);
   std::vector<double> buildMs;
+  QList<LiveSession> live;
   for (int i = 0; i < kTicks; ++i) {
+    std::thread reader([&live] { live = SessionRegistry().snapshot(); });
+    reader.join();
     const double start = threadCpuMs();
     SessionCatalog::build(live, summaries, prefs, query);
     buildMs.push_back(threadCpuMs() - start);

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include "browser/session_card_texts.h"
 #include "kit/display_fonts.h"
@@ -154,6 +156,49 @@ void paintFooter(QPainter& p, const QRect& b, const SessionCard& card) {
   drawLine(p, rect.adjusted(14, 0, 0, 0), localized(SessionCardTexts::footerKey(footer)), DisplayFonts::system(9), color);
 }
 
+// The card's rounded face with its edge (1 point of hairline, 2 of accent on a drop target) as a
+// filled ring inside the face's outline.
+void drawFace(QPainter& p, const QRectF& outer, qreal edge, const QColor& face, const QColor& edgeColor) {
+  const QRectF inner = outer.adjusted(edge, edge, -edge, -edge);
+  QPainterPath ring;
+  ring.setFillRule(Qt::OddEvenFill);
+  ring.addRoundedRect(outer, 12, 12);
+  ring.addRoundedRect(inner, 12 - edge, 12 - edge);
+  p.setPen(Qt::NoPen);
+  p.setBrush(face);
+  p.drawRoundedRect(inner, 12 - edge, 12 - edge);
+  p.setBrush(edgeColor);
+  p.drawPath(ring);
+}
+
+// Every card of a width looks the same under its texts: the face is drawn once per size, colours
+// and pixel ratio and then copied, since rasterising its antialiased outline costs more than all
+// the card's texts together.
+void paintFace(QPainter& p, const QRect& b, bool dropTarget) {
+  const QColor face = Theme::Colors::surface();
+  const QColor edgeColor = dropTarget ? Theme::Colors::accent() : Theme::Colors::hairline();
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = QStringLiteral("sessions.cardFace:%1x%2@%3:%4:%5:%6")
+                          .arg(b.width())
+                          .arg(b.height())
+                          .arg(ratio)
+                          .arg(face.rgba())
+                          .arg(edgeColor.rgba())
+                          .arg(dropTarget ? 2 : 1);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QPixmap((QSizeF(b.size()) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawFace(painter, QRectF(QPointF(0, 0), QSizeF(b.size())), dropTarget ? 2 : 1, face, edgeColor);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+  }
+  p.drawPixmap(b.topLeft(), pixmap);
+}
+
 }  // namespace
 
 QRect dotRect(const QRect& b) { return {b.left() + kPad, b.top() + kPad + (kTitleHeight - 7) / 2, 7, 7}; }
@@ -175,11 +220,7 @@ QRect conflictRect(const QRect& b, const SessionCard& card, bool hasConflicts) {
 
 void paint(QPainter& p, const QRect& b, const State& s) {
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF shape = QRectF(b).adjusted(s.dropTarget ? 1 : 0.5, s.dropTarget ? 1 : 0.5, s.dropTarget ? -1 : -0.5,
-                                          s.dropTarget ? -1 : -0.5);
-  p.setPen(s.dropTarget ? QPen(Theme::Colors::accent(), 2) : QPen(Theme::Colors::hairline(), 1));
-  p.setBrush(Theme::Colors::surface());
-  p.drawRoundedRect(shape, 12, 12);
+  paintFace(p, b, s.dropTarget);
   paintTitleRow(p, b, s);
   paintMeta(p, b, s.card);
   paintLastMessage(p, b, s.card);

@@ -22,7 +22,7 @@ FleetLampView::FleetLampView(std::optional<FleetState> state, int count, QWidget
     pulse_->setDuration(3000);
     connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
       pulsando_ = value.toDouble();
-      update();
+      repaintRing();
     });
   }
   setCount(count);
@@ -36,15 +36,21 @@ void FleetLampView::setCount(int count) {
 }
 
 void FleetLampView::showEvent(QShowEvent* event) {
-  if (pulse_ && pulse_->state() != QAbstractAnimation::Running) pulse_->start();
+  if (pulse_ && pulse_->state() == QAbstractAnimation::Paused) pulse_->resume();
+  if (pulse_ && pulse_->state() == QAbstractAnimation::Stopped) pulse_->start();
   FleetClickable::showEvent(event);
+}
+
+// A hidden lamp (or a hidden panel) costs no animation ticks.
+void FleetLampView::hideEvent(QHideEvent* event) {
+  if (pulse_ && pulse_->state() == QAbstractAnimation::Running) pulse_->pause();
+  FleetClickable::hideEvent(event);
 }
 
 void FleetLampView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintDisc(painter);
-  if (pulse_) paintRing(painter);
 }
 
 void FleetLampView::paintDisc(QPainter& painter) const {
@@ -69,13 +75,35 @@ void FleetLampView::paintDisc(QPainter& painter) const {
   painter.drawText(rect(), Qt::AlignCenter, QString::number(count_));
 }
 
-// The ring reaches 3.5 points beyond the disc and swells by a third as it fades.
-void FleetLampView::paintRing(QPainter& painter) const {
-  const double scale = 1.0 + 0.32 * pulsando_;
+namespace {
+
+constexpr double kRingReach = 3.5;   // the ring's outer edge lies this far outside the disc's frame
+constexpr double kRingStroke = 2;
+constexpr double kRingSwell = 0.32;  // the scale gained at the top of the pulse
+
+}  // namespace
+
+// The ring's outer edge is a 33-point circle about the lamp's centre; it swells by a third as it
+// fades, its stroke with it.
+void FleetLampView::paintPulseRing(QPainter& painter) const {
+  if (!pulse_ || isHidden()) return;
+  const double scale = 1.0 + kRingSwell * pulsando_;
   const double opacity = 0.44 + (0.05 - 0.44) * pulsando_;
-  const double radius = (kSide / 2.0 + 3.5 - 1) * scale;
-  painter.setPen(QPen(Theme::withOpacity(Theme::Colors::cancel(), opacity), 2));
+  const double radius = (kSide / 2.0 + kRingReach - kRingStroke / 2) * scale;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Theme::withOpacity(Theme::Colors::cancel(), opacity), kRingStroke * scale));
   painter.setBrush(Qt::NoBrush);
-  const QPointF c = QRectF(rect()).center();
-  painter.drawEllipse(c, radius - 1, radius - 1);
+  painter.drawEllipse(QRectF(geometry()).center(), radius, radius);
+  painter.restore();
+}
+
+QRect FleetLampView::pulseRingBounds() const {
+  const double outer = (kSide / 2.0 + kRingReach) * (1.0 + kRingSwell) + 1;
+  const QPointF c = QRectF(geometry()).center();
+  return QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer).toAlignedRect();
+}
+
+void FleetLampView::repaintRing() {
+  if (parentWidget()) parentWidget()->update(pulseRingBounds());
 }

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
+#include <QSet>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -101,8 +103,12 @@ void FleetListSection::makeGroup(FleetState state) {
 }
 
 void FleetListSection::setModel(const FleetMonitorModel& model) {
-  dropRowsNotIn(model.snapshot);
-  for (FleetState state : kListStates) fillGroup(state, model.snapshot.rowsIn(state), model);
+  QRegion changed;
+  qsizetype listed = 0;
+  for (FleetState state : kListStates) listed += fillGroup(state, model, changed);
+  // Every row of the snapshot has its view now: more views than rows means some card is gone.
+  if (rows_.size() != listed) dropRowsNotIn(model.snapshot);
+  if (!changed.isEmpty()) content_->update(changed);
   fitHeight(model.maxBodyHeight);
 }
 
@@ -120,12 +126,19 @@ void FleetListSection::dropRowsNotIn(const FleetSnapshot& snapshot) {
   }
 }
 
-void FleetListSection::fillGroup(FleetState state, const QList<FleetRow>& rows, const FleetMonitorModel& model) {
+// The group's rows in snapshot order; the changed ones join `changed` in content coordinates.
+qsizetype FleetListSection::fillGroup(FleetState state, const FleetMonitorModel& model, QRegion& changed) {
   Group& group = groups_[size_t(state)];
   QList<QUuid> order;
-  for (const FleetRow& row : rows) {
+  for (const FleetRow& row : model.snapshot.rows) {
+    if (row.state != state) continue;
     order.append(row.cardId);
-    rowFor(row, model.selected(row.cardId));
+    const bool selected = model.selected(row.cardId);
+    FleetRowView* view = rows_.value(row.cardId);
+    if (!view)
+      makeRow(row, selected);
+    else if (view->takeRow(row, selected))
+      changed += QRect(view->mapTo(content_, QPoint(0, 0)), view->size());
   }
   if (order != group.order) {
     for (const QUuid& id : order) {
@@ -135,17 +148,14 @@ void FleetListSection::fillGroup(FleetState state, const QList<FleetRow>& rows, 
     }
     group.order = order;
   }
-  const QString count = QString::number(rows.size());
+  const QString count = QString::number(order.size());
   if (group.count->text() != count) group.count->setText(count);
-  const bool shown = !rows.isEmpty();
+  const bool shown = !order.isEmpty();
   if (group.box->isVisibleTo(content_) != shown) group.box->setVisible(shown);
+  return order.size();
 }
 
-FleetRowView* FleetListSection::rowFor(const FleetRow& row, bool selected) {
-  if (FleetRowView* existing = rows_.value(row.cardId)) {
-    existing->setRow(row, selected);
-    return existing;
-  }
+FleetRowView* FleetListSection::makeRow(const FleetRow& row, bool selected) {
   auto* view = new FleetRowView(row, selected, content_);
   const QUuid id = row.cardId;
   view->onTap = [this, id] { if (onRow) onRow(id); };

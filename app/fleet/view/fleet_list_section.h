@@ -1,7 +1,8 @@
 // The fleet monitor's card list: the cards grouped waiting, working and resting, each group led by
 // a divider and a heading with its count, in a scroll area no taller than the model's cap, then
 // the colour legend. Rows are keyed by card id and updated in place; a new card makes one row, a
-// card gone removes its row. Main thread only.
+// card gone removes its row. The rows a refresh changed are repainted in one request (every row
+// changes when the clock moves). Main thread only.
 #pragma once
 
 #include <QHash>
@@ -14,6 +15,7 @@
 
 class FleetRowView;
 class QLabel;
+class QRegion;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -42,8 +44,8 @@ class FleetListSection : public QWidget {
     QList<QUuid> order;
   };
   void makeGroup(FleetState state);
-  void fillGroup(FleetState state, const QList<FleetRow>& rows, const FleetMonitorModel& model);
-  FleetRowView* rowFor(const FleetRow& row, bool selected);
+  qsizetype fillGroup(FleetState state, const FleetMonitorModel& model, QRegion& changed);
+  FleetRowView* makeRow(const FleetRow& row, bool selected);
   void dropRowsNotIn(const FleetSnapshot& snapshot);
   void fitHeight(double cap);
 

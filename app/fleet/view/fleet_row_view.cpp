@@ -37,13 +37,17 @@ FleetRowView::FleetRowView(const FleetRow& row, bool selected, QWidget* parent)
 }
 
 void FleetRowView::setRow(const FleetRow& row, bool selected) {
-  if (row == row_ && selected == selected_) return;
+  if (takeRow(row, selected)) update();
+}
+
+bool FleetRowView::takeRow(const FleetRow& row, bool selected) {
+  if (row == row_ && selected == selected_) return false;
   const bool retip = row.name != row_.name || selected != selected_;
   row_ = row;
   selected_ = selected;
   syncCacheBar();
   if (retip) setToolTip(FleetTexts::rowHelp(row_.name, selected_));
-  update();
+  return true;
 }
 
 void FleetRowView::syncCacheBar() {

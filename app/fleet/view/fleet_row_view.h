@@ -19,6 +19,9 @@ class FleetRowView : public FleetClickable {
 
   // Repaints only when something shown changed.
   void setRow(const FleetRow& row, bool selected);
+  // The same without the repaint: true when something shown changed, and the caller repaints the
+  // row (a list that changed many rows repaints them in one request).
+  bool takeRow(const FleetRow& row, bool selected);
   const FleetRow& row() const { return row_; }
   bool selected() const { return selected_; }
   CacheBarView* cacheBar() const { return cacheBar_; }

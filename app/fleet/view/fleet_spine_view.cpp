@@ -96,3 +96,8 @@ QList<std::optional<FleetState>> FleetSpineView::shownLamps() const {
     if (lamp(state)->isVisibleTo(this)) shown.append(state);
   return shown;
 }
+
+void FleetSpineView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (FleetLampView* lamp : lamps_) lamp->paintPulseRing(painter);
+}

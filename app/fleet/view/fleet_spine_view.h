@@ -1,6 +1,6 @@
 // The fleet monitor's spine: the unread-alert lamp, then one lamp per fleet state that has cards
 // (waiting, working, resting), or the app mark when there is nothing to count; stacked along the
-// spine 7 points apart. Its pieces are made once and shown or hidden, so an update creates no
+// spine 7 points apart. It paints the waiting lamp's pulse ring, which reaches past the lamp. Its pieces are made once and shown or hidden, so an update creates no
 // widget. Main thread only.
 #pragma once
 
@@ -31,6 +31,9 @@ class FleetSpineView : public QWidget {
   FleetClickable* appMark() const { return appMark_; }
   // The lamps shown, in spine order: the alert lamp first as none.
   QList<std::optional<FleetState>> shownLamps() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void setOrientation(MonitorOrientation orientation);

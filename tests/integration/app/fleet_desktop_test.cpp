@@ -1,5 +1,6 @@
 // The fleet monitor as a user meets it: the real ambrel on a private X desktop with openbox and
-// a tray host; the tray menu's switch shows it, xdotool drags it, and a relaunch finds it again.
+// a tray host; the tray menu's switch shows it, xdotool drags it, and a relaunch finds it again;
+// the pointer resting on it opens its body and leaving closes it; the menu's orientation turns it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -175,6 +176,63 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
   EXPECT_NEAR(back->x(), frame[0].toDouble(), 2);
   EXPECT_NEAR(back->y(), 800 - frame[1].toDouble() - frame[3].toDouble(), 2);
   EXPECT_EQ(back->size(), QSize(int(frame[2].toDouble()), int(frame[3].toDouble())));
+}
+
+// Shown from the start: the pointer on the spine opens the body beside it, leaving closes it
+// again, and the menu's orientation popup turns the spine across at the same left edge.
+TEST_F(FleetDesktop, HoverOpensTheBodyAndTheOrientationTurnsTheSpine) {
+  QDir().mkpath(QDir::homePath() + QStringLiteral("/.ambrel"));
+  QFile stored(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"));
+  ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+  stored.write(R"({"fleetMonitorVisible": true})");
+  stored.close();
+  startApp();
+  ASSERT_TRUE(testenv::waitUntil([] { return eventCount(QStringLiteral("container_ready")) == 1; }, kFleetDeadline));
+  std::optional<QRect> docked;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    docked = monitorWindow();
+    return docked.has_value();
+  }, kFleetDeadline)) << desktop_.describe().toStdString();
+  EXPECT_EQ(docked->x(), 12);
+  EXPECT_GT(docked->height(), docked->width()) << "an upright spine";
+
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(docked->center().x()), QString::number(docked->center().y())});
+  std::optional<QRect> open;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    open = desktop_.geometry(window_);
+    return open && open->width() > docked->width() + 100;
+  }, kFleetDeadline)) << "the body opens beside the spine: " << (open ? open->width() : -1);
+  EXPECT_EQ(open->x(), docked->x()) << "it opens to the right of a spine docked at the left";
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", "900", "600"});
+  std::optional<QRect> closed;
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    closed = desktop_.geometry(window_);
+    return closed && closed->size() == docked->size();
+  }, kFleetDeadline)) << "closed again after the pointer left: " << (closed ? closed->width() : -1);
+
+  const QString shown = openMenu();
+  const QPoint popup = point(shown, QStringLiteral("fleetOrientation"));
+  ASSERT_GE(popup.x(), 0) << shown.toStdString();
+  const auto shownWindows = [this] {
+    return desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "ambrel"})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .size();
+  };
+  const qsizetype before = shownWindows();
+  desktop_.click(popup.x(), popup.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return shownWindows() > before; }, kFleetDeadline)) << "the popup's list";
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Down", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([] {
+    return cockpitFile().value(QStringLiteral("fleetMonitorOrientation")).toString() == QStringLiteral("horizontal");
+  }, kFleetDeadline)) << "the popup set Horizontal";
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+  std::optional<QRect> turned;
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    turned = desktop_.geometry(window_);
+    return turned && turned->width() > turned->height() && turned->x() == docked->x();
+  }, kFleetDeadline)) << "a spine across at the same left edge: "
+                      << (turned ? QStringLiteral("%1,%2 %3x%4").arg(turned->x()).arg(turned->y()).arg(turned->width())
+                                       .arg(turned->height()).toStdString() : std::string("none"));
 }
 
 }  // namespace

@@ -129,6 +129,31 @@ TEST(SessionCardViewTest, HostileTextsPaintOnTheirLines) {
   }
 }
 
+// The card's face is drawn once per look and reused: a drop target's accent edge must show, go
+// again when the drag leaves, and cards of two widths each get a face of their own width.
+TEST(SessionCardViewTest, TheEdgeFollowsTheDropTargetAndTheWidth) {
+  const auto edgeAt = [](SessionCardView& view) {
+    const QImage image = view.grab().toImage();
+    return image.pixelColor(int(view.devicePixelRatioF() / 2), image.height() / 2);
+  };
+  SessionCardView view({});
+  view.setCard(reachableCard(QStringLiteral("agent-a")));
+  view.resize(300, SessionCardView::kHeight);
+  const QColor plain = edgeAt(view);
+  view.setDropTarget(true);
+  const QColor target = edgeAt(view);
+  EXPECT_NE(target, plain) << "the drop target's edge";
+  view.setDropTarget(false);
+  EXPECT_EQ(edgeAt(view), plain) << "the edge after the drag left";
+
+  view.resize(280, SessionCardView::kHeight);
+  const QImage narrow = view.grab().toImage();
+  const int right = narrow.width() - 1;
+  EXPECT_EQ(narrow.pixelColor(right, narrow.height() / 2), plain) << "the narrower card's right edge";
+  EXPECT_NE(narrow.pixelColor(right - 4 * int(view.devicePixelRatioF()), narrow.height() / 2), plain)
+      << "inside the edge is the face";
+}
+
 TEST(SessionCardViewTest, TheGridRecyclesCardsAndUpdatesThemInPlace) {
   SessionGrid grid({});
   grid.resize(900, 500);

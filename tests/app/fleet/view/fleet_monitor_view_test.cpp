@@ -18,6 +18,7 @@
 #include "fleet/view/fleet_row_view.h"
 #include "fleet/view/fleet_spine_view.h"
 #include "fleet/view/race_row_view.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -119,6 +120,39 @@ TEST_F(FleetMonitorViewTest, ThreeLampsMakeTheSpineAndHorizontalTurnsIt) {
   EXPECT_EQ(view->spine()->sizeHint(), QSize(106, 34));
 }
 
+// The waiting lamp's ring reaches 3.5 points past the 26-point disc at rest: it must show beside
+// the lamp, not be cut at the lamp's edge. A hidden lamp's pulse stands still.
+TEST_F(FleetMonitorViewTest, TheWaitingPulseRingDrawsOutsideItsLamp) {
+  view->setModel(modelOf({fleetRow(FleetState::esperando, "w"), fleetRow(FleetState::repouso, "r")}));
+  FleetSpineView* spine = view->spine();
+  QVariantAnimation* pulse = spine->lamp(FleetState::esperando)->pulse();
+  ASSERT_NE(pulse, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return pulse->state() == QAbstractAnimation::Running; }, std::chrono::seconds(10)));
+  pulse->pause();
+  pulse->setCurrentTime(0);  // at rest: scale 1, opacity 0.44
+
+  const auto beside = [spine](FleetState state) {
+    QImage image(spine->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    spine->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect lamp = spine->lamp(state)->geometry();
+    const int centreY = lamp.top() + FleetLampView::kSide / 2;
+    return std::pair{image.pixelColor(lamp.right() + 3, centreY), image.pixelColor(lamp.left() - 3, centreY)};
+  };
+  const auto [right, left] = beside(FleetState::esperando);
+  EXPECT_NE(right, QColor(Qt::white)) << "the ring 2 points right of the waiting lamp";
+  EXPECT_NE(left, QColor(Qt::white)) << "the ring 2 points left of the waiting lamp";
+  const auto [restRight, restLeft] = beside(FleetState::repouso);
+  EXPECT_EQ(restRight, QColor(Qt::white)) << "a resting lamp has no ring";
+  EXPECT_EQ(restLeft, QColor(Qt::white));
+
+  pulse->resume();
+  view->hide();
+  EXPECT_EQ(pulse->state(), QAbstractAnimation::Paused) << "no animation ticks while hidden";
+  view->show();
+  EXPECT_EQ(pulse->state(), QAbstractAnimation::Running);
+}
+
 TEST_F(FleetMonitorViewTest, HoverOpensTheBodyAndTheAlertLampAtOnce) {
   const FleetMonitorModel model = modelOf({fleetRow(FleetState::esperando, "w")});
   view->setModel(model);
@@ -201,6 +235,42 @@ TEST_F(FleetMonitorViewTest, ListGroupsSelectionAndNoNewWidgetsOnAnEqualModel) {
   EXPECT_EQ(list->headings(), QStringList({"WAITING FOR YOU 2", "AT REST 1"}));
   EXPECT_TRUE(list->row(waiting.cardId)->selected()) << "the selection follows the floated card";
   EXPECT_FALSE(list->row(resting.cardId)->selected());
+}
+
+// A refresh repaints the rows it changed, and a card swapped for another in one refresh (the row
+// count unchanged) loses its row.
+TEST_F(FleetMonitorViewTest, ChangedRowsRepaintAndASwappedCardLosesItsRow) {
+  FleetRow ticking = fleetRow(FleetState::trabalhando, "t");
+  ticking.elapsed = 10;
+  const FleetRow leaving = fleetRow(FleetState::trabalhando, "gone");
+  const FleetRow arriving = fleetRow(FleetState::trabalhando, "new");
+  FleetMonitorModel model = modelOf({ticking, leaving});
+  openBody(model);
+  FleetListSection* list = view->body()->list();
+  FleetRowView* row = list->row(ticking.cardId);
+  ASSERT_NE(row, nullptr);
+
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  row->installEventFilter(&counter);
+  ASSERT_TRUE(testenv::waitUntil([&] { return counter.paints > 0; }, std::chrono::seconds(10))) << "first paint";
+  QApplication::processEvents();
+  const int painted = counter.paints;
+
+  ticking.elapsed = 11;
+  model.snapshot.rows = {ticking, arriving};
+  view->setModel(model);
+  EXPECT_TRUE(testenv::waitUntil([&] { return counter.paints > painted; }, std::chrono::seconds(10)))
+      << "the row whose time moved is painted again";
+  EXPECT_EQ(list->row(leaving.cardId), nullptr);
+  ASSERT_NE(list->row(arriving.cardId), nullptr);
+  EXPECT_EQ(list->shownRows(), QList<FleetRowView*>({row, list->row(arriving.cardId)}));
+  EXPECT_EQ(list->headings(), QStringList({"WORKING 2"}));
 }
 
 TEST_F(FleetMonitorViewTest, AlertsSectionCountsWhatItDoesNotList) {
