@@ -3,26 +3,38 @@
 //  2. 100 MB of mixed text and escape sequences parsed by libvterm alone, in memory (the reference
 //     of the ratio), and for information once with a scrollback callback;
 //  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget,
-//     in turns with 2 (five rounds unless told);
+//     in turns with 2 (five rounds unless told), then where the widget's time goes beyond
+//     libvterm's own parse;
 //  4. typing latency, from a key event to its bytes written to the pseudo-terminal;
 //  5. re-wrapping a full scrollback of 10,000 lines when the terminal changes width.
 // Usage: bench_terminal [megabytes [rounds]], or bench_terminal 0 rewrap-only
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <malloc.h>
+#include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <vterm.h>
 
-#include "platform/terminal/view/local_process_terminal_view.h"
+#include "platform/terminal/pty_reader.h"
+#include "platform/terminal/terminal_stream_scanner.h"
 #include "platform/terminal/terminal_surface.h"
+#include "platform/terminal/view/local_process_terminal_view.h"
 
 namespace {
 
@@ -140,19 +152,29 @@ void rewrapTiming() {
               full, first, millis.size(), surface.scrollback().size(), full, millis[millis.size() / 2], millis.back());
 }
 
-// libvterm with its screen layer (UTF-8, alternate screen) and the least work it can do: damage
-// merged over the whole screen and no callbacks. With `keepScrollback`, it also has a
-// scrollback callback that takes each line and drops it: then libvterm copies every line that
-// leaves the screen into a row of cells, as it does for any terminal that keeps a scrollback.
-Timing libvtermAlone(const QByteArray& data, bool keepScrollback = false) {
+// What libvterm is asked to do besides parsing, cumulatively: nothing (the reference of the ratio);
+// a scrollback callback that takes each line and drops it (libvterm then copies every line that
+// leaves the screen into a row of cells, as for any terminal that keeps a scrollback); and on top
+// of that, damage reported cell by cell with the cursor's moves and scrolls, to callbacks that do
+// nothing (what the terminal asks for to follow its soft wraps).
+enum class Asked { nothing, scrollback, cellDamage };
+
+// libvterm with its screen layer (UTF-8, alternate screen) and the least work it can do for what
+// is asked: damage merged over the whole screen unless cell damage is asked.
+Timing libvtermAlone(const QByteArray& data, Asked asked = Asked::nothing) {
   VTerm* vt = vterm_new(kRows, kColumns);
   vterm_set_utf8(vt, 1);
   VTermScreen* screen = vterm_obtain_screen(vt);
   VTermScreenCallbacks callbacks{};
   callbacks.sb_pushline = [](int, const VTermScreenCell*, void*) { return 1; };
-  if (keepScrollback) vterm_screen_set_callbacks(screen, &callbacks, nullptr);
+  if (asked == Asked::cellDamage) {
+    callbacks.damage = [](VTermRect, void*) { return 1; };
+    callbacks.moverect = [](VTermRect, VTermRect, void*) { return 0; };
+    callbacks.movecursor = [](VTermPos, VTermPos, int, void*) { return 1; };
+  }
+  if (asked != Asked::nothing) vterm_screen_set_callbacks(screen, &callbacks, nullptr);
   vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCREEN);
+  vterm_screen_set_damage_merge(screen, asked == Asked::cellDamage ? VTERM_DAMAGE_CELL : VTERM_DAMAGE_SCREEN);
   vterm_screen_reset(screen, 1);
   const Stopwatch watch;
   constexpr qsizetype kChunk = 64 * 1024;
@@ -161,6 +183,37 @@ Timing libvtermAlone(const QByteArray& data, bool keepScrollback = false) {
   vterm_screen_flush_damage(screen);
   const Timing timing = watch.elapsed();
   vterm_free(vt);
+  return timing;
+}
+
+// Runs `measure` on a thread as much nicer than this one as a flooding terminal's threads run
+// (PtyReader::kNicer): on a loaded machine the widget's flood then competes for the processor as
+// the reference does, and the ratio is of the work, not of the priorities.
+template <typename Measure>
+Timing atFloodPriority(Measure&& measure) {
+  errno = 0;
+  int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  if (errno != 0) nice = 0;
+  Timing timing;
+  std::thread thread([&] {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), std::min(nice + PtyReader::kNicer, 19));
+    timing = measure();
+  });
+  thread.join();
+  return timing;
+}
+
+// The terminal's byte scanner alone, passing everything to a sink that only counts.
+Timing scannerAlone(const QByteArray& data) {
+  TerminalStreamScanner scanner;
+  std::size_t passed = 0;
+  const Stopwatch watch;
+  constexpr qsizetype kChunk = 64 * 1024;
+  for (qsizetype offset = 0; offset < data.size(); offset += kChunk)
+    scanner.scan(data.constData() + offset, static_cast<std::size_t>(std::min(kChunk, data.size() - offset)),
+                 [&](const char*, std::size_t size) { passed += size; });
+  Timing timing = watch.elapsed();
+  if (passed == 0) timing.cpu = -1;
   return timing;
 }
 
@@ -173,7 +226,31 @@ Timing throughSurface(const QByteArray& data) {
   return watch.elapsed();
 }
 
-Timing throughWidget(const QString& file, int& paints) {
+// Processor seconds of each thread of this process that is alive now, by thread id.
+std::map<long, double> threadSeconds() {
+  std::map<long, double> seconds;
+  static const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 12) seconds[tid.toLong()] = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+  }
+  return seconds;
+}
+
+struct WidgetRun {
+  Timing timing;
+  int paints = 0;
+  // The busiest threads besides the main one, busiest first: the pty reader's sink thread (parse,
+  // scrollback, damage), then its reading thread (the pty's reads).
+  std::vector<double> readerThreads;
+};
+
+WidgetRun throughWidget(const QString& file) {
+  WidgetRun run;
   LocalProcessTerminalView view;
   view.resize(kColumns * view.cellSize().width(), kRows * view.cellSize().height());
   view.show();
@@ -181,6 +258,15 @@ Timing throughWidget(const QString& file, int& paints) {
   bool ended = false;
   QObject::connect(&view, &LocalProcessTerminalView::processTerminated, [&](std::optional<int>) { ended = true; });
   const int paintsBefore = view.paintCount();
+  const std::map<long, double> before = threadSeconds();
+  std::map<long, double> during;
+  // The reader's threads end with the output: their times are sampled while they run.
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    for (const auto& [tid, seconds] : threadSeconds()) during[tid] = std::max(during[tid], seconds);
+  });
+  // Often enough to see the threads near their end, seldom enough to cost the main thread little.
+  sampler.start(50);
   const Stopwatch watch;
   // No output processing in the terminal: the widget receives exactly the bytes of the file.
   if (!view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("stty -opost; exec cat \"$0\""), file})) {
@@ -188,9 +274,65 @@ Timing throughWidget(const QString& file, int& paints) {
     return {};
   }
   while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  const Timing timing = watch.elapsed();
-  paints = view.paintCount() - paintsBefore;
-  return timing;
+  run.timing = watch.elapsed();
+  run.paints = view.paintCount() - paintsBefore;
+  const long mainThread = static_cast<long>(::syscall(SYS_gettid));
+  for (const auto& [tid, seconds] : during)
+    if (tid != mainThread && !before.contains(tid)) run.readerThreads.push_back(seconds);
+  std::sort(run.readerThreads.rbegin(), run.readerThreads.rend());
+  run.readerThreads.resize(2, 0.0);
+  return run;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Processor time of each layer the widget adds to libvterm's parse, in memory on this thread
+// (medians of three), and of the widget's threads over the rounds: where the time beyond libvterm's
+// own parse goes.
+void printBreakdown(const QByteArray& data, const std::vector<WidgetRun>& runs) {
+  // Each layer's cost is the difference of two runs made one after the other, and its median over
+  // five: the machine's speed drifts less between neighbours than over the whole measure.
+  std::vector<double> alone, copy, damage, scanner, record, surface, nicerSurface;
+  for (int i = 0; i < 5; ++i) {
+    const double a = libvtermAlone(data).cpu;
+    const double b = libvtermAlone(data, Asked::scrollback).cpu;
+    const double c = libvtermAlone(data, Asked::cellDamage).cpu;
+    const double scan = scannerAlone(data).cpu;
+    const double whole = throughSurface(data).cpu;
+    alone.push_back(a);
+    copy.push_back(b - a);
+    damage.push_back(c - b);
+    scanner.push_back(scan);
+    record.push_back(whole - c - scan);
+    surface.push_back(whole / a);
+    nicerSurface.push_back(atFloodPriority([&] { return throughSurface(data); }).cpu / a);
+  }
+  const double base = medianOf(alone);
+  std::vector<double> sink, reader, main, wall;
+  for (const WidgetRun& run : runs) {
+    sink.push_back(run.readerThreads[0]);
+    reader.push_back(run.readerThreads[1]);
+    main.push_back(run.timing.cpu);
+    wall.push_back(run.timing.wall);
+  }
+  auto share = [&](double seconds) { return 100.0 * seconds / base; };
+  std::printf("where the time goes over %.0f MB, processor seconds (%% of libvterm alone, %.2f s; medians of five):\n",
+              megabytes(static_cast<std::size_t>(data.size())), base);
+  std::printf("  libvterm's copy of each line for the scrollback callback %.2f s (%.0f %%)\n", medianOf(copy),
+              share(medianOf(copy)));
+  std::printf("  libvterm's damage reports cell by cell, cursor moves and scrolls %.2f s (%.0f %%)\n",
+              medianOf(damage), share(medianOf(damage)));
+  std::printf("  byte scanner before libvterm %.2f s (%.0f %%)\n", medianOf(scanner), share(medianOf(scanner)));
+  std::printf("  scrollback store, re-wrap record and damage bookkeeping %.2f s (%.0f %%)\n", medianOf(record),
+              share(medianOf(record)));
+  std::printf("  surface in memory, all of the above: %.0f %% of libvterm alone; at the flood's priority %.0f %%\n",
+              100.0 * medianOf(surface), 100.0 * medianOf(nicerSurface));
+  std::printf("  widget (medians over the rounds): sink thread %.2f s (parse and all of the above, hand-over of the"
+              " changes), pty reading thread %.2f s, main thread %.2f s (hand-over, paint), wall %.2f s\n",
+              medianOf(sink), medianOf(reader), medianOf(main), medianOf(wall));
 }
 
 // Notes when the write path has handed a key's bytes to the pty.
@@ -233,7 +375,8 @@ int main(int argc, char** argv) {
   const std::size_t total = static_cast<std::size_t>(argc > 1 ? std::atoi(argv[1]) : 100) * 1024 * 1024;
   const int rounds = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 5;
   // Profiling aids: `bench_terminal N write FILE` writes the test output to FILE, and
-  // `bench_terminal N widget-only FILE` runs the widget part alone over it.
+  // `bench_terminal N widget-only FILE` runs the widget part alone over it, and
+  // `bench_terminal N surface-profile FILE` the surface alone, in memory.
   if (argc > 2 && QByteArray(argv[2]) == "rewrap-only") {
     rewrapTiming();
     return 0;
@@ -246,16 +389,22 @@ int main(int argc, char** argv) {
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray data = file.readAll();
-    const Timing alone = libvtermAlone(data), pushing = libvtermAlone(data, true), surface = throughSurface(data);
+    const Timing alone = libvtermAlone(data), pushing = libvtermAlone(data, Asked::scrollback), surface = throughSurface(data);
     std::printf("processor time: libvterm alone %.2f s, libvterm with a scrollback callback %.2f s, surface %.2f s\n",
                 alone.cpu, pushing.cpu, surface.cpu);
     return 0;
   }
+  if (argc > 3 && QByteArray(argv[2]) == "surface-profile") {
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray data = file.readAll();
+    std::printf("surface: %.2f s processor\n", throughSurface(data).cpu);
+    return 0;
+  }
   if (argc > 3 && QByteArray(argv[2]) == "widget-only") {
-    int paints = 0;
-    const Timing timing = throughWidget(QString::fromLocal8Bit(argv[3]), paints);
+    const WidgetRun run = throughWidget(QString::fromLocal8Bit(argv[3]));
     std::printf("widget: %.2f s wall, %.2f s processor (main thread), %.2f s processor (all threads), %d paints\n",
-                timing.wall, timing.cpu, timing.process, paints);
+                run.timing.wall, run.timing.cpu, run.timing.process, run.paints);
     return 0;
   }
 
@@ -270,26 +419,38 @@ int main(int argc, char** argv) {
   out.close();
 
   // The machine's speed drifts (other programs, frequency scaling): libvterm and the widget are
-  // measured in turns, and the ratio is taken within each round.
+  // measured in turns, and the ratio is taken within each round. The reference runs at the
+  // flood's priority (see atFloodPriority); at normal priority it is printed too.
   const double size = megabytes(static_cast<std::size_t>(data.size()));
-  std::vector<double> ratios;
+  std::vector<double> ratios, processorRatios;
+  std::vector<WidgetRun> runs;
   for (int round = 1; round <= rounds; ++round) {
-    const Timing alone = libvtermAlone(data);
-    int paints = 0;
-    const Timing widget = throughWidget(file, paints);
+    const Timing normal = libvtermAlone(data);
+    const Timing alone = atFloodPriority([&] { return libvtermAlone(data); });
+    const WidgetRun run = throughWidget(file);
+    const Timing& widget = run.timing;
     if (widget.wall <= 0) return 1;
+    runs.push_back(run);
     ratios.push_back(alone.wall / widget.wall);
-    std::printf("round %d: libvterm alone %.2f s = %.1f MB/s; pty -> widget %.2f s = %.1f MB/s (processor: %.2f s on the "
-                "main thread, %.2f s in all threads; %d paints, %.0f a second); ratio %.0f %%\n",
-                round, alone.wall, size / alone.wall, widget.wall, size / widget.wall, widget.cpu, widget.process, paints,
-                paints / widget.wall, 100.0 * ratios.back());
+    processorRatios.push_back(alone.cpu / std::max(run.readerThreads[0], 1e-9));
+    std::printf("round %d: libvterm alone %.2f s = %.1f MB/s (at normal priority %.2f s = %.1f MB/s); pty -> widget"
+                " %.2f s = %.1f MB/s (processor: %.2f s on the main thread, %.2f s in all threads, %.2f s on the sink"
+                " thread; %d paints, %.0f a second); ratio %.0f %% (processor, libvterm alone / sink thread %.0f %%)\n",
+                round, alone.wall, size / alone.wall, normal.wall, size / normal.wall, widget.wall, size / widget.wall,
+                widget.cpu, widget.process, run.readerThreads[0], run.paints, run.paints / widget.wall,
+                100.0 * ratios.back(), 100.0 * processorRatios.back());
   }
-  const Timing pushing = libvtermAlone(data, true);
+  const Timing pushing = libvtermAlone(data, Asked::scrollback);
   std::printf("libvterm with a scrollback callback (for reference only): %.2f s = %.1f MB/s\n", pushing.wall,
               size / pushing.wall);
   std::sort(ratios.begin(), ratios.end());
-  std::printf("ratio widget / libvterm over %d rounds of %.0f MB: median %.0f %%, lowest %.0f %%; target >= 70 %%\n", rounds,
-              size, 100.0 * ratios[ratios.size() / 2], 100.0 * ratios.front());
+  const double median = ratios[ratios.size() / 2];
+  std::printf("ratio widget / libvterm over %d rounds of %.0f MB: median %.0f %%, lowest %.0f %% (processor: median"
+              " %.0f %%); target >= 80 %%: %s\n",
+              rounds, size, 100.0 * median, 100.0 * ratios.front(), 100.0 * medianOf(processorRatios),
+              median >= 0.8 ? "met" : "NOT MET");
+  // The layers over the first 20 MB of the same output, which shows the same shares sooner.
+  printBreakdown(data.left(std::min<qsizetype>(data.size(), qsizetype(20) << 20)), runs);
 
   typingLatency();
   return 0;

@@ -1,6 +1,7 @@
-"""The usage bench: our scanner and ccusage on the same generated transcript tree, whose sessions
-hold tool results of 2-6 MB on one line in about 4 % of them, and our scanner again on the same
-turns with those results cut.
+"""The usage bench: our scanner and ccusage on two generated transcript trees of the same size: one
+of 2,000 sessions, which hold tool results of 2-6 MB on one line in about 4 % of them, and one of
+more, shorter sessions (BENCH_USAGE_SHORT_SESSIONS, 20,000) with no long lines; and our scanner
+again on the first one's turns with those results cut.
 
 Each figure is the median of BENCH_USAGE_RUNS runs (3) from a warm page cache, printed with the
 machine's load average. Exits non-zero when the two tools' token totals differ."""
@@ -19,24 +20,40 @@ BUILD = os.path.abspath(sys.argv[1])
 GB = os.environ.get("BENCH_USAGE_GB", "2")
 FLAT_GB = os.environ.get("BENCH_USAGE_FLAT_GB", "0.5")
 RUNS = int(os.environ.get("BENCH_USAGE_RUNS", "3"))
+SHORT_SESSIONS = int(os.environ.get("BENCH_USAGE_SHORT_SESSIONS", "20000"))
+SPEED_TARGET = 4.0
 CACHE = os.environ.get("BENCH_USAGE_CACHE",
                        os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "ambrel-bench-usage"))
 
 
-def corpus(gib, factor=1, long_results="long"):
-    home = os.path.join(CACHE, f"corpus-{gib}-x{factor}-{long_results}")
+def corpus(gib, factor=1, long_results="long", sessions=2000):
+    name = f"corpus-{gib}-x{factor}-{long_results}" + ("" if sessions == 2000 else f"-s{sessions}")
+    home = os.path.join(CACHE, name)
     if not os.path.exists(os.path.join(home, ".done")):
         shutil.rmtree(home, ignore_errors=True)
-        print(f"generating {gib} GiB (results x{factor}, long results {long_results}) in {home} ...", flush=True)
-        subprocess.run([os.path.join(BUILD, "bin", "bench_usage_corpus"), home, str(gib), str(factor), long_results],
-                       check=True)
-        open(os.path.join(home, ".done"), "w").close()
+        print(f"generating {gib} GiB over {sessions} sessions (results x{factor}, long results {long_results}) in"
+              f" {home} ...", flush=True)
+        p = subprocess.run([os.path.join(BUILD, "bin", "bench_usage_corpus"), home, str(gib), str(factor), long_results,
+                            str(sessions)], check=True, stdout=subprocess.PIPE, text=True)
+        with open(os.path.join(home, ".done"), "w") as done:
+            done.write(p.stdout)
     return home
 
 
+def corpus_facts(home):
+    """What the generator said of the tree: sessions, bytes and long results written."""
+    with open(os.path.join(home, ".done")) as done:
+        text = done.read().strip()
+    return json.loads(text) if text.startswith("{") else {}
+
+
 def warm(home):
-    subprocess.run(["cat"] + [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(home, ".claude"))
-                              for f in fs], stdout=subprocess.DEVNULL, check=False)
+    """Reads every transcript once, so each run starts from a warm page cache."""
+    for d, _, fs in os.walk(os.path.join(home, ".claude")):
+        for f in fs:
+            with open(os.path.join(d, f), "rb") as transcript:
+                while transcript.read(1 << 20):
+                    pass
 
 
 def timed(cmd, env=None):
@@ -116,42 +133,69 @@ def load():
     return "load average %.2f %.2f %.2f" % os.getloadavg()
 
 
-def main():
-    home = corpus(GB)
+def totals_of(first):
+    return {"input": first["input"], "output": first["output"], "cacheCreation": first["cacheCreation"],
+            "cacheRead": first["cacheRead"], "total": first["total"]}
+
+
+def against_reference(home, label, reference):
+    """Our scanner and ccusage in turns on one tree (RUNS pairs); prints both and the targets.
+    Returns our runs and whether the totals agree."""
     warm(home)
-    print(f"machine: {os.cpu_count()} CPUs, {load()} before the runs")
-    ours = [our_scan(home) for _ in range(RUNS)]
+    facts = corpus_facts(home)
+    ours, refs = [], []
+    for _ in range(RUNS):
+        ours.append(our_scan(home))
+        if reference:
+            refs.append(ccusage(home))
     first = ours[-1]["first"]
-    ok = True
-    print(f"corpus: {GB} GiB with long tool results, {first['filesSeen']} files, {first['turns']} turns")
-    print("our scanner (median of %d):" % RUNS)
+    print(f"{label}: {facts.get('sessions', '?')} sessions, {first['filesSeen']} files, "
+          f"{facts.get('bytes', 0) / 2**30:.2f} GiB, {facts.get('longResults', '?')} tool results of 2-6 MB on one"
+          f" line, {first['turns']} turns")
+    print("  our scanner (median of %d):" % RUNS)
     for phase in ("first", "append", "unchanged"):
         wall = median([r[phase]["wallMs"] for r in ours])
         read = ours[-1][phase]["bytesRead"]
-        print(f"  {phase:9s} wall {wall:9.2f} ms   bytes read {read:>12d}   turns {ours[-1][phase]['turns']}")
+        print(f"    {phase:9s} wall {wall:9.2f} ms   bytes read {read:>12d}   turns {ours[-1][phase]['turns']}")
     our_rss = median([r["first"]["peakRssKb"] / 1024.0 for r in ours])
-    print(f"  peak RSS {our_rss:.1f} MB   re-aggregate {median([r['reaggregate']['wallMs'] for r in ours]):.2f} ms")
-    ours_totals = {"input": first["input"], "output": first["output"], "cacheCreation": first["cacheCreation"],
-                   "cacheRead": first["cacheRead"], "total": first["total"]}
-    print("  totals", json.dumps(ours_totals))
+    our_cpu = median([r["first"]["cpuMs"] for r in ours])
+    print(f"    first scan processor time {our_cpu:.0f} ms   peak RSS {our_rss:.1f} MB   re-aggregate"
+          f" {median([r['reaggregate']['wallMs'] for r in ours]):.2f} ms")
+    print("    totals", json.dumps(totals_of(first)))
+    if not reference:
+        return ours, True
+    cc_wall = median([r[0] for r in refs])
+    cc_rss = median([r[1] for r in refs])
+    t = refs[-1][2]
+    cc_totals = {"input": t["inputTokens"], "output": t["outputTokens"], "cacheCreation": t["cacheCreationTokens"],
+                 "cacheRead": t["cacheReadTokens"], "total": t["totalTokens"]}
+    our_wall = median([r["first"]["wallMs"] for r in ours]) / 1000.0
+    ratios = sorted(r[0] / (o["first"]["wallMs"] / 1000.0) for r, o in zip(refs, ours))
+    print(f"  ccusage 20.0.24 (median of {RUNS}): wall {cc_wall * 1000:.0f} ms   peak RSS {cc_rss:.1f} MB")
+    print("    totals", json.dumps(cc_totals))
+    speed = cc_wall / our_wall
+    rss_ok = our_rss / cc_rss <= 1 / 3 and our_rss < 200
+    print(f"  speed-up {speed:.2f}x (pairs {', '.join(f'{x:.2f}' for x in ratios)}; target {SPEED_TARGET:.0f}x:"
+          f" {'met' if speed >= SPEED_TARGET else 'NOT MET'})   RSS ratio {our_rss / cc_rss:.3f} (target <= 0.333)"
+          f"   peak RSS {our_rss:.1f} MB (target < 200 MB: {'met' if rss_ok else 'NOT MET'})   {load()}")
+    agree = cc_totals == totals_of(first)
+    if not agree:
+        print("  TOTALS DIFFER")
+    return ours, agree
 
-    if ccusage_available():
-        runs = [ccusage(home) for _ in range(RUNS)]
-        cc_wall = median([r[0] for r in runs])
-        cc_rss = median([r[1] for r in runs])
-        t = runs[-1][2]
-        cc_totals = {"input": t["inputTokens"], "output": t["outputTokens"], "cacheCreation": t["cacheCreationTokens"],
-                     "cacheRead": t["cacheReadTokens"], "total": t["totalTokens"]}
-        our_wall = median([r["first"]["wallMs"] for r in ours]) / 1000.0
-        print(f"ccusage 20.0.24 (median of {RUNS}): wall {cc_wall * 1000:.0f} ms   peak RSS {cc_rss:.1f} MB")
-        print("  totals", json.dumps(cc_totals))
-        print(f"speed-up {cc_wall / our_wall:.2f}x (target 4x)   RSS ratio {our_rss / cc_rss:.3f} (target <= 0.333)"
-              f"   peak RSS {our_rss:.1f} MB (target < 200 MB)   {load()}")
-        if cc_totals != ours_totals:
-            print("TOTALS DIFFER")
-            ok = False
-    else:
+
+def main():
+    home = corpus(GB)
+    print(f"machine: {os.cpu_count()} CPUs, {load()} before the runs")
+    reference = ccusage_available()
+    if not reference:
         print("ccusage: not installed (npm ci failed); totals not compared")
+    ours, ok = against_reference(home, f"long lines ({GB} GiB)", reference)
+    first = ours[-1]["first"]
+    short = corpus(GB, 1, "cut", SHORT_SESSIONS)
+    _, short_ok = against_reference(short, f"more, shorter sessions ({GB} GiB)", reference)
+    ok = ok and short_ok
+    our_rss = median([r["first"]["peakRssKb"] / 1024.0 for r in ours])
 
     cut = corpus(GB, 1, "cut")
     warm(cut)

@@ -2,8 +2,9 @@
 // projects, long-tailed file sizes, sub-agent files, fork copies, responses written one line per
 // content block, long-tailed tool results, MCP calls, titles, slugs, snapshots and limit errors,
 // and in about 4 % of the sessions tool results of 2-6 MB on one line (several in a few).
-// Usage: bench_usage_corpus HOME GIB [RESULT_FACTOR] [long|cut]. "cut" writes the same turns with
-// those long results cut to an ordinary size. Deterministic for given arguments.
+// Usage: bench_usage_corpus HOME GIB [RESULT_FACTOR] [long|cut] [SESSIONS]. "cut" writes the same
+// turns with those long results cut to an ordinary size. SESSIONS (2,000 unless given) spreads the
+// same bytes over more, shorter sessions. Deterministic for given arguments.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ struct Session {
 };
 
 bool cutLongResults = false;
+int longResultsWritten = 0;
 
 struct Writer {
   std::FILE* f = nullptr;
@@ -142,6 +144,7 @@ void exchange(Writer& w, Session& s, long long& ms, bool sidechain, double meanR
   std::size_t written = scaled, extra = scaled - unscaled;
   if (longResult) {
     --s.longResults;
+    if (!cutLongResults) ++longResultsWritten;
     const std::size_t longSize = std::size_t(pick(2'000'000, 6'000'000));
     written = cutLongResults ? std::min<std::size_t>(unscaled, 2000) : longSize;
     extra = written;
@@ -184,7 +187,7 @@ void extras(Writer& w, const Session& s, long long ms) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_usage_corpus HOME GIB [RESULT_FACTOR]\n");
+    std::fprintf(stderr, "usage: bench_usage_corpus HOME GIB [RESULT_FACTOR] [long|cut] [SESSIONS]\n");
     return 2;
   }
   const std::filesystem::path projects = std::filesystem::path(argv[1]) / ".claude" / "projects";
@@ -192,19 +195,20 @@ int main(int argc, char** argv) {
   const double factor = argc > 3 ? std::atof(argv[3]) : 1.0;
   cutLongResults = argc > 4 && std::string(argv[4]) == "cut";
   const double totalBytes = gib * double(1ull << 30);
-  constexpr int kSessions = 2000, kProjects = 40;
+  const int sessionCount = argc > 5 ? std::max(1, std::atoi(argv[5])) : 2000;
+  constexpr int kProjects = 40;
   // A mean result size that keeps the corpus under about 150,000 turns.
   const double meanResult = std::max(1000.0, totalBytes / 150000.0 - 6500.0);
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();
   const long long day = 86'400'000;
 
-  std::vector<Session> sessions(kSessions);
-  std::vector<double> weights(kSessions);
+  std::vector<Session> sessions(static_cast<std::size_t>(sessionCount));
+  std::vector<double> weights(static_cast<std::size_t>(sessionCount));
   double sum = 0;
-  for (int i = 0; i < kSessions; ++i) sum += weights[std::size_t(i)] = 1.0 / std::pow(i + 1, 0.85);
+  for (int i = 0; i < sessionCount; ++i) sum += weights[std::size_t(i)] = 1.0 / std::pow(i + 1, 0.85);
   std::shuffle(weights.begin(), weights.end(), rng);
-  for (int i = 0; i < kSessions; ++i) {
+  for (int i = 0; i < sessionCount; ++i) {
     Session& s = sessions[std::size_t(i)];
     const int p = int(rng() % kProjects);
     s.cwd = "/home/dev/code/project" + std::to_string(p);
@@ -226,8 +230,8 @@ int main(int argc, char** argv) {
     if (s.forkOf >= 0) sessions[std::size_t(s.forkOf)].longResults = 0;
   int toolSeq = 0;
   std::size_t total = 0;
-  std::vector<std::string> firstLines(kSessions);
-  for (int i = 0; i < kSessions; ++i) {
+  std::vector<std::string> firstLines(static_cast<std::size_t>(sessionCount));
+  for (int i = 0; i < sessionCount; ++i) {
     Session& s = sessions[std::size_t(i)];
     const std::filesystem::path folder = projects / s.project;
     std::filesystem::create_directories(folder);
@@ -272,6 +276,6 @@ int main(int argc, char** argv) {
       total += a.written;
     }
   }
-  std::printf("{\"sessions\":%d,\"bytes\":%zu}\n", kSessions, total);
+  std::printf("{\"sessions\":%d,\"bytes\":%zu,\"longResults\":%d}\n", sessionCount, total, longResultsWritten);
   return 0;
 }

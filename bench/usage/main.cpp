@@ -33,6 +33,14 @@ long peakRssKb() {
   return usage.ru_maxrss;
 }
 
+// Processor time of every thread of the process so far, in ms.
+double processorMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+         (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
+}
+
 long currentRssKb() {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -41,7 +49,7 @@ long currentRssKb() {
   return 0;
 }
 
-void printScan(const char* phase, double ms, const UsageLogScanner& scanner) {
+void printScan(const char* phase, double ms, double cpuMs, const UsageLogScanner& scanner) {
   qint64 input = 0, output = 0, creation = 0, read = 0, total = 0;
   for (const UsageTurnRecord& r : scanner.turns()) {
     input += r.input;
@@ -51,10 +59,10 @@ void printScan(const char* phase, double ms, const UsageLogScanner& scanner) {
     total += r.turn.tokens;
   }
   std::printf(
-      "{\"phase\":\"%s\",\"wallMs\":%.2f,\"peakRssKb\":%ld,\"rssKb\":%ld,\"bytesRead\":%lld,\"filesSeen\":%lld,"
+      "{\"phase\":\"%s\",\"wallMs\":%.2f,\"cpuMs\":%.2f,\"peakRssKb\":%ld,\"rssKb\":%ld,\"bytesRead\":%lld,\"filesSeen\":%lld,"
       "\"filesRead\":%lld,\"turns\":%zu,\"input\":%lld,\"output\":%lld,\"cacheCreation\":%lld,\"cacheRead\":%lld,"
       "\"total\":%lld,\"listMs\":%.2f,\"readMs\":%.2f,\"aggregateMs\":%.2f}\n",
-      phase, ms, peakRssKb(), currentRssKb(), qlonglong(scanner.lastScan().bytesRead),
+      phase, ms, cpuMs, peakRssKb(), currentRssKb(), qlonglong(scanner.lastScan().bytesRead),
       qlonglong(scanner.lastScan().filesSeen), qlonglong(scanner.lastScan().filesRead), scanner.turns().size(),
       qlonglong(input), qlonglong(output), qlonglong(creation), qlonglong(read), qlonglong(total), scanner.lastScan().listMs, scanner.lastScan().readMs,
       scanner.lastScan().aggregateMs);
@@ -78,20 +86,23 @@ int scanMode(const QString& home, const QString& appendFile) {
   options.readThreads = qEnvironmentVariableIntValue("BENCH_USAGE_THREADS");
   UsageLogScanner scanner(options);
   auto start = Clock::now();
+  double cpu = processorMs();
   scanner.scan(std::nullopt);
-  printScan("first", msSince(start), scanner);
+  printScan("first", msSince(start), processorMs() - cpu, scanner);
 
   QFile append(appendFile);
   if (!append.open(QIODevice::Append)) return 1;
   append.write(assistantLine("bench_append", QDateTime::currentDateTimeUtc(), 200));
   append.close();
   start = Clock::now();
+  cpu = processorMs();
   scanner.scan(std::nullopt);
-  printScan("append", msSince(start), scanner);
+  printScan("append", msSince(start), processorMs() - cpu, scanner);
 
   start = Clock::now();
+  cpu = processorMs();
   scanner.scan(std::nullopt);
-  printScan("unchanged", msSince(start), scanner);
+  printScan("unchanged", msSince(start), processorMs() - cpu, scanner);
 
   start = Clock::now();
   const UsageAggregates a = scanner.aggregates(std::nullopt, 4);

@@ -333,7 +333,7 @@ void TerminalSurface::reset() {
   flush();
 }
 
-void TerminalSurface::markDamage(int firstRow, int lastRow) {
+void TerminalSurface::widenDamage(int firstRow, int lastRow) {
   firstRow = std::clamp(firstRow, 0, rows_ - 1);
   lastRow = std::clamp(lastRow, 0, rows_ - 1);
   if (changes_.damageFirst < 0 || firstRow < changes_.damageFirst) changes_.damageFirst = firstRow;
@@ -392,6 +392,8 @@ void TerminalSurface::sendOutgoing() {
 int TerminalSurface::onDamage(VTermRect rect, void* user) {
   TerminalSurface* s = self(user);
   s->markDamage(rect.start_row, rect.end_row - 1);
+  // The usual glyph, within its row with no wrap in the making, leaves the record as it is.
+  if (s->armedRow_ < 0 && rect.end_col < s->columns_ - 1) return 1;
   if (!s->reflowing_ && !s->altScreen_) s->noteGlyphDamage(rect);
   return 1;
 }
@@ -412,7 +414,7 @@ int TerminalSurface::onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, vo
   // Any move but the one to the glyph just written in the last column ends a wrap in the making.
   if (s->armedRow_ >= 0 && !(pos.row == s->armedRow_ && pos.col == s->columns_ - 1)) s->armedRow_ = -1;
   s->markDamage(oldPos.row, oldPos.row);
-  s->markDamage(pos.row, pos.row);
+  if (pos.row != oldPos.row) s->markDamage(pos.row, pos.row);
   return 1;
 }
 

@@ -212,7 +212,13 @@ class TerminalSurface : public QObject {
   // changes leaves the hand-over armed (feeds post none) and says so there.
   bool flush(bool mayWait = true, bool* keepArmed = nullptr);
   void sendOutgoing();
-  void markDamage(int firstRow, int lastRow);
+  // Widens the damage to rows firstRow..lastRow (clamped to the screen). Inline: it runs for every
+  // glyph and cursor move, and nearly always for rows already marked.
+  void markDamage(int firstRow, int lastRow) {
+    if (changes_.damageFirst >= 0 && firstRow >= changes_.damageFirst && lastRow <= changes_.damageLast) return;
+    widenDamage(firstRow, lastRow);
+  }
+  void widenDamage(int firstRow, int lastRow);
   MouseTracking mouseTrackingLocked() const;
   TerminalCell cellAtLocked(int row, int column) const;
 
