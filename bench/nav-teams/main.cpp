@@ -3,7 +3,8 @@
 // in a workspace with no project (so a reload is these two panes' work):
 // - a reload on a tick that changes nothing, against NavigatorRowBuilder::favorites and teams
 //   alone in the same round (target: at most 1.5x, and no row widget made and no pane reloaded);
-// - matching all 100 favourites to their cards with matchingSession, against Paths::canonical of
+// - matching all 100 favourites to their cards by matchingSession's rule (FavoriteCards, the cards
+//   indexed once), against Paths::canonical of
 //   their folders once (target: at most 2x).
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,7 @@
 #include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
-#include "navigation/model/resolved_paths.h"
+#include "navigation/model/favorite_cards.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "vault/user_stores.h"
@@ -172,10 +173,9 @@ int main(int argc, char** argv) {
       if (row.favoriteCwd) sink += Paths::canonical(*row.favoriteCwd).size();
     canonical.push_back(msSince(timer));
     timer.restart();
-    ResolvedPaths paths;
+    FavoriteCards matcher(store.registry().sessions(), liveId);
     matched = 0;
-    for (const NavigatorRow& row : favorites)
-      matched += NavigatorFilterLogic::matchingSession(row, store.registry().sessions(), liveId, paths) != nullptr;
+    for (const NavigatorRow& row : favorites) matched += matcher.match(row) != nullptr;
     matching.push_back(msSince(timer));
     matchRatio.push_back(matching.back() / canonical.back());
   }

@@ -1,6 +1,7 @@
 #include "groups/view/teams_line_lookups.h"
 
 #include "cockpit/resumable_session.h"
+#include "groups/sidebar/teams_sidebar_lines.h"
 #include "worktrees/repo_identity.h"
 
 bool TeamsLineLookups::canResume(const QString& sessionId) {
@@ -15,7 +16,14 @@ bool TeamsLineLookups::isWorktree(const QString& folder) {
   return *worktrees_.insert(folder, RepoIdentity::shared().isWorktree(folder));
 }
 
+QString TeamsLineLookups::cardKey(const QUuid& cardId) {
+  const auto it = cardKeys_.constFind(cardId);
+  if (it != cardKeys_.cend()) return *it;
+  return *cardKeys_.insert(cardId, TeamsSidebarLines::cardKey(cardId));
+}
+
 void TeamsLineLookups::forget() {
   resumable_.clear();
   worktrees_.clear();
+  cardKeys_.clear();
 }

@@ -69,8 +69,15 @@ TeamsListView::TeamsListView(TeamsSidebarParts parts, QWidget* parent) : QWidget
     connect(parts_.layout, &CockpitLayoutState::focusedChanged, this, &TeamsListView::scheduleReload);
     connect(parts_.groups, &WorkGroupStore::groupsChanged, this, &TeamsListView::scheduleReload);
   }
-  for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged, &SessionPrefs::aliasesChanged})
-    connect(&SessionPrefs::shared(), signal, this, &TeamsListView::scheduleReload);
+  // The favourites are read again only when they change, not on every tick.
+  for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged})
+    connect(&SessionPrefs::shared(), signal, this, [this] {
+      favorites_ = SessionPrefs::shared().favoriteList();
+      scheduleReload();
+    });
+  connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &TeamsListView::scheduleReload);
+  favorites_ = SessionPrefs::shared().favoriteList();
+  favoritesOpen_ = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false);
   connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, &TeamsListView::forgetLookupsAndReload);
   watchCards();
   reloadNow();
@@ -107,13 +114,14 @@ TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& ca
       .favorites = favorites,
       .filter = parts_.filter ? parts_.filter() : GroupFilter::all(),
       .focused = parts_.layout->focused(),
-      .favoritesOpen = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false),
+      .favoritesOpen = favoritesOpen_,
       .canResume = [this](const QString& id) { return lookups_.canResume(id); },
       .isWorktree = [this](const QString& folder) { return lookups_.isWorktree(folder); },
       .displayName = [](const std::optional<QString>& id, const QString& fallback) {
         return CardTitles::displayName(id, fallback);
       },
-      .liveCwd = [live](const CockpitSession& card) { return live->liveCwd(card); }};
+      .liveCwd = [live](const CockpitSession& card) { return live->liveCwd(card); },
+      .cardKey = [this](const CockpitSession& card) { return lookups_.cardKey(card.id()); }};
 }
 
 void TeamsListView::reloadNow() {
@@ -121,8 +129,7 @@ void TeamsListView::reloadNow() {
   if (!parts_.present()) return;
   ++reloads_;
   const QList<CockpitSession*> cards = SidebarCards::topLevel(parts_.registry->sessions());
-  const QList<FavoriteInfo> favorites = SessionPrefs::shared().favoriteList();
-  QList<TeamsLine> next = TeamsSidebarLines::build(inputs(cards, favorites));
+  QList<TeamsLine> next = TeamsSidebarLines::build(inputs(cards, favorites_));
   repainted_ = 0;
   bool sameShape = next.size() == lines_.size();
   for (qsizetype i = 0; sameShape && i < next.size(); ++i)
@@ -141,6 +148,7 @@ void TeamsListView::reloadNow() {
   }
   placeField();
   updatePulse();
+  Q_EMIT reloaded();
 }
 
 void TeamsListView::relayout() {
@@ -240,7 +248,8 @@ void TeamsListView::activate(int index, Part part) {
   const GroupFilter filter = parts_.filter ? parts_.filter() : GroupFilter::all();
   switch (line.kind) {
     case LineKind::favoritesHeader:
-      QSettings().setValue(kFavoritesOpenKey, !line.open);
+      favoritesOpen_ = !line.open;
+      QSettings().setValue(kFavoritesOpenKey, favoritesOpen_);
       return reloadNow();
     case LineKind::favorite:
       if (part == Part::reopen && !line.open && line.canResume) return commands_.reopenFavorite(line);

@@ -55,6 +55,10 @@ class TeamsListView : public QWidget {
 
   QSize sizeHint() const override;
 
+ Q_SIGNALS:
+  // A reload ran (whether or not a line changed).
+  void reloaded();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -91,6 +95,8 @@ class TeamsListView : public QWidget {
   TeamsLineLookups lookups_;
   QList<TeamsLine> lines_;
   TeamsLineLayout layout_;
+  QList<FavoriteInfo> favorites_;  // newest first, as SessionPrefs last announced them
+  bool favoritesOpen_ = false;     // "cockpit.favoritesOpen", read once and written here
   bool reloadPending_ = false;
   int repainted_ = 0;
   int reloads_ = 0;
