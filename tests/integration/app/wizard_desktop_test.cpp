@@ -1,19 +1,30 @@
 // The first-run wizard as a new user meets it: the real ambrel on a private X desktop with a
 // window manager and a tray host, started on a home with no first run recorded. The wizard opens
-// by itself, centred; closing it with the window manager's close completes the first run, and a
-// relaunch opens no wizard.
+// by itself, centred; its steps are walked by clicks (the terms gate Next, the connect step
+// installs the command, the tutorial step opens the tutorial); closing it with the window
+// manager's close completes the first run, and a relaunch opens no wizard.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
 #include <signal.h>
 
+#include "app/settings/fake_permission_sources.h"
+#include "bridge/launch/channel_manager.h"
+#include "decisions/hook_connector.h"
+#include "settings/onboarding/wizard_flow.h"
+#include "settings/permissions_center.h"
+#include "settings/view/onboarding/wizard_frame.h"
+#include "settings/view/onboarding/wizard_window.h"
+#include "settings/view/onboarding/wizard_window_controller.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
@@ -25,18 +36,59 @@ constexpr auto kWizardDeadline = std::chrono::seconds(60);
 
 QString settingsFile() { return QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"); }
 
-QString wizardTitle() {
+QString onboardingText(const QString& key) {
   const QJsonObject texts =
       QJsonDocument::fromJson(testenv::readFile(testenv::source(QStringLiteral("app/resources/i18n/en/onboarding.json"))))
           .object();
-  return texts.value(QStringLiteral("Wizard Window Title")).toString();
+  return texts.value(key).toString();
 }
+
+QString wizardTitle() { return onboardingText(QStringLiteral("Wizard Window Title")); }
 
 std::optional<bool> storedOnboarding() {
   QSettings settings(settingsFile(), QSettings::IniFormat);
   if (!settings.contains(QStringLiteral("onboardingCompleted"))) return std::nullopt;
   return settings.value(QStringLiteral("onboardingCompleted")).toBool();
 }
+
+// Where a control of the wizard lies in its window: the same wizard laid out offscreen at the same
+// size, on a home where nothing is installed or connected yet, as the real one starts.
+class WizardLayout {
+ public:
+  WizardLayout() {
+    ChannelManager::Seams seams;
+    seams.helperPath = dir_.filePath(QStringLiteral("ferrule"));
+    seams.cliFolders = {dir_.filePath(QStringLiteral("bin"))};
+    channel_ = std::make_unique<ChannelManager>(seams);
+    WizardWindowController::Parts parts;
+    parts.steps.center = center_.get();
+    parts.steps.channel = channel_.get();
+    parts.steps.connector = &connector_;
+    parts.steps.uiLanguage = {[] { return UILanguage::english; }, [](UILanguage) {}};
+    parts.steps.analyticsEnabled = {[] { return false; }, [](bool) {}};
+    parts.steps.openTutorial = [] {};
+    parts.completeOnboarding = [] {};
+    controller_.show(std::move(parts));
+  }
+  // The centre of the control named `name` on `step`, in the window's coordinates.
+  QPoint centreOf(int step, const QString& name) {
+    WizardFlow& flow = controller_.frame()->flow();
+    flow.setTermsAccepted(true);
+    while (flow.step() < step) flow.advance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* window = controller_.window();
+    auto* control = window->findChild<QWidget*>(name);
+    return control ? control->mapTo(window, control->rect().center()) : QPoint(-1, -1);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<PermissionsCenter> center_ =
+      std::make_unique<PermissionsCenter>(std::make_shared<FakePermissionSources>());
+  std::unique_ptr<ChannelManager> channel_;
+  HookConnector connector_{QStringLiteral("/nonexistent")};
+  WizardWindowController controller_;
+};
 
 class WizardDesktop : public ::testing::Test {
  protected:
@@ -57,7 +109,14 @@ class WizardDesktop : public ::testing::Test {
     QProcessEnvironment env = desktop_.environment();
     env.insert(QStringLiteral("HOME"), QDir::homePath());
     env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
-    env.insert(QStringLiteral("PATH"), QDir::homePath() + QStringLiteral("/.local/bin:") + env.value(QStringLiteral("PATH")));
+    // The command installer links into the first of its folders on PATH; with none there (this
+    // home has no ~/.local/bin yet, the system's folders are left out) it makes ~/.local/bin and
+    // adds it to the shell's start-up file, as on a new user's machine, and never writes into
+    // /usr/local/bin as root.
+    QStringList path{QDir::homePath() + QStringLiteral("/.local/bin")};
+    for (const QString& piece : env.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+      if (piece != QLatin1String("/usr/local/bin") && piece != QLatin1String("/opt/homebrew/bin")) path << piece;
+    env.insert(QStringLiteral("PATH"), path.join(QLatin1Char(':')));
     env.remove(QStringLiteral("AMBREL_TEST_HOST"));
     app->setProcessEnvironment(env);
     app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -131,6 +190,76 @@ TEST_F(WizardDesktop, OpensCentredAtTheFirstRunAndClosingItCompletesTheFirstRun)
   startApp();
   ASSERT_TRUE(listening()) << desktop_.describe().toStdString();
   EXPECT_TRUE(desktop_.findWindow(wizardTitle(), 3000).isEmpty()) << "the wizard opened again";
+}
+
+// The steps walked by clicks, where a new user clicks them.
+TEST_F(WizardDesktop, TheStepsGateOnTheTermsInstallTheCommandAndOpenTheTutorial) {
+  WizardLayout layout;
+  const QPoint primary = layout.centreOf(0, QStringLiteral("wizardPrimary"));
+  const QPoint termsBox = layout.centreOf(1, QStringLiteral("termsCheck"));
+  const QPoint install = layout.centreOf(3, QStringLiteral("installCommand"));
+  const QPoint fullTutorial = layout.centreOf(4, QStringLiteral("fullTutorial"));
+  for (const QPoint& point : {primary, termsBox, install, fullTutorial}) ASSERT_GE(point.x(), 0);
+
+  startApp();
+  const QString wizard = desktop_.findWindow(wizardTitle());
+  ASSERT_FALSE(wizard.isEmpty()) << desktop_.describe().toStdString();
+  std::optional<QRect> frame;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        frame = desktop_.geometry(wizard);
+        return frame && frame->size() == QSize(560, 604);
+      },
+      kWizardDeadline));
+  // Relative to the window where it is at the time of the click: the window manager moves it
+  // once more when it decorates it.
+  const auto click = [&](const QPoint& point) {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", "--window", wizard, QString::number(point.x()),
+                                             QString::number(point.y())});
+    desktop_.run(QStringLiteral("xdotool"), {"click", "1"});
+  };
+  const auto stored = [](const QString& key) {
+    return QSettings(settingsFile(), QSettings::IniFormat).value(key).toString();
+  };
+
+  click(primary);  // Get Started
+  // Next before the terms are ticked keeps the terms step: the box is still where the tick lands,
+  // and ticking it is what stores the acceptance.
+  click(primary);
+  click(termsBox);
+  ASSERT_TRUE(testenv::waitUntil([&] { return stored(QStringLiteral("termsAccepted")) == "true"; }, kWizardDeadline))
+      << desktop_.describe().toStdString();
+  click(primary);  // to the permissions
+  click(primary);  // to the connect step
+
+  const QString link = QDir::homePath() + QStringLiteral("/.local/bin/ambrel-claude");
+  const QString ferrule = QFileInfo(testenv::binary(QStringLiteral("ferrule"))).canonicalFilePath();
+  click(install);
+  ASSERT_TRUE(testenv::waitUntil([&] { return QFileInfo(link).canonicalFilePath() == ferrule; }, kWizardDeadline))
+      << "the link resolves to " << QFileInfo(link).canonicalFilePath().toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  const QString bashrc = QDir::homePath() + QStringLiteral("/.bashrc");
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(bashrc).contains("# ambrel: ambrel-claude"); },
+                                 kWizardDeadline));
+  // A second press writes no second line.
+  click(install);
+  click(primary);  // to the tutorial step
+  click(fullTutorial);
+  const QString tutorial = desktop_.findWindow(onboardingText(QStringLiteral("Tutorial Window Title")));
+  ASSERT_FALSE(tutorial.isEmpty()) << desktop_.describe().toStdString();
+  std::optional<QRect> tutorialFrame;
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] {
+        tutorialFrame = desktop_.geometry(tutorial);
+        return tutorialFrame && tutorialFrame->size() == QSize(540, 640);
+      },
+      kWizardDeadline));
+  EXPECT_FALSE(desktop_.findWindow(wizardTitle(), 1000).isEmpty()) << "the wizard stays";
+  EXPECT_EQ(storedOnboarding(), std::nullopt);
+
+  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", wizard, "key", "--clearmodifiers", "alt+F4"});
+  EXPECT_TRUE(testenv::waitUntil([] { return storedOnboarding() == std::optional<bool>(true); }, kWizardDeadline));
+  EXPECT_EQ(testenv::readFile(bashrc).count("# ambrel: ambrel-claude"), 1);
 }
 
 // Quitting while the wizard shows completes nothing: the next launch opens it again.
