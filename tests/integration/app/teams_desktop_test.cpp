@@ -27,9 +27,9 @@ namespace {
 using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
-constexpr auto kDeadline = std::chrono::seconds(90);
+constexpr auto kTeamsDeadline = std::chrono::seconds(90);
 
-QStringList eventLines(const QString& name) {
+QStringList teamsEvents(const QString& name) {
   QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QStringList found;
@@ -39,37 +39,37 @@ QStringList eventLines(const QString& name) {
   return found;
 }
 
-QString fieldOf(const QString& line, const QString& name) {
+QString teamsField(const QString& line, const QString& name) {
   const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
   return pattern.match(line).captured(1);
 }
 
-QPoint pointOf(const QString& text) {
+QPoint teamsPoint(const QString& text) {
   const QStringList parts = text.split(QLatin1Char(','));
   return parts.size() >= 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
 }
 
 // A sidebar line's field: "x,y,count,selected,text".
-struct Line {
+struct SidebarLine {
   QPoint centre{-1, -1};
   int count = -1;
   bool selected = false;
   QString text;
 };
 
-Line lineOf(const QString& event, const QString& key) {
-  const QStringList parts = fieldOf(event, key).split(QLatin1Char(','));
+SidebarLine sidebarLine(const QString& event, const QString& key) {
+  const QStringList parts = teamsField(event, key).split(QLatin1Char(','));
   if (parts.size() < 5) return {};
   return {QPoint(parts[0].toInt(), parts[1].toInt()), parts[2].toInt(), parts[3] == QLatin1String("1"),
           parts.mid(4).join(QLatin1Char(','))};
 }
 
-QVariant storedSetting(const QString& key) {
+QVariant teamsSetting(const QString& key) {
   QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
   return settings.value(key);
 }
 
-LiveSession remembered(const QString& id, const QString& cwd) {
+LiveSession rememberedMember(const QString& id, const QString& cwd) {
   LiveSession live;
   live.sessionId = id;
   live.cwd = cwd;
@@ -112,8 +112,8 @@ class TeamsDesktop : public ::testing::Test {
     cockpit.close();
     WorkGroupStore groups(home + QStringLiteral("/.ambrel/groups"));
     const QString folder = home + QStringLiteral("/src/one");
-    alpha_ = groups.create(QStringLiteral("alpha"), {remembered(QStringLiteral("s-old"), folder),
-                                                     remembered(QStringLiteral("s-gone"), folder)})
+    alpha_ = groups.create(QStringLiteral("alpha"), {rememberedMember(QStringLiteral("s-old"), folder),
+                                                     rememberedMember(QStringLiteral("s-gone"), folder)})
                  .id;
     ASSERT_FALSE(alpha_.isEmpty());
     groups.setColor(alpha_, QStringLiteral("D9A441"));
@@ -140,22 +140,22 @@ class TeamsDesktop : public ::testing::Test {
               icon = overlaytest::colorBands(desktop_.screenshot(), QRect(1200, 0, 400, 40), QColor(200, 122, 30), 30, 4);
               return !icon.empty();
             },
-            kDeadline))
+            kTeamsDeadline))
       return {};
-    const qsizetype before = eventLines(QStringLiteral("menu_shown")).size();
+    const qsizetype before = teamsEvents(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
     desktop_.click(icon.front().x(), icon.front().y());
     const bool shown = testenv::waitUntil(
         [&] {
-          if (eventLines(QStringLiteral("menu_shown")).size() > before) return true;
+          if (teamsEvents(QStringLiteral("menu_shown")).size() > before) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
             desktop_.click(icon.front().x(), icon.front().y());
             lastClick = std::chrono::steady_clock::now();
           }
           return false;
         },
-        kDeadline);
-    return shown ? eventLines(QStringLiteral("menu_shown")).last() : QString();
+        kTeamsDeadline);
+    return shown ? teamsEvents(QStringLiteral("menu_shown")).last() : QString();
   }
 
   // The first event `name` after the first `seen` that `accept` takes; empty when none comes.
@@ -163,7 +163,7 @@ class TeamsDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = eventLines(name);
+          const QStringList lines = teamsEvents(name);
           for (qsizetype i = seen; i < lines.size(); ++i)
             if (accept(lines[i])) {
               found = lines[i];
@@ -171,7 +171,7 @@ class TeamsDesktop : public ::testing::Test {
             }
           return false;
         },
-        kDeadline);
+        kTeamsDeadline);
     return found;
   }
 
@@ -179,24 +179,24 @@ class TeamsDesktop : public ::testing::Test {
   // first sidebar event that lists alpha.
   QString openSidebar() {
     const QString menu = openMenu();
-    const QPoint cockpit = pointOf(fieldOf(menu, QStringLiteral("cockpitButton")));
+    const QPoint cockpit = teamsPoint(teamsField(menu, QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {};
-    const qsizetype columnsSeen = eventLines(QStringLiteral("workbench_columns")).size();
+    const qsizetype columnsSeen = teamsEvents(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
     const QString columns = nextEvent(QStringLiteral("workbench_columns"), columnsSeen, [](const QString& line) {
-      return pointOf(fieldOf(line, QStringLiteral("allCards"))).x() >= 0;
+      return teamsPoint(teamsField(line, QStringLiteral("allCards"))).x() >= 0;
     });
-    const QPoint allCards = pointOf(fieldOf(columns, QStringLiteral("allCards")));
+    const QPoint allCards = teamsPoint(teamsField(columns, QStringLiteral("allCards")));
     if (allCards.x() < 0) return {};
-    const qsizetype seen = eventLines(QStringLiteral("teams_sidebar")).size();
+    const qsizetype seen = teamsEvents(QStringLiteral("teams_sidebar")).size();
     desktop_.click(allCards.x(), allCards.y());
     return nextEvent(QStringLiteral("teams_sidebar"), seen, [this](const QString& line) {
-      return lineOf(line, QStringLiteral("group:") + alpha_).centre.x() >= 0;
+      return sidebarLine(line, QStringLiteral("group:") + alpha_).centre.x() >= 0;
     });
   }
 
   void quitFromTheMenu() {
-    const QPoint quit = pointOf(fieldOf(openMenu(), QStringLiteral("quit")));
+    const QPoint quit = teamsPoint(teamsField(openMenu(), QStringLiteral("quit")));
     ASSERT_GE(quit.x(), 0);
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(app_->waitForFinished(60000));
@@ -205,10 +205,10 @@ class TeamsDesktop : public ::testing::Test {
 
   // Clicks the point and returns the next sidebar event whose filter is `filter`.
   QString clickForFilter(const QPoint& at, const QString& filter) {
-    const qsizetype seen = eventLines(QStringLiteral("teams_sidebar")).size();
+    const qsizetype seen = teamsEvents(QStringLiteral("teams_sidebar")).size();
     desktop_.click(at.x(), at.y());
     return nextEvent(QStringLiteral("teams_sidebar"), seen,
-                     [&](const QString& line) { return fieldOf(line, QStringLiteral("filter")) == filter; });
+                     [&](const QString& line) { return teamsField(line, QStringLiteral("filter")) == filter; });
   }
 
   DesktopSession desktop_;
@@ -220,9 +220,9 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   startApp();
   const QString shown = openSidebar();
   ASSERT_FALSE(shown.isEmpty()) << desktop_.describe().toStdString();
-  const Line all = lineOf(shown, QStringLiteral("all"));
-  const Line alpha = lineOf(shown, QStringLiteral("group:") + alpha_);
-  const Line ungrouped = lineOf(shown, QStringLiteral("ungrouped"));
+  const SidebarLine all = sidebarLine(shown, QStringLiteral("all"));
+  const SidebarLine alpha = sidebarLine(shown, QStringLiteral("group:") + alpha_);
+  const SidebarLine ungrouped = sidebarLine(shown, QStringLiteral("ungrouped"));
   EXPECT_EQ(all.text, QStringLiteral("All (2)")) << shown.toStdString();
   EXPECT_EQ(ungrouped.text, QStringLiteral("Ungrouped (2)"));
   EXPECT_EQ(alpha.text, QStringLiteral("alpha"));
@@ -232,13 +232,13 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
 
   // A click on alpha filters the grid to it and draws alpha selected; a second shows every card.
   const QString filtered = clickForFilter(alpha.centre, QStringLiteral("group:") + alpha_);
-  ASSERT_FALSE(filtered.isEmpty()) << eventLines(QStringLiteral("teams_sidebar")).join('\n').toStdString();
-  EXPECT_TRUE(lineOf(filtered, QStringLiteral("group:") + alpha_).selected);
-  EXPECT_FALSE(lineOf(filtered, QStringLiteral("all")).selected);
+  ASSERT_FALSE(filtered.isEmpty()) << teamsEvents(QStringLiteral("teams_sidebar")).join('\n').toStdString();
+  EXPECT_TRUE(sidebarLine(filtered, QStringLiteral("group:") + alpha_).selected);
+  EXPECT_FALSE(sidebarLine(filtered, QStringLiteral("all")).selected);
   EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all")).isEmpty());
 
   // The handle dragged 300 points right, in steps: the width stops at 460 and is stored once.
-  const QPoint handle = pointOf(fieldOf(shown, QStringLiteral("handle")));
+  const QPoint handle = teamsPoint(teamsField(shown, QStringLiteral("handle")));
   ASSERT_GE(handle.x(), 0) << shown.toStdString();
   const auto at = [&](int dx) { return QStringList{QString::number(handle.x() + dx), QString::number(handle.y())}; };
   desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(0));
@@ -246,22 +246,22 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   for (const int dx : {10, 60, 120, 180, 240, 300}) desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(dx));
   desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
   EXPECT_TRUE(testenv::waitUntil(
-      [] { return storedSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble() == 460; }, kDeadline))
-      << storedSetting(QStringLiteral("cockpit.groupSidebarWidth")).toString().toStdString();
+      [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble() == 460; }, kTeamsDeadline))
+      << teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toString().toStdString();
 
   quitFromTheMenu();
   startApp();
   const QString again = openSidebar();
   ASSERT_FALSE(again.isEmpty()) << desktop_.describe().toStdString();
-  EXPECT_EQ(fieldOf(again, QStringLiteral("width")), QStringLiteral("460")) << again.toStdString();
+  EXPECT_EQ(teamsField(again, QStringLiteral("width")), QStringLiteral("460")) << again.toStdString();
 
   // The sidebar's own collapse button hides it, and the setting says so.
-  const QPoint collapse = pointOf(fieldOf(again, QStringLiteral("collapse")));
+  const QPoint collapse = teamsPoint(teamsField(again, QStringLiteral("collapse")));
   ASSERT_GE(collapse.x(), 0) << again.toStdString();
   desktop_.click(collapse.x(), collapse.y());
   EXPECT_TRUE(testenv::waitUntil(
-      [] { return storedSetting(QStringLiteral("cockpit.groupSidebarOpen")).toString() == QStringLiteral("false"); },
-      kDeadline));
+      [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarOpen")).toString() == QStringLiteral("false"); },
+      kTeamsDeadline));
 }
 
 }  // namespace
