@@ -207,12 +207,14 @@ class TeamsDesktop : public ::testing::Test {
     EXPECT_EQ(app_->exitCode(), 0);
   }
 
-  // Clicks the point and returns the next sidebar event whose filter is `filter`.
-  QString clickForFilter(const QPoint& at, const QString& filter) {
+  // Clicks the point and returns the next sidebar event whose filter is `filter` and whose line
+  // `selectedKey` is drawn selected (the lines follow the filter on the next reload).
+  QString clickForFilter(const QPoint& at, const QString& filter, const QString& selectedKey) {
     const qsizetype seen = teamsEvents(QStringLiteral("teams_sidebar")).size();
     desktop_.click(at.x(), at.y());
-    return nextEvent(QStringLiteral("teams_sidebar"), seen,
-                     [&](const QString& line) { return teamsField(line, QStringLiteral("filter")) == filter; });
+    return nextEvent(QStringLiteral("teams_sidebar"), seen, [&](const QString& line) {
+      return teamsField(line, QStringLiteral("filter")) == filter && sidebarLine(line, selectedKey).selected;
+    });
   }
 
   DesktopSession desktop_;
@@ -236,11 +238,11 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   EXPECT_TRUE(all.selected) << "every card is shown";
 
   // A click on alpha filters the grid to it and draws alpha selected; a second shows every card.
-  const QString filtered = clickForFilter(alpha.centre, QStringLiteral("group:") + alpha_);
+  const QString filtered =
+      clickForFilter(alpha.centre, QStringLiteral("group:") + alpha_, QStringLiteral("group:") + alpha_);
   ASSERT_FALSE(filtered.isEmpty()) << teamsEvents(QStringLiteral("teams_sidebar")).join('\n').toStdString();
-  EXPECT_TRUE(sidebarLine(filtered, QStringLiteral("group:") + alpha_).selected);
   EXPECT_FALSE(sidebarLine(filtered, QStringLiteral("all")).selected);
-  EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all")).isEmpty());
+  EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all"), QStringLiteral("all")).isEmpty());
 
   // The handle dragged 300 points right, in steps: the width stops at 460 and is stored once.
   const QPoint handle = teamsPoint(teamsField(shown, QStringLiteral("handle")));
