@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "groups/work_group_store.h"
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
@@ -30,26 +31,6 @@ using overlaytest::DesktopSession;
 constexpr auto kTeamsDeadline = std::chrono::seconds(90);
 constexpr int kScreenWidth = 1600;
 
-QStringList teamsEvents(const QString& name) {
-  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList found;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
-      found.append(line);
-  return found;
-}
-
-QString teamsField(const QString& line, const QString& name) {
-  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
-  return pattern.match(line).captured(1);
-}
-
-QPoint teamsPoint(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() >= 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
-}
-
 // A sidebar line's field: "x,y,count,selected,text".
 struct SidebarLine {
   QPoint centre{-1, -1};
@@ -59,7 +40,7 @@ struct SidebarLine {
 };
 
 SidebarLine sidebarLine(const QString& event, const QString& key) {
-  const QStringList parts = teamsField(event, key).split(QLatin1Char(','));
+  const QStringList parts = debuglog::field(event, key).split(QLatin1Char(','));
   if (parts.size() < 5) return {};
   return {QPoint(parts[0].toInt(), parts[1].toInt()), parts[2].toInt(), parts[3] == QLatin1String("1"),
           parts.mid(4).join(QLatin1Char(','))};
@@ -143,12 +124,12 @@ class TeamsDesktop : public ::testing::Test {
             },
             kTeamsDeadline))
       return {};
-    const qsizetype before = teamsEvents(QStringLiteral("menu_shown")).size();
+    const qsizetype before = debuglog::events(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
     desktop_.click(icon.front().x(), icon.front().y());
     const bool shown = testenv::waitUntil(
         [&] {
-          if (teamsEvents(QStringLiteral("menu_shown")).size() > before) return true;
+          if (debuglog::events(QStringLiteral("menu_shown")).size() > before) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
             desktop_.click(icon.front().x(), icon.front().y());
             lastClick = std::chrono::steady_clock::now();
@@ -156,7 +137,7 @@ class TeamsDesktop : public ::testing::Test {
           return false;
         },
         kTeamsDeadline);
-    return shown ? teamsEvents(QStringLiteral("menu_shown")).last() : QString();
+    return shown ? debuglog::events(QStringLiteral("menu_shown")).last() : QString();
   }
 
   // The first event `name` after the first `seen` that `accept` takes; empty when none comes.
@@ -164,7 +145,7 @@ class TeamsDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = teamsEvents(name);
+          const QStringList lines = debuglog::events(name);
           for (qsizetype i = seen; i < lines.size(); ++i)
             if (accept(lines[i])) {
               found = lines[i];
@@ -182,25 +163,25 @@ class TeamsDesktop : public ::testing::Test {
   // when `width` is empty.
   QString openSidebar(const QString& width) {
     const QString menu = openMenu();
-    const QPoint cockpit = teamsPoint(teamsField(menu, QStringLiteral("cockpitButton")));
+    const QPoint cockpit = debuglog::point(debuglog::field(menu, QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {};
-    const qsizetype columnsSeen = teamsEvents(QStringLiteral("workbench_columns")).size();
+    const qsizetype columnsSeen = debuglog::events(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
     const QString columns = nextEvent(QStringLiteral("workbench_columns"), columnsSeen, [](const QString& line) {
-      return teamsPoint(teamsField(line, QStringLiteral("allCards"))).x() >= 0;
+      return debuglog::point(debuglog::field(line, QStringLiteral("allCards"))).x() >= 0;
     });
-    const QPoint allCards = teamsPoint(teamsField(columns, QStringLiteral("allCards")));
+    const QPoint allCards = debuglog::point(debuglog::field(columns, QStringLiteral("allCards")));
     if (allCards.x() < 0) return {};
-    const qsizetype seen = teamsEvents(QStringLiteral("teams_sidebar")).size();
+    const qsizetype seen = debuglog::events(QStringLiteral("teams_sidebar")).size();
     desktop_.click(allCards.x(), allCards.y());
     return nextEvent(QStringLiteral("teams_sidebar"), seen, [this, &width](const QString& line) {
       return sidebarLine(line, QStringLiteral("group:") + alpha_).centre.x() >= 0 &&
-             (width.isEmpty() || teamsField(line, QStringLiteral("width")) == width);
+             (width.isEmpty() || debuglog::field(line, QStringLiteral("width")) == width);
     });
   }
 
   void quitFromTheMenu() {
-    const QPoint quit = teamsPoint(teamsField(openMenu(), QStringLiteral("quit")));
+    const QPoint quit = debuglog::point(debuglog::field(openMenu(), QStringLiteral("quit")));
     ASSERT_GE(quit.x(), 0);
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(app_->waitForFinished(60000));
@@ -210,10 +191,10 @@ class TeamsDesktop : public ::testing::Test {
   // Clicks the point and returns the next sidebar event whose filter is `filter` and whose line
   // `selectedKey` is drawn selected (the lines follow the filter on the next reload).
   QString clickForFilter(const QPoint& at, const QString& filter, const QString& selectedKey) {
-    const qsizetype seen = teamsEvents(QStringLiteral("teams_sidebar")).size();
+    const qsizetype seen = debuglog::events(QStringLiteral("teams_sidebar")).size();
     desktop_.click(at.x(), at.y());
     return nextEvent(QStringLiteral("teams_sidebar"), seen, [&](const QString& line) {
-      return teamsField(line, QStringLiteral("filter")) == filter && sidebarLine(line, selectedKey).selected;
+      return debuglog::field(line, QStringLiteral("filter")) == filter && sidebarLine(line, selectedKey).selected;
     });
   }
 
@@ -225,7 +206,7 @@ class TeamsDesktop : public ::testing::Test {
 TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   startApp();
   const QString shown = openSidebar(QStringLiteral("210"));  // the default width
-  ASSERT_FALSE(shown.isEmpty()) << teamsEvents(QStringLiteral("teams_sidebar")).join('\n').toStdString()
+  ASSERT_FALSE(shown.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString()
                                 << desktop_.describe().toStdString();
   const SidebarLine all = sidebarLine(shown, QStringLiteral("all"));
   const SidebarLine alpha = sidebarLine(shown, QStringLiteral("group:") + alpha_);
@@ -240,12 +221,12 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   // A click on alpha filters the grid to it and draws alpha selected; a second shows every card.
   const QString filtered =
       clickForFilter(alpha.centre, QStringLiteral("group:") + alpha_, QStringLiteral("group:") + alpha_);
-  ASSERT_FALSE(filtered.isEmpty()) << teamsEvents(QStringLiteral("teams_sidebar")).join('\n').toStdString();
+  ASSERT_FALSE(filtered.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
   EXPECT_FALSE(sidebarLine(filtered, QStringLiteral("all")).selected);
   EXPECT_FALSE(clickForFilter(alpha.centre, QStringLiteral("all"), QStringLiteral("all")).isEmpty());
 
   // The handle dragged 300 points right, in steps: the width stops at 460 and is stored once.
-  const QPoint handle = teamsPoint(teamsField(shown, QStringLiteral("handle")));
+  const QPoint handle = debuglog::point(debuglog::field(shown, QStringLiteral("handle")));
   ASSERT_GE(handle.x(), 0) << shown.toStdString();
   const auto at = [&](int dx) { return QStringList{QString::number(handle.x() + dx), QString::number(handle.y())}; };
   desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(0));
@@ -261,11 +242,11 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   // After a relaunch the sidebar is back with the stored width (how much of it the window shows
   // depends on the room the cards leave).
   const QString again = openSidebar({});
-  ASSERT_FALSE(again.isEmpty()) << teamsEvents(QStringLiteral("teams_sidebar")).join('\n').toStdString();
+  ASSERT_FALSE(again.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString();
   EXPECT_EQ(teamsSetting(QStringLiteral("cockpit.groupSidebarWidth")).toDouble(), 460);
 
   // The sidebar's own collapse button hides it, and the setting says so.
-  const QPoint collapse = teamsPoint(teamsField(again, QStringLiteral("collapse")));
+  const QPoint collapse = debuglog::point(debuglog::field(again, QStringLiteral("collapse")));
   ASSERT_GE(collapse.x(), 0) << again.toStdString();
   desktop_.click(collapse.x(), collapse.y());
   EXPECT_TRUE(testenv::waitUntil(

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/loopback_http_server.h"
 #include "support/secret_service_fixture.h"
@@ -25,26 +26,6 @@ namespace {
 using overlaytest::DesktopSession;
 
 constexpr auto kVaultDeskDeadline = std::chrono::seconds(90);
-
-QStringList vaultDeskEvents(const QString& name) {
-  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList found;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
-      found.append(line);
-  return found;
-}
-
-QString vaultDeskField(const QString& line, const QString& name) {
-  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
-  return pattern.match(line).captured(1);
-}
-
-QPoint vaultDeskPoint(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
-}
 
 // The stand-in agent: every run appends its arguments (one per line, in brackets) and its
 // environment to ~/fake-claude.log; in -p mode it answers "ok".
@@ -110,7 +91,7 @@ class VaultTemplatesDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = vaultDeskEvents(name);
+          const QStringList lines = debuglog::events(name);
           for (qsizetype i = seen; i < lines.size(); ++i)
             if (accept(lines[i])) {
               found = lines[i];
@@ -121,9 +102,9 @@ class VaultTemplatesDesktop : public ::testing::Test {
         kVaultDeskDeadline);
     return found;
   }
-  static qsizetype count(const QString& name) { return vaultDeskEvents(name).size(); }
+  static qsizetype count(const QString& name) { return debuglog::events(name).size(); }
   void clickAt(const QString& point) const {
-    const QPoint at = vaultDeskPoint(point);
+    const QPoint at = debuglog::point(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
     desktop_.click(at.x(), at.y());
   }
@@ -144,7 +125,7 @@ class VaultTemplatesDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = vaultDeskEvents(name);
+          const QStringList lines = debuglog::events(name);
           if (lines.size() > seen) found = lines.last();
           return !found.isEmpty();
         },
@@ -156,7 +137,7 @@ class VaultTemplatesDesktop : public ::testing::Test {
   // fill: the key button ("Vaults") is the third. Found on a screenshot a few points above the
   // tabs' centre line, above the buttons' symbols.
   QPoint vaultsButton(const QString& tabs) const {
-    const QPoint report = vaultDeskPoint(vaultDeskField(tabs, QStringLiteral("report")));
+    const QPoint report = debuglog::point(debuglog::field(tabs, QStringLiteral("report")));
     if (report.x() < 0) return {-1, -1};
     const QImage shot = desktop_.screenshot();
     const QColor fill(233, 227, 216);
@@ -201,10 +182,10 @@ class VaultTemplatesDesktop : public ::testing::Test {
   // Opens the new-vault menu and, once it is up, picks its entry `index` (0: a generic vault) by
   // keyboard.
   void newVault(int index) {
-    const QString window = vaultDeskEvents(QStringLiteral("vault_window_shown")).value(0);
+    const QString window = debuglog::events(QStringLiteral("vault_window_shown")).value(0);
     ASSERT_FALSE(window.isEmpty());
     const qsizetype menus = count(QStringLiteral("vault_new_menu_shown"));
-    clickAt(vaultDeskField(window, QStringLiteral("new")));
+    clickAt(debuglog::field(window, QStringLiteral("new")));
     ASSERT_FALSE(nextEvent(QStringLiteral("vault_new_menu_shown"), menus).isEmpty());
     QStringList keys{QStringLiteral("key")};
     for (int i = 0; i <= index; ++i) keys.append(QStringLiteral("Down"));
@@ -216,24 +197,24 @@ class VaultTemplatesDesktop : public ::testing::Test {
   QString newOpenRouterVault(const QString& key) {
     const qsizetype sheets = count(QStringLiteral("openrouter_setup_shown"));
     const qsizetype windows = count(QStringLiteral("vault_window_shown"));
-    const QString before = vaultDeskField(vaultDeskEvents(QStringLiteral("vault_window_shown")).value(windows - 1),
+    const QString before = debuglog::field(debuglog::events(QStringLiteral("vault_window_shown")).value(windows - 1),
                                           QStringLiteral("selected"));
     newVault(2);
     const QString sheet = nextEvent(QStringLiteral("openrouter_setup_shown"), sheets);
     if (sheet.isEmpty()) return {};
-    clickAt(vaultDeskField(sheet, QStringLiteral("key")));
+    clickAt(debuglog::field(sheet, QStringLiteral("key")));
     desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", key});
-    clickAt(vaultDeskField(sheet, QStringLiteral("create")));
+    clickAt(debuglog::field(sheet, QStringLiteral("create")));
     const QString made = nextEvent(QStringLiteral("vault_window_shown"), windows, [&before](const QString& line) {
-      const QString selected = vaultDeskField(line, QStringLiteral("selected"));
+      const QString selected = debuglog::field(line, QStringLiteral("selected"));
       return selected != before && selected.startsWith(QStringLiteral("openrouter"));
     });
-    return vaultDeskField(made, QStringLiteral("selected"));
+    return debuglog::field(made, QStringLiteral("selected"));
   }
   // The newest "openrouter_panel_shown" line for `vault` after the first `seen` that `accept` takes.
   static QString panelOf(const QString& vault, qsizetype seen, const std::function<bool(const QString&)>& accept) {
     return nextEvent(QStringLiteral("openrouter_panel_shown"), seen, [&](const QString& line) {
-      return vaultDeskField(line, QStringLiteral("vault")) == vault && accept(line);
+      return debuglog::field(line, QStringLiteral("vault")) == vault && accept(line);
     });
   }
 
@@ -248,7 +229,7 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   const QString menu = openTrayMenu();
   ASSERT_FALSE(menu.isEmpty()) << desktop_.describe().toStdString();
   const qsizetype tabsSeen = count(QStringLiteral("cockpit_tabs"));
-  clickAt(vaultDeskField(menu, QStringLiteral("cockpitButton")));
+  clickAt(debuglog::field(menu, QStringLiteral("cockpitButton")));
   const QString tabs = nextEvent(QStringLiteral("cockpit_tabs"), tabsSeen);
   ASSERT_FALSE(tabs.isEmpty()) << desktop_.describe().toStdString();
 
@@ -260,7 +241,7 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   newVault(3);
   const QString cloud = nextEvent(QStringLiteral("cloud_setup_shown"), 0);
   ASSERT_FALSE(cloud.isEmpty()) << desktop_.describe().toStdString();
-  EXPECT_EQ(vaultDeskField(cloud, QStringLiteral("size")), QStringLiteral("500x620"));
+  EXPECT_EQ(debuglog::field(cloud, QStringLiteral("size")), QStringLiteral("500x620"));
 
   // 2. Four lines on the clipboard; the paste importer recognises three and names the fourth as
   // another provider's.
@@ -268,26 +249,26 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   ASSERT_TRUE(testenv::writeFile(clip, "export AWS_REGION=eu-west-1\nexport AWS_PROFILE=work\n"
                                        "ANTHROPIC_MODEL=eu.anthropic.claude-sonnet-4-6\nCLOUD_ML_REGION=x\n"));
   desktop_.run(QStringLiteral("sh"), {"-c", "xclip -selection clipboard -i \"$0\" >/dev/null 2>&1", clip});
-  clickAt(vaultDeskField(cloud, QStringLiteral("paste")));
+  clickAt(debuglog::field(cloud, QStringLiteral("paste")));
   const QString paste = nextEvent(QStringLiteral("env_paste_shown"), 0);
   ASSERT_FALSE(paste.isEmpty());
-  clickAt(vaultDeskField(paste, QStringLiteral("paste")));
+  clickAt(debuglog::field(paste, QStringLiteral("paste")));
   // The importer's Import stays disabled until the pasted text is analysed: clicked until it took.
   QString imported;
   for (int attempt = 0; attempt < 5 && imported.isEmpty(); ++attempt) {
-    clickAt(vaultDeskField(paste, QStringLiteral("import")));
+    clickAt(debuglog::field(paste, QStringLiteral("import")));
     imported = nextEventWithin(QStringLiteral("env_paste_imported"), 0, std::chrono::seconds(10));
   }
   ASSERT_FALSE(imported.isEmpty());
-  EXPECT_EQ(vaultDeskField(imported, QStringLiteral("reconhecidas")), QStringLiteral("ANTHROPIC_MODEL,AWS_PROFILE,AWS_REGION"));
-  EXPECT_EQ(vaultDeskField(imported, QStringLiteral("ignoradas")), QStringLiteral("1"));
-  EXPECT_EQ(vaultDeskField(imported, QStringLiteral("alheias")), QStringLiteral("CLOUD_ML_REGION"));
+  EXPECT_EQ(debuglog::field(imported, QStringLiteral("reconhecidas")), QStringLiteral("ANTHROPIC_MODEL,AWS_PROFILE,AWS_REGION"));
+  EXPECT_EQ(debuglog::field(imported, QStringLiteral("ignoradas")), QStringLiteral("1"));
+  EXPECT_EQ(debuglog::field(imported, QStringLiteral("alheias")), QStringLiteral("CLOUD_ML_REGION"));
 
   // 3. One headless run of the agent with the pasted settings.
-  clickAt(vaultDeskField(cloud, QStringLiteral("test")));
+  clickAt(debuglog::field(cloud, QStringLiteral("test")));
   const QString tested = nextEvent(QStringLiteral("cloud_setup_tested"), 0);
   ASSERT_FALSE(tested.isEmpty());
-  EXPECT_EQ(vaultDeskField(tested, QStringLiteral("ok")), QStringLiteral("1"));
+  EXPECT_EQ(debuglog::field(tested, QStringLiteral("ok")), QStringLiteral("1"));
   const QString agent = QString::fromUtf8(testenv::readFile(QDir::homePath() + QStringLiteral("/fake-claude.log")));
   EXPECT_TRUE(agent.contains("[-p]\n[Reply with the single word: ok]\n[--output-format]\n[text]\n[--model]\n"
                              "[eu.anthropic.claude-sonnet-4-6]\n"))
@@ -297,9 +278,9 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
 
   // 4. Create selects the new vault, which holds exactly the four pairs, in order.
   const qsizetype windows = count(QStringLiteral("vault_window_shown"));
-  clickAt(vaultDeskField(cloud, QStringLiteral("create")));
+  clickAt(debuglog::field(cloud, QStringLiteral("create")));
   const QString selected = nextEvent(QStringLiteral("vault_window_shown"), windows, [](const QString& line) {
-    return vaultDeskField(line, QStringLiteral("selected")) == QStringLiteral("bedrock");
+    return debuglog::field(line, QStringLiteral("selected")) == QStringLiteral("bedrock");
   });
   ASSERT_FALSE(selected.isEmpty()) << vaultCheckList().toStdString();
   EXPECT_EQ(keysOf(QStringLiteral("bedrock")),
@@ -309,30 +290,30 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   const qsizetype before = count(QStringLiteral("vault_window_shown"));
   newVault(0);
   const QString generic = nextEvent(QStringLiteral("vault_window_shown"), before, [](const QString& line) {
-    return vaultDeskField(line, QStringLiteral("selected")) == QStringLiteral("new-vault");
+    return debuglog::field(line, QStringLiteral("selected")) == QStringLiteral("new-vault");
   });
   ASSERT_FALSE(generic.isEmpty()) << vaultCheckList().toStdString();
-  clickAt(vaultDeskField(generic, QStringLiteral("import")));
+  clickAt(debuglog::field(generic, QStringLiteral("import")));
   ASSERT_FALSE(nextEvent(QStringLiteral("env_import_shown"), 0).isEmpty());
   for (const char* line : {"ALPHA=1", "BETA=2", "not an assignment", "GAMMA=3"}) {
     desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "20", line});
     desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
   }
   const auto complete = [](const QString& line) {
-    return vaultDeskField(line, QStringLiteral("prontas")) == QStringLiteral("3") &&
-           vaultDeskField(line, QStringLiteral("recusadas")) == QStringLiteral("1");
+    return debuglog::field(line, QStringLiteral("prontas")) == QStringLiteral("3") &&
+           debuglog::field(line, QStringLiteral("recusadas")) == QStringLiteral("1");
   };
   const QString preview = nextEvent(QStringLiteral("env_import_preview"), 0, complete);
-  ASSERT_FALSE(preview.isEmpty()) << vaultDeskEvents(QStringLiteral("env_import_preview")).join('\n').toStdString();
-  EXPECT_EQ(vaultDeskField(preview, QStringLiteral("refused:3")), QStringLiteral("Vault Import Reason No Assignment"));
+  ASSERT_FALSE(preview.isEmpty()) << debuglog::events(QStringLiteral("env_import_preview")).join('\n').toStdString();
+  EXPECT_EQ(debuglog::field(preview, QStringLiteral("refused:3")), QStringLiteral("Vault Import Reason No Assignment"));
   const qsizetype previews = count(QStringLiteral("env_import_preview"));
-  clickAt(vaultDeskField(preview, QStringLiteral("check:BETA")));
+  clickAt(debuglog::field(preview, QStringLiteral("check:BETA")));
   const QString unticked = nextEvent(QStringLiteral("env_import_preview"), previews);
   ASSERT_FALSE(unticked.isEmpty());
-  clickAt(vaultDeskField(unticked, QStringLiteral("import")));
+  clickAt(debuglog::field(unticked, QStringLiteral("import")));
   const QString merged = nextEvent(QStringLiteral("vault_env_imported"), 0);
   ASSERT_FALSE(merged.isEmpty());
-  EXPECT_EQ(vaultDeskField(merged, QStringLiteral("chaves")), QStringLiteral("2"));
+  EXPECT_EQ(debuglog::field(merged, QStringLiteral("chaves")), QStringLiteral("2"));
   EXPECT_EQ(keysOf(QStringLiteral("new-vault")), (QStringList{"ALPHA", "GAMMA"}));
 
   // 6. An OpenRouter vault's key test shows the key's label and credit; under a second
@@ -343,14 +324,14 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   const QString idle = panelOf(first, panels, [](const QString&) { return true; });
   ASSERT_FALSE(idle.isEmpty());
   const qsizetype beforeTest = count(QStringLiteral("openrouter_panel_shown"));
-  clickAt(vaultDeskField(idle, QStringLiteral("test")));
+  clickAt(debuglog::field(idle, QStringLiteral("test")));
   const QString result = panelOf(first, beforeTest, [](const QString& line) {
-    return vaultDeskField(line, QStringLiteral("shown")) == QStringLiteral("1");
+    return debuglog::field(line, QStringLiteral("shown")) == QStringLiteral("1");
   });
-  ASSERT_FALSE(result.isEmpty()) << vaultDeskEvents(QStringLiteral("openrouter_panel_shown")).join('\n').toStdString();
-  EXPECT_TRUE(vaultDeskField(result, QStringLiteral("result")).contains(QStringLiteral("desk check")))
+  ASSERT_FALSE(result.isEmpty()) << debuglog::events(QStringLiteral("openrouter_panel_shown")).join('\n').toStdString();
+  EXPECT_TRUE(debuglog::field(result, QStringLiteral("result")).contains(QStringLiteral("desk check")))
       << result.toStdString();
-  EXPECT_TRUE(vaultDeskField(result, QStringLiteral("result")).contains(QStringLiteral("15")))
+  EXPECT_TRUE(debuglog::field(result, QStringLiteral("result")).contains(QStringLiteral("15")))
       << "20 of credit with 5 used: " << result.toStdString();
   QByteArrayList keysSent;
   for (const LoopbackHttpServer::Request& request : keyServer_.requests())
@@ -363,7 +344,7 @@ TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKey
   EXPECT_NE(second, first);
   const QString other = panelOf(second, beforeSecond, [](const QString&) { return true; });
   ASSERT_FALSE(other.isEmpty());
-  EXPECT_EQ(vaultDeskField(other, QStringLiteral("shown")), QStringLiteral("0")) << "the result belongs to the tested vault";
+  EXPECT_EQ(debuglog::field(other, QStringLiteral("shown")), QStringLiteral("0")) << "the result belongs to the tested vault";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "kit/localization_manager.h"
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
@@ -40,34 +41,6 @@ using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app starts slowly on a loaded machine.
 constexpr auto kColumnsDeadline = std::chrono::seconds(90);
-
-QString appLog() {
-  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QStringList eventLines(const QString& name) {
-  QStringList found;
-  for (const QString& line : appLog().split(QLatin1Char('\n')))
-    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
-      found.append(line);
-  return found;
-}
-
-QString fieldOf(const QString& line, const QString& name) {
-  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
-  return pattern.match(line).captured(1);
-}
-
-QPoint pointOf(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
-}
-
-QRect rectOf(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
-}
 
 bool runGit(const QString& folder, const QStringList& arguments) {
   QProcess git;
@@ -141,14 +114,14 @@ class WorkbenchDesktop : public ::testing::Test {
       ADD_FAILURE() << "no tray icon on the panel: " << desktop_.describe().toStdString();
       return {};
     }
-    const qsizetype before = eventLines(QStringLiteral("menu_shown")).size();
+    const qsizetype before = debuglog::events(QStringLiteral("menu_shown")).size();
     // A click that a busy machine delivers while the app still settles the last one can go
     // unanswered: the icon is clicked again every 10 s, as a person would.
     auto lastClick = std::chrono::steady_clock::now();
     desktop_.click(icon.front().x(), icon.front().y());
     const bool shown = testenv::waitUntil(
         [&] {
-          if (eventLines(QStringLiteral("menu_shown")).size() > before) return true;
+          if (debuglog::events(QStringLiteral("menu_shown")).size() > before) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
             desktop_.click(icon.front().x(), icon.front().y());
             lastClick = std::chrono::steady_clock::now();
@@ -160,15 +133,15 @@ class WorkbenchDesktop : public ::testing::Test {
       ADD_FAILURE() << "the tray menu did not open: " << desktop_.describe().toStdString();
       return {};
     }
-    return eventLines(QStringLiteral("menu_shown")).last();
+    return debuglog::events(QStringLiteral("menu_shown")).last();
   }
 
   // Opens the cockpit from the menu and returns the workbench's first "workbench_columns" line.
   QString openCockpit() {
     const QString menu = openMenu();
-    const QPoint cockpit = pointOf(fieldOf(menu, QStringLiteral("cockpitButton")));
+    const QPoint cockpit = debuglog::point(debuglog::field(menu, QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {};
-    const qsizetype before = eventLines(QStringLiteral("workbench_columns")).size();
+    const qsizetype before = debuglog::events(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
     return nextColumns(before, [](const QString&) { return true; });
   }
@@ -178,7 +151,7 @@ class WorkbenchDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = eventLines(QStringLiteral("workbench_columns"));
+          const QStringList lines = debuglog::events(QStringLiteral("workbench_columns"));
           for (qsizetype i = seen; i < lines.size(); ++i)
             if (accept(lines[i])) {
               found = lines[i];
@@ -191,8 +164,8 @@ class WorkbenchDesktop : public ::testing::Test {
   }
 
   void quitFromTheMenu() {
-    const QPoint quit = pointOf(fieldOf(openMenu(), QStringLiteral("quit")));
-    ASSERT_GE(quit.x(), 0) << appLog().toStdString();
+    const QPoint quit = debuglog::point(debuglog::field(openMenu(), QStringLiteral("quit")));
+    ASSERT_GE(quit.x(), 0) << debuglog::text().toStdString();
     desktop_.click(quit.x(), quit.y());
     ASSERT_TRUE(app_->waitForFinished(60000));
     EXPECT_EQ(app_->exitCode(), 0);
@@ -204,7 +177,7 @@ class WorkbenchDesktop : public ::testing::Test {
     QString found;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = eventLines(name);
+          const QStringList lines = debuglog::events(name);
           for (qsizetype i = seen; i < lines.size(); ++i)
             if (accept(lines[i])) {
               found = lines[i];
@@ -215,11 +188,11 @@ class WorkbenchDesktop : public ::testing::Test {
         deadline);
     return found;
   }
-  static qsizetype count(const QString& name) { return eventLines(name).size(); }
+  static qsizetype count(const QString& name) { return debuglog::events(name).size(); }
   // The newest of the events that `accept` takes: a later layout (the window placed by the window
   // manager, a column settling) moves what an earlier event told, so a click takes the newest.
   static QString latestEvent(const QString& name, const std::function<bool(const QString&)>& accept) {
-    const QStringList lines = eventLines(name);
+    const QStringList lines = debuglog::events(name);
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
       if (accept(lines[i])) return lines[i];
     return {};
@@ -231,7 +204,7 @@ class WorkbenchDesktop : public ::testing::Test {
     EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
   }
   void clickAt(const QString& point) {
-    const QPoint at = pointOf(point);
+    const QPoint at = debuglog::point(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
     desktop_.click(at.x(), at.y());
   }
@@ -243,45 +216,45 @@ class WorkbenchDesktop : public ::testing::Test {
 TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurviveARelaunch) {
   startApp();
   const QString first = openCockpit();
-  ASSERT_FALSE(first.isEmpty()) << appLog().toStdString() << desktop_.describe().toStdString();
-  EXPECT_EQ(fieldOf(first, QStringLiteral("navigator")), QStringLiteral("260")) << first.toStdString();
-  EXPECT_EQ(fieldOf(first, QStringLiteral("right")), QStringLiteral("300")) << first.toStdString();
-  EXPECT_EQ(fieldOf(first, QStringLiteral("expand")), fieldOf(first, QStringLiteral("collapse")))
+  ASSERT_FALSE(first.isEmpty()) << debuglog::text().toStdString() << desktop_.describe().toStdString();
+  EXPECT_EQ(debuglog::field(first, QStringLiteral("navigator")), QStringLiteral("260")) << first.toStdString();
+  EXPECT_EQ(debuglog::field(first, QStringLiteral("right")), QStringLiteral("300")) << first.toStdString();
+  EXPECT_EQ(debuglog::field(first, QStringLiteral("expand")), debuglog::field(first, QStringLiteral("collapse")))
       << "one toggle on the activity bar";
 
   // The user drags the navigator's edge 100 points to the right, in a few steps.
-  const QPoint edge = pointOf(fieldOf(first, QStringLiteral("edge")));
+  const QPoint edge = debuglog::point(debuglog::field(first, QStringLiteral("edge")));
   ASSERT_GE(edge.x(), 0) << first.toStdString();
-  qsizetype seen = eventLines(QStringLiteral("workbench_columns")).size();
+  qsizetype seen = debuglog::events(QStringLiteral("workbench_columns")).size();
   const auto at = [&](int dx) { return QStringList{QString::number(edge.x() + dx), QString::number(edge.y())}; };
   desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(0));
   desktop_.run(QStringLiteral("xdotool"), {"mousedown", "1"});
   for (const int dx : {10, 40, 70, 100}) desktop_.run(QStringLiteral("xdotool"), QStringList{"mousemove"} + at(dx));
   desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
   const QString dragged = nextColumns(seen, [](const QString&) { return true; });
-  ASSERT_FALSE(dragged.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(dragged, QStringLiteral("navigator")), QStringLiteral("360")) << dragged.toStdString();
-  EXPECT_EQ(fieldOf(dragged, QStringLiteral("right")), QStringLiteral("300")) << "the centre gave the room";
+  ASSERT_FALSE(dragged.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(dragged, QStringLiteral("navigator")), QStringLiteral("360")) << dragged.toStdString();
+  EXPECT_EQ(debuglog::field(dragged, QStringLiteral("right")), QStringLiteral("300")) << "the centre gave the room";
   EXPECT_TRUE(testenv::waitUntil([] { return storedSetting(QStringLiteral("workbench.navigatorWidth")).toDouble() == 360; },
                                  kColumnsDeadline));
 
   // Then collapses the right panel with its button.
-  const QPoint collapse = pointOf(fieldOf(dragged, QStringLiteral("collapse")));
+  const QPoint collapse = debuglog::point(debuglog::field(dragged, QStringLiteral("collapse")));
   ASSERT_GE(collapse.x(), 0) << dragged.toStdString();
-  seen = eventLines(QStringLiteral("workbench_columns")).size();
+  seen = debuglog::events(QStringLiteral("workbench_columns")).size();
   desktop_.click(collapse.x(), collapse.y());
   const QString collapsed = nextColumns(seen, [](const QString&) { return true; });
-  EXPECT_EQ(fieldOf(collapsed, QStringLiteral("right")), QStringLiteral("36")) << collapsed.toStdString();
+  EXPECT_EQ(debuglog::field(collapsed, QStringLiteral("right")), QStringLiteral("36")) << collapsed.toStdString();
   EXPECT_TRUE(testenv::waitUntil(
       [] { return storedSetting(QStringLiteral("workbench.rightPanelOpen")).toString() == QStringLiteral("false"); }, kColumnsDeadline));
 
   quitFromTheMenu();
   startApp();
   const QString again = openCockpit();
-  ASSERT_FALSE(again.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
-  EXPECT_EQ(fieldOf(again, QStringLiteral("right")), QStringLiteral("36")) << "the activity bar, after a relaunch";
-  EXPECT_NE(fieldOf(again, QStringLiteral("expand")), QStringLiteral("none"));
+  ASSERT_FALSE(again.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(again, QStringLiteral("navigator")), QStringLiteral("360")) << again.toStdString();
+  EXPECT_EQ(debuglog::field(again, QStringLiteral("right")), QStringLiteral("36")) << "the activity bar, after a relaunch";
+  EXPECT_NE(debuglog::field(again, QStringLiteral("expand")), QStringLiteral("none"));
 }
 
 TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
@@ -295,16 +268,16 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
   WorkspaceStore workspaces;  // over the app's file in this HOME
   ASSERT_TRUE(workspaces.addProject(demo).has_value());
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   QRect row;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
-        const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
-        row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), QStringLiteral("wt-b")));
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+        row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), QStringLiteral("wt-b")));
         return row.isValid();
       },
       kColumnsDeadline))
-      << appLog().toStdString();
+      << debuglog::text().toStdString();
   // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
   // 25-point menu button at the trailing edge.
   const QPoint centre = row.center();
@@ -323,7 +296,7 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
         return false;
       },
       kColumnsDeadline);
-  EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << appLog().toStdString();
+  EXPECT_TRUE(started) << agentFolders().join(QLatin1Char(' ')).toStdString() << debuglog::text().toStdString();
   EXPECT_EQ(agentFolders().size(), 1) << "one card started";
 }
 
@@ -359,16 +332,16 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   ASSERT_TRUE(workspaces.addProject(demo).has_value());
   startApp();
   qunsetenv("FAKE_CLAUDE_MCP_LIST");
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   QRect row;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
-        const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
-        row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), QStringLiteral("wt-s")));
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+        row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), QStringLiteral("wt-s")));
         return row.isValid();
       },
       kColumnsDeadline))
-      << appLog().toStdString();
+      << debuglog::text().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
   const QPoint supervised(row.right() - 3 - 25 - 1 - 10, centre.y());  // left of the menu button
@@ -384,47 +357,47 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
         return false;
       },
       kColumnsDeadline);
-  ASSERT_TRUE(shown) << appLog().toStdString();
-  const QString sheet = eventLines(QStringLiteral("preflight_sheet_shown")).last();
-  EXPECT_TRUE(fieldOf(sheet, QStringLiteral("title")).contains(QStringLiteral("wt-s"))) << sheet.toStdString();
+  ASSERT_TRUE(shown) << debuglog::text().toStdString();
+  const QString sheet = debuglog::events(QStringLiteral("preflight_sheet_shown")).last();
+  EXPECT_TRUE(debuglog::field(sheet, QStringLiteral("title")).contains(QStringLiteral("wt-s"))) << sheet.toStdString();
 
   // The audit lists both servers unticked and the large instruction file.
   const QString audit = nextEvent(QStringLiteral("preflight_audit_shown"), 0, [](const QString&) { return true; });
-  ASSERT_FALSE(audit.isEmpty()) << appLog().toStdString();
-  EXPECT_TRUE(fieldOf(audit, QStringLiteral("findings")).contains(QStringLiteral("instructionFileLarge=CLAUDE.md:")))
+  ASSERT_FALSE(audit.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_TRUE(debuglog::field(audit, QStringLiteral("findings")).contains(QStringLiteral("instructionFileLarge=CLAUDE.md:")))
       << audit.toStdString();
-  EXPECT_TRUE(fieldOf(audit, QStringLiteral("server.a")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
-  ASSERT_TRUE(fieldOf(audit, QStringLiteral("server.b")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
+  EXPECT_TRUE(debuglog::field(audit, QStringLiteral("server.a")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
+  ASSERT_TRUE(debuglog::field(audit, QStringLiteral("server.b")).endsWith(QStringLiteral(",off"))) << audit.toStdString();
 
   // Tick b (at the place the sheet last told), until the sheet says b is on.
   lastClick = std::chrono::steady_clock::now() - std::chrono::seconds(10);
   const bool ticked = testenv::waitUntil(
       [&] {
-        for (const QString& line : eventLines(QStringLiteral("preflight_server_ticked")))
-          if (fieldOf(line, QStringLiteral("name")) == QStringLiteral("b") && fieldOf(line, QStringLiteral("on")) == "true")
+        for (const QString& line : debuglog::events(QStringLiteral("preflight_server_ticked")))
+          if (debuglog::field(line, QStringLiteral("name")) == QStringLiteral("b") && debuglog::field(line, QStringLiteral("on")) == "true")
             return true;
         if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
           const QStringList at =
-              fieldOf(eventLines(QStringLiteral("preflight_audit_shown")).last(), QStringLiteral("server.b")).split(QLatin1Char(','));
+              debuglog::field(debuglog::events(QStringLiteral("preflight_audit_shown")).last(), QStringLiteral("server.b")).split(QLatin1Char(','));
           if (at.size() == 3) desktop_.click(at[0].toInt(), at[1].toInt());
           lastClick = std::chrono::steady_clock::now();
         }
         return false;
       },
       kColumnsDeadline);
-  ASSERT_TRUE(ticked) << appLog().toStdString();
-  EXPECT_TRUE(eventLines(QStringLiteral("preflight_server_ticked")).size() == 1) << "only b was ticked";
+  ASSERT_TRUE(ticked) << debuglog::text().toStdString();
+  EXPECT_TRUE(debuglog::events(QStringLiteral("preflight_server_ticked")).size() == 1) << "only b was ticked";
 
   // Pick the first model (Haiku 4.5) from the list, then Return opens the card.
-  clickAt(fieldOf(eventLines(QStringLiteral("preflight_sheet_shown")).last(), QStringLiteral("model")));
+  clickAt(debuglog::field(debuglog::events(QStringLiteral("preflight_sheet_shown")).last(), QStringLiteral("model")));
   desktop_.run(QStringLiteral("xdotool"), {"key", "Home"});
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
   ASSERT_FALSE(nextEvent(QStringLiteral("preflight_model_picked"), 0,
-                         [](const QString& line) { return fieldOf(line, QStringLiteral("model")) == "claude-haiku-4-5"; })
+                         [](const QString& line) { return debuglog::field(line, QStringLiteral("model")) == "claude-haiku-4-5"; })
                    .isEmpty())
-      << appLog().toStdString();
+      << debuglog::text().toStdString();
   desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  ASSERT_TRUE(testenv::waitUntil([&] { return !agentRecord(tree).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !agentRecord(tree).isEmpty(); }, kColumnsDeadline)) << debuglog::text().toStdString();
   const QJsonObject record = agentRecord(tree);
   QStringList argv;
   for (const QJsonValue& value : record.value(QStringLiteral("argv")).toArray()) argv << value.toString();
@@ -517,10 +490,10 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   WorkspaceStore().setRightPanelRoute(RightPanelRoute::sourceControl);  // the app's file in this HOME
   startApp();
   qsizetype seen = count("source_control_panel");
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   const auto withRows = [](const QString& line) { return line.contains("row:b.txt=") && line.contains("row:a.txt="); };
   QString panel = nextEvent("source_control_panel", seen, withRows);
-  ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(panel.isEmpty()) << debuglog::text().toStdString();
 
   // 1. b.txt's path: its unstaged diff, closed with its own button. The first click may land while
   // a busy machine still settles the window: it is made again at the newest positions if no sheet
@@ -530,25 +503,25 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
     panel = latestEvent("source_control_panel", withRows);
     sheets = count("source_control_sheet");
-    clickAt(fieldOf(panel, "row:b.txt"));
+    clickAt(debuglog::field(panel, "row:b.txt"));
     sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("title=\"b.txt\""); },
                       std::chrono::seconds(30));
   }
-  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(sheet, "state"), "content");
-  EXPECT_TRUE(fieldOf(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(sheet, "state"), "content");
+  EXPECT_TRUE(debuglog::field(sheet, "rows").contains("-b2 | +B2 changed")) << sheet.toStdString();
   qsizetype closed = count("source_control_sheet_closed");
-  clickAt(fieldOf(sheet, "close"));
+  clickAt(debuglog::field(sheet, "close"));
   EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
 
   // 2. The worktree's diff: a section per tracked change, "my file.txt" under its whole name.
   sheets = count("source_control_sheet");
   panel = latestEvent("source_control_panel", withRows);
-  clickAt(fieldOf(panel, "combined"));
+  clickAt(debuglog::field(panel, "combined"));
   sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("combinedDiffViewer"); });
-  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
   for (const char* link : {"link:a.txt", "link:b.txt", "link:my file.txt"})
-    EXPECT_NE(fieldOf(sheet, link), QString()) << link << " " << sheet.toStdString();
+    EXPECT_NE(debuglog::field(sheet, link), QString()) << link << " " << sheet.toStdString();
   escapeSheet();
 
   // 3. c.txt: the three columns. As in step 1, a click that lands while the closing sheet still
@@ -557,41 +530,41 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   for (int attempt = 0; attempt < 3 && sheet.isEmpty(); ++attempt) {
     sheets = count("source_control_sheet");
     panel = latestEvent("source_control_panel", withRows);
-    clickAt(fieldOf(panel, "row:c.txt"));
+    clickAt(debuglog::field(panel, "row:c.txt"));
     sheet = nextEvent("source_control_sheet", sheets, [](const QString& l) { return l.contains("threeWayDiffViewer"); },
                       std::chrono::seconds(30));
   }
-  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(sheet, "rows"), "ours |  | c |  | theirs | ");
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(sheet, "rows"), "ours |  | c |  | theirs | ");
   escapeSheet();
 
   // 5. b.txt selected by its badge, discarded through the toolbar and the confirmation.
   seen = count("source_control_panel");
   panel = latestEvent("source_control_panel", withRows);
-  clickAt(fieldOf(panel, "badge:b.txt"));
+  clickAt(debuglog::field(panel, "badge:b.txt"));
   panel = nextEvent("source_control_panel", seen, [](const QString& l) { return !l.contains("discardSelected=\"none\""); });
-  ASSERT_FALSE(panel.isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(panel.isEmpty()) << debuglog::text().toStdString();
   const qsizetype boxes = count("source_control_confirmation");
-  clickAt(fieldOf(panel, "discardSelected"));
+  clickAt(debuglog::field(panel, "discardSelected"));
   const QString box = nextEvent("source_control_confirmation", boxes, [](const QString&) { return true; });
-  ASSERT_FALSE(box.isEmpty()) << appLog().toStdString();
-  EXPECT_TRUE(fieldOf(box, "message").contains("b.txt")) << box.toStdString();
-  clickAt(fieldOf(box, "confirm"));
+  ASSERT_FALSE(box.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_TRUE(debuglog::field(box, "message").contains("b.txt")) << box.toStdString();
+  clickAt(debuglog::field(box, "confirm"));
   EXPECT_TRUE(testenv::waitUntil([&] { return readText(repo + "/b.txt") == "b1\nb2\nb3\n"; }, kColumnsDeadline));
 
   // 6. A pull request with a typed title and no body: pushed, gh's arguments, the address opened.
   panel = nextEvent("source_control_panel", count("source_control_panel") - 1, [](const QString&) { return true; });
   const qsizetype prs = count("pull_request_sheet");
-  clickAt(fieldOf(panel, "pullRequest"));
+  clickAt(debuglog::field(panel, "pullRequest"));
   const QString pr = nextEvent("pull_request_sheet", prs, [](const QString&) { return true; });
-  ASSERT_FALSE(pr.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(pr, "head"), "feature/x");
-  EXPECT_EQ(fieldOf(pr, "base"), "release/2.0");
-  EXPECT_EQ(fieldOf(pr, "existing"), "none");
-  clickAt(fieldOf(pr, "title"));
+  ASSERT_FALSE(pr.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(pr, "head"), "feature/x");
+  EXPECT_EQ(debuglog::field(pr, "base"), "release/2.0");
+  EXPECT_EQ(debuglog::field(pr, "existing"), "none");
+  clickAt(debuglog::field(pr, "title"));
   desktop_.run("xdotool", {"key", "ctrl+a"});
   desktop_.run("xdotool", {"type", "Ship x"});
-  clickAt(fieldOf(pr, "create"));
+  clickAt(debuglog::field(pr, "create"));
   EXPECT_TRUE(testenv::waitUntil([] { return readText(QDir::homePath() + "/xdg-open.log").contains("pr/7"); },
                                  kColumnsDeadline));
   EXPECT_TRUE(readText(QDir::homePath() + "/gh.log")
@@ -602,8 +575,8 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
 
 // The explorer's entries and sections as the newest "explorer_panel" event tells them.
 QString explorerField(const QString& name) {
-  const QStringList lines = eventLines(QStringLiteral("explorer_panel"));
-  return lines.isEmpty() ? QString() : fieldOf(lines.last(), name);
+  const QStringList lines = debuglog::events(QStringLiteral("explorer_panel"));
+  return lines.isEmpty() ? QString() : debuglog::field(lines.last(), name);
 }
 
 TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcrossARelaunch) {
@@ -627,7 +600,7 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
   }
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
 
   // 1. Two sections, the main one open with its badge and one altered file (b.txt).
   ASSERT_TRUE(testenv::waitUntil(
@@ -636,7 +609,7 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
                explorerField("entry:src").endsWith("|-");
       },
       kColumnsDeadline))
-      << eventLines("explorer_panel").join('\n').toStdString();
+      << debuglog::events("explorer_panel").join('\n').toStdString();
   EXPECT_TRUE(explorerField("entry:b.txt").endsWith("|U"));
   EXPECT_NE(explorerField("route:explorer"), "none");
 
@@ -645,7 +618,7 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
     clickAt(explorerField("entry:src").section('|', 0, 0));
     testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, std::chrono::seconds(20));
   }
-  ASSERT_TRUE(explorerField("entry:src/a.txt").endsWith("|-")) << eventLines("explorer_panel").join('\n').toStdString();
+  ASSERT_TRUE(explorerField("entry:src/a.txt").endsWith("|-")) << debuglog::events("explorer_panel").join('\n').toStdString();
   QElapsedTimer latency;
   latency.start();
   writeText(main + QStringLiteral("/src/a.txt"), "a\nx\n");
@@ -664,7 +637,7 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
   const qsizetype panels = count("source_control_panel");
   clickAt(explorerField("route:sourceControl"));
   EXPECT_FALSE(nextEvent("source_control_panel", panels, [](const QString& l) { return l.contains("row:b.txt="); }).isEmpty())
-      << appLog().toStdString();
+      << debuglog::text().toStdString();
 
   // Quit and relaunch: the route, the open section and src come back from the workspace file.
   quitFromTheMenu();
@@ -675,9 +648,9 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
     workspaces.setRightPanelRoute(RightPanelRoute::explorer);
   }
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([] { return !explorerField("entry:src/a.txt").isEmpty(); }, kColumnsDeadline))
-      << eventLines("explorer_panel").join('\n').toStdString();
+      << debuglog::events("explorer_panel").join('\n').toStdString();
 }
 
 }  // namespace
@@ -689,9 +662,9 @@ QPoint menuEntry(qsizetype seen, const QString& key) {
   QPoint at(-1, -1);
   testenv::waitUntil(
       [&] {
-        const QStringList lines = eventLines(QStringLiteral("navigator_menu"));
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_menu"));
         if (lines.size() <= seen) return false;
-        at = pointOf(fieldOf(lines.last(), key));
+        at = debuglog::point(debuglog::field(lines.last(), key));
         return at.x() >= 0;
       },
       kColumnsDeadline);
@@ -714,13 +687,13 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
     ASSERT_TRUE(workspaces.addProject(demo).has_value());
   }
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   const auto rowRect = [&](const QString& name) {
     QRect row;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), name));
+          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
           return row.isValid();
         },
         kColumnsDeadline);
@@ -741,19 +714,19 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   };
 
   // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
-  ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << appLog().toStdString();
+  ASSERT_TRUE(choose(QStringLiteral("project:demo"), QStringLiteral("Navigator New Worktree"))) << debuglog::text().toStdString();
   ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty()) << desktop_.describe().toStdString();
   desktop_.run("xdotool", {"key", "ctrl+a"});
   desktop_.run("xdotool", {"type", "feat-y"});
   desktop_.run("xdotool", {"key", "Return"});
   const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-y");
   EXPECT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
 
   // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
   const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };
   // The worktree's row is titled by its branch.
-  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << appLog().toStdString();
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Merge Command"))) << debuglog::text().toStdString();
   const QString command = QStringLiteral("git merge '") + branch + QStringLiteral("'");
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == command; }, kColumnsDeadline)) << clipboard().toStdString();
   const QString scratch = QDir::homePath() + QStringLiteral("/scratch");
@@ -767,7 +740,7 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/p")));
 
   // 3. The path: whole on the clipboard.
-  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << appLog().toStdString();
+  ASSERT_TRUE(choose(branch, QStringLiteral("Worktree Copy Path"))) << debuglog::text().toStdString();
   EXPECT_TRUE(testenv::waitUntil([&] { return clipboard() == tree; }, kColumnsDeadline)) << clipboard().toStdString();
 }
 
@@ -797,38 +770,38 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
     workspaces.switchToWorkspace(alpha);
   }
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   const auto rowsReading = [&](const QString& title) {
     return nextEvent("navigator_rows", 0, [&](const QString& line) {
-      return fieldOf(line, "ws-chip-title") == title && (title != "Alpha" || !fieldOf(line, "wt-2").isEmpty());
+      return debuglog::field(line, "ws-chip-title") == title && (title != "Alpha" || !debuglog::field(line, "wt-2").isEmpty());
     });
   };
   QString rows = rowsReading("Alpha");
-  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(rows.isEmpty()) << debuglog::text().toStdString();
 
   // The chip opens the picker with the checkmark on Alpha; Beta is chosen.
   const auto choose = [&](const QString& id, const QString& checked) {
     const qsizetype seen = count("workspace_picker");
-    clickAt(fieldOf(latestEvent("navigator_rows", [](const QString&) { return true; }), "ws-chip"));
+    clickAt(debuglog::field(latestEvent("navigator_rows", [](const QString&) { return true; }), "ws-chip"));
     const QString picker = nextEvent("workspace_picker", seen, [](const QString&) { return true; });
-    ASSERT_FALSE(picker.isEmpty()) << appLog().toStdString();
-    EXPECT_EQ(fieldOf(picker, "checked"), checked);
-    clickAt(fieldOf(picker, "ws:" + id));
+    ASSERT_FALSE(picker.isEmpty()) << debuglog::text().toStdString();
+    EXPECT_EQ(debuglog::field(picker, "checked"), checked);
+    clickAt(debuglog::field(picker, "ws:" + id));
   };
   choose(beta, "Alpha");
   EXPECT_TRUE(testenv::waitUntil([&] { return WorkspaceStore(WorkspaceStore::file()).activeId() == beta; },
                                  kColumnsDeadline));
-  EXPECT_FALSE(rowsReading("Beta").isEmpty()) << appLog().toStdString();
+  EXPECT_FALSE(rowsReading("Beta").isEmpty()) << debuglog::text().toStdString();
   const qsizetype beforeBack = count("navigator_rows");
   choose(alpha, "Beta");
   rows = nextEvent("navigator_rows", beforeBack, [](const QString& line) {
-    return fieldOf(line, "ws-chip-title") == "Alpha" && !fieldOf(line, "wt-2").isEmpty();
+    return debuglog::field(line, "ws-chip-title") == "Alpha" && !debuglog::field(line, "wt-2").isEmpty();
   });
-  ASSERT_FALSE(rows.isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(rows.isEmpty()) << debuglog::text().toStdString();
 
   // wt-1's grip is held and moved in 5-pixel steps into the lower half of wt-2.
-  const QRect from = rectOf(fieldOf(rows, "wt-1"));
-  const QRect to = rectOf(fieldOf(rows, "wt-2"));
+  const QRect from = debuglog::rect(debuglog::field(rows, "wt-1"));
+  const QRect to = debuglog::rect(debuglog::field(rows, "wt-2"));
   ASSERT_TRUE(from.isValid() && to.isValid()) << rows.toStdString();
   const QPoint grip(from.x() + 8, from.center().y());
   const QPoint target(to.x() + 60, to.y() + to.height() * 3 / 4);
@@ -844,13 +817,13 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
   const QStringList expected = {QFileInfo(demo).canonicalFilePath(), QFileInfo(src + "wt-2").canonicalFilePath(),
                                 QFileInfo(src + "wt-1").canonicalFilePath()};
   EXPECT_TRUE(testenv::waitUntil([&] { return storedWorktreeOrder(project) == expected; }, kColumnsDeadline))
-      << storedWorktreeOrder(project).value_or(QStringList()).join(' ').toStdString() << appLog().toStdString();
+      << storedWorktreeOrder(project).value_or(QStringList()).join(' ').toStdString() << debuglog::text().toStdString();
   // And the rows follow: wt-2 now above wt-1.
   const QString reordered = nextEvent("navigator_rows", 0, [](const QString& line) {
-    const QRect one = rectOf(fieldOf(line, "wt-1")), two = rectOf(fieldOf(line, "wt-2"));
+    const QRect one = debuglog::rect(debuglog::field(line, "wt-1")), two = debuglog::rect(debuglog::field(line, "wt-2"));
     return one.isValid() && two.isValid() && two.y() < one.y();
   });
-  EXPECT_FALSE(reordered.isEmpty()) << appLog().toStdString();
+  EXPECT_FALSE(reordered.isEmpty()) << debuglog::text().toStdString();
 }
 
 }  // namespace
@@ -862,7 +835,7 @@ QString centreWhere(const std::function<bool(const QString&)>& accept) {
   QString found;
   testenv::waitUntil(
       [&] {
-        const QStringList lines = eventLines(QStringLiteral("workbench_centre"));
+        const QStringList lines = debuglog::events(QStringLiteral("workbench_centre"));
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
           if (accept(lines[i])) {
             found = lines[i];
@@ -875,7 +848,7 @@ QString centreWhere(const std::function<bool(const QString&)>& accept) {
 }
 
 QString centreOnPage(const QString& page, const std::function<bool(const QString&)>& also = [](const QString&) { return true; }) {
-  return centreWhere([&](const QString& line) { return fieldOf(line, QStringLiteral("page")) == page && also(line); });
+  return centreWhere([&](const QString& line) { return debuglog::field(line, QStringLiteral("page")) == page && also(line); });
 }
 
 // The cockpit file's cards, in its order.
@@ -927,65 +900,65 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   }
   ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"), "{\"slots\": []}"));
   startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
 
   // 1. The project page: the demo tile counts main and wt-9.
   // The count follows the worktrees' statuses, measured after the first listing.
   const QString two = localizedFormat(QStringLiteral("Navigator Project Tile Meta"), {"2"});
-  const QString projects = centreOnPage("projects", [&](const QString& l) { return fieldOf(l, "count:demo") == two; });
-  ASSERT_FALSE(projects.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  const QString projects = centreOnPage("projects", [&](const QString& l) { return debuglog::field(l, "count:demo") == two; });
+  ASSERT_FALSE(projects.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
 
   // 2. Its tiles: main and wt-9 in one row, wt-9 one commit ahead.
-  clickAt(fieldOf(projects, "project:demo"));
+  clickAt(debuglog::field(projects, "project:demo"));
   const QString ahead = localizedFormat(QStringLiteral("Navigator Integration Unmerged Ahead"), {"1"});
-  const QString tiles = centreOnPage("worktrees", [&](const QString& l) { return fieldOf(l, "status:wt-9").contains(ahead); });
-  ASSERT_FALSE(tiles.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  EXPECT_EQ(fieldOf(tiles, "rows"), QStringLiteral("demo,wt-9")) << tiles.toStdString();
+  const QString tiles = centreOnPage("worktrees", [&](const QString& l) { return debuglog::field(l, "status:wt-9").contains(ahead); });
+  ASSERT_FALSE(tiles.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(debuglog::field(tiles, "rows"), QStringLiteral("demo,wt-9")) << tiles.toStdString();
 
   // 3. wt-9's head: the empty worktree.
-  clickAt(fieldOf(tiles, "tile:wt-9"));
-  const QString empty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "agent") != "none"; });
-  ASSERT_FALSE(empty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  clickAt(debuglog::field(tiles, "tile:wt-9"));
+  const QString empty = centreOnPage("empty", [](const QString& l) { return debuglog::field(l, "agent") != "none"; });
+  ASSERT_FALSE(empty.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
 
   // 4. Agent: the fake starts in wt-9; the card is first, in full view, and the workspace's focus;
   // the grid's embedded header offers the starts for the worktree.
   const qsizetype fullViews = count("cockpit_tela_cheia");
-  clickAt(fieldOf(empty, "agent"));
+  clickAt(debuglog::field(empty, "agent"));
   ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(QFileInfo(nine).canonicalFilePath()) ||
                                               agentFolders().contains(nine); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
   ASSERT_TRUE(testenv::waitUntil([&] { return !storedCards().isEmpty(); }, kColumnsDeadline));
   const QJsonObject first = storedCards().first().toObject();
   EXPECT_TRUE(sameFolder(first.value("cwd").toString(), nine)) << first.value("cwd").toString().toStdString();
   const QString card = cardId(first);
   EXPECT_TRUE(testenv::waitUntil([&] { return storedFocus() == card; }, kColumnsDeadline)) << storedFocus().toStdString();
   EXPECT_FALSE(nextEvent("cockpit_tela_cheia", fullViews, [&](const QString& l) {
-                 return fieldOf(l, "session") == first.value("name").toString();
+                 return debuglog::field(l, "session") == first.value("name").toString();
                }).isEmpty())
-      << appLog().toStdString();
-  const QString grid = centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "startAgentHere").isEmpty(); });
-  ASSERT_FALSE(grid.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  EXPECT_FALSE(fieldOf(grid, "startShellHere").isEmpty()) << grid.toStdString();
-  EXPECT_TRUE(fieldOf(grid, "newSession").isEmpty()) << "no standalone start in a worktree's grid";
+      << debuglog::text().toStdString();
+  const QString grid = centreOnPage("grid", [](const QString& l) { return !debuglog::field(l, "startAgentHere").isEmpty(); });
+  ASSERT_FALSE(grid.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  EXPECT_FALSE(debuglog::field(grid, "startShellHere").isEmpty()) << grid.toStdString();
+  EXPECT_TRUE(debuglog::field(grid, "newSession").isEmpty()) << "no standalone start in a worktree's grid";
 
   // 5. Back on the worktree page through the navigator's project row; New Worktree, feat-x, Return.
   const auto navigatorRow = [&](const QString& name) {
     QRect row;
     testenv::waitUntil(
         [&] {
-          const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), name));
+          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
           return row.isValid();
         },
         kColumnsDeadline);
     return row;
   };
   const QRect projectRow = navigatorRow(QStringLiteral("project:demo"));
-  ASSERT_TRUE(projectRow.isValid()) << appLog().toStdString();
+  ASSERT_TRUE(projectRow.isValid()) << debuglog::text().toStdString();
   desktop_.click(projectRow.x() + 60, projectRow.center().y());
-  const QString back = centreOnPage("worktrees", [](const QString& l) { return fieldOf(l, "new") != "none"; });
-  ASSERT_FALSE(back.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  clickAt(fieldOf(back, "new"));
+  const QString back = centreOnPage("worktrees", [](const QString& l) { return debuglog::field(l, "new") != "none"; });
+  ASSERT_FALSE(back.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  clickAt(debuglog::field(back, "new"));
   ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty())
       << desktop_.describe().toStdString();
   desktop_.run("xdotool", {"key", "ctrl+a"});
@@ -996,7 +969,7 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
                                  kColumnsDeadline))
       << gitIn(demo, {"worktree", "list"}).toStdString();
   ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
-      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+      << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
   QString madeCard;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
@@ -1009,18 +982,18 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
 
   // 6. Tendrel on main's empty worktree: exactly one window-modal preflight dialog.
   desktop_.click(projectRow.x() + 60, navigatorRow(QStringLiteral("project:demo")).center().y());
-  const QString again = centreOnPage("worktrees", [](const QString& l) { return fieldOf(l, "tile:demo") != "none" &&
-                                                                               !fieldOf(l, "tile:demo").isEmpty(); });
-  ASSERT_FALSE(again.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  clickAt(fieldOf(again, "tile:demo"));
-  const QString mainEmpty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "tendrel") != "none"; });
-  ASSERT_FALSE(mainEmpty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  ASSERT_EQ(fieldOf(mainEmpty, "tendrelEnabled"), QStringLiteral("true"));
+  const QString again = centreOnPage("worktrees", [](const QString& l) { return debuglog::field(l, "tile:demo") != "none" &&
+                                                                               !debuglog::field(l, "tile:demo").isEmpty(); });
+  ASSERT_FALSE(again.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  clickAt(debuglog::field(again, "tile:demo"));
+  const QString mainEmpty = centreOnPage("empty", [](const QString& l) { return debuglog::field(l, "tendrel") != "none"; });
+  ASSERT_FALSE(mainEmpty.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  ASSERT_EQ(debuglog::field(mainEmpty, "tendrelEnabled"), QStringLiteral("true"));
   const qsizetype sheets = count("preflight_sheet_shown");
-  clickAt(fieldOf(mainEmpty, "tendrel"));
+  clickAt(debuglog::field(mainEmpty, "tendrel"));
   const QString sheet = nextEvent("preflight_sheet_shown", sheets, [](const QString&) { return true; });
-  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
-  const QString title = fieldOf(sheet, QStringLiteral("title"));
+  ASSERT_FALSE(sheet.isEmpty()) << debuglog::text().toStdString();
+  const QString title = debuglog::field(sheet, QStringLiteral("title"));
   ASSERT_FALSE(desktop_.findWindow(title).isEmpty()) << desktop_.describe().toStdString();
   const QStringList windows = desktop_.run("xdotool", {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)})
                                   .split('\n', Qt::SkipEmptyParts);
@@ -1033,17 +1006,17 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
 
   // 7. The all-cards toggle: both cards in one grid with the standalone starts; a shell started
   // there (in a folder of no project) keeps the page; a navigator worktree row leaves it.
-  clickAt(fieldOf(centreWhere([](const QString& l) { return fieldOf(l, "allCardsToggle") != "none"; }), "allCardsToggle"));
+  clickAt(debuglog::field(centreWhere([](const QString& l) { return debuglog::field(l, "allCardsToggle") != "none"; }), "allCardsToggle"));
   const QString all = centreOnPage("allCards", [](const QString& l) {
-    return fieldOf(l, "cards") == "2" && !fieldOf(l, "newShell").isEmpty() && !fieldOf(l, "newSession").isEmpty();
+    return debuglog::field(l, "cards") == "2" && !debuglog::field(l, "newShell").isEmpty() && !debuglog::field(l, "newSession").isEmpty();
   });
-  ASSERT_FALSE(all.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  EXPECT_EQ(fieldOf(all, "allCardsOn"), QStringLiteral("true"));
+  ASSERT_FALSE(all.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(debuglog::field(all, "allCardsOn"), QStringLiteral("true"));
   // The folder chooser takes the keyboard; the folder is typed whole, again while no card came.
   const QString plain = QDir::homePath() + QStringLiteral("/plain");
   ASSERT_TRUE(QDir().mkpath(plain));
   const QString cockpitWindow = desktop_.findWindow(QStringLiteral("Cockpit"));
-  clickAt(fieldOf(all, "newShell"));
+  clickAt(debuglog::field(all, "newShell"));
   ASSERT_TRUE(testenv::waitUntil([&] { return desktop_.focusedWindow() != cockpitWindow; }, kColumnsDeadline))
       << desktop_.describe().toStdString();
   EXPECT_TRUE(testenv::waitUntil(
@@ -1056,15 +1029,15 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
         return testenv::waitUntil([] { return storedCards().size() == 3; }, std::chrono::seconds(10));
       },
       kColumnsDeadline))
-      << appLog().toStdString();
-  const QString three = centreOnPage("allCards", [](const QString& l) { return fieldOf(l, "cards") == "3"; });
-  EXPECT_FALSE(three.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+      << debuglog::text().toStdString();
+  const QString three = centreOnPage("allCards", [](const QString& l) { return debuglog::field(l, "cards") == "3"; });
+  EXPECT_FALSE(three.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
   EXPECT_EQ(storedCards().size(), 3);
   const QRect nineRow = navigatorRow(QStringLiteral("wt-9"));
-  ASSERT_TRUE(nineRow.isValid()) << appLog().toStdString();
+  ASSERT_TRUE(nineRow.isValid()) << debuglog::text().toStdString();
   desktop_.click(nineRow.x() + 60, nineRow.center().y());
-  const QString left = centreOnPage("grid", [](const QString& l) { return fieldOf(l, "allCardsOn") == "false"; });
-  EXPECT_FALSE(left.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  const QString left = centreOnPage("grid", [](const QString& l) { return debuglog::field(l, "allCardsOn") == "false"; });
+  EXPECT_FALSE(left.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
 }
 
 namespace {
@@ -1074,9 +1047,9 @@ QString drawerOf(const QString& card, const std::function<bool(const QString&)>&
   QString found;
   testenv::waitUntil(
       [&] {
-        const QStringList lines = eventLines(QStringLiteral("terminal_drawer"));
+        const QStringList lines = debuglog::events(QStringLiteral("terminal_drawer"));
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
-          if (fieldOf(lines[i], QStringLiteral("card")) == card && accept(lines[i])) {
+          if (debuglog::field(lines[i], QStringLiteral("card")) == card && accept(lines[i])) {
             found = lines[i];
             return true;
           }
@@ -1088,9 +1061,9 @@ QString drawerOf(const QString& card, const std::function<bool(const QString&)>&
 
 // The newest "terminal_drawer_strip" event of the card `card`, or none.
 QString stripOf(const QString& card) {
-  const QStringList lines = eventLines(QStringLiteral("terminal_drawer_strip"));
+  const QStringList lines = debuglog::events(QStringLiteral("terminal_drawer_strip"));
   for (qsizetype i = lines.size() - 1; i >= 0; --i)
-    if (fieldOf(lines[i], QStringLiteral("card")) == card) return lines[i];
+    if (debuglog::field(lines[i], QStringLiteral("card")) == card) return lines[i];
   return {};
 }
 
@@ -1128,38 +1101,38 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   QProcessEnvironment extra;
   extra.insert(QStringLiteral("FAKE_CLAUDE_BRACKETED"), QStringLiteral("1"));
   startApp(extra);
-  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
-  const QString empty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "agent") != "none"; });
-  ASSERT_FALSE(empty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
-  clickAt(fieldOf(empty, "agent"));
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  const QString empty = centreOnPage("empty", [](const QString& l) { return debuglog::field(l, "agent") != "none"; });
+  ASSERT_FALSE(empty.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
+  clickAt(debuglog::field(empty, "agent"));
   ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 1 && !agentFolders().isEmpty(); }, kColumnsDeadline))
-      << appLog().toStdString();
+      << debuglog::text().toStdString();
   const QString agent = cardId(storedCards().first());
 
   // 1. The strip opens the drawer: 220 high, the list 180 wide, one shell listed and shown.
-  ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(agent).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
-  clickAt(fieldOf(stripOf(agent), "at"));
-  QString drawer = drawerOf(agent, [](const QString& l) { return fieldOf(l, "terminal") != "none"; });
-  ASSERT_FALSE(drawer.isEmpty()) << appLog().toStdString();
-  EXPECT_EQ(fieldOf(drawer, "height"), QStringLiteral("220"));
-  EXPECT_EQ(rectOf(fieldOf(drawer, "list")).width(), 180) << drawer.toStdString();
-  const QStringList firstRows = fieldOf(drawer, "rows").split('|', Qt::SkipEmptyParts);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(agent).isEmpty(); }, kColumnsDeadline)) << debuglog::text().toStdString();
+  clickAt(debuglog::field(stripOf(agent), "at"));
+  QString drawer = drawerOf(agent, [](const QString& l) { return debuglog::field(l, "terminal") != "none"; });
+  ASSERT_FALSE(drawer.isEmpty()) << debuglog::text().toStdString();
+  EXPECT_EQ(debuglog::field(drawer, "height"), QStringLiteral("220"));
+  EXPECT_EQ(debuglog::rect(debuglog::field(drawer, "list")).width(), 180) << drawer.toStdString();
+  const QStringList firstRows = debuglog::field(drawer, "rows").split('|', Qt::SkipEmptyParts);
   ASSERT_EQ(firstRows.size(), 1) << drawer.toStdString();
-  EXPECT_EQ(fieldOf(drawer, "shown"), firstRows.first());
+  EXPECT_EQ(debuglog::field(drawer, "shown"), firstRows.first());
 
   // 2. "+" adds a second shell, listed first and shown.
-  clickAt(fieldOf(drawer, "plus"));
+  clickAt(debuglog::field(drawer, "plus"));
   drawer = drawerOf(agent, [](const QString& l) {
-    return fieldOf(l, "rows").split('|', Qt::SkipEmptyParts).size() == 2 && fieldOf(l, "terminal") != "none";
+    return debuglog::field(l, "rows").split('|', Qt::SkipEmptyParts).size() == 2 && debuglog::field(l, "terminal") != "none";
   });
-  ASSERT_FALSE(drawer.isEmpty()) << eventLines("terminal_drawer").join('\n').toStdString();
-  const QStringList rows = fieldOf(drawer, "rows").split('|');
+  ASSERT_FALSE(drawer.isEmpty()) << debuglog::events("terminal_drawer").join('\n').toStdString();
+  const QStringList rows = debuglog::field(drawer, "rows").split('|');
   EXPECT_NE(rows.first(), firstRows.first());
-  EXPECT_EQ(fieldOf(drawer, "shown"), rows.first()) << drawer.toStdString();
+  EXPECT_EQ(debuglog::field(drawer, "shown"), rows.first()) << drawer.toStdString();
 
   // 3. In it `echo hello-drawer` on a cleared screen; the word double-clicked on its first line
   // offers the send button within the poll's second.
-  const QRect terminal = rectOf(fieldOf(drawer, "terminal"));
+  const QRect terminal = debuglog::rect(debuglog::field(drawer, "terminal"));
   ASSERT_TRUE(terminal.isValid()) << drawer.toStdString();
   desktop_.click(terminal.center().x(), terminal.center().y());
   // A busy machine may take the keys before the shell's prompt, or the clicks before the output:
@@ -1173,16 +1146,16 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
     desktop_.run("xdotool", {"mousemove", QString::number(word.x()), QString::number(word.y()), "click", "--repeat", "2",
                              "--delay", "80", "1"});
     send = nextEvent(QStringLiteral("terminal_drawer"), seen, [&](const QString& l) {
-      return fieldOf(l, "card") == agent && fieldOf(l, "send") != "none";
+      return debuglog::field(l, "card") == agent && debuglog::field(l, "send") != "none";
     }, std::chrono::seconds(20));
   }
-  ASSERT_FALSE(send.isEmpty()) << eventLines("terminal_drawer").join('\n').toStdString();
-  EXPECT_TRUE(fieldOf(send, "sendTitle").endsWith(localized(QStringLiteral("Terminal Send To Session"))))
+  ASSERT_FALSE(send.isEmpty()) << debuglog::events("terminal_drawer").join('\n').toStdString();
+  EXPECT_TRUE(debuglog::field(send, "sendTitle").endsWith(localized(QStringLiteral("Terminal Send To Session"))))
       << send.toStdString();
 
   // 4. The send types the word into the agent inside the paste markers, with no Return; the agent
   // card then has the keyboard.
-  clickAt(fieldOf(send, "send"));
+  clickAt(debuglog::field(send, "send"));
   EXPECT_TRUE(testenv::waitUntil([] { return agentInput().contains("\x1b[200~hello-drawer\x1b[201~"); }, kColumnsDeadline))
       << agentInput().toStdString();
   EXPECT_FALSE(agentInput().contains("hello-drawer\x1b[201~\r")) << agentInput().toStdString();
@@ -1192,22 +1165,22 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
 
   // 5. A shell card in the same worktree with its drawer open; its handle dragged 100 up: 320
   // stored, and back in the grid the agent's drawer is 320 as well.
-  clickAt(fieldOf(centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "startShellHere").isEmpty(); }),
+  clickAt(debuglog::field(centreOnPage("grid", [](const QString& l) { return !debuglog::field(l, "startShellHere").isEmpty(); }),
                   "startShellHere"));
   // The shell card is the one whose strip is not the agent's.
   QString shellCard;
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
-        for (const QString& line : eventLines(QStringLiteral("terminal_drawer_strip")))
-          if (fieldOf(line, QStringLiteral("card")) != agent) shellCard = fieldOf(line, QStringLiteral("card"));
+        for (const QString& line : debuglog::events(QStringLiteral("terminal_drawer_strip")))
+          if (debuglog::field(line, QStringLiteral("card")) != agent) shellCard = debuglog::field(line, QStringLiteral("card"));
         return !shellCard.isEmpty();
       },
       kColumnsDeadline))
-      << appLog().toStdString();
-  clickAt(fieldOf(stripOf(shellCard), "at"));
-  const QString shellDrawer = drawerOf(shellCard, [](const QString& l) { return fieldOf(l, "handle") != "none"; });
-  ASSERT_FALSE(shellDrawer.isEmpty()) << appLog().toStdString();
-  const QPoint handle = pointOf(fieldOf(shellDrawer, "handle"));
+      << debuglog::text().toStdString();
+  clickAt(debuglog::field(stripOf(shellCard), "at"));
+  const QString shellDrawer = drawerOf(shellCard, [](const QString& l) { return debuglog::field(l, "handle") != "none"; });
+  ASSERT_FALSE(shellDrawer.isEmpty()) << debuglog::text().toStdString();
+  const QPoint handle = debuglog::point(debuglog::field(shellDrawer, "handle"));
   desktop_.run("xdotool", {"mousemove", QString::number(handle.x()), QString::number(handle.y())});
   desktop_.run("xdotool", {"mousedown", "1"});
   for (const int dy : {5, 30, 60, 90, 100})
@@ -1216,31 +1189,31 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   EXPECT_TRUE(testenv::waitUntil([] { return storedSetting(QStringLiteral("cockpit.terminalDrawerHeight")).toDouble() == 320; },
                                  kColumnsDeadline))
       << storedSetting(QStringLiteral("cockpit.terminalDrawerHeight")).toString().toStdString();
-  EXPECT_FALSE(drawerOf(shellCard, [](const QString& l) { return fieldOf(l, "height") == "320"; }).isEmpty());
-  clickAt(fieldOf(centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "backToGrid").isEmpty(); }), "backToGrid"));
-  EXPECT_FALSE(drawerOf(agent, [](const QString& l) { return fieldOf(l, "height") == "320"; }).isEmpty())
-      << eventLines("terminal_drawer").join('\n').toStdString();
+  EXPECT_FALSE(drawerOf(shellCard, [](const QString& l) { return debuglog::field(l, "height") == "320"; }).isEmpty());
+  clickAt(debuglog::field(centreOnPage("grid", [](const QString& l) { return !debuglog::field(l, "backToGrid").isEmpty(); }), "backToGrid"));
+  EXPECT_FALSE(drawerOf(agent, [](const QString& l) { return debuglog::field(l, "height") == "320"; }).isEmpty())
+      << debuglog::events("terminal_drawer").join('\n').toStdString();
 
   // 6. The usage strip: a click opens the popup, a click on the strip closes it without opening it
   // again.
   QString footer;
   ASSERT_TRUE(testenv::waitUntil([&] { return !(footer = latestEvent("usage_footer", [](const QString&) { return true; })).isEmpty(); },
                                  kColumnsDeadline))
-      << appLog().toStdString();
-  EXPECT_FALSE(fieldOf(footer, "fleet").isEmpty()) << footer.toStdString();
+      << debuglog::text().toStdString();
+  EXPECT_FALSE(debuglog::field(footer, "fleet").isEmpty()) << footer.toStdString();
   const qsizetype before = count("usage_footer");
-  clickAt(fieldOf(footer, "at"));
-  ASSERT_FALSE(nextEvent("usage_footer", before, [](const QString& l) { return fieldOf(l, "popover") == "open"; }).isEmpty())
-      << eventLines("usage_footer").join('\n').toStdString();
+  clickAt(debuglog::field(footer, "at"));
+  ASSERT_FALSE(nextEvent("usage_footer", before, [](const QString& l) { return debuglog::field(l, "popover") == "open"; }).isEmpty())
+      << debuglog::events("usage_footer").join('\n').toStdString();
   const qsizetype opened = count("usage_footer");
-  clickAt(fieldOf(footer, "at"));
-  ASSERT_FALSE(nextEvent("usage_footer", opened, [](const QString& l) { return fieldOf(l, "popover") == "closed"; }).isEmpty())
-      << eventLines("usage_footer").join('\n').toStdString();
+  clickAt(debuglog::field(footer, "at"));
+  ASSERT_FALSE(nextEvent("usage_footer", opened, [](const QString& l) { return debuglog::field(l, "popover") == "closed"; }).isEmpty())
+      << debuglog::events("usage_footer").join('\n').toStdString();
   // Had the closing press been replayed to the strip, the popup would be open again and a third
   // click would close it; it opens.
   const qsizetype shut = count("usage_footer");
-  clickAt(fieldOf(footer, "at"));
-  EXPECT_FALSE(nextEvent("usage_footer", shut, [](const QString& l) { return fieldOf(l, "popover") == "open"; }).isEmpty())
-      << eventLines("usage_footer").join('\n').toStdString();
-  EXPECT_EQ(fieldOf(latestEvent("usage_footer", [](const QString&) { return true; }), "popover"), QStringLiteral("open"));
+  clickAt(debuglog::field(footer, "at"));
+  EXPECT_FALSE(nextEvent("usage_footer", shut, [](const QString& l) { return debuglog::field(l, "popover") == "open"; }).isEmpty())
+      << debuglog::events("usage_footer").join('\n').toStdString();
+  EXPECT_EQ(debuglog::field(latestEvent("usage_footer", [](const QString&) { return true; }), "popover"), QStringLiteral("open"));
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/hook_client.h"
 #include "support/net_namespace.h"
@@ -34,35 +35,12 @@ using overlaytest::DesktopSession;
 constexpr auto kPhoneDeadline = std::chrono::seconds(90);
 const QString kHostileName = QStringLiteral("</script><img src=x onerror=alert(1)>");
 
-QString phoneLog() {
-  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/logs/debug.log"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QStringList phoneEvents(const QString& name) {
-  QStringList found;
-  for (const QString& line : phoneLog().split(QLatin1Char('\n')))
-    if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
-      found.append(line);
-  return found;
-}
-
-QString phoneField(const QString& line, const QString& name) {
-  const QRegularExpression pattern(QLatin1Char(' ') + QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
-  return pattern.match(line).captured(1);
-}
-
-QPoint phonePoint(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
-}
-
 // The first line of `name` after the first `seen` that `accept` takes, waiting for it.
 QString phoneEventAfter(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
   QString found;
   testenv::waitUntil(
       [&] {
-        const QStringList lines = phoneEvents(name);
+        const QStringList lines = debuglog::events(name);
         for (qsizetype i = seen; i < lines.size(); ++i)
           if (accept(lines[i])) {
             found = lines[i];
@@ -134,12 +112,12 @@ class PhonePageDesktop : public ::testing::Test {
           return !icon.empty();
         }, kPhoneDeadline))
       return {-1, -1};
-    const qsizetype menus = phoneEvents(QStringLiteral("menu_shown")).size();
+    const qsizetype menus = debuglog::events(QStringLiteral("menu_shown")).size();
     auto lastClick = std::chrono::steady_clock::now();
     desktop_.click(icon.front().x(), icon.front().y());
     testenv::waitUntil(
         [&] {
-          if (phoneEvents(QStringLiteral("menu_shown")).size() > menus) return true;
+          if (debuglog::events(QStringLiteral("menu_shown")).size() > menus) return true;
           if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(10)) {
             desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});  // the login question: "Not Now"
             desktop_.click(icon.front().x(), icon.front().y());
@@ -148,14 +126,14 @@ class PhonePageDesktop : public ::testing::Test {
           return false;
         },
         kPhoneDeadline);
-    const QPoint cockpit = phonePoint(phoneField(phoneEvents(QStringLiteral("menu_shown")).value(menus), QStringLiteral("cockpitButton")));
+    const QPoint cockpit = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("menu_shown")).value(menus), QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {-1, -1};
-    const qsizetype tabs = phoneEvents(QStringLiteral("cockpit_tabs")).size();
+    const qsizetype tabs = debuglog::events(QStringLiteral("cockpit_tabs")).size();
     desktop_.click(cockpit.x(), cockpit.y());
     const QString shown = phoneEventAfter(QStringLiteral("cockpit_tabs"), tabs, [](const QString& line) {
-      return !phoneField(line, QStringLiteral("qrcode")).isEmpty();
+      return !debuglog::field(line, QStringLiteral("qrcode")).isEmpty();
     });
-    return phonePoint(phoneField(shown, QStringLiteral("qrcode")));
+    return debuglog::point(debuglog::field(shown, QStringLiteral("qrcode")));
   }
 
   // The pairing window's newest state, once the code it logs lies inside the window as X shows it
@@ -166,8 +144,8 @@ class PhonePageDesktop : public ::testing::Test {
     testenv::waitUntil(
         [&] {
           const std::optional<QRect> frame = desktop_.geometry(window);
-          const QStringList states = phoneEvents(QStringLiteral("mobile_pairing_state"));
-          const QStringList code = phoneField(states.value(states.size() - 1), QStringLiteral("code")).split(',');
+          const QStringList states = debuglog::events(QStringLiteral("mobile_pairing_state"));
+          const QStringList code = debuglog::field(states.value(states.size() - 1), QStringLiteral("code")).split(',');
           if (!frame || code.size() != 4) return false;
           const QRect logged(code[0].toInt(), code[1].toInt(), code[2].toInt(), code[3].toInt());
           placed = frame->contains(logged) ? states.constLast() : QString();
@@ -179,11 +157,11 @@ class PhonePageDesktop : public ::testing::Test {
 
   // Where the newest "navigator_rows" line puts the row of the card named `name`.
   static QRect cardRow(const QString& name) {
-    const QStringList lines = phoneEvents(QStringLiteral("navigator_rows"));
+    const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
     const QString line = lines.value(lines.size() - 1);
-    for (int i = 0; !phoneField(line, QStringLiteral("card%1").arg(i)).isEmpty(); ++i)
-      if (phoneField(line, QStringLiteral("card%1-title").arg(i)) == name) {
-        const QStringList r = phoneField(line, QStringLiteral("card%1").arg(i)).split(',');
+    for (int i = 0; !debuglog::field(line, QStringLiteral("card%1").arg(i)).isEmpty(); ++i)
+      if (debuglog::field(line, QStringLiteral("card%1-title").arg(i)) == name) {
+        const QStringList r = debuglog::field(line, QStringLiteral("card%1").arg(i)).split(',');
         return {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt()};
       }
     return {};
@@ -226,7 +204,7 @@ class PhonePageDesktop : public ::testing::Test {
 
   // The pairing window's code as the screen shows it now, with a margin of the window around it.
   QImage shownCode() {
-    const QStringList code = phoneField(placedPairingState(), QStringLiteral("code")).split(',');
+    const QStringList code = debuglog::field(placedPairingState(), QStringLiteral("code")).split(',');
     if (code.size() != 4) return {};
     const QRect rect(code[0].toInt(), code[1].toInt(), code[2].toInt(), code[3].toInt());
     return desktop_.screenshot().copy(rect.adjusted(-8, -8, 8, 8));
@@ -256,16 +234,16 @@ class PhonePageDesktop : public ::testing::Test {
   // button brings the window back over the cockpit first (a click on a card's row raised it).
   QString flipServer(bool on) {
     desktop_.click(qrcode_.x(), qrcode_.y());
-    const QPoint toggle = phonePoint(phoneField(placedPairingState(), QStringLiteral("switch")));
+    const QPoint toggle = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("switch")));
     if (toggle.x() < 0) return QStringLiteral("no pairing window: ") + desktop_.describe();
-    const qsizetype seen = phoneEvents(QStringLiteral("mobile_pairing_state")).size();
+    const qsizetype seen = debuglog::events(QStringLiteral("mobile_pairing_state")).size();
     desktop_.click(toggle.x(), toggle.y());
     const QString state = phoneEventAfter(QStringLiteral("mobile_pairing_state"), seen, [on](const QString& line) {
-      return phoneField(line, QStringLiteral("running")) == (on ? QStringLiteral("1") : QStringLiteral("0"));
+      return debuglog::field(line, QStringLiteral("running")) == (on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     if (!state.isEmpty()) return {};
     return QStringLiteral("the server did not turn %1; last state: %2")
-        .arg(on ? QStringLiteral("on") : QStringLiteral("off"), phoneEvents(QStringLiteral("mobile_pairing_state")).join(QLatin1Char('\n')));
+        .arg(on ? QStringLiteral("on") : QStringLiteral("off"), debuglog::events(QStringLiteral("mobile_pairing_state")).join(QLatin1Char('\n')));
   }
 
   // Starts a hook request through the real pawlet, which waits for the app's answer.
@@ -369,15 +347,15 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   EXPECT_GT(darkest(dimmed), 100) << "the code of a stopped server is dimmed";
   const QString started = flipServer(true);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-  const QString running = phoneEvents(QStringLiteral("mobile_pairing_state")).constLast();
-  EXPECT_EQ(phoneField(running, QStringLiteral("status")), QStringLiteral("running on 10.99.0.1:8811"));
+  const QString running = debuglog::events(QStringLiteral("mobile_pairing_state")).constLast();
+  EXPECT_EQ(debuglog::field(running, QStringLiteral("status")), QStringLiteral("running on 10.99.0.1:8811"));
   const QString token = tokenFile();
   ASSERT_FALSE(token.isEmpty());
   const QImage full = shownCode();
   EXPECT_LT(darkest(full), 60) << "the code of a running server is drawn in full";
   EXPECT_EQ(decoded(full), QStringLiteral("http://10.99.0.1:8811/?token=") + token);
   ASSERT_TRUE(wakeCards(token)) << "fleet rows: " << fleetRows(token) << "; "
-                                << phoneEvents(QStringLiteral("navigator_rows")).join('\n').toStdString();
+                                << debuglog::events(QStringLiteral("navigator_rows")).join('\n').toStdString();
 
   const QMap<QString, QString> checks = drive(token);
   const QStringList expected{"fill", "fonts", "icons", "clock", "hostile-name", "themes", "theme-reload", "deny",
@@ -395,7 +373,7 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   }
   ASSERT_TRUE(testenv::waitUntil([&] { return pendingDecisions(token) == 0; }, kPhoneDeadline));
   desktop_.click(qrcode_.x(), qrcode_.y());
-  const QPoint regenerate = phonePoint(phoneField(placedPairingState(), QStringLiteral("regenerate")));
+  const QPoint regenerate = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("regenerate")));
   ASSERT_GE(regenerate.x(), 0);
   desktop_.click(regenerate.x(), regenerate.y());
   ASSERT_TRUE(testenv::waitUntil([&] { return !tokenFile().isEmpty() && tokenFile() != token; }, kPhoneDeadline));
