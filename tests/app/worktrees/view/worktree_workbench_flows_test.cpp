@@ -207,8 +207,8 @@ TEST_F(WorkbenchFlowsTest, RefusedWorktreeRequestsSayWhyAndAPlainFolderRunsNoGit
 
   view->promptNewWorktree(plainProject);
   EXPECT_TRUE(toasts.waitFor(localized(QStringLiteral("Navigator Folder Only Worktree"))));
-  EXPECT_TRUE(shimCalls().filter(QStringLiteral("rev-parse")).isEmpty() && shimCalls().filter(plain).isEmpty())
-      << shimCalls().join('\n').toStdString();
+  // Every git call names its folder (-C); the fixture's own repository may be read meanwhile.
+  EXPECT_TRUE(shimCalls().filter(plain).isEmpty()) << shimCalls().join('\n').toStdString();
 
   workspaces().selectProject(goneProject.id);
   view->promptNewWorktree(goneProject);
