@@ -364,9 +364,11 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
     const bool project = row.kind == NavigatorRowKind::projectHeader;
-    if ((row.kind != NavigatorRowKind::worktree && !project) || !widget || !widget->isVisible()) continue;
+    const bool card = row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::terminalChild;
+    if ((row.kind != NavigatorRowKind::worktree && !project && !card) || !widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    fields.append({project ? QStringLiteral("project:") + row.title : row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+    const QString prefix = project ? QStringLiteral("project:") : card ? QStringLiteral("card:") : QString();
+    fields.append({prefix + row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
   }
   const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
   fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});
