@@ -535,4 +535,27 @@ TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
   EXPECT_EQ(windows, QStringList{window});
 }
 
+// The same replayed "/model opus" with a shell as the only card: a shell is no agent, so it is
+// refused as a target and the user is told there is no agent session to send to.
+TEST_F(ShellDesktop, TheRadialModelCommandAimedAtAShellSaysThereIsNoAgent) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  writeCockpit({{"sh", QDir::homePath() + QStringLiteral("/proj/sh"), "shell"}});
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/model_opus_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("sh"));
+  ASSERT_FALSE(waitForEvent(QStringLiteral("terminal_mounted")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cameraButton"), false);
+  ASSERT_FALSE(waitForEvent(QStringLiteral("radial_action"), [](const QString& line) {
+                 return line.contains(QStringLiteral("command=\"/model opus\""));
+               }).isEmpty())
+      << debugLog().toStdString();
+  EXPECT_TRUE(toastShown(QStringLiteral("No Claude Code session to send to"))) << debugLog().toStdString();
+  EXPECT_EQ(eventCount(QStringLiteral("toast")), 1) << "no arrow label for a command that went nowhere";
+}
+
 }  // namespace

@@ -364,7 +364,8 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
     const bool project = row.kind == NavigatorRowKind::projectHeader;
-    const bool card = row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::terminalChild;
+    const bool card = row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::terminalChild ||
+                      row.kind == NavigatorRowKind::workdirChild;
     if ((row.kind != NavigatorRowKind::worktree && !project && !card) || !widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     const QString prefix = project ? QStringLiteral("project:") : card ? QStringLiteral("card:") : QString();
