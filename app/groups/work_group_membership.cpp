@@ -148,7 +148,10 @@ void WorkGroupStore::adopt(const QList<LiveSession>& live) {
 }
 
 QList<GroupMemberInfo> WorkGroupStore::members(const WorkGroup& group, const QList<LiveSession>& live) {
-  const QHash<QString, const LiveSession*> byId = firstLiveById(live);
+  return members(group, firstLiveById(live));
+}
+
+QList<GroupMemberInfo> WorkGroupStore::members(const WorkGroup& group, const QHash<QString, const LiveSession*>& byId) {
   QList<GroupMemberInfo> running, absent;
   QSet<QString> runningIds;
   for (const QString& id : group.sessionIds) {

@@ -73,6 +73,9 @@ class WorkGroupStore : public QObject {
              const QSet<QString>& liveIds);
   void adopt(const QList<LiveSession>& live);
   static QList<GroupMemberInfo> members(const WorkGroup& group, const QList<LiveSession>& live);
+  // The same with the live sessions already indexed by id (the first entry of each), for callers
+  // that list the members of many groups over one tick's sessions.
+  static QList<GroupMemberInfo> members(const WorkGroup& group, const QHash<QString, const LiveSession*>& liveById);
   // Sessions for which this holds (a card opened for a group and not yet claimed) are left to
   // `claim` instead of being adopted by another group.
   void setAwaitingClaim(std::function<bool(const LiveSession&)> predicate) { awaitingClaim_ = std::move(predicate); }

@@ -1,6 +1,7 @@
 // One piece of work on its own thread, its result handed back on the main thread, and dropped
 // when the given context is gone by then (a sheet closed meanwhile). The result is posted to the
-// application object, which outlives every context, and the context is checked there.
+// application object, which outlives every context, and the context is checked there. Also frees
+// a large value on its own thread (`discard`).
 #pragma once
 
 #include <QCoreApplication>
@@ -26,6 +27,22 @@ void run(QObject* context, std::function<Result()> work, std::function<void(Resu
           if (guard) done(std::move(result));
         },
         Qt::QueuedConnection);
+    running.fetch_sub(1);
+  });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+// Frees `value` on its own thread: for a structure of very many small allocations (a parse of a
+// large text) that the main thread replaces on a keystroke, whose freeing would otherwise take
+// as long as a good part of the new parse. The value must share nothing unsynchronised with the
+// main thread (Qt's implicitly shared containers and strings count their references atomically).
+template <typename Value>
+void discard(Value value) {
+  running.fetch_add(1);
+  QThread* worker = QThread::create([value = std::move(value)]() mutable {
+    // Moved into a local so that it dies here, not with the lambda on the thread that deletes it.
+    { Value gone = std::move(value); }
     running.fetch_sub(1);
   });
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -6,6 +6,7 @@ Preview preview(const QList<EnvDotenvParser::Line>& lines, const QSet<int>& desm
                 const QSet<QString>& existentes) {
   Preview result;
   result.hasLines = !lines.isEmpty();
+  result.prontas.reserve(lines.size());  // most lines of a real file are assignments
   for (int record = 0; record < lines.size(); ++record) {
     const EnvDotenvParser::Line& line = lines[record];
     if (const auto* entry = std::get_if<EnvDotenvParser::Entry>(&line.outcome)) {

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
   const auto members = [](const WorkGroup& group) {
     QList<NavigatorTeamMember> listed;
-    for (const GroupMemberInfo& m : WorkGroupStore::members(group, {})) listed.append({m.sessionId, m.name, m.cwd, m.isLive});
+    for (const GroupMemberInfo& m : WorkGroupStore::members(group, QList<LiveSession>{})) listed.append({m.sessionId, m.name, m.cwd, m.isLive});
     return listed;
   };
   QSet<QString> expanded;

@@ -19,7 +19,7 @@
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
 #include "phone/mobile_snapshot_json.h"
-#include "cockpit/card_fleet.h"
+#include "../common/phone_snapshot_sources.h"
 
 namespace {
 
@@ -32,53 +32,6 @@ double threadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-MobileSnapshotAssembler::Sources sources() {
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  FleetSnapshot fleet;
-  QHash<QUuid, ProcessSample> samples;
-  for (int i = 0; i < 50; ++i) {
-    FleetRow row;
-    row.cardId = QUuid::createUuid();
-    row.name = QStringLiteral("Agent %1").arg(i);
-    row.project = QStringLiteral("project-%1").arg(i % 7);
-    row.elapsed = 30.5 * i;
-    row.detail = QStringLiteral("approve the plan for step %1").arg(i);
-    fleet.rows.append(row);
-    samples.insert(row.cardId, {quint64(200 + i) * 1'048'576, 0.02 * i});
-  }
-  QList<AlertEvent> alerts;
-  for (int i = 0; i < 20; ++i)
-    alerts.append({QUuid::createUuid(), now.addSecs(-i * 60), AlertKind::sessionFinished,
-                   QStringLiteral("Agent %1 finished its turn").arg(i), {}});
-  QList<PendingDecision> pending;
-  for (int i = 0; i < 5; ++i) {
-    PendingDecision d;
-    d.id = QUuid::createUuid();
-    d.cwd = QStringLiteral("/home/dev/src/project-%1").arg(i);
-    d.toolName = QStringLiteral("Bash");
-    d.summary = QStringLiteral("npm run build -- --filter package-%1").arg(i);
-    d.receivedAt = now;
-    pending.append(d);
-  }
-  MobileSnapshotAssembler::Sources s;
-  s.fleet = [fleet](const QDateTime&) { return fleet; };
-  s.samples = [samples] { return samples; };
-  s.fleetUsage = [] { return std::optional<CardFleet::FleetUsage>({12000, 80}); };
-  s.alerts = [alerts] { return alerts; };
-  s.unreadAlerts = [] { return 20; };
-  s.pending = [pending] { return pending; };
-  s.burn = [] { return std::optional<UsageBurn>(UsageBurn{42, 0.5, 1800.0}); };
-  return s;
-}
-
-QList<MobileWorktreeRow> worktrees() {
-  QList<MobileWorktreeRow> rows;
-  for (int i = 0; i < 60; ++i)
-    rows.append({QStringLiteral("feature-%1").arg(i), QStringLiteral("feature/%1").arg(i), i % 3, i % 2, 0, 1, 0,
-                 QStringLiteral("main"), i % 5 == 0, i == 0});
-  return rows;
 }
 
 // One GET on a fresh connection, timed from connect to the server's close, off the main thread.
@@ -120,7 +73,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int liveSeconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
   MobileServer::Parts parts;
-  parts.sources = sources();
+  parts.sources = benchphone::sources();
   parts.addresses = [] { return QList<LanCandidate>{{"eth-bench", "127.0.0.1"}}; };
   parts.port = 0;
   MobileServer server(std::move(parts));
@@ -132,7 +85,7 @@ int main(int argc, char** argv) {
     MobileFleetSnapshot snapshot;
     server.assembler().currentSnapshot([&](MobileFleetSnapshot s) { snapshot = std::move(s); });
     build.push_back(double(timer.nsecsElapsed()) / 1e6);
-    snapshot.worktreeRows = worktrees();
+    snapshot.worktreeRows = benchphone::worktrees(60);
     timer.restart();
     const QByteArray text = MobileSnapshotJson::encode(snapshot);
     encode.push_back(double(timer.nsecsElapsed()) / 1e6);

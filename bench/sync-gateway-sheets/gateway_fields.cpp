@@ -94,18 +94,30 @@ void benchGatewayFields(QTextStream& out, int rounds) {
     }));
   }
   QMenu* menu = main.listButton()->menu();
-  for (int i = 0; i < std::max(3, rounds / 10); ++i) {
-    opening.push_back(millisOf([&] {
+  const auto open = [&] {
+    return millisOf([&] {
       menu->popup(main.mapToGlobal(QPoint(0, 0)));
       QApplication::processEvents();
-    }));
+    });
+  };
+  const auto close = [&] {
     menu->hide();
     QApplication::processEvents();
+  };
+  std::vector<double> reopening;
+  for (int i = 0; i < std::max(3, rounds / 10); ++i) {
+    // The first opening after a catalogue change makes the entries; the next one reuses them.
+    Q_EMIT catalog.listasChanged();
+    opening.push_back(open());
+    close();
+    reopening.push_back(open());
+    close();
   }
   const double above = medianOf(change) - medianOf(reading);
   out << "gateway fields, " << count << " models: a catalogue change takes " << QString::number(medianOf(change), 'f', 2)
       << " ms for both fields, " << QString::number(above, 'f', 2) << " ms above models() alone (limit 2 ms)\n";
   out << "gateway field menu, " << count << " models: opens in " << QString::number(medianOf(opening), 'f', 1)
-      << " ms (limit 50 ms)\n";
+      << " ms after a catalogue change (limit 50 ms), " << QString::number(medianOf(reopening), 'f', 1)
+      << " ms when opened again\n";
   out << "(" << sink % 2 << ")\n";
 }

@@ -7,9 +7,12 @@
 //   the 1,000).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
@@ -80,14 +83,19 @@ struct Fixture {
   }
 };
 
-double floorMs(Fixture& in, int rounds) {
+// The floor's work once: the members of every team and the ungrouped cards.
+qsizetype floorOnce(Fixture& in) {
   const QList<CockpitSession*> cards = SidebarCards::topLevel(in.store->registry().sessions());
   qsizetype sink = 0;
-  const double ms = benchcommon::medianMs(rounds, [&] {
-    for (const WorkGroup& group : in.stores.groups.groups()) sink += WorkGroupStore::members(group, in.live).size();
-    sink += SidebarCards::semGrupo(cards, in.resolved, in.stores.groups).size();
-  });
-  return sink < 0 ? 0 : ms;
+  for (const WorkGroup& group : in.stores.groups.groups()) sink += WorkGroupStore::members(group, in.live).size();
+  return sink + SidebarCards::semGrupo(cards, in.resolved, in.stores.groups).size();
+}
+
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -101,17 +109,29 @@ int main(int argc, char** argv) {
   const qsizetype widgets = view.findChildren<QWidget*>().size();
   bool ok = true;
 
-  const double floor = floorMs(in, rounds);
-  const double reload = benchcommon::medianMs(rounds, [&] { view.reloadNow(); });
+  // The floor and the reload in the same round, so that a busy machine slows both alike.
+  std::vector<double> floors, reloads, ratios;
+  qsizetype sink = 0;
+  for (int round = 0; round < rounds; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    sink += floorOnce(in);
+    floors.push_back(msSince(timer));
+    timer.restart();
+    view.reloadNow();
+    reloads.push_back(msSince(timer));
+    ratios.push_back(reloads.back() / floors.back());
+  }
+  const double floor = medianOf(floors), reload = medianOf(reloads), ratio = sink < 0 ? 0 : medianOf(ratios);
   const bool quiet = view.repaintedByLastReload() == 0 && view.findChildren<QWidget*>().size() == widgets;
   std::printf("inputs: %lld teams of 10, 300 cards (150 live), 100 favourites; %lld lines\n",
               static_cast<long long>(in.stores.groups.groups().size()), static_cast<long long>(view.lines().size()));
   std::printf("floor (members of every team + ungrouped cards): median %.3f ms\n", floor);
-  std::printf("reload on a tick that changes nothing: median %.3f ms, %.2fx the floor (target at most 2x); "
-              "lines repainted %d, widgets made %lld\n",
-              reload, reload / floor, view.repaintedByLastReload(),
+  std::printf("reload on a tick that changes nothing: median %.3f ms; median ratio to the floor of the same round "
+              "%.2fx (target at most 2x); lines repainted %d, widgets made %lld\n",
+              reload, ratio, view.repaintedByLastReload(),
               static_cast<long long>(view.findChildren<QWidget*>().size() - widgets));
-  ok = ok && reload <= 2 * floor && quiet;
+  ok = ok && ratio <= 2 && quiet;
 
   int flips = 0;
   int repainted = 0;

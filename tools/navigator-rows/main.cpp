@@ -121,7 +121,7 @@ struct Scene {
     for (const WorkGroup& group : groups) expanded.insert(group.id);
     const auto members = [](const WorkGroup& group) {
       QList<NavigatorTeamMember> listed;
-      for (const GroupMemberInfo& m : WorkGroupStore::members(group, {})) listed.append({m.sessionId, m.name, m.cwd, m.isLive});
+      for (const GroupMemberInfo& m : WorkGroupStore::members(group, QList<LiveSession>{})) listed.append({m.sessionId, m.name, m.cwd, m.isLive});
       return listed;
     };
     printPane(QStringLiteral("teams"), NavigatorRowBuilder::teams(groups, members, expanded, std::nullopt));

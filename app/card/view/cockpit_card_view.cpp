@@ -104,6 +104,7 @@ void CockpitCardView::build() {
   });
   if (session_ && !session_->parentSessionId()) {
     strip_ = new TerminalDrawerStrip(this);
+    strip_->setCardId(session_->id());
     strip_->onToggle = [this] { if (session_ && parts_.drawers) parts_.drawers->toggleTerminalDrawer(session_->id()); };
     column->addWidget(strip_);
   }

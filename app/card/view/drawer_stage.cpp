@@ -147,6 +147,7 @@ void DrawerStage::placeOverlays() {
     runButton_->move(host_->width() - runButton_->width() - 10, host_->height() - runButton_->height() - 10);
     runButton_->raise();
   }
+  if (onOverlaysPlaced) onOverlaysPlaced();
 }
 
 void DrawerStage::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "card/view/drawer_look.h"
@@ -47,6 +48,8 @@ class DrawerStage : public QWidget {
   QPushButton* sendButton() const { return send_; }
   const std::optional<QString>& childSelectionText() const { return selection_; }
   bool polling() const { return poll_.isActive(); }
+  // Hears each placing of the send and Run buttons (a selection shown or gone, a resize).
+  std::function<void()> onOverlaysPlaced;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,18 +3,23 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_state.h"
+#include "card/view/drawer/drawer_glyph.h"
 #include "card/view/drawer/drawer_height.h"
 #include "card/view/drawer/drawer_resize_handle.h"
 #include "card/view/drawer/drawer_shell_list.h"
+#include "card/view/drawer/drawer_shell_row.h"
+#include "card/view/terminal_host.h"
 #include "card/view/drawer_stage.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
+#include "kit/debug_log.h"
 
 namespace {
 
@@ -26,6 +31,21 @@ QWidget* drawerDivider(QWidget* parent, Qt::Orientation orientation) {
     line->setFixedWidth(1);
   line->setAutoFillBackground(true);
   return line;
+}
+
+// Long enough for the stage's overlays and the list's rows to have been placed.
+constexpr int kDrawerLogDelayMs = 150;
+
+QString drawerScreenCentre(const QWidget* widget) {
+  if (!widget || !widget->isVisible()) return QStringLiteral("none");
+  const QPoint at = widget->mapToGlobal(widget->rect().center());
+  return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+}
+
+QString drawerScreenRect(const QWidget* widget) {
+  if (!widget || !widget->isVisible()) return QStringLiteral("none");
+  const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+  return QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
 }
 
 }  // namespace
@@ -71,6 +91,10 @@ SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, const CardV
     connect(parent_.data(), &CockpitSession::changed, this, [this](const QString& property) {
       if (property == QLatin1String("cacheBar")) refresh();
     });
+  logTimer_.setSingleShot(true);
+  logTimer_.setInterval(kDrawerLogDelayMs);
+  connect(&logTimer_, &QTimer::timeout, this, &SessionTerminalDrawer::logDrawer);
+  stage_->onOverlaysPlaced = [this] { if (isVisible()) logTimer_.start(); };
   watchChildren();
   refresh();
 }
@@ -92,7 +116,10 @@ void SessionTerminalDrawer::buildHandle() {
   };
 }
 
-void SessionTerminalDrawer::applyHeight() { setFixedHeight(int(std::lround(liveHeight_.value_or(drawerHeight_)))); }
+void SessionTerminalDrawer::applyHeight() {
+  setFixedHeight(int(std::lround(liveHeight_.value_or(drawerHeight_))));
+  if (isVisible()) logTimer_.start();
+}
 
 void SessionTerminalDrawer::watchChildren() {
   if (!parent_ || !parts_.registry) return;
@@ -126,6 +153,41 @@ void SessionTerminalDrawer::refresh() {
   stage_->refresh(colors);
   list_->refresh(colors);
   update();
+  if (isVisible()) logTimer_.start();
+}
+
+void SessionTerminalDrawer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) logTimer_.start();
+}
+
+void SessionTerminalDrawer::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  logTimer_.start();
+}
+
+void SessionTerminalDrawer::logDrawer() const {
+  if (!isVisible() || !parent_) return;
+  const CockpitSession* child = shown();
+  const QPushButton* send = stage_->sendButton();
+  DebugLog::Fields fields{{QStringLiteral("card"), parent_->id().toString(QUuid::WithoutBraces)},
+                          {QStringLiteral("height"), QString::number(height())},
+                          {QStringLiteral("rect"), drawerScreenRect(this)},
+                          {QStringLiteral("list"), drawerScreenRect(list_)},
+                          {QStringLiteral("handle"), drawerScreenCentre(handle_)},
+                          {QStringLiteral("plus"), drawerScreenCentre(list_->newButton())},
+                          {QStringLiteral("shown"), child ? child->localName().value_or(child->requestedName()) : QString()},
+                          {QStringLiteral("message"), message()},
+                          {QStringLiteral("terminal"), drawerScreenRect(host())},
+                          {QStringLiteral("send"), drawerScreenCentre(send)},
+                          {QStringLiteral("sendTitle"), send->isVisible() ? send->text() : QString()}};
+  QStringList names;
+  for (const DrawerShellRow* row : list_->rows()) {
+    names.append(row->state().name);
+    fields.append({QStringLiteral("row:") + row->state().name, drawerScreenCentre(row)});
+  }
+  fields.append({QStringLiteral("rows"), names.join(QLatin1Char('|'))});
+  DebugLog::event(QStringLiteral("terminal_drawer"), fields);
 }
 
 void SessionTerminalDrawer::paintEvent(QPaintEvent*) {

@@ -5,10 +5,13 @@
 //
 // Main thread only. It keeps no model: which shell is shown and which shells exist come from the
 // store's parts; only the height outlives it. A supervised parent's palette is worked out again on
-// each step of the cockpit clock; a neutral parent never reads the clock.
+// each step of the cockpit clock; a neutral parent never reads the clock. After a change it writes a
+// "terminal_drawer" diagnostic event with the screen places of its handle, list rows, new-shell
+// button, stage terminal and send button, for desktop tests.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -44,6 +47,8 @@ class SessionTerminalDrawer : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildHandle();
@@ -51,6 +56,7 @@ class SessionTerminalDrawer : public QWidget {
   void watchChildren();
   void childChanged(const QString& property);
   void refreshLook();
+  void logDrawer() const;
 
   QPointer<CockpitSession> parent_;
   CardViewParts parts_;
@@ -61,4 +67,6 @@ class SessionTerminalDrawer : public QWidget {
   DrawerLook::Palette palette_ = DrawerLook::Palette::neutral;
   double drawerHeight_ = 0;
   std::optional<double> liveHeight_;
+  // The drawer's diagnostic event, written once its layout has settled after a change.
+  QTimer logTimer_;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "card/view/cockpit_card_state.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
@@ -16,6 +17,10 @@ TerminalDrawerStrip::TerminalDrawerStrip(QWidget* parent) : QWidget(parent) {
   setToolTip(PlainTooltip::of(localized(QStringLiteral("Terminal Drawer Toggle Help"))));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setState(0, false);
+  // Long enough for the card's layout to have placed the strip after a change.
+  logTimer_.setSingleShot(true);
+  logTimer_.setInterval(150);
+  connect(&logTimer_, &QTimer::timeout, this, &TerminalDrawerStrip::logStrip);
 }
 
 void TerminalDrawerStrip::setState(int children, bool open) {
@@ -24,6 +29,7 @@ void TerminalDrawerStrip::setState(int children, bool open) {
   title_ = title;
   open_ = open;
   update();
+  if (isVisible()) logTimer_.start();
 }
 
 void TerminalDrawerStrip::setLook(bool supervised, bool cold) {
@@ -79,4 +85,28 @@ void TerminalDrawerStrip::mousePressEvent(QMouseEvent* event) {
 void TerminalDrawerStrip::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = click_.release(event, rect());
   if (click && onToggle) onToggle();
+}
+
+void TerminalDrawerStrip::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  logTimer_.start();
+}
+
+void TerminalDrawerStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) logTimer_.start();
+}
+
+void TerminalDrawerStrip::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isVisible()) logTimer_.start();
+}
+
+void TerminalDrawerStrip::logStrip() const {
+  if (!isVisible()) return;
+  const QPoint at = mapToGlobal(rect().center());
+  DebugLog::event(QStringLiteral("terminal_drawer_strip"),
+                  {{QStringLiteral("card"), cardId_.toString(QUuid::WithoutBraces)},
+                   {QStringLiteral("at"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())},
+                   {QStringLiteral("open"), open_ ? QStringLiteral("true") : QStringLiteral("false")}});
 }

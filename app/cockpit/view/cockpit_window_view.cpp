@@ -11,7 +11,9 @@
 #include "alerts/view/megaphone_sheet_presenter.h"
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
+#include "kit/widgets/cockpit_header_icon_button.h"
 #include "cockpit/view/cockpit_view.h"
+#include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
@@ -151,6 +153,7 @@ QWidget* CockpitWindowView::buildWorkbench() {
   NavigatorToolbarButton* allCards = workbench_->navigator()->addToolbarButton(
       QStringLiteral("rectangle.grid.2x2"), localized(QStringLiteral("Workbench All Cards")), std::nullopt, [view] { view->setAllCardsShown(!view->allCardsShown()); });
   view->onAllCardsChanged = [allCards](bool shown) { allCards->setActive(shown); };
+  view->setAllCardsToggle(allCards);
   cockpit_->onTeamCreated = [view] { view->setAllCardsShown(true); };
   pages_.insert(int(Tab::workbench), workbench_);
   return workbench_;
@@ -172,6 +175,7 @@ QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
   row->addStretch(1);
   auto* controls = new CockpitGlobalControls(store_, windowWatch, bar);
   controls->setPairingAction(slots_.openMobilePairing);
+  pairingButton_ = controls->pairing();
   bar->setControls(controls);
   return bar;
 }
@@ -277,18 +281,24 @@ void CockpitWindowView::showEvent(QShowEvent* event) {
   windowWatch_->armIfPending();
 }
 
-// Where each tab button sits on the screen once the window is laid out (desktop tests click them).
+// Where each tab button and the phone pairing button sit on the screen once the window is laid
+// out (desktop tests click them).
 void CockpitWindowView::logTabs() {
   DebugLog::Fields fields;
-  for (Tab tab : allTabs) {
-    const QPushButton* button = buttons_.value(int(tab));
-    if (!button || !button->isVisible()) continue;
+  const auto add = [&fields](const QString& name, const QWidget* button) {
+    if (!button || !button->isVisible()) return;
     const QPoint at = button->mapToGlobal(button->rect().center());
-    fields.append({rawValue(tab), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
-  }
+    fields.append({name, QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+  };
+  for (Tab tab : allTabs) add(rawValue(tab), buttons_.value(int(tab)));
+  add(QStringLiteral("qrcode"), pairingButton_);
   DebugLog::event(QStringLiteral("cockpit_tabs"), fields);
 }
 
 UsageStore* CockpitWindowView::usage() const { return usage_.data(); }
 
-void CockpitWindowView::setUsage(UsageStore* usage) { usage_ = usage; }
+void CockpitWindowView::setUsage(UsageStore* usage) {
+  usage_ = usage;
+  // The workbench was built before the store came: its navigator's usage strip takes it now.
+  if (workbench_) workbench_->navigator()->usageFooter()->setUsage(usage);
+}

@@ -85,6 +85,7 @@ class CockpitWindowView : public QWidget {
   Slots slots_;
   Tab tab_ = Tab::workbench;
   QHash<int, QPushButton*> buttons_;
+  QWidget* pairingButton_ = nullptr;
   QHash<int, QWidget*> pages_;
   QStackedWidget* stack_ = nullptr;
   CockpitView* cockpit_ = nullptr;

@@ -32,6 +32,8 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   row->addWidget(field_, 1);
   list_ = ModelFieldParts::listButton(this);
   list_->setMenu(new QMenu(list_));
+  connect(list_->menu(), &QMenu::aboutToShow, this, &GatewayModelField::fillMenu);
+  connect(list_->menu(), &QMenu::triggered, this, &GatewayModelField::pickEntry);
   row->addWidget(list_);
   column->addLayout(row);
   status_ = new QLabel(this);
@@ -41,16 +43,16 @@ GatewayModelField::GatewayModelField(const QString& titulo, const QString& ajuda
   statusFont.setPointSize(10);
   status_->setFont(statusFont);
   column->addWidget(status_);
-  connect(catalog_, &GatewayCatalog::listasChanged, this, &GatewayModelField::refill);
+  connect(catalog_, &GatewayCatalog::listasChanged, this, &GatewayModelField::refreshListButton);
   connect(catalog_, &GatewayCatalog::estadosChanged, this, &GatewayModelField::refreshStatus);
-  refill();
+  refreshListButton();
   refreshStatus();
 }
 
 void GatewayModelField::setBaseURL(const std::optional<QString>& baseURL) {
   if (baseURL == baseURL_) return;
   baseURL_ = baseURL;
-  refill();
+  refreshListButton();
   refreshStatus();
 }
 
@@ -82,15 +84,30 @@ std::optional<QString> GatewayModelField::estado() const {
   return std::nullopt;
 }
 
-void GatewayModelField::refill() {
+// Cheap: the catalogue hands out its list shared, so this reads no entry.
+void GatewayModelField::refreshListButton() {
+  menuStale_ = true;
+  const bool any = baseURL_ && catalog_ && !catalog_->models(*baseURL_).isEmpty();
+  list_->setVisible(any);
+  if (!any) list_->menu()->hide();
+  else if (list_->menu()->isVisible()) fillMenu();
+}
+
+// One entry per id, its text with "&" doubled so that the menu shows it as it is rather than as
+// a shortcut mark; a pick is told through the menu's one signal, not a connection per entry. The
+// entries stay until the list changes: adding thousands to a menu is the costly part of opening it.
+void GatewayModelField::fillMenu() {
+  if (!menuStale_) return;
+  menuStale_ = false;
   QMenu* menu = list_->menu();
   menu->clear();
-  const QStringList ids = listedIds();
-  for (const QString& id : ids) {
-    QAction* entry = menu->addAction(id);
-    connect(entry, &QAction::triggered, this, [this, id] { pick(id); });
-  }
-  list_->setVisible(!ids.isEmpty());
+  menuIds_ = listedIds();
+  for (const QString& id : std::as_const(menuIds_)) menu->addAction(QString(id).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void GatewayModelField::pickEntry(QAction* entry) {
+  const qsizetype at = list_->menu()->actions().indexOf(entry);
+  if (at >= 0 && at < menuIds_.size()) pick(menuIds_.at(at));
 }
 
 void GatewayModelField::refreshStatus() {

@@ -2,7 +2,11 @@
 // typed), a list button with the ids the gateway catalogue holds for the base URL (shown only
 // when it holds some; a pick replaces the text), and a status line that shows the catalogue's
 // loading or failure text for that gateway in the deny colour, else the help. It only reads the
-// catalogue, never starts a fetch, and follows its changes. Main thread.
+// catalogue, never starts a fetch, and follows its changes. A catalogue change only shows or
+// hides the list button; the menu's entries are made when it is about to open after a change
+// (and again while open, if the list changes), so a gateway with thousands of models costs
+// nothing per change.
+// Main thread.
 #pragma once
 
 #include <QPointer>
@@ -11,6 +15,7 @@
 #include <optional>
 
 class GatewayCatalog;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -38,13 +43,17 @@ class GatewayModelField : public QWidget {
   QLabel* statusLine() const { return status_; }
 
  private:
-  void refill();
+  void refreshListButton();
+  void fillMenu();
+  void pickEntry(QAction* entry);
   void refreshStatus();
   void pick(const QString& id);
 
   QPointer<GatewayCatalog> catalog_;
   QString ajuda_;
   std::optional<QString> baseURL_;
+  QStringList menuIds_;  // the ids of the menu's entries, in order, as last filled
+  bool menuStale_ = true;  // the catalogue or the base URL changed since the menu was filled
   QLineEdit* field_ = nullptr;
   QToolButton* list_ = nullptr;
   QLabel* status_ = nullptr;

@@ -3,14 +3,17 @@
 namespace SessionState {
 
 EstadoDaSessao estado(const std::optional<QString>& sessionId, bool inativo, const QList<LiveSession>& live) {
-  if (inativo) return EstadoDaSessao::closed;
-  if (!sessionId) return EstadoDaSessao::idle;
-  for (const LiveSession& session : live) {
-    if (session.sessionId != *sessionId) continue;
-    if (session.status == LiveSession::Status::waiting) return EstadoDaSessao::waiting;
-    return session.isWorking() ? EstadoDaSessao::working : EstadoDaSessao::idle;
-  }
+  if (inativo || !sessionId) return estado(inativo, nullptr);
+  for (const LiveSession& session : live)
+    if (session.sessionId == *sessionId) return estado(false, &session);
   return EstadoDaSessao::idle;
+}
+
+EstadoDaSessao estado(bool inativo, const LiveSession* live) {
+  if (inativo) return EstadoDaSessao::closed;
+  if (!live) return EstadoDaSessao::idle;
+  if (live->status == LiveSession::Status::waiting) return EstadoDaSessao::waiting;
+  return live->isWorking() ? EstadoDaSessao::working : EstadoDaSessao::idle;
 }
 
 QString helpKey(EstadoDaSessao estado) {

@@ -15,6 +15,8 @@ namespace SessionState {
 // Closed when `inativo`; idle without a session id or a live session of that id; else waiting
 // when the live session waits (whatever its tempo), working when it works, idle otherwise.
 EstadoDaSessao estado(const std::optional<QString>& sessionId, bool inativo, const QList<LiveSession>& live);
+// The same state from the live session already found for the id (none: idle).
+EstadoDaSessao estado(bool inativo, const LiveSession* live);
 // The tooltip key of each state.
 QString helpKey(EstadoDaSessao estado);
 

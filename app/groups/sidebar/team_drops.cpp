@@ -74,10 +74,11 @@ Outcome mover(WorkGroupStore& groups, const Cards& cards, const QStringList& ite
   if (target) {
     const QString text = origin ? localizedFormat(QStringLiteral("Teams Moved From"), {*origin, target->name})
                                 : localizedFormat(QStringLiteral("Teams Moved"), {target->name});
-    return {true, Toast{text, Toaster::Style::success}};
+    return {true, Toast{text, Toaster::Style::success}, origin};
   }
-  return {true, Toast{localizedFormat(QStringLiteral("Teams Removed"), {origin.value_or(QStringLiteral("—"))}),
-                      Toaster::Style::info}};
+  return {true,
+          Toast{localizedFormat(QStringLiteral("Teams Removed"), {origin.value_or(QStringLiteral("—"))}), Toaster::Style::info},
+          origin};
 }
 
 }  // namespace TeamDrops

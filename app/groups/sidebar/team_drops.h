@@ -32,10 +32,12 @@ struct Toast {
   bool operator==(const Toast&) const = default;
 };
 
-// What a drop or a removal did: whether anything was handled, and the one toast to show.
+// What a drop or a removal did: whether anything was handled, the one toast to show, and the
+// name of the last team a session left (callers that word the move their own way take it).
 struct Outcome {
   bool handled = false;
   std::optional<Toast> toast;
+  std::optional<QString> origin = std::nullopt;
 };
 
 // What a move reads besides the groups: the ids of the cockpit's cards and the live session

@@ -10,6 +10,28 @@ namespace {
 
 using LinesIn = TeamsSidebarLines::Inputs;
 
+// What a build looks up for every line, found once per build rather than by a walk per line:
+// the first card (in cockpit order) paired with each live session id, and the first live session
+// of each id.
+struct TeamsLinesIndex {
+  QHash<QString, const CockpitSession*> cardBySession;
+  QHash<QString, const LiveSession*> liveById;
+};
+
+TeamsLinesIndex teamsLinesIndexOf(const LinesIn& in) {
+  TeamsLinesIndex index;
+  index.cardBySession.reserve(in.resolved.size());
+  for (const CockpitSession* card : in.cards) {
+    const auto live = in.resolved.constFind(card->id());
+    if (live != in.resolved.cend() && !index.cardBySession.contains(live->sessionId))
+      index.cardBySession.insert(live->sessionId, card);
+  }
+  index.liveById.reserve(in.live.size());
+  for (const LiveSession& live : in.live)
+    if (!index.liveById.contains(live.sessionId)) index.liveById.insert(live.sessionId, &live);
+  return index;
+}
+
 TeamsLine::Program programOf(const LinesIn& in, const CockpitSession* card) {
   if (!card) return TeamsLine::Program::none;
   if (card->program().isShell()) return TeamsLine::Program::shell;
@@ -18,7 +40,8 @@ TeamsLine::Program programOf(const LinesIn& in, const CockpitSession* card) {
                                                                         : TeamsLine::Program::agent;
 }
 
-TeamsLine sessionLine(const LinesIn& in, const QString& key, const QString& nome, const std::optional<QString>& sessionId,
+TeamsLine sessionLine(const LinesIn& in, const TeamsLinesIndex& index, const QString& key, const QString& nome,
+                      const std::optional<QString>& sessionId,
                       const CockpitSession* card, bool inativo) {
   TeamsLine line;
   line.kind = TeamsLine::Kind::session;
@@ -29,7 +52,7 @@ TeamsLine sessionLine(const LinesIn& in, const QString& key, const QString& nome
   line.selected = card && in.focused == card->id();
   line.program = programOf(in, card);
   line.inativo = inativo;
-  line.estado = SessionState::estado(sessionId, inativo, in.live);
+  line.estado = SessionState::estado(inativo, sessionId ? index.liveById.value(*sessionId) : nullptr);
   return line;
 }
 
@@ -41,7 +64,7 @@ void addFavorites(const LinesIn& in, QList<TeamsLine>& lines) {
   header.count = int(in.favorites.size());
   header.text = localizedFormat(QStringLiteral("Teams Favorites"), {QString::number(header.count)});
   header.open = in.favoritesOpen;
-  lines.append(header);
+  lines.append(std::move(header));
   if (!in.favoritesOpen) return;
   for (const FavoriteInfo& favorite : in.favorites) {
     const CockpitSession* card = SidebarCards::favoriteCard(favorite, in.cards, in.resolved);
@@ -58,7 +81,7 @@ void addFavorites(const LinesIn& in, QList<TeamsLine>& lines) {
                          : (in.isWorktree && in.isWorktree(favorite.cwd) ? TeamsLine::Program::worktreeAgent
                                                                           : TeamsLine::Program::agent);
     line.canResume = shell || card || (in.canResume && in.canResume(favorite.sessionId));
-    lines.append(line);
+    lines.append(std::move(line));
   }
 }
 
@@ -69,11 +92,11 @@ void addAll(const LinesIn& in, QList<TeamsLine>& lines) {
   all.count = int(in.cards.size());
   all.text = localizedFormat(QStringLiteral("Teams All"), {QString::number(all.count)});
   all.selected = in.filter.kind() == GroupFilter::Kind::all;
-  lines.append(all);
+  lines.append(std::move(all));
 }
 
-void addGroup(const LinesIn& in, const WorkGroup& group, QList<TeamsLine>& lines) {
-  const QList<GroupMemberInfo> members = WorkGroupStore::members(group, in.live);
+void addGroup(const LinesIn& in, const TeamsLinesIndex& index, const WorkGroup& group, QList<TeamsLine>& lines) {
+  const QList<GroupMemberInfo> members = WorkGroupStore::members(group, index.liveById);
   TeamsLine header;
   header.kind = TeamsLine::Kind::groupHeader;
   header.key = QStringLiteral("group:") + group.id;
@@ -87,28 +110,28 @@ void addGroup(const LinesIn& in, const WorkGroup& group, QList<TeamsLine>& lines
     header.scopeSymbol = in.groups.scope(group) == WorkGroupStore::Scope::crossProject
                              ? QStringLiteral("arrow.triangle.branch")
                              : QStringLiteral("folder");
-  lines.append(header);
+  lines.append(std::move(header));
   if (members.isEmpty()) {
     TeamsLine hint;
     hint.kind = TeamsLine::Kind::emptyHint;
     hint.key = QStringLiteral("hint:") + group.id;
     hint.groupId = group.id;
     hint.text = localized(QStringLiteral("Teams Empty Hint"));
-    lines.append(hint);
+    lines.append(std::move(hint));
   }
   for (const GroupMemberInfo& member : members) {
-    const CockpitSession* card = SidebarCards::memberCard(member.sessionId, in.cards, in.resolved);
-    TeamsLine line = sessionLine(in, QStringLiteral("member:") + group.id + u':' + member.sessionId, member.name,
+    const CockpitSession* card = index.cardBySession.value(member.sessionId);
+    TeamsLine line = sessionLine(in, index, QStringLiteral("member:") + group.id + u':' + member.sessionId, member.name,
                                  member.sessionId, card, !member.isLive);
     line.kind = TeamsLine::Kind::member;
     line.groupId = group.id;
     line.member = true;
     line.canResume = line.inativo && in.canResume && in.canResume(member.sessionId);
-    lines.append(line);
+    lines.append(std::move(line));
   }
 }
 
-void addUngrouped(const LinesIn& in, QList<TeamsLine>& lines) {
+void addUngrouped(const LinesIn& in, const TeamsLinesIndex& index, QList<TeamsLine>& lines) {
   const QList<CockpitSession*> cards = SidebarCards::semGrupo(in.cards, in.resolved, in.groups);
   TeamsLine header;
   header.kind = TeamsLine::Kind::ungroupedHeader;
@@ -116,13 +139,13 @@ void addUngrouped(const LinesIn& in, QList<TeamsLine>& lines) {
   header.count = int(cards.size());
   header.text = localizedFormat(QStringLiteral("Teams Ungrouped"), {QString::number(header.count)});
   header.selected = in.filter.kind() == GroupFilter::Kind::ungrouped;
-  lines.append(header);
+  lines.append(std::move(header));
   for (const CockpitSession* card : cards) {
     const auto live = in.resolved.constFind(card->id());
     const std::optional<QString> sessionId =
         live == in.resolved.cend() ? std::nullopt : std::optional<QString>(live->sessionId);
     const bool exited = card->state().kind == CockpitSession::State::Kind::exited;
-    lines.append(sessionLine(in, QStringLiteral("card:") + card->id().toString(QUuid::WithoutBraces),
+    lines.append(sessionLine(in, index, in.cardKey ? in.cardKey(*card) : TeamsSidebarLines::cardKey(card->id()),
                              SidebarCards::cardName(*card, in.resolved), sessionId, card, exited));
   }
 }
@@ -131,12 +154,15 @@ void addUngrouped(const LinesIn& in, QList<TeamsLine>& lines) {
 
 namespace TeamsSidebarLines {
 
+QString cardKey(const QUuid& cardId) { return QStringLiteral("card:") + cardId.toString(QUuid::WithoutBraces); }
+
 QList<TeamsLine> build(const Inputs& in) {
   QList<TeamsLine> lines;
   addFavorites(in, lines);
   addAll(in, lines);
-  for (const WorkGroup& group : in.groups.groups()) addGroup(in, group, lines);
-  addUngrouped(in, lines);
+  const TeamsLinesIndex index = teamsLinesIndexOf(in);
+  for (const WorkGroup& group : in.groups.groups()) addGroup(in, index, group, lines);
+  addUngrouped(in, index, lines);
   return lines;
 }
 

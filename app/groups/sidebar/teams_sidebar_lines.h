@@ -62,8 +62,11 @@ struct Inputs {
   std::function<bool(const QString& folder)> isWorktree;
   std::function<QString(const std::optional<QString>& sessionId, const QString& fallback)> displayName;
   std::function<QString(const CockpitSession& card)> liveCwd;
+  // The key of a card's line, "card:" and its id; made here when not given.
+  std::function<QString(const CockpitSession& card)> cardKey;
 };
 
 QList<TeamsLine> build(const Inputs& in);
+QString cardKey(const QUuid& cardId);
 
 }  // namespace TeamsSidebarLines

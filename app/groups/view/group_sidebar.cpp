@@ -52,6 +52,7 @@ GroupSidebar::GroupSidebar(TeamsSidebarParts parts, std::function<void()> onColl
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   list_ = new TeamsListView(parts_, scroll);
+  connect(list_, &TeamsListView::reloaded, this, &GroupSidebar::scheduleLog);
   scroll->setWidget(list_);
   column->addWidget(scroll, 1);
   handle_ = new SidebarResizeHandle(this);
@@ -89,6 +90,24 @@ void GroupSidebar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   handle_->setGeometry(width() - SidebarResizeHandle::kWidth, 0, SidebarResizeHandle::kWidth, height());
   handle_->raise();
+  scheduleLog();
+}
+
+void GroupSidebar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  scheduleLog();
+}
+
+void GroupSidebar::scheduleLog() {
+  if (logPending_) return;
+  logPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        logPending_ = false;
+        log_.write(*this);
+      },
+      Qt::QueuedConnection);
 }
 
 void GroupSidebar::paintEvent(QPaintEvent*) {

@@ -12,9 +12,10 @@
 #include <functional>
 #include <optional>
 
+#include "groups/view/group_name_sheet.h"
+#include "groups/view/teams_sidebar_log.h"
 #include "groups/view/teams_sidebar_parts.h"
 
-class GroupNameSheet;
 class SidebarResizeHandle;
 class TeamsListView;
 class QAbstractButton;
@@ -30,6 +31,7 @@ class GroupSidebar : public QWidget {
   QAbstractButton* collapseButton() const { return collapse_; }
   GroupNameSheet* nameSheet() const { return sheet_; }
   int shownWidth() const;
+  GroupFilter filter() const { return parts_.filter ? parts_.filter() : GroupFilter::all(); }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   // Reads the filter and the stores again on the next turn of the event loop.
@@ -43,10 +45,13 @@ class GroupSidebar : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void closeSheet();
   void applyWidth();
+  // Writes the layout event once the event loop has placed everything.
+  void scheduleLog();
 
   TeamsSidebarParts parts_;
   std::function<void()> onCollapse_;
@@ -57,4 +62,6 @@ class GroupSidebar : public QWidget {
   QPointer<GroupNameSheet> sheet_;
   std::optional<QString> novoGrupoNome_;
   std::optional<int> larguraAoVivo_;
+  TeamsSidebarLog log_;
+  bool logPending_ = false;
 };

@@ -247,4 +247,15 @@ void paint(QPainter& p, const TeamsLine& line, const QRect& full, const Look& lo
   p.restore();
 }
 
+QPixmap dragLabel(const QString& text, const QColor& color) {
+  const QFont font = DisplayFonts::system(11);
+  QPixmap label(QFontMetrics(font).horizontalAdvance(text) + 8, QFontMetrics(font).height() + 4);
+  label.fill(Qt::transparent);
+  QPainter painter(&label);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(label.rect(), Qt::AlignCenter, text);
+  return label;
+}
+
 }  // namespace TeamsLinePainter

@@ -3,7 +3,10 @@
 // thread (it paints).
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
 #include <QRect>
+#include <QString>
 
 #include "groups/sidebar/teams_sidebar_lines.h"
 
@@ -28,5 +31,7 @@ Part partAt(const TeamsLine& line, const QRect& rect, const QPoint& point);
 // Where a rename field covers the line's name.
 QRect nameRect(const TeamsLine& line, const QRect& rect);
 void paint(QPainter& painter, const TeamsLine& line, const QRect& rect, const Look& look);
+// The picture under the pointer while a row is dragged: its name in `color`.
+QPixmap dragLabel(const QString& text, const QColor& color);
 
 }  // namespace TeamsLinePainter

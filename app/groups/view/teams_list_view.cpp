@@ -4,27 +4,20 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHelpEvent>
-#include <QLineEdit>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSettings>
 #include <QToolTip>
-#include <memory>
 
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
-#include "cockpit/card_names.h"
 #include "cockpit/card_registry.h"
-#include "cockpit/card_reopen.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
-#include "cockpit/resumable_session.h"
 #include "groups/sidebar/sidebar_cards.h"
-#include "groups/sidebar/team_drops.h"
 #include "groups/sidebar/teams_sidebar_actions.h"
 #include "groups/view/group_palette_popup.h"
 #include "groups/view/teams_line_menu.h"
@@ -61,32 +54,31 @@ TeamsListView::TeamsListView(TeamsSidebarParts parts, QWidget* parent) : QWidget
     for (const TeamsLine& line : std::as_const(lines_))
       if (line.estado == EstadoDaSessao::working && isRow(line)) repaintLine(line.key);
   });
-  field_ = new QLineEdit(this);
-  field_->setObjectName(QStringLiteral("teamsRenameField"));
-  field_->hide();
-  field_->installEventFilter(this);
-  connect(field_, &QLineEdit::returnPressed, this, &TeamsListView::commitRename);
+  field_ = new TeamsRenameField(this);
+  connect(field_, &TeamsRenameField::committed, this,
+          [this](const TeamsRenameField::Target& target, const QString& typed) { commands_.commitRename(target, typed); });
+  connect(field_, &TeamsRenameField::editingChanged, this, qOverload<>(&QWidget::update));
   if (parts_.present()) {
     connect(parts_.registry, &CardRegistry::sessionsChanged, this, [this] {
       watchCards();
-      forgetLookups();
-      scheduleReload();
+      forgetLookupsAndReload();
     });
     connect(parts_.live, &LiveMatching::resolvedChanged, this, &TeamsListView::scheduleReload);
     // A session that starts or ends may have written its transcript.
-    connect(parts_.live, &LiveMatching::liveSessionsChanged, this, [this] {
-      forgetLookups();
-      scheduleReload();
-    });
+    connect(parts_.live, &LiveMatching::liveSessionsChanged, this, &TeamsListView::forgetLookupsAndReload);
     connect(parts_.layout, &CockpitLayoutState::focusedChanged, this, &TeamsListView::scheduleReload);
     connect(parts_.groups, &WorkGroupStore::groupsChanged, this, &TeamsListView::scheduleReload);
   }
-  for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged, &SessionPrefs::aliasesChanged})
-    connect(&SessionPrefs::shared(), signal, this, &TeamsListView::scheduleReload);
-  connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, [this] {
-    forgetLookups();
-    scheduleReload();
-  });
+  // The favourites are read again only when they change, not on every tick.
+  for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged})
+    connect(&SessionPrefs::shared(), signal, this, [this] {
+      favorites_ = SessionPrefs::shared().favoriteList();
+      scheduleReload();
+    });
+  connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &TeamsListView::scheduleReload);
+  favorites_ = SessionPrefs::shared().favoriteList();
+  favoritesOpen_ = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false);
+  connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, &TeamsListView::forgetLookupsAndReload);
   watchCards();
   reloadNow();
 }
@@ -107,25 +99,12 @@ void TeamsListView::scheduleReload() {
   QMetaObject::invokeMethod(this, [this] { if (reloadPending_) reloadNow(); }, Qt::QueuedConnection);
 }
 
-bool TeamsListView::canResume(const QString& sessionId) const {
-  const auto it = resumable_.constFind(sessionId);
-  if (it != resumable_.cend()) return *it;
-  return *resumable_.insert(sessionId, ResumableSession::canResume(sessionId));
+void TeamsListView::forgetLookupsAndReload() {
+  lookups_.forget();
+  scheduleReload();
 }
 
-bool TeamsListView::isWorktree(const QString& folder) const {
-  const auto it = worktrees_.constFind(folder);
-  if (it != worktrees_.cend()) return *it;
-  return *worktrees_.insert(folder, RepoIdentity::shared().isWorktree(folder));
-}
-
-void TeamsListView::forgetLookups() {
-  resumable_.clear();
-  worktrees_.clear();
-}
-
-TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& cards,
-                                                const QList<FavoriteInfo>& favorites) const {
+TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& cards, const QList<FavoriteInfo>& favorites) {
   LiveMatching* live = parts_.live;
   return TeamsSidebarLines::Inputs{
       .groups = *parts_.groups,
@@ -135,13 +114,14 @@ TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& ca
       .favorites = favorites,
       .filter = parts_.filter ? parts_.filter() : GroupFilter::all(),
       .focused = parts_.layout->focused(),
-      .favoritesOpen = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false),
-      .canResume = [this](const QString& id) { return canResume(id); },
-      .isWorktree = [this](const QString& folder) { return isWorktree(folder); },
+      .favoritesOpen = favoritesOpen_,
+      .canResume = [this](const QString& id) { return lookups_.canResume(id); },
+      .isWorktree = [this](const QString& folder) { return lookups_.isWorktree(folder); },
       .displayName = [](const std::optional<QString>& id, const QString& fallback) {
         return CardTitles::displayName(id, fallback);
       },
-      .liveCwd = [live](const CockpitSession& card) { return live->liveCwd(card); }};
+      .liveCwd = [live](const CockpitSession& card) { return live->liveCwd(card); },
+      .cardKey = [this](const CockpitSession& card) { return lookups_.cardKey(card.id()); }};
 }
 
 void TeamsListView::reloadNow() {
@@ -149,8 +129,7 @@ void TeamsListView::reloadNow() {
   if (!parts_.present()) return;
   ++reloads_;
   const QList<CockpitSession*> cards = SidebarCards::topLevel(parts_.registry->sessions());
-  const QList<FavoriteInfo> favorites = SessionPrefs::shared().favoriteList();
-  QList<TeamsLine> next = TeamsSidebarLines::build(inputs(cards, favorites));
+  QList<TeamsLine> next = TeamsSidebarLines::build(inputs(cards, favorites_));
   repainted_ = 0;
   bool sameShape = next.size() == lines_.size();
   for (qsizetype i = 0; sameShape && i < next.size(); ++i)
@@ -169,17 +148,12 @@ void TeamsListView::reloadNow() {
   }
   placeField();
   updatePulse();
+  Q_EMIT reloaded();
 }
 
 void TeamsListView::relayout() {
-  tops_.clear();
-  int y = 0;
-  for (const TeamsLine& line : std::as_const(lines_)) {
-    tops_.append(y);
-    y += TeamsLinePainter::height(line) + 1;
-  }
-  height_ = y;
-  setFixedHeight(std::max(height_, 1));
+  layout_.place(lines_);
+  setFixedHeight(std::max(layout_.height(), 1));
   update();
 }
 
@@ -190,7 +164,7 @@ void TeamsListView::updatePulse() {
   if (!working) pulse_.stop();
 }
 
-QSize TeamsListView::sizeHint() const { return {200, std::max(height_, 1)}; }
+QSize TeamsListView::sizeHint() const { return {200, std::max(layout_.height(), 1)}; }
 
 int TeamsListView::lineIndex(const QString& key) const {
   for (qsizetype i = 0; i < lines_.size(); ++i)
@@ -198,16 +172,9 @@ int TeamsListView::lineIndex(const QString& key) const {
   return -1;
 }
 
-QRect TeamsListView::lineRect(int index) const {
-  if (index < 0 || index >= tops_.size()) return {};
-  return {0, tops_[index], width(), TeamsLinePainter::height(lines_[index])};
-}
+QRect TeamsListView::lineRect(int index) const { return layout_.rect(index, width()); }
 
-int TeamsListView::lineAt(const QPoint& point) const {
-  for (int i = 0; i < tops_.size(); ++i)
-    if (lineRect(i).contains(point)) return i;
-  return -1;
-}
+int TeamsListView::lineAt(const QPoint& point) const { return layout_.at(point, width()); }
 
 void TeamsListView::repaintLine(const QString& key) { update(lineRect(lineIndex(key))); }
 
@@ -223,7 +190,7 @@ void TeamsListView::paintEvent(QPaintEvent* event) {
     look.pulse = pulsePhase_;
     look.dropTarget = dropTarget_ && ((line.kind == LineKind::groupHeader && *dropTarget_ == line.groupId) ||
                                       (line.kind == LineKind::ungroupedHeader && dropTarget_->isEmpty()));
-    look.editing = rename_ && field_->isVisible() && field_->geometry().intersects(rect);
+    look.editing = field_->target() && field_->isVisible() && field_->geometry().intersects(rect);
     TeamsLinePainter::paint(painter, line, rect, look);
   }
 }
@@ -281,10 +248,11 @@ void TeamsListView::activate(int index, Part part) {
   const GroupFilter filter = parts_.filter ? parts_.filter() : GroupFilter::all();
   switch (line.kind) {
     case LineKind::favoritesHeader:
-      QSettings().setValue(kFavoritesOpenKey, !line.open);
+      favoritesOpen_ = !line.open;
+      QSettings().setValue(kFavoritesOpenKey, favoritesOpen_);
       return reloadNow();
     case LineKind::favorite:
-      if (part == Part::reopen && !line.open && line.canResume) return reopenFavorite(line);
+      if (part == Part::reopen && !line.open && line.canResume) return commands_.reopenFavorite(line);
       if (line.cardId) parts_.layout->enterFullView(*line.cardId);
       return;
     case LineKind::all: return parts_.setFilter(GroupFilter::all());
@@ -297,7 +265,7 @@ void TeamsListView::activate(int index, Part part) {
     case LineKind::member:
     case LineKind::session:
       if (part == Part::pencil) return startSessionRename(line.sessionId, line.text);
-      if (part == Part::reopen) return reopenMember(line);
+      if (part == Part::reopen) return commands_.reopenMember(line);
       // A double click (rename) wins over the single click.
       pendingClickKey_ = line.key;
       singleClick_.start(QApplication::doubleClickInterval());
@@ -315,30 +283,6 @@ void TeamsListView::clickRow(const TeamsLine& line) {
   if (parts_.present() && line.cardId) parts_.layout->enterFullView(*line.cardId);
 }
 
-void TeamsListView::reopenMember(const TeamsLine& line) {
-  if (!parts_.present() || !line.sessionId) return;
-  const std::optional<WorkGroup> group = parts_.groups->groupWithId(line.groupId);
-  GroupMemberInfo member;
-  for (const GroupMemberInfo& info : group ? WorkGroupStore::members(*group, parts_.live->liveSessions()) : QList<GroupMemberInfo>())
-    if (info.sessionId == *line.sessionId) member = info;
-  if (member.sessionId.isEmpty()) return;
-  const QString name = member.name;
-  parts_.reopen->reopenMember(member, line.canResume, [name](CardReopen::Outcome outcome) {
-    TeamsSidebarActions::tell({true, TeamsSidebarActions::memberReopenToast(outcome, name)});
-  });
-}
-
-void TeamsListView::reopenFavorite(const TeamsLine& line) {
-  if (!parts_.present() || !line.sessionId) return;
-  const auto stored = SessionPrefs::shared().favoriteInfo().constFind(*line.sessionId);
-  if (stored == SessionPrefs::shared().favoriteInfo().cend()) return;
-  const std::optional<FavoriteInfo> favorite = *stored;
-  const QString name = favorite->name;
-  parts_.reopen->reopenFavorite(*favorite, [name](CardReopen::Outcome outcome) {
-    TeamsSidebarActions::tell({true, TeamsSidebarActions::favoriteReopenToast(outcome, name)});
-  });
-}
-
 void TeamsListView::openPalette(const TeamsLine& line) {
   if (!parts_.present()) return;
   if (palette_) palette_->close();
@@ -352,15 +296,7 @@ void TeamsListView::startDrag(const TeamsLine& line) {
   auto* mime = new QMimeData;
   mime->setText(line.cardId->toString(QUuid::WithoutBraces).toUpper());
   drag->setMimeData(mime);
-  const QFont font = DisplayFonts::system(11);
-  QPixmap label(QFontMetrics(font).horizontalAdvance(line.text) + 8, QFontMetrics(font).height() + 4);
-  label.fill(Qt::transparent);
-  QPainter painter(&label);
-  painter.setFont(font);
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(label.rect(), Qt::AlignCenter, line.text);
-  painter.end();
-  drag->setPixmap(label);
+  drag->setPixmap(TeamsLinePainter::dragLabel(line.text, palette().color(QPalette::WindowText)));
   drag->exec(Qt::MoveAction | Qt::CopyAction);
 }
 
@@ -370,18 +306,10 @@ void TeamsListView::contextMenuEvent(QContextMenuEvent* event) {
   TeamsLineMenu::Actions actions{
       .fullView = [this](const QUuid& id) { if (parts_.present()) parts_.layout->enterFullView(id); },
       .renameSession = [this](const std::optional<QString>& id, const QString& name) { startSessionRename(id, name); },
-      .removeFromTeam = [this](const QString& sessionId) {
-        if (!parts_.present()) return;
-        const QList<CockpitSession*> cards = parts_.registry->sessions();
-        TeamsSidebarActions::tell(TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, {sessionId}, std::nullopt, true));
-      },
-      .reopen = [this](const QString& key) { if (lineIndex(key) >= 0) reopenMember(lines_[lineIndex(key)]); },
+      .removeFromTeam = [this](const QString& sessionId) { commands_.removeFromTeam(sessionId); },
+      .reopen = [this](const QString& key) { if (lineIndex(key) >= 0) commands_.reopenMember(lines_[lineIndex(key)]); },
       .renameGroup = [this](const QString& groupId) { startGroupRename(groupId); },
-      .deleteGroup = [this](const QString& groupId) {
-        if (!parts_.present()) return;
-        if (const auto group = parts_.groups->groupWithId(groupId))
-          parts_.setFilter(TeamsSidebarActions::deleteGroup(*parts_.groups, *group, parts_.filter()));
-      },
+      .deleteGroup = [this](const QString& groupId) { commands_.deleteGroup(groupId); },
       .unfavorite = [](const QString& sessionId) { SessionPrefs::shared().setFavorite(false, sessionId, std::nullopt); },
       .groups = parts_.groups,
       .vaults = parts_.vaults};
@@ -426,24 +354,14 @@ void TeamsListView::dropEvent(QDropEvent* event) {
 }
 
 bool TeamsListView::dropTexts(const QStringList& texts, const std::optional<QString>& groupId) {
-  if (!parts_.present()) return false;
-  const QList<CockpitSession*> cards = parts_.registry->sessions();
-  const TeamDrops::Outcome outcome = TeamDrops::mover(*parts_.groups, {SidebarCards::ids(cards), parts_.live->resolved()}, texts, groupId, false);
-  TeamsSidebarActions::tell(outcome);
-  return outcome.handled;
+  return commands_.dropTexts(texts, groupId);
 }
 
 void TeamsListView::startGroupRename(const QString& groupId) {
   const std::optional<WorkGroup> group = parts_.groups ? parts_.groups->groupWithId(groupId) : std::nullopt;
   if (!group) return;
-  rename_ = Rename{true, groupId};
-  field_->setFont(DisplayFonts::system(13));
-  field_->setText(group->name);
+  field_->start({true, groupId}, group->name, 13);
   placeField();
-  field_->show();
-  field_->setFocus();
-  field_->selectAll();
-  update();
 }
 
 void TeamsListView::startSessionRename(const std::optional<QString>& sessionId, const QString& name) {
@@ -451,52 +369,28 @@ void TeamsListView::startSessionRename(const std::optional<QString>& sessionId, 
     Toaster::shared().show(localized(QStringLiteral("Sidebar Rename Unavailable")), Toaster::Style::info);
     return;
   }
-  rename_ = Rename{false, *sessionId};
-  field_->setFont(DisplayFonts::system(12));
-  field_->setText(name);
+  field_->start({false, *sessionId}, name, 12);
   placeField();
-  field_->show();
-  field_->setFocus();
-  field_->selectAll();
-  update();
 }
 
+// Keeps the field over the line of what it renames; the field closes when that line is gone.
 void TeamsListView::placeField() {
-  if (!rename_) return;
+  const std::optional<TeamsRenameField::Target>& target = field_->target();
+  if (!target) return;
   int index = -1;
   for (int i = 0; i < lines_.size() && index < 0; ++i) {
     const TeamsLine& line = lines_[i];
-    if (rename_->group ? line.kind == LineKind::groupHeader && line.groupId == rename_->id
-                       : isRow(line) && line.sessionId == rename_->id)
+    if (target->group ? line.kind == LineKind::groupHeader && line.groupId == target->id
+                      : isRow(line) && line.sessionId == target->id)
       index = i;
   }
   if (index < 0) return cancelRename();
   field_->setGeometry(TeamsLinePainter::nameRect(lines_[index], lineRect(index)));
 }
 
-void TeamsListView::commitRename() {
-  if (!rename_ || !parts_.present()) return cancelRename();
-  const Rename done = *rename_;
-  const QString typed = field_->text();
-  cancelRename();
-  if (done.group) parts_.groups->rename(done.id, typed);
-  else TeamsSidebarActions::renameSession(*parts_.names, done.id, typed);
-}
+void TeamsListView::commitRename() { field_->commit(); }
 
-void TeamsListView::cancelRename() {
-  rename_.reset();
-  field_->hide();
-  update();
-}
-
-bool TeamsListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    cancelRename();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
+void TeamsListView::cancelRename() { field_->cancel(); }
 
 bool TeamsListView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);

@@ -1,5 +1,5 @@
 // The scrolling content of the Teams sidebar: its lines drawn in one widget, with their clicks,
-// drags, drops, menus and the one inline rename field. A reload rebuilds the lines as values
+// drags, drops, menus and the one inline rename field (what they then do is TeamsLineCommands'). A reload rebuilds the lines as values
 // (TeamsSidebarLines) at most once per event-loop turn, however many store signals arrive, and
 // repaints only the lines that differ; no widget is made for a line. The rename field, the hover
 // and the drop target are kept by line key, so a reload leaves them in place.
@@ -16,10 +16,13 @@
 #include <optional>
 
 #include "groups/sidebar/teams_sidebar_lines.h"
+#include "groups/view/teams_line_commands.h"
+#include "groups/view/teams_line_layout.h"
+#include "groups/view/teams_line_lookups.h"
 #include "groups/view/teams_line_painter.h"
+#include "groups/view/teams_rename_field.h"
 #include "groups/view/teams_sidebar_parts.h"
 
-class QLineEdit;
 class GroupPalettePopup;
 
 class TeamsListView : public QWidget {
@@ -38,7 +41,7 @@ class TeamsListView : public QWidget {
   // Lines repainted by the last reload, and reloads done.
   int repaintedByLastReload() const { return repainted_; }
   int reloads() const { return reloads_; }
-  QLineEdit* renameField() const { return field_; }
+  TeamsRenameField* renameField() const { return field_; }
   const std::optional<QString>& dropTarget() const { return dropTarget_; }
 
   // What the sidebar's lines and drops do (the mouse calls them; tests too).
@@ -51,6 +54,10 @@ class TeamsListView : public QWidget {
   void cancelRename();
 
   QSize sizeHint() const override;
+
+ Q_SIGNALS:
+  // A reload ran (whether or not a line changed).
+  void reloaded();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,19 +72,10 @@ class TeamsListView : public QWidget {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Rename {
-    bool group = false;
-    QString id;  // the team id or the session id
-  };
-  TeamsSidebarLines::Inputs inputs(const QList<CockpitSession*>& cards, const QList<FavoriteInfo>& favorites) const;
-  // Whether a transcript exists, and whether a folder is a linked worktree: asked once, and again
-  // after the cards, the live sessions or the repository identities change.
-  bool canResume(const QString& sessionId) const;
-  bool isWorktree(const QString& folder) const;
-  void forgetLookups();
+  TeamsSidebarLines::Inputs inputs(const QList<CockpitSession*>& cards, const QList<FavoriteInfo>& favorites);
+  void forgetLookupsAndReload();
   void relayout();
   void placeField();
   void repaintLine(const QString& key);
@@ -86,8 +84,6 @@ class TeamsListView : public QWidget {
   std::optional<QString> dropGroupAt(const QPoint& point, bool* onTarget) const;
   int lineAt(const QPoint& point) const;
   void clickRow(const TeamsLine& line);
-  void reopenMember(const TeamsLine& line);
-  void reopenFavorite(const TeamsLine& line);
   void openPalette(const TeamsLine& line);
   void startDrag(const TeamsLine& line);
   void updatePulse();
@@ -95,17 +91,19 @@ class TeamsListView : public QWidget {
   void cardChanged(const QString& property);
 
   TeamsSidebarParts parts_;
+  TeamsLineCommands commands_{parts_};
+  TeamsLineLookups lookups_;
   QList<TeamsLine> lines_;
-  QList<int> tops_;
-  int height_ = 0;
+  TeamsLineLayout layout_;
+  QList<FavoriteInfo> favorites_;  // newest first, as SessionPrefs last announced them
+  bool favoritesOpen_ = false;     // "cockpit.favoritesOpen", read once and written here
   bool reloadPending_ = false;
   int repainted_ = 0;
   int reloads_ = 0;
   QString hoverKey_;
   TeamsLinePainter::Part hoverPart_ = TeamsLinePainter::Part::body;
   std::optional<QString> dropTarget_;  // a team id, or "" for the ungrouped block
-  std::optional<Rename> rename_;
-  QLineEdit* field_ = nullptr;
+  TeamsRenameField* field_ = nullptr;
   QTimer singleClick_;
   QString pendingClickKey_;
   QTimer pulse_;
@@ -113,6 +111,4 @@ class TeamsListView : public QWidget {
   int pressIndex_ = -1;
   QPoint pressPos_;
   QPointer<GroupPalettePopup> palette_;
-  mutable QHash<QString, bool> resumable_;
-  mutable QHash<QString, bool> worktrees_;
 };

@@ -5,7 +5,7 @@
 
 #include "card/cockpit_session.h"
 #include "kit/paths.h"
-#include "navigation/model/resolved_paths.h"
+#include "navigation/model/favorite_cards.h"
 
 namespace NavigatorFilterLogic {
 
@@ -52,28 +52,7 @@ QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const Navig
 
 CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
                                 const std::function<std::optional<QString>(const CockpitSession&)>& liveId) {
-  ResolvedPaths paths;
-  return matchingSession(favorite, cards, liveId, paths);
-}
-
-CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
-                                const std::function<std::optional<QString>(const CockpitSession&)>& liveId,
-                                ResolvedPaths& paths) {
-  if (!favorite.favoriteKey) return nullptr;
-  if (favorite.favoriteIsShell) {
-    if (!favorite.favoriteCwd) return nullptr;
-    const QString folder = paths.of(*favorite.favoriteCwd);
-    for (CockpitSession* card : cards)
-      if (card->program().isShell() && !card->parentSessionId() && paths.of(card->cwd()) == folder)
-        return card;
-    return nullptr;
-  }
-  // Card by card: an earlier card matching by its resume id wins over a later one matching live.
-  for (CockpitSession* card : cards) {
-    if (liveId(*card) == favorite.favoriteKey) return card;
-    if (card->resumeSessionId() == favorite.favoriteKey) return card;
-  }
-  return nullptr;
+  return FavoriteCards(cards, liveId).match(favorite);
 }
 
 }  // namespace NavigatorFilterLogic

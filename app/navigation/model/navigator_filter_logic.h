@@ -12,7 +12,6 @@
 
 class CockpitSession;
 
-class ResolvedPaths;
 
 namespace NavigatorFilterLogic {
 
@@ -29,10 +28,6 @@ bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // else resume id, is the favourite's key. None for a row without a key.
 CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
                                 const std::function<std::optional<QString>(const CockpitSession&)>& liveId);
-// The same with the folders resolved through `paths`, so that many favourites matched in one
-// build resolve each card's folder once.
-CockpitSession* matchingSession(const NavigatorRow& favorite, const QList<CockpitSession*>& cards,
-                                const std::function<std::optional<QString>(const CockpitSession&)>& liveId,
-                                ResolvedPaths& paths);
+// Many favourites over the same cards: FavoriteCards, which indexes the cards once.
 
 }  // namespace NavigatorFilterLogic

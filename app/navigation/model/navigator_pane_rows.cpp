@@ -132,7 +132,8 @@ QList<NavigatorRow> favorites() { return favorites(SessionPrefs::shared()); }
 QList<NavigatorRow> repos(const std::optional<AppWorkspace>& workspace, const QList<RepoGroup>& repos,
                           const QList<CockpitSession*>& sessions, const SessionPath& sessionPath,
                           const NavigatorFilters& filters) {
-  if (!workspace) return {};
+  // No project, no row: the cards' folders are not resolved for nothing.
+  if (!workspace || workspace->projects.isEmpty()) return {};
   ResolvedPaths paths;
   const NavigatorCardIndex cards(sessions, sessionPath ? sessionPath : SessionPath(cardFolder), paths);
   PaneInput in{*workspace, cards, paths};

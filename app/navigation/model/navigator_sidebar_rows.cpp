@@ -6,7 +6,7 @@
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
-#include "navigation/model/resolved_paths.h"
+#include "navigation/model/favorite_cards.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
@@ -17,10 +17,10 @@ QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow
     if (paired == live.resolved().cend()) return std::nullopt;
     return paired->sessionId;
   };
-  ResolvedPaths paths;  // every card's folder resolved once for all the favourites
+  FavoriteCards matcher(cards.sessions(), liveId);  // the cards indexed once for all the favourites
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
-    const CockpitSession* card = NavigatorFilterLogic::matchingSession(row, cards.sessions(), liveId, paths);
+    const CockpitSession* card = matcher.match(row);
     if (!card || NavigatorFilterLogic::passes(*card, filters)) kept.append(row);
   }
   return kept;

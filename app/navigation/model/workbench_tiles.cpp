@@ -49,6 +49,29 @@ QList<CockpitSession*> cardsAt(const QList<CockpitSession*>& cards, const QStrin
   return here;
 }
 
+QHash<QString, QList<CockpitSession*>> cardsByFolder(const QList<CockpitSession*>& cards,
+                                                     const std::function<QString(const CockpitSession&)>& folderOf) {
+  QHash<QString, QList<CockpitSession*>> byFolder;
+  for (CockpitSession* card : cards)
+    if (!card->parentSessionId()) byFolder[Paths::canonical(folderOf(*card))].append(card);
+  return byFolder;
+}
+
+QHash<QString, RepoGroup::Row> gitRows(const WorkspaceProject& project, const QList<RepoGroup>& repos) {
+  QHash<QString, RepoGroup::Row> rows;
+  const QString key = RepoIdentity::shared().key(project.repoRoot);
+  for (const RepoGroup& group : repos) {
+    if (group.identity != key) continue;
+    for (const QList<RepoGroup::Row>& kind : {group.minhas(), group.deFerramentas()})
+      for (const RepoGroup::Row& row : kind) {
+        const QString folder = Paths::canonical(row.tree.path);
+        if (!rows.contains(folder)) rows.insert(folder, row);
+      }
+    return rows;  // later groups are not searched
+  }
+  return rows;
+}
+
 QString cardLabel(const CockpitSession& card) { return card.localName().value_or(card.requestedName()); }
 
 QString folderName(const QString& repoRoot) {

@@ -5,6 +5,7 @@
 // Pure functions, main thread only (they read the repository-identity cache).
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -35,6 +36,13 @@ std::optional<RepoGroup::Row> gitRow(const WorkspaceProject& project, const QLis
 // resolving links on both sides; a card in a subfolder is not one of them.
 QList<CockpitSession*> cardsAt(const QList<CockpitSession*>& cards, const QString& folder,
                                const std::function<QString(const CockpitSession&)>& folderOf);
+// The same for every tile of a page at once: the top-level cards by the resolved folder they
+// work in, each list in the given order, so a page resolves each card's folder once.
+QHash<QString, QList<CockpitSession*>> cardsByFolder(const QList<CockpitSession*>& cards,
+                                                     const std::function<QString(const CockpitSession&)>& folderOf);
+// `gitRow` for every folder of the project's repository group at once, by resolved folder; a
+// folder that appears twice keeps its first row (the user's rows come before the tools').
+QHash<QString, RepoGroup::Row> gitRows(const WorkspaceProject& project, const QList<RepoGroup>& repos);
 // A session line's name: the card's own name in the app, else the name it was created with.
 QString cardLabel(const CockpitSession& card);
 // The last component of a project root, a trailing separator ignored.

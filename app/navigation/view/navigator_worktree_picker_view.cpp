@@ -345,13 +345,18 @@ void NavigatorWorktreePickerView::update(const WorkspaceProject& project, const 
   project_ = project;
   repos_ = repos;
   const QList<NavigatorWorktreeNode> nodes = WorkbenchTiles::nodes(project, repos);
+  // Each card's folder and each git row's folder is resolved once for the whole page.
+  const QHash<QString, QList<CockpitSession*>> cards = WorkbenchTiles::cardsByFolder(sessions, sessionPath);
+  const QHash<QString, RepoGroup::Row> gitRows = WorkbenchTiles::gitRows(project, repos);
   QSet<QString> shown;
   for (const NavigatorWorktreeNode& node : nodes) {
     shown.insert(node.path);
+    const QString folder = Paths::canonical(node.path);
     QList<WorktreeTileSession> lines;
-    for (CockpitSession* card : WorkbenchTiles::cardsAt(sessions, node.path, sessionPath))
+    for (CockpitSession* card : cards.value(folder))
       lines.append({card->id(), WorkbenchTiles::cardLabel(*card), card->program()});
-    tileFor(node)->show(node, WorkbenchTiles::gitRow(project, repos, node.path), lines,
+    const auto row = gitRows.constFind(folder);
+    tileFor(node)->show(node, row == gitRows.cend() ? std::nullopt : std::optional<RepoGroup::Row>(*row), lines,
                         NavigatorRowBuilder::pathsEqual(selectedPath, node.path));
   }
   for (auto it = tiles_.begin(); it != tiles_.end();) {

@@ -4,9 +4,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/secret_clipboard.h"
@@ -198,6 +203,42 @@ void MobilePairingWindow::showState() {
   diagnostic_->setText(considered.join(QStringLiteral("   ")));
   diagnostic_->setVisible(considered.size() >= 2);
   actions_->setEnabled(!address_.isEmpty());
+  QTimer::singleShot(0, this, &MobilePairingWindow::logState);
+}
+
+void MobilePairingWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, this, &MobilePairingWindow::logState);
+}
+
+// The window manager places the window after it is shown: where the controls are then.
+void MobilePairingWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  QTimer::singleShot(0, this, &MobilePairingWindow::logState);
+}
+
+// The status line and the screen centres of the switch and the actions; the code's screen rect.
+// The address is never logged: it holds the token.
+void MobilePairingWindow::logState() const {
+  if (!isVisible()) return;
+  const auto centre = [](const QWidget* w) {
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+  };
+  const QPoint codeAt = code_->mapToGlobal(QPoint(0, 0));
+  // A click on the switch's empty right part does nothing: its indicator is what a person clicks.
+  QStyleOptionButton option;
+  option.initFrom(switch_);
+  const QPoint indicator =
+      switch_->mapToGlobal(switch_->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, switch_).center());
+  DebugLog::event(QStringLiteral("mobile_pairing_state"),
+                  {{QStringLiteral("running"), server_ && server_->isRunning() ? QStringLiteral("1") : QStringLiteral("0")},
+                   {QStringLiteral("status"), statusText()},
+                   {QStringLiteral("switch"), QStringLiteral("%1,%2").arg(indicator.x()).arg(indicator.y())},
+                   {QStringLiteral("openMonitor"), centre(openMonitor_)},
+                   {QStringLiteral("copy"), centre(copy_)},
+                   {QStringLiteral("regenerate"), centre(regenerate_)},
+                   {QStringLiteral("code"), QStringLiteral("%1,%2,%3,%4").arg(codeAt.x()).arg(codeAt.y()).arg(code_->width()).arg(code_->height())}});
 }
 
 void MobilePairingWindow::copyAddress() {

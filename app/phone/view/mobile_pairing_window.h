@@ -3,7 +3,8 @@
 // network" without an address), the status line ("running on <ip>:8811" or the last error), and
 // the actions: open the monitor, copy the address (marked secret for clipboard managers), make a
 // new token, close. The switch is bound to the composition root's setting through `isEnabled` /
-// `setEnabled`. Main thread only.
+// `setEnabled`. Each state it shows is logged ("mobile_pairing_state": status, no address)
+// with where its controls sit on the screen, for scripts and support. Main thread only.
 #pragma once
 
 #include <QPointer>
@@ -49,6 +50,9 @@ class MobilePairingWindow : public QWidget {
   void drawCode();
   void copyAddress();
   void regenerate();
+  void logState() const;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
   QPointer<MobileServer> server_;
   std::function<bool()> isEnabled_;

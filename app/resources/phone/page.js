@@ -44,6 +44,9 @@ function formatTokensCompact(n) {
 
 function pad2(n) { return (n < 10 ? '0' : '') + n; }
 function clockText(date) { return pad2(date.getHours()) + ':' + pad2(date.getMinutes()); }
+// The header clock: hours, minutes and seconds, rewritten every second.
+function headerClockText(date) { return clockText(date) + ':' + pad2(date.getSeconds()); }
+const CLOCK_TICK_MS = 1000;
 
 function dayKey(date) { return date.getFullYear() + '-' + pad2(date.getMonth() + 1) + '-' + pad2(date.getDate()); }
 
@@ -813,7 +816,7 @@ function keepAwake() {
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') wake(); });
 }
 
-function tick() { setText('clock', clockText(new Date())); }
+function tick() { setText('clock', headerClockText(new Date())); }
 
 function start() {
   state.labels = typeof L !== 'undefined' ? L : {};
@@ -828,7 +831,7 @@ function start() {
   $('dot').title = L_('connecting');
   setupFullscreen();
   tick();
-  setInterval(tick, 15000);
+  setInterval(tick, CLOCK_TICK_MS);
   $('themeBtn').addEventListener('click', (e) => { e.stopPropagation(); openThemeSheet(); });
   $('themeBackdrop').addEventListener('click', closeThemeSheet);
   $('bellBtn').addEventListener('click', (e) => { e.stopPropagation(); $('alertPop').classList.toggle('open'); });
@@ -842,7 +845,7 @@ function start() {
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, dayKey,
+  module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, headerClockText, dayKey,
     windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, expandBlocked, flipFrom, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
 } else if (typeof document !== 'undefined') {
   start();

@@ -15,6 +15,8 @@
 #include "gateways/claude_headless_probe.h"
 #include "gateways/templates/cloud_template_rules.h"
 #include "gateways/vertex_vault.h"
+#include "kit/widgets/control_log.h"
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
@@ -224,6 +226,8 @@ void CloudVaultSetupSheet::abrirImportador() {
   importer->setAttribute(Qt::WA_DeleteOnClose);
   importer_ = importer;
   importer->open();
+  ControlLog::whenLaidOut(importer, QStringLiteral("env_paste_shown"),
+                               {{QStringLiteral("paste"), importer->pasteButton()}, {QStringLiteral("import"), importer->importButton()}});
 }
 
 // The form's values back into its fields, after a paste filled them.
@@ -266,6 +270,9 @@ void CloudVaultSetupSheet::testar() {
   // The sheet is the run's context: closing it drops the answer and ends the CLI.
   ClaudeHeadlessProbe::run(pairs, model, this, [this](const ClaudeHeadlessProbe::Result& result) {
     using Kind = ClaudeHeadlessProbe::Result::Kind;
+    // Whether it passed, never the CLI's text: that may echo the form's secrets.
+    DebugLog::event(QStringLiteral("cloud_setup_tested"),
+                    {{QStringLiteral("ok"), result.kind() == Kind::ok ? QStringLiteral("1") : QStringLiteral("0")}});
     switch (result.kind()) {
       case Kind::ok: showResult(localized(QStringLiteral("Cloud Setup Test Ok")), true); break;
       case Kind::failed: showResult(failureText(result.text()), false); break;

@@ -1,12 +1,27 @@
 #include "vault/view/env_import_preview_model.h"
 
+#include <utility>
+
+#include "kit/background_call.h"
 #include "kit/localization_manager.h"
+
+namespace {
+
+// Below this many lines the old parse is freed in place: a thread would cost more than it saves.
+constexpr qsizetype kFreeOnAWorkerFrom = 2000;
+
+}  // namespace
 
 EnvImportPreviewModel::EnvImportPreviewModel(QObject* parent) : QAbstractListModel(parent) {}
 
+// The lines and rows a new text replaces are freed on a worker when there are many: a 1 MiB text
+// parses into some 30,000 lines of three strings each, and freeing them cost the keystroke that
+// replaced them almost as much again as the parse.
 void EnvImportPreviewModel::setLines(QList<EnvDotenvParser::Line> lines) {
-  lines_ = std::move(lines);
-  rebuild();
+  QList<EnvDotenvParser::Line> old = std::exchange(lines_, std::move(lines));
+  EnvImportRows::Preview shown = rebuild();
+  if (old.size() < kFreeOnAWorkerFrom) return;
+  BackgroundCall::discard(std::make_pair(std::move(old), std::move(shown)));
 }
 
 void EnvImportPreviewModel::setExistentes(QSet<QString> keys) {
@@ -32,10 +47,11 @@ void EnvImportPreviewModel::setTicked(int record, bool ticked) {
   }
 }
 
-void EnvImportPreviewModel::rebuild() {
+EnvImportRows::Preview EnvImportPreviewModel::rebuild() {
   beginResetModel();
-  preview_ = EnvImportRows::preview(lines_, desmarcadas_, existentes_);
+  EnvImportRows::Preview old = std::exchange(preview_, EnvImportRows::preview(lines_, desmarcadas_, existentes_));
   endResetModel();
+  return old;
 }
 
 int EnvImportPreviewModel::rowCount(const QModelIndex& parent) const {

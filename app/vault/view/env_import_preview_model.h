@@ -1,7 +1,7 @@
 // The dotenv import preview as a list model: one row per ready line, then one per refused line,
 // rebuilt from the parsed text, the unticked records, the vault's keys and the replace switch.
 // Rows are keyed by record index; no widget per line, so a long text stays cheap to re-show on
-// every keystroke. Main thread.
+// every keystroke, and the parse a long text replaces is freed on a worker. Main thread.
 #pragma once
 
 #include <QAbstractListModel>
@@ -42,7 +42,8 @@ class EnvImportPreviewModel : public QAbstractListModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  private:
-  void rebuild();
+  // Returns the rows it replaced.
+  EnvImportRows::Preview rebuild();
 
   QList<EnvDotenvParser::Line> lines_;
   QSet<int> desmarcadas_;

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringDecoder>
+#include <QTimer>
 
+#include "kit/widgets/control_log.h"
 #include "kit/background_call.h"
 #include "kit/bounded_file.h"
 #include "kit/debug_log.h"
@@ -142,6 +144,27 @@ void EnvImportSheet::refresh() {
   import_->setText(localizedFormat(QStringLiteral("Vault Import Button"), {QString::number(preview.chosen)}));
   import_->setEnabled(preview.chosen > 0);
   adjustSize();
+  if (rowCount <= kLoggedRows) logPreview();
+}
+
+// The counts, where each ready row's checkbox and the import button sit on the screen, once the
+// list is laid out: a desktop test unticks a row there. Only for a short preview, which a person checks by eye.
+void EnvImportSheet::logPreview() {
+  QTimer::singleShot(0, this, [this] {
+    rows_->doItemsLayout();
+    const EnvImportRows::Preview& preview = model_->preview();
+    DebugLog::Fields fields{{QStringLiteral("prontas"), QString::number(preview.prontas.size())},
+                            {QStringLiteral("recusadas"), QString::number(preview.recusadas.size())}};
+    for (int row = 0; row < preview.prontas.size(); ++row) {
+      const QRect rect = rows_->visualRect(model_->index(row)).adjusted(0, 1, 0, -1);
+      const QPoint at = rows_->viewport()->mapToGlobal(EnvImportRowDelegate::checkRect(rect).center());
+      fields.append({QStringLiteral("check:%1").arg(preview.prontas[row].key), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())});
+    }
+    for (const EnvImportRows::Refused& line : preview.recusadas)
+      fields.append({QStringLiteral("refused:%1").arg(line.number), EnvImportRows::motivo(line.reason)});
+    fields.append({QStringLiteral("import"), ControlLog::centre(import_)});
+    DebugLog::event(QStringLiteral("env_import_preview"), fields);
+  });
 }
 
 void EnvImportSheet::setArrastando(bool on) {

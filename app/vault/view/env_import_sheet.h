@@ -24,6 +24,8 @@ class EnvImportSheet : public QDialog {
  public:
   static constexpr int kWidth = 560;
   static constexpr qint64 kMaxDropBytes = 1024 * 1024;
+  // A preview of at most this many rows tells the debug log where its checkboxes are.
+  static constexpr int kLoggedRows = 16;
 
   EnvImportSheet(EnvVaultStore& store, QString vaultId, QWidget* parent = nullptr);
 
@@ -55,6 +57,7 @@ class EnvImportSheet : public QDialog {
   void reparse();
   void refresh();
   void setArrastando(bool on);
+  void logPreview();
 
   EnvVaultStore& store_;
   QString vaultId_;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "vault/view/vault_sheet_parts.h"
@@ -75,6 +76,11 @@ void EnvPasteImporter::importar() {
     aviso_->show();
     return;
   }
+  // Key names and counts only: the values may be secrets.
+  DebugLog::event(QStringLiteral("env_paste_imported"),
+                  {{QStringLiteral("reconhecidas"), QStringList(analysis.reconhecidas.keys()).join(QLatin1Char(','))},
+                   {QStringLiteral("ignoradas"), QString::number(analysis.ignoradas)},
+                   {QStringLiteral("alheias"), analysis.alheias.join(QLatin1Char(','))}});
   if (onImport_) onImport_(analysis.reconhecidas);
   accept();
 }

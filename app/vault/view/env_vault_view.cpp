@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/widgets/control_log.h"
 #include "kit/bounded_file.h"
+#include "kit/debug_log.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/symbols/vault_symbols.h"
@@ -168,6 +170,7 @@ QWidget* EnvVaultView::buildList() {
     connect(entry, &QAction::triggered, this, [kind] { CloudSetupIntent::shared().request(kind); });
   }
   new_->setMenu(menu);
+  connect(menu, &QMenu::aboutToShow, this, [] { DebugLog::event(QStringLiteral("vault_new_menu_shown")); });
   bar->addWidget(new_);
   bar->addStretch();
   open_ = new QToolButton(bottomBar_);
@@ -242,6 +245,7 @@ void EnvVaultView::select(const std::optional<QString>& id) {
   selecionado_ = id;
   editor_->setSelected(id);
   refreshList();
+  if (isVisible()) logControls();
 }
 
 void EnvVaultView::setSheetFactories(const VaultSheetFactories& factories) {
@@ -279,6 +283,10 @@ void EnvVaultView::presentCloudSetup(VaultKind kind) {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   cloudSheet_ = sheet;
   sheet->open();
+  ControlLog::whenLaidOut(sheet, QStringLiteral("cloud_setup_shown"),
+                               {{QStringLiteral("paste"), sheet->pasteOpenButton()},
+                                {QStringLiteral("test"), sheet->testButton()},
+                                {QStringLiteral("create"), sheet->createButton()}});
 }
 
 void EnvVaultView::presentImport() {
@@ -287,10 +295,21 @@ void EnvVaultView::presentImport() {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   importSheet_ = sheet;
   sheet->open();
+  ControlLog::whenLaidOut(sheet, QStringLiteral("env_import_shown"),
+                               {{QStringLiteral("editor"), sheet->editor()}, {QStringLiteral("import"), sheet->importButton()}});
 }
 
 void EnvVaultView::appeared() {
   if (!selecionado_ && !store_.vaults().isEmpty()) select(store_.vaults().first().id);
+  logControls();
+}
+
+// Where the new-vault menu and the editor's import button are, and which vault is selected,
+// once the window is laid out (desktop tests click them there).
+void EnvVaultView::logControls() {
+  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"),
+                               {{QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}},
+                               {{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}});
 }
 
 void EnvVaultView::disappeared() {

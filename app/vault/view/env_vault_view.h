@@ -74,6 +74,7 @@ class EnvVaultView : public QWidget {
   static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
  private:
+  void logControls();
   QWidget* buildList();
   QWidget* buildBanner();
   void refreshList();

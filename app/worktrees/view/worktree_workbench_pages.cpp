@@ -11,6 +11,16 @@ bool holdsCard(const QList<CockpitSession*>& cards, const QUuid& id) {
   return std::any_of(cards.begin(), cards.end(), [&](const CockpitSession* card) { return card->id() == id; });
 }
 
+// Whether the selected worktree has a top-level card, stopping at the first one: the page choice
+// runs on every change of the card list and resolves as few folders as it can.
+bool hasWorktreeCard(const Facts& facts) {
+  if (!facts.worktreePath) return false;
+  const QString wanted = Paths::canonical(*facts.worktreePath);
+  return std::any_of(facts.sessions.begin(), facts.sessions.end(), [&](const CockpitSession* card) {
+    return !card->parentSessionId() && Paths::canonical(facts.liveCwd(*card)) == wanted;
+  });
+}
+
 }  // namespace
 
 QList<CockpitSession*> worktreeCards(const QList<CockpitSession*>& sessions, const std::optional<QString>& worktreePath,
@@ -49,8 +59,7 @@ Page page(const Facts& facts) {
   if (wantsAllCards(facts)) return Page::allCards;
   if (facts.active && !facts.active->selectedProjectId) return Page::projects;
   if (!facts.worktreePath && selectedProject(facts.active)) return Page::worktrees;
-  if (!worktreeCards(facts.sessions, facts.worktreePath, facts.liveCwd).isEmpty()) return Page::grid;
-  return Page::empty;
+  return hasWorktreeCard(facts) ? Page::grid : Page::empty;
 }
 
 FocusStep syncFocus(const std::optional<QUuid>& workspaceFocus, const std::optional<QUuid>& cockpitFocus,

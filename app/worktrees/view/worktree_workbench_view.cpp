@@ -25,12 +25,16 @@
 #include "worktrees/view/worktree_removal_support.h"
 #include "worktrees/view/worktree_remove_confirmation_modifier.h"
 #include "worktrees/view/worktree_sheet.h"
+#include "worktrees/view/worktree_workbench_log.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
 namespace {
 
 enum StackIndex { projectsIndex, worktreesIndex, gridIndex, emptyIndex };
+
+// Long enough for a new page's layout and the grid header's deferred fit to have run.
+constexpr int kCentreLogDelayMs = 150;
 
 void workbenchToast(const QString& text) { Toaster::shared().show(text, Toaster::Style::error); }
 
@@ -41,6 +45,10 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
     : QWidget(parent), cockpit_(cockpit), cardWorktrees_(cardWorktrees), worktrees_(worktrees), grid_(std::move(grid)),
       chooser_(std::make_unique<DialogFolderChooser>()) {
   setObjectName(QStringLiteral("worktreeWorkbench"));
+  logTimer_ = new QTimer(this);
+  logTimer_->setSingleShot(true);
+  logTimer_->setInterval(kCentreLogDelayMs);
+  connect(logTimer_, &QTimer::timeout, this, [this] { WorktreeWorkbenchLog::logCentre(*this, allCardsToggle_); });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
@@ -151,6 +159,7 @@ void WorktreeWorkbenchView::reloadNow() {
   ++reloads_;
   const WorktreeWorkbenchPages::Facts now = facts();
   showPage(WorktreeWorkbenchPages::page(now), now);
+  if (isVisible()) logTimer_->start();
 }
 
 void WorktreeWorkbenchView::showPage(Page page, const WorktreeWorkbenchPages::Facts& facts) {
@@ -246,6 +255,11 @@ void WorktreeWorkbenchView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   syncFocusFromWorkspace();
   reloadNow();
+}
+
+void WorktreeWorkbenchView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) logTimer_->start();
 }
 
 // --- operations ---

@@ -37,6 +37,7 @@ class NavigatorFolderChooser;
 class NavigatorProjectPickerView;
 class NavigatorWorktreePickerView;
 class QStackedWidget;
+class QTimer;
 class WorkspaceStore;
 class WorktreeEmptyPage;
 class WorktreeRemoveConfirmationModifier;
@@ -67,6 +68,8 @@ class WorktreeWorkbenchView : public QWidget {
   bool allCardsShown() const { return allCards_; }
   std::function<void(bool)> onAllCardsChanged;
   void setFolderChooser(std::unique_ptr<NavigatorFolderChooser> chooser);
+  // The toolbar's all-cards button, whose place the centre's diagnostic event tells.
+  void setAllCardsToggle(QWidget* toggle) { allCardsToggle_ = toggle; }
 
   // The operations of the pages.
   void selectProject(const WorkspaceProject& project);
@@ -98,6 +101,7 @@ class WorktreeWorkbenchView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   WorkspaceStore& workspaces() const;
@@ -145,4 +149,7 @@ class WorktreeWorkbenchView : public QWidget {
   int promptGeneration_ = 0;
   int preparing_ = 0;
   QPointer<WorktreeSheet> sheet_;
+  // The centre's diagnostic event waits until the page has settled its layout.
+  QTimer* logTimer_;
+  QPointer<QWidget> allCardsToggle_;
 };

@@ -219,6 +219,42 @@ TEST_F(GatewayCatalogTest, UnauthorizedKeepsTheListAndLeavesTheFileAlone) {
   EXPECT_EQ(testenv::readFile(GatewayCatalog::file()), before);
 }
 
+// A refused key is not a resting state: the next fetch's answer replaces it, whether or not a
+// list is held (one held and cached comes back through the fallback as ready(cache)).
+TEST_F(GatewayCatalogTest, AfterARefusedKeyTheNextAnswerMovesTheState) {
+  struct Case {
+    bool listHeldFirst;
+    LoopbackHttpServer::Response later;
+    State expected;
+  };
+  const Case cases[] = {{false, answer(404), State::unsupported(404)},
+                        {false, answer(500), State::failed("HTTP 500")},
+                        {false, answer(200, kListing), State::ready(GatewayCatalog::Source::network)},
+                        {true, answer(404), State::ready(GatewayCatalog::Source::cache)},
+                        {true, answer(500), State::ready(GatewayCatalog::Source::cache)}};
+  for (const Case& c : cases) {
+    QFile::remove(GatewayCatalog::file());
+    GatewayCatalog catalog(options());
+    if (c.listHeldFirst) {
+      modelsAnswer = answer(200, kListing);
+      catalog.refreshNow(server.baseUrl(), "k");
+      ASSERT_TRUE(settles(catalog, server.baseUrl()));
+    }
+    modelsAnswer = answer(401);
+    catalog.refreshNow(server.baseUrl(), "revoked");
+    ASSERT_TRUE(settles(catalog, server.baseUrl()));
+    ASSERT_EQ(catalog.state(server.baseUrl()), State::unauthorized());
+    int told = 0;
+    QObject::connect(&catalog, &GatewayCatalog::estadosChanged, &catalog, [&] { ++told; });
+    modelsAnswer = c.later;
+    catalog.refreshNow(server.baseUrl(), "k");
+    ASSERT_TRUE(settles(catalog, server.baseUrl()));
+    EXPECT_EQ(catalog.state(server.baseUrl()), c.expected) << catalog.state(server.baseUrl()).describe().toStdString();
+    EXPECT_GE(told, 2) << "loading, then the ended state";
+    EXPECT_EQ(catalog.models(server.baseUrl()).size(), c.listHeldFirst || c.later.status == 200 ? 3 : 0);
+  }
+}
+
 TEST_F(GatewayCatalogTest, AServerErrorServesAnOldEntryWithItsOldTime) {
   const QDateTime threeDaysAgo = now.addDays(-3);
   writeCache(server.baseUrl(), threeDaysAgo, {model("cached")});

@@ -87,13 +87,13 @@ class NavigatorUsageFooterTest : public navtest::NavigatorTest {
     footer.reset();
     NavigatorTest::TearDown();
   }
-  NavigatorUsageFooter* makeFooter() {
+  NavigatorUsageFooter* makeFooter(bool withUsage = true) {
     QWidget* parent = host(400, 300);
     NavigatorCockpitParts parts;
     parts.registry = &cockpit.registry();
     parts.live = &cockpit.live();
     parts.poll = &cockpit.poll();
-    footer = std::make_unique<NavigatorUsageFooter>(parts, usage.get(), parent);
+    footer = std::make_unique<NavigatorUsageFooter>(parts, withUsage ? usage.get() : nullptr, parent);
     footer->setGeometry(0, 200, 300, footer->height());
     footer->show();
     return footer.get();
@@ -144,6 +144,24 @@ TEST_F(NavigatorUsageFooterTest, EachOpeningAsksForOneReadingAndAClickOnTheStrip
   ASSERT_TRUE(QTest::qWaitFor([&] { return fetches == 2; }, 30000));
   QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 10));
   EXPECT_FALSE(strip->popoverOpen()) << "a click on the strip closes it";
+}
+
+// The cockpit window is built before the app hands it the usage store: a strip made without one
+// shows no mark and opens nothing until the store comes, then follows it as if made with it.
+TEST_F(NavigatorUsageFooterTest, AStripMadeBeforeTheUsageStoreTakesItLater) {
+  NavigatorUsageFooter* strip = makeFooter(false);
+  EXPECT_FALSE(strip->showsMark());
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_FALSE(strip->popoverOpen()) << "no store, no list";
+
+  strip->setUsage(usage.get());
+  EXPECT_TRUE(strip->showsMark());
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 10));
+  ASSERT_TRUE(strip->popoverOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fetches == 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return strip->percentText() == QStringLiteral("13%"); }, 30000));
+  usage->setClaudeEnabledFlag(false);
+  EXPECT_FALSE(strip->showsMark()) << "the late store's switch is followed";
 }
 
 }  // namespace

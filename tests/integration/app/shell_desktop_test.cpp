@@ -90,7 +90,10 @@ class ShellDesktop : public ::testing::Test {
     QRect row;
     testenv::waitUntil(
         [&] {
-          row = rect(field(waitForEvent(QStringLiteral("navigator_rows")), QStringLiteral("card:") + name));
+          const QString rows = waitForEvent(QStringLiteral("navigator_rows"));
+          for (int index = 0; !field(rows, QStringLiteral("card%1-title").arg(index)).isEmpty(); ++index)
+            if (field(rows, QStringLiteral("card%1-title").arg(index)) == name)
+              row = rect(field(rows, QStringLiteral("card%1").arg(index)));
           return !row.isEmpty();
         },
         kDeadline);

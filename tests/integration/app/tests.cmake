@@ -5,3 +5,5 @@ add_dependencies(${exe} ambrel pawlet report-probe fake_claude)
 add_dependencies(${exe} key_recorder)
 pkg_check_modules(KEY_PROBE_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${exe} PRIVATE PkgConfig::KEY_PROBE_XCB)
+# The vault desktop test lists what the app stored through the vault tool.
+add_dependencies(${exe} vault-check)

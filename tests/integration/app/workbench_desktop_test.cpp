@@ -8,7 +8,11 @@
 // header's right click asks for a new worktree whose agent starts there; a worktree's copies its
 // merge command (the branch name single-quoted, so pasting it runs nothing it spells) and its path.
 // The workspace chip's picker switching workspaces, and a worktree row dragged by its grip below
-// another. And the explorer following a save and a commit made outside the app.
+// another. And the explorer following a save and a commit made outside the app. The centre: the
+// project and worktree tiles, the empty worktree's starts, a new worktree from its sheet and the
+// all-cards page. And a card's drawer of shells: opened from its strip, a second shell, a word
+// sent to the agent's prompt, the shared height dragged on one card; and the navigator's usage
+// strip opening and closing its popup.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -110,8 +114,9 @@ class WorkbenchDesktop : public ::testing::Test {
     }
   }
 
-  void startApp() {
+  void startApp(const QProcessEnvironment& extra = {}) {
     QProcessEnvironment env = desktop_.environment();
+    env.insert(extra);
     env.insert(QStringLiteral("HOME"), QDir::homePath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("AMBREL_TEST_HOST"));
@@ -849,3 +854,393 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
 }
 
 }  // namespace
+
+namespace {
+
+// The newest "workbench_centre" event that `accept` takes, waiting for one.
+QString centreWhere(const std::function<bool(const QString&)>& accept) {
+  QString found;
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("workbench_centre"));
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+          if (accept(lines[i])) {
+            found = lines[i];
+            return true;
+          }
+        return false;
+      },
+      kColumnsDeadline);
+  return found;
+}
+
+QString centreOnPage(const QString& page, const std::function<bool(const QString&)>& also = [](const QString&) { return true; }) {
+  return centreWhere([&](const QString& line) { return fieldOf(line, QStringLiteral("page")) == page && also(line); });
+}
+
+// The cockpit file's cards, in its order.
+QJsonArray storedCards() {
+  QFile file(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("slots")).toArray();
+}
+
+// The cockpit file's id of a card in the form the app's events write it.
+QString cardId(const QJsonValue& slot) {
+  return QUuid::fromString(slot.toObject().value(QStringLiteral("localId")).toString()).toString(QUuid::WithoutBraces);
+}
+
+QString storedFocus() {
+  const std::optional<AppWorkspace> active = WorkspaceStore(WorkspaceStore::file()).active();
+  return active && active->focusedSessionId ? active->focusedSessionId->toString(QUuid::WithoutBraces) : QString();
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+  return !a.isEmpty() && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+// The centre's walk: the project tiles under the mascot, the project's worktree tiles (the merged
+// and clean one left out), the empty worktree and its Agent start, a new worktree from the
+// centre's sheet, the supervised start's one preflight dialog, and the all-cards page with the
+// standalone starts, which a navigator row leaves.
+TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKeepsEveryCardInReach) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/demo");
+  const QString nine = QDir::homePath() + QStringLiteral("/src/wt-9");
+  const QString done = QDir::homePath() + QStringLiteral("/src/done");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  // `done` was merged into main and is clean; wt-9 is one commit ahead of main.
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "done", done}));
+  ASSERT_TRUE(runGit(done, {"commit", "-q", "--allow-empty", "-m", "finished"}));
+  ASSERT_TRUE(runGit(demo, {"merge", "-q", "--ff-only", "done"}));
+  ASSERT_TRUE(runGit(demo, {"worktree", "add", "-q", "-b", "wt-9", nine}));
+  ASSERT_TRUE(runGit(nine, {"commit", "-q", "--allow-empty", "-m", "nine"}));
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    ASSERT_TRUE(workspaces.addProject(demo).has_value());
+    workspaces.selectWorktree(std::nullopt, std::nullopt);
+    workspaces.selectProject(std::nullopt);
+  }
+  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"), "{\"slots\": []}"));
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+
+  // 1. The project page: the demo tile counts main and wt-9.
+  // The count follows the worktrees' statuses, measured after the first listing.
+  const QString two = localizedFormat(QStringLiteral("Navigator Project Tile Meta"), {"2"});
+  const QString projects = centreOnPage("projects", [&](const QString& l) { return fieldOf(l, "count:demo") == two; });
+  ASSERT_FALSE(projects.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+
+  // 2. Its tiles: main and wt-9 in one row, wt-9 one commit ahead.
+  clickAt(fieldOf(projects, "project:demo"));
+  const QString ahead = localizedFormat(QStringLiteral("Navigator Integration Unmerged Ahead"), {"1"});
+  const QString tiles = centreOnPage("worktrees", [&](const QString& l) { return fieldOf(l, "status:wt-9").contains(ahead); });
+  ASSERT_FALSE(tiles.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(fieldOf(tiles, "rows"), QStringLiteral("demo,wt-9")) << tiles.toStdString();
+
+  // 3. wt-9's head: the empty worktree.
+  clickAt(fieldOf(tiles, "tile:wt-9"));
+  const QString empty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "agent") != "none"; });
+  ASSERT_FALSE(empty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+
+  // 4. Agent: the fake starts in wt-9; the card is first, in full view, and the workspace's focus;
+  // the grid's embedded header offers the starts for the worktree.
+  const qsizetype fullViews = count("cockpit_tela_cheia");
+  clickAt(fieldOf(empty, "agent"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(QFileInfo(nine).canonicalFilePath()) ||
+                                              agentFolders().contains(nine); }, kColumnsDeadline))
+      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !storedCards().isEmpty(); }, kColumnsDeadline));
+  const QJsonObject first = storedCards().first().toObject();
+  EXPECT_TRUE(sameFolder(first.value("cwd").toString(), nine)) << first.value("cwd").toString().toStdString();
+  const QString card = cardId(first);
+  EXPECT_TRUE(testenv::waitUntil([&] { return storedFocus() == card; }, kColumnsDeadline)) << storedFocus().toStdString();
+  EXPECT_FALSE(nextEvent("cockpit_tela_cheia", fullViews, [&](const QString& l) {
+                 return fieldOf(l, "session") == first.value("name").toString();
+               }).isEmpty())
+      << appLog().toStdString();
+  const QString grid = centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "startAgentHere").isEmpty(); });
+  ASSERT_FALSE(grid.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  EXPECT_FALSE(fieldOf(grid, "startShellHere").isEmpty()) << grid.toStdString();
+  EXPECT_TRUE(fieldOf(grid, "newSession").isEmpty()) << "no standalone start in a worktree's grid";
+
+  // 5. Back on the worktree page through the navigator's project row; New Worktree, feat-x, Return.
+  const auto navigatorRow = [&](const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = eventLines(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : rectOf(fieldOf(lines.last(), name));
+          return row.isValid();
+        },
+        kColumnsDeadline);
+    return row;
+  };
+  const QRect projectRow = navigatorRow(QStringLiteral("project:demo"));
+  ASSERT_TRUE(projectRow.isValid()) << appLog().toStdString();
+  desktop_.click(projectRow.x() + 60, projectRow.center().y());
+  const QString back = centreOnPage("worktrees", [](const QString& l) { return fieldOf(l, "new") != "none"; });
+  ASSERT_FALSE(back.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  clickAt(fieldOf(back, "new"));
+  ASSERT_FALSE(desktop_.findWindow(localized(QStringLiteral("Worktree Sheet Title"))).isEmpty())
+      << desktop_.describe().toStdString();
+  desktop_.run("xdotool", {"key", "ctrl+a"});
+  desktop_.run("xdotool", {"type", "feat-x"});
+  desktop_.run("xdotool", {"key", "Return"});
+  const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-x");
+  EXPECT_TRUE(testenv::waitUntil([&] { return gitIn(demo, {"worktree", "list"}).contains("demo-worktrees/feat-x"); },
+                                 kColumnsDeadline))
+      << gitIn(demo, {"worktree", "list"}).toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
+      << agentFolders().join(' ').toStdString() << appLog().toStdString();
+  QString madeCard;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        for (const QJsonValue& slot : storedCards())
+          if (sameFolder(slot.toObject().value("cwd").toString(), made)) madeCard = cardId(slot);
+        return !madeCard.isEmpty() && storedFocus() == madeCard;
+      },
+      kColumnsDeadline))
+      << storedFocus().toStdString();
+
+  // 6. Tendrel on main's empty worktree: exactly one window-modal preflight dialog.
+  desktop_.click(projectRow.x() + 60, navigatorRow(QStringLiteral("project:demo")).center().y());
+  const QString again = centreOnPage("worktrees", [](const QString& l) { return fieldOf(l, "tile:demo") != "none" &&
+                                                                               !fieldOf(l, "tile:demo").isEmpty(); });
+  ASSERT_FALSE(again.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  clickAt(fieldOf(again, "tile:demo"));
+  const QString mainEmpty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "tendrel") != "none"; });
+  ASSERT_FALSE(mainEmpty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  ASSERT_EQ(fieldOf(mainEmpty, "tendrelEnabled"), QStringLiteral("true"));
+  const qsizetype sheets = count("preflight_sheet_shown");
+  clickAt(fieldOf(mainEmpty, "tendrel"));
+  const QString sheet = nextEvent("preflight_sheet_shown", sheets, [](const QString&) { return true; });
+  ASSERT_FALSE(sheet.isEmpty()) << appLog().toStdString();
+  const QString title = fieldOf(sheet, QStringLiteral("title"));
+  ASSERT_FALSE(desktop_.findWindow(title).isEmpty()) << desktop_.describe().toStdString();
+  const QStringList windows = desktop_.run("xdotool", {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)})
+                                  .split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
+  EXPECT_EQ(count("preflight_sheet_shown"), sheets + 1);
+  desktop_.run("xdotool", {"key", "Escape"});
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return desktop_.run("xdotool", {"search", "--onlyvisible", "--name", QRegularExpression::escape(title)}).isEmpty();
+  }, kColumnsDeadline));
+
+  // 7. The all-cards toggle: both cards in one grid with the standalone starts; a shell started
+  // there (in a folder of no project) keeps the page; a navigator worktree row leaves it.
+  clickAt(fieldOf(centreWhere([](const QString& l) { return fieldOf(l, "allCardsToggle") != "none"; }), "allCardsToggle"));
+  const QString all = centreOnPage("allCards", [](const QString& l) {
+    return fieldOf(l, "cards") == "2" && !fieldOf(l, "newShell").isEmpty() && !fieldOf(l, "newSession").isEmpty();
+  });
+  ASSERT_FALSE(all.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(fieldOf(all, "allCardsOn"), QStringLiteral("true"));
+  // The folder chooser takes the keyboard; the folder is typed whole, again while no card came.
+  const QString plain = QDir::homePath() + QStringLiteral("/plain");
+  ASSERT_TRUE(QDir().mkpath(plain));
+  const QString cockpitWindow = desktop_.findWindow(QStringLiteral("Cockpit"));
+  clickAt(fieldOf(all, "newShell"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop_.focusedWindow() != cockpitWindow; }, kColumnsDeadline))
+      << desktop_.describe().toStdString();
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] {
+        if (desktop_.focusedWindow() != cockpitWindow) {
+          desktop_.run("xdotool", {"key", "ctrl+a"});
+          desktop_.run("xdotool", {"type", "--delay", "40", plain});
+          desktop_.run("xdotool", {"key", "Return"});
+        }
+        return testenv::waitUntil([] { return storedCards().size() == 3; }, std::chrono::seconds(10));
+      },
+      kColumnsDeadline))
+      << appLog().toStdString();
+  const QString three = centreOnPage("allCards", [](const QString& l) { return fieldOf(l, "cards") == "3"; });
+  EXPECT_FALSE(three.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  EXPECT_EQ(storedCards().size(), 3);
+  const QRect nineRow = navigatorRow(QStringLiteral("wt-9"));
+  ASSERT_TRUE(nineRow.isValid()) << appLog().toStdString();
+  desktop_.click(nineRow.x() + 60, nineRow.center().y());
+  const QString left = centreOnPage("grid", [](const QString& l) { return fieldOf(l, "allCardsOn") == "false"; });
+  EXPECT_FALSE(left.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+}
+
+namespace {
+
+// The newest "terminal_drawer" event of the card `card` that `accept` takes, waiting for one.
+QString drawerOf(const QString& card, const std::function<bool(const QString&)>& accept = [](const QString&) { return true; }) {
+  QString found;
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = eventLines(QStringLiteral("terminal_drawer"));
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+          if (fieldOf(lines[i], QStringLiteral("card")) == card && accept(lines[i])) {
+            found = lines[i];
+            return true;
+          }
+        return false;
+      },
+      kColumnsDeadline);
+  return found;
+}
+
+// The newest "terminal_drawer_strip" event of the card `card`, or none.
+QString stripOf(const QString& card) {
+  const QStringList lines = eventLines(QStringLiteral("terminal_drawer_strip"));
+  for (qsizetype i = lines.size() - 1; i >= 0; --i)
+    if (fieldOf(lines[i], QStringLiteral("card")) == card) return lines[i];
+  return {};
+}
+
+// What the fake agent received on its terminal, all of its starts together.
+QByteArray agentInput() {
+  QByteArray all;
+  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.input")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
+  }
+  return all;
+}
+
+}  // namespace
+
+// The drawer under a card: opened from the card's strip at 220 with its shell listed and shown and
+// its list 180 wide, a second shell from the list's "+" listed first and shown, a word
+// double-clicked there offered to the agent and sent into its prompt without a Return, and the
+// handle dragged up 100 points: stored once, and every card's drawer follows. The navigator's
+// usage strip opens its popup on a click and a click on the strip closes it for good.
+TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndSharesItsHeight) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  const QString demo = QDir::homePath() + QStringLiteral("/src/drawer-demo");
+  ASSERT_TRUE(QDir().mkpath(demo));
+  ASSERT_TRUE(runGit(demo, {"init", "-q", "-b", "main"}));
+  ASSERT_TRUE(runGit(demo, {"commit", "-q", "--allow-empty", "-m", "start"}));
+  {
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    const std::optional<WorkspaceProject> project = workspaces.addProject(demo);
+    ASSERT_TRUE(project.has_value());
+    workspaces.selectProject(project->id);
+    workspaces.selectWorktree(demo, project->id);
+  }
+  QProcessEnvironment extra;
+  extra.insert(QStringLiteral("FAKE_CLAUDE_BRACKETED"), QStringLiteral("1"));
+  startApp(extra);
+  ASSERT_FALSE(openCockpit().isEmpty()) << appLog().toStdString();
+  const QString empty = centreOnPage("empty", [](const QString& l) { return fieldOf(l, "agent") != "none"; });
+  ASSERT_FALSE(empty.isEmpty()) << eventLines("workbench_centre").join('\n').toStdString();
+  clickAt(fieldOf(empty, "agent"));
+  ASSERT_TRUE(testenv::waitUntil([] { return storedCards().size() == 1 && !agentFolders().isEmpty(); }, kColumnsDeadline))
+      << appLog().toStdString();
+  const QString agent = cardId(storedCards().first());
+
+  // 1. The strip opens the drawer: 220 high, the list 180 wide, one shell listed and shown.
+  ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(agent).isEmpty(); }, kColumnsDeadline)) << appLog().toStdString();
+  clickAt(fieldOf(stripOf(agent), "at"));
+  QString drawer = drawerOf(agent, [](const QString& l) { return fieldOf(l, "terminal") != "none"; });
+  ASSERT_FALSE(drawer.isEmpty()) << appLog().toStdString();
+  EXPECT_EQ(fieldOf(drawer, "height"), QStringLiteral("220"));
+  EXPECT_EQ(rectOf(fieldOf(drawer, "list")).width(), 180) << drawer.toStdString();
+  const QStringList firstRows = fieldOf(drawer, "rows").split('|', Qt::SkipEmptyParts);
+  ASSERT_EQ(firstRows.size(), 1) << drawer.toStdString();
+  EXPECT_EQ(fieldOf(drawer, "shown"), firstRows.first());
+
+  // 2. "+" adds a second shell, listed first and shown.
+  clickAt(fieldOf(drawer, "plus"));
+  drawer = drawerOf(agent, [](const QString& l) {
+    return fieldOf(l, "rows").split('|', Qt::SkipEmptyParts).size() == 2 && fieldOf(l, "terminal") != "none";
+  });
+  ASSERT_FALSE(drawer.isEmpty()) << eventLines("terminal_drawer").join('\n').toStdString();
+  const QStringList rows = fieldOf(drawer, "rows").split('|');
+  EXPECT_NE(rows.first(), firstRows.first());
+  EXPECT_EQ(fieldOf(drawer, "shown"), rows.first()) << drawer.toStdString();
+
+  // 3. In it `echo hello-drawer` on a cleared screen; the word double-clicked on its first line
+  // offers the send button within the poll's second.
+  const QRect terminal = rectOf(fieldOf(drawer, "terminal"));
+  ASSERT_TRUE(terminal.isValid()) << drawer.toStdString();
+  desktop_.click(terminal.center().x(), terminal.center().y());
+  // A busy machine may take the keys before the shell's prompt, or the clicks before the output:
+  // the line is typed and the word double-clicked again, as a person would.
+  QString send;
+  for (int attempt = 0; attempt < 4 && send.isEmpty(); ++attempt) {
+    const qsizetype seen = count(QStringLiteral("terminal_drawer"));
+    desktop_.run("xdotool", {"type", "--delay", "30", "clear; echo hello-drawer"});
+    desktop_.run("xdotool", {"key", "Return"});
+    const QPoint word(terminal.x() + 20, terminal.y() + 5);
+    desktop_.run("xdotool", {"mousemove", QString::number(word.x()), QString::number(word.y()), "click", "--repeat", "2",
+                             "--delay", "80", "1"});
+    send = nextEvent(QStringLiteral("terminal_drawer"), seen, [&](const QString& l) {
+      return fieldOf(l, "card") == agent && fieldOf(l, "send") != "none";
+    }, std::chrono::seconds(20));
+  }
+  ASSERT_FALSE(send.isEmpty()) << eventLines("terminal_drawer").join('\n').toStdString();
+  EXPECT_TRUE(fieldOf(send, "sendTitle").endsWith(localized(QStringLiteral("Terminal Send To Session"))))
+      << send.toStdString();
+
+  // 4. The send types the word into the agent inside the paste markers, with no Return; the agent
+  // card then has the keyboard.
+  clickAt(fieldOf(send, "send"));
+  EXPECT_TRUE(testenv::waitUntil([] { return agentInput().contains("\x1b[200~hello-drawer\x1b[201~"); }, kColumnsDeadline))
+      << agentInput().toStdString();
+  EXPECT_FALSE(agentInput().contains("hello-drawer\x1b[201~\r")) << agentInput().toStdString();
+  desktop_.run("xdotool", {"type", "k"});
+  EXPECT_TRUE(testenv::waitUntil([] { return agentInput().endsWith("\x1b[201~k"); }, kColumnsDeadline))
+      << agentInput().toStdString();
+
+  // 5. A shell card in the same worktree with its drawer open; its handle dragged 100 up: 320
+  // stored, and back in the grid the agent's drawer is 320 as well.
+  clickAt(fieldOf(centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "startShellHere").isEmpty(); }),
+                  "startShellHere"));
+  // The shell card is the one whose strip is not the agent's.
+  QString shellCard;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        for (const QString& line : eventLines(QStringLiteral("terminal_drawer_strip")))
+          if (fieldOf(line, QStringLiteral("card")) != agent) shellCard = fieldOf(line, QStringLiteral("card"));
+        return !shellCard.isEmpty();
+      },
+      kColumnsDeadline))
+      << appLog().toStdString();
+  clickAt(fieldOf(stripOf(shellCard), "at"));
+  const QString shellDrawer = drawerOf(shellCard, [](const QString& l) { return fieldOf(l, "handle") != "none"; });
+  ASSERT_FALSE(shellDrawer.isEmpty()) << appLog().toStdString();
+  const QPoint handle = pointOf(fieldOf(shellDrawer, "handle"));
+  desktop_.run("xdotool", {"mousemove", QString::number(handle.x()), QString::number(handle.y())});
+  desktop_.run("xdotool", {"mousedown", "1"});
+  for (const int dy : {5, 30, 60, 90, 100})
+    desktop_.run("xdotool", {"mousemove", QString::number(handle.x()), QString::number(handle.y() - dy)});
+  desktop_.run("xdotool", {"mouseup", "1"});
+  EXPECT_TRUE(testenv::waitUntil([] { return storedSetting(QStringLiteral("cockpit.terminalDrawerHeight")).toDouble() == 320; },
+                                 kColumnsDeadline))
+      << storedSetting(QStringLiteral("cockpit.terminalDrawerHeight")).toString().toStdString();
+  EXPECT_FALSE(drawerOf(shellCard, [](const QString& l) { return fieldOf(l, "height") == "320"; }).isEmpty());
+  clickAt(fieldOf(centreOnPage("grid", [](const QString& l) { return !fieldOf(l, "backToGrid").isEmpty(); }), "backToGrid"));
+  EXPECT_FALSE(drawerOf(agent, [](const QString& l) { return fieldOf(l, "height") == "320"; }).isEmpty())
+      << eventLines("terminal_drawer").join('\n').toStdString();
+
+  // 6. The usage strip: a click opens the popup, a click on the strip closes it without opening it
+  // again.
+  QString footer;
+  ASSERT_TRUE(testenv::waitUntil([&] { return !(footer = latestEvent("usage_footer", [](const QString&) { return true; })).isEmpty(); },
+                                 kColumnsDeadline))
+      << appLog().toStdString();
+  EXPECT_FALSE(fieldOf(footer, "fleet").isEmpty()) << footer.toStdString();
+  const qsizetype before = count("usage_footer");
+  clickAt(fieldOf(footer, "at"));
+  ASSERT_FALSE(nextEvent("usage_footer", before, [](const QString& l) { return fieldOf(l, "popover") == "open"; }).isEmpty())
+      << eventLines("usage_footer").join('\n').toStdString();
+  const qsizetype opened = count("usage_footer");
+  clickAt(fieldOf(footer, "at"));
+  ASSERT_FALSE(nextEvent("usage_footer", opened, [](const QString& l) { return fieldOf(l, "popover") == "closed"; }).isEmpty())
+      << eventLines("usage_footer").join('\n').toStdString();
+  // Had the closing press been replayed to the strip, the popup would be open again and a third
+  // click would close it; it opens.
+  const qsizetype shut = count("usage_footer");
+  clickAt(fieldOf(footer, "at"));
+  EXPECT_FALSE(nextEvent("usage_footer", shut, [](const QString& l) { return fieldOf(l, "popover") == "open"; }).isEmpty())
+      << eventLines("usage_footer").join('\n').toStdString();
+  EXPECT_EQ(fieldOf(latestEvent("usage_footer", [](const QString&) { return true; }), "popover"), QStringLiteral("open"));
+}

@@ -28,6 +28,8 @@ test('minutes, token counts and the clock are formatted', () => {
   const tokens = [[950, '950'], [1500, '1.5k'], [12345, '12k'], [2500000, '2.5M'], [12000000, '12M'], [null, '0']];
   for (const [n, want] of tokens) assert.strictEqual(page.formatTokensCompact(n), want, String(n));
   assert.strictEqual(page.clockText(new Date(2026, 0, 1, 7, 5)), '07:05');
+  const clocks = [[[0, 0, 0], '00:00:00'], [[7, 5, 9], '07:05:09'], [[23, 59, 59], '23:59:59'], [[12, 30, 10], '12:30:10']];
+  for (const [[h, m, s], want] of clocks) assert.strictEqual(page.headerClockText(new Date(2026, 0, 1, h, m, s)), want, want);
   assert.strictEqual(page.dayKey(new Date(2026, 2, 9, 23, 30)), '2026-03-09');
 });
 

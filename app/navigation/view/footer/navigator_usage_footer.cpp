@@ -7,6 +7,7 @@
 
 #include "cockpit/card_fleet.h"
 #include "cockpit/live_matching.h"
+#include "kit/debug_log.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kStripHeight = 28;
+// Long enough for the navigator's layout to have placed the strip after a change.
+constexpr int kFooterLogDelayMs = 150;
 
 }  // namespace
 
@@ -48,27 +51,50 @@ NavigatorUsageFooter::NavigatorUsageFooter(const NavigatorCockpitParts& cockpit,
   row->addWidget(plan_);
 
   if (cockpit_.live) connect(cockpit_.live.data(), &LiveMatching::samplesChanged, this, &NavigatorUsageFooter::refresh);
-  if (usage_) {
-    connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
-    connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
-  }
+  followUsage();
+  logTimer_.setSingleShot(true);
+  logTimer_.setInterval(kFooterLogDelayMs);
+  connect(&logTimer_, &QTimer::timeout, this, &NavigatorUsageFooter::logFooter);
   refresh();
 }
 
 NavigatorUsageFooter::~NavigatorUsageFooter() { NavigatorCursorStack::shared().pop(this); }
 
+void NavigatorUsageFooter::followUsage() {
+  if (!usage_) return;
+  connect(usage_.data(), &UsageStore::claudeChanged, this, &NavigatorUsageFooter::refresh);
+  connect(usage_.data(), &UsageStore::claudeEnabledChanged, this, &NavigatorUsageFooter::refresh);
+}
+
+void NavigatorUsageFooter::setUsage(UsageStore* usage) {
+  if (usage == usage_) return;
+  if (usage_) disconnect(usage_.data(), nullptr, this, nullptr);
+  // Unwatched first: the popup's own destruction must not reach this strip's event filter.
+  if (popover_) popover_->removeEventFilter(this);
+  delete popover_;
+  usage_ = usage;
+  followUsage();
+  refresh();
+}
+
 void NavigatorUsageFooter::refresh() {
   const std::optional<CardFleet::FleetUsage> fleet =
       cockpit_.live ? CardFleet::usageOf(cockpit_.live->samples()) : std::nullopt;
-  fleet_->setText(NavigatorUsageFooterTexts::fleetText(fleet));
-  fleet_->setFont(fleet ? DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)) : DisplayFonts::system(10));
-  PlainLabel::setTextColor(fleet_, fleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
   const bool enabled = usage_ && usage_->claudeEnabled();
+  const std::optional<double> percent = enabled ? usage_->claude().sessionPercent : std::nullopt;
+  Shown shown{NavigatorUsageFooterTexts::fleetText(fleet), fleet.has_value(), enabled,
+              enabled ? NavigatorUsageFooterTexts::sessionPercentText(percent) : QString(), percent.has_value()};
+  // Most ticks change no figure at the precision shown: they touch no widget.
+  if (shown_ && *shown_ == shown) return;
+  shown_ = shown;
+  fleet_->setText(shown.fleet);
+  fleet_->setFont(shown.hasFleet ? DisplayFonts::tabularDigits(DisplayFonts::system(10, QFont::Medium)) : DisplayFonts::system(10));
+  PlainLabel::setTextColor(fleet_, shown.hasFleet ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
   plan_->setVisible(enabled);
+  if (isVisible()) logTimer_.start();
   if (!enabled) return;
-  const std::optional<double>& percent = usage_->claude().sessionPercent;
-  percent_->setText(NavigatorUsageFooterTexts::sessionPercentText(percent));
-  PlainLabel::setTextColor(percent_, percent ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
+  percent_->setText(shown.percent);
+  PlainLabel::setTextColor(percent_, shown.hasPercent ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary());
 }
 
 QString NavigatorUsageFooter::fleetText() const { return fleet_->text(); }
@@ -83,8 +109,37 @@ void NavigatorUsageFooter::toggle() {
     return;
   }
   if (!usage_) return;
-  if (!popover_) popover_ = new NavigatorUsagePopover(*usage_, this);
+  if (!popover_) {
+    popover_ = new NavigatorUsagePopover(*usage_, this);
+    popover_->installEventFilter(this);
+  }
   popover_->openAbove(this);
+}
+
+bool NavigatorUsageFooter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == popover_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) logTimer_.start();
+  return QWidget::eventFilter(watched, event);
+}
+
+void NavigatorUsageFooter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  logTimer_.start();
+}
+
+void NavigatorUsageFooter::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) logTimer_.start();
+}
+
+void NavigatorUsageFooter::logFooter() const {
+  if (!isVisible()) return;
+  const QPoint at = mapToGlobal(rect().center());
+  DebugLog::event(QStringLiteral("usage_footer"),
+                  {{QStringLiteral("at"), QStringLiteral("%1,%2").arg(at.x()).arg(at.y())},
+                   {QStringLiteral("fleet"), fleetText()},
+                   {QStringLiteral("mark"), showsMark() ? QStringLiteral("true") : QStringLiteral("false")},
+                   {QStringLiteral("percent"), percentText()},
+                   {QStringLiteral("popover"), popoverOpen() ? QStringLiteral("open") : QStringLiteral("closed")}});
 }
 
 void NavigatorUsageFooter::paintEvent(QPaintEvent*) {

@@ -4,11 +4,15 @@
 // is open closes it.
 //
 // Main thread only. It follows the live sessions' samples and the usage store's signals, with no
-// timer of its own.
+// timer of its own for its figures. After a change, and when the popup opens or closes, it writes
+// a "usage_footer" diagnostic event (its centre on the screen, its texts, the popup's state) once
+// the layout has settled, for desktop tests.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "navigation/view/navigator_cockpit_parts.h"
 
@@ -30,15 +34,23 @@ class NavigatorUsageFooter : public QWidget {
   bool popoverOpen() const;
 
   void refresh();
+  // The usage store, when it comes after the strip was made (the cockpit window gets it once
+  // shown); a popup of the former store is closed and dropped.
+  void setUsage(UsageStore* usage);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void toggle();
+  void followUsage();
+  void logFooter() const;
 
   NavigatorCockpitParts cockpit_;
   QPointer<UsageStore> usage_;
@@ -47,4 +59,15 @@ class NavigatorUsageFooter : public QWidget {
   QLabel* percent_ = nullptr;
   QPointer<NavigatorUsagePopover> popover_;
   bool hovering_ = false;
+  // The texts last put on screen; none before the first refresh.
+  struct Shown {
+    QString fleet;
+    bool hasFleet = false;
+    bool planShown = false;
+    QString percent;
+    bool hasPercent = false;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
+  QTimer logTimer_;
 };

@@ -123,7 +123,9 @@ bool NavigatorTeamActions::dropSessions(const QStringList& items, const std::opt
   const TeamDrops::Outcome outcome =
       TeamDrops::mover(cockpit_.stores->groups, {ids, cockpit_.live->resolved()}, items, teamId, false);
   if (!outcome.handled) return false;
-  TeamsSidebarActions::tell(outcome);
+  // Worded as the navigator's membership changes are: a drop onto a team deleted meanwhile only
+  // took the sessions out, and says so only when they left a team.
+  TeamMoveNotice::announceMove(cockpit_.stores->groups, outcome.origin, teamId);
   if (teamId) expandedTeams_.insert(*teamId);
   return true;
 }

@@ -208,7 +208,15 @@ void WorkbenchShellView::logColumns() const {
                    {QStringLiteral("right"), QString::number(fit_.rightPanel)},
                    {QStringLiteral("edge"), centreOf(navigator_->widthHandle())},
                    {QStringLiteral("collapse"), centreOf(rightPanel_->collapseButton())},
-                   {QStringLiteral("expand"), centreOf(rightPanel_->expandButton())}});
+                   {QStringLiteral("expand"), centreOf(rightPanel_->expandButton())},
+                   {QStringLiteral("allCards"), buttonCentre(QStringLiteral("rectangle.grid.2x2"))}});
+}
+
+QString WorkbenchShellView::buttonCentre(const QString& icon) const {
+  const QWidget* button = navigator_->toolbarButton(icon);
+  if (!button || !button->isVisible()) return QStringLiteral("none");
+  const QPoint at = button->mapToGlobal(button->rect().center());
+  return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
 }
 
 void WorkbenchShellView::syncPinnedRepos() {

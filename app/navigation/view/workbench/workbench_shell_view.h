@@ -86,9 +86,11 @@ class WorkbenchShellView : public QWidget {
   void layoutColumns();
   void dragEnded();
   bool dragging() const;
-  // The "workbench_columns" event: the shown widths and where the edge and the right panel's
-  // button are on the screen, for scripts and support; on show, after a drag and on a collapse.
+  // The "workbench_columns" event: the shown widths and where the edge, the right panel's
+  // button and the all-cards button are on the screen, for scripts and support; on show, after a
+  // drag and on a collapse.
   void logColumns() const;
+  QString buttonCentre(const QString& icon) const;
   // A width set by a drag is kept here and written once the drag ends (or a moment after its
   // last step): each write flushes the settings file to disk, far too slow for every step.
   void keepWidth(std::optional<double>& pending, double width);

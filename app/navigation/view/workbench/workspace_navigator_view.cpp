@@ -361,15 +361,22 @@ void WorkspaceNavigatorView::reloadNow() {
 void WorkspaceNavigatorView::logWorktreeRows() const {
   if (!isVisible()) return;
   QList<QPair<QString, QString>> fields;
+  int cards = 0;
   for (const NavigatorRow& row : rows_.repos) {
     const QWidget* widget = repos_->row(row.id);
-    const bool project = row.kind == NavigatorRowKind::projectHeader;
-    const bool card = row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::terminalChild ||
-                      row.kind == NavigatorRowKind::workdirChild;
-    if ((row.kind != NavigatorRowKind::worktree && !project && !card) || !widget || !widget->isVisible()) continue;
+    if (!widget || !widget->isVisible()) continue;
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    const QString prefix = project ? QStringLiteral("project:") : card ? QStringLiteral("card:") : QString();
-    fields.append({prefix + row.title, QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height())});
+    const QString rect = QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
+    // A card's row by its index, its title (outside text) only as a value.
+    if (row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::workdirChild) {
+      const QString key = QStringLiteral("card%1").arg(cards++);
+      fields.append({key, rect});
+      fields.append({key + QStringLiteral("-title"), row.title});
+      continue;
+    }
+    const bool project = row.kind == NavigatorRowKind::projectHeader;
+    if (row.kind != NavigatorRowKind::worktree && !project) continue;
+    fields.append({project ? QStringLiteral("project:") + row.title : row.title, rect});
   }
   const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
   fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});

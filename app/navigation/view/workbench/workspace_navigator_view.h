@@ -120,7 +120,8 @@ class WorkspaceNavigatorView : public QWidget {
   void markDirty();
   void applyPaneLayout();
   // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
-  // each project header, by "project:" and its name; where the workspace chip is and what it reads.
+  // each project header, by "project:" and its name, and each card's row, by "card" and its index
+  // (its title in "card<N>-title"); where the workspace chip is and what it reads.
   void logWorktreeRows() const;
   void tap(const NavigatorRow& row);
   void createTeam(const QString& name);

@@ -12,6 +12,7 @@
 #include "gateways/setup/open_router_setup_state.h"
 #include "gateways/templates/template_edits.h"
 #include "gateways/view/open_router_model_picker.h"
+#include "kit/widgets/control_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "vault/env_vault_store.h"
@@ -94,6 +95,13 @@ void OpenRouterPanel::refreshTest() {
   result_->setVisible(showResult);
   result_->setText(showResult ? *resultadoDoTeste_ : QString());
   TemplatePanelParts::setColor(result_, testeOk_ ? Theme::Colors::always() : Theme::Colors::deny());
+  // Where the test button is and what the panel shows for which vault (desktop tests read it).
+  if (window()->isVisible() && vault_)
+    ControlLog::whenLaidOut(window(), QStringLiteral("openrouter_panel_shown"), {{QStringLiteral("test"), test_}},
+                                 {{QStringLiteral("vault"), vault_->id},
+                                  {QStringLiteral("testing"), running ? QStringLiteral("1") : QStringLiteral("0")},
+                                  {QStringLiteral("shown"), showResult ? QStringLiteral("1") : QStringLiteral("0")},
+                                  {QStringLiteral("result"), showResult ? *resultadoDoTeste_ : QString()}});
 }
 
 void OpenRouterPanel::testarChave() {

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "navigation/view/footer/navigator_usage_footer.h"
+#include "navigation/view/footer/navigator_usage_popover.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/view/worktree_workbench_view.h"
@@ -104,6 +106,12 @@ TEST_F(CockpitWindowTest, EachShowHandsOverTheUsageHistoryAndTheUsageStore) {
   controller.show(usage.history(), &usage, &watch, false);
   EXPECT_EQ(controller.store().context().usageHistory(), usage.history());
   EXPECT_EQ(controller.windowView()->usage(), &usage);
+  // The workbench is built before the store is handed over: the navigator's usage strip takes it
+  // too, and its click opens the usage list.
+  NavigatorUsageFooter* footer = controller.windowView()->workbench()->navigator()->usageFooter();
+  QTest::mouseClick(footer, Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_TRUE(footer->popoverOpen());
+  if (footer->popover()) footer->popover()->hide();
   {
     UsageStore other(UsageStore::Seams::inert());
     controller.show(other.history(), &other, &watch, false);

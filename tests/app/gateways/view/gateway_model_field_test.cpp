@@ -58,7 +58,11 @@ TEST_F(GatewayModelFieldTest, ListsTheCatalogueAndFollowsItsStates) {
   EXPECT_EQ(main.statusLine()->text(), "help");
   EXPECT_FALSE(deny(main.statusLine()));
   QTest::keyClicks(main.field(), "typed");
-  main.listButton()->menu()->actions()[1]->trigger();
+  QMenu* menu = main.listButton()->menu();
+  menu->popup(main.mapToGlobal(QPoint(0, 0)));
+  ASSERT_EQ(menu->actions().size(), 3);
+  menu->actions()[1]->trigger();
+  menu->hide();
   EXPECT_EQ(main.text(), "mid");
   EXPECT_EQ(told.last(), "mid");
   EXPECT_EQ(told.first(), "t") << "typing is told keystroke by keystroke";
@@ -69,6 +73,64 @@ TEST_F(GatewayModelFieldTest, ListsTheCatalogueAndFollowsItsStates) {
       << main.statusLine()->text().toStdString();
   EXPECT_TRUE(deny(main.statusLine()));
   EXPECT_EQ(main.listedIds(), (QStringList{"alpha", "mid", "zeta"})) << "a list held before is still offered";
+}
+
+// The menu's entries are made when it opens, from the list held then: a change while it is
+// closed makes none, a change while it is open remakes them, and a list that empties hides the
+// button and closes the menu.
+TEST_F(GatewayModelFieldTest, TheMenuIsMadeWhenItOpensFromTheListHeldThen) {
+  GatewayCatalog catalog;
+  GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+  field.show();
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  QMenu* menu = field.listButton()->menu();
+  ASSERT_FALSE(field.listButton()->isHidden());
+  EXPECT_TRUE(menu->actions().isEmpty()) << "a catalogue change makes no entries";
+
+  const auto texts = [menu] {
+    QStringList out;
+    for (const QAction* action : menu->actions()) out.append(action->text());
+    return out;
+  };
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(texts(), (QStringList{"alpha", "mid", "zeta"}));
+  modelsAnswer = answer(200, json(R"({"object": "list", "data": [{"id": "only"}]})"));
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  EXPECT_EQ(texts(), QStringList{"only"}) << "a change while open remakes the entries";
+  const QAction* made = menu->actions().value(0);
+  menu->hide();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(texts(), QStringList{"only"}) << "reopening makes each entry once";
+  EXPECT_EQ(menu->actions().value(0), made) << "with no change between, the entries are kept";
+  menu->hide();
+  field.setBaseURL(server.baseUrl() + "/v1");
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(texts(), QStringList{"only"}) << "the same gateway written another way";
+
+  modelsAnswer = answer(200, json(R"({"object": "list", "data": []})"));
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  EXPECT_TRUE(field.listButton()->isHidden());
+  EXPECT_FALSE(menu->isVisible()) << "an emptied list closes the menu";
+}
+
+// An id with "&" is shown as it is (not as a shortcut mark) and a pick gives the id itself.
+TEST_F(GatewayModelFieldTest, AnIdWithAnAmpersandShowsAndPicksAsItIs) {
+  modelsAnswer = answer(200, json(R"({"object": "list", "data": [{"id": "r&d/model"}]})"));
+  GatewayCatalog catalog;
+  GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+  field.show();
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  QMenu* menu = field.listButton()->menu();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->iconText(), "r&d/model");
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(field.text(), "r&d/model");
+  menu->hide();
 }
 
 // A gateway that offers no list, and one that fails: each status in the deny colour.

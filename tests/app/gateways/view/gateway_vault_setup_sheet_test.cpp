@@ -115,10 +115,13 @@ TEST_F(GatewaySheetTest, TestsPickAModelAndCreateAGatewayVault) {
       << "the passed test refreshed the catalogue for the base";
   EXPECT_EQ(sheet->fastModelField()->listedIds(), sheet->modelField()->listedIds());
   EXPECT_FALSE(sheet->messageButton()->isEnabled()) << "no model yet";
-  const QList<QAction*> items = sheet->modelField()->listButton()->menu()->actions();
+  QMenu* menu = sheet->modelField()->listButton()->menu();
+  menu->popup(sheet->mapToGlobal(QPoint(0, 0)));
+  const QList<QAction*> items = menu->actions();
   auto chosen = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "m-two"; });
   ASSERT_NE(chosen, items.end());
   (*chosen)->trigger();
+  menu->hide();
   EXPECT_EQ(sheet->state().modelo, "m-two");
   ASSERT_TRUE(sheet->messageButton()->isEnabled());
   sheet->messageButton()->click();

@@ -117,6 +117,18 @@ TEST_F(TeamDropsTest, OneToastNamesTheTeamTheLastSessionLeft) {
   EXPECT_EQ(out.toast->style, Toaster::Style::info);
   EXPECT_EQ(drop({upper(paired_->id())}, std::nullopt).toast->text, QStringLiteral("Removed from —"));
   EXPECT_FALSE(store_->group(QStringLiteral("s-live")));
+
+  // A team deleted before the drop lands: the session only leaves its team, whose name the
+  // outcome carries for callers that word the move themselves.
+  store_->move(QStringLiteral("s-live"), folder_, std::nullopt, alpha_);
+  const QString doomed = store_->create(QStringLiteral("doomed"), {}).id;
+  store_->remove(doomed);
+  const TeamDrops::Outcome late = drop({upper(paired_->id())}, doomed);
+  EXPECT_TRUE(late.handled);
+  EXPECT_EQ(late.toast->text, QStringLiteral("Removed from alpha"));
+  EXPECT_EQ(late.origin, QStringLiteral("alpha"));
+  EXPECT_FALSE(store_->group(QStringLiteral("s-live")));
+  EXPECT_FALSE(store_->groupWithId(doomed));
 }
 
 TEST_F(TeamDropsTest, RemovalByIdNeedsARosterRecord) {

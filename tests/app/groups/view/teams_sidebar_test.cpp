@@ -173,6 +173,9 @@ TEST_F(TeamsSidebarTest, NewTeamsWidthAndCollapse) {
   QSettings().setValue(SidebarWidth::kKey, QStringLiteral("nan"));
   GroupSidebar& bar = sidebar();
   EXPECT_EQ(bar.shownWidth(), 210);
+  // The navigator's texts load after the cockpit's and share this key: the button works, so
+  // neither may call it unfinished.
+  EXPECT_EQ(bar.newTeamButton()->toolTip(), QStringLiteral("New team"));
   bar.newTeamButton()->click();
   ASSERT_NE(bar.nameSheet(), nullptr);
   bar.nameSheet()->field()->clear();

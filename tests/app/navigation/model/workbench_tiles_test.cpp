@@ -3,6 +3,8 @@
 // the cards listed on a tile, and the status line's items in their order and colours.
 #include <gtest/gtest.h>
 
+#include "kit/paths.h"
+
 #include "qt_printers.h"
 
 #include <QDir>
@@ -108,6 +110,12 @@ TEST_F(WorkbenchTilesTest, ATileFindsItsStoreRowThroughLinksAndOnlyInItsProjects
   const QString other = scene.git.makeRepo(QStringLiteral("other"));
   EXPECT_FALSE(WorkbenchTiles::gitRow(project(other), repos, scene.wt(QStringLiteral("wt-9"))))
       << "a worktree of another repository's group is not searched";
+
+  // The page-wide table finds the same rows by resolved folder.
+  const QHash<QString, RepoGroup::Row> rows = WorkbenchTiles::gitRows(project(scene.demoLink()), repos);
+  EXPECT_EQ(rows.value(Paths::canonical(scene.wt9Link())), *wt9);
+  EXPECT_FALSE(rows.contains(Paths::canonical(scene.path(QStringLiteral("elsewhere")))));
+  EXPECT_TRUE(WorkbenchTiles::gitRows(project(other), repos).isEmpty());
 }
 
 TEST_F(WorkbenchTilesTest, ATileListsTheTopLevelCardsWorkingInItsFolderInTheGivenOrder) {
@@ -133,6 +141,11 @@ TEST_F(WorkbenchTilesTest, ATileListsTheTopLevelCardsWorkingInItsFolderInTheGive
   EXPECT_EQ(listed, (QList<CockpitSession*>{&a, &b}));
   const auto live = [&](const CockpitSession& card) { return &card == &c ? wt9 : card.cwd(); };
   EXPECT_EQ(WorkbenchTiles::cardsAt(cards, wt9, live).size(), 3) << "the folder is the one the host says";
+  // The page-wide table: the same cards under the resolved folder, the subfolder's apart, no child.
+  const QHash<QString, QList<CockpitSession*>> byFolder = WorkbenchTiles::cardsByFolder(cards, ownFolder);
+  EXPECT_EQ(byFolder.value(Paths::canonical(wt9)), (QList<CockpitSession*>{&a, &b}));
+  EXPECT_EQ(byFolder.value(Paths::canonical(wt9 + QStringLiteral("/sub"))), (QList<CockpitSession*>{&c}));
+  EXPECT_EQ(byFolder.size(), 2) << "the child terminal is in none";
 
   EXPECT_EQ(WorkbenchTiles::cardLabel(b), QStringLiteral("here"));
   b.setLocalName(QStringLiteral("renamed"));

@@ -151,6 +151,30 @@ TEST_F(NavigatorTeamActionsTest, MovesAndRemovalsSayWhereTheSessionWent) {
   EXPECT_EQ(toasts.messages, QStringList{sentinel});
 }
 
+// A team deleted between the drag's start and its drop: the sessions only leave their teams, and
+// the toast names the team left, or nothing is said (never a placeholder for a missing name).
+TEST_F(NavigatorTeamActionsTest, ADropOnADeletedTeamSaysOnlyWhatTheSessionLeft) {
+  CockpitSession* agent = liveAgent(QStringLiteral("sess-a"), QStringLiteral("a"));
+  const QString payload = QStringLiteral("navsess:") + agent->id().toString(QUuid::WithoutBraces);
+  const WorkGroup a = groups().create(QStringLiteral("Alpha"), {});
+  const WorkGroup gone = groups().create(QStringLiteral("Gone"), {});
+  groups().remove(gone.id);
+  ASSERT_TRUE(actions->dropSessions({payload}, a.id));
+
+  toasts.messages.clear();
+  ASSERT_TRUE(actions->dropSessions({payload}, gone.id));
+  EXPECT_FALSE(groups().group(QStringLiteral("sess-a")).has_value());
+  EXPECT_TRUE(eventually([&] { return toasts.contains(localizedFormat(QStringLiteral("Teams Removed"), {a.name})); }));
+
+  // Now in no team: dropped on the deleted team again, handled and silent.
+  toasts.messages.clear();
+  EXPECT_TRUE(actions->dropSessions({payload}, gone.id));
+  const QString sentinel = QStringLiteral("after the drop on no team");
+  Toaster::shared().show(sentinel);
+  ASSERT_TRUE(eventually([&] { return toasts.contains(sentinel); }));
+  EXPECT_EQ(toasts.messages, QStringList{sentinel});
+}
+
 TEST_F(NavigatorTeamActionsTest, BlankNamesCreateNothingAndLineBreaksBecomeSpaces) {
   EXPECT_FALSE(actions->createTeam(QStringLiteral("  \t ")));
   EXPECT_TRUE(groups().groups().isEmpty());

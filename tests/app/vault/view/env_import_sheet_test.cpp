@@ -67,6 +67,35 @@ TEST_F(EnvImportSheetTest, EmptyAndCommentOnlyTextsImportNothing) {
   EXPECT_FALSE(sheet.importButton()->isEnabled());
 }
 
+// A long text's parse is freed away from the main thread when an edit replaces it: the rows,
+// counts and import that follow read only the new parse, and the unticked record stays unticked.
+TEST_F(EnvImportSheetTest, EditsOfALongTextKeepTheRowsRightAndImportTheTickedLines) {
+  EnvVaultStore store;
+  const EnvVault vault = store.create("V", VaultKind::generic);
+  EnvImportSheet sheet(store, vault.id);
+  sheet.show();
+  QString text;
+  for (int i = 0; i < 5000; ++i) text += QStringLiteral("KEY_%1=value %1\n").arg(i);
+  sheet.setTexto(text);
+  ASSERT_EQ(sheet.model()->rowCount(), 5000);
+  sheet.model()->setTicked(1, false);
+  for (int round = 0; round < 3; ++round) {
+    text += QStringLiteral("no assignment %1\n").arg(round);
+    sheet.setTexto(text);
+  }
+  EXPECT_EQ(sheet.summary()->text(), printfFormat(localized("Vault Import Summary"), {"5000", "3"}));
+  ASSERT_EQ(sheet.model()->rowCount(), 5003);
+  EXPECT_EQ(sheet.model()->index(4999).data(EnvImportPreviewModel::keyRole).toString(), "KEY_4999");
+  EXPECT_EQ(sheet.model()->index(5002).data(Qt::DisplayRole).toString(), "no assignment 2");
+  EXPECT_EQ(sheet.model()->index(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  sheet.importar();
+  const std::optional<EnvVault> stored = store.vault(vault.id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->vars.size(), 4999);
+  EXPECT_TRUE(valuesOf(store, vault.id, "KEY_1").isEmpty());
+  EXPECT_EQ(valuesOf(store, vault.id, "KEY_4999"), (QList<std::pair<QString, bool>>{{"value 4999", true}}));
+}
+
 TEST_F(EnvImportSheetTest, FourLinesOneRefusedUntickOneAndImport) {
   EnvVaultStore store;
   const EnvVault vault = store.create("V", VaultKind::generic);

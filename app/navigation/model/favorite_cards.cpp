@@ -1,0 +1,28 @@
+#include "navigation/model/favorite_cards.h"
+
+#include "card/cockpit_session.h"
+#include "navigation/model/navigator_row.h"
+
+FavoriteCards::FavoriteCards(const QList<CockpitSession*>& cards, const LiveId& liveId) : cards_(cards) {
+  for (qsizetype i = 0; i < cards.size(); ++i) {
+    if (const std::optional<QString> live = liveId(*cards[i]); live && !firstByLive_.contains(*live))
+      firstByLive_.insert(*live, i);
+    if (const std::optional<QString>& resume = cards[i]->resumeSessionId(); resume && !firstByResume_.contains(*resume))
+      firstByResume_.insert(*resume, i);
+  }
+}
+
+CockpitSession* FavoriteCards::match(const NavigatorRow& favorite) {
+  if (!favorite.favoriteKey) return nullptr;
+  if (favorite.favoriteIsShell) {
+    if (!favorite.favoriteCwd) return nullptr;
+    const QString folder = paths_.of(*favorite.favoriteCwd);
+    for (CockpitSession* card : cards_)
+      if (card->program().isShell() && !card->parentSessionId() && paths_.of(card->cwd()) == folder) return card;
+    return nullptr;
+  }
+  const qsizetype live = firstByLive_.value(*favorite.favoriteKey, -1);
+  const qsizetype resume = firstByResume_.value(*favorite.favoriteKey, -1);
+  if (live < 0 && resume < 0) return nullptr;
+  return cards_[live < 0 ? resume : resume < 0 ? live : std::min(live, resume)];
+}
