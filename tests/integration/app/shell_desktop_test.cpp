@@ -392,9 +392,11 @@ TEST_F(ShellDesktop, TheRadialMenuTypesModelOpusIntoTheAgentCard) {
   const QString input = agent + QStringLiteral(".input");
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(input).endsWith("/model opus\r"); }, kDeadline))
-      << testenv::readFile(input).toStdString() << debugLog().toStdString();
+  QByteArray first;
+  ASSERT_TRUE(testenv::waitUntil([&] { return (first = testenv::readFile(input)).endsWith("\r"); }, kDeadline))
+      << first.toStdString() << debugLog().toStdString();
   const qint64 typed = clock.elapsed();
+  EXPECT_EQ(first, QByteArray("/model opus\r")) << "the command and its return, the lone return not yet";
   ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(input).endsWith("/model opus\r\r"); }, kDeadline))
       << testenv::readFile(input).toStdString();
   // The lone return comes on its own, well after the command (the agent needs its menu up first);
