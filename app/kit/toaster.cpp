@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/app_screen.h"
+#include "kit/debug_log.h"
 
 Toaster& Toaster::shared() {
   static Toaster* instance = new Toaster();
@@ -40,6 +41,8 @@ Toaster::Id Toaster::show(const QString& message, Style style, std::optional<dou
                           std::function<void()> onTap) {
   const Id id = ++lastId_;
   queue_.append(Item{id, filter_ ? filter_(message) : message, style, duration, std::move(onTap)});
+  // For scripts and support: what was shown, after the filter took secrets out.
+  DebugLog::event(QStringLiteral("toast"), {{QStringLiteral("message"), queue_.last().message}});
   if (!showing_) presentNext();
   return id;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -42,7 +43,83 @@ class ShellDesktop : public ::testing::Test {
     env.insert(QStringLiteral("HOME"), QDir::homePath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("AMBREL_TEST_HOST"));
+    env.insert(extraEnvironment_);
     return env;
+  }
+
+  // The fake agent as the user's `claude`, each of its sessions listening on a messaging socket.
+  void installFakeAgent() {
+    const QString bin = QDir::homePath() + QStringLiteral("/.local/bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::copy(testenv::binary(QStringLiteral("fake_claude")), bin + QStringLiteral("/claude")));
+    extraEnvironment_.insert(QStringLiteral("FAKE_CLAUDE_SOCKET"), QStringLiteral("1"));
+  }
+  // A cockpit file restoring these cards: {name, folder, program} ("" program: the agent).
+  static void writeCockpit(const QList<QStringList>& cards) {
+    QJsonArray slots;
+    for (const QStringList& card : cards) {
+      QDir().mkpath(card[1]);
+      QJsonObject slot{{QStringLiteral("name"), card[0]}, {QStringLiteral("cwd"), card[1]}};
+      if (!card[2].isEmpty()) slot[QStringLiteral("program")] = card[2];
+      slots.append(slot);
+    }
+    ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                   QJsonDocument(QJsonObject{{QStringLiteral("slots"), slots}}).toJson()));
+  }
+  // The fake agent's files for the session started in `folder` ("<home>/.fake-claude/<pid>"),
+  // waiting for it to start; empty when none did.
+  static QString agentFiles(const QString& folder) {
+    QString found;
+    testenv::waitUntil(
+        [&] {
+          const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+          for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            const QJsonObject record = QJsonDocument::fromJson(testenv::readFile(records.filePath(name))).object();
+            if (record.value(QStringLiteral("cwd")).toString() == folder) {
+              found = records.filePath(name.chopped(5));
+              return true;
+            }
+          }
+          return false;
+        },
+        kDeadline);
+    return found;
+  }
+  // Wakes a restored card as the user does: a click on its row in the cockpit's navigator.
+  void wakeCard(const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QString rows = waitForEvent(QStringLiteral("navigator_rows"));
+          for (int index = 0; !field(rows, QStringLiteral("card%1-title").arg(index)).isEmpty(); ++index)
+            if (field(rows, QStringLiteral("card%1-title").arg(index)) == name)
+              row = rect(field(rows, QStringLiteral("card%1").arg(index)));
+          return !row.isEmpty();
+        },
+        kDeadline);
+    ASSERT_FALSE(row.isEmpty()) << debugLog().toStdString();
+    desktop_.click(row.center().x(), row.center().y());
+  }
+  // The menu opened by a second launch (`ambrel --show`), as the cockpit window may cover the tray.
+  QString showMenu() const {
+    const int menus = eventCount(QStringLiteral("menu_shown"));
+    QProcess show;
+    show.setProcessEnvironment(appEnvironment());
+    show.start(testenv::binary(QStringLiteral("ambrel")), {QStringLiteral("--show")});
+    show.waitForFinished(60000);
+    testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_shown")) > menus; }, kDeadline);
+    return eventCount(QStringLiteral("menu_shown")) > menus ? waitForEvent(QStringLiteral("menu_shown")) : QString();
+  }
+  // Clicks a control of a freshly opened menu: the tray's first, later the one `--show` opens.
+  void clickInMenu(const QString& control, bool fromTray) {
+    const QPoint at = point(field(fromTray ? openMenu(trayIcon()) : showMenu(), control));
+    ASSERT_GE(at.x(), 0) << debugLog().toStdString();
+    desktop_.click(at.x(), at.y());
+  }
+  static bool toastShown(const QString& message) {
+    return !waitForEvent(QStringLiteral("toast"), [&](const QString& line) {
+              return field(line, QStringLiteral("message")) == message;
+            }).isEmpty();
   }
 
   QProcess* startApp(const QStringList& args = {}) {
@@ -171,6 +248,7 @@ class ShellDesktop : public ::testing::Test {
 
   DesktopSession desktop_;
   QString project_;
+  QProcessEnvironment extraEnvironment_;
   std::vector<std::unique_ptr<QProcess>> apps_;
 };
 
@@ -280,11 +358,52 @@ TEST_F(ShellDesktop, StoredPromptSettingPersistsAcrossLaunches) {
   }
   startApp();
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
-  // With the prompt off a request goes straight back to the agent: pawlet prints nothing.
+  // With the prompt off a request goes straight back to the agent: pawlet prints nothing, and a
+  // notice names the kind of request and the project's folder.
+  project_ = QDir::homePath() + QStringLiteral("/proj");
+  QDir().mkpath(project_);
   auto pawlet = askPermission(QStringLiteral("make deploy"));
   ASSERT_TRUE(pawlet->waitForFinished(60000));
   EXPECT_EQ(pawlet->exitCode(), 0);
   EXPECT_TRUE(pawlet->readAllStandardOutput().isEmpty());
+  EXPECT_TRUE(toastShown(QStringLiteral("Claude requests permission in proj — click to show the terminal")))
+      << debugLog().toStdString();
+}
+
+// The camera's replayed hand holds the radial menu on "Model", then on "Opus": the one agent card
+// gets "/model opus" and its carriage return, then a lone carriage return once the model menu is up.
+TEST_F(ShellDesktop, TheRadialMenuTypesModelOpusIntoTheAgentCard) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString folder = QDir::homePath() + QStringLiteral("/proj/a");
+  writeCockpit({{"A", folder, ""}});
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/model_opus_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("A"));
+  const QString agent = agentFiles(folder);
+  ASSERT_FALSE(agent.isEmpty()) << debugLog().toStdString();
+
+  clickInMenu(QStringLiteral("cameraButton"), false);
+  const QString input = agent + QStringLiteral(".input");
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray first;
+  ASSERT_TRUE(testenv::waitUntil([&] { return (first = testenv::readFile(input)).endsWith("\r"); }, kDeadline))
+      << first.toStdString() << debugLog().toStdString();
+  const qint64 typed = clock.elapsed();
+  EXPECT_EQ(first, QByteArray("/model opus\r")) << "the command and its return, the lone return not yet";
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(input).endsWith("/model opus\r\r"); }, kDeadline))
+      << testenv::readFile(input).toStdString();
+  // The lone return comes on its own, well after the command (the agent needs its menu up first);
+  // a busy machine only makes the gap look longer, polling at most a little shorter.
+  EXPECT_GE(clock.elapsed() - typed, 300);
+  EXPECT_EQ(testenv::readFile(input), QByteArray("/model opus\r\r"));
+  EXPECT_TRUE(toastShown(QStringLiteral("→ Model Opus"))) << debugLog().toStdString();
 }
 
 TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
@@ -419,6 +538,29 @@ TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
   const QStringList windows = desktop_.run(QStringLiteral("xdotool"), {"search", "--name", "Ambrel Settings"})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(windows, QStringList{window});
+}
+
+// The same replayed "/model opus" with a shell as the only card: a shell is no agent, so it is
+// refused as a target and the user is told there is no agent session to send to.
+TEST_F(ShellDesktop, TheRadialModelCommandAimedAtAShellSaysThereIsNoAgent) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  writeCockpit({{"sh", QDir::homePath() + QStringLiteral("/proj/sh"), "shell"}});
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/model_opus_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("sh"));
+  ASSERT_FALSE(waitForEvent(QStringLiteral("terminal_mounted")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cameraButton"), false);
+  ASSERT_FALSE(waitForEvent(QStringLiteral("radial_action"), [](const QString& line) {
+                 return line.contains(QStringLiteral("command=\"/model opus\""));
+               }).isEmpty())
+      << debugLog().toStdString();
+  EXPECT_TRUE(toastShown(QStringLiteral("No Claude Code session to send to"))) << debugLog().toStdString();
+  EXPECT_EQ(eventCount(QStringLiteral("toast")), 1) << "no arrow label for a command that went nowhere";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 # The real ambrel and pawlet binaries on a private X desktop (Xvfb, openbox, trayer).
-add_dependencies(${exe} ambrel pawlet report-probe)
+add_dependencies(${exe} ambrel pawlet report-probe fake_claude)
 # The decision keys are typed into a focused client that records what reaches it; a second X
 # client probes which keys the app holds.
 add_dependencies(${exe} key_recorder)

@@ -368,7 +368,7 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     const QString rect = QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(widget->width()).arg(widget->height());
     // A card's row by its index, its title (outside text) only as a value.
-    if (row.kind == NavigatorRowKind::sessionChild) {
+    if (row.kind == NavigatorRowKind::sessionChild || row.kind == NavigatorRowKind::workdirChild) {
       const QString key = QStringLiteral("card%1").arg(cards++);
       fields.append({key, rect});
       fields.append({key + QStringLiteral("-title"), row.title});
