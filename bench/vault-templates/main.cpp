@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "../common/bench_vaults.h"
+#include "../common/inert_vault_seams.h"
 #include "gateways/view/gateway_model_field.h"
 #include "platform/auth/device_owner_auth.h"
 #include "vault/env_dotenv_parser.h"
@@ -38,21 +39,6 @@ QTextStream& out() {
   static QTextStream stream(stdout);
   return stream;
 }
-
-class NoAuth : public DeviceOwnerAuth {
- public:
-  Availability availability() override { return {false, std::nullopt}; }
-  void authenticate(const QString&, Completion done) override { done(false, std::nullopt); }
-};
-class NoChooser : public VaultFileChooser {
- public:
-  void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
-  void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
-};
-class NoConfirmer : public VaultDeleteConfirmer {
- public:
-  void confirm(QWidget*, const QString&, std::function<void(bool)> answer) override { answer(false); }
-};
 
 void typeOne(QWidget* target, Qt::Key key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -115,9 +101,9 @@ bool benchImportSheet(EnvVaultStore& store, const QString& vaultId, int keys) {
 }
 
 bool benchPanelField(EnvVaultStore& store, const EnvVault& gateway, int keys) {
-  NoAuth auth;
-  NoChooser chooser;
-  NoConfirmer confirmer;
+  benchvault::NoAuth auth;
+  benchvault::NoChooser chooser;
+  benchvault::NoConfirmer confirmer;
   EnvVaultView view(store, auth, chooser, confirmer);
   view.show();
   view.select(gateway.id);

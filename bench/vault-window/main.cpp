@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "../common/bench_vaults.h"
+#include "../common/inert_vault_seams.h"
 #include "platform/auth/device_owner_auth.h"
 #include "vault/env_vault_crypto.h"
 #include "vault/env_vault_portable.h"
@@ -30,21 +31,6 @@ QTextStream& out() {
   return stream;
 }
 
-class NoAuth : public DeviceOwnerAuth {
- public:
-  Availability availability() override { return {false, std::nullopt}; }
-  void authenticate(const QString&, Completion done) override { done(false, std::nullopt); }
-};
-class NoChooser : public VaultFileChooser {
- public:
-  void chooseSaveLocation(QWidget*, const QString&, Answer answer) override { answer(std::nullopt); }
-  void chooseFileToOpen(QWidget*, Answer answer) override { answer(std::nullopt); }
-};
-class NoConfirmer : public VaultDeleteConfirmer {
- public:
-  void confirm(QWidget*, const QString&, std::function<void(bool)> answer) override { answer(false); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,9 +40,9 @@ int main(int argc, char** argv) {
   EnvVaultStore store;
   store.setVaults(benchVaults());
   store.save();
-  NoAuth auth;
-  NoChooser chooser;
-  NoConfirmer confirmer;
+  benchvault::NoAuth auth;
+  benchvault::NoChooser chooser;
+  benchvault::NoConfirmer confirmer;
   EnvVaultView view(store, auth, chooser, confirmer);
   view.show();
   const EnvVault target = store.vaults().at(25);
