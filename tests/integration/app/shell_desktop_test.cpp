@@ -100,6 +100,13 @@ class ShellDesktop : public ::testing::Test {
     ASSERT_FALSE(row.isEmpty()) << debugLog().toStdString();
     desktop_.click(row.center().x(), row.center().y());
   }
+  // The card rows' titles of a navigator_rows line, top to bottom.
+  static QStringList listedCards(const QString& rows) {
+    QStringList titles;
+    for (int index = 0; !field(rows, QStringLiteral("card%1-title").arg(index)).isEmpty(); ++index)
+      titles.append(field(rows, QStringLiteral("card%1-title").arg(index)));
+    return titles;
+  }
   // The menu opened by a second launch (`ambrel --show`), as the cockpit window may cover the tray.
   QString showMenu() const {
     const int menus = eventCount(QStringLiteral("menu_shown"));
@@ -404,6 +411,39 @@ TEST_F(ShellDesktop, TheRadialMenuTypesModelOpusIntoTheAgentCard) {
   EXPECT_GE(clock.elapsed() - typed, 300);
   EXPECT_EQ(testenv::readFile(input), QByteArray("/model opus\r\r"));
   EXPECT_TRUE(toastShown(QStringLiteral("→ Model Opus"))) << debugLog().toStdString();
+}
+
+// After a relaunch every card sleeps and the navigator lists them all; a click on a row wakes that
+// card, and the other sleepers stay listed so that a click on another's row wakes it too.
+TEST_F(ShellDesktop, RestoredCardsStayListedWhileTheirRowsWakeThemOneByOne) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}, {"C", proj + "c", ""}});
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  const QStringList all{"A", "B", "C"};
+  EXPECT_FALSE(waitForEvent(QStringLiteral("navigator_rows"), [&](const QString& line) {
+                 return listedCards(line) == all;
+               }).isEmpty())
+      << "every card asleep: all listed\n" << debugLog().toStdString();
+
+  const int before = eventCount(QStringLiteral("navigator_rows"));
+  wakeCard(QStringLiteral("A"));
+  ASSERT_FALSE(agentFiles(proj + "a").isEmpty()) << debugLog().toStdString();
+  // The rows as laid out again for the woken card.
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("navigator_rows")) > before; }, kDeadline));
+  EXPECT_EQ(listedCards(waitForEvent(QStringLiteral("navigator_rows"))).join(u','), all.join(u','))
+      << debugLog().toStdString();
+
+  wakeCard(QStringLiteral("B"));
+  ASSERT_FALSE(agentFiles(proj + "b").isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(listedCards(waitForEvent(QStringLiteral("navigator_rows"))).join(u','), all.join(u','))
+      << debugLog().toStdString();
 }
 
 TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
