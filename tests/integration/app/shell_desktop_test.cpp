@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include "kit/theme.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "support/transcript_files.h"
 
 namespace {
 
@@ -444,6 +446,90 @@ TEST_F(ShellDesktop, RestoredCardsStayListedWhileTheirRowsWakeThemOneByOne) {
   ASSERT_FALSE(agentFiles(proj + "b").isEmpty()) << debugLog().toStdString();
   EXPECT_EQ(listedCards(waitForEvent(QStringLiteral("navigator_rows"))).join(u','), all.join(u','))
       << debugLog().toStdString();
+}
+
+// Card A linked downstream to card B through A's output menu: A's agent ends its turn (the Stop
+// hook, run by the fake agent with pawlet), and B's agent receives A's last answer as exactly one
+// message on its messaging socket.
+TEST_F(ShellDesktop, AStopInALinkedCardRelaysItsAnswerToTheDownstreamCardOnce) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  extraEnvironment_.insert(QStringLiteral("FAKE_CLAUDE_HOOK"), testenv::binary(QStringLiteral("pawlet")));
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}});
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("A"));
+  const QString a = agentFiles(proj + "a");
+  ASSERT_FALSE(a.isEmpty()) << debugLog().toStdString();
+  wakeCard(QStringLiteral("B"));
+  const QString b = agentFiles(proj + "b");
+  ASSERT_FALSE(b.isEmpty()) << debugLog().toStdString();
+
+  // A in full view again; its output menu lists B alone: Down picks it, Return links A to B.
+  const int shown = eventCount(QStringLiteral("card_links"));
+  wakeCard(QStringLiteral("A"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("card_links")) > shown; }, kDeadline));
+  const auto linksOfA = [](const QString& line) {
+    return field(line, QStringLiteral("name")) == QStringLiteral("A") && !field(line, QStringLiteral("output")).isEmpty();
+  };
+  const QString badges = waitForEvent(QStringLiteral("card_links"), linksOfA);
+  const QPoint output = point(field(badges, QStringLiteral("output")));
+  ASSERT_GE(output.x(), 0) << debugLog().toStdString();
+  desktop_.click(output.x(), output.y());
+  desktop_.run(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("card_links"), [&](const QString& line) {
+                 return linksOfA(line) && field(line, QStringLiteral("outputs")) == QStringLiteral("1");
+               }).isEmpty())
+      << debugLog().toStdString();
+
+  // Links relay between cards paired with their live agents: both are, once the app has seen them.
+  for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")})
+    ASSERT_FALSE(waitForEvent(QStringLiteral("card_links"), [&](const QString& line) {
+                   return field(line, QStringLiteral("name")) == name && field(line, QStringLiteral("live")) == "true";
+                 }).isEmpty())
+        << name.toStdString() << debugLog().toStdString();
+
+  // A's answer in its transcript, where the agent writes it, then the end of its turn typed into A.
+  const QString pid = QFileInfo(a).fileName();
+  const QJsonObject record = QJsonDocument::fromJson(testenv::readFile(a + QStringLiteral(".json"))).object();
+  const QJsonObject session = QJsonDocument::fromJson(
+      testenv::readFile(QDir::homePath() + QStringLiteral("/.claude/sessions/") + pid + QStringLiteral(".json"))).object();
+  QString project = record.value(QStringLiteral("cwd")).toString();
+  project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+  const QString transcript = QDir::homePath() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') +
+                             session.value(QStringLiteral("sessionId")).toString() + QStringLiteral(".jsonl");
+  const QString answer = QStringLiteral("The migration is done; run the tests.");
+  transcripts::append(transcript, transcripts::assistant(QStringLiteral("2026-12-28T01:00:00.000Z"), answer));
+  const QPoint strip = point(field(waitForEvent(QStringLiteral("terminal_drawer_strip"), [&](const QString& line) {
+                                     return field(line, QStringLiteral("card")) == field(badges, QStringLiteral("card"));
+                                   }),
+                                   QStringLiteral("at")));
+  ASSERT_GE(strip.x(), 0) << debugLog().toStdString();
+  desktop_.click(strip.x(), strip.y() - 120);  // into A's terminal, above its drawer strip
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "/hook Stop"});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return QFile::exists(a + QStringLiteral(".hook-Stop.out.status")); }, kDeadline))
+      << testenv::readFile(a + QStringLiteral(".input")).toStdString() << debugLog().toStdString();
+
+  const QString socket = b + QStringLiteral(".socket");
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(socket).endsWith('\n'); }, kDeadline))
+      << debugLog().toStdString();
+  const QByteArray received = testenv::readFile(socket);
+  EXPECT_EQ(received.count('\n'), 1) << received.toStdString();
+  const QString content = QJsonDocument::fromJson(received)
+                              .object()
+                              .value(QStringLiteral("message"))
+                              .toObject()
+                              .value(QStringLiteral("content"))
+                              .toString();
+  EXPECT_TRUE(content.contains(QStringLiteral("session \"A\""))) << content.toStdString();
+  EXPECT_TRUE(content.endsWith(answer)) << content.toStdString();
+  EXPECT_FALSE(QFile::exists(a + QStringLiteral(".socket"))) << "nothing goes back upstream";
 }
 
 TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
