@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "key_grab_probe.h"
 #include "kit/theme.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
@@ -27,6 +28,8 @@ using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app starts slowly on a loaded two-core machine.
 constexpr auto kDeadline = std::chrono::seconds(60);
+// The keysym of the digit 2 (X11's XK_2).
+constexpr xcb_keysym_t kDigitTwoKeysym = 0x32;
 
 class ShellDesktop : public ::testing::Test {
  protected:
@@ -664,6 +667,60 @@ TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
   const QStringList windows = desktop_.run(QStringLiteral("xdotool"), {"search", "--name", "Ambrel Settings"})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(windows, QStringList{window});
+}
+
+// Two restored agent cards woken from their rows and a shell added from the centre; the replayed
+// hand picks Model > Opus, the send-to picker offers the three cards in the cockpit's order (the
+// newest first: the shell, A, B), and the digit 2 picks A, which gets the command.
+TEST_F(ShellDesktop, TheSendToPickerOffersThreeCardsAndItsDigitPicksTheAgent) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}});
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/model_opus_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("A"));
+  const QString a = agentFiles(proj + "a");
+  ASSERT_FALSE(a.isEmpty()) << debugLog().toStdString();
+  wakeCard(QStringLiteral("B"));
+  ASSERT_FALSE(agentFiles(proj + "b").isEmpty()) << debugLog().toStdString();
+
+  // The centre's terminal button starts a shell in B's folder: a third card.
+  const int mounted = eventCount(QStringLiteral("terminal_mounted"));
+  const QPoint shellHere = point(field(waitForEvent(QStringLiteral("workbench_centre"), [](const QString& line) {
+                                         return !field(line, QStringLiteral("startShellHere")).isEmpty();
+                                       }),
+                                       QStringLiteral("startShellHere")));
+  ASSERT_GE(shellHere.x(), 0) << debugLog().toStdString();
+  desktop_.click(shellHere.x(), shellHere.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("terminal_mounted")) > mounted; }, kDeadline))
+      << debugLog().toStdString();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("navigator_rows"), [](const QString& line) {
+                 return listedCards(line).size() == 3;
+               }).isEmpty())
+      << debugLog().toStdString();
+
+  clickInMenu(QStringLiteral("cameraButton"), false);
+  const QString picker = waitForEvent(QStringLiteral("cockpit_picker_shown"));
+  ASSERT_FALSE(picker.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(picker, QStringLiteral("destinos")), QStringLiteral("3")) << picker.toStdString();
+  // The open picker takes the digits from every window, from its next pass on: once the app holds
+  // the 2, it is pressed (a key pressed before that reaches the focused window instead).
+  keyprobe::KeyGrabProbe probe(desktop_.display());
+  ASSERT_TRUE(probe.connected());
+  ASSERT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kDigitTwoKeysym); }, kDeadline)) << "the 2 is never taken";
+  desktop_.run(QStringLiteral("xdotool"), {"key", "2"});
+  const QString picked = waitForEvent(QStringLiteral("cockpit_picker_pick"));
+  ASSERT_FALSE(picked.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(picked, QStringLiteral("alvo")), QStringLiteral("A")) << debugLog().toStdString();
+  const QString input = a + QStringLiteral(".input");
+  EXPECT_TRUE(testenv::waitUntil([&] { return testenv::readFile(input).endsWith("/model opus\r\r"); }, kDeadline))
+      << testenv::readFile(input).toStdString() << debugLog().toStdString();
 }
 
 // The same replayed "/model opus" with a shell as the only card: a shell is no agent, so it is
