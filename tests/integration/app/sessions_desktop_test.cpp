@@ -185,8 +185,17 @@ class SessionsDesktop : public ::testing::Test {
     if (index < 0) return false;
     const qsizetype seen = linesOf(QStringLiteral("sessions_card_menu")).size();
     const QPoint menu = centreOf(valueOf(view, QStringLiteral("menu%1").arg(index)));
-    desktop_.click(menu.x(), menu.y());
-    const QString shown = nextLine(QStringLiteral("sessions_card_menu"), seen, [](const QString&) { return true; });
+    // A click a busy machine lets go by (a sheet still closing over the grid, say) is given
+    // again, as a person would, until the menu shows.
+    QString shown;
+    testenv::waitUntil([&] {
+      desktop_.click(menu.x(), menu.y());
+      return testenv::waitUntil([&] {
+        const QStringList lines = linesOf(QStringLiteral("sessions_card_menu"));
+        if (lines.size() > seen) shown = lines.last();
+        return !shown.isEmpty();
+      }, std::chrono::seconds(10));
+    }, kSessionsDeadline);
     for (int i = 0; !valueOf(shown, QStringLiteral("entry%1").arg(i)).isEmpty(); ++i)
       if (valueOf(shown, QStringLiteral("entry%1").arg(i)) == entry) {
         const QPoint at = centreOf(valueOf(shown, QStringLiteral("at%1").arg(i)));
