@@ -2,10 +2,12 @@
 
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 #include "card/cockpit_session.h"
 #include "kit/paths.h"
 #include "navigation/model/favorite_cards.h"
+#include "navigation/model/resolved_paths.h"
 
 namespace NavigatorFilterLogic {
 
@@ -13,31 +15,49 @@ namespace {
 
 bool hasExited(const CockpitSession& card) { return card.state().kind == CockpitSession::State::Kind::exited; }
 
-}  // namespace
+bool anySleeper(const QList<CockpitSession*>& cards) {
+  return std::any_of(cards.begin(), cards.end(),
+                     [](const CockpitSession* card) { return !card->parentSessionId() && card->isDeferred(); });
+}
 
-bool everyCardAsleep(const QList<CockpitSession*>& cards) {
-  bool any = false;
+// The resolved folders that hold a top-level card and where every top-level card sleeps.
+QSet<QString> sleepingFolders(const QList<CockpitSession*>& cards, const CardFolder& folder, ResolvedPaths& paths) {
+  QSet<QString> sleeping;
+  QSet<QString> awake;
+  for (const CockpitSession* card : cards)
+    if (!card->parentSessionId()) (card->isDeferred() ? sleeping : awake).insert(paths.of(folder(*card)));
+  return sleeping.subtract(awake);
+}
+
+// The first pass: the ids of the top-level cards to list. Folders are resolved only while the
+// switch hides a sleeping card.
+QSet<QUuid> keptTopLevel(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
+                         const CardFolder& folder) {
+  ResolvedPaths paths;
+  const QSet<QString> sleeping =
+      !filters.showDeferred && anySleeper(cards) ? sleepingFolders(cards, folder, paths) : QSet<QString>();
+  NavigatorFilters sleepersShown = filters;
+  sleepersShown.showDeferred = true;
+  QSet<QUuid> kept;
   for (const CockpitSession* card : cards) {
     if (card->parentSessionId()) continue;
-    if (!card->isDeferred()) return false;
-    any = true;
+    const bool listedAsleep =
+        card->isDeferred() && !sleeping.isEmpty() && sleeping.contains(paths.of(folder(*card)));
+    if (passes(*card, listedAsleep ? sleepersShown : filters)) kept.insert(card->id());
   }
-  return any;
+  return kept;
 }
+
+}  // namespace
 
 bool passes(const CockpitSession& card, const NavigatorFilters& filters) {
   return (!card.isDeferred() || filters.showDeferred) && (!hasExited(card) || filters.showExited) &&
          (!card.program().isShell() || filters.showShells);
 }
 
-QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& chosen) {
-  // When every card sleeps (as after a relaunch), the cockpit sends the user here to wake one:
-  // the sleeping cards are listed then, whatever the switch says.
-  NavigatorFilters filters = chosen;
-  if (everyCardAsleep(cards)) filters.showDeferred = true;
-  QSet<QUuid> kept;
-  for (const CockpitSession* card : cards)
-    if (!card->parentSessionId() && passes(*card, filters)) kept.insert(card->id());
+QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
+                                const CardFolder& folder) {
+  const QSet<QUuid> kept = keptTopLevel(cards, filters, folder ? folder : CardFolder(&CockpitSession::cwd));
   QList<CockpitSession*> listed;
   for (CockpitSession* card : cards) {
     if (const auto& parent = card->parentSessionId()) {

@@ -1,5 +1,6 @@
 // The navigator's card switches applied to the cockpit's cards, and the card a favourite row
-// stands for. Pure and linear in the number of cards.
+// stands for. Pure and linear in the number of cards (each card's folder resolved once per call,
+// only while a sleeping card is hidden by the switch). Main thread only.
 #pragma once
 
 #include <QList>
@@ -15,12 +16,16 @@ class CockpitSession;
 
 namespace NavigatorFilterLogic {
 
+// A card's working folder as the navigator files it under a worktree; the default is its `cwd`.
+using CardFolder = std::function<QString(const CockpitSession&)>;
+
 // The cards to list, in input order: top-level cards that pass the three switches, and the
-// children of those that have not exited (or all, with `showExited`). When every top-level card
-// sleeps, the sleeping ones are listed whatever `showDeferred` says.
-QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters);
-// There is a top-level card, and every one sleeps.
-bool everyCardAsleep(const QList<CockpitSession*>& cards);
+// children of those that have not exited (or all, with `showExited`). A sleeping top-level card is
+// listed whatever `showDeferred` says when every top-level card in its folder sleeps (as after a
+// relaunch): the cockpit scoped to that folder, or to all of them, then shows only its "asleep"
+// hint, which sends the user to these rows.
+QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
+                                const CardFolder& folder = {});
 // Whether a top-level card passes the three switches.
 bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // The first card a favourite row stands for: for a shell favourite a top-level shell card in the

@@ -32,9 +32,9 @@ NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, cons
                                                  const NavigatorFilters& filters, const QSet<QString>& expandedTeams) {
   NavigatorSidebarRows rows;
   rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters);
-  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cards.sessions(), filters);
-  rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown,
-                                          [&live](const CockpitSession& card) { return live.liveCwd(card); }, filters);
+  const auto folder = [&live](const CockpitSession& card) { return live.liveCwd(card); };
+  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cards.sessions(), filters, folder);
+  rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown, folder, filters);
   const QList<LiveSession>& sessions = live.liveSessions();
   rows.teams = NavigatorRowBuilder::teams(
       groups.groups(),

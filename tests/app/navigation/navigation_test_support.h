@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "kit/theme.h"
 #include "kit/widgets/navigator_cursor_stack.h"
 #include "navigation/navigator_hint_center.h"
 #include "support/fake_clock.h"

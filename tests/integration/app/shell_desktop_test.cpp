@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,9 +16,11 @@
 #include <memory>
 #include <vector>
 
+#include "key_grab_probe.h"
 #include "kit/theme.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "support/transcript_files.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ using overlaytest::DesktopSession;
 
 // Generous: the sanitizer build of the app starts slowly on a loaded two-core machine.
 constexpr auto kDeadline = std::chrono::seconds(60);
+// The keysym of the digit 2 (X11's XK_2).
+constexpr xcb_keysym_t kDigitTwoKeysym = 0x32;
 
 class ShellDesktop : public ::testing::Test {
  protected:
@@ -99,6 +104,13 @@ class ShellDesktop : public ::testing::Test {
         kDeadline);
     ASSERT_FALSE(row.isEmpty()) << debugLog().toStdString();
     desktop_.click(row.center().x(), row.center().y());
+  }
+  // The card rows' titles of a navigator_rows line, top to bottom.
+  static QStringList listedCards(const QString& rows) {
+    QStringList titles;
+    for (int index = 0; !field(rows, QStringLiteral("card%1-title").arg(index)).isEmpty(); ++index)
+      titles.append(field(rows, QStringLiteral("card%1-title").arg(index)));
+    return titles;
   }
   // The menu opened by a second launch (`ambrel --show`), as the cockpit window may cover the tray.
   QString showMenu() const {
@@ -406,6 +418,123 @@ TEST_F(ShellDesktop, TheRadialMenuTypesModelOpusIntoTheAgentCard) {
   EXPECT_TRUE(toastShown(QStringLiteral("→ Model Opus"))) << debugLog().toStdString();
 }
 
+// After a relaunch every card sleeps and the navigator lists them all; a click on a row wakes that
+// card, and the other sleepers stay listed so that a click on another's row wakes it too.
+TEST_F(ShellDesktop, RestoredCardsStayListedWhileTheirRowsWakeThemOneByOne) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}, {"C", proj + "c", ""}});
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  const QStringList all{"A", "B", "C"};
+  EXPECT_FALSE(waitForEvent(QStringLiteral("navigator_rows"), [&](const QString& line) {
+                 return listedCards(line) == all;
+               }).isEmpty())
+      << "every card asleep: all listed\n" << debugLog().toStdString();
+
+  const int before = eventCount(QStringLiteral("navigator_rows"));
+  wakeCard(QStringLiteral("A"));
+  ASSERT_FALSE(agentFiles(proj + "a").isEmpty()) << debugLog().toStdString();
+  // The rows as laid out again for the woken card.
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("navigator_rows")) > before; }, kDeadline));
+  EXPECT_EQ(listedCards(waitForEvent(QStringLiteral("navigator_rows"))).join(u','), all.join(u','))
+      << debugLog().toStdString();
+
+  wakeCard(QStringLiteral("B"));
+  ASSERT_FALSE(agentFiles(proj + "b").isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(listedCards(waitForEvent(QStringLiteral("navigator_rows"))).join(u','), all.join(u','))
+      << debugLog().toStdString();
+}
+
+// Card A linked downstream to card B through A's output menu: A's agent ends its turn (the Stop
+// hook, run by the fake agent with pawlet), and B's agent receives A's last answer as exactly one
+// message on its messaging socket.
+TEST_F(ShellDesktop, AStopInALinkedCardRelaysItsAnswerToTheDownstreamCardOnce) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  extraEnvironment_.insert(QStringLiteral("FAKE_CLAUDE_HOOK"), testenv::binary(QStringLiteral("pawlet")));
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}});
+  startApp();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("A"));
+  const QString a = agentFiles(proj + "a");
+  ASSERT_FALSE(a.isEmpty()) << debugLog().toStdString();
+  wakeCard(QStringLiteral("B"));
+  const QString b = agentFiles(proj + "b");
+  ASSERT_FALSE(b.isEmpty()) << debugLog().toStdString();
+
+  // A in full view again; its output menu lists B alone: Down picks it, Return links A to B.
+  const int shown = eventCount(QStringLiteral("card_links"));
+  wakeCard(QStringLiteral("A"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("card_links")) > shown; }, kDeadline));
+  const auto linksOfA = [](const QString& line) {
+    return field(line, QStringLiteral("name")) == QStringLiteral("A") && !field(line, QStringLiteral("output")).isEmpty();
+  };
+  const QString badges = waitForEvent(QStringLiteral("card_links"), linksOfA);
+  const QPoint output = point(field(badges, QStringLiteral("output")));
+  ASSERT_GE(output.x(), 0) << debugLog().toStdString();
+  desktop_.click(output.x(), output.y());
+  desktop_.run(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("card_links"), [&](const QString& line) {
+                 return linksOfA(line) && field(line, QStringLiteral("outputs")) == QStringLiteral("1");
+               }).isEmpty())
+      << debugLog().toStdString();
+
+  // Links relay between cards paired with their live agents: both are, once the app has seen them.
+  for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")})
+    ASSERT_FALSE(waitForEvent(QStringLiteral("card_links"), [&](const QString& line) {
+                   return field(line, QStringLiteral("name")) == name && field(line, QStringLiteral("live")) == "true";
+                 }).isEmpty())
+        << name.toStdString() << debugLog().toStdString();
+
+  // A's answer in its transcript, where the agent writes it, then the end of its turn typed into A.
+  const QString pid = QFileInfo(a).fileName();
+  const QJsonObject record = QJsonDocument::fromJson(testenv::readFile(a + QStringLiteral(".json"))).object();
+  const QJsonObject session = QJsonDocument::fromJson(
+      testenv::readFile(QDir::homePath() + QStringLiteral("/.claude/sessions/") + pid + QStringLiteral(".json"))).object();
+  QString project = record.value(QStringLiteral("cwd")).toString();
+  project.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+  const QString transcript = QDir::homePath() + QStringLiteral("/.claude/projects/") + project + QLatin1Char('/') +
+                             session.value(QStringLiteral("sessionId")).toString() + QStringLiteral(".jsonl");
+  const QString answer = QStringLiteral("The migration is done; run the tests.");
+  transcripts::append(transcript, transcripts::assistant(QStringLiteral("2026-12-28T01:00:00.000Z"), answer));
+  const QPoint strip = point(field(waitForEvent(QStringLiteral("terminal_drawer_strip"), [&](const QString& line) {
+                                     return field(line, QStringLiteral("card")) == field(badges, QStringLiteral("card"));
+                                   }),
+                                   QStringLiteral("at")));
+  ASSERT_GE(strip.x(), 0) << debugLog().toStdString();
+  desktop_.click(strip.x(), strip.y() - 120);  // into A's terminal, above its drawer strip
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "/hook Stop"});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  ASSERT_TRUE(testenv::waitUntil([&] { return QFile::exists(a + QStringLiteral(".hook-Stop.out.status")); }, kDeadline))
+      << testenv::readFile(a + QStringLiteral(".input")).toStdString() << debugLog().toStdString();
+
+  const QString socket = b + QStringLiteral(".socket");
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::readFile(socket).endsWith('\n'); }, kDeadline))
+      << debugLog().toStdString();
+  const QByteArray received = testenv::readFile(socket);
+  EXPECT_EQ(received.count('\n'), 1) << received.toStdString();
+  const QString content = QJsonDocument::fromJson(received)
+                              .object()
+                              .value(QStringLiteral("message"))
+                              .toObject()
+                              .value(QStringLiteral("content"))
+                              .toString();
+  EXPECT_TRUE(content.contains(QStringLiteral("session \"A\""))) << content.toStdString();
+  EXPECT_TRUE(content.endsWith(answer)) << content.toStdString();
+  EXPECT_FALSE(QFile::exists(a + QStringLiteral(".socket"))) << "nothing goes back upstream";
+}
+
 TEST_F(ShellDesktop, TheFirstTrayClickAsksForTheLoginThenOpensTheMenu) {
   startApp();
   ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
@@ -538,6 +667,60 @@ TEST_F(ShellDesktop, TheGearOpensOneFixedSettingsWindowThatReadsTheHook) {
   const QStringList windows = desktop_.run(QStringLiteral("xdotool"), {"search", "--name", "Ambrel Settings"})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(windows, QStringList{window});
+}
+
+// Two restored agent cards woken from their rows and a shell added from the centre; the replayed
+// hand picks Model > Opus, the send-to picker offers the three cards in the cockpit's order (the
+// newest first: the shell, A, B), and the digit 2 picks A, which gets the command.
+TEST_F(ShellDesktop, TheSendToPickerOffersThreeCardsAndItsDigitPicksTheAgent) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString proj = QDir::homePath() + QStringLiteral("/proj/");
+  writeCockpit({{"A", proj + "a", ""}, {"B", proj + "b", ""}});
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/model_opus_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+  clickInMenu(QStringLiteral("cockpitButton"), true);
+  wakeCard(QStringLiteral("A"));
+  const QString a = agentFiles(proj + "a");
+  ASSERT_FALSE(a.isEmpty()) << debugLog().toStdString();
+  wakeCard(QStringLiteral("B"));
+  ASSERT_FALSE(agentFiles(proj + "b").isEmpty()) << debugLog().toStdString();
+
+  // The centre's terminal button starts a shell in B's folder: a third card.
+  const int mounted = eventCount(QStringLiteral("terminal_mounted"));
+  const QPoint shellHere = point(field(waitForEvent(QStringLiteral("workbench_centre"), [](const QString& line) {
+                                         return !field(line, QStringLiteral("startShellHere")).isEmpty();
+                                       }),
+                                       QStringLiteral("startShellHere")));
+  ASSERT_GE(shellHere.x(), 0) << debugLog().toStdString();
+  desktop_.click(shellHere.x(), shellHere.y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("terminal_mounted")) > mounted; }, kDeadline))
+      << debugLog().toStdString();
+  ASSERT_FALSE(waitForEvent(QStringLiteral("navigator_rows"), [](const QString& line) {
+                 return listedCards(line).size() == 3;
+               }).isEmpty())
+      << debugLog().toStdString();
+
+  clickInMenu(QStringLiteral("cameraButton"), false);
+  const QString picker = waitForEvent(QStringLiteral("cockpit_picker_shown"));
+  ASSERT_FALSE(picker.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(picker, QStringLiteral("destinos")), QStringLiteral("3")) << picker.toStdString();
+  // The open picker takes the digits from every window, from its next pass on: once the app holds
+  // the 2, it is pressed (a key pressed before that reaches the focused window instead).
+  keyprobe::KeyGrabProbe probe(desktop_.display());
+  ASSERT_TRUE(probe.connected());
+  ASSERT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kDigitTwoKeysym); }, kDeadline)) << "the 2 is never taken";
+  desktop_.run(QStringLiteral("xdotool"), {"key", "2"});
+  const QString picked = waitForEvent(QStringLiteral("cockpit_picker_pick"));
+  ASSERT_FALSE(picked.isEmpty()) << debugLog().toStdString();
+  EXPECT_EQ(field(picked, QStringLiteral("alvo")), QStringLiteral("A")) << debugLog().toStdString();
+  const QString input = a + QStringLiteral(".input");
+  EXPECT_TRUE(testenv::waitUntil([&] { return testenv::readFile(input).endsWith("/model opus\r\r"); }, kDeadline))
+      << testenv::readFile(input).toStdString() << debugLog().toStdString();
 }
 
 // The same replayed "/model opus" with a shell as the only card: a shell is no agent, so it is

@@ -13,6 +13,7 @@
 #include "card/view/controls/card_bar_menu_button.h"
 #include "card/view/controls/card_fork_controls.h"
 #include "card/view/controls/card_link_badge.h"
+#include "card/view/controls/card_link_badges_log.h"
 #include "card/view/controls/card_link_menus.h"
 #include "card/view/controls/card_megaphone_items.h"
 #include "card/view/controls/card_overflow_menu.h"
@@ -97,6 +98,7 @@ void CardHeaderControls::buildStrip(QWidget* header) {
   outputMenu_ = new CardLinkBadge(QStringLiteral("arrow.up"), strip_);
   outputMenu_->fill = [this](QMenu* menu) { CardLinkMenus::fillOutput(menu, session_, parts_.registry, parts_.links); };
   row->addWidget(outputMenu_);
+  linksLog_ = new CardLinkBadgesLog(session_, parts_.live, inputMenu_, outputMenu_, strip_);
 }
 
 void CardHeaderControls::buildWindowControls(QWidget* header) {
@@ -170,12 +172,13 @@ void CardHeaderControls::refreshLinks() {
   const CardLinks& links = *parts_.links;
   const int in = int(links.upstream(session_->id()).size());
   const int out = int(links.downstream(session_->id()).size());
-  inputMenu_->setCount(in);
+  const bool inChanged = inputMenu_->setCount(in);
   inputMenu_->setLook(in > 0 ? QColor(Theme::Colors::accent()) : QColor(Theme::Colors::textTertiary()),
                       CardLinkMenus::inputHelp(*session_, links));
-  outputMenu_->setCount(out);
+  const bool outChanged = outputMenu_->setCount(out);
   outputMenu_->setLook(out > 0 ? QColor(Theme::Colors::accent()) : QColor(Theme::Colors::textTertiary()),
                        CardLinkMenus::outputHelp(*session_, links));
+  if (inChanged || outChanged) linksLog_->schedule();
 }
 
 bool CardHeaderControls::temOverflow(bool tiny, bool favoriteKey, bool renameTarget) const {

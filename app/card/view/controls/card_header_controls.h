@@ -23,6 +23,7 @@ class CardApplyButton;
 class CardBarMenuButton;
 class CardForkControls;
 class CardLinkBadge;
+class CardLinkBadgesLog;
 class CardMegaphoneButton;
 class CardMegaphoneItems;
 class CardModelMenuBinding;
@@ -119,6 +120,7 @@ class CardHeaderControls : public QObject {
   CardLinkBadge* inputMenu_ = nullptr;
   QWidget* linkDivider_ = nullptr;
   CardLinkBadge* outputMenu_ = nullptr;
+  CardLinkBadgesLog* linksLog_ = nullptr;
   CardApplyButton* compactApply_ = nullptr;
   CardBarMenuButton* forkMenu_ = nullptr;
   bool queued_ = false;

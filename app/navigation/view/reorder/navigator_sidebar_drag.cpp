@@ -132,8 +132,8 @@ std::unique_ptr<NavigatorSidebarDrag> NavigatorSidebarDrag::overCockpit(const Na
       [lifecycle](const QUuid& id, const QUuid& target, bool after) {
         return lifecycle && lifecycle->reorderSession(id, target, after);
       },
-      [registry, filters] {
-        return registry ? NavigatorFilterLogic::sessions(registry->sessions(), filters()) : QList<CockpitSession*>();
+      [registry, filters, cwd] {
+        return registry ? NavigatorFilterLogic::sessions(registry->sessions(), filters(), cwd) : QList<CockpitSession*>();
       },
       cwd,
   });

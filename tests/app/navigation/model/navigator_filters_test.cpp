@@ -94,16 +94,56 @@ TEST_F(NavigatorFiltersTest, CardsPassTheSwitchesAndChildrenFollowTheirParent) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, c.filters)), c.listed);
   }
-  // Every top-level card asleep (a relaunch): they are listed with the switch off, their children
-  // with them; one awake card and the switch counts again.
-  const QList<CockpitSession*> sleepers{asleep, earlyChild};
-  EXPECT_TRUE(NavigatorFilterLogic::everyCardAsleep(sleepers));
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(sleepers, NavigatorFilters{})),
-            names(NavigatorFilterLogic::sessions(sleepers, deferredOn)));
-  EXPECT_EQ(names(NavigatorFilterLogic::sessions(sleepers, NavigatorFilters{})),
-            (QStringList{"asleep", "asleep-child"}));
-  EXPECT_FALSE(NavigatorFilterLogic::everyCardAsleep(all));
-  EXPECT_FALSE(NavigatorFilterLogic::everyCardAsleep({}));
+}
+
+// A sleeper is listed with the switch off when every top-level card in its folder sleeps: the
+// cockpit scoped to that folder (or to all, after a relaunch) shows only its "asleep" hint then.
+TEST_F(NavigatorFiltersTest, SleepersAloneInTheirFolderAreListedWithTheSwitchOff) {
+  const QString x = testenv::home() + QStringLiteral("/sleep/x");
+  const QString y = testenv::home() + QStringLiteral("/sleep/y");
+  const QString link = testenv::home() + QStringLiteral("/sleep/x-link");
+  ASSERT_TRUE(QDir().mkpath(x));
+  ASSERT_TRUE(QDir().mkpath(y));
+  ASSERT_TRUE(QFile::link(x, link));
+  CockpitSession* sleeperX = card(QStringLiteral("sleeper-x"), false, true, false, nullptr, x);
+  CockpitSession* sleeperXChild = card(QStringLiteral("sleeper-x-term"), true, true, false, sleeperX, x);
+  CockpitSession* sleeperY = card(QStringLiteral("sleeper-y"), false, true, false, nullptr, y);
+  CockpitSession* awakeX = card(QStringLiteral("awake-x"), false, false, false, nullptr, x);
+  CockpitSession* awakeLink = card(QStringLiteral("awake-x-link"), false, false, false, nullptr, link);
+  CockpitSession* shellX = card(QStringLiteral("shell-x"), true, false, false, nullptr, x);
+  CockpitSession* exitedX = card(QStringLiteral("exited-x"), false, false, true, nullptr, x);
+  CockpitSession* awakeY = card(QStringLiteral("awake-y"), false, false, false, nullptr, y);
+  CockpitSession* childOfYInX = card(QStringLiteral("awake-y-term"), true, false, false, awakeY, x);
+  NavigatorFilters noShells;
+  noShells.showShells = false;
+  NavigatorFilters noExited;
+  noExited.showExited = false;
+  struct Case {
+    const char* what;
+    QList<CockpitSession*> cards;
+    NavigatorFilters filters;
+    QStringList listed;
+  };
+  const Case cases[] = {
+      {"every card asleep, as after a relaunch",
+       {sleeperX, sleeperXChild, sleeperY},
+       {},
+       {"sleeper-x", "sleeper-x-term", "sleeper-y"}},
+      {"one woken: the other folder's sleeper stays", {sleeperX, sleeperY, awakeY}, {}, {"sleeper-x", "awake-y"}},
+      {"an awake card beside it hides it", {sleeperX, sleeperXChild, awakeX, sleeperY}, {}, {"awake-x", "sleeper-y"}},
+      {"the same folder through a link", {sleeperX, awakeLink}, {}, {"awake-x-link"}},
+      {"a shell hidden by its switch still counts as awake", {sleeperX, shellX}, noShells, {}},
+      {"so does an exited card hidden by its switch", {sleeperX, exitedX}, noExited, {}},
+      {"a child terminal is not its folder's card", {sleeperX, awakeY, childOfYInX}, {}, {"sleeper-x", "awake-y", "awake-y-term"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(names(NavigatorFilterLogic::sessions(c.cards, c.filters)), c.listed);
+  }
+  // The folder is the one the caller files the card under (its live folder in the app).
+  const auto filedUnderX = [&x](const CockpitSession&) { return x; };
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {}, filedUnderX)), QStringList{"awake-x"});
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {})), (QStringList{"sleeper-y", "awake-x"}));
 }
 
 TEST_F(NavigatorFiltersTest, AFavouriteFindsItsCard) {

@@ -82,10 +82,14 @@ class PaneRowsTest : public CardFixture {
     return nullptr;
   }
   QList<NavigatorRow> rows(const std::optional<AppWorkspace>& workspace, const NavigatorFilters& filters) const {
+    return rows(workspace, filters, store->registry().sessions());
+  }
+  QList<NavigatorRow> rows(const std::optional<AppWorkspace>& workspace, const NavigatorFilters& filters,
+                           const QList<CockpitSession*>& cards) const {
     const CockpitStore* s = store.get();
+    const auto folder = [s](const CockpitSession& card) { return s->live().liveCwd(card); };
     return NavigatorRowBuilder::repos(workspace, scene.worktrees->repos(),
-                                      NavigatorFilterLogic::sessions(store->registry().sessions(), filters),
-                                      [s](const CockpitSession& card) { return s->live().liveCwd(card); }, filters);
+                                      NavigatorFilterLogic::sessions(cards, filters, folder), folder, filters);
   }
   AppWorkspace active() const { return *scene.workspaces->active(); }
 
@@ -120,9 +124,10 @@ const NavigatorRow* rowWithTitle(const QList<NavigatorRow>& rows, const QString&
 
 TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   const QString pid = project.id;
-  const QStringList defaultRows{"0 proj demo n=5", "1 wt main",        "1 wt detached", "1 wt wt-9 n=1",
-                                "2 shell s-exit",  "1 wt wt-10 n=1",   "2 shell s-wt10", "1 wt merged",
-                                "1 wt gone"};
+  // A sleeper alone in its worktree is listed (main, merged); one beside an awake card is not (wt-9).
+  const QStringList defaultRows{"0 proj demo n=5", "1 wt main n=1",  "2 sess a-main",  "1 wt detached",
+                                "1 wt merged n=1", "2 sess a-merged", "1 wt wt-9 n=1", "2 shell s-exit",
+                                "1 wt wt-10 n=1",  "2 shell s-wt10",  "1 wt gone"};
   scene.workspaces->toggleNavigatorSessionsCollapsed(pid, scene.wt9Link());
   const AppWorkspace wt9Collapsed = active();
   scene.workspaces->toggleNavigatorSessionsCollapsed(pid, scene.wt("wt-9"));
@@ -150,23 +155,21 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   const Case cases[] = {
       {"no workspace", std::nullopt, {}, {}},
       {"no projects", noProjects, {}, {}},
-      {"defaults: sleepers and their terminals hidden, exited and shells listed", plain, {}, defaultRows},
+      {"defaults: a sleeper beside an awake card hidden with its terminal, exited and shells listed", plain, {},
+       defaultRows},
       {"sleeping cards shown: one counts in merged, which turns pending and moves up",
        plain,
        withDeferred(),
        {"0 proj demo n=5", "1 wt main n=1", "2 sess a-main", "1 wt detached", "1 wt merged n=1", "2 sess a-merged",
         "1 wt wt-9 n=2", "2 shell s-exit", "2 sess a-wt9 n=1", "3 term t-wt9", "1 wt wt-10 n=1", "2 shell s-wt10",
         "1 wt gone"}},
-      {"integrated worktrees hidden, the header still counts them",
-       plain,
-       withoutArchived(),
-       {"0 proj demo n=5", "1 wt main", "1 wt detached", "1 wt wt-9 n=1", "2 shell s-exit", "1 wt wt-10 n=1",
-        "2 shell s-wt10", "1 wt gone"}},
-      {"sessions collapsed by the key the workspace store keeps",
-       wt9Collapsed,
-       {},
-       {"0 proj demo n=5", "1 wt main", "1 wt detached", "1 wt wt-9 n=1", "1 wt wt-10 n=1", "2 shell s-wt10",
-        "1 wt merged", "1 wt gone"}},
+      {"integrated worktrees hidden: merged holds its listed sleeper, so it is pending and stays", plain,
+       withoutArchived(), defaultRows},
+      {"sessions collapsed by the key the workspace store keeps", wt9Collapsed, {}, [&] {
+         QStringList l = defaultRows;
+         l.removeAll(QStringLiteral("2 shell s-exit"));
+         return l;
+       }()},
       {"a collapsed project", projectCollapsed, {}, {"0 proj demo n=5"}},
       {"the project selected", projectSelected, {}, [&] {
          QStringList l = defaultRows;
@@ -175,12 +178,12 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
        }()},
       {"a worktree selected through a link", worktreeThroughLink, {}, [&] {
          QStringList l = defaultRows;
-         l[3] = "1 wt wt-9 * n=1";
+         l[6] = "1 wt wt-9 * n=1";
          return l;
        }()},
       {"a focused card wins over the worktree", cardFocused, {}, [&] {
          QStringList l = defaultRows;
-         l[6] = "2 shell s-wt10 *";
+         l[9] = "2 shell s-wt10 *";
          return l;
        }()},
       {"a worktree path of another project selects nothing", otherProject, {}, defaultRows},
@@ -196,9 +199,17 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   const NavigatorRow& header = built[0];
   EXPECT_EQ(header.id, QStringLiteral("proj:") + pid);
   EXPECT_EQ(header.subtitle, QStringLiteral("demo"));
-  EXPECT_EQ(header.integrationSummary, QStringLiteral("4 pending \u00B7 1 merged"));
-  EXPECT_EQ(rows(plain, withoutArchived())[0].integrationSummary, header.integrationSummary);
-  EXPECT_EQ(rows(plain, withDeferred())[0].integrationSummary, QStringLiteral("5 pending"));
+  EXPECT_EQ(header.integrationSummary, QStringLiteral("5 pending"));
+  EXPECT_EQ(rows(plain, withDeferred())[0].integrationSummary, header.integrationSummary);
+  // Without merged's card the worktree is integrated and clean: hidden with its switch off, while
+  // the header still counts it.
+  QList<CockpitSession*> withoutMergedCard = store->registry().sessions();
+  withoutMergedCard.removeAll(named(QStringLiteral("a-merged")));
+  const QList<NavigatorRow> cardless = rows(plain, NavigatorFilters{}, withoutMergedCard);
+  EXPECT_EQ(cardless[0].integrationSummary, QStringLiteral("4 pending \u00B7 1 merged"));
+  const QList<NavigatorRow> archivedHidden = rows(plain, withoutArchived(), withoutMergedCard);
+  EXPECT_EQ(archivedHidden[0].integrationSummary, cardless[0].integrationSummary);
+  EXPECT_EQ(rowWithTitle(archivedHidden, QStringLiteral("merged")), nullptr);
 
   const QList<NavigatorRow> selected = rows(worktreeThroughLink, {});
   const NavigatorRow* nine = rowWithTitle(selected, QStringLiteral("wt-9"));
@@ -208,10 +219,10 @@ TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   EXPECT_EQ(nine->integration, WorktreeIntegrationState::notIntegrated(1));
   EXPECT_EQ(nine->syncAhead, 1);
   EXPECT_EQ(nine->dirtyCount, std::nullopt) << "no uncommitted change: absent, not 0";
-  const NavigatorRow* merged = rowWithTitle(built, QStringLiteral("merged"));
+  const NavigatorRow* merged = rowWithTitle(cardless, QStringLiteral("merged"));
   ASSERT_NE(merged, nullptr);
   EXPECT_TRUE(merged->isMerged);
-  EXPECT_EQ(merged->integration, WorktreeIntegrationState::integratedClean()) << "its only card is asleep and hidden";
+  EXPECT_EQ(merged->integration, WorktreeIntegrationState::integratedClean()) << "no card in it";
   const NavigatorRow* shell = rowWithTitle(built, QStringLiteral("s-wt10"));
   ASSERT_NE(shell, nullptr);
   EXPECT_EQ(shell->id, QStringLiteral("sess:") + pid + u':' + wt10Shell->id().toString(QUuid::WithoutBraces).toUpper());

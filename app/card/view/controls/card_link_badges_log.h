@@ -1,0 +1,38 @@
+// Tells the debug log about a card's links as its header shows them ("card_links"): whether the
+// card is paired with a live agent session (links relay only between paired cards), and, while
+// the header's input and output link badges are visible, where they sit on the screen and how
+// many links each counts; so that a desktop test can open the link menus as a person does and
+// knows when a relay can happen. Logged on the next turn of the event loop after the badges
+// show, move or change size, the pairing changes, or the counts change (`schedule`).
+//
+// Main thread only. Watches the widgets it is given and goes with the strip.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class CardLinkBadge;
+class CockpitSession;
+class LiveMatching;
+class QWidget;
+
+class CardLinkBadgesLog : public QObject {
+ public:
+  CardLinkBadgesLog(CockpitSession* card, LiveMatching* live, CardLinkBadge* input, CardLinkBadge* output,
+                    QWidget* strip);
+
+  // Logs again on the next turn (at most once per turn).
+  void schedule();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void log() const;
+
+  QPointer<CockpitSession> card_;
+  QPointer<LiveMatching> live_;
+  QPointer<CardLinkBadge> input_;
+  QPointer<CardLinkBadge> output_;
+  bool queued_ = false;
+};
