@@ -18,7 +18,7 @@ namespace {
 
 const UsageTurn* turnOf(const UsageLogScanner& scanner, const QString& identity) {
   for (const UsageTurnRecord& r : scanner.turns())
-    if (r.turn.identity == identity) return &r.turn;
+    if (r.turn.identity.text() == identity) return &r.turn;
   return nullptr;
 }
 
@@ -53,7 +53,8 @@ TEST(UsageLogScanner, CountsEachIdentityOnceAcrossTheTree) {
   ASSERT_TRUE(blocks);
   EXPECT_EQ(blocks->output, 50);
   EXPECT_EQ(blocks->tokens, 4550);
-  EXPECT_EQ(blocks->mcpTools, QStringList{"mcp__github__search"});
+  ASSERT_EQ(blocks->mcpCalls.size(), 1);
+  EXPECT_EQ(blocks->mcpCalls[0].tool, "mcp__github__search");
   EXPECT_TRUE(scanner.pendingMcp().isEmpty());
   EXPECT_EQ(scanner.mcpResultChars().value("s1"), 6);
 
