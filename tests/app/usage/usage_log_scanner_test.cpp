@@ -362,3 +362,48 @@ TEST(UsageLogScanner, FastTurnsArePricedAsTheAgentPricesThem) {
     else EXPECT_EQ(s.cost, std::nullopt) << "a session with an unpriced turn shows no cost";
   }
 }
+
+TEST(UsageLogScanner, IdentitiesOfAnyLengthMergeAcrossFilesExactly) {
+  // Identities short, at the 63 bytes held inline, past them (held on the heap) and not ASCII;
+  // each written twice in two sessions, the second copy larger. Another identity differs from
+  // the long one in its last byte only.
+  const QString longId = QStringLiteral("msg_") + QString(90, QLatin1Char('m'));
+  struct Case {
+    QString request, message;
+  } cases[] = {
+      {"req_s", "msg_s"},
+      {"req_011CVrGjgEh3qgrkNtZRhPuX", "msg_01HCmTBdQYVvtCQ8cC8mwBiLx01234"},
+      {"req_011CVrGjgEh3qgrkNtZRhPuX", "msg_01HCmTBdQYVvtCQ8cC8mwBiLx012345"},
+      {"req_l", longId},
+      {"req_l", longId.chopped(1) + QLatin1Char('n')},
+      {"req_ü", "msg_żółw"},
+  };
+  QByteArray first, second;
+  int minute = 0;
+  for (const Case& c : cases) {
+    usagelines::Turn t;
+    t.requestId = c.request;
+    t.messageId = c.message;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1).addSecs(60 * minute++));
+    t.output = 10;
+    first += usagelines::assistant(t);
+    t.output = 30;
+    second += usagelines::assistant(t);
+  }
+  testenv::writeFile(usagelines::transcript("-a", "first.jsonl"), first);
+  testenv::writeFile(usagelines::transcript("-b", "second.jsonl"), second);
+  for (const int threads : {1, 4}) {
+    UsageLogScanner::Options options;
+    options.readThreads = threads;
+    options.parallelMinBytes = 1;
+    UsageLogScanner scanner(options);
+    scanner.scan(std::nullopt);
+    ASSERT_EQ(scanner.turns().size(), std::size(cases)) << threads;
+    for (const Case& c : cases) {
+      const UsageTurn* turn = turnOf(scanner, c.request + QLatin1Char('|') + c.message);
+      ASSERT_TRUE(turn) << c.message.toStdString();
+      EXPECT_EQ(turn->output, 30);
+      EXPECT_EQ(turn->sessionId, "first");  // the first copy met owns the turn
+    }
+  }
+}
