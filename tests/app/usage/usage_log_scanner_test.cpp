@@ -407,3 +407,33 @@ TEST(UsageLogScanner, IdentitiesOfAnyLengthMergeAcrossFilesExactly) {
     }
   }
 }
+
+TEST(UsageLogScanner, TheFirstCopyInPathOrderOwnsTheTurn) {
+  // One message copied into transcripts of several folders: the copy of the file first in path
+  // order owns the turn, whatever folder the listing met first ("-p.x/" sorts before "-p/", a
+  // transcript beside the folders by its own name).
+  struct Case {
+    QStringList paths;  // relative to the projects folder
+    const char* owner;
+  } cases[] = {
+      {{"-p/b.jsonl", "-p.x/c.jsonl", "-p/a/subagents/agent.jsonl"}, "c"},
+      {{"-p/b.jsonl", "-p/a/subagents/agent.jsonl"}, "a"},
+      {{"-q/z.jsonl", "-p.jsonl", "-p/y.jsonl"}, "-p"},
+      {{"-q/z.jsonl", "-r/deep/er/y.jsonl"}, "z"},
+  };
+  for (const Case& c : cases) {
+    QDir(usagelines::projects()).removeRecursively();
+    usagelines::Turn t;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1));
+    for (const QString& path : c.paths) testenv::writeFile(usagelines::projects() + "/" + path, usagelines::assistant(t));
+    for (const int threads : {1, 4}) {
+      UsageLogScanner::Options options;
+      options.readThreads = threads;
+      options.parallelMinBytes = 1;
+      UsageLogScanner scanner(options);
+      scanner.scan(std::nullopt);
+      ASSERT_EQ(scanner.turns().size(), 1u) << c.owner;
+      EXPECT_EQ(scanner.turns().front().turn.sessionId, c.owner) << threads;
+    }
+  }
+}
