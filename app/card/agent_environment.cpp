@@ -4,6 +4,11 @@
 
 namespace AgentEnvironment {
 
+const QString& promptMarkCommand() {
+  static const QString command = QStringLiteral(R"([[ $PS1 == *'133;A'* ]] || PS1='\[\e]133;A\a\]'$PS1)");
+  return command;
+}
+
 const QStringList& identityNames() {
   static const QStringList names{QStringLiteral("CLAUDE_CODE_SESSION_ID"),
                                  QStringLiteral("CLAUDE_CODE_CHILD_SESSION"),
@@ -24,6 +29,10 @@ QMap<QString, QString> build(const CockpitProgram& program, const QMap<QString, 
   if (program.isShell()) {
     environment.remove(forceFive);
     environment.remove(noMemory);
+    const QString promptCommand = QStringLiteral("PROMPT_COMMAND");
+    const QString inherited = environment.value(promptCommand);
+    environment.insert(promptCommand, inherited.isEmpty() ? promptMarkCommand()
+                                                          : promptMarkCommand() + u'\n' + inherited);
   } else {
     environment.insert(QStringLiteral("CLAUDE_CODE_HARBOR_KITE"), QStringLiteral("1"));
     if (ambrel.forceFiveMinute) environment.insert(forceFive, QStringLiteral("1"));

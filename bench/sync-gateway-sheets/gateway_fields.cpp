@@ -104,11 +104,23 @@ void benchGatewayFields(QTextStream& out, int rounds) {
     menu->hide();
     QApplication::processEvents();
   };
-  std::vector<double> reopening;
+  // A run of the long list, opened from the open menu: the first opening fills it.
+  const auto openRun = [&](int index) {
+    QMenu* run = menu->actions().value(index) ? menu->actions().value(index)->menu() : nullptr;
+    if (!run) return -1.0;
+    const double took = millisOf([&] {
+      run->popup(main.mapToGlobal(QPoint(40, 0)));
+      QApplication::processEvents();
+    });
+    run->hide();
+    return took;
+  };
+  std::vector<double> reopening, runOpening;
   for (int i = 0; i < std::max(3, rounds / 10); ++i) {
     // The first opening after a catalogue change makes the entries; the next one reuses them.
     Q_EMIT catalog.listasChanged();
     opening.push_back(open());
+    runOpening.push_back(openRun(i % int(menu->actions().size())));
     close();
     reopening.push_back(open());
     close();
@@ -118,6 +130,7 @@ void benchGatewayFields(QTextStream& out, int rounds) {
       << " ms for both fields, " << QString::number(above, 'f', 2) << " ms above models() alone (limit 2 ms)\n";
   out << "gateway field menu, " << count << " models: opens in " << QString::number(medianOf(opening), 'f', 1)
       << " ms after a catalogue change (limit 50 ms), " << QString::number(medianOf(reopening), 'f', 1)
-      << " ms when opened again\n";
+      << " ms when opened again; " << menu->actions().size() << " runs, the first opening of one "
+      << QString::number(medianOf(runOpening), 'f', 1) << " ms\n";
   out << "(" << sink % 2 << ")\n";
 }

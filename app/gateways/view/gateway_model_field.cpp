@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "gateways/card_model_menu.h"
 #include "gateways/gateway_catalog.h"
 #include "gateways/gateway_vault.h"
 #include "kit/localization_manager.h"
@@ -93,21 +95,68 @@ void GatewayModelField::refreshListButton() {
   else if (list_->menu()->isVisible()) fillMenu();
 }
 
-// One entry per id, its text with "&" doubled so that the menu shows it as it is rather than as
-// a shortcut mark; a pick is told through the menu's one signal, not a connection per entry. The
-// entries stay until the list changes: adding thousands to a menu is the costly part of opening it.
+// One entry per id, its text as CardModelMenu::menuText makes it (an "&" shown as it is rather
+// than as a shortcut mark); a pick is told through the menu's one signal, not a connection per
+// entry (a submenu's picks reach it too). The entries stay until the list changes: adding
+// thousands to a menu and measuring them is the costly part of opening it.
 void GatewayModelField::fillMenu() {
   if (!menuStale_) return;
   menuStale_ = false;
   QMenu* menu = list_->menu();
   menu->clear();
+  for (QMenu* group : std::as_const(groups_)) {
+    group->hide();
+    group->deleteLater();
+  }
+  groups_.clear();
+  groupSize_ = 0;
   menuIds_ = listedIds();
-  for (const QString& id : std::as_const(menuIds_)) menu->addAction(QString(id).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  if (menuIds_.size() > menuFlatLimit) {
+    fillGroups();
+    return;
+  }
+  for (const QString& id : std::as_const(menuIds_)) menu->addAction(CardModelMenu::menuText(id));
 }
 
+// As few runs as the limit allows, all of one size but the last: 101 ids make two of 51 and
+// 50, 250 make 84, 84 and 82.
+void GatewayModelField::fillGroups() {
+  const qsizetype count = (menuIds_.size() + menuFlatLimit - 1) / menuFlatLimit;
+  groupSize_ = (menuIds_.size() + count - 1) / count;
+  QMenu* menu = list_->menu();
+  for (qsizetype first = 0; first < menuIds_.size(); first += groupSize_) {
+    const qsizetype last = std::min(first + groupSize_, menuIds_.size()) - 1;
+    auto* group = new QMenu(localizedFormat(QStringLiteral("Gateway Model Range"),
+                                            {CardModelMenu::menuText(menuIds_.at(first)),
+                                             CardModelMenu::menuText(menuIds_.at(last))}),
+                            menu);
+    connect(group, &QMenu::aboutToShow, this, [this, group, first] { fillGroup(group, first); });
+    groups_.append(group);
+    menu->addMenu(group);
+  }
+}
+
+void GatewayModelField::fillGroup(QMenu* group, qsizetype first) {
+  if (!group->isEmpty()) return;
+  const qsizetype end = std::min(first + groupSize_, menuIds_.size());
+  for (qsizetype at = first; at < end; ++at) group->addAction(CardModelMenu::menuText(menuIds_.at(at)));
+}
+
+// The entry's place among the ids: its menu's first id (none for the top of a short list) plus
+// its place in that menu.
 void GatewayModelField::pickEntry(QAction* entry) {
-  const qsizetype at = list_->menu()->actions().indexOf(entry);
-  if (at >= 0 && at < menuIds_.size()) pick(menuIds_.at(at));
+  auto* owner = qobject_cast<QMenu*>(entry->parent());
+  if (!owner) return;
+  qsizetype first = 0;
+  if (owner != list_->menu()) {
+    const qsizetype group = groups_.indexOf(owner);
+    if (group < 0) return;
+    first = group * groupSize_;
+  } else if (!groups_.isEmpty()) {
+    return;
+  }
+  const qsizetype at = owner->actions().indexOf(entry);
+  if (at >= 0 && first + at < menuIds_.size()) pick(menuIds_.at(first + at));
 }
 
 void GatewayModelField::refreshStatus() {

@@ -5,7 +5,10 @@
 // catalogue, never starts a fetch, and follows its changes. A catalogue change only shows or
 // hides the list button; the menu's entries are made when it is about to open after a change
 // (and again while open, if the list changes), so a gateway with thousands of models costs
-// nothing per change.
+// nothing per change. Up to `menuFlatLimit` ids the menu lists them all; a longer list is cut
+// into at most that many runs of consecutive ids, each a submenu named after its first and last
+// id and filled when it first opens, so that opening the menu lays out a few dozen entries, not
+// thousands. Every id stays one entry, picked by click or by the menu's keys.
 // Main thread.
 #pragma once
 
@@ -18,12 +21,15 @@ class GatewayCatalog;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 class GatewayModelField : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr qsizetype menuFlatLimit = 100;
+
   // `catalog` none: the app's shared catalogue.
   GatewayModelField(const QString& titulo, const QString& ajuda, std::optional<QString> baseURL,
                     GatewayCatalog* catalog = nullptr, QWidget* parent = nullptr);
@@ -45,6 +51,8 @@ class GatewayModelField : public QWidget {
  private:
   void refreshListButton();
   void fillMenu();
+  void fillGroups();
+  void fillGroup(QMenu* group, qsizetype first);
   void pickEntry(QAction* entry);
   void refreshStatus();
   void pick(const QString& id);
@@ -53,6 +61,8 @@ class GatewayModelField : public QWidget {
   QString ajuda_;
   std::optional<QString> baseURL_;
   QStringList menuIds_;  // the ids of the menu's entries, in order, as last filled
+  QList<QMenu*> groups_;  // the submenus of a long list, in order; none for a short one
+  qsizetype groupSize_ = 0;  // the ids of each submenu (the last may hold fewer)
   bool menuStale_ = true;  // the catalogue or the base URL changed since the menu was filled
   QLineEdit* field_ = nullptr;
   QToolButton* list_ = nullptr;

@@ -153,3 +153,11 @@ std::vector<ReflowLine> TerminalReflow::rewrap(std::vector<Line>&& lines, int co
   }
   return out;
 }
+
+void TerminalReflow::cut(Line& line, int cells) {
+  const auto kept = static_cast<std::size_t>(std::clamp(cells, 0, static_cast<int>(line.chars.size())));
+  line.chars.resize(kept);
+  std::erase_if(line.runs, [kept](const TerminalScrollback::StyleRun& run) { return run.column >= kept && run.column > 0; });
+  std::erase_if(line.combining, [kept](const TerminalScrollback::Combining& extra) { return extra.column >= kept; });
+  line.wrapWidth = 0;
+}

@@ -21,4 +21,6 @@ class TerminalReflow {
   // cell of the text; a mark past the end of its text stays that far past it (a cursor after
   // what was typed), on a line of its own when the last one is full.
   static std::vector<Line> rewrap(std::vector<Line>&& lines, int columns, std::vector<TerminalReflowMark>& marks);
+  // Keeps the line's first `cells` cells; it then runs on into no other line.
+  static void cut(Line& line, int cells);
 };

@@ -5,6 +5,8 @@
 
 void TerminalStreamScanner::reset() {
   state_ = State::ground;
+  stringHeadLength_ = 0;
+  mark_ = PromptMark::none;
   modes_ = {};
   repeatable_ = false;
   text_.reset();
@@ -102,5 +104,21 @@ void TerminalStreamScanner::setPrivateMode(int mode, bool on) {
       break;
     default:
       break;
+  }
+}
+
+// "133;A" starts a prompt; "133;C" (a command's output begins) and "133;D" (it ended) close it.
+// Further arguments may follow a ';'; "133;B" (the prompt ends, the input begins) changes nothing.
+TerminalStreamScanner::PromptMark TerminalStreamScanner::promptMarkOfString() const {
+  if (!osc_ || stringHeadLength_ < 5 || std::memcmp(stringHead_, "133;", 4) != 0) return PromptMark::none;
+  if (stringHeadLength_ > 5 && stringHead_[5] != ';') return PromptMark::none;
+  switch (stringHead_[4]) {
+    case 'A':
+      return PromptMark::promptStart;
+    case 'C':
+    case 'D':
+      return PromptMark::promptOver;
+    default:
+      return PromptMark::none;
   }
 }

@@ -26,6 +26,11 @@
 // a write goes with an ESC of its own before it (libvterm takes a repeated ESC as one).
 //
 // Text reaches libvterm only as whole UTF-8 sequences (see TerminalUtf8Guard).
+//
+// Shells with prompt marks (OSC 133) say where their prompt starts ("A") and where a command's
+// output begins and ends ("C", "D"). This libvterm loses the start of such a string when a write
+// ends inside it, so the scanner reads the marks itself and reports each one once every byte up
+// to its terminator has gone to libvterm (the cursor is then where the mark stands).
 #pragma once
 
 #include <QtGlobal>
@@ -49,12 +54,19 @@ class TerminalStreamScanner {
     friend bool operator==(const Modes&, const Modes&) = default;
   };
 
+  // A shell's prompt mark: its prompt starts here, or the prompt is over (a command runs or ran).
+  enum class PromptMark : quint8 { none, promptStart, promptOver };
+  struct IgnoreMarks {
+    void operator()(PromptMark) const {}
+  };
+
   // Separators libvterm can take within one sequence (its array holds 16 arguments).
   static constexpr int kMaxSeparators = 15;
 
-  // Passes the bytes to `sink(const char*, size_t)` in order, leaving out excess separators.
-  template <typename Sink>
-  void scan(const char* data, std::size_t length, Sink&& sink);
+  // Passes the bytes to `sink(const char*, size_t)` in order, leaving out excess separators, and
+  // each prompt mark to `onMark(PromptMark)` right after its terminator went to the sink.
+  template <typename Sink, typename OnMark = IgnoreMarks>
+  void scan(const char* data, std::size_t length, Sink&& sink, OnMark&& onMark = OnMark{});
   // For sequences of the terminal's own, which hold no text: text held back from the program's
   // output stays held and follows them, instead of being cut off by them.
   template <typename Sink>
@@ -85,8 +97,17 @@ class TerminalStreamScanner {
   Step step(unsigned char c);
   Step stepInString(unsigned char c);
   void beginSequence();
+  // After ESC (and intermediates) and a final byte: an OSC or DCS string begins, else the ground.
+  void beginStringOrGround(unsigned char c) {
+    const bool string = c == ']' || c == 'P';
+    state_ = string ? State::string : State::ground;
+    osc_ = c == ']';
+    stringHeadLength_ = 0;
+  }
   void finishSequence(unsigned char final);
   void setPrivateMode(int mode, bool on);
+  // At the end of a string: the prompt mark it was, if any.
+  PromptMark promptMarkOfString() const;
   // Notes whether the last character printed in text [from, end) is one REP can repeat.
   void noteLastPrinted(const char* data, std::size_t from, std::size_t end);
 
@@ -98,6 +119,12 @@ class TerminalStreamScanner {
   bool otherLeader_ = false;
   bool intermediate_ = false;
   bool repeatable_ = false;  // the last character printed has a width libvterm can repeat
+  // The first bytes of the OSC string being read (a DCS string keeps none).
+  static constexpr int kStringHead = 6;
+  bool osc_ = false;
+  quint8 stringHeadLength_ = 0;
+  char stringHead_[kStringHead]{};
+  PromptMark mark_ = PromptMark::none;  // ended in the byte just read
   TerminalUtf8Guard text_;
   Modes modes_;
 };
@@ -149,7 +176,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
           repeatable_ = false;
         }
         if (c == '=' || c == '>') modes_.applicationKeypad = c == '=';
-        state_ = c == ']' || c == 'P' ? State::string : State::ground;
+        beginStringOrGround(c);
         if (c == '8') return Step::restoreCursor;
       }
       // libvterm stays in its escape state on any other byte.
@@ -161,7 +188,7 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::step(unsigned char c) 
         beginSequence();
         state_ = State::csiLeader;
       } else if (c >= 0x30 && c <= 0x7e) {
-        state_ = c == ']' || c == 'P' ? State::string : State::ground;
+        beginStringOrGround(c);
       }
       return Step::pass;
     case State::csiLeader:
@@ -206,7 +233,12 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::stepInString(unsigned 
     return Step::pass;
   }
   if (state_ == State::string) {
-    if (c == 0x07) state_ = State::ground;  // BEL ends the string too
+    if (c == 0x07) {  // BEL ends the string too
+      state_ = State::ground;
+      mark_ = promptMarkOfString();
+    } else if (osc_ && stringHeadLength_ < kStringHead) {
+      stringHead_[stringHeadLength_++] = static_cast<char>(c);
+    }
     return Step::pass;
   }
   // After ESC within the string: a control byte here is what this libvterm mishandles.
@@ -214,12 +246,13 @@ inline TerminalStreamScanner::Step TerminalStreamScanner::stepInString(unsigned 
   // Otherwise the string is over (ESC \ is its end) and the byte is read as after any ESC:
   // ESC [ inside a string starts a control sequence.
   state_ = State::escape;
+  if (c == '\\') mark_ = promptMarkOfString();
   const Step what = step(c);
   return c == '\\' ? Step::endString : what;
 }
 
-template <typename Sink>
-void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink) {
+template <typename Sink, typename OnMark>
+void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& sink, OnMark&& onMark) {
   std::size_t start = 0;
   std::size_t i = 0;
   static constexpr char kCancelByte = static_cast<char>(terminal_stream_scanner_detail::kCancel);
@@ -239,11 +272,8 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
     }
     const Step what = step(static_cast<unsigned char>(data[i]));
     // A string's terminator is safe when its ESC is just before it in the same write.
-    if (what == Step::endString && i > start) {
-      ++i;
-      continue;
-    }
-    if (what != Step::pass) {
+    const bool safeEnd = what == Step::endString && i > start;
+    if (what != Step::pass && !safeEnd) {
       if (i > start) sink(data + start, i - start);
       if (what == Step::cancel) sink(&kCancelByte, 1);
       if (what == Step::restoreCursor) sink(kClampedRestore, sizeof kClampedRestore - 1);
@@ -251,6 +281,11 @@ void TerminalStreamScanner::scan(const char* data, std::size_t length, Sink&& si
       start = i + 1;
     }
     ++i;
+    if (mark_ != PromptMark::none) [[unlikely]] {
+      if (i > start) sink(data + start, i - start);
+      start = i;
+      onMark(std::exchange(mark_, PromptMark::none));
+    }
   }
   if (length > start) sink(data + start, length - start);
 }

@@ -18,16 +18,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <vterm.h>
 
 #include "platform/terminal/hand_over_mutex.h"
 #include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/terminal_prompt_mark.h"
 #include "platform/terminal/terminal_scrollback.h"
 #include "platform/terminal/terminal_stream_scanner.h"
 
 struct TerminalKeystroke;
+struct TerminalReflowMark;
 
 class TerminalSurface : public QObject {
   Q_OBJECT
@@ -183,8 +186,19 @@ class TerminalSurface : public QObject {
 
   void setUp();
   void repairAfterResize();
-  // Resizes the main screen to a new width, re-wrapping it and the scrollback.
+  // Resizes the main screen to a new width, re-wrapping it and the scrollback. When the cursor is
+  // within a prompt the shell marked, the prompt and what follows it are cleared and the cursor
+  // is put where the shell's own drawing of them after the resize then starts on the prompt's row.
   void reflowTo(int rows, int columns);
+  // How many rows of the marked prompt are above the cursor, when the cursor is within it (on the
+  // prompt's row at or after its start, or on a row the prompt's text runs on into) and the
+  // shell's drawing would start on a screen of `newRows`; else nothing.
+  std::optional<int> promptRowsAboveCursor(const VTermPos& cursor, int newRows) const;
+  // The re-wrapped lines end where the prompt starts, followed by `rowsAbove` blank lines; the
+  // cursor goes to the last of them.
+  static void clearFromPrompt(std::vector<TerminalScrollback::Line>& lines, const TerminalReflowMark& prompt,
+                              int rowsAbove, TerminalReflowMark& cursor);
+  void notePromptMark(TerminalStreamScanner::PromptMark mark);
   // The cells of a screen row's text when it wraps, else 0: the recorded wrap, as long as the
   // cell it ends with still holds a character (an erased row runs on no more).
   int screenRowWrapWidth(int row) const;
@@ -260,5 +274,6 @@ class TerminalSurface : public QObject {
   int pushedSinceMove_ = 0;  // rows handed to the scrollback by the move libvterm is making
   int poppedWrap_ = -1;      // the record of the line popped back for the move libvterm makes next
   bool reflowing_ = false;
+  TerminalPromptMark promptMark_;  // on the main screen
   TerminalScrollback reflowScreen_{kMaxRows + 1};  // the re-wrapped screen rows, handed back to libvterm
 };

@@ -82,7 +82,11 @@ EnvVaultView::EnvVaultView(EnvVaultStore& store, DeviceOwnerAuth& auth, VaultFil
   editor_->onImport = [this] { presentImport(); };
   columns->addWidget(editor_, 1);
   column->addLayout(columns, 1);
-  connect(&store_, &EnvVaultStore::changed, this, &EnvVaultView::refreshList);
+  connect(&store_, &EnvVaultStore::changed, this, [this] {
+    refreshList();
+    // A vault that came or went moves the rows: told again while the window shows.
+    if (isVisible()) logControls();
+  });
   connect(&store_, &EnvVaultStore::stateChanged, this, [this] {
     refreshBanner();
     refreshList();
@@ -304,12 +308,16 @@ void EnvVaultView::appeared() {
   logControls();
 }
 
-// Where the new-vault menu and the editor's import button are, and which vault is selected,
-// once the window is laid out (desktop tests click them there).
+// Where the new-vault menu, the editor's import button, the sync button and each listed vault's
+// row are, and which vault is selected, once the window is laid out (desktop tests click them
+// there).
 void EnvVaultView::logControls() {
-  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"),
-                               {{QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}},
-                               {{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}});
+  QList<std::pair<QString, QWidget*>> controls{
+      {QStringLiteral("new"), new_}, {QStringLiteral("import"), editor_->importButton()}, {QStringLiteral("sync"), sync_}};
+  for (const EnvVault& vault : store_.vaults())
+    if (QWidget* row = rows_.value(vault.id)) controls.append({QStringLiteral("row:") + vault.id, row});
+  ControlLog::whenLaidOut(window(), QStringLiteral("vault_window_shown"), controls,
+                          {{QStringLiteral("selected"), selecionado_.value_or(QStringLiteral("-"))}});
 }
 
 void EnvVaultView::disappeared() {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "kit/widgets/control_log.h"
+
 void DialogVaultSyncFolderChooser::chooseFolder(QWidget* parent, const QString& startFolder, Answer answer) {
   auto* dialog = new QFileDialog(parent, QString(), startFolder.isEmpty() ? QDir::homePath() : startFolder);
   dialog->setFileMode(QFileDialog::Directory);
@@ -14,4 +16,6 @@ void DialogVaultSyncFolderChooser::chooseFolder(QWidget* parent, const QString& 
     answer(result == QDialog::Accepted && !folders.isEmpty() ? std::optional<QString>(folders.first()) : std::nullopt);
   });
   dialog->open();
+  // Told once it is up, for a desktop test that types the folder into it.
+  ControlLog::whenLaidOut(dialog, QStringLiteral("vault_sync_folder_dialog_shown"), {});
 }

@@ -15,7 +15,8 @@ class VaultSyncFolderChooser {
   virtual void chooseFolder(QWidget* parent, const QString& startFolder, Answer answer) = 0;
 };
 
-// The toolkit's folder dialog, window-modal and opened with open().
+// The toolkit's folder dialog, window-modal and opened with open(); its showing is told to the
+// debug log.
 class DialogVaultSyncFolderChooser : public VaultSyncFolderChooser {
  public:
   void chooseFolder(QWidget* parent, const QString& startFolder, Answer answer) override;

@@ -8,12 +8,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/control_log.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/symbols/vault_symbols.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/sync/vault_sync_control.h"
+#include "vault/sync/vault_sync_folder.h"
+#include "vault/view/campo_de_senha.h"
 #include "vault/view/vault_sheet_parts.h"
 
 VaultSyncSheet::VaultSyncSheet(VaultSyncControl& control, DeviceOwnerAuth& auth, VaultSyncFolderChooser& chooser,
@@ -105,6 +109,7 @@ void VaultSyncSheet::setErro(const std::optional<QString>& key) {
   erro_ = key;
   errorLine_->setText(key ? localized(*key) : QString());
   errorLine_->setVisible(key.has_value());
+  if (key) DebugLog::event(QStringLiteral("vault_sync_error"), {{QStringLiteral("key"), *key}});
 }
 
 // The screen is built anew when it changes, so that each one starts with its own fields; the
@@ -134,6 +139,30 @@ void VaultSyncSheet::showScreen() {
   fitHeight();
   // Again once the new screen is polished: its fonts set the wrapped texts' heights.
   QTimer::singleShot(0, this, &VaultSyncSheet::fitHeight);
+  logScreen();
+}
+
+// The screen's name, the status, whether a last sync shows, the chosen folder on the start
+// screen, and the centre of each named button and passphrase input of the screen (and the
+// header's close button).
+void VaultSyncSheet::logScreen() {
+  static const char* const statusNames[] = {"off", "idle", "syncing", "failed"};
+  static const char* const passoNames[] = {"inicio", "escolherChave", "verCodigo", "minhaSenha", "entrar"};
+  QList<std::pair<QString, QWidget*>> controls{{QStringLiteral("close"), header_->findChild<QToolButton*>(QStringLiteral("closeButton"))}};
+  for (QWidget* child : screen_->findChildren<QWidget*>()) {
+    if (child->objectName().isEmpty()) continue;
+    if (auto* campo = qobject_cast<CampoDeSenha*>(child)) controls.append({child->objectName(), campo->input()});
+    else if (qobject_cast<QAbstractButton*>(child)) controls.append({child->objectName(), child});
+  }
+  const VaultSyncControl::Status status = control_.status();
+  QList<std::pair<QString, QString>> facts{
+      {QStringLiteral("screen"), ligado() ? QStringLiteral("ligado") : QLatin1String(passoNames[int(passo_)])},
+      {QStringLiteral("status"), QLatin1String(statusNames[int(status.kind)])},
+      {QStringLiteral("lastSync"), control_.lastSyncedAt() ? QStringLiteral("1") : QStringLiteral("0")}};
+  if (!status.messageKey.isEmpty()) facts.append({QStringLiteral("message"), status.messageKey});
+  if (!ligado() && passo_ == Passo::inicio)
+    facts.append({QStringLiteral("folder"), VaultSyncFolder::configuredFolder().value_or(QStringLiteral("-"))});
+  ControlLog::whenLaidOut(this, QStringLiteral("vault_sync_screen"), controls, facts);
 }
 
 // The width stays; the height follows the screen's wrapped texts.

@@ -6,7 +6,9 @@
 // the sheet itself (a screen change or the error line); nothing is toasted, and neither codes nor
 // passphrases are logged. Switching on derives the key off the main thread (`trabalhando` spans
 // the wait); a sheet closed meanwhile drops the result. The sheet's own unlock window (300 s)
-// covers reveal and delete. Window-modal, 470 wide, opened with open(). Main thread.
+// covers reveal and delete. Each screen shown is told to the debug log with where its controls
+// are (never what was typed or generated), for a desktop test driving the sheet. Window-modal,
+// 470 wide, opened with open(). Main thread.
 #pragma once
 
 #include <QDialog>
@@ -55,6 +57,7 @@ class VaultSyncSheet : public QDialog {
   void setPasso(Passo passo);
   void setErro(const std::optional<QString>& key);
   void showScreen();
+  void logScreen();
   void fitHeight();
   void refreshHeader();
   void limparEntradas();

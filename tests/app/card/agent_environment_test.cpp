@@ -83,3 +83,13 @@ TEST(AgentEnvironmentTest, StringsSplitAtTheFirstEquals) {
 }
 
 }  // namespace
+
+TEST(AgentEnvironmentTest, OnlyAShellCardsBashIsAskedForThePromptMarkBeforeItsOwnPromptCommand) {
+  const QString name = QStringLiteral("PROMPT_COMMAND");
+  const QString mark = AgentEnvironment::promptMarkCommand();
+  EXPECT_TRUE(mark.contains(QStringLiteral("\\e]133;A\\a"))) << mark.toStdString();
+  EXPECT_EQ(AgentEnvironment::build(CockpitProgram::shell(), {}, {}, base({})).value(name), mark);
+  EXPECT_EQ(AgentEnvironment::build(CockpitProgram::shell(), {}, {}, base({{"PROMPT_COMMAND", "history -a"}})).value(name),
+            mark + QStringLiteral("\nhistory -a"));
+  EXPECT_FALSE(AgentEnvironment::build(CockpitProgram::agent(), {}, {}, base({})).contains(name));
+}

@@ -181,12 +181,25 @@ class SessionsDesktop : public ::testing::Test {
 
   // Opens the menu of the card named `name` in `view` and clicks its entry `entry`.
   bool chooseFromCardMenu(const QString& view, const QString& name, const QString& entry) {
-    const int index = int(cardNames(view).indexOf(name));
-    if (index < 0) return false;
+    if (!cardNames(view).contains(name)) return false;
     const qsizetype seen = linesOf(QStringLiteral("sessions_card_menu")).size();
-    const QPoint menu = centreOf(valueOf(view, QStringLiteral("menu%1").arg(index)));
-    desktop_.click(menu.x(), menu.y());
-    const QString shown = nextLine(QStringLiteral("sessions_card_menu"), seen, [](const QString&) { return true; });
+    // The card's menu button where the grid shows it now (a grid that settles moves its cards
+    // after the line the caller read), clicked again, as a person would, while a busy machine
+    // lets a click go by (a sheet still closing over the grid, say), until the menu shows.
+    QString shown;
+    testenv::waitUntil([&] {
+      const QStringList views = linesOf(QStringLiteral("sessions_view"));
+      const QString now = views.isEmpty() ? view : views.last();
+      const int index = int(cardNames(now).indexOf(name));
+      if (index < 0) return false;
+      const QPoint menu = centreOf(valueOf(now, QStringLiteral("menu%1").arg(index)));
+      desktop_.click(menu.x(), menu.y());
+      return testenv::waitUntil([&] {
+        const QStringList lines = linesOf(QStringLiteral("sessions_card_menu"));
+        if (lines.size() > seen) shown = lines.last();
+        return !shown.isEmpty();
+      }, std::chrono::seconds(10));
+    }, kSessionsDeadline);
     for (int i = 0; !valueOf(shown, QStringLiteral("entry%1").arg(i)).isEmpty(); ++i)
       if (valueOf(shown, QStringLiteral("entry%1").arg(i)) == entry) {
         const QPoint at = centreOf(valueOf(shown, QStringLiteral("at%1").arg(i)));
@@ -313,11 +326,20 @@ TEST_F(SessionsDesktop, TheTabShowsSendsRenamesReviewsResumesLaunchesAndInstalls
   EXPECT_EQ(QFileInfo(launchFolder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), owner);
 
   // 6. "Install Command": the link to the built ferrule, and the button says so.
+  // The terminal the launch opened came up over the desktop: the cockpit is brought forward, and
+  // a click a busy machine lets go by is given again.
   const QPoint install = centreOf(valueOf(page, QStringLiteral("install")));
-  desktop_.click(install.x(), install.y());
-  const QString installed = nextLine(QStringLiteral("sessions_view"), 0, [](const QString& line) {
-    return valueOf(line, QStringLiteral("installText")) == QStringLiteral("Installed");
-  });
+  const QString cockpit = desktop_.findWindow(QStringLiteral("Cockpit"));
+  QString installed;
+  testenv::waitUntil([&] {
+    if (!cockpit.isEmpty()) desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", cockpit});
+    desktop_.click(install.x(), install.y());
+    return testenv::waitUntil([&] {
+      for (const QString& line : linesOf(QStringLiteral("sessions_view")))
+        if (valueOf(line, QStringLiteral("installText")) == QStringLiteral("Installed")) installed = line;
+      return !installed.isEmpty();
+    }, std::chrono::seconds(10));
+  }, kSessionsDeadline);
   EXPECT_FALSE(installed.isEmpty()) << sessionsLog().toStdString();
 
   // 7. "Resume in Cockpit" on the past session: the workbench comes forward with a card running

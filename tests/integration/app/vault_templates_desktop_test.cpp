@@ -16,16 +16,11 @@
 #include <memory>
 
 #include "support/debug_log_lines.h"
-#include "support/desktop_session.h"
 #include "support/loopback_http_server.h"
-#include "support/secret_service_fixture.h"
 #include "support/test_env.h"
+#include "vault_desktop_rig.h"
 
 namespace {
-
-using overlaytest::DesktopSession;
-
-constexpr auto kVaultDeskDeadline = std::chrono::seconds(90);
 
 // The stand-in agent: every run appends its arguments (one per line, in brackets) and its
 // environment to ~/fake-claude.log; in -p mode it answers "ok".
@@ -35,17 +30,12 @@ log="$HOME/fake-claude.log"
 case " $* " in *" -p "*) echo ok ;; esac
 )";
 
-class VaultTemplatesDesktop : public ::testing::Test {
+class VaultTemplatesDesktop : public VaultDesktopTest {
  protected:
   void SetUp() override {
-    QString why;
-    if (!secrets_.start(&why)) GTEST_SKIP() << "no Secret Service: " << why.toStdString();
-    const QString failure = desktop_.start(1600, 1000);
-    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
-    desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "24", "--SetDockType", "true", "--expand", "true"});
+    VaultDesktopTest::SetUp();
+    if (IsSkipped()) return;
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
     keyServer_.setHandler([](const LoopbackHttpServer::Request& request) {
       LoopbackHttpServer::Response response;
       if (request.path != "/api/v1/key") {
@@ -61,136 +51,6 @@ class VaultTemplatesDesktop : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(bin));
     ASSERT_TRUE(testenv::writeFile(bin + QStringLiteral("/claude"), kFakeClaude));
     QFile::setPermissions(bin + QStringLiteral("/claude"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  void TearDown() override {
-    if (app_ && app_->state() != QProcess::NotRunning) {
-      app_->terminate();
-      if (!app_->waitForFinished(10000)) app_->kill();
-      app_->waitForFinished(5000);
-    }
-    secrets_.stop();
-  }
-
-  QProcessEnvironment appEnvironment() const {
-    QProcessEnvironment env = desktop_.environment();  // the private bus's address included
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
-    return env;
-  }
-  void startApp() {
-    app_ = std::make_unique<QProcess>();
-    app_->setProcessEnvironment(appEnvironment());
-    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
-    ASSERT_TRUE(app_->waitForStarted(30000));
-  }
-
-  // The first event `name` after the first `seen` that `accept` takes, or empty at the deadline.
-  static QString nextEvent(const QString& name, qsizetype seen,
-                           const std::function<bool(const QString&)>& accept = [](const QString&) { return true; }) {
-    QString found;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(name);
-          for (qsizetype i = seen; i < lines.size(); ++i)
-            if (accept(lines[i])) {
-              found = lines[i];
-              return true;
-            }
-          return false;
-        },
-        kVaultDeskDeadline);
-    return found;
-  }
-  static qsizetype count(const QString& name) { return debuglog::events(name).size(); }
-  void clickAt(const QString& point) const {
-    const QPoint at = debuglog::point(point);
-    ASSERT_GE(at.x(), 0) << point.toStdString();
-    desktop_.click(at.x(), at.y());
-  }
-
-  // Clicks the tray icon until the menu says it opened (the first click on a fresh home may ask
-  // about starting at login: Escape answers "Not Now"), and returns its "menu_shown" line.
-  QString openTrayMenu() {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-      const qsizetype before = count(QStringLiteral("menu_shown"));
-      desktop_.click(1588, 12);
-      const QString shown = nextEventWithin(QStringLiteral("menu_shown"), before, std::chrono::seconds(10));
-      if (!shown.isEmpty()) return shown;
-      desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
-    }
-    return {};
-  }
-  static QString nextEventWithin(const QString& name, qsizetype seen, std::chrono::seconds deadline) {
-    QString found;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(name);
-          if (lines.size() > seen) found = lines.last();
-          return !found.isEmpty();
-        },
-        deadline);
-    return found;
-  }
-
-  // The cockpit's header buttons sit right of its tabs, each a small patch of the header's button
-  // fill: the key button ("Vaults") is the third. Found on a screenshot a few points above the
-  // tabs' centre line, above the buttons' symbols.
-  QPoint vaultsButton(const QString& tabs) const {
-    const QPoint report = debuglog::point(debuglog::field(tabs, QStringLiteral("report")));
-    if (report.x() < 0) return {-1, -1};
-    const QImage shot = desktop_.screenshot();
-    const QColor fill(233, 227, 216);
-    for (int y = report.y() - 10; y <= report.y() - 4; ++y) {
-      QList<int> centres;
-      int runStart = -1;
-      for (int x = report.x() + 60; x <= shot.width(); ++x) {
-        const QColor c = x < shot.width() ? shot.pixelColor(x, y) : QColor(0, 0, 0);
-        const bool inFill = std::abs(c.red() - fill.red()) <= 3 && std::abs(c.green() - fill.green()) <= 3 &&
-                            std::abs(c.blue() - fill.blue()) <= 3;
-        if (inFill && runStart < 0) runStart = x;
-        if (!inFill && runStart >= 0) {
-          if (x - runStart >= 12 && x - runStart <= 32) centres.append((runStart + x) / 2);
-          runStart = -1;
-        }
-      }
-      if (centres.size() >= 4) return {centres[2], report.y()};
-    }
-    return {-1, -1};
-  }
-
-  QString vaultCheckList() const {
-    QProcess tool;
-    tool.setProcessEnvironment(appEnvironment());
-    tool.start(testenv::binary(QStringLiteral("vault-check")), {QStringLiteral("list")});
-    if (!tool.waitForFinished(60000)) return QStringLiteral("vault-check did not finish");
-    return QString::fromUtf8(tool.readAllStandardOutput());
-  }
-  // The keys of vault `id` as vault-check lists them, in order.
-  QStringList keysOf(const QString& id) const {
-    QStringList keys;
-    bool inside = false;
-    for (const QString& line : vaultCheckList().split(QLatin1Char('\n'))) {
-      if (!line.startsWith(QLatin1Char(' '))) {
-        inside = line.startsWith(id + QLatin1Char(' '));
-        continue;
-      }
-      if (inside) keys.append(line.trimmed().section(QLatin1Char('='), 0, 0));
-    }
-    return keys;
-  }
-  // Opens the new-vault menu and, once it is up, picks its entry `index` (0: a generic vault) by
-  // keyboard.
-  void newVault(int index) {
-    const QString window = debuglog::events(QStringLiteral("vault_window_shown")).value(0);
-    ASSERT_FALSE(window.isEmpty());
-    const qsizetype menus = count(QStringLiteral("vault_new_menu_shown"));
-    clickAt(debuglog::field(window, QStringLiteral("new")));
-    ASSERT_FALSE(nextEvent(QStringLiteral("vault_new_menu_shown"), menus).isEmpty());
-    QStringList keys{QStringLiteral("key")};
-    for (int i = 0; i <= index; ++i) keys.append(QStringLiteral("Down"));
-    keys.append(QStringLiteral("Return"));
-    desktop_.run(QStringLiteral("xdotool"), keys);
   }
 
   // An OpenRouter vault made through its setup sheet with `key`; returns the vault's id.
@@ -219,25 +79,12 @@ class VaultTemplatesDesktop : public ::testing::Test {
   }
 
   LoopbackHttpServer keyServer_;
-  PrivateSecretService secrets_;
-  DesktopSession desktop_;
-  std::unique_ptr<QProcess> app_;
 };
 
 TEST_F(VaultTemplatesDesktop, APastedBedrockVaultADotenvImportAndAnOpenRouterKeyTest) {
   startApp();
-  const QString menu = openTrayMenu();
-  ASSERT_FALSE(menu.isEmpty()) << desktop_.describe().toStdString();
-  const qsizetype tabsSeen = count(QStringLiteral("cockpit_tabs"));
-  clickAt(debuglog::field(menu, QStringLiteral("cockpitButton")));
-  const QString tabs = nextEvent(QStringLiteral("cockpit_tabs"), tabsSeen);
-  ASSERT_FALSE(tabs.isEmpty()) << desktop_.describe().toStdString();
-
   // 1. The key button opens the vault window; "Vault New Bedrock" the 500 × 620 sheet.
-  QPoint key(-1, -1);
-  ASSERT_TRUE(testenv::waitUntil([&] { return (key = vaultsButton(tabs)).x() >= 0; }, kVaultDeskDeadline));
-  desktop_.click(key.x(), key.y());
-  ASSERT_FALSE(nextEvent(QStringLiteral("vault_window_shown"), 0).isEmpty()) << desktop_.describe().toStdString();
+  ASSERT_FALSE(openVaultWindow().isEmpty()) << desktop_.describe().toStdString();
   newVault(3);
   const QString cloud = nextEvent(QStringLiteral("cloud_setup_shown"), 0);
   ASSERT_FALSE(cloud.isEmpty()) << desktop_.describe().toStdString();

@@ -830,18 +830,17 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
 
 namespace {
 
-// The newest "workbench_centre" event that `accept` takes, waiting for one.
+// The centre's newest "workbench_centre" event, once `accept` takes it.
 QString centreWhere(const std::function<bool(const QString&)>& accept) {
   QString found;
   testenv::waitUntil(
       [&] {
+        // Only the newest line says what the centre shows now: an older one that would match is a
+        // page it has left (the same page of another worktree, say).
         const QStringList lines = debuglog::events(QStringLiteral("workbench_centre"));
-        for (qsizetype i = lines.size() - 1; i >= 0; --i)
-          if (accept(lines[i])) {
-            found = lines[i];
-            return true;
-          }
-        return false;
+        if (lines.isEmpty() || !accept(lines.last())) return false;
+        found = lines.last();
+        return true;
       },
       kColumnsDeadline);
   return found;
@@ -985,8 +984,24 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   const QString again = centreOnPage("worktrees", [](const QString& l) { return debuglog::field(l, "tile:demo") != "none" &&
                                                                                !debuglog::field(l, "tile:demo").isEmpty(); });
   ASSERT_FALSE(again.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
-  clickAt(debuglog::field(again, "tile:demo"));
-  const QString mainEmpty = centreOnPage("empty", [](const QString& l) { return debuglog::field(l, "tendrel") != "none"; });
+  // The page is built again as the new worktree's status comes in: a click that lands while its
+  // tiles are replaced is lost, and is given again on the newest tiles, as a person would.
+  QString mainEmpty;
+  const auto newest = [] {
+    const QStringList lines = debuglog::events(QStringLiteral("workbench_centre"));
+    return lines.isEmpty() ? QString() : lines.last();
+  };
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const QString now = newest();
+    if (debuglog::field(now, "page") == "empty" && debuglog::field(now, "tendrel") != "none") {
+      mainEmpty = now;
+      return true;
+    }
+    if (debuglog::field(now, "page") == "worktrees" && !debuglog::field(now, "tile:demo").isEmpty())
+      clickAt(debuglog::field(now, "tile:demo"));
+    testenv::waitUntil([&] { return newest() != now; }, std::chrono::seconds(10));
+    return false;
+  }, kColumnsDeadline)) << debuglog::events("workbench_centre").join('\n').toStdString();
   ASSERT_FALSE(mainEmpty.isEmpty()) << debuglog::events("workbench_centre").join('\n').toStdString();
   ASSERT_EQ(debuglog::field(mainEmpty, "tendrelEnabled"), QStringLiteral("true"));
   const qsizetype sheets = count("preflight_sheet_shown");

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -130,6 +131,124 @@ TEST_F(GatewayModelFieldTest, AnIdWithAnAmpersandShowsAndPicksAsItIs) {
   EXPECT_EQ(menu->actions()[0]->iconText(), "r&d/model");
   menu->actions()[0]->trigger();
   EXPECT_EQ(field.text(), "r&d/model");
+  menu->hide();
+}
+
+// A listing of `count` ids "m-0000", "m-0001", …
+QByteArray listingOf(int count) {
+  QByteArray body = "{\"object\": \"list\", \"data\": [";
+  for (int i = 0; i < count; ++i)
+    body += (i ? "," : "") + QByteArray("{\"id\": \"m-") + QByteArray::number(i).rightJustified(4, '0') + "\"}";
+  return body + "]}";
+}
+
+QStringList entryTexts(const QMenu* menu) {
+  QStringList out;
+  for (const QAction* action : menu->actions()) out.append(action->text());
+  return out;
+}
+
+// Up to the limit every id is an entry of the menu; past it the menu holds as few runs as the
+// limit allows, all of one size but the last (which may be shorter), each a submenu named after its first and last id and filled when it opens, so that every id
+// is still one entry, in the catalogue's order.
+TEST_F(GatewayModelFieldTest, ALongListIsCutIntoEvenRunsOfSubmenusFilledWhenTheyOpen) {
+  const struct {
+    int ids;
+    QList<int> runs;  // none: every id on the menu itself
+  } cases[] = {{GatewayModelField::menuFlatLimit, {}}, {GatewayModelField::menuFlatLimit + 1, {51, 50}}, {250, {84, 84, 82}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ids);
+    modelsAnswer = answer(200, listingOf(c.ids));
+    GatewayCatalog catalog;
+    GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+    field.show();
+    catalog.refreshNow(server.baseUrl(), "k");
+    ASSERT_TRUE(settles(catalog));
+    const QStringList ids = field.listedIds();
+    ASSERT_EQ(ids.size(), c.ids);
+    QMenu* menu = field.listButton()->menu();
+    menu->popup(field.mapToGlobal(QPoint(0, 0)));
+    if (c.runs.isEmpty()) {
+      EXPECT_EQ(entryTexts(menu), ids);
+      menu->hide();
+      continue;
+    }
+    ASSERT_EQ(menu->actions().size(), c.runs.size());
+    QStringList every;
+    qsizetype first = 0;
+    for (qsizetype run = 0; run < c.runs.size(); ++run) {
+      QMenu* group = menu->actions()[run]->menu();
+      ASSERT_NE(group, nullptr);
+      const qsizetype last = first + c.runs[run] - 1;
+      EXPECT_EQ(group->title(), localizedFormat("Gateway Model Range", {ids[first], ids[last]}));
+      EXPECT_TRUE(group->isEmpty()) << "filled only when it opens";
+      group->popup(field.mapToGlobal(QPoint(0, 0)));
+      EXPECT_EQ(group->actions().size(), c.runs[run]);
+      every += entryTexts(group);
+      group->hide();
+      first = last + 1;
+    }
+    EXPECT_EQ(every, ids);
+    menu->hide();
+  }
+}
+
+// A pick inside a run gives that entry's id, once, whether the entry is triggered or reached by
+// the menu's keys (down to the second run, right into it, down one entry, Return).
+TEST_F(GatewayModelFieldTest, APickInsideARunGivesItsIdByTriggerOrByKeys) {
+  modelsAnswer = answer(200, listingOf(250));
+  GatewayCatalog catalog;
+  GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+  QStringList told;
+  field.onChanged = [&](const QString& text) { told.append(text); };
+  field.show();
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  QMenu* menu = field.listButton()->menu();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  ASSERT_EQ(menu->actions().size(), 3);
+  QMenu* third = menu->actions()[2]->menu();
+  third->popup(field.mapToGlobal(QPoint(0, 0)));
+  third->actions()[5]->trigger();
+  EXPECT_EQ(field.text(), "m-0173") << "84 + 84 ids before the third run";
+  EXPECT_EQ(told, QStringList{"m-0173"});
+  third->hide();
+  menu->hide();
+
+  told.clear();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Right);
+  QMenu* second = menu->actions()[1]->menu();
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->isVisible(); }));
+  QTest::keyClick(second, Qt::Key_Down);
+  QTest::keyClick(second, Qt::Key_Return);
+  EXPECT_EQ(field.text(), "m-0085") << "the second entry of the second run";
+  EXPECT_EQ(told, QStringList{"m-0085"});
+  EXPECT_FALSE(menu->isVisible()) << "a pick closes the menu";
+}
+
+// A change while the runs are open remakes the menu from the new list: a short list is flat
+// again and the runs are gone.
+TEST_F(GatewayModelFieldTest, AChangeWhileARunIsOpenRemakesTheMenu) {
+  modelsAnswer = answer(200, listingOf(250));
+  GatewayCatalog catalog;
+  GatewayModelField field("Model", "help", server.baseUrl(), &catalog);
+  field.show();
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  QMenu* menu = field.listButton()->menu();
+  menu->popup(field.mapToGlobal(QPoint(0, 0)));
+  QPointer<QMenu> run = menu->actions()[0]->menu();
+  run->popup(field.mapToGlobal(QPoint(0, 0)));
+  modelsAnswer = answer(200, kFieldListing);
+  catalog.refreshNow(server.baseUrl(), "k");
+  ASSERT_TRUE(settles(catalog));
+  EXPECT_EQ(entryTexts(menu), (QStringList{"alpha", "mid", "zeta"}));
+  EXPECT_TRUE(testenv::waitUntil([&] { return run.isNull(); })) << "the old runs are deleted";
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(field.text(), "zeta");
   menu->hide();
 }
 

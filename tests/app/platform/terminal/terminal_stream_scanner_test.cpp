@@ -138,3 +138,31 @@ TEST(TerminalStreamScanner, NotesTheTopAndLeftMarginsAsAsked) {
   scanned(scanner, "\x1b[7r\x1b" "c");
   EXPECT_EQ(scanner.modes(), TerminalStreamScanner::Modes{});
 }
+
+// A prompt mark is reported right after its terminator went to libvterm, whatever the reads.
+TEST(TerminalStreamScanner, ReportsPromptMarksAfterTheirTerminator) {
+  const FeedsCase cases[] = {
+      {{"ab\x1b]133;A\x07$ "}, "ab\x1b]133;A\x07<start>$ "},
+      {{"\x1b]133;A\x1b\\$ "}, "\x1b]133;A\x1b\\<start>$ "},
+      {{"\x1b]133;A;cl=m;aid=7\x07"}, "\x1b]133;A;cl=m;aid=7\x07<start>"},
+      {{"ab\x1b]13", "3;", "A\x07$ "}, "ab\x1b]133;A\x07<start>$ "},
+      {{"\x1b]133;A\x1b", "\\x"}, "\x1b]133;A\x1b\x1b\\<start>x"},  // the terminator split by a read
+      {{"\x1b]133;C\x07out\x1b]133;D;0\x07"}, "\x1b]133;C\x07<over>out\x1b]133;D;0\x07<over>"},
+      // Not prompt marks: the end of the prompt, other strings, a string cut off.
+      {{"\x1b]133;B\x07"}, "\x1b]133;B\x07"},
+      {{"\x1b]133;AB\x07\x1b]1330;A\x07\x1b]0;133;A\x07"}, "\x1b]133;AB\x07\x1b]1330;A\x07\x1b]0;133;A\x07"},
+      {{"\x1bP133;A\x1b\\"}, "\x1bP133;A\x1b\\"},
+      {{"\x1b]133;A\x18\x1b]133;A\x1b[m"}, "\x1b]133;A\x18\x1b]133;A\x1b[m"},
+  };
+  for (const FeedsCase& c : cases) {
+    TerminalStreamScanner scanner;
+    QByteArray out;
+    for (const QByteArray& feed : c.feeds)
+      scanner.scan(feed.constData(), static_cast<std::size_t>(feed.size()),
+                   [&](const char* data, std::size_t n) { out.append(data, static_cast<qsizetype>(n)); },
+                   [&](TerminalStreamScanner::PromptMark mark) {
+                     out += mark == TerminalStreamScanner::PromptMark::promptStart ? "<start>" : "<over>";
+                   });
+    EXPECT_EQ(out, c.out) << c.feeds.join('|').toHex().toStdString();
+  }
+}

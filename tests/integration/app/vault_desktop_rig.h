@@ -1,0 +1,64 @@
+// What the vault desktop tests share: the real ambrel on a private X desktop (openbox and a tray
+// host), a real Secret Service (gnome-keyring) on a private bus, and the steps a person takes to
+// reach the vault window (tray menu → cockpit → the key button) and to make a vault there. Clicks land where the app's debug log says its controls are; what the app
+// stored is read back through the vault tool. Everything follows the process's HOME, the home
+// of the app under test. Main thread of the test.
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "support/desktop_session.h"
+#include "support/secret_service_fixture.h"
+
+class VaultDesktopTest : public ::testing::Test {
+ protected:
+  static constexpr auto kVaultDeskDeadline = std::chrono::seconds(90);
+
+  // Starts the Secret Service and the desktop with its tray host; skips when either cannot run.
+  void SetUp() override;
+  void TearDown() override;
+
+  // The settings every run of the app gets in `home`: the first run done, no usage polling.
+  static void prepareHome(const QString& home);
+  QProcessEnvironment appEnvironment() const;
+  void startApp();
+  // Ends the app and waits until it is gone.
+  void stopApp();
+
+  // The first event `name` after the first `seen` that `accept` takes, or empty at the deadline.
+  static QString nextEvent(const QString& name, qsizetype seen,
+                           const std::function<bool(const QString&)>& accept = [](const QString&) { return true; });
+  // The newest event `name` once there are more than `seen`, or empty after `deadline`.
+  static QString nextEventWithin(const QString& name, qsizetype seen, std::chrono::seconds deadline);
+  static qsizetype count(const QString& name);
+  void clickAt(const QString& point) const;
+
+  // Clicks the tray icon until the menu says it opened (the first click on a fresh home may ask
+  // about starting at login: Escape answers "Not Now"), and returns its "menu_shown" line.
+  QString openTrayMenu();
+  // The cockpit's key button ("Vaults") for the "cockpit_tabs" line `tabs`, found on a screenshot.
+  QPoint vaultsButton(const QString& tabs) const;
+  // Tray menu → cockpit → the key button; the window's first "vault_window_shown" line, or empty.
+  QString openVaultWindow();
+
+  // What the vault tool lists of the store of this HOME.
+  QString vaultCheckList() const;
+  // The keys of vault `id` as vault-check lists them, in order.
+  QStringList keysOf(const QString& id) const;
+  // Opens the new-vault menu and, once it is up, picks its entry `index` (0: a generic vault) by
+  // keyboard.
+  void newVault(int index);
+
+  PrivateSecretService secrets_;
+  DesktopSession desktop_;
+  std::unique_ptr<QProcess> app_;
+};
