@@ -34,8 +34,12 @@ NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, cons
                                                  ResolvedPaths* keptFolders) {
   NavigatorSidebarRows rows;
   rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters, keptFolders);
-  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cards.sessions(), filters);
-  rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown,
+  // A workspace without projects has no repository row: its cards are not filtered for nothing.
+  const std::optional<AppWorkspace> active = workspace.active();
+  const QList<CockpitSession*> shown = active && !active->projects.isEmpty()
+                                           ? NavigatorFilterLogic::sessions(cards.sessions(), filters)
+                                           : QList<CockpitSession*>{};
+  rows.repos = NavigatorRowBuilder::repos(active, worktrees.repos(), shown,
                                           [&live](const CockpitSession& card) { return live.liveCwd(card); }, filters);
   const QList<LiveSession>& sessions = live.liveSessions();
   rows.teams = NavigatorRowBuilder::teams(

@@ -350,7 +350,16 @@ class NavigatorPanesDesktop : public TeamsDesktop {
          QJsonObject{{kResumable, QJsonObject{{"sessionId", kResumable}, {"name", "Resumable"}, {"cwd", demo_}, {"savedAt", 8.0e8}}},
                      {kGone, QJsonObject{{"sessionId", kGone}, {"name", "Gone"}, {"cwd", demo_}, {"savedAt", 7.0e8}}}}}};
     ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/session-prefs.json"), QJsonDocument(favourites).toJson()));
+    // Alpha's remembered "s-old" can be resumed; "s-gone" cannot.
+    ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(home + QStringLiteral("/src/one"), QStringLiteral("s-old")),
+                                   R"({"type":"user","message":{"role":"user","content":"old"}})"
+                                   "\n"));
   }
+
+  static std::optional<WorkGroup> team(const QString& id) {
+    return WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groupWithId(id);
+  }
+  static QList<WorkGroup> teams() { return WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groups(); }
 
   // Clicks the point until `done` holds, again every 5 s (a click the busy machine delivers before
   // the row has its buttons is lost, and a person clicks again).
@@ -392,7 +401,8 @@ class NavigatorPanesDesktop : public TeamsDesktop {
 // The navigator's lower panes with live fake agents: a favourite resumes its session in a new card
 // that becomes the workspace's focus, one without a transcript says so; the resumed session's row
 // dragged onto team alpha joins it live, "−" takes it out; a remembered member with no transcript
-// reopens fresh once for two quick "▶"; the team's menu deletes it.
+// reopens fresh once for two quick "▶", one with a transcript resumes; "+" makes a team, which a
+// rename to blanks leaves as it was; the team's menu deletes alpha.
 TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndDelete) {
   ASSERT_TRUE(testenv::installFakeAgent());
   plantFavourites();
@@ -457,8 +467,18 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   });
   ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
 
-  // 5. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
+  // 5. "▶" on "s-old", whose transcript is on disk: its session resumes, "Reopened s-old".
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-old").isEmpty(); });
+  const QPoint resume = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-old") + "-reopen"));
+  ASSERT_GE(resume.x(), 0) << panes.toStdString();
+  const QString reopened = localizedFormat(QStringLiteral("Teams Reopened"), {QStringLiteral("s-old")});
+  ASSERT_TRUE(clickUntil(resume, [&] { return toastsReading(reopened) > 0; }))
+      << debuglog::events("toast").join('\n').toStdString();
+  EXPECT_TRUE(testenv::waitUntil([] { return startsResuming(QStringLiteral("s-old")) == 1; }, kTeamsDeadline));
+
+  // 6. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
   // "Started a fresh session for s-gone".
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-gone").isEmpty(); });
   const QPoint reopen = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
   ASSERT_GE(reopen.x(), 0) << panes.toStdString();
   const QString fresh = localizedFormat(QStringLiteral("Teams Opened Fresh"), {QStringLiteral("s-gone")});
@@ -470,10 +490,57 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
         return testenv::waitUntil([&] { return toastsReading(fresh) > 0; }, std::chrono::seconds(5));
       },
       kTeamsDeadline));
-  EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
+  EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 3; }, kTeamsDeadline)) << agentStarts().size();
   EXPECT_EQ(toastsReading(fresh), 1);
 
-  // 6. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  // 7. The pane's "+": the sheet proposes a free name and Return makes the team, its folder with it;
+  // renamed in place to blanks, it keeps its name.
+  const QPoint add = debuglog::point(debuglog::field(panes, "teams-add"));
+  ASSERT_GE(add.x(), 0) << panes.toStdString();
+  ASSERT_TRUE(clickUntil(add, [&] {
+    if (teams().size() > 1) return true;
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+    return teams().size() > 1;
+  }));
+  WorkGroup made;
+  for (const WorkGroup& group : teams())
+    if (group.id != alpha_) made = group;
+  ASSERT_FALSE(made.name.trimmed().isEmpty());
+  EXPECT_TRUE(QFileInfo(QDir::homePath() + QStringLiteral("/.ambrel/groups/") + made.id).isDir());
+  panes = panesWhere([&](const QString& line) { return !rowTitled(line, "team", made.name).isEmpty(); });
+  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  // The menu's "Rename" opens the field in the row; the keys reach it after the click (X keeps
+  // their order). "beta " becomes "beta".
+  const auto renameTo = [&](const QString& typed) {
+    const QString shown = debuglog::events(QStringLiteral("navigator_panes")).last();
+    QString key;
+    for (const QString& name : {made.name, QStringLiteral("beta"), QStringLiteral("gamma")})
+      if (key.isEmpty()) key = rowTitled(shown, "team", name);
+    const QPoint menuAt = debuglog::point(debuglog::field(shown, key + "-menu"));
+    const qsizetype menusBefore = debuglog::events(QStringLiteral("navigator_menu")).size();
+    ASSERT_TRUE(clickUntil(menuAt, [&] { return debuglog::events(QStringLiteral("navigator_menu")).size() > menusBefore; }))
+        << shown.toStdString();
+    const QPoint rename = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), "teamRename"));
+    ASSERT_GE(rename.x(), 0);
+    desktop_.click(rename.x(), rename.y());
+    desktop_.run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    desktop_.run(QStringLiteral("xdotool"), {"type", typed});
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  };
+  renameTo(QStringLiteral("beta "));
+  EXPECT_TRUE(testenv::waitUntil([&] { return team(made.id).value_or(WorkGroup{}).name == QStringLiteral("beta"); },
+                                 kTeamsDeadline))
+      << team(made.id).value_or(WorkGroup{}).name.toStdString();
+  ASSERT_FALSE(panesWhere([](const QString& line) { return !rowTitled(line, "team", "beta").isEmpty(); }).isEmpty());
+  // Blanks are dropped and the field closes: the row still reads "beta" and its menu renames again.
+  renameTo(QStringLiteral("  "));
+  renameTo(QStringLiteral("gamma"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return team(made.id).value_or(WorkGroup{}).name == QStringLiteral("gamma"); },
+                                 kTeamsDeadline))
+      << team(made.id).value_or(WorkGroup{}).name.toStdString();
+
+  // 8. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
   const QPoint menuButton = debuglog::point(debuglog::field(panes, rowTitled(panes, "team", "alpha") + "-menu"));
   ASSERT_GE(menuButton.x(), 0) << panes.toStdString();
   const qsizetype menusSeen = debuglog::events(QStringLiteral("navigator_menu")).size();
@@ -482,7 +549,7 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   ASSERT_GE(remove.x(), 0) << debuglog::events(QStringLiteral("navigator_menu")).last().toStdString();
   desktop_.click(remove.x(), remove.y());
   EXPECT_FALSE(panesWhere([](const QString& line) { return rowTitled(line, "team", "alpha").isEmpty(); }).isEmpty());
-  EXPECT_FALSE(WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groupWithId(alpha_).has_value());
+  EXPECT_TRUE(testenv::waitUntil([&] { return !team(alpha_).has_value(); }, kTeamsDeadline));
 }
 
 }  // namespace
