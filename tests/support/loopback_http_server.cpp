@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "support/test_env.h"
+
 namespace {
 
 QByteArray reasonPhrase(int status) {
@@ -51,7 +53,13 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, QObject* parent)
   connect(server_, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() = default;
+// A request the client cut short (its deadline passed while this server held the answer back)
+// is aborted on Qt's network thread; a process that ends before that thread has closed the
+// connection leaves the request's objects unfreed. So the server waits, a bounded time, for its
+// clients to hang up before it goes.
+LoopbackHttpServer::~LoopbackHttpServer() {
+  if (openConnections_ > 0) testenv::waitUntil([this] { return openConnections_ == 0; }, std::chrono::seconds(15));
+}
 
 quint16 LoopbackHttpServer::port() const { return server_->serverPort(); }
 

@@ -50,6 +50,7 @@ struct TakenKey {
   xcb_keycode_t code = 0;
   std::vector<std::uint16_t> variants;
   bool operator<(const TakenKey& other) const { return code < other.code; }
+  bool operator==(const TakenKey& other) const = default;
 };
 
 // What a keycode means to the interceptor, read at the active layout's first level.
@@ -321,9 +322,12 @@ class X11KeyInputLayer::Worker {
       if (!keys.count(key)) ungrab(key);
     for (const TakenKey& key : keys)
       if (!taken_.count(key)) grab(key, XCB_GRAB_MODE_SYNC);
+    const bool changed = taken_ != keys;
     taken_ = keys;
     applyF4();
     xcb_flush(c_);
+    // Each grab above was checked, a round trip: once this line is out the server holds them.
+    if (changed) DebugLog::event(QStringLiteral("decision_keys_taken"), {{QStringLiteral("count"), QString::number(keys.size())}});
   }
 
   void applyF4() {

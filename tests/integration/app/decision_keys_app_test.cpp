@@ -91,10 +91,26 @@ class DecisionKeysWithApp : public ::testing::Test {
     pawlet->write(QJsonDocument(event).toJson(QJsonDocument::Compact));
     pawlet->closeWriteChannel();
     pawlets.push_back(std::move(pawlet));
-    // The prompt slides in without taking the focus; a second for it to settle. Only then is the
-    // app asked whether it holds the keys: a probe racing its grabs would take a key from it.
-    EXPECT_FALSE(desktop.findWindow(QStringLiteral("Ambrel Decision"), 60000).isEmpty()) << "no prompt";
-    QTest::qWait(1000);
+    // The prompt slides in without taking the focus. Only once the app says it holds the decision
+    // keys (its last word on them names some) is it asked whether it holds them: a probe racing its grabs would take a key
+    // from it.
+    const QString prompt = desktop.findWindow(QStringLiteral("Ambrel Decision"), 60000);
+    EXPECT_FALSE(prompt.isEmpty()) << "no prompt";
+    // It has settled once two looks a moment apart find it in the same place.
+    std::optional<QRect> last;
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      const std::optional<QRect> now = desktop.geometry(prompt);
+      const bool same = now && last && *now == *last;
+      last = now;
+      if (!same) QTest::qWait(250);
+      return same;
+    }, testenv::kSlowWait)) << "the prompt keeps moving";
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      QStringList taken;
+      for (const QString& line : debugLog().split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral(" decision_keys_taken count="))) taken << line;
+      return !taken.isEmpty() && !taken.last().contains(QStringLiteral("count=\"0\""));
+    }, kAppStart)) << "the app took no decision keys";
     EXPECT_FALSE(probe->canGrab(kKeysymFour)) << "the app does not hold the digits";
     EXPECT_EQ(desktop.focusedWindow(), recorderWindow);
     return pawlets.back().get();

@@ -138,17 +138,23 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
   EXPECT_EQ(desktop_.focusedWindow(), focusedBefore) << "showing it took no focus";
 
   // The menu stays open after a switch and holds the pointer: closed first.
-  desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
-  QTest::qWait(500);
-  // A drag of the spine: the file is written some time after the release.
+  const int hiddenBefore = eventCount(QStringLiteral("menu_hidden"));
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
+    return testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_hidden")) > hiddenBefore; }, std::chrono::seconds(5));
+  }, kFleetDeadline)) << "the menu closes on Escape";
+  // A drag of the spine: the file is written some time after the release. Dragged again, as a
+  // person would, when a busy machine let the press go by.
   const QPoint grip(docked->x() + docked->width() / 2, docked->y() + docked->height() / 2);
-  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
-  for (int step = 1; step <= 10; ++step) {
-    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y() + 20 * step)});
-    QTest::qWait(50);
-  }
-  desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
-  ASSERT_TRUE(testenv::waitUntil([] { return cockpitFile().contains(QStringLiteral("fleetMonitorFrame")); }, kFleetDeadline));
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+      desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y() + 20 * step)});
+      QTest::qWait(50);
+    }
+    desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    return testenv::waitUntil([] { return cockpitFile().contains(QStringLiteral("fleetMonitorFrame")); }, std::chrono::seconds(15));
+  }, kFleetDeadline)) << "the dragged spine's frame is stored";
   std::optional<QRect> dropped;
   ASSERT_TRUE(testenv::waitUntil([&] {
     dropped = desktop_.geometry(window_);

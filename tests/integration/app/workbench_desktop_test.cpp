@@ -830,18 +830,17 @@ TEST_F(WorkbenchDesktop, TheChipSwitchesWorkspacesAndAWorktreeIsDraggedBelowAnot
 
 namespace {
 
-// The newest "workbench_centre" event that `accept` takes, waiting for one.
+// The centre's newest "workbench_centre" event, once `accept` takes it.
 QString centreWhere(const std::function<bool(const QString&)>& accept) {
   QString found;
   testenv::waitUntil(
       [&] {
+        // Only the newest line says what the centre shows now: an older one that would match is a
+        // page it has left (the same page of another worktree, say).
         const QStringList lines = debuglog::events(QStringLiteral("workbench_centre"));
-        for (qsizetype i = lines.size() - 1; i >= 0; --i)
-          if (accept(lines[i])) {
-            found = lines[i];
-            return true;
-          }
-        return false;
+        if (lines.isEmpty() || !accept(lines.last())) return false;
+        found = lines.last();
+        return true;
       },
       kColumnsDeadline);
   return found;

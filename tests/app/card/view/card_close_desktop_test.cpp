@@ -131,6 +131,9 @@ class CardCloseDesktopTest : public ::testing::Test {
 
 TEST_F(CardCloseDesktopTest, ClosingAShellAnAgentAndADrawersCardLeavesTheAppAndTheOtherCardsRunning) {
   command("full drawer");
+  // The key toggles the drawer of the card in full view, else of the card with the keyboard:
+  // pressed before the client has shown the card in full, it would open another card's drawer.
+  ASSERT_TRUE(waitFor("full", [](const QString& line) { return line == "full drawer"; })) << latest.value("full").toStdString();
   ASSERT_TRUE(testenv::waitUntil([&] {
     desktop.run("xdotool", {"key", "--window", window, "ctrl+shift+j"});
     return waitFor("procs drawer", [](const QString& line) { return line.count(',') == 1; }, std::chrono::seconds(5));

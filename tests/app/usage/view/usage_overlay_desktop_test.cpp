@@ -100,6 +100,21 @@ class UsageOverlayDesktopTest : public ::testing::Test {
       return shown && shown->second == expanded;
     }, std::chrono::seconds(30));
   }
+  // Rests the pointer on project row `index` until it has expanded. The row is asked for afresh
+  // each time and the pointer moved onto it again, a pixel aside, as a person would: on a busy
+  // machine the panel can still be re-centred after the position was read, and a pointer that
+  // is already where it is sent makes no motion the row would see.
+  bool hoverUntilExpanded(int index) {
+    int nudge = 0;
+    return testenv::waitUntil([&] {
+      const auto shown = row(index);
+      if (!shown) return false;
+      if (shown->second) return true;
+      pointAt(shown->first.center() + QPoint(nudge, 0));
+      nudge = 1 - nudge;
+      return false;
+    }, std::chrono::seconds(60));
+  }
   PanelReport report() {
     send("report");
     const QStringList w = waitForLine("panel").value_or(QString()).split(QLatin1Char(' '));
@@ -178,8 +193,7 @@ TEST_F(UsageOverlayDesktopTest, PointingAtAProjectRowExpandsItHandsItOverAndLeav
   ASSERT_TRUE(first.has_value()) << "the history's two projects give two rows";
   ASSERT_TRUE(row(1).has_value());
   EXPECT_FALSE(first->second);
-  pointAt(first->first.center());
-  ASSERT_TRUE(waitForRow(0, true)) << desktop.describe().toStdString();
+  ASSERT_TRUE(hoverUntilExpanded(0)) << desktop.describe().toStdString();
   EXPECT_FALSE(row(1)->second);
   settled();  // the taller dashboard is centred anew
   // Straight on to the second row, wherever the first one's details have pushed it.
@@ -194,8 +208,7 @@ TEST_F(UsageOverlayDesktopTest, PointingAtAProjectRowExpandsItHandsItOverAndLeav
       std::chrono::seconds(30)))
       << "the open row's details push the next one down";
   ASSERT_TRUE(second.has_value());
-  pointAt(second->first.center());
-  ASSERT_TRUE(waitForRow(1, true));
+  ASSERT_TRUE(hoverUntilExpanded(1));
   EXPECT_FALSE(row(0)->second);
   // Out of the panel: the open row closes after its short delay.
   pointAt(QPoint(4, kWorkArea.bottom() - 4));

@@ -4,7 +4,7 @@
 // own here. It prints a line whenever one changes: "names NAME,..." (the cards, in store order),
 // per card "procs NAME PID,..." (its terminal's process, then its drawer terminals'), and "dialog
 // NAME X Y" (the open close question of that card: its Close button, centred on the screen) or
-// "dialog none". Commands on standard input, one a line: "full NAME" shows that card in full
+// "dialog none", and "full NAME" (the card in full view) or "full none". Commands on standard input, one a line: "full NAME" shows that card in full
 // view; "where NAME" prints "close NAME X Y" (its header's close button, centred on the screen)
 // or "close NAME none" while it is not shown. The grid has four cards a screen, so that each one's
 // close button is in sight.
@@ -71,7 +71,10 @@ QStringList statusLines(const CockpitStore& store) {
     names << nameOf(*card);
     lines << QStringLiteral("procs %1 %2").arg(nameOf(*card), processesOf(store, *card));
   }
-  return QStringList{QStringLiteral("names ") + names.join(u','), dialogLine()} + lines;
+  const std::optional<QUuid> full = store.layout().focused();
+  const CockpitSession* shown = full ? store.registry().card(*full) : nullptr;
+  const QString fullLine = QStringLiteral("full ") + (shown ? nameOf(*shown) : QStringLiteral("none"));
+  return QStringList{QStringLiteral("names ") + names.join(u','), dialogLine(), fullLine} + lines;
 }
 
 QString closeButtonLine(CockpitOverlayController& controller, const CockpitSession& card) {
