@@ -164,7 +164,10 @@ void WorkspaceStore::reloadIfReplaced(const QString& path) {
 // Every state here is written, the unwritten changes with it; a failed write keeps them for the
 // next one.
 void WorkspaceStore::persist(bool migrated) {
-  if (!writable_) return;
+  if (!writable_) {
+    unwritten_.clear();  // nothing is written this run: none is kept for a later write
+    return;
+  }
   WorkspaceFile::Payload payload{workspaces_, activeId_, migrated ? std::optional<bool>(true) : std::nullopt};
   QString error;
   if (!AtomicFileWriter::write(storeFile(), WorkspaceFile::encode(payload), &error)) {

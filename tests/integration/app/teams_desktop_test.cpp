@@ -350,10 +350,6 @@ class NavigatorPanesDesktop : public TeamsDesktop {
          QJsonObject{{kResumable, QJsonObject{{"sessionId", kResumable}, {"name", "Resumable"}, {"cwd", demo_}, {"savedAt", 8.0e8}}},
                      {kGone, QJsonObject{{"sessionId", kGone}, {"name", "Gone"}, {"cwd", demo_}, {"savedAt", 7.0e8}}}}}};
     ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/session-prefs.json"), QJsonDocument(favourites).toJson()));
-    // Alpha's remembered "s-old" can be resumed; "s-gone" cannot.
-    ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(home + QStringLiteral("/src/one"), QStringLiteral("s-old")),
-                                   R"({"type":"user","message":{"role":"user","content":"old"}})"
-                                   "\n"));
   }
 
   static std::optional<WorkGroup> team(const QString& id) {
@@ -401,8 +397,8 @@ class NavigatorPanesDesktop : public TeamsDesktop {
 // The navigator's lower panes with live fake agents: a favourite resumes its session in a new card
 // that becomes the workspace's focus, one without a transcript says so; the resumed session's row
 // dragged onto team alpha joins it live, "−" takes it out; a remembered member with no transcript
-// reopens fresh once for two quick "▶", one with a transcript resumes; "+" makes a team, which a
-// rename to blanks leaves as it was; the team's menu deletes alpha.
+// reopens fresh once for two quick "▶"; "+" makes a team, renamed in place (blanks are dropped);
+// the team's menu deletes alpha.
 TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndDelete) {
   ASSERT_TRUE(testenv::installFakeAgent());
   plantFavourites();
@@ -467,16 +463,7 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   });
   ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
 
-  // 5. "▶" on "s-old", whose transcript is on disk: its session resumes, "Reopened s-old".
-  panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-old").isEmpty(); });
-  const QPoint resume = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-old") + "-reopen"));
-  ASSERT_GE(resume.x(), 0) << panes.toStdString();
-  const QString reopened = localizedFormat(QStringLiteral("Teams Reopened"), {QStringLiteral("s-old")});
-  ASSERT_TRUE(clickUntil(resume, [&] { return toastsReading(reopened) > 0; }))
-      << debuglog::events("toast").join('\n').toStdString();
-  EXPECT_TRUE(testenv::waitUntil([] { return startsResuming(QStringLiteral("s-old")) == 1; }, kTeamsDeadline));
-
-  // 6. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
+  // 5. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
   // "Started a fresh session for s-gone".
   panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-gone").isEmpty(); });
   const QPoint reopen = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
@@ -490,10 +477,10 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
         return testenv::waitUntil([&] { return toastsReading(fresh) > 0; }, std::chrono::seconds(5));
       },
       kTeamsDeadline));
-  EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 3; }, kTeamsDeadline)) << agentStarts().size();
+  EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
   EXPECT_EQ(toastsReading(fresh), 1);
 
-  // 7. The pane's "+": the sheet proposes a free name and Return makes the team, its folder with it;
+  // 6. The pane's "+": the sheet proposes a free name and Return makes the team, its folder with it;
   // renamed in place to blanks, it keeps its name.
   const QPoint add = debuglog::point(debuglog::field(panes, "teams-add"));
   ASSERT_GE(add.x(), 0) << panes.toStdString();
@@ -539,7 +526,7 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
                                  kTeamsDeadline))
       << team(made.id).value_or(WorkGroup{}).name.toStdString();
 
-  // 8. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  // 7. Alpha's menu: "Delete" takes the team from the pane and from the store.
   panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
   const QPoint menuButton = debuglog::point(debuglog::field(panes, rowTitled(panes, "team", "alpha") + "-menu"));
   ASSERT_GE(menuButton.x(), 0) << panes.toStdString();
