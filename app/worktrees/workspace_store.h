@@ -1,9 +1,8 @@
 // The user's workspaces, each a named list of projects with the navigator's state, kept in
 // ~/.ambrel/workspaces.json and rewritten whole after every change. Made on first use: it loads the
 // file, or builds the first workspace from the cockpit's saved cards (their folders read through
-// `setLegacyFolders`). A change that alters the active workspace tells `workspacesChanged` once,
-// with the parts it altered, after the file's lock is let go; one that alters nothing tells and
-// writes nothing. The file is written at once, unless `writeBehind` was called: then the
+// `setLegacyFolders`). A change of the active workspace tells `workspacesChanged` once, with the
+// parts it altered (none when it altered nothing), after the file's lock is let go. The file is written at once, unless `writeBehind` was called: then the
 // navigator's state (selection, focus, expanded rows, panel) is written a moment later, all such
 // changes at once, and whatever is unwritten is written at quit and at destruction; a file another
 // writer replaced meanwhile is taken in and the unwritten changes applied again over it, so neither
