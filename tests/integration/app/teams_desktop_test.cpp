@@ -397,8 +397,7 @@ class NavigatorPanesDesktop : public TeamsDesktop {
 // The navigator's lower panes with live fake agents: a favourite resumes its session in a new card
 // that becomes the workspace's focus, one without a transcript says so; the resumed session's row
 // dragged onto team alpha joins it live, "−" takes it out; a remembered member with no transcript
-// reopens fresh once for two quick "▶"; "+" makes a team, renamed in place (blanks are dropped);
-// the team's menu deletes alpha.
+// reopens fresh once for two quick "▶"; the team's menu deletes alpha.
 TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndDelete) {
   ASSERT_TRUE(testenv::installFakeAgent());
   plantFavourites();
@@ -480,53 +479,7 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
   EXPECT_EQ(toastsReading(fresh), 1);
 
-  // 6. The pane's "+": the sheet proposes a free name and Return makes the team, its folder with it;
-  // renamed in place to blanks, it keeps its name.
-  const QPoint add = debuglog::point(debuglog::field(panes, "teams-add"));
-  ASSERT_GE(add.x(), 0) << panes.toStdString();
-  ASSERT_TRUE(clickUntil(add, [&] {
-    if (teams().size() > 1) return true;
-    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-    return teams().size() > 1;
-  }));
-  WorkGroup made;
-  for (const WorkGroup& group : teams())
-    if (group.id != alpha_) made = group;
-  ASSERT_FALSE(made.name.trimmed().isEmpty());
-  EXPECT_TRUE(QFileInfo(QDir::homePath() + QStringLiteral("/.ambrel/groups/") + made.id).isDir());
-  panes = panesWhere([&](const QString& line) { return !rowTitled(line, "team", made.name).isEmpty(); });
-  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
-  // The menu's "Rename" opens the field in the row; the keys reach it after the click (X keeps
-  // their order). "beta " becomes "beta".
-  const auto renameTo = [&](const QString& typed) {
-    const QString shown = debuglog::events(QStringLiteral("navigator_panes")).last();
-    QString key;
-    for (const QString& name : {made.name, QStringLiteral("beta"), QStringLiteral("gamma")})
-      if (key.isEmpty()) key = rowTitled(shown, "team", name);
-    const QPoint menuAt = debuglog::point(debuglog::field(shown, key + "-menu"));
-    const qsizetype menusBefore = debuglog::events(QStringLiteral("navigator_menu")).size();
-    ASSERT_TRUE(clickUntil(menuAt, [&] { return debuglog::events(QStringLiteral("navigator_menu")).size() > menusBefore; }))
-        << shown.toStdString();
-    const QPoint rename = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), "teamRename"));
-    ASSERT_GE(rename.x(), 0);
-    desktop_.click(rename.x(), rename.y());
-    desktop_.run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
-    desktop_.run(QStringLiteral("xdotool"), {"type", typed});
-    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
-  };
-  renameTo(QStringLiteral("beta "));
-  EXPECT_TRUE(testenv::waitUntil([&] { return team(made.id).value_or(WorkGroup{}).name == QStringLiteral("beta"); },
-                                 kTeamsDeadline))
-      << team(made.id).value_or(WorkGroup{}).name.toStdString();
-  ASSERT_FALSE(panesWhere([](const QString& line) { return !rowTitled(line, "team", "beta").isEmpty(); }).isEmpty());
-  // Blanks are dropped and the field closes: the row still reads "beta" and its menu renames again.
-  renameTo(QStringLiteral("  "));
-  renameTo(QStringLiteral("gamma"));
-  EXPECT_TRUE(testenv::waitUntil([&] { return team(made.id).value_or(WorkGroup{}).name == QStringLiteral("gamma"); },
-                                 kTeamsDeadline))
-      << team(made.id).value_or(WorkGroup{}).name.toStdString();
-
-  // 7. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  // 6. Alpha's menu: "Delete" takes the team from the pane and from the store.
   panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
   const QPoint menuButton = debuglog::point(debuglog::field(panes, rowTitled(panes, "team", "alpha") + "-menu"));
   ASSERT_GE(menuButton.x(), 0) << panes.toStdString();

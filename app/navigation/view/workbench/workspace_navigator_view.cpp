@@ -371,7 +371,7 @@ void WorkspaceNavigatorView::reloadNow() {
 void WorkspaceNavigatorView::logPanesLater() {
   QTimer::singleShot(0, this, [this] {
     NavigatorPanesLog::logPanes(*favorites_, rows_.favorites, *teams_, rows_.teams,
-                                teams_->findChild<QWidget*>(QStringLiteral("teamsAdd")));
+                                findChild<QWidget*>(QStringLiteral("teamsAdd")));
   });
 }
 
