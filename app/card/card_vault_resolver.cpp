@@ -18,8 +18,11 @@ CardVaultResolver::CardVaultResolver(CockpitSession* session, const UserStores* 
   if (stores_) {
     connect(&stores_->vaults, &EnvVaultStore::changed, this, &CardVaultResolver::schedule);
     connect(&stores_->vaults, &EnvVaultStore::stateChanged, this, &CardVaultResolver::schedule);
-    // The folder's project and team decide which of their vaults apply.
-    connect(&stores_->workspaces, &WorkspaceStore::workspacesChanged, this, &CardVaultResolver::schedule);
+    // The folder's project and team decide which of their vaults apply; a selection or focus
+    // change leaves the projects alone.
+    connect(&stores_->workspaces, &WorkspaceStore::workspacesChanged, this, [this](WorkspaceChange::Parts parts) {
+      if (parts & (WorkspaceChange::projects | WorkspaceChange::list)) schedule();
+    });
     connect(&stores_->groups, &WorkGroupStore::groupsChanged, this, &CardVaultResolver::schedule);
   }
   update();

@@ -66,6 +66,7 @@
 #include "usage/view/usage_overlay_controller.h"
 #include "usage/view/usage_wiring.h"
 #include "vault/owned_user_stores.h"
+#include "worktrees/workspace_store.h"
 #include "vault/sync/vault_sync_engine.h"
 #include "voice/command_router.h"
 #include "voice/speaker.h"
@@ -104,6 +105,7 @@ void AppContainer::createUserStores() {
   // The user's workspaces, work groups and vaults, made once and handed to whoever uses them.
   userStores_ = std::make_unique<OwnedUserStores>();
   const UserStores stores = userStores_->refs();
+  stores.workspaces.writeBehind();  // a click's selection and focus changes cost one write, after it
   wire("user stores", AppHooks::installConflictGroups(stores.groups));
   // Vault sync takes the vault store's changes from launch; no pass runs until a change or its
   // 300-s loop.

@@ -1,7 +1,9 @@
 #include "worktrees/workspace_store.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
 #include "kit/bounded_file.h"
 #include "worktrees/repo_queries.h"
@@ -31,6 +33,15 @@ std::function<QStringList()>& legacyFoldersReader() {
 }
 
 bool isExistingFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+// The workspace named by the id, else the first, else none.
+std::optional<qsizetype> activeIndexIn(const QList<AppWorkspace>& workspaces, const std::optional<QString>& activeId) {
+  if (workspaces.isEmpty()) return std::nullopt;
+  if (activeId)
+    for (qsizetype i = 0; i < workspaces.size(); ++i)
+      if (workspaces[i].id == *activeId) return i;
+  return 0;
+}
 
 // The root is the folder or one of its parents (a root ending in /repo never holds /repo2).
 bool rootHolds(const QString& root, const QString& folder) {
@@ -64,6 +75,8 @@ WorkspaceStore::WorkspaceStore(const QString& file, QObject* parent) : QObject(p
   load();
 }
 
+WorkspaceStore::~WorkspaceStore() { flush(); }
+
 QString WorkspaceStore::storeFile() const { return file_ ? *file_ : file(); }
 
 void WorkspaceStore::setWorkspaces(const QList<AppWorkspace>& workspaces) {
@@ -78,13 +91,7 @@ void WorkspaceStore::setActiveId(const std::optional<QString>& id) {
   Q_EMIT activeIdChanged();
 }
 
-std::optional<qsizetype> WorkspaceStore::indexOfActive() const {
-  if (workspaces_.isEmpty()) return std::nullopt;
-  if (activeId_)
-    for (qsizetype i = 0; i < workspaces_.size(); ++i)
-      if (workspaces_[i].id == *activeId_) return i;
-  return 0;
-}
+std::optional<qsizetype> WorkspaceStore::indexOfActive() const { return activeIndexIn(workspaces_, activeId_); }
 
 std::optional<AppWorkspace> WorkspaceStore::active() const {
   const std::optional<qsizetype> index = indexOfActive();
@@ -92,14 +99,54 @@ std::optional<AppWorkspace> WorkspaceStore::active() const {
   return workspaces_[*index];
 }
 
-void WorkspaceStore::mutateActive(const std::function<void(AppWorkspace&)>& apply) {
+WorkspaceChange::Parts WorkspaceStore::applyToActive(QList<AppWorkspace>& workspaces,
+                                                     const std::optional<QString>& activeId, const ActiveChange& apply) {
+  const std::optional<qsizetype> index = activeIndexIn(workspaces, activeId);
+  if (!index) return {};
+  const AppWorkspace before = workspaces[*index];
+  apply(workspaces[*index]);
+  return WorkspaceChange::between(before, workspaces[*index]);
+}
+
+void WorkspaceStore::mutateActive(const ActiveChange& apply) {
+  WorkspaceChange::Parts parts;
+  bool applied = false;
   change([&] {
-    const std::optional<qsizetype> index = indexOfActive();
-    if (!index) return false;
-    apply(workspaces_[*index]);
-    Q_EMIT workspacesChanged();  // also when the change altered nothing
-    return true;
+    applied = activeIndexIn(workspaces_, activeId_).has_value();
+    parts = applyToActive(workspaces_, activeId_, apply);
+    return applied;
   });
+  // Also when the change altered nothing (with no part): listeners that follow every change
+  // still hear it, as the file is still rewritten.
+  if (applied) Q_EMIT workspacesChanged(parts);
+}
+
+// Another writer's file is noticed here as it is at a write: the change is applied over its newest
+// state, the same rule as a change written at once.
+void WorkspaceStore::updateActive(ActiveChange apply) {
+  if (!writeTimer_) return mutateActive(apply);
+  reloadIfReplaced(storeFile());
+  if (!activeIndexIn(workspaces_, activeId_)) return;
+  const WorkspaceChange::Parts parts = applyToActive(workspaces_, activeId_, apply);
+  unwritten_.push_back(std::move(apply));
+  if (!writeTimer_->isActive()) writeTimer_->start();
+  Q_EMIT workspacesChanged(parts);
+}
+
+void WorkspaceStore::writeBehind() {
+  if (writeTimer_) return;
+  writeTimer_ = new QTimer(this);
+  writeTimer_->setSingleShot(true);
+  writeTimer_->setInterval(kWriteBehindMs);
+  connect(writeTimer_, &QTimer::timeout, this, &WorkspaceStore::flush);
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &WorkspaceStore::flush);
+}
+
+void WorkspaceStore::flush() {
+  if (writeTimer_) writeTimer_->stop();
+  if (unwritten_.empty()) return;
+  change([] { return true; });
 }
 
 void WorkspaceStore::change(const std::function<bool()>& apply) {
@@ -118,14 +165,22 @@ void WorkspaceStore::reloadIfReplaced(const QString& path) {
   if (const std::optional<WorkspaceFile::Payload> payload = readStored(path)) adoptStored(*payload);
 }
 
+// Every state here is written, the unwritten changes with it; a failed write keeps them for the
+// next one.
 void WorkspaceStore::persist(bool migrated) {
-  if (!writable_) return;
+  if (!writable_) {
+    unwritten_.clear();  // nothing is written this run: none is kept for a later write
+    return;
+  }
   WorkspaceFile::Payload payload{workspaces_, activeId_, migrated ? std::optional<bool>(true) : std::nullopt};
   QString error;
-  if (!AtomicFileWriter::write(storeFile(), WorkspaceFile::encode(payload), &error))
+  if (!AtomicFileWriter::write(storeFile(), WorkspaceFile::encode(payload), &error)) {
     DebugLog::event(QStringLiteral("workspace_store_write_failed"), {{QStringLiteral("error"), error}});
-  else
-    stamp_ = FileStamp::of(storeFile());
+    return;
+  }
+  stamp_ = FileStamp::of(storeFile());
+  unwritten_.clear();
+  if (writeTimer_) writeTimer_->stop();
 }
 
 // A missing file starts from the migration, silently, and so does one that cannot be read (set
@@ -159,11 +214,14 @@ std::optional<WorkspaceFile::Payload> WorkspaceStore::readStored(const QString& 
   return payload;
 }
 
+// The changes not written yet are applied again over the file taken in, in their order.
 void WorkspaceStore::adoptStored(const WorkspaceFile::Payload& payload) {
   QList<AppWorkspace> pruned;
   for (const AppWorkspace& workspace : payload.workspaces) pruned.append(pruneProjects(workspace));
+  const std::optional<QString> activeId = payload.activeId ? payload.activeId : std::optional<QString>(pruned.first().id);
+  for (const ActiveChange& apply : unwritten_) applyToActive(pruned, activeId, apply);
   setWorkspaces(pruned);
-  setActiveId(payload.activeId ? payload.activeId : std::optional<QString>(pruned.first().id));
+  setActiveId(activeId);
 }
 
 AppWorkspace WorkspaceStore::pruneProjects(AppWorkspace workspace) {
@@ -220,12 +278,12 @@ void WorkspaceStore::migrateFromLegacy() {
 }
 
 void WorkspaceStore::focusSession(const std::optional<QUuid>& id) {
-  mutateActive([&id](AppWorkspace& w) { w.focusedSessionId = id; });
+  updateActive([id](AppWorkspace& w) { w.focusedSessionId = id; });
 }
 
 void WorkspaceStore::activateNewWorktree(const QString& path, const QString& projectId, const QUuid& sessionId) {
   const QString normalised = Paths::canonical(path);
-  mutateActive([&](AppWorkspace& w) {
+  updateActive([projectId, normalised, sessionId](AppWorkspace& w) {
     w.selectedProjectId = projectId;
     w.selectedWorktreePath = normalised;
     w.focusedSessionId = sessionId;
@@ -245,8 +303,8 @@ void WorkspaceStore::alignSelection(const QString& cwd, const QUuid& sessionId) 
   const std::optional<WorkspaceProject> project = projectContaining(cwd);
   if (!project) return;
   const QString folder = Paths::canonical(cwd);
-  mutateActive([&](AppWorkspace& w) {
-    w.selectedProjectId = project->id;
+  updateActive([projectId = project->id, folder, sessionId](AppWorkspace& w) {
+    w.selectedProjectId = projectId;
     w.selectedWorktreePath = folder;
     w.focusedSessionId = sessionId;
   });

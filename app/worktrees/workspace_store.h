@@ -1,9 +1,13 @@
 // The user's workspaces, each a named list of projects with the navigator's state, kept in
-// ~/.ambrel/workspaces.json and rewritten whole on every change. Made on first use: it loads the
+// ~/.ambrel/workspaces.json and rewritten whole after every change. Made on first use: it loads the
 // file, or builds the first workspace from the cockpit's saved cards (their folders read through
-// `setLegacyFolders`). Every change to the active
-// workspace goes through `mutateActive`, which always notifies and writes. Paths are stored and
-// compared in their normalised form (symbolic links resolved). Main thread only.
+// `setLegacyFolders`). A change of the active workspace tells `workspacesChanged` once, with the
+// parts it altered (none when it altered nothing), after the file's lock is let go. The file is written at once, unless `writeBehind` was called: then the
+// navigator's state (selection, focus, expanded rows, panel) is written a moment later, all such
+// changes at once, and whatever is unwritten is written at quit and at destruction; a file another
+// writer replaced meanwhile is taken in and the unwritten changes applied again over it, so neither
+// side's change is lost. Paths are stored and compared in their normalised form (symbolic links
+// resolved). Main thread only.
 #pragma once
 
 #include <QList>
@@ -14,12 +18,16 @@
 #include <QUuid>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "kit/file_stamp.h"
 #include "worktrees/app_workspace.h"
+#include "worktrees/workspace_change.h"
 #include "worktrees/git_values.h"
 #include "worktrees/workspace_file.h"
 #include "worktrees/right_panel_route.h"
+
+class QTimer;
 
 class WorkspaceStore : public QObject {
   Q_OBJECT
@@ -39,9 +47,18 @@ class WorkspaceStore : public QObject {
   explicit WorkspaceStore(QObject* parent = nullptr);
   // A store over a given file, loaded at once.
   explicit WorkspaceStore(const QString& file, QObject* parent = nullptr);
+  ~WorkspaceStore() override;
   // From now on, a file that a tool or another instance rewrote is taken in at once (the
   // composition root's store does this).
   void followOtherWriters();
+  // From now on, changes of the navigator's state are written `kWriteBehindMs` after the first of
+  // them, together, rather than each at once (the composition root's store does this, so that a
+  // click's two or three changes cost one write, after the click).
+  void writeBehind();
+  static constexpr int kWriteBehindMs = 200;
+  // Writes the changes not written yet, now; nothing when all are written.
+  void flush();
+  bool hasUnwritten() const { return !unwritten_.empty(); }
 
   // --- the model ---
   const QList<AppWorkspace>& workspaces() const { return workspaces_; }
@@ -121,7 +138,8 @@ class WorkspaceStore : public QObject {
   static QString worktreeKey(const QString& projectId, const QString& path);
 
  Q_SIGNALS:
-  void workspacesChanged();
+  // The parts the change altered; a file taken in from another writer tells every part.
+  void workspacesChanged(WorkspaceChange::Parts parts = WorkspaceChange::everything);
   void activeIdChanged();
 
  private:
@@ -141,7 +159,15 @@ class WorkspaceStore : public QObject {
   void migrateFromLegacy();
   static AppWorkspace pruneProjects(AppWorkspace workspace);
   std::optional<qsizetype> indexOfActive() const;
-  void mutateActive(const std::function<void(AppWorkspace&)>& change);
+  using ActiveChange = std::function<void(AppWorkspace&)>;
+  // Written at once. `change` may refer to the caller's locals.
+  void mutateActive(const ActiveChange& change);
+  // Written behind when `writeBehind` is on, else at once. `change` holds its values by copy: it
+  // may run again over a file another writer replaced before it was written.
+  void updateActive(ActiveChange change);
+  // Applies the change to the active workspace of `workspaces`; the parts it altered.
+  static WorkspaceChange::Parts applyToActive(QList<AppWorkspace>& workspaces, const std::optional<QString>& activeId,
+                                              const ActiveChange& change);
   void alignSelection(const QString& cwd, const QUuid& sessionId);
   // `addProject` once `folder` (canonical, an existing folder) is probed.
   std::optional<WorkspaceProject> addProbed(const QString& folder, const RepoProbe& probe,
@@ -152,4 +178,6 @@ class WorkspaceStore : public QObject {
   std::optional<QString> activeId_;
   bool writable_ = true;  // false when an unreadable file could not be set aside
   FileStamp stamp_;       // of the file as last read or written here
+  QTimer* writeTimer_ = nullptr;          // set while writing behind
+  std::vector<ActiveChange> unwritten_;   // applied here since the last write, in order
 };

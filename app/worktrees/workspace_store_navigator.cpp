@@ -87,7 +87,7 @@ std::optional<QString> WorkspaceStore::explorerProjectId(const std::optional<QSt
 }
 
 void WorkspaceStore::selectProject(const std::optional<QString>& id) {
-  mutateActive([&id](AppWorkspace& w) {
+  updateActive([id](AppWorkspace& w) {
     w.selectedProjectId = id;
     if (!id) w.selectedWorktreePath.reset();
   });
@@ -95,30 +95,30 @@ void WorkspaceStore::selectProject(const std::optional<QString>& id) {
 
 void WorkspaceStore::selectWorktree(const std::optional<QString>& path, const std::optional<QString>& projectId) {
   const std::optional<QString> normalised = path ? std::optional<QString>(Paths::canonical(*path)) : std::nullopt;
-  mutateActive([&](AppWorkspace& w) {
+  updateActive([normalised, projectId](AppWorkspace& w) {
     if (projectId) w.selectedProjectId = projectId;
     w.selectedWorktreePath = normalised;
   });
 }
 
 void WorkspaceStore::toggleProjectCollapsed(const QString& projectId) {
-  mutateActive([&projectId](AppWorkspace& w) { w.collapsedProjectIds = toggledItem(w.collapsedProjectIds, projectId); });
+  updateActive([projectId](AppWorkspace& w) { w.collapsedProjectIds = toggledItem(w.collapsedProjectIds, projectId); });
 }
 
 void WorkspaceStore::toggleWorktreeExpanded(const QString& projectId, const QString& path) {
   const QString key = worktreeKey(projectId, path);
-  mutateActive([&key](AppWorkspace& w) { w.expandedWorktreeKeys = toggledItem(w.expandedWorktreeKeys.value_or(QStringList()), key); });
+  updateActive([key](AppWorkspace& w) { w.expandedWorktreeKeys = toggledItem(w.expandedWorktreeKeys.value_or(QStringList()), key); });
 }
 
 void WorkspaceStore::toggleNavigatorSessionsCollapsed(const QString& projectId, const QString& worktreePath) {
   const QString key = worktreeKey(projectId, worktreePath);
-  mutateActive([&key](AppWorkspace& w) {
+  updateActive([key](AppWorkspace& w) {
     w.navigatorSessionsCollapsedKeys = toggledItem(w.navigatorSessionsCollapsedKeys.value_or(QStringList()), key);
   });
 }
 
 void WorkspaceStore::toggleMergedSectionExpanded(const QString& projectId) {
-  mutateActive([&projectId](AppWorkspace& w) {
+  updateActive([projectId](AppWorkspace& w) {
     w.navigatorMergedExpandedProjectIds = toggledItem(w.navigatorMergedExpandedProjectIds.value_or(QStringList()), projectId);
   });
 }
@@ -126,7 +126,7 @@ void WorkspaceStore::toggleMergedSectionExpanded(const QString& projectId) {
 // Unlike the other toggles, entries are compared by where they lead, and only the first match goes.
 void WorkspaceStore::toggleDirectoryExpanded(const QString& path) {
   const QString folder = Paths::canonical(path);
-  mutateActive([&folder](AppWorkspace& w) {
+  updateActive([folder](AppWorkspace& w) {
     QStringList list = w.expandedDirectoryPaths.value_or(QStringList());
     const auto found = std::find_if(list.begin(), list.end(), [&folder](const QString& s) { return Paths::canonical(s) == folder; });
     if (found != list.end())
@@ -140,7 +140,7 @@ void WorkspaceStore::toggleDirectoryExpanded(const QString& path) {
 void WorkspaceStore::setWorktreeAlias(const std::optional<QString>& alias, const QString& projectId, const QString& path) {
   const QString key = worktreeKey(projectId, path);
   const QString trimmed = alias ? TextLines::oneLineName(*alias) : QString();
-  mutateActive([&](AppWorkspace& w) {
+  updateActive([key, trimmed](AppWorkspace& w) {
     QMap<QString, QString> aliases = w.worktreeAliases.value_or(QMap<QString, QString>());
     if (trimmed.isEmpty())
       aliases.remove(key);
@@ -153,7 +153,7 @@ void WorkspaceStore::setWorktreeAlias(const std::optional<QString>& alias, const
 void WorkspaceStore::setNavigatorWorktreeOrder(const QStringList& paths, const QString& projectId) {
   QStringList normalised;
   for (const QString& path : paths) normalised.append(Paths::canonical(path));
-  mutateActive([&](AppWorkspace& w) {
+  updateActive([normalised, projectId](AppWorkspace& w) {
     QMap<QString, QStringList> orders = w.navigatorWorktreeOrder.value_or(QMap<QString, QStringList>());
     orders.insert(projectId, normalised);
     w.navigatorWorktreeOrder = orders;
@@ -161,7 +161,7 @@ void WorkspaceStore::setNavigatorWorktreeOrder(const QStringList& paths, const Q
 }
 
 void WorkspaceStore::clearNavigatorWorktreeOrder(const QString& projectId) {
-  mutateActive([&projectId](AppWorkspace& w) {
+  updateActive([projectId](AppWorkspace& w) {
     QMap<QString, QStringList> orders = w.navigatorWorktreeOrder.value_or(QMap<QString, QStringList>());
     orders.remove(projectId);
     w.navigatorWorktreeOrder = orders.isEmpty() ? std::nullopt : std::optional<QMap<QString, QStringList>>(orders);
@@ -169,15 +169,15 @@ void WorkspaceStore::clearNavigatorWorktreeOrder(const QString& projectId) {
 }
 
 void WorkspaceStore::setRightPanelRoute(RightPanelRoute route) {
-  mutateActive([route](AppWorkspace& w) { w.rightPanelRoute = RightPanelRoutes::rawValue(route); });
+  updateActive([route](AppWorkspace& w) { w.rightPanelRoute = RightPanelRoutes::rawValue(route); });
 }
 
 void WorkspaceStore::setExplorerProject(const std::optional<QString>& id) {
-  mutateActive([&id](AppWorkspace& w) { w.explorerProjectId = id; });
+  updateActive([id](AppWorkspace& w) { w.explorerProjectId = id; });
 }
 
 void WorkspaceStore::setShowDotfiles(bool show) {
-  mutateActive([show](AppWorkspace& w) { w.showDotfiles = show; });
+  updateActive([show](AppWorkspace& w) { w.showDotfiles = show; });
 }
 
 void WorkspaceStore::alignNavigatorAfterRestore(const QList<QPair<QUuid, QString>>& sessions) {

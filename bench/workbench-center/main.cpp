@@ -4,8 +4,8 @@
 //   - the worktree page's update after a listing that changes one worktree's status, for the
 //     40-worktree project, against the worktree builder for that project alone in the same round
 //     (target: at most 3x);
-//   - choosing a worktree with 10 cards: from the tile's click to the grid's first paint (target:
-//     under 16 ms at the median);
+//   - choosing a worktree with 10 cards: from the tile's click to the moment the grid's first paint
+//     begins (target: under 16 ms at the median), with the store writing behind as the app's does;
 //   - the page choice on a card-list change that keeps the page (target: under 0.2 ms).
 #include <QApplication>
 #include <QAbstractButton>
@@ -38,6 +38,8 @@
 
 namespace {
 
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -49,7 +51,6 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5))];
 }
 
-double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
@@ -85,17 +86,23 @@ QStringList makeLargeRepository(const QString& repo) {
   return trees;
 }
 
-// Notes whether any widget inside `root` (or `root` itself) was painted since the last reset.
+// Notes whether any widget inside `root` (or `root` itself) was painted since the last reset, and
+// when the first such paint began on the given timer.
 class GridPaintWatch : public QObject {
  public:
   explicit GridPaintWatch(QWidget* root) : root_(root) {}
   bool painted = false;
+  const QElapsedTimer* since = nullptr;
+  double paintedAtMs = 0;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !painted) {
       auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget && (widget == root_ || root_->isAncestorOf(widget))) painted = true;
+      if (widget && (widget == root_ || root_->isAncestorOf(widget))) {
+        painted = true;
+        if (since) paintedAtMs = msSince(*since);
+      }
     }
     return QObject::eventFilter(watched, event);
   }
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
   }
   CockpitStore store;
   WorkspaceStore& workspace = store.userStores().workspaces;
+  workspace.writeBehind();  // as the app's store
   workspace.switchToWorkspace(workspace.createWorkspace(QStringLiteral("bench")).id);
   for (const QString& repo : repos) workspace.addProject(repo);
   const std::optional<WorkspaceProject> project = workspace.addProject(large.first());
@@ -200,23 +208,26 @@ int main(int argc, char** argv) {
   // to the worktree page through the workspace, untimed.
   GridPaintWatch paints(centre->grid());
   app.installEventFilter(&paints);
-  std::vector<double> choose, toPage;
+  std::vector<double> choose, settled, clickMs;
   int cardsShown = 0;
   for (int round = 0; round < rounds; ++round) {
     QAbstractButton* head = picker->tileHead(chosen);
     if (!head) return 1;
     paints.painted = false;
     QElapsedTimer timer;
+    paints.since = &timer;
     timer.start();
     head->click();
-    // Where the time goes: up to the grid page chosen, then up to its paint.
+    clickMs.push_back(msSince(timer));
+    // Where the time goes: up to the grid page chosen, then up to its paint, then until the event
+    // loop has run what was queued with them.
     if (!waitFor([&] { return centre->page() == WorktreeWorkbenchView::Page::grid; }, 10000)) return 1;
-    toPage.push_back(msSince(timer));
     if (!waitFor([&] { return paints.painted; }, 10000)) {
       std::printf("the grid did not paint after the click\n");
       return 1;
     }
-    choose.push_back(msSince(timer));
+    choose.push_back(paints.paintedAtMs);
+    settled.push_back(msSince(timer));
     cardsShown = int(window.cockpitView()->shownSessions().size());
     workspace.selectWorktree(std::nullopt, project->id);
     if (!waitFor([&] { return centre->page() == WorktreeWorkbenchView::Page::worktrees && !centre->pending(); }, 10000))
@@ -224,16 +235,21 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   }
   app.removeEventFilter(&paints);
-  // For comparison: one change of the workspace that alters nothing (its file written whole and
-  // every listener told), as a click on a tile makes two of before the page switches.
-  std::vector<double> workspaceChange;
+  // For comparison: one change of the workspace's focus (every listener of it told; the file
+  // written behind), and the write that follows (the file written whole).
+  std::vector<double> workspaceChange, workspaceWrite;
+  const QUuid someCard = sessions.first()->id();
   for (int round = 0; round < rounds; ++round) {
     QElapsedTimer timer;
     timer.start();
-    workspace.focusSession(std::nullopt);
+    workspace.focusSession(round % 2 ? std::nullopt : std::optional<QUuid>(someCard));
     workspaceChange.push_back(msSince(timer));
+    timer.restart();
+    workspace.flush();
+    workspaceWrite.push_back(msSince(timer));
     QApplication::processEvents();
   }
+  workspace.focusSession(std::nullopt);
 
   // 3. On the grid page, the centre's reload after a card-list change that keeps the page.
   workspace.selectWorktree(chosen, project->id);
@@ -262,9 +278,11 @@ int main(int argc, char** argv) {
   std::printf("choosing a worktree with %d cards, click to the grid's first paint: median %.3f ms, p95 %.3f ms"
               " (target under 16 ms: %s)\n",
               cardsShown, chooseMs, percentile(choose, 0.95), verdict(chooseMs < 16));
-  std::printf("  of which up to the grid page chosen: median %.3f ms; one workspace change that alters nothing:"
+  std::printf("  the click's own call: median %.3f ms; until the event loop ran what was queued with the paint:"
               " median %.3f ms\n",
-              median(toPage), median(workspaceChange));
+              median(clickMs), median(settled));
+  std::printf("  one change of the focus: median %.3f ms; the write behind it: median %.3f ms\n",
+              median(workspaceChange), median(workspaceWrite));
   std::printf("page choice on a card-list change that keeps the grid page: median %.4f ms, p95 %.4f ms"
               " (target under 0.2 ms: %s)\n",
               choiceMs, percentile(choice, 0.95), verdict(choiceMs < 0.2));

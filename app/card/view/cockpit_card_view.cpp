@@ -159,7 +159,10 @@ void CockpitCardView::connectInputs() {
   connect(&WorktreeLedger::shared(), &WorktreeLedger::originsChanged, this, badgesChange);
   connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, badgesChange);
   connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, badgesChange);
-  connect(&stores.workspaces, &WorkspaceStore::workspacesChanged, this, badgesChange);
+  // The badges name projects: a selection or focus change leaves them alone.
+  connect(&stores.workspaces, &WorkspaceStore::workspacesChanged, this, [this](WorkspaceChange::Parts parts) {
+    if (parts & (WorkspaceChange::projects | WorkspaceChange::list)) schedule(Part::badgesPart);
+  });
 }
 
 void CockpitCardView::schedule(unsigned parts) {

@@ -23,14 +23,18 @@ class FavoriteCards {
  public:
   using LiveId = std::function<std::optional<QString>(const CockpitSession&)>;
 
-  FavoriteCards(const QList<CockpitSession*>& cards, const LiveId& liveId);
+  FavoriteCards(const QList<CockpitSession*>& cards, const LiveId& liveId, ResolvedPaths* keptPaths = nullptr);
 
   // None for a row without a key, or when no card stands for it.
   CockpitSession* match(const NavigatorRow& favorite);
 
  private:
+  void indexShells();
+
   const QList<CockpitSession*>& cards_;
   QHash<QString, qsizetype> firstByLive_;
   QHash<QString, qsizetype> firstByResume_;
-  ResolvedPaths paths_;
+  std::optional<QHash<QString, CockpitSession*>> firstShellByFolder_;  // made at the first shell favourite
+  ResolvedPaths ownPaths_;
+  ResolvedPaths& paths_;
 };

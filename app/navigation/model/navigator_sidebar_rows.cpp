@@ -11,13 +11,14 @@
 #include "worktrees/worktree_store.h"
 
 QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
-                                                        const LiveMatching& live, const NavigatorFilters& filters) {
+                                                        const LiveMatching& live, const NavigatorFilters& filters,
+                                                        ResolvedPaths* keptFolders) {
   const auto liveId = [&live](const CockpitSession& card) -> std::optional<QString> {
     const auto paired = live.resolved().constFind(card.id());
     if (paired == live.resolved().cend()) return std::nullopt;
     return paired->sessionId;
   };
-  FavoriteCards matcher(cards.sessions(), liveId);  // the cards indexed once for all the favourites
+  FavoriteCards matcher(cards.sessions(), liveId, keptFolders);  // the cards indexed once for all the favourites
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
     const CockpitSession* card = matcher.match(row);
@@ -29,12 +30,17 @@ QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow
 NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, const LiveMatching& live,
                                                  const WorkspaceStore& workspace,
                                                  const WorktreeStore& worktrees, const WorkGroupStore& groups,
-                                                 const NavigatorFilters& filters, const QSet<QString>& expandedTeams) {
+                                                 const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
+                                                 ResolvedPaths* keptFolders) {
   NavigatorSidebarRows rows;
-  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters);
+  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters, keptFolders);
   const auto folder = [&live](const CockpitSession& card) { return live.liveCwd(card); };
-  const QList<CockpitSession*> shown = NavigatorFilterLogic::sessions(cards.sessions(), filters, folder);
-  rows.repos = NavigatorRowBuilder::repos(workspace.active(), worktrees.repos(), shown, folder, filters);
+  // A workspace without projects has no repository row: its cards are not filtered for nothing.
+  const std::optional<AppWorkspace> active = workspace.active();
+  const QList<CockpitSession*> shown = active && !active->projects.isEmpty()
+                                           ? NavigatorFilterLogic::sessions(cards.sessions(), filters, folder)
+                                           : QList<CockpitSession*>{};
+  rows.repos = NavigatorRowBuilder::repos(active, worktrees.repos(), shown, folder, filters);
   const QList<LiveSession>& sessions = live.liveSessions();
   rows.teams = NavigatorRowBuilder::teams(
       groups.groups(),

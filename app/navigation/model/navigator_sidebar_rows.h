@@ -14,6 +14,7 @@
 
 class CardRegistry;
 class LiveMatching;
+class ResolvedPaths;
 class WorktreeStore;
 class WorkGroupStore;
 class WorkspaceStore;
@@ -25,9 +26,13 @@ struct NavigatorSidebarRows {
 
   bool operator==(const NavigatorSidebarRows&) const = default;
 
+  // `keptFolders`: the favourites' and cards' folders as an owner keeps them resolved between
+  // builds (until the cards or the favourites change); none resolves them afresh.
   static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
-                                           const LiveMatching& live, const NavigatorFilters& filters);
+                                           const LiveMatching& live, const NavigatorFilters& filters,
+                                           ResolvedPaths* keptFolders = nullptr);
   static NavigatorSidebarRows build(const CardRegistry& cards, const LiveMatching& live, const WorkspaceStore& workspace,
                                     const WorktreeStore& worktrees, const WorkGroupStore& groups,
-                                    const NavigatorFilters& filters, const QSet<QString>& expandedTeams);
+                                    const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
+                                    ResolvedPaths* keptFolders = nullptr);
 };

@@ -1,7 +1,8 @@
-// Resolved folders for one build of navigator rows: each distinct path is resolved once per
-// build (resolving touches the file system) and nothing is kept between builds. Two folders are
-// one when their resolved texts are equal; a missing folder keeps its unresolved rest, so a gone
-// worktree's stored path still matches its row.
+// Resolved folders for one build of navigator rows, or kept by an owner across builds until what
+// it resolved may have changed (it calls `clear`): each distinct path is resolved once (resolving
+// touches the file system). Two folders are one when their resolved texts are equal; a missing
+// folder keeps its unresolved rest, so a gone worktree's stored path still matches its row. Main
+// thread only, like the rows.
 #pragma once
 
 #include <QHash>
@@ -10,6 +11,7 @@
 class ResolvedPaths {
  public:
   const QString& of(const QString& path);
+  void clear() { resolved_.clear(); }
 
  private:
   QHash<QString, QString> resolved_;

@@ -194,6 +194,16 @@ void NavigatorRowView::layoutChildren() {
   if (rail_) rail_->move(w - kRailEdge - rail_->width(), (h - rail_->height()) / 2);
 }
 
+QRect NavigatorRowView::railButtonRect(size_t index) const {
+  const int step = NavigatorIconButton::side + kRailSpacing;
+  const int count = static_cast<int>(chrome_.actions.size());
+  int railWidth = count * step + (chrome_.showsMenu ? NavigatorRowMenu::buttonWidth : (count > 0 ? -kRailSpacing : 0));
+  railWidth = std::max(railWidth, 0);
+  const int x = width() - kRailEdge - railWidth + static_cast<int>(index) * step;
+  const int w = static_cast<int>(index) < count ? NavigatorIconButton::side : NavigatorRowMenu::buttonWidth;
+  return {x, (height() - NavigatorIconButton::side) / 2, w, NavigatorIconButton::side};
+}
+
 bool NavigatorRowView::hitsShape(const QPointF& point) const {
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()), radius, radius);

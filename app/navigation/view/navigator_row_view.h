@@ -44,6 +44,9 @@ class NavigatorRowView : public QWidget {
   NavigatorDragHandle* dragHandle() const { return handle_; }
   NavigatorSyncBadges* syncBadges() const { return badges_; }
   QRectF metaRect() const;
+  // Where the rail puts the action at `index` (or, at `actions.size()`, the menu button), in the
+  // row's coordinates, whether or not the rail is built yet (it is at the first hover).
+  QRect railButtonRect(size_t index) const;
   qreal metaOpacity() const { return showsRail() ? 0 : 1; }
   // The row's menu filled by its builder; none when the chrome has no menu.
   std::unique_ptr<QMenu> buildMenu() const;

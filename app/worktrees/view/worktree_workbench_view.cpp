@@ -209,8 +209,8 @@ void WorktreeWorkbenchView::workspaceChanged() {
   markDirty();
 }
 
-// The workspace store tells its change while it still holds its file's lock: a change made from
-// that signal would wait on the lock forever, so the synchronisation runs once the change is over.
+// The synchronisation changes the workspace and the cockpit again: it runs once the change that
+// asked for it has been told to every listener, and once for several changes of one turn.
 void WorktreeWorkbenchView::queueFocusSync() {
   if (syncQueued_) return;
   syncQueued_ = true;

@@ -1,14 +1,16 @@
-// The Teams sidebar in the running app: the real ambrel on a private X desktop with a window
-// manager and a tray host, a team "alpha" remembering two members and two shell cards on disk.
+// The Teams sidebar and the navigator's favourites and teams panes in the running app: the real
+// ambrel on a private X desktop with a window manager and a tray host, a team "alpha" remembering
+// two members and two shell cards on disk.
 // The cockpit opens from the tray menu and the workbench's all-cards page shows the sidebar with
 // "All (2)", alpha's block and its members, and "Ungrouped (2)". Clicking alpha filters the grid
 // to it and clicking again shows every card; the resize handle dragged 300 points right stores
 // 460, which a relaunch keeps; the collapse button hides the sidebar and says so in the
-// settings.
+// settings. The navigator's panes: see their test below.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,10 +20,13 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/cc_transcript.h"
 #include "groups/work_group_store.h"
+#include "kit/localization_manager.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -157,19 +162,24 @@ class TeamsDesktop : public ::testing::Test {
     return found;
   }
 
-  // The cockpit from the menu, then the all-cards page from the navigator's toolbar; returns the
-  // first sidebar event that lists alpha once the window is laid out, with the sidebar `width`
-  // wide (the first events can come while the window manager still places the window); any width
-  // when `width` is empty.
-  QString openSidebar(const QString& width) {
+  // The cockpit from the menu: its first "workbench_columns" event once the toolbar is placed.
+  QString openCockpit() {
     const QString menu = openMenu();
     const QPoint cockpit = debuglog::point(debuglog::field(menu, QStringLiteral("cockpitButton")));
     if (cockpit.x() < 0) return {};
     const qsizetype columnsSeen = debuglog::events(QStringLiteral("workbench_columns")).size();
     desktop_.click(cockpit.x(), cockpit.y());
-    const QString columns = nextEvent(QStringLiteral("workbench_columns"), columnsSeen, [](const QString& line) {
+    return nextEvent(QStringLiteral("workbench_columns"), columnsSeen, [](const QString& line) {
       return debuglog::point(debuglog::field(line, QStringLiteral("allCards"))).x() >= 0;
     });
+  }
+
+  // The cockpit from the menu, then the all-cards page from the navigator's toolbar; returns the
+  // first sidebar event that lists alpha once the window is laid out, with the sidebar `width`
+  // wide (the first events can come while the window manager still places the window); any width
+  // when `width` is empty.
+  QString openSidebar(const QString& width) {
+    const QString columns = openCockpit();
     const QPoint allCards = debuglog::point(debuglog::field(columns, QStringLiteral("allCards")));
     if (allCards.x() < 0) return {};
     const qsizetype seen = debuglog::events(QStringLiteral("teams_sidebar")).size();
@@ -252,6 +262,234 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   EXPECT_TRUE(testenv::waitUntil(
       [] { return teamsSetting(QStringLiteral("cockpit.groupSidebarOpen")).toString() == QStringLiteral("false"); },
       kTeamsDeadline));
+}
+
+
+// The fake agent's records, one per start: each start's arguments.
+QList<QStringList> agentStarts() {
+  QList<QStringList> starts;
+  const QDir records(QDir::homePath() + QStringLiteral("/.fake-claude"));
+  for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(records.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QStringList argv;
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("argv")).toArray())
+      argv.append(value.toString());
+    starts.append(argv);
+  }
+  return starts;
+}
+
+qsizetype startsResuming(const QString& id) {
+  qsizetype n = 0;
+  for (const QStringList& argv : agentStarts()) n += argv.contains(QStringLiteral("--resume")) && argv.contains(id);
+  return n;
+}
+
+bool panesGit(const QString& folder, const QStringList& arguments) {
+  QProcess git;
+  git.start(QStringLiteral("git"), QStringList{"-C", folder, "-c", "user.name=t", "-c", "user.email=t@example.invalid"} +
+                                       arguments);
+  return git.waitForFinished(60000) && git.exitCode() == 0;
+}
+
+qsizetype toastsReading(const QString& message) {
+  qsizetype n = 0;
+  for (const QString& line : debuglog::events(QStringLiteral("toast")))
+    n += debuglog::field(line, QStringLiteral("message")) == message;
+  return n;
+}
+
+// The newest "navigator_panes" event that `accept` takes, waiting for one.
+QString panesWhere(const std::function<bool(const QString&)>& accept) {
+  QString found;
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_panes"));
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+          if (accept(lines[i])) {
+            found = lines[i];
+            return true;
+          }
+        return false;
+      },
+      kTeamsDeadline);
+  return found;
+}
+
+// The key ("fav0", "member1", …) of the row of that kind whose title is `title`; empty when none.
+QString rowTitled(const QString& panes, const QString& kind, const QString& title) {
+  for (int i = 0; i < 20; ++i) {
+    const QString key = kind + QString::number(i);
+    if (debuglog::field(panes, key + QStringLiteral("-title")) == title) return key;
+  }
+  return {};
+}
+
+class NavigatorPanesDesktop : public TeamsDesktop {
+ protected:
+  // A project "demo" (a repository), and two agent favourites in it: "Resumable", whose transcript
+  // is on disk, and "Gone", whose is not.
+  void plantFavourites() {
+    const QString home = QDir::homePath();
+    demo_ = home + QStringLiteral("/src/demo");
+    ASSERT_TRUE(QDir().mkpath(demo_));
+    ASSERT_TRUE(panesGit(demo_, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(panesGit(demo_, {"commit", "-q", "--allow-empty", "-m", "start"}));
+    demo_ = QFileInfo(demo_).canonicalFilePath();
+    WorkspaceStore workspaces;  // over the app's file in this HOME
+    ASSERT_TRUE(workspaces.addProject(demo_).has_value());
+    ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(demo_, kResumable),
+                                   R"({"type":"user","message":{"role":"user","content":"hello"}})"
+                                   "\n"));
+    const QJsonObject favourites{
+        {"aliases", QJsonObject{}},
+        {"hidden", QJsonArray{}},
+        {"favorites", QJsonArray{kResumable, kGone}},
+        {"favoriteInfo",
+         QJsonObject{{kResumable, QJsonObject{{"sessionId", kResumable}, {"name", "Resumable"}, {"cwd", demo_}, {"savedAt", 8.0e8}}},
+                     {kGone, QJsonObject{{"sessionId", kGone}, {"name", "Gone"}, {"cwd", demo_}, {"savedAt", 7.0e8}}}}}};
+    ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/session-prefs.json"), QJsonDocument(favourites).toJson()));
+  }
+
+  static std::optional<WorkGroup> team(const QString& id) {
+    return WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groupWithId(id);
+  }
+  static QList<WorkGroup> teams() { return WorkGroupStore(QDir::homePath() + QStringLiteral("/.ambrel/groups")).groups(); }
+
+  // Clicks the point until `done` holds, again every 5 s (a click the busy machine delivers before
+  // the row has its buttons is lost, and a person clicks again).
+  bool clickUntil(const QPoint& at, const std::function<bool()>& done) {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x() - 30), QString::number(at.y())});
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    auto last = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    return testenv::waitUntil(
+        [&] {
+          if (done()) return true;
+          if (std::chrono::steady_clock::now() - last > std::chrono::seconds(5)) {
+            desktop_.click(at.x(), at.y());
+            last = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        kTeamsDeadline);
+  }
+
+  // Holds the row's grip and moves in steps onto the target, then lets go.
+  void dragRow(const QRect& from, const QPoint& target) {
+    const QPoint grip(from.x() + 8, from.center().y());
+    desktop_.run("xdotool", {"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+    desktop_.run("xdotool", {"mousedown", "1"});
+    for (QPoint at = grip; at != target;) {
+      const auto step = [](int from, int to) { return from < to ? std::min(from + 6, to) : std::max(from - 6, to); };
+      at = QPoint(step(at.x(), target.x()), step(at.y(), target.y()));
+      desktop_.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    }
+    desktop_.run("xdotool", {"mousemove", QString::number(target.x() + 1), QString::number(target.y())});
+    desktop_.run("xdotool", {"mouseup", "1"});
+  }
+
+  static inline const QString kResumable = QStringLiteral("fav-resumable-1");
+  static inline const QString kGone = QStringLiteral("fav-gone-2");
+  QString demo_;
+};
+
+// The navigator's lower panes with live fake agents: a favourite resumes its session in a new card
+// that becomes the workspace's focus, one without a transcript says so; the resumed session's row
+// dragged onto team alpha joins it live, "−" takes it out; a remembered member with no transcript
+// reopens fresh once for two quick "▶"; the team's menu deletes alpha.
+TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndDelete) {
+  ASSERT_TRUE(testenv::installFakeAgent());
+  plantFavourites();
+  startApp();
+  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
+  QString panes = panesWhere([](const QString& line) {
+    return !rowTitled(line, "fav", "Resumable").isEmpty() && !rowTitled(line, "fav", "Gone").isEmpty() &&
+           !rowTitled(line, "team", "alpha").isEmpty();
+  });
+  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+
+  // 1. The favourite with a transcript: a new card resumes it, and the workspace focuses it.
+  const QRect resumable = debuglog::rect(debuglog::field(panes, rowTitled(panes, "fav", "Resumable")));
+  ASSERT_TRUE(clickUntil(resumable.center(), [] { return startsResuming(kResumable) > 0; }))
+      << debuglog::text().toStdString();
+  EXPECT_EQ(startsResuming(kResumable), 1);
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return WorkspaceStore(WorkspaceStore::file()).active()->focusedSessionId.has_value(); }, kTeamsDeadline));
+
+  // 2. The one without: the info toast with its name, and no card.
+  const QString notResumable = localizedFormat(QStringLiteral("Favorites Not Resumable Toast"), {QStringLiteral("Gone")});
+  const QRect gone = debuglog::rect(debuglog::field(panes, rowTitled(panes, "fav", "Gone")));
+  ASSERT_TRUE(clickUntil(gone.center(), [&] { return toastsReading(notResumable) > 0; }));
+  EXPECT_EQ(agentStarts().size(), 1);
+
+  // 3. The resumed session's row, once its agent is live, dragged by its grip onto alpha's row:
+  // "Moved to alpha", and alpha opens on a live member.
+  QString rows;
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+        rows = lines.isEmpty() ? QString() : lines.last();
+        return debuglog::rect(debuglog::field(rows, "card0")).isValid();
+      },
+      kTeamsDeadline))
+      << debuglog::events("navigator_rows").join('\n').toStdString();
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
+  const QRect alpha = debuglog::rect(debuglog::field(panes, rowTitled(panes, "team", "alpha")));
+  const QString moved = localizedFormat(QStringLiteral("Teams Moved"), {QStringLiteral("alpha")});
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        if (toastsReading(moved) > 0) return true;
+        dragRow(debuglog::rect(debuglog::field(rows, "card0")), alpha.center());
+        return testenv::waitUntil([&] { return toastsReading(moved) > 0; }, std::chrono::seconds(5));
+      },
+      kTeamsDeadline))
+      << debuglog::events("toast").join('\n').toStdString();
+  panes = panesWhere([](const QString& line) {
+    const QString key = rowTitled(line, "member", "Resumable");
+    return !key.isEmpty() && debuglog::field(line, key + "-live") == "1";
+  });
+  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+
+  // 4. "−" on it: "Removed from alpha", and its row goes.
+  const QString live = rowTitled(panes, "member", "Resumable");
+  const QPoint detach = debuglog::point(debuglog::field(panes, live + "-detach"));
+  ASSERT_GE(detach.x(), 0) << panes.toStdString();
+  const QString removed = localizedFormat(QStringLiteral("Teams Removed"), {QStringLiteral("alpha")});
+  ASSERT_TRUE(clickUntil(detach, [&] { return toastsReading(removed) > 0; }));
+  panes = panesWhere([](const QString& line) {
+    return rowTitled(line, "member", "Resumable").isEmpty() && !rowTitled(line, "member", "s-gone").isEmpty();
+  });
+  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+
+  // 5. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
+  // "Started a fresh session for s-gone".
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-gone").isEmpty(); });
+  const QPoint reopen = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
+  ASSERT_GE(reopen.x(), 0) << panes.toStdString();
+  const QString fresh = localizedFormat(QStringLiteral("Teams Opened Fresh"), {QStringLiteral("s-gone")});
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x() - 30), QString::number(reopen.y())});
+  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x()), QString::number(reopen.y())});
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        desktop_.run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "150", "1"});
+        return testenv::waitUntil([&] { return toastsReading(fresh) > 0; }, std::chrono::seconds(5));
+      },
+      kTeamsDeadline));
+  EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
+  EXPECT_EQ(toastsReading(fresh), 1);
+
+  // 6. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
+  const QPoint menuButton = debuglog::point(debuglog::field(panes, rowTitled(panes, "team", "alpha") + "-menu"));
+  ASSERT_GE(menuButton.x(), 0) << panes.toStdString();
+  const qsizetype menusSeen = debuglog::events(QStringLiteral("navigator_menu")).size();
+  ASSERT_TRUE(clickUntil(menuButton, [&] { return debuglog::events(QStringLiteral("navigator_menu")).size() > menusSeen; }));
+  const QPoint remove = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), "teamDelete"));
+  ASSERT_GE(remove.x(), 0) << debuglog::events(QStringLiteral("navigator_menu")).last().toStdString();
+  desktop_.click(remove.x(), remove.y());
+  EXPECT_FALSE(panesWhere([](const QString& line) { return rowTitled(line, "team", "alpha").isEmpty(); }).isEmpty());
+  EXPECT_TRUE(testenv::waitUntil([&] { return !team(alpha_).has_value(); }, kTeamsDeadline));
 }
 
 }  // namespace

@@ -96,3 +96,5 @@ void NavigatorMenuFiller::fill(QMenu& menu, const QList<NavigatorMenuEntry>& ent
   fillEntries(menu, *new EntryRuns(menu), entries);
   logNavigatorMenuShown(menu);
 }
+
+void NavigatorMenuFiller::logShown(QMenu& menu) { logNavigatorMenuShown(menu); }

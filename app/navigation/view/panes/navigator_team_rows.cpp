@@ -15,6 +15,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
+#include "navigation/view/menus/navigator_menu_filler.h"
 #include "navigation/view/navigator_disclosure.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/panes/team_row_content.h"
@@ -255,7 +256,8 @@ NavigatorMenuBuilder NavigatorTeamRows::teamMenu(const QString& teamId) {
     if (!cockpit_.stores) return;
     const std::optional<WorkGroup> team = cockpit_.stores->groups.groupWithId(teamId);
     if (!team) return;
-    menu.addAction(localized(QStringLiteral("Teams Rename")), [this, teamId] { startRename(teamId); });
+    menu.addAction(localized(QStringLiteral("Teams Rename")), [this, teamId] { startRename(teamId); })
+        ->setObjectName(QStringLiteral("teamRename"));
     const QList<EnvVault>& vaults = cockpit_.stores->vaults.vaults();
     const QList<EnvVault> candidates = TeamVaults::candidates(vaults);
     if (!candidates.isEmpty()) {
@@ -272,7 +274,9 @@ NavigatorMenuBuilder NavigatorTeamRows::teamMenu(const QString& teamId) {
       }
     }
     menu.addSeparator();
-    menu.addAction(localized(QStringLiteral("Teams Delete")), [this, teamId] { actions_.deleteTeam(teamId); });
+    menu.addAction(localized(QStringLiteral("Teams Delete")), [this, teamId] { actions_.deleteTeam(teamId); })
+        ->setObjectName(QStringLiteral("teamDelete"));
+    NavigatorMenuFiller::logShown(menu);
   };
 }
 

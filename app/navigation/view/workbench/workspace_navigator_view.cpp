@@ -1,4 +1,5 @@
 #include "navigation/view/workbench/workspace_navigator_view.h"
+#include "navigation/view/workbench/navigator_panes_log.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -153,11 +154,17 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   connect(&cockpit_.stores->groups, &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_.present()) {
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
+    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, [this] {
+      favoriteFolders_.clear();
+      markDirty();
+    });
     connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.titles.data(), &CardTitles::titlesChanged, this, &WorkspaceNavigatorView::markDirty);
   }
-  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, &WorkspaceNavigatorView::markDirty);
+  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] {
+    favoriteFolders_.clear();
+    markDirty();
+  });
   connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &WorkspaceNavigatorView::markDirty);
   if (worktrees_) {
     connect(worktrees_, &WorktreeStore::reposChanged, this, [this] { repoRows_->reindexPaths(); });
@@ -340,7 +347,8 @@ void WorkspaceNavigatorView::reloadNow() {
   dirty_ = false;
   if (!cockpit_.present() || !worktrees_) return;
   NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
-                                                          cockpit_.stores->groups, filters(), expandedTeams_);
+                                                          cockpit_.stores->groups, filters(), expandedTeams_,
+                                                          &favoriteFolders_);
   const bool looksChanged = repoRows_->update(rows.repos);
   // A tick that changes no row and no look touches no widget.
   if (reloads_ > 0 && rows == rows_ && !looksChanged) return;
@@ -356,6 +364,15 @@ void WorkspaceNavigatorView::reloadNow() {
   }
   if (teamsChanged) teams_->reload();
   applyPaneLayout();
+  if ((favoritesChanged || teamsChanged) && isVisible()) logPanesLater();
+}
+
+// Once the panes have laid out the rows just made.
+void WorkspaceNavigatorView::logPanesLater() {
+  QTimer::singleShot(0, this, [this] {
+    NavigatorPanesLog::logPanes(*favorites_, rows_.favorites, *teams_, rows_.teams,
+                                findChild<QWidget*>(QStringLiteral("teamsAdd")));
+  });
 }
 
 void WorkspaceNavigatorView::logWorktreeRows() const {
@@ -455,6 +472,7 @@ void WorkspaceNavigatorView::showEvent(QShowEvent* event) {
     setWidth_(limit);
     widthChanged();
   }
+  logPanesLater();
 }
 
 void WorkspaceNavigatorView::hideEvent(QHideEvent* event) {

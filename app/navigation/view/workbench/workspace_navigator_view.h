@@ -16,6 +16,7 @@
 
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_sidebar_rows.h"
+#include "navigation/model/resolved_paths.h"
 #include "navigation/view/navigator_cockpit_parts.h"
 
 class NavigatorFilterBar;
@@ -123,6 +124,7 @@ class WorkspaceNavigatorView : public QWidget {
   // each project header, by "project:" and its name, and each card's row, by "card" and its index
   // (its title in "card<N>-title"); where the workspace chip is and what it reads.
   void logWorktreeRows() const;
+  void logPanesLater();
   void tap(const NavigatorRow& row);
   void createTeam(const QString& name);
 
@@ -142,6 +144,9 @@ class WorkspaceNavigatorView : public QWidget {
   WorkspaceChip* chip_ = nullptr;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
+  // The favourites' and cards' folders, resolved once and kept until the cards or the favourites
+  // change (a tick that changes nothing resolves none).
+  ResolvedPaths favoriteFolders_;
   bool dirty_ = false;
   int reloads_ = 0;
   QList<NavigatorToolbarButton*> buttons_;
