@@ -1,6 +1,6 @@
-// Reading the app's debug log from a desktop test: the events of one name, a field of an event
-// line, and the points and rectangles the views log as "x,y" and "x,y,w,h". The log is the one of
-// the test's HOME.
+// Reading the app's debug log from a desktop test: the events of one name, the first new one a
+// test waits for, a field of an event line, and the points and rectangles the views log as "x,y"
+// and "x,y,w,h". The log is the one of the test's HOME.
 #pragma once
 
 #include <QDir>
@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
+
+#include "support/test_env.h"
 
 namespace debuglog {
 
@@ -24,6 +28,25 @@ inline QStringList events(const QString& name) {
   for (const QString& line : text().split(QLatin1Char('\n')))
     if (line.contains(QLatin1Char(' ') + name + QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ') + name))
       found.append(line);
+  return found;
+}
+
+// The first line of the event `name` after its first `seen` that `accept` takes, waiting up to
+// `deadline` for one; empty when none came.
+inline QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept,
+                         std::chrono::milliseconds deadline) {
+  QString found;
+  testenv::waitUntil(
+      [&] {
+        const QStringList lines = events(name);
+        for (qsizetype i = seen; i < lines.size(); ++i)
+          if (accept(lines[i])) {
+            found = lines[i];
+            return true;
+          }
+        return false;
+      },
+      deadline);
   return found;
 }
 

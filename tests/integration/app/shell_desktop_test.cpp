@@ -474,13 +474,22 @@ TEST_F(ShellDesktop, AStopInALinkedCardRelaysItsAnswerToTheDownstreamCardOnce) {
   ASSERT_FALSE(b.isEmpty()) << debugLog().toStdString();
 
   // A in full view again; its output menu lists B alone: Down picks it, Return links A to B.
-  const int shown = eventCount(QStringLiteral("card_links"));
-  wakeCard(QStringLiteral("A"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return eventCount(QStringLiteral("card_links")) > shown; }, kDeadline));
+  // The row is clicked again while a busy machine lets a click go by (B's start still settling).
   const auto linksOfA = [](const QString& line) {
     return field(line, QStringLiteral("name")) == QStringLiteral("A") && !field(line, QStringLiteral("output")).isEmpty();
   };
-  const QString badges = waitForEvent(QStringLiteral("card_links"), linksOfA);
+  QString badges;
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const int shown = eventCount(QStringLiteral("card_links"));
+    wakeCard(QStringLiteral("A"));
+    return testenv::waitUntil([&] {
+      const QStringList lines = debugLog().split(QLatin1Char('\n'));
+      int seen = 0;
+      for (const QString& line : lines)
+        if (line.contains(QStringLiteral(" card_links ")) && ++seen > shown && linksOfA(line)) badges = line;
+      return !badges.isEmpty();
+    }, std::chrono::seconds(10));
+  }, kDeadline)) << debugLog().toStdString();
   const QPoint output = point(field(badges, QStringLiteral("output")));
   ASSERT_GE(output.x(), 0) << debugLog().toStdString();
   desktop_.click(output.x(), output.y());

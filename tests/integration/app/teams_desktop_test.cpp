@@ -147,19 +147,7 @@ class TeamsDesktop : public ::testing::Test {
 
   // The first event `name` after the first `seen` that `accept` takes; empty when none comes.
   static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
-    QString found;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(name);
-          for (qsizetype i = seen; i < lines.size(); ++i)
-            if (accept(lines[i])) {
-              found = lines[i];
-              return true;
-            }
-          return false;
-        },
-        kTeamsDeadline);
-    return found;
+    return debuglog::nextEvent(name, seen, accept, kTeamsDeadline);
   }
 
   // The cockpit from the menu: its first "workbench_columns" event once the toolbar is placed.

@@ -54,19 +54,7 @@ void VaultDesktopTest::stopApp() {
 }
 
 QString VaultDesktopTest::nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
-  QString found;
-  testenv::waitUntil(
-      [&] {
-        const QStringList lines = debuglog::events(name);
-        for (qsizetype i = seen; i < lines.size(); ++i)
-          if (accept(lines[i])) {
-            found = lines[i];
-            return true;
-          }
-        return false;
-      },
-      kVaultDeskDeadline);
-  return found;
+  return debuglog::nextEvent(name, seen, accept, kVaultDeskDeadline);
 }
 
 QString VaultDesktopTest::nextEventWithin(const QString& name, qsizetype seen, std::chrono::seconds deadline) {

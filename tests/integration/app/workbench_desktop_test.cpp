@@ -174,19 +174,7 @@ class WorkbenchDesktop : public ::testing::Test {
   // The first event `name` after the first `seen` that `accept` takes.
   static QString nextEvent(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept,
                            std::chrono::seconds deadline = kColumnsDeadline) {
-    QString found;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(name);
-          for (qsizetype i = seen; i < lines.size(); ++i)
-            if (accept(lines[i])) {
-              found = lines[i];
-              return true;
-            }
-          return false;
-        },
-        deadline);
-    return found;
+    return debuglog::nextEvent(name, seen, accept, deadline);
   }
   static qsizetype count(const QString& name) { return debuglog::events(name).size(); }
   // The newest of the events that `accept` takes: a later layout (the window placed by the window

@@ -37,19 +37,7 @@ const QString kHostileName = QStringLiteral("</script><img src=x onerror=alert(1
 
 // The first line of `name` after the first `seen` that `accept` takes, waiting for it.
 QString phoneEventAfter(const QString& name, qsizetype seen, const std::function<bool(const QString&)>& accept) {
-  QString found;
-  testenv::waitUntil(
-      [&] {
-        const QStringList lines = debuglog::events(name);
-        for (qsizetype i = seen; i < lines.size(); ++i)
-          if (accept(lines[i])) {
-            found = lines[i];
-            return true;
-          }
-        return false;
-      },
-      kPhoneDeadline);
-  return found;
+  return debuglog::nextEvent(name, seen, accept, kPhoneDeadline);
 }
 
 class PhonePageDesktop : public ::testing::Test {
