@@ -2,27 +2,12 @@
 // for the shell's redraw, which then lands where the prompt was, once; text that no shell redraws
 // is re-wrapped as before.
 #include "platform/terminal/terminal_surface.h"
+#include "surface_logical_lines.h"
 
 namespace {
 
 // The buffer's lines joined where they wrap, as the program wrote them, each ended by '|'.
-QString writtenLines(const TerminalSurface& s) {
-  QStringList out;
-  QString current;
-  const int stored = s.scrollback().size();
-  for (int line = 0; line < s.bufferLineCount(); ++line) {
-    const bool wraps = line < stored ? s.scrollback().wrapWidth(line) > 0 : s.rowWraps(line - stored);
-    QString text = s.bufferLineText(line);
-    if (wraps) text = text.leftJustified(line < stored ? s.scrollback().wrapWidth(line) : s.columns(), QLatin1Char(' '));
-    current += text;
-    if (!wraps) {
-      out << current;
-      current.clear();
-    }
-  }
-  while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
-  return out.join(u'|') + u'|';
-}
+QString writtenLines(const TerminalSurface& s) { return terminaltest::logicalLines(s).join(u'|') + u'|'; }
 
 const QByteArray kMark = "\x1b]133;A\x07";
 const QByteArray kPrompt = "PROMPT-0123456789-$ echo abcdef";  // 31 cells

@@ -4,6 +4,7 @@
 
 #include "platform/terminal/terminal_reflow.h"
 #include "platform/terminal/terminal_surface.h"
+#include "surface_logical_lines.h"
 
 namespace {
 
@@ -13,24 +14,7 @@ QString trimmedRow(const TerminalSurface& s, int row) {
   return text;
 }
 
-// The buffer's lines (scrollback then screen) joined where they wrap, as the program wrote them.
-QStringList logicalLines(const TerminalSurface& s) {
-  QStringList out;
-  QString current;
-  const int stored = s.scrollback().size();
-  for (int line = 0; line < s.bufferLineCount(); ++line) {
-    const bool wraps = line < stored ? s.scrollback().wrapWidth(line) > 0 : s.rowWraps(line - stored);
-    QString text = s.bufferLineText(line);
-    if (wraps) text = text.leftJustified(line < stored ? s.scrollback().wrapWidth(line) : s.columns(), QLatin1Char(' '));
-    current += text;
-    if (!wraps) {
-      out << current;
-      current.clear();
-    }
-  }
-  while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
-  return out;
-}
+using terminaltest::logicalLines;
 
 QByteArray eightyColumns(char c) { return QByteArray(76, c) + "-END"; }
 
