@@ -17,8 +17,9 @@ void addToTally(SessionAccumulator::Tally& tally, const UsageTurn& turn) {
 
 void SessionAccumulator::fold(const UsageTurn& t) {
   if (cwd.isEmpty() && !t.projectPath.isEmpty()) cwd = t.projectPath;
-  if (!firstAt || t.at < *firstAt) firstAt = t.at;
-  if (!lastAt || t.at > *lastAt) lastAt = t.at;
+  const QDateTime at = t.at();
+  if (!firstAt || at < *firstAt) firstAt = at;
+  if (!lastAt || at > *lastAt) lastAt = at;
   turns += 1;
   tokens = TurnUsage::addClamped(tokens, t.tokens);
   output = TurnUsage::addClamped(output, t.output);
@@ -26,16 +27,16 @@ void SessionAccumulator::fold(const UsageTurn& t) {
   if (t.cost) cost += *t.cost;
   else hasUnpriced = true;
   if (t.costWithoutCache) costWithoutCache += *t.costWithoutCache;
-  if (t.effort) effort[*t.effort] += 1;
+  if (t.effort) effort[t.effort.text()] += 1;
   if (t.isSubagent) {
     subagentTurns += 1;
     if (t.cost) subagentCost += *t.cost;
     else subagentUnpriced = true;
   }
-  addToTally(models[t.model], t);
-  if (t.skill) addToTally(skills[*t.skill], t);
-  if (t.agent) addToTally(agents[*t.agent], t);
-  for (const QString& name : t.mcpTools) mcpCalls[name] += 1;
+  addToTally(models[t.model.text()], t);
+  if (t.skill) addToTally(skills[t.skill.text()], t);
+  if (t.agent) addToTally(agents[t.agent.text()], t);
+  for (const UsageMcpCall& call : t.mcpCalls) mcpCalls[call.tool.text()] += 1;
 }
 
 QList<SessionSlice> SessionAccumulator::slices(const QHash<QString, Tally>& table) {

@@ -69,19 +69,19 @@ std::optional<TendrelContextAudit> audit(qint64 initialPrefix, const Corpus& cor
 Profiles profiles(const QList<UsageTurn>& from) {
   QHash<QString, ProjectTally> projects;
   // Transcripts come project by project: remember the last project to skip most look-ups.
-  QString lastPath;
+  InternedText lastPath;
   ProjectTally* last = nullptr;
   for (const UsageTurn& turn : from) {
-    if (turn.isSubagent || turn.projectPath.isEmpty() || turn.model.startsWith(QLatin1Char('<'))) continue;
+    if (turn.isSubagent || turn.projectPath.isEmpty() || turn.model->startsWith(QLatin1Char('<'))) continue;
     if (!last || turn.projectPath != lastPath) {
       lastPath = turn.projectPath;
-      last = &projects[turn.projectPath];
+      last = &projects[turn.projectPath.text()];
     }
-    const qint64 at = turn.at.toMSecsSinceEpoch();
+    const qint64 at = turn.atMs;
     const qint64 prefix = turn.cacheRead + turn.cacheWrite5m + turn.cacheWrite1h;
-    const auto found = last->sessions.find(turn.sessionId);
+    const auto found = last->sessions.find(turn.sessionId.text());
     if (found == last->sessions.end()) {
-      last->sessions.insert(turn.sessionId, {at, prefix, 1});
+      last->sessions.insert(turn.sessionId.text(), {at, prefix, 1});
     } else {
       ++found->turns;
       if (at < found->earliestMs) {

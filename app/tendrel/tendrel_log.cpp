@@ -8,7 +8,7 @@ namespace TendrelLog {
 
 TendrelRecord record(const UsageTurn& turn, const std::optional<QDateTime>& at) {
   TendrelRecord r;
-  r.at = at.value_or(turn.at);
+  r.at = at.value_or(turn.at());
   r.session = turn.sessionId;
   r.project = turn.projectPath;
   r.model = turn.model;
@@ -18,13 +18,13 @@ TendrelRecord record(const UsageTurn& turn, const std::optional<QDateTime>& at) 
   r.write5m = turn.cacheWrite5m;
   r.write1h = turn.cacheWrite1h;
   r.sub = turn.isSubagent;
-  if (const auto rate = UsagePricing::rate(UsagePricing::canonical(turn.model))) {
+  if (const auto rate = UsagePricing::rate(UsagePricing::canonical(turn.model.text()))) {
     r.rateIn = rate->input;
     r.rateOut = rate->output;
   }
   r.cost = turn.cost;
   r.prefix = turn.cacheRead + turn.cacheWrite5m + turn.cacheWrite1h;
-  r.id = turn.identity;
+  r.id = turn.identity.optionalText();
   return r;
 }
 

@@ -50,7 +50,7 @@ bool notRecordedYet(const OfferedTurn& offered, const std::optional<TendrelRecor
                     qint64 markerMs) {
   if (!marker) return true;
   if (offered.ms != markerMs) return offered.ms > markerMs;
-  return offered.turn->identity && !marker->ids.contains(*offered.turn->identity);
+  return offered.turn->identity && !marker->ids.contains(offered.turn->identity.text());
 }
 
 // The first instant of the month after the one holding `ms` (UTC).
@@ -94,8 +94,8 @@ int TendrelRecorder::record(const QList<UsageTurn>& turns) {
   std::vector<OfferedTurn> selected;
   selected.reserve(size_t(turns.size()));
   for (const UsageTurn& turn : turns) {
-    if (!turn.at.isValid()) continue;  // no month to file it under
-    const OfferedTurn offered{turn.at.toMSecsSinceEpoch(), &turn};
+    if (!turn.at().isValid()) continue;  // no month to file it under
+    const OfferedTurn offered{turn.atMs, &turn};
     if (notRecordedYet(offered, marker_, markerMs)) selected.push_back(offered);
   }
   std::stable_sort(selected.begin(), selected.end(),
@@ -109,7 +109,7 @@ int TendrelRecorder::record(const QList<UsageTurn>& turns) {
   size_t written = 0;
   while (written < selected.size()) {
     const qint64 monthEnd = nextMonthStart(selected[written].ms);
-    const QString file = folder_ + QLatin1Char('/') + fileName(selected[written].turn->at);
+    const QString file = folder_ + QLatin1Char('/') + fileName(selected[written].turn->at());
     size_t monthEndIndex = written;
     lines.truncate(0);
     for (; monthEndIndex < selected.size() && selected[monthEndIndex].ms < monthEnd; ++monthEndIndex)
@@ -120,10 +120,10 @@ int TendrelRecorder::record(const QList<UsageTurn>& turns) {
   if (written == 0) return 0;
 
   const OfferedTurn& lastWritten = selected[written - 1];
-  Marker next{lastWritten.turn->at, {}};
+  Marker next{lastWritten.turn->at(), {}};
   if (marker_ && markerMs == lastWritten.ms) next.ids = marker_->ids;
   for (size_t i = 0; i < written; ++i)
-    if (selected[i].ms == lastWritten.ms && selected[i].turn->identity) next.ids.append(*selected[i].turn->identity);
+    if (selected[i].ms == lastWritten.ms && selected[i].turn->identity) next.ids.append(selected[i].turn->identity.text());
   next.ids.sort();
   next.ids.removeDuplicates();
   saveMarker(next);

@@ -184,16 +184,16 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
     a.totalCacheRead = addClamped(a.totalCacheRead, t.cacheRead);
     a.cacheWrite5m = addClamped(a.cacheWrite5m, t.cacheWrite5m);
     a.cacheWrite1h = addClamped(a.cacheWrite1h, t.cacheWrite1h);
-    if (t.effort) effortCounts[*t.effort] += 1;
+    if (t.effort) effortCounts[t.effort.text()] += 1;
     const double cost = t.cost.value_or(0);
     if (t.isSubagent) {
       a.subagentTurns += 1;
       a.subagentCost += cost;
     }
-    const int hour = zone.hourOf(r.atMs);
+    const int hour = zone.hourOf(t.atMs);
     hours[hour] = addClamped(hours[hour], t.tokens);
     hourSeen[hour] = true;
-    SessionTally& s = sessionTallies[t.sessionId];
+    SessionTally& s = sessionTallies[t.sessionId.text()];
     s.turns += 1;
     s.cost += cost;
     s.prompt = addClamped(s.prompt, t.tokens - t.output);
@@ -201,10 +201,10 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
     else a.unpricedTokens = addClamped(a.unpricedTokens, t.tokens);
     if (t.costWithoutCache) a.totalCostWithoutCache += *t.costWithoutCache;
 
-    RowIndex& model = modelRows[t.model];
-    if (model.row < 0) model.row = modelTallies.indexOfValue(UsagePricing::shortName(t.model));
+    RowIndex& model = modelRows[t.model.text()];
+    if (model.row < 0) model.row = modelTallies.indexOfValue(UsagePricing::shortName(t.model.text()));
     addTo(modelTallies.at(model.row), t);
-    const qint64 day = zone.dayOf(r.atMs);
+    const qint64 day = zone.dayOf(t.atMs);
     if (day != lastDay || !lastDayTally) {
       lastDayTally = &days[day];
       lastDay = day;
@@ -212,8 +212,8 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
     lastDayTally->tokens = addClamped(lastDayTally->tokens, t.tokens);
     lastDayTally->cost += cost;
     if (!t.projectPath.isEmpty()) {
-      RowIndex& project = projectRows[t.projectPath];
-      if (project.row < 0) project.row = projectTallies.indexOfValue(labels.label(t.projectPath));
+      RowIndex& project = projectRows[t.projectPath.text()];
+      if (project.row < 0) project.row = projectTallies.indexOfValue(labels.label(t.projectPath.text()));
       ProjectUsageTally& p = projectTallies.at(project.row);
       p.tokens = addClamped(p.tokens, t.tokens);
       p.cost += cost;
@@ -224,7 +224,7 @@ UsageAggregates aggregate(const Input& input, ProjectLabels& labels) {
       }
       addTo(projectModel(p, model.row), t);
     }
-    points.push_back({r.atMs, t.tokens});
+    points.push_back({t.atMs, t.tokens});
   }
 
   const QHash<QString, SessionTally> sessions = sessionTallies.table();

@@ -32,10 +32,17 @@ const UsageFileParser::Model& UsageFileParser::model(std::string_view raw) {
   return models_.emplace(std::string(raw), std::move(m)).first->second;
 }
 
-const QString& UsageFileParser::intern(std::string_view text) {
+InternedText UsageFileParser::intern(std::string_view text) {
   auto it = strings_.find(text);
   if (it != strings_.end()) return it->second;
-  return strings_.emplace(std::string(text), utf8(text)).first->second;
+  return strings_.emplace(std::string(text), InternedText::fromUtf8(text)).first->second;
+}
+
+InternedText UsageFileParser::sourceText(const QString& text, SourceText& cache) {
+  // The source's texts are the same QString for every line of a parse: its storage tells.
+  if (!cache.set || cache.text.constData() != text.constData() || cache.text.size() != text.size())
+    cache = {text, InternedText(text), true};
+  return cache.interned;
 }
 
 bool UsageFileParser::decoded(std::string_view line, std::size_t readable) {
@@ -83,9 +90,8 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
   if (!atMs || f.model->starts_with('<')) return false;
 
   UsageFileScan::Turn t;
-  t.atMs = *atMs;
   UsageTurn& turn = t.turn;
-  turn.at = QDateTime::fromMSecsSinceEpoch(*atMs, Qt::UTC);
+  turn.atMs = *atMs;
   const Model& m = model(*f.model);
   turn.model = m.canonical;
   const TurnUsage::Counts c = TurnUsage::counts(*f.usage);
@@ -98,36 +104,36 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
   turn.speed = intern(TurnUsage::speed(*f.usage));
   if (m.rate) {
     const UsagePricing::TurnTokens tokens{c.input, c.output, c.cacheRead, c.cacheWrite5m, c.cacheWrite1h};
-    turn.cost = UsagePricing::turnCost(*m.rate, tokens, turn.speed);
-    turn.costWithoutCache = UsagePricing::turnCostWithoutCache(*m.rate, tokens, turn.speed);
+    turn.cost = UsagePricing::turnCost(*m.rate, tokens, turn.speed.text());
+    turn.costWithoutCache = UsagePricing::turnCostWithoutCache(*m.rate, tokens, turn.speed.text());
   }
   if (f.cwd) turn.projectPath = intern(*f.cwd);
   if (f.effort) turn.effort = intern(*f.effort);
   turn.isSubagent = f.isSidechain;
-  turn.sessionId = source.sessionId;
-  turn.sourceFile = source.path;
+  turn.sessionId = sourceText(source.sessionId, sessionText_);
+  turn.sourceFile = sourceText(source.path, pathText_);
   if (f.skill) turn.skill = intern(*f.skill);
   if (f.agent) turn.agent = intern(*f.agent);
   if (f.content == UsageLine::Content::Blocks) {
     for (const UsageLine::McpToolUse& use : f.mcpToolUses) {
-      turn.mcpTools.append(intern(use.name));
       const QString id = use.id ? utf8(*use.id) : QString();
-      t.mcpIds.append(id);
+      turn.mcpCalls.append({intern(use.name), id});
       if (!id.isEmpty()) localMcpIds_.insert(id);
     }
   }
-  turn.identity = TurnUsage::identity(f.requestId, f.messageId);
+  turn.identity = MessageIdentity::of(f.requestId, f.messageId);
   // Another line of a message met earlier in this file (one line per content block): folded into
   // that turn here, as the scanner would fold it, so each response makes one turn record.
   if (turn.identity) {
-    const auto known = localTurns_.constFind(*turn.identity);
-    if (known != localTurns_.constEnd()) {
-      UsageFileScan::Turn& kept = into.turns[*known];
-      UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, turn, t.input, t.mcpIds);
+    t.identityHash = turn.identity.hash();
+    const auto [begin, end] = localTurns_.equal_range(t.identityHash);
+    for (auto known = begin; known != end; ++known) {
+      UsageFileScan::Turn& kept = into.turns[known->second];
+      if (kept.turn.identity != turn.identity) continue;
+      UsageTurnMerge::absorb(kept.turn, kept.input, turn, t.input);
       return true;
     }
-    localTurns_.insert(*turn.identity, quint32(into.turns.size()));
-    t.identityHash = UsageIdentityIndex::hashOf(*turn.identity);
+    localTurns_.emplace(t.identityHash, quint32(into.turns.size()));
   }
   into.events.push_back({UsageFileScan::Kind::Turn, false, quint32(into.turns.size())});
   into.turns.push_back(std::move(t));

@@ -18,6 +18,7 @@
 #include "usage/usage_line.h"
 #include "usage/usage_line_decoder.h"
 #include "usage/usage_line_markers.h"
+#include "transcripts/interned_text.h"
 #include "transcripts/usage_pricing.h"
 
 // Hash for string keys looked up by view, without building a std::string per look-up.
@@ -50,12 +51,19 @@ class UsageFileParser : private TranscriptLineReader::LongLines {
 
  private:
   struct Model {
-    QString canonical;
+    InternedText canonical;
     std::optional<UsagePricing::Rate> rate;
   };
 
   const Model& model(std::string_view raw);
-  const QString& intern(std::string_view text);
+  InternedText intern(std::string_view text);
+  // The interned text of the source's path or session, worked out once per parse.
+  struct SourceText {
+    QString text;
+    InternedText interned;
+    bool set = false;
+  };
+  static InternedText sourceText(const QString& text, SourceText& cache);
   bool decoded(std::string_view line, std::size_t readable);
   bool parseTurn(std::string_view line, std::size_t readable, const Source& source, UsageFileScan& into);
   bool parseCeiling(std::string_view line, std::size_t readable, UsageFileScan& into);
@@ -77,7 +85,9 @@ class UsageFileParser : private TranscriptLineReader::LongLines {
   UsageFileScan* building_ = nullptr;  // the scan parse() is filling
   int decodeState_ = 0;  // for the current line: 0 not tried, 1 decoded, -1 failed
   QSet<QString> localMcpIds_;  // MCP calls made earlier in the file being parsed
-  QHash<QString, quint32> localTurns_;  // identity -> its turn in the scan being built
+  std::unordered_multimap<quint64, quint32> localTurns_;  // identity hash -> its turns in the scan being built
+  SourceText pathText_;
+  SourceText sessionText_;
   std::unordered_map<std::string, Model, UsageViewHash, std::equal_to<>> models_;
-  std::unordered_map<std::string, QString, UsageViewHash, std::equal_to<>> strings_;
+  std::unordered_map<std::string, InternedText, UsageViewHash, std::equal_to<>> strings_;
 };

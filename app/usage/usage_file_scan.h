@@ -20,10 +20,8 @@ struct UsageFileScan {
 
   struct Turn {
     UsageTurn turn;
-    qint64 atMs = 0;
     qint64 input = 0;
-    quint64 identityHash = 0;  // UsageIdentityIndex::hashOf(*turn.identity), when it has one
-    QStringList mcpIds;  // the tool-use id of each of turn.mcpTools ("" when it has none)
+    quint64 identityHash = 0;  // turn.identity.hash(), when it has one
   };
 
   // A line with "toolUseResult" whose "tool_use_id" may settle a pending MCP call.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <unordered_map>
 
 #include "usage/usage_turn_merge.h"
 
@@ -12,21 +13,22 @@ namespace {
 
 struct Joined {
   UsageFileScan whole;
-  QHash<QString, quint32> turnOf;  // identity -> its turn in `whole`
+  std::unordered_multimap<quint64, quint32> turnOf;  // identity hash -> its turns in `whole`
   QSet<QString> mcpIds;            // the MCP calls of the pieces joined so far
   const DecodeLate* decodeLate = nullptr;
 
   void addTurn(UsageFileScan::Turn& t) {
-    for (const QString& id : std::as_const(t.mcpIds))
-      if (!id.isEmpty()) mcpIds.insert(id);
+    for (const UsageMcpCall& call : std::as_const(t.turn.mcpCalls))
+      if (!call.id.isEmpty()) mcpIds.insert(call.id);
     if (t.turn.identity) {
-      const auto known = turnOf.constFind(*t.turn.identity);
-      if (known != turnOf.constEnd()) {
-        UsageFileScan::Turn& kept = whole.turns[*known];
-        UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, t.turn, t.input, t.mcpIds);
+      const auto [begin, end] = turnOf.equal_range(t.identityHash);
+      for (auto known = begin; known != end; ++known) {
+        UsageFileScan::Turn& kept = whole.turns[known->second];
+        if (kept.turn.identity != t.turn.identity) continue;
+        UsageTurnMerge::absorb(kept.turn, kept.input, t.turn, t.input);
         return;
       }
-      turnOf.insert(*t.turn.identity, quint32(whole.turns.size()));
+      turnOf.emplace(t.identityHash, quint32(whole.turns.size()));
     }
     whole.events.push_back({UsageFileScan::Kind::Turn, false, quint32(whole.turns.size())});
     whole.turns.push_back(std::move(t));

@@ -164,7 +164,7 @@ void UsageHistoryStore::contextProfiles(std::function<void(TendrelContext::Profi
 
 std::optional<double> UsageHistoryStore::rate(const QList<UsageTurn>& turns, const QDateTime& now) {
   if (turns.isEmpty()) return std::nullopt;
-  if (turns.last().at.msecsTo(now) >= kRateWindowSeconds * 1000) return std::nullopt;
+  if (turns.last().at().msecsTo(now) >= kRateWindowSeconds * 1000) return std::nullopt;
   qint64 sum = 0;
   for (const UsageTurn& t : turns) sum = TurnUsage::addClamped(sum, t.tokens);
   if (sum <= 0) return std::nullopt;

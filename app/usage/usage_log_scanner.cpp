@@ -29,7 +29,7 @@ namespace {
 
 QString defaultProjectsRoot() { return Paths::home() + QStringLiteral("/.claude/projects"); }
 
-bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs, b.serial); }
+bool recordBefore(const UsageTurnRecord& a, const UsageTurnRecord& b) { return a.before(b.atMs(), b.serial); }
 
 // glibc raises its mmap threshold to the size of each mapped block freed (up to 32 MiB); blocks
 // below it then come from the thread heaps, whose freed pages stay resident. The buffers a reader
@@ -63,7 +63,7 @@ void sortRecords(std::vector<UsageTurnRecord>& records) {
   };
   std::vector<Key> keys;
   keys.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) keys.push_back({records[i].atMs, records[i].serial, i});
+  for (std::size_t i = 0; i < records.size(); ++i) keys.push_back({records[i].atMs(), records[i].serial, i});
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.atMs < b.atMs || (a.atMs == b.atMs && a.serial < b.serial);
   });
@@ -379,9 +379,10 @@ void UsageLogScanner::applyJob(Job& job, UsageFileScan& scan) {
 }
 
 void UsageLogScanner::forget(const QString& path) {
+  const InternedText file(path);
   auto dropped = [&](const UsageTurnRecord& r) {
-    if (r.turn.sourceFile != path) return false;
-    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
+    if (r.turn.sourceFile != file) return false;
+    if (r.turn.identity) identities_.erase(r.turn.identity.hash(), r.serial);
     return true;
   };
   turns_.erase(std::remove_if(turns_.begin(), turns_.end(), dropped), turns_.end());
@@ -416,16 +417,14 @@ void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
       return;
     }
   }
-  UsageTurnRecord& record = fresh_.emplace_back(fresh.atMs, nextSerial_++, fresh.input,
-                                                                 std::move(fresh.turn), std::move(fresh.mcpIds));
-  for (const QString& id : std::as_const(record.mcpIds))
-    if (!id.isEmpty()) pend(id, record.turn.sessionId);
-  if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs, record.serial);
+  UsageTurnRecord& record = fresh_.emplace_back(nextSerial_++, fresh.input, std::move(fresh.turn));
+  for (const UsageMcpCall& call : std::as_const(record.turn.mcpCalls))
+    if (!call.id.isEmpty()) pend(call.id, record.turn.sessionId);
+  if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs(), record.serial);
 }
 
 void UsageLogScanner::absorb(UsageTurnRecord& kept, const UsageFileScan::Turn& copy) {
-  const QStringList added =
-      UsageTurnMerge::absorb(kept.turn, kept.input, kept.mcpIds, copy.turn, copy.input, copy.mcpIds);
+  const QStringList added = UsageTurnMerge::absorb(kept.turn, kept.input, copy.turn, copy.input);
   for (const QString& id : added) pend(id, kept.turn.sessionId);
 }
 
@@ -492,20 +491,20 @@ void UsageLogScanner::pruneTurnsIfNeeded() {
   const qint64 cutoff = now().toMSecsSinceEpoch() - kMaxAgeSeconds * 1000;
   std::size_t drop = 0;
   const qint64 maxTurns = options_.maxTurns;
-  if (qint64(turns_.size()) > maxTurns || (!turns_.empty() && turns_.front().atMs < cutoff))
+  if (qint64(turns_.size()) > maxTurns || (!turns_.empty() && turns_.front().atMs() < cutoff))
     drop = firstAtOrAfter(cutoff);
   if (qint64(turns_.size() - drop) > maxTurns) drop = turns_.size() - std::size_t(maxTurns);
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) {
     const UsageTurnRecord& r = turns_[i];
-    if (r.turn.identity) identities_.erase(UsageIdentityIndex::hashOf(*r.turn.identity), r.serial);
+    if (r.turn.identity) identities_.erase(r.turn.identity.hash(), r.serial);
   }
   turns_.erase(turns_.begin(), turns_.begin() + std::ptrdiff_t(drop));
 }
 
 std::size_t UsageLogScanner::firstAtOrAfter(qint64 ms) const {
   auto it = std::lower_bound(turns_.begin(), turns_.end(), ms,
-                             [](const UsageTurnRecord& r, qint64 at) { return r.atMs < at; });
+                             [](const UsageTurnRecord& r, qint64 at) { return r.atMs() < at; });
   return std::size_t(it - turns_.begin());
 }
 
@@ -568,7 +567,7 @@ QString UsageLogScanner::label(const QString& projectPath) { return labels_.labe
 QList<SessionSummary> UsageLogScanner::summaries(const std::optional<QDateTime>& since) {
   QHash<QString, SessionAccumulator> sessions;
   const std::size_t first = since ? firstAtOrAfter(since->toMSecsSinceEpoch()) : 0;
-  for (std::size_t i = first; i < turns_.size(); ++i) sessions[turns_[i].turn.sessionId].fold(turns_[i].turn);
+  for (std::size_t i = first; i < turns_.size(); ++i) sessions[turns_[i].turn.sessionId.text()].fold(turns_[i].turn);
   QList<SessionSummary> result;
   result.reserve(sessions.size());
   for (auto it = sessions.begin(); it != sessions.end(); ++it) {

@@ -7,8 +7,7 @@
 
 namespace UsageTurnMerge {
 
-QStringList absorb(UsageTurn& t, qint64& keptInput, QStringList& keptIds, const UsageTurn& c, qint64 copyInput,
-                   const QStringList& copyIds) {
+QStringList absorb(UsageTurn& t, qint64& keptInput, const UsageTurn& c, qint64 copyInput) {
   QStringList added;
   const bool grew = copyInput > keptInput || c.output > t.output || c.cacheRead > t.cacheRead ||
                     c.cacheWrite5m > t.cacheWrite5m || c.cacheWrite1h > t.cacheWrite1h;
@@ -23,22 +22,17 @@ QStringList absorb(UsageTurn& t, qint64& keptInput, QStringList& keptIds, const 
     t.cacheWrite1h = std::max(t.cacheWrite1h, c.cacheWrite1h);
     const TurnUsage::Counts counts{keptInput, t.output, t.cacheRead, t.cacheWrite5m, t.cacheWrite1h};
     t.tokens = counts.total();
-    if (const auto rate = UsagePricing::rate(t.model)) {
+    if (const auto rate = UsagePricing::rate(t.model.text())) {
       const UsagePricing::TurnTokens tokens{counts.input, counts.output, counts.cacheRead, counts.cacheWrite5m,
                                             counts.cacheWrite1h};
-      t.cost = UsagePricing::turnCost(*rate, tokens, t.speed);
-      t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens, t.speed);
+      t.cost = UsagePricing::turnCost(*rate, tokens, t.speed.text());
+      t.costWithoutCache = UsagePricing::turnCostWithoutCache(*rate, tokens, t.speed.text());
     }
   }
-  for (qsizetype i = 0; i < c.mcpTools.size(); ++i) {
-    const QString id = copyIds.value(i);
-    bool known = false;
-    for (qsizetype j = 0; j < t.mcpTools.size() && !known; ++j)
-      known = t.mcpTools[j] == c.mcpTools[i] && keptIds.value(j) == id;
-    if (known) continue;
-    t.mcpTools.append(c.mcpTools[i]);
-    keptIds.append(id);
-    if (!id.isEmpty()) added.append(id);
+  for (const UsageMcpCall& call : c.mcpCalls) {
+    if (t.mcpCalls.contains(call)) continue;
+    t.mcpCalls.append(call);
+    if (!call.id.isEmpty()) added.append(call.id);
   }
   return added;
 }

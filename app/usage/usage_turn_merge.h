@@ -9,9 +9,8 @@
 namespace UsageTurnMerge {
 
 // Each count becomes the larger of the two, the speed that of the copy when it holds more tokens
-// than the kept turn, the costs are recomputed, and MCP calls the kept turn
-// lacks are appended; returns the tool-use ids of the calls that were appended.
-QStringList absorb(UsageTurn& kept, qint64& keptInput, QStringList& keptIds, const UsageTurn& copy, qint64 copyInput,
-                   const QStringList& copyIds);
+// than the kept turn, the costs are recomputed, and MCP calls the kept turn lacks are appended;
+// returns the tool-use ids of the calls that were appended.
+QStringList absorb(UsageTurn& kept, qint64& keptInput, const UsageTurn& copy, qint64 copyInput);
 
 }  // namespace UsageTurnMerge

@@ -1,19 +1,16 @@
-// A retained turn as the usage log scanner holds it: the turn, its time in ms for ordering, its
-// reading serial (ties keep reading order) and the tool-use id of each of its MCP calls.
+// A retained turn as the usage log scanner holds it: the turn, its reading serial (ties in time
+// keep reading order) and its uncached input, kept so a later copy can merge count by count.
 #pragma once
-
-#include <QStringList>
 
 #include "transcripts/usage_turn.h"
 
 struct UsageTurnRecord {
-  qint64 atMs = 0;
   quint64 serial = 0;
-  qint64 input = 0;  // uncached input tokens, kept so a copy can merge count by count
+  qint64 input = 0;
   UsageTurn turn;
-  QStringList mcpIds;  // parallel to turn.mcpTools; "" for a call without an id
 
+  qint64 atMs() const { return turn.atMs; }
   bool before(qint64 otherMs, quint64 otherSerial) const {
-    return atMs < otherMs || (atMs == otherMs && serial < otherSerial);
+    return turn.atMs < otherMs || (turn.atMs == otherMs && serial < otherSerial);
   }
 };

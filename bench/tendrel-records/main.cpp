@@ -19,7 +19,7 @@ QList<UsageTurn> generatedTurns(int count, const QDateTime& start, qint64 spanMs
   turns.reserve(count);
   for (int i = 0; i < count; ++i) {
     UsageTurn turn;
-    turn.at = start.addMSecs(spanMs * i / count);
+    turn.setAt(start.addMSecs(spanMs * i / count));
     turn.model = QStringLiteral("claude-opus-4-5-20251101");
     turn.projectPath = QStringLiteral("/work/project-%1").arg(i % 17);
     turn.sessionId = QStringLiteral("session-%1").arg(i % 311);
@@ -28,7 +28,7 @@ QList<UsageTurn> generatedTurns(int count, const QDateTime& start, qint64 spanMs
     turn.cacheWrite5m = i % 3000;
     turn.tokens = turn.output + turn.cacheRead + turn.cacheWrite5m + 120;
     turn.cost = 0.0001 * (i % 997);
-    turn.identity = QStringLiteral("req_%1|msg_%1").arg(i);
+    turn.identity = MessageIdentity::fromText(QStringLiteral("req_%1|msg_%1").arg(i));
     turns.append(turn);
   }
   return turns;
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
 
   QList<UsageTurn> again = turns.mid(turns.size() - 1000);
   UsageTurn next = again.last();
-  next.at = next.at.addSecs(5);
-  next.identity = QStringLiteral("req_new|msg_new");
+  next.setAt(next.at().addSecs(5));
+  next.identity = MessageIdentity::fromText(QStringLiteral("req_new|msg_new"));
   again.append(next);
   clock.start();
   const int second = recorder.record(again);

@@ -36,7 +36,7 @@ QList<UsageTurn> generate() {
       const QDateTime begins = start.addSecs(sessionStart(random));
       for (int i = 0; i < length; ++i, ++written) {
         UsageTurn turn;
-        turn.at = begins.addSecs(qint64(i) * 45);
+        turn.setAt(begins.addSecs(qint64(i) * 45));
         turn.model = QStringLiteral("claude-opus-5");
         turn.projectPath = path;
         turn.sessionId = id;
@@ -49,7 +49,7 @@ QList<UsageTurn> generate() {
       }
     }
   }
-  std::stable_sort(turns.begin(), turns.end(), [](const UsageTurn& a, const UsageTurn& b) { return a.at < b.at; });
+  std::stable_sort(turns.begin(), turns.end(), [](const UsageTurn& a, const UsageTurn& b) { return a.atMs < b.atMs; });
   return turns;
 }
 

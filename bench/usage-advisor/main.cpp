@@ -41,9 +41,8 @@ std::vector<UsageTurnRecord> yearOfTurns() {
   const qint64 step = 365LL * 86'400'000 / qint64(turns.size());
   for (std::size_t i = 0; i < turns.size(); ++i) {
     UsageTurnRecord& r = turns[i];
-    r.atMs = start + qint64(i) * step;
+    r.turn.atMs = start + qint64(i) * step;
     r.serial = i;
-    r.turn.at = QDateTime::fromMSecsSinceEpoch(r.atMs, Qt::UTC);
     r.turn.model = QStringLiteral("claude-model-%1").arg(i % 200);
     r.turn.projectPath = QStringLiteral("/nowhere/project%1").arg(i % 6);
     r.turn.sessionId = QStringLiteral("session-%1").arg(i / 100);

@@ -165,9 +165,8 @@ int aggregateMode() {
   for (int i = 0; i < 2000; ++i) sessions.append(QString("session-%1").arg(i));
   for (std::size_t i = 0; i < turns.size(); ++i) {
     UsageTurnRecord& r = turns[i];
-    r.atMs = start + qint64(i) * 25'000;
+    r.turn.atMs = start + qint64(i) * 25'000;
     r.serial = i;
-    r.turn.at = QDateTime::fromMSecsSinceEpoch(r.atMs, Qt::UTC);
     r.turn.model = models[int(i % 3)];
     r.turn.projectPath = projects[int(i % 40)];
     r.turn.sessionId = sessions[int((i / 100) % 2000)];
@@ -213,8 +212,8 @@ int pruneMode(const QString& dir) {
   const double ms = msSince(start);
   const auto& turns = scanner.turns();
   const bool kept = qint64(turns.size()) == UsageLogScanner::kMaxTurns &&
-                    turns.front().atMs == base.toMSecsSinceEpoch() + 1 &&
-                    turns.back().atMs == base.toMSecsSinceEpoch() + UsageLogScanner::kMaxTurns;
+                    turns.front().atMs() == base.toMSecsSinceEpoch() + 1 &&
+                    turns.back().atMs() == base.toMSecsSinceEpoch() + UsageLogScanner::kMaxTurns;
   std::printf("{\"phase\":\"prune-cap\",\"wallMs\":%.2f,\"turns\":%zu,\"kept\":%s}\n", ms, turns.size(),
               kept ? "true" : "false");
   return kept ? 0 : 1;

@@ -55,8 +55,8 @@ void printSpeeds(const UsageLogScanner& scanner, const std::optional<QDateTime>&
   };
   QMap<QString, Tally> bySpeed;
   for (const UsageTurnRecord& r : scanner.turns()) {
-    if (since && r.turn.at < *since) continue;
-    Tally& t = bySpeed[r.turn.speed];
+    if (since && r.turn.at() < *since) continue;
+    Tally& t = bySpeed[r.turn.speed.text()];
     ++t.turns;
     if (r.turn.cost) t.cost += *r.turn.cost;
     else ++t.unpriced;

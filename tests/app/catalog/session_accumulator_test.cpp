@@ -7,7 +7,7 @@ namespace {
 
 UsageTurn turn(const QString& model, std::optional<double> cost, qint64 tokens, bool subagent = false) {
   UsageTurn t;
-  t.at = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+  t.setAt(QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC));
   t.model = model;
   t.cost = cost;
   t.costWithoutCache = cost;
@@ -49,7 +49,8 @@ TEST(SessionAccumulator, SlicesOfEqualCostSortByTokens) {
 
 TEST(SessionAccumulator, McpServersAreTheDistinctNamesSorted) {
   UsageTurn t = turn("m", 1.0, 1);
-  t.mcpTools = {"mcp__beta__find", "mcp__beta__find", "mcp__alpha__read", "mcp__alpha__write", "mcp____odd"};
+  for (const char* tool : {"mcp__beta__find", "mcp__beta__find", "mcp__alpha__read", "mcp__alpha__write", "mcp____odd"})
+    t.mcpCalls.append(UsageMcpCall{tool, {}});
   SessionAccumulator a;
   a.fold(t);
   const SessionSummary s = *a.summary("s", "");

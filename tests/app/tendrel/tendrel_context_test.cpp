@@ -15,7 +15,7 @@ UsageTurn turn(const char* project, const char* session, int minute, qint64 read
   UsageTurn t;
   t.projectPath = QString::fromUtf8(project);
   t.sessionId = QString::fromUtf8(session);
-  t.at = kStart.addSecs(minute * 60);
+  t.setAt(kStart.addSecs(minute * 60));
   t.model = QStringLiteral("claude-opus-5");
   t.cacheRead = read;
   t.cacheWrite5m = write5m;

@@ -23,7 +23,7 @@ QDateTime utcAt(const char* iso) { return QDateTime::fromString(QString::fromLat
 
 UsageTurn recordedTurn(const char* at, std::optional<QString> identity, qint64 output = 50) {
   UsageTurn t;
-  t.at = utcAt(at);
+  t.setAt(utcAt(at));
   t.model = "claude-opus-4-5-20251101";
   t.projectPath = "/w/shop";
   t.sessionId = "s1";
@@ -32,7 +32,7 @@ UsageTurn recordedTurn(const char* at, std::optional<QString> identity, qint64 o
   t.cacheRead = 1000;
   t.cacheWrite5m = 200;
   t.cost = 0.0035;
-  t.identity = std::move(identity);
+  if (identity) t.identity = MessageIdentity::fromText(*identity);
   return t;
 }
 
@@ -66,8 +66,9 @@ TEST(TendrelLog, OneTurnEncodesToTheFixedLine) {
             QByteArray(R"({"v":1,"at":"2026-04-02T00:00:00Z","session":"s1","project":"/w/shop",)"
                        R"("model":"some-unpriced-model","input":0,"output":5000,"cacheRead":1000,"write5m":200,)"
                        R"("write1h":0,"sub":true,"multRead":0.1,"mult5m":1.25,"mult1h":2,"prefix":1200})"));
-  odd.cost = std::nan("");
-  EXPECT_FALSE(TendrelLog::record(odd).encode());
+  TendrelRecord nanCost = TendrelLog::record(odd);
+  nanCost.cost = std::nan("");
+  EXPECT_FALSE(nanCost.encode());
 }
 
 TEST(TendrelLog, LinesAppendToABufferAndAFailedLineLeavesItAsItWas) {

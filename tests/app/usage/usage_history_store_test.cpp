@@ -58,9 +58,9 @@ TEST(UsageHistoryStore, RateIsAbsentWithoutARecentTurn) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   UsageTurn t;
   t.tokens = 12000;
-  t.at = now.addSecs(-660);
+  t.setAt(now.addSecs(-660));
   EXPECT_EQ(UsageHistoryStore::rate({t}, now), std::nullopt);
-  t.at = now.addSecs(-120);
+  t.setAt(now.addSecs(-120));
   EXPECT_EQ(UsageHistoryStore::rate({t}, now), 1200.0);
   EXPECT_EQ(UsageHistoryStore::rate({}, now), std::nullopt);
 }

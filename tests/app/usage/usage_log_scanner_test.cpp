@@ -18,7 +18,7 @@ namespace {
 
 const UsageTurn* turnOf(const UsageLogScanner& scanner, const QString& identity) {
   for (const UsageTurnRecord& r : scanner.turns())
-    if (r.turn.identity == identity) return &r.turn;
+    if (r.turn.identity.text() == identity) return &r.turn;
   return nullptr;
 }
 
@@ -53,7 +53,8 @@ TEST(UsageLogScanner, CountsEachIdentityOnceAcrossTheTree) {
   ASSERT_TRUE(blocks);
   EXPECT_EQ(blocks->output, 50);
   EXPECT_EQ(blocks->tokens, 4550);
-  EXPECT_EQ(blocks->mcpTools, QStringList{"mcp__github__search"});
+  ASSERT_EQ(blocks->mcpCalls.size(), 1);
+  EXPECT_EQ(blocks->mcpCalls[0].tool, "mcp__github__search");
   EXPECT_TRUE(scanner.pendingMcp().isEmpty());
   EXPECT_EQ(scanner.mcpResultChars().value("s1"), 6);
 
@@ -359,5 +360,80 @@ TEST(UsageLogScanner, FastTurnsArePricedAsTheAgentPricesThem) {
   for (const SessionSummary& s : sessions) {
     if (s.sessionId == "priced") EXPECT_NEAR(s.cost.value_or(-1), 0.15 * 4 + 0.05 + 0.036 + 0.018, 1e-9);
     else EXPECT_EQ(s.cost, std::nullopt) << "a session with an unpriced turn shows no cost";
+  }
+}
+
+TEST(UsageLogScanner, IdentitiesOfAnyLengthMergeAcrossFilesExactly) {
+  // Identities short, at the 63 bytes held inline, past them (held on the heap) and not ASCII;
+  // each written twice in two sessions, the second copy larger. Another identity differs from
+  // the long one in its last byte only.
+  const QString longId = QStringLiteral("msg_") + QString(90, QLatin1Char('m'));
+  struct Case {
+    QString request, message;
+  } cases[] = {
+      {"req_s", "msg_s"},
+      {"req_011CVrGjgEh3qgrkNtZRhPuX", "msg_01HCmTBdQYVvtCQ8cC8mwBiLx01234"},
+      {"req_011CVrGjgEh3qgrkNtZRhPuX", "msg_01HCmTBdQYVvtCQ8cC8mwBiLx012345"},
+      {"req_l", longId},
+      {"req_l", longId.chopped(1) + QLatin1Char('n')},
+      {"req_ü", "msg_żółw"},
+  };
+  QByteArray first, second;
+  int minute = 0;
+  for (const Case& c : cases) {
+    usagelines::Turn t;
+    t.requestId = c.request;
+    t.messageId = c.message;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1).addSecs(60 * minute++));
+    t.output = 10;
+    first += usagelines::assistant(t);
+    t.output = 30;
+    second += usagelines::assistant(t);
+  }
+  testenv::writeFile(usagelines::transcript("-a", "first.jsonl"), first);
+  testenv::writeFile(usagelines::transcript("-b", "second.jsonl"), second);
+  for (const int threads : {1, 4}) {
+    UsageLogScanner::Options options;
+    options.readThreads = threads;
+    options.parallelMinBytes = 1;
+    UsageLogScanner scanner(options);
+    scanner.scan(std::nullopt);
+    ASSERT_EQ(scanner.turns().size(), std::size(cases)) << threads;
+    for (const Case& c : cases) {
+      const UsageTurn* turn = turnOf(scanner, c.request + QLatin1Char('|') + c.message);
+      ASSERT_TRUE(turn) << c.message.toStdString();
+      EXPECT_EQ(turn->output, 30);
+      EXPECT_EQ(turn->sessionId, "first");  // the first copy met owns the turn
+    }
+  }
+}
+
+TEST(UsageLogScanner, TheFirstCopyInPathOrderOwnsTheTurn) {
+  // One message copied into transcripts of several folders: the copy of the file first in path
+  // order owns the turn, whatever folder the listing met first ("-p.x/" sorts before "-p/", a
+  // transcript beside the folders by its own name).
+  struct Case {
+    QStringList paths;  // relative to the projects folder
+    const char* owner;
+  } cases[] = {
+      {{"-p/b.jsonl", "-p.x/c.jsonl", "-p/a/subagents/agent.jsonl"}, "c"},
+      {{"-p/b.jsonl", "-p/a/subagents/agent.jsonl"}, "a"},
+      {{"-q/z.jsonl", "-p.jsonl", "-p/y.jsonl"}, "-p"},
+      {{"-q/z.jsonl", "-r/deep/er/y.jsonl"}, "z"},
+  };
+  for (const Case& c : cases) {
+    QDir(usagelines::projects()).removeRecursively();
+    usagelines::Turn t;
+    t.timestamp = usagelines::iso(QDateTime::currentDateTimeUtc().addDays(-1));
+    for (const QString& path : c.paths) testenv::writeFile(usagelines::projects() + "/" + path, usagelines::assistant(t));
+    for (const int threads : {1, 4}) {
+      UsageLogScanner::Options options;
+      options.readThreads = threads;
+      options.parallelMinBytes = 1;
+      UsageLogScanner scanner(options);
+      scanner.scan(std::nullopt);
+      ASSERT_EQ(scanner.turns().size(), 1u) << c.owner;
+      EXPECT_EQ(scanner.turns().front().turn.sessionId, c.owner) << threads;
+    }
   }
 }
