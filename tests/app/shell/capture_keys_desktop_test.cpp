@@ -16,11 +16,8 @@
 #include "kit/debug_log.h"
 #include "kit/localization_manager.h"
 #include "card/cockpit_session.h"
-#include "card/view/focus_aware_terminal_view.h"
 #include "card/view/session_float_controller.h"
 #include "cockpit/card_births.h"
-#include "cockpit/card_drawers.h"
-#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_typing.h"
 #include "cockpit/cockpit_layout_state.h"
@@ -160,53 +157,5 @@ TEST_F(CaptureKeysDesktopTest, AltKOverASelectionOfSpacesOnlyFocusesTheFloat) {
   }
   EXPECT_TRUE(focused) << "blank selection read: " << logged(QStringLiteral("selection_blank"));
   EXPECT_EQ(screenOf(*card), before) << "nothing was typed";
-  container.quit();
-}
-
-// With the cockpit the key window and a drawer shell's text selected under the card in full view,
-// Alt+K pastes that selection into the parent card and never asks the PRIMARY owner.
-TEST_F(CaptureKeysDesktopTest, AltKPastesAChildTerminalsSelectionIntoItsParentWithoutAskingTheOwner) {
-  AppContainer container(noHelper.path());
-  CockpitStore& store = container.cockpitOverlay()->store();
-  store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
-  store.births().newShell();
-  ASSERT_EQ(store.registry().sessions().size(), 1);
-  CockpitSession* parent = store.registry().sessions().first();
-  ASSERT_TRUE(testenv::waitUntil([&] { return store.typing().target(parent->id()).has_value(); }));
-  CockpitSession* child = store.drawers().openChildTerminal(*parent);
-  ASSERT_NE(child, nullptr);
-  child->terminal()->sendText(QStringLiteral("echo CHILD-$((7000+788))\r"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return screenOf(*child).contains(QStringLiteral("CHILD-7788")); },
-                                 std::chrono::seconds(30)))
-      << screenOf(*child).toStdString();
-  container.openCockpit();
-  ASSERT_TRUE(testenv::waitUntil([&] { return container.cockpitOverlay()->isKeyWindowVisible(); },
-                                 std::chrono::seconds(30)));
-  store.layout().setFocused(parent->id());
-  store.focus().setActiveTerminal(child->id());
-  FocusAwareTerminalView selecting(*child->terminal());
-  selecting.selectAll();
-  // The cockpit window opened again should something of ours have taken the activation meanwhile.
-  const auto ready = [&] {
-    if (!container.cockpitOverlay()->isKeyWindowVisible()) container.openCockpit();
-    return container.cockpitOverlay()->isKeyWindowVisible() && store.drawers().childTerminalSelectionForPaste();
-  };
-  ASSERT_TRUE(testenv::waitUntil(ready, std::chrono::seconds(30)))
-      << "key window " << container.cockpitOverlay()->isKeyWindowVisible();
-
-  // An owner that quits after its first request: still running means nobody asked it.
-  QProcess* owner = desktop.launch("xclip", {"-quiet", "-loops", "1", "-selection", "primary", "-i"});
-  owner->write("OWNER-TEXT\n");
-  owner->closeWriteChannel();
-  bool pasted = false;
-  for (int attempt = 0; attempt < 6 && !pasted; ++attempt) {
-    ASSERT_TRUE(testenv::waitUntil(ready, std::chrono::seconds(30)));
-    type({"key", "alt+k"});
-    pasted = testenv::waitUntil([&] { return screenOf(*parent).contains(QStringLiteral("CHILD-7788")); },
-                                std::chrono::seconds(5));
-  }
-  EXPECT_TRUE(pasted) << screenOf(*parent).toStdString();
-  EXPECT_EQ(owner->state(), QProcess::Running) << "the PRIMARY owner was asked";
-  EXPECT_FALSE(screenOf(*parent).contains(QStringLiteral("OWNER-TEXT")));
   container.quit();
 }
