@@ -41,7 +41,11 @@ void grab(std::function<void(Result)> done) {
                      [pending] { pending->answer(Failure::nothingCopied); });
   layer->readPrimarySelection([pending](SelectionText text) {
     const QString trimmed = text ? text->trimmed() : QString();
-    if (trimmed.isEmpty()) return pending->answer(Failure::nothingCopied);
+    if (trimmed.isEmpty()) {
+      // Told apart from a grab that timed out: the selection was there but blank.
+      if (!pending->answered) DebugLog::event(QStringLiteral("selection_blank"));
+      return pending->answer(Failure::nothingCopied);
+    }
     if (!pending->answered)
       DebugLog::event(QStringLiteral("selection_grabbed"), {{QStringLiteral("chars"), QString::number(trimmed.size())}});
     pending->answer(trimmed);

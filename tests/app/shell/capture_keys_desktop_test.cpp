@@ -2,8 +2,10 @@
 // another client, Alt+K handing the PRIMARY selection over, and typing it into the floated card.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,5 +116,46 @@ TEST_F(CaptureKeysDesktopTest, AltKTypesTheSelectionIntoTheFloatedCard) {
   QTest::qWait(500);
   EXPECT_FALSE(screenOf(*card).contains(QStringLiteral("not found"))) << screenOf(*card).toStdString();
   EXPECT_FALSE(toasts.messages().contains(localized(QStringLiteral("Channel Unavailable"))));
+  container.quit();
+}
+
+// A selection of spaces alone types nothing: Alt+K only hands the keyboard back to the float.
+TEST_F(CaptureKeysDesktopTest, AltKOverASelectionOfSpacesOnlyFocusesTheFloat) {
+  AppContainer container(noHelper.path());
+  CockpitStore& store = container.cockpitOverlay()->store();
+  store.births().pickFolder = [](const QString&) { return std::optional<QString>(QDir::homePath()); };
+  store.births().newShell();
+  ASSERT_EQ(store.registry().sessions().size(), 1);
+  CockpitSession* card = store.registry().sessions().first();
+  ASSERT_TRUE(testenv::waitUntil([&] { return store.typing().target(card->id()).has_value(); }));
+  container.sessionFloat()->open(card->id());
+  QWidget* panel = container.sessionFloat()->panel();
+  ASSERT_NE(panel, nullptr);
+  const auto floatHasFocus = [&] { return QApplication::focusWidget() && panel->isAncestorOf(QApplication::focusWidget()); };
+
+  // Another window of the app takes the keyboard first.
+  QLineEdit elsewhere;
+  elsewhere.show();
+  const auto elsewhereHasFocus = [&] {
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    return QApplication::focusWidget() == &elsewhere;
+  };
+  ASSERT_TRUE(testenv::waitUntil(elsewhereHasFocus, std::chrono::seconds(30)));
+  const QString before = screenOf(*card);
+
+  QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", "primary", "-i"});
+  xclip->write("   \n");
+  xclip->closeWriteChannel();
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.output("xclip", {"-o", "-selection", "primary"}) == "   \n"; }));
+  // The key is given again while a busy machine lets it go by before the grab is in place.
+  bool focused = false;
+  for (int attempt = 0; attempt < 6 && !focused; ++attempt) {
+    type({"key", "alt+k"});
+    focused = testenv::waitUntil([&] { return logged(QStringLiteral("selection_blank")) && floatHasFocus(); },
+                                 std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(focused) << "blank selection read: " << logged(QStringLiteral("selection_blank"));
+  EXPECT_EQ(screenOf(*card), before) << "nothing was typed";
   container.quit();
 }

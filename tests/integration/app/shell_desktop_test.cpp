@@ -756,3 +756,48 @@ TEST_F(ShellDesktop, TheRadialModelCommandAimedAtAShellSaysThereIsNoAgent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root window's _NET_ACTIVE_WINDOW as a number; 0 when xprop gives none.
+qulonglong activeWindow(const DesktopSession& desktop) {
+  const QString line = desktop.run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"});
+  const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("# (0x[0-9a-fA-F]+)")).match(line);
+  return id.hasMatch() ? id.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+}  // namespace
+
+// An ambrel-claude session in an xterm behind another window; the radial menu's "Show" (a hand
+// replay) brings that xterm to the front.
+TEST_F(ShellDesktop, TheRadialShowRaisesTheXtermOfAnAmbrelClaudeSession) {
+  {
+    QSettings stored(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("usageClaudeEnabled"), false);
+  }
+  installFakeAgent();
+  const QString bin = QDir::homePath() + QStringLiteral("/.local/bin");
+  ASSERT_TRUE(QFile::link(testenv::binary(QStringLiteral("ferrule")), bin + QStringLiteral("/ambrel-claude")));
+  startApp({QStringLiteral("--hand-replay"),
+            testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/show_from_the_menu.jsonl"))});
+  ASSERT_FALSE(waitForEvent(QStringLiteral("container_ready")).isEmpty()) << debugLog().toStdString();
+
+  QProcessEnvironment terminalEnv = appEnvironment();
+  terminalEnv.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + terminalEnv.value(QStringLiteral("PATH")));
+  const QStringList fixedTitle{"-xrm", "XTerm*allowTitleOps: false", "-geometry", "80x20+100+100"};
+  desktop_.launch(QStringLiteral("xterm"),
+                  fixedTitle + QStringList{"-T", "agent-xterm", "-e", "sh", "-c", "cd \"$0\" && exec ambrel-claude", project_},
+                  terminalEnv);
+  ASSERT_FALSE(agentFiles(project_).isEmpty()) << desktop_.describe().toStdString();
+  const QString agentWindow = desktop_.findWindow(QStringLiteral("agent-xterm"));
+  ASSERT_FALSE(agentWindow.isEmpty()) << desktop_.describe().toStdString();
+  desktop_.launch(QStringLiteral("xterm"), fixedTitle + QStringList{"-T", "other-xterm", "-e", "sleep", "600"});
+  const QString otherWindow = desktop_.findWindow(QStringLiteral("other-xterm"));
+  ASSERT_FALSE(otherWindow.isEmpty()) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", otherWindow});
+  ASSERT_TRUE(testenv::waitUntil([&] { return activeWindow(desktop_) == otherWindow.toULongLong(); }, kDeadline));
+
+  clickInMenu(QStringLiteral("cameraButton"), true);
+  EXPECT_TRUE(testenv::waitUntil([&] { return activeWindow(desktop_) == agentWindow.toULongLong(); }, kDeadline))
+      << "active " << activeWindow(desktop_) << " agent " << agentWindow.toStdString() << debugLog().toStdString();
+}

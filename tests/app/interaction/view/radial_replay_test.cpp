@@ -146,3 +146,40 @@ TEST(RadialReplayTest, TheShippedRecordingChoosesOpusInTheModelSubmenu) {
   EXPECT_EQ(chosen, QStringList{"Opus"});
   EXPECT_FALSE(menu.isOpen());
 }
+
+// The recording that `make run ARGS="--hand-replay tests/app/interaction/view/fixtures/
+// show_from_the_menu.jsonl"` plays: it opens the menu, points down at "Show" (opposite "Model")
+// and holds ⭕; then no hand.
+TEST(RadialReplayTest, TheShippedRecordingChoosesShow) {
+  const auto recording = shippedRecording(QStringLiteral("show_from_the_menu.jsonl"));
+  ASSERT_TRUE(recording);
+  ReplayHandPoseDetector detector(*recording);
+  UsageStore usage(UsageStore::Seams::inert());
+  RadialMenuController menu(&usage);
+  QStringList chosen;
+  for (const char* title : {"Model", "Effort", "Mode", "Usage", "Show", "Mouse", "Speak"}) {
+    const QString name = QString::fromLatin1(title);
+    menu.root.push_back(RadialMenuItem::run(name, std::nullopt, [&chosen, name] { chosen.append(name); }));
+  }
+  menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
+  double now = 0;
+  int opened = 0;
+  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
+    now += 1.0 / 30;
+    const auto hands = detector.detect({}, 5);
+    ASSERT_TRUE(hands);
+    const bool wasOpen = menu.isOpen();
+    if (hands->empty()) {
+      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
+      continue;
+    }
+    const GestureKind pose = GestureClassifier::classify(hands->front());
+    menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
+                pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
+                GestureClassifier::palmCenter(hands->front()), false, now);
+    if (!wasOpen && menu.isOpen()) ++opened;
+  }
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(chosen, QStringList{"Show"});
+  EXPECT_FALSE(menu.isOpen());
+}
