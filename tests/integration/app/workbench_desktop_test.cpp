@@ -191,6 +191,19 @@ class WorkbenchDesktop : public ::testing::Test {
     desktop_.run("xdotool", {"key", "Escape"});
     EXPECT_FALSE(nextEvent("source_control_sheet_closed", closed, [](const QString&) { return true; }).isEmpty());
   }
+  // Where the navigator's newest rows line puts the row `name`, waiting for it; invalid when none
+  // came.
+  static QRect navigatorRow(const QString& name) {
+    QRect row;
+    testenv::waitUntil(
+        [&] {
+          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
+          return row.isValid();
+        },
+        kColumnsDeadline);
+    return row;
+  }
   void clickAt(const QString& point) {
     const QPoint at = debuglog::point(point);
     ASSERT_GE(at.x(), 0) << point.toStdString();
@@ -257,15 +270,8 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsPlusStartsTheAgentInThatWorktree) {
   ASSERT_TRUE(workspaces.addProject(demo).has_value());
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  QRect row;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-        row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), QStringLiteral("wt-b")));
-        return row.isValid();
-      },
-      kColumnsDeadline))
-      << debuglog::text().toStdString();
+  const QRect row = navigatorRow(QStringLiteral("wt-b"));
+  ASSERT_TRUE(row.isValid()) << debuglog::text().toStdString();
   // The pointer rests on the row, which shows its buttons: "+", the supervised launch, then the
   // 25-point menu button at the trailing edge.
   const QPoint centre = row.center();
@@ -321,15 +327,8 @@ TEST_F(WorkbenchDesktop, AWorktreeRowsSupervisedLaunchOpensThePreflightAndItsCar
   startApp();
   qunsetenv("FAKE_CLAUDE_MCP_LIST");
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  QRect row;
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-        row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), QStringLiteral("wt-s")));
-        return row.isValid();
-      },
-      kColumnsDeadline))
-      << debuglog::text().toStdString();
+  const QRect row = navigatorRow(QStringLiteral("wt-s"));
+  ASSERT_TRUE(row.isValid()) << debuglog::text().toStdString();
   const QPoint centre = row.center();
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
   const QPoint supervised(row.right() - 3 - 25 - 1 - 10, centre.y());  // left of the menu button
@@ -676,21 +675,10 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   }
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  const auto rowRect = [&](const QString& name) {
-    QRect row;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
-          return row.isValid();
-        },
-        kColumnsDeadline);
-    return row;
-  };
   // A right click on the row, repeated while a busy machine has not shown the menu yet; then the
   // entry `key` chosen.
   const auto choose = [&](const QString& rowName, const QString& key) {
-    const QRect row = rowRect(rowName);
+    const QRect row = navigatorRow(rowName);
     if (!row.isValid()) return false;
     const QPoint centre = row.center();
     const qsizetype seen = count(QStringLiteral("navigator_menu"));
@@ -929,17 +917,6 @@ TEST_F(WorkbenchDesktop, TheCentreWalksProjectsWorktreesAndTheEmptyWorktreeAndKe
   EXPECT_TRUE(debuglog::field(grid, "newSession").isEmpty()) << "no standalone start in a worktree's grid";
 
   // 5. Back on the worktree page through the navigator's project row; New Worktree, feat-x, Return.
-  const auto navigatorRow = [&](const QString& name) {
-    QRect row;
-    testenv::waitUntil(
-        [&] {
-          const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
-          row = lines.isEmpty() ? QRect() : debuglog::rect(debuglog::field(lines.last(), name));
-          return row.isValid();
-        },
-        kColumnsDeadline);
-    return row;
-  };
   const QRect projectRow = navigatorRow(QStringLiteral("project:demo"));
   ASSERT_TRUE(projectRow.isValid()) << debuglog::text().toStdString();
   desktop_.click(projectRow.x() + 60, projectRow.center().y());

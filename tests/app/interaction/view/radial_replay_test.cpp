@@ -24,6 +24,30 @@ std::optional<QByteArray> shippedRecording(const QString& name) {
       testenv::source(QStringLiteral("tests/app/interaction/view/fixtures/") + name));
 }
 
+// Feeds every frame of the recording to the menu, as the camera's pipeline does at 30 frames a
+// second (no hand: the menu is told nothing is held); how often the menu opened, or none when a
+// frame gave no detection at all.
+std::optional<int> playThroughMenu(ReplayHandPoseDetector& detector, RadialMenuController& menu) {
+  double now = 0;
+  int opened = 0;
+  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
+    now += 1.0 / 30;
+    const auto hands = detector.detect({}, 5);
+    if (!hands) return std::nullopt;
+    const bool wasOpen = menu.isOpen();
+    if (hands->empty()) {
+      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
+    } else {
+      const GestureKind pose = GestureClassifier::classify(hands->front());
+      menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
+                  pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
+                  GestureClassifier::palmCenter(hands->front()), false, now);
+    }
+    if (!wasOpen && menu.isOpen()) ++opened;
+  }
+  return opened;
+}
+
 }  // namespace
 
 TEST(RadialReplayTest, TheShippedRecordingEntersCursorModeFromTheMenuAndClicksOnce) {
@@ -88,24 +112,9 @@ TEST(RadialReplayTest, TheShippedRecordingChoosesClaudeChatInTheSpeakSubmenu) {
                                                RadialMenuItem::plain(QStringLiteral("Back"), std::nullopt,
                                                                      RadialMenuItem::Kind::back)}));
   menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
-  double now = 0;
-  int opened = 0;
-  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
-    now += 1.0 / 30;
-    const auto hands = detector.detect({}, 5);
-    ASSERT_TRUE(hands);
-    const bool wasOpen = menu.isOpen();
-    if (hands->empty()) {
-      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
-    } else {
-      const GestureKind pose = GestureClassifier::classify(hands->front());
-      menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
-                  pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
-                  GestureClassifier::palmCenter(hands->front()), false, now);
-    }
-    if (!wasOpen && menu.isOpen()) ++opened;
-  }
-  EXPECT_EQ(opened, 1);
+  const std::optional<int> opened = playThroughMenu(detector, menu);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened, 1);
   EXPECT_EQ(chosen, QStringList{"Claude Chat"});
   EXPECT_FALSE(menu.isOpen());
 }
@@ -129,20 +138,7 @@ TEST(RadialReplayTest, TheShippedRecordingChoosesOpusInTheModelSubmenu) {
        RadialMenuItem::plain(QStringLiteral("Back"), std::nullopt, RadialMenuItem::Kind::back)}));
   for (const char* title : {"Effort", "Mode", "Usage", "Show", "Mouse", "Speak"}) menu.root.push_back(item(QString::fromLatin1(title)));
   menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
-  double now = 0;
-  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
-    now += 1.0 / 30;
-    const auto hands = detector.detect({}, 5);
-    ASSERT_TRUE(hands);
-    if (hands->empty()) {
-      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
-      continue;
-    }
-    const GestureKind pose = GestureClassifier::classify(hands->front());
-    menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
-                pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
-                GestureClassifier::palmCenter(hands->front()), false, now);
-  }
+  ASSERT_TRUE(playThroughMenu(detector, menu));
   EXPECT_EQ(chosen, QStringList{"Opus"});
   EXPECT_FALSE(menu.isOpen());
 }
@@ -162,24 +158,9 @@ TEST(RadialReplayTest, TheShippedRecordingChoosesShow) {
     menu.root.push_back(RadialMenuItem::run(name, std::nullopt, [&chosen, name] { chosen.append(name); }));
   }
   menu.root.push_back(RadialMenuItem::plain(QStringLiteral("Close"), std::nullopt, RadialMenuItem::Kind::close));
-  double now = 0;
-  int opened = 0;
-  for (std::size_t frame = 0; frame < detector.answerCount(); ++frame) {
-    now += 1.0 / 30;
-    const auto hands = detector.detect({}, 5);
-    ASSERT_TRUE(hands);
-    const bool wasOpen = menu.isOpen();
-    if (hands->empty()) {
-      menu.update(false, false, false, std::nullopt, std::nullopt, false, now);
-      continue;
-    }
-    const GestureKind pose = GestureClassifier::classify(hands->front());
-    menu.update(pose == GestureKind::ok, pose == GestureKind::ok || pose == GestureKind::circleO,
-                pose == GestureKind::circleO, GestureClassifier::indexTip(hands->front()),
-                GestureClassifier::palmCenter(hands->front()), false, now);
-    if (!wasOpen && menu.isOpen()) ++opened;
-  }
-  EXPECT_EQ(opened, 1);
+  const std::optional<int> opened = playThroughMenu(detector, menu);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened, 1);
   EXPECT_EQ(chosen, QStringList{"Show"});
   EXPECT_FALSE(menu.isOpen());
 }
