@@ -11,7 +11,11 @@
 
 CardLinkBadgesLog::CardLinkBadgesLog(CockpitSession* card, LiveMatching* live, CardLinkBadge* input,
                                      CardLinkBadge* output, QWidget* strip)
-    : QObject(strip), card_(card), live_(live), input_(input), output_(output) {
+    : QObject(strip), card_(card), live_(live), input_(input), output_(output), settle_(new QTimer(this)) {
+  // A resize or a drag of the grid moves the badges on every turn: one line once they rest.
+  settle_->setSingleShot(true);
+  settle_->setInterval(kSettleMs);
+  connect(settle_, &QTimer::timeout, this, &CardLinkBadgesLog::log);
   for (QWidget* watched : {static_cast<QWidget*>(input), static_cast<QWidget*>(output), strip})
     watched->installEventFilter(this);
   if (live) connect(live, &LiveMatching::resolvedChanged, this, &CardLinkBadgesLog::schedule);
@@ -23,14 +27,7 @@ bool CardLinkBadgesLog::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void CardLinkBadgesLog::schedule() {
-  if (queued_) return;
-  queued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    queued_ = false;
-    log();
-  });
-}
+void CardLinkBadgesLog::schedule() { settle_->start(); }
 
 void CardLinkBadgesLog::log() const {
   if (!card_) return;

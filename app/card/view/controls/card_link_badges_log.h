@@ -2,8 +2,8 @@
 // card is paired with a live agent session (links relay only between paired cards), and, while
 // the header's input and output link badges are visible, where they sit on the screen and how
 // many links each counts; so that a desktop test can open the link menus as a person does and
-// knows when a relay can happen. Logged on the next turn of the event loop after the badges
-// show, move or change size, the pairing changes, or the counts change (`schedule`).
+// knows when a relay can happen. Logged once things have rested for a short while after the
+// badges show, move or change size, the pairing changes, or the counts change (`schedule`).
 //
 // Main thread only. Watches the widgets it is given and goes with the strip.
 #pragma once
@@ -14,6 +14,7 @@
 class CardLinkBadge;
 class CockpitSession;
 class LiveMatching;
+class QTimer;
 class QWidget;
 
 class CardLinkBadgesLog : public QObject {
@@ -21,7 +22,7 @@ class CardLinkBadgesLog : public QObject {
   CardLinkBadgesLog(CockpitSession* card, LiveMatching* live, CardLinkBadge* input, CardLinkBadge* output,
                     QWidget* strip);
 
-  // Logs again on the next turn (at most once per turn).
+  // Logs again once nothing has asked for it for `kSettleMs`.
   void schedule();
 
  protected:
@@ -34,5 +35,6 @@ class CardLinkBadgesLog : public QObject {
   QPointer<LiveMatching> live_;
   QPointer<CardLinkBadge> input_;
   QPointer<CardLinkBadge> output_;
-  bool queued_ = false;
+  QTimer* settle_;
+  static constexpr int kSettleMs = 150;
 };
