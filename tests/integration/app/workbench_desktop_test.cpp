@@ -540,10 +540,16 @@ TEST_F(WorkbenchDesktop, TheSourceControlSheetsOpenOverTheCockpit) {
   EXPECT_TRUE(testenv::waitUntil([&] { return readText(repo + "/b.txt") == "b1\nb2\nb3\n"; }, kColumnsDeadline));
 
   // 6. A pull request with a typed title and no body: pushed, gh's arguments, the address opened.
-  panel = nextEvent("source_control_panel", count("source_control_panel") - 1, [](const QString&) { return true; });
+  // The panel is laid out again as the discarded file's row goes: the button is clicked where the
+  // newest panel line has it, and again when a click lands on the old place.
   const qsizetype prs = count("pull_request_sheet");
-  clickAt(debuglog::field(panel, "pullRequest"));
-  const QString pr = nextEvent("pull_request_sheet", prs, [](const QString&) { return true; });
+  QString pr;
+  testenv::waitUntil([&] {
+    panel = nextEvent("source_control_panel", count("source_control_panel") - 1, [](const QString&) { return true; });
+    clickAt(debuglog::field(panel, "pullRequest"));
+    pr = nextEvent("pull_request_sheet", prs, [](const QString&) { return true; }, std::chrono::seconds(10));
+    return !pr.isEmpty();
+  }, kColumnsDeadline);
   ASSERT_FALSE(pr.isEmpty()) << debuglog::text().toStdString();
   EXPECT_EQ(debuglog::field(pr, "head"), "feature/x");
   EXPECT_EQ(debuglog::field(pr, "base"), "release/2.0");
