@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/screen/terminal_cell.h"
 #include "platform/terminal/terminal_text_layout_cache.h"
 
 class QPainter;

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "kit/theme.h"
-#include "platform/terminal/terminal_color.h"
+#include "platform/terminal/screen/terminal_color.h"
 
 class TerminalPalette {
  public:

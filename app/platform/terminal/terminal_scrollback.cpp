@@ -47,9 +47,22 @@ void TerminalScrollback::push(int cols, const VTermScreenCell* cells, int wrapWi
   slot.wrapWidth = static_cast<quint16>(wrapWidth);
 }
 
+void TerminalScrollback::push(int cols, const TerminalCell* cells, int wrapWidth) {
+  Line& slot = slotForPush();
+  store(slot, cols, cells);
+  slot.wrapWidth = static_cast<quint16>(wrapWidth);
+}
+
 void TerminalScrollback::push(Line&& line) { slotForPush() = std::move(line); }
 
 TerminalScrollback::Line TerminalScrollback::lineOf(int cols, const VTermScreenCell* cells, int wrapWidth) {
+  Line line;
+  store(line, cols, cells);
+  line.wrapWidth = static_cast<quint16>(wrapWidth);
+  return line;
+}
+
+TerminalScrollback::Line TerminalScrollback::lineOf(int cols, const TerminalCell* cells, int wrapWidth) {
   Line line;
   store(line, cols, cells);
   line.wrapWidth = static_cast<quint16>(wrapWidth);
@@ -103,6 +116,26 @@ void TerminalScrollback::store(Line& line, int cols, const VTermScreenCell* cell
   }
 }
 
+// The same compaction for our own cells; their styles compare directly.
+void TerminalScrollback::store(Line& line, int cols, const TerminalCell* cells) {
+  line.runs.clear();
+  line.combining.clear();
+  int length = cols;
+  while (length > 0 && cells[length - 1].isBlank() && cells[length - 1].style.invisibleWhenBlank()) --length;
+  line.chars.resize(static_cast<std::size_t>(length));
+  for (int col = 0; col < length; ++col) {
+    const TerminalCell& cell = cells[col];
+    line.chars[static_cast<std::size_t>(col)] = cell.chars[0];
+    if (cell.chars[0] != 0 && cell.chars[0] != TerminalCell::kContinuation && cell.chars[1] != 0) {
+      Combining extra{static_cast<quint16>(col), {}};
+      for (int i = 1; i < TerminalCell::kMaxCodePoints && cell.chars[i] != 0; ++i) extra.rest[i - 1] = cell.chars[i];
+      line.combining.push_back(extra);
+    }
+    if (line.runs.empty() || !(line.runs.back().style == cell.style))
+      line.runs.push_back({static_cast<quint16>(col), cell.style});
+  }
+}
+
 TerminalCell TerminalScrollback::cellOf(const Line& line, int column, std::size_t& run) {
   TerminalCell cell;
   if (column >= static_cast<int>(line.chars.size())) return cell;
@@ -146,6 +179,29 @@ bool TerminalScrollback::pop(int cols, VTermScreenCell* cells, const VTermColor&
   }
   --size_;
   return true;
+}
+
+bool TerminalScrollback::pop(int cols, TerminalCell* cells, int* wrapWidth) {
+  if (size_ == 0) return false;
+  const Line& newest = line(size_ - 1);
+  if (wrapWidth) *wrapWidth = newest.wrapWidth <= cols ? newest.wrapWidth : 0;
+  rowOf(newest, cols, cells);
+  --size_;
+  return true;
+}
+
+void TerminalScrollback::rowOf(const Line& line, int cols, TerminalCell* out) {
+  std::size_t run = 0;
+  for (int col = 0; col < cols; ++col) {
+    TerminalCell cell = cellOf(line, col, run);
+    const bool orphan = cell.isContinuation() && (col == 0 || out[col - 1].width != 2);
+    const bool cut = cell.width == 2 && col + 1 >= cols;
+    if (orphan || cut) {
+      cell.chars.fill(0);
+      cell.width = 1;
+    }
+    out[col] = cell;
+  }
 }
 
 void TerminalScrollback::cells(int index, int cols, TerminalCell* out) const {

@@ -13,7 +13,7 @@
 
 #include <vterm.h>
 
-#include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/screen/terminal_cell.h"
 
 class TerminalScrollback {
  public:
@@ -46,14 +46,22 @@ class TerminalScrollback {
     quint16 wrapWidth = 0;
   };
 
-  // libvterm's sb_pushline: a line leaves the top of the screen.
+  // A line leaves the top of the screen.
   void push(int cols, const VTermScreenCell* cells, int wrapWidth = 0);
+  void push(int cols, const TerminalCell* cells, int wrapWidth);
   void push(Line&& line);
   // libvterm's sb_popline: the newest line comes back to the screen, padded to cols.
   bool pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
            const VTermColor& defaultBackground, int* wrapWidth = nullptr);
+  // The newest line comes back to the screen as `cols` cells, with the cells it ran on into when
+  // that still fits (else 0).
+  bool pop(int cols, TerminalCell* cells, int* wrapWidth);
   // The compact form of a row of libvterm cells.
   static Line lineOf(int cols, const VTermScreenCell* cells, int wrapWidth);
+  static Line lineOf(int cols, const TerminalCell* cells, int wrapWidth);
+  // The line as a screen row of `cols` cells: a wide character cut by the right edge, or a
+  // covered cell without its character, becomes an empty cell.
+  static void rowOf(const Line& line, int cols, TerminalCell* out);
   // Every line, oldest first; the buffer is empty afterwards and counts them as dropped.
   std::vector<Line> takeLines();
 
@@ -71,6 +79,7 @@ class TerminalScrollback {
   Line& slotForPush();
   const Line& line(int index) const;
   static void store(Line& line, int cols, const VTermScreenCell* cells);
+  static void store(Line& line, int cols, const TerminalCell* cells);
   static TerminalCell cellOf(const Line& line, int column, std::size_t& run);
 
   int capacity_;

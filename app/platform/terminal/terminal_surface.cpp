@@ -20,6 +20,7 @@ QString sanitizedTitle(const char* raw) {
 
 TerminalSurface* self(void* user) { return static_cast<TerminalSurface*>(user); }
 
+
 }  // namespace
 
 TerminalSurface::TerminalSurface(int rows, int columns, QObject* parent)
@@ -33,32 +34,25 @@ TerminalSurface::~TerminalSurface() {
   if (vt_) vterm_free(vt_);
 }
 
+// libvterm's parser and state draw into our own screen (libvterm's screen layer is not used).
 void TerminalSurface::setUp() {
+  static const VTermStateCallbacks callbacks = {
+      &TerminalSurface::onGlyph,      &TerminalSurface::onMoveCursor, &TerminalSurface::onScrollRect,
+      nullptr,  // every scroll is taken whole by onScrollRect
+      &TerminalSurface::onErase,      &TerminalSurface::onInitPen,    &TerminalSurface::onPenAttribute,
+      &TerminalSurface::onProperty,   &TerminalSurface::onBell,       &TerminalSurface::onResize,
+      &TerminalSurface::onLineInfo,
+  };
+  promptMark_.clear();
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
-  screen_ = vterm_obtain_screen(vt_);
+  screen_ = std::make_unique<TerminalScreen>(rows_, columns_, screenFeed_);
   state_ = vterm_obtain_state(vt_);
-  callbacks_.damage = &TerminalSurface::onDamage;
-  callbacks_.moverect = &TerminalSurface::onMoveRect;
-  callbacks_.movecursor = &TerminalSurface::onMoveCursor;
-  callbacks_.settermprop = &TerminalSurface::onProperty;
-  callbacks_.bell = &TerminalSurface::onBell;
-  callbacks_.sb_pushline = &TerminalSurface::onPushLine;
-  callbacks_.sb_popline = &TerminalSurface::onPopLine;
-  vterm_screen_set_callbacks(screen_, &callbacks_, this);
-  vterm_screen_enable_altscreen(screen_, 1);
-  // Each cell's damage as it happens: the soft-wrap record follows the glyphs one by one (the
-  // surface merges the damage for its own report).
-  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
+  vterm_state_set_callbacks(state_, &callbacks, this);
   vterm_output_set_callback(vt_, &TerminalSurface::onOutput, this);
-  vterm_screen_reset(screen_, 1);
-  vterm_state_get_default_colors(state_, &defaultForeground_, &defaultBackground_);
-  vterm_screen_flush_damage(screen_);
+  vterm_state_reset(state_, 1);
   changes_ = {};
-  rowWrap_.assign(static_cast<std::size_t>(rows_), 0);
-  mainRowWrap_.clear();
-  armedRow_ = -1;
-  promptMark_.clear();
+  screen_->report() = {};
 }
 
 // ---- output from the program ----
@@ -68,9 +62,7 @@ void TerminalSurface::feed(const char* data, std::size_t length) {
   for (std::size_t offset = 0; offset < length; offset += kFeedSlice) {
     {
       const std::lock_guard<HandOverMutex> hold(mutex_);
-      pushedSinceMove_ = 0;
       parse(data + offset, std::min(kFeedSlice, length - offset));
-      vterm_screen_flush_damage(screen_);
     }
     mutex_.yieldToWaiting();  // a reader (the next frame, a key) goes before the next slice
   }
@@ -149,24 +141,15 @@ void TerminalSurface::resize(int rows, int columns) {
     if (columns != columns_ && !altScreen_) {
       reflowTo(rows, columns);
     } else {
-      // libvterm moves the rows it pushes and pops; the record follows them (onMoveRect,
-      // onPushLine, onPopLine) over as many rows as either size has.
-      const bool newWidth = columns != columns_;
-      rowWrap_.resize(static_cast<std::size_t>(std::max(rows, rows_)), 0);
-      pushedSinceMove_ = 0;
+      // The screen pushes and pops rows of the main screen as they leave or come back, their
+      // wrap record and the prompt mark along (onResize).
       rows_ = rows;
       columns_ = columns;
       vterm_set_size(vt_, rows, columns);
-      rowWrap_.resize(static_cast<std::size_t>(rows), 0);
-      // Under the alternate screen libvterm cuts the main screen's rows at the new width.
-      if (newWidth) mainRowWrap_.assign(static_cast<std::size_t>(rows), 0);
-      else mainRowWrap_.resize(static_cast<std::size_t>(rows), 0);
       // The main screen's rows move unseen under the alternate screen.
       if (altScreen_) promptMark_.clear();
       repairAfterResize();
     }
-    armedRow_ = -1;
-    vterm_screen_flush_damage(screen_);
     changes_.sizeChanged = true;
     markDamage(0, rows_ - 1);
   }
@@ -219,17 +202,11 @@ void TerminalSurface::reset() {
   flush();
 }
 
-void TerminalSurface::widenDamage(int firstRow, int lastRow) {
-  firstRow = std::clamp(firstRow, 0, rows_ - 1);
-  lastRow = std::clamp(lastRow, 0, rows_ - 1);
-  if (changes_.damageFirst < 0 || firstRow < changes_.damageFirst) changes_.damageFirst = firstRow;
-  if (lastRow > changes_.damageLast) changes_.damageLast = lastRow;
-}
-
 bool TerminalSurface::flush(bool mayWait, bool* keepArmed) {
   // Copy and clear under the lock, then emit without it: a slot may feed or resize again, and
   // the feeding thread goes on meanwhile.
   Changes changes;
+  TerminalScreenReport report;
   bool trackingChanged = false;
   bool altScreen = false;
   QString title;
@@ -239,10 +216,11 @@ bool TerminalSurface::flush(bool mayWait, bool* keepArmed) {
     if (!hold.owns_lock()) return false;
     // Before taking the changes: a feed after this posts again, unless the hand-over stays armed
     // (only while output keeps coming, so that the end of a flood disarms it).
-    const bool rearm = keepArmed && (changes_.any() || !outgoing_.isEmpty());
+    const bool rearm = keepArmed && (changes_.any() || screen_->report().any() || !outgoing_.isEmpty());
     handOverPosted_ = rearm;
     if (keepArmed) *keepArmed = rearm;
     changes = std::exchange(changes_, Changes{});
+    report = std::exchange(screen_->report(), TerminalScreenReport{});
     outgoing.swap(outgoing_);
     const MouseTracking tracking = mouseTrackingLocked();
     trackingChanged = tracking != trackingBefore_;
@@ -255,8 +233,8 @@ bool TerminalSurface::flush(bool mayWait, bool* keepArmed) {
   // Entered and left (or left and entered) within one batch: both are told.
   if (changes.altScreenSwitches >= 2 && changes.altScreenSwitches % 2 == 0) Q_EMIT altScreenChanged(!altScreen);
   if (changes.altScreenSwitches > 0) Q_EMIT altScreenChanged(altScreen);
-  if (changes.pushed != 0) Q_EMIT scrollbackChanged(changes.pushed);
-  if (changes.damageFirst >= 0) Q_EMIT damaged(changes.damageFirst, changes.damageLast);
+  if (report.pushed != 0) Q_EMIT scrollbackChanged(report.pushed);
+  if (report.damageFirst >= 0) Q_EMIT damaged(report.damageFirst, report.damageLast);
   if (changes.cursorMoved) Q_EMIT cursorChanged();
   if (changes.titleChanged) Q_EMIT titleChanged(title);
   if (trackingChanged) Q_EMIT mouseTrackingChanged();
@@ -275,21 +253,42 @@ void TerminalSurface::sendOutgoing() {
 
 // ---- libvterm callbacks ----
 
-int TerminalSurface::onDamage(VTermRect rect, void* user) {
-  TerminalSurface* s = self(user);
-  s->markDamage(rect.start_row, rect.end_row - 1);
-  // The usual glyph, within its row with no wrap in the making, leaves the record as it is.
-  if (s->armedRow_ < 0 && rect.end_col < s->columns_ - 1) return 1;
-  if (!s->reflowing_ && !s->altScreen_) s->noteGlyphDamage(rect);
+int TerminalSurface::onGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+  self(user)->screen_->putGlyph(*info, pos);
   return 1;
 }
 
-// 0: libvterm goes on to report the moved rows as damage.
-int TerminalSurface::onMoveRect(VTermRect dest, VTermRect src, void* user) {
+int TerminalSurface::onScrollRect(VTermRect rect, int downward, int rightward, void* user) {
+  self(user)->screen_->scrollRect(rect, downward, rightward);
+  return 1;
+}
+
+int TerminalSurface::onErase(VTermRect rect, int selective, void* user) {
+  self(user)->screen_->erase(rect, selective != 0);
+  return 1;
+}
+
+int TerminalSurface::onInitPen(void* user) {
+  self(user)->screen_->resetPen();
+  return 1;
+}
+
+int TerminalSurface::onPenAttribute(VTermAttr attribute, VTermValue* value, void* user) {
+  self(user)->screen_->setPenAttribute(attribute, *value);
+  return 1;
+}
+
+int TerminalSurface::onResize(int rows, int columns, VTermPos* delta, void* user) {
   TerminalSurface* s = self(user);
-  if (!s->reflowing_ && !s->altScreen_) s->moveWrapRecord(dest, src);
-  else s->pushedSinceMove_ = 0;
-  return 0;
+  VTermPos cursor{};
+  vterm_state_get_cursorpos(s->state_, &cursor);
+  s->screen_->resize(rows, columns, cursor, *delta);
+  return 1;
+}
+
+int TerminalSurface::onLineInfo(int row, const VTermLineInfo* newInfo, const VTermLineInfo* oldInfo, void* user) {
+  self(user)->screen_->setLineInfo(row, *newInfo, *oldInfo);
+  return 1;
 }
 
 int TerminalSurface::onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void* user) {
@@ -297,8 +296,7 @@ int TerminalSurface::onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, vo
   s->cursor_ = QPoint(pos.col, pos.row);
   s->cursorVisible_ = visible != 0;
   s->changes_.cursorMoved = true;
-  // Any move but the one to the glyph just written in the last column ends a wrap in the making.
-  if (s->armedRow_ >= 0 && !(pos.row == s->armedRow_ && pos.col == s->columns_ - 1)) s->armedRow_ = -1;
+  s->screen_->cursorMoved(pos);
   s->markDamage(oldPos.row, oldPos.row);
   if (pos.row != oldPos.row) s->markDamage(pos.row, pos.row);
   return 1;
@@ -325,14 +323,7 @@ int TerminalSurface::onProperty(VTermProp prop, VTermValue* value, void* user) {
       if (s->altScreen_ != (value->boolean != 0)) {
         s->altScreen_ = value->boolean != 0;
         ++s->changes_.altScreenSwitches;
-        // The alternate screen keeps no record; the main screen's waits for its return.
-        if (s->altScreen_) {
-          s->mainRowWrap_ = std::exchange(s->rowWrap_, std::vector<quint16>(static_cast<std::size_t>(s->rows_), 0));
-        } else {
-          s->rowWrap_ = std::move(s->mainRowWrap_);
-          s->rowWrap_.resize(static_cast<std::size_t>(s->rows_), 0);
-        }
-        s->armedRow_ = -1;
+        s->screen_->setAltScreen(s->altScreen_);
       }
       break;
     case VTERM_PROP_TITLE: {
@@ -358,29 +349,6 @@ int TerminalSurface::onProperty(VTermProp prop, VTermValue* value, void* user) {
 
 int TerminalSurface::onBell(void* user) {
   ++self(user)->changes_.bells;
-  return 1;
-}
-
-// libvterm pushes the top rows of a move in order, before it reports the move.
-int TerminalSurface::onPushLine(int cols, const VTermScreenCell* cells, void* user) {
-  TerminalSurface* s = self(user);
-  if (s->reflowing_) return 1;  // the rows were taken before the screen shrank
-  const int row = s->pushedSinceMove_++;
-  int wrap = row < static_cast<int>(s->rowWrap_.size()) ? s->rowWrap_[static_cast<std::size_t>(row)] : 0;
-  if (wrap > cols || (wrap > 0 && cells[wrap - 1].chars[0] == 0)) wrap = 0;
-  s->scrollback_.push(cols, cells, wrap);
-  ++s->changes_.pushed;
-  return 1;
-}
-
-// A popped line goes in at the top of the screen, above the rows there.
-int TerminalSurface::onPopLine(int cols, VTermScreenCell* cells, void* user) {
-  TerminalSurface* s = self(user);
-  if (s->reflowing_) return s->reflowScreen_.pop(cols, cells, s->defaultForeground_, s->defaultBackground_) ? 1 : 0;
-  int wrap = 0;
-  if (!s->scrollback_.pop(cols, cells, s->defaultForeground_, s->defaultBackground_, &wrap)) return 0;
-  s->poppedWrap_ = wrap;  // libvterm moves the rows down next (onMoveRect)
-  --s->changes_.pushed;
   return 1;
 }
 
@@ -519,17 +487,12 @@ TerminalCell TerminalSurface::cellAt(int row, int column) const {
   return cellAtLocked(row, column);
 }
 
-TerminalCell TerminalSurface::cellAtLocked(int row, int column) const {
-  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
-  VTermScreenCell cell{};
-  if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) return {};
-  return TerminalCell::fromVTerm(cell);
-}
+TerminalCell TerminalSurface::cellAtLocked(int row, int column) const { return screen_->cell(row, column); }
 
 std::vector<TerminalCell> TerminalSurface::rowCells(int row) const {
   const std::lock_guard<HandOverMutex> hold(mutex_);
   std::vector<TerminalCell> cells(static_cast<std::size_t>(columns_));
-  for (int col = 0; col < columns_; ++col) cells[static_cast<std::size_t>(col)] = cellAtLocked(row, col);
+  if (row >= 0 && row < rows_) screen_->rowCells(row, cells.data());
   return cells;
 }
 
@@ -563,7 +526,8 @@ void TerminalSurface::bufferLineCells(int line, TerminalCell* out) const {
     scrollback_.cells(line, columns_, out);
     return;
   }
-  for (int col = 0; col < columns_; ++col) out[col] = cellAtLocked(line - stored, col);
+  if (line - stored < rows_) screen_->rowCells(line - stored, out);
+  else std::fill_n(out, columns_, TerminalCell{});
 }
 
 QString TerminalSurface::bufferLineText(int line) const {

@@ -1,6 +1,7 @@
-// The state of one terminal, apart from any drawing: owns libvterm's screen, takes the bytes the
-// program writes and the user's input, keeps the scrollback, and reports what changed through
-// signals (one damage report per batch of output). Bytes for the program leave through the
+// The state of one terminal, apart from any drawing: owns libvterm's parser and state and the
+// screen they draw into (TerminalScreen), takes the bytes the program writes and the user's
+// input, keeps the scrollback, and reports what changed through signals (one damage report per
+// batch of output). Bytes for the program leave through the
 // writer handed in, so the surface runs without a process.
 //
 // Output may be fed from another thread (the pty reader parses there, so that a flood of output
@@ -24,8 +25,10 @@
 #include <vterm.h>
 
 #include "platform/terminal/hand_over_mutex.h"
-#include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/screen/terminal_screen.h"
+#include "platform/terminal/screen/terminal_cell.h"
 #include "platform/terminal/terminal_prompt_mark.h"
+#include "platform/terminal/terminal_screen_feed.h"
 #include "platform/terminal/terminal_scrollback.h"
 #include "platform/terminal/terminal_stream_scanner.h"
 
@@ -151,30 +154,28 @@ class TerminalSurface : public QObject {
   void wasReset();
 
  private:
-  static int onDamage(VTermRect rect, void* user);
-  static int onMoveRect(VTermRect dest, VTermRect src, void* user);
+  static int onGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
+  static int onScrollRect(VTermRect rect, int downward, int rightward, void* user);
+  static int onErase(VTermRect rect, int selective, void* user);
+  static int onInitPen(void* user);
+  static int onPenAttribute(VTermAttr attribute, VTermValue* value, void* user);
+  static int onResize(int rows, int columns, VTermPos* delta, void* user);
+  static int onLineInfo(int row, const VTermLineInfo* newInfo, const VTermLineInfo* oldInfo, void* user);
   static int onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void* user);
   static int onProperty(VTermProp prop, VTermValue* value, void* user);
   static int onBell(void* user);
-  static int onPushLine(int cols, const VTermScreenCell* cells, void* user);
-  static int onPopLine(int cols, VTermScreenCell* cells, void* user);
   static void onOutput(const char* data, std::size_t length, void* user);
 
   // What changed since the last hand-over, collected while libvterm runs (no slot may run in the
   // middle of a parse, nor on the thread that feeds).
+  // The screen's own report (damage, lines pushed) is taken with these.
   struct Changes {
-    int damageFirst = -1;
-    int damageLast = -1;
-    int pushed = 0;
     int bells = 0;
     bool cursorMoved = false;
     bool titleChanged = false;
     int altScreenSwitches = 0;
     bool sizeChanged = false;
-    bool any() const {
-      return damageFirst >= 0 || pushed != 0 || bells > 0 || cursorMoved || titleChanged || altScreenSwitches > 0 ||
-             sizeChanged;
-    }
+    bool any() const { return bells > 0 || cursorMoved || titleChanged || altScreenSwitches > 0 || sizeChanged; }
   };
 
   // A copy of a member, read under the lock.
@@ -199,11 +200,8 @@ class TerminalSurface : public QObject {
   static void clearFromPrompt(std::vector<TerminalScrollback::Line>& lines, const TerminalReflowMark& prompt,
                               int rowsAbove, TerminalReflowMark& cursor);
   void notePromptMark(TerminalStreamScanner::PromptMark mark);
-  // The cells of a screen row's text when it wraps, else 0: the recorded wrap, as long as the
-  // cell it ends with still holds a character (an erased row runs on no more).
-  int screenRowWrapWidth(int row) const;
-  void noteGlyphDamage(const VTermRect& rect);
-  void moveWrapRecord(const VTermRect& dest, const VTermRect& src);
+  // Writes the re-wrapped lines from `first` on as the screen's rows, blank rows below them.
+  void showReflowedRows(const std::vector<TerminalScrollback::Line>& lines, int first, int rows);
   void parse(const char* data, std::size_t length);
   // Where the scanner passes what libvterm is to read.
   auto libvtermInput() {
@@ -226,27 +224,21 @@ class TerminalSurface : public QObject {
   // changes leaves the hand-over armed (feeds post none) and says so there.
   bool flush(bool mayWait = true, bool* keepArmed = nullptr);
   void sendOutgoing();
-  // Widens the damage to rows firstRow..lastRow (clamped to the screen). Inline: it runs for every
-  // glyph and cursor move, and nearly always for rows already marked.
-  void markDamage(int firstRow, int lastRow) {
-    if (changes_.damageFirst >= 0 && firstRow >= changes_.damageFirst && lastRow <= changes_.damageLast) return;
-    widenDamage(firstRow, lastRow);
-  }
-  void widenDamage(int firstRow, int lastRow);
+  // Widens the damage to rows firstRow..lastRow (clamped to the screen).
+  void markDamage(int firstRow, int lastRow) { screen_->markDamage(firstRow, lastRow); }
   MouseTracking mouseTrackingLocked() const;
   TerminalCell cellAtLocked(int row, int column) const;
 
   VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
   TerminalStreamScanner scanner_;
   TerminalScrollback scrollback_;
+  TerminalPromptMark promptMark_;  // on the main screen; it follows the rows the screen moves
+  TerminalScreenFeed screenFeed_{scrollback_, promptMark_};
+  std::unique_ptr<TerminalScreen> screen_;
   Writer writer_;
   int rows_;
   int columns_;
-  VTermColor defaultForeground_{};
-  VTermColor defaultBackground_{};
 
   mutable HandOverMutex mutex_;
   Changes changes_;
@@ -265,15 +257,4 @@ class TerminalSurface : public QObject {
   bool reverseVideo_ = false;
   int vtermMouse_ = VTERM_PROP_MOUSE_NONE;
   QString title_;
-
-  // The soft-wrap record: per screen row, the cells of its text when it runs on (0: it does not).
-  std::vector<quint16> rowWrap_;
-  std::vector<quint16> mainRowWrap_;  // the main screen's while the alternate one is shown
-  int armedRow_ = -1;        // a glyph just filled this row's last column (or the one before)
-  bool armedBeforeWide_ = false;  // it filled the one before: only a wide glyph wraps from there
-  int pushedSinceMove_ = 0;  // rows handed to the scrollback by the move libvterm is making
-  int poppedWrap_ = -1;      // the record of the line popped back for the move libvterm makes next
-  bool reflowing_ = false;
-  TerminalPromptMark promptMark_;  // on the main screen
-  TerminalScrollback reflowScreen_{kMaxRows + 1};  // the re-wrapped screen rows, handed back to libvterm
 };

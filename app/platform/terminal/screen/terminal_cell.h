@@ -6,7 +6,7 @@
 
 #include <vterm.h>
 
-#include "platform/terminal/terminal_cell_style.h"
+#include "platform/terminal/screen/terminal_cell_style.h"
 
 struct TerminalCell {
   // The cell after a wide character holds this as its first code point (libvterm's marker).

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_cell.h"
+#include "platform/terminal/screen/terminal_cell.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "platform/terminal/terminal_color.h"
+#include "platform/terminal/screen/terminal_color.h"
 
 struct TerminalCellStyle {
   enum Underline : quint8 { noUnderline = 0, singleUnderline = 1, doubleUnderline = 2, curlyUnderline = 3 };
