@@ -4,7 +4,7 @@
 //     of the ratio), and for information once with a scrollback callback;
 //  3. the same bytes written by `cat` through a pseudo-terminal into a visible terminal widget,
 //     in turns with 2 (five rounds unless told), then where the widget's time goes beyond
-//     libvterm's own parse;
+//     libvterm's own parse (its state layer, which the terminal keeps under its own screen);
 //  4. typing latency, from a key event to its bytes written to the pseudo-terminal;
 //  5. re-wrapping a full scrollback of 10,000 lines when the terminal changes width.
 // Usage: bench_terminal [megabytes [rounds]], or bench_terminal 0 rewrap-only
@@ -32,7 +32,9 @@
 #include <vterm.h>
 
 #include "platform/terminal/pty_reader.h"
+#include "platform/terminal/screen/terminal_screen.h"
 #include "platform/terminal/terminal_stream_scanner.h"
+#include "platform/terminal/terminal_screen_feed.h"
 #include "platform/terminal/terminal_surface.h"
 #include "platform/terminal/view/local_process_terminal_view.h"
 
@@ -152,35 +154,85 @@ void rewrapTiming() {
               full, first, millis.size(), surface.scrollback().size(), full, millis[millis.size() / 2], millis.back());
 }
 
-// What libvterm is asked to do besides parsing, cumulatively: nothing (the reference of the ratio);
-// a scrollback callback that takes each line and drops it (libvterm then copies every line that
-// leaves the screen into a row of cells, as for any terminal that keeps a scrollback); and on top
-// of that, damage reported cell by cell with the cursor's moves and scrolls, to callbacks that do
-// nothing (what the terminal asks for to follow its soft wraps).
-enum class Asked { nothing, scrollback, cellDamage };
+// What libvterm is asked to do besides parsing: nothing (the reference of the ratio), or, for
+// information, keeping a scrollback through its screen layer's callback (libvterm then copies
+// every line that leaves the screen into a row of cells).
+enum class Asked { nothing, scrollback };
 
 // libvterm with its screen layer (UTF-8, alternate screen) and the least work it can do for what
-// is asked: damage merged over the whole screen unless cell damage is asked.
+// is asked: damage merged over the whole screen.
 Timing libvtermAlone(const QByteArray& data, Asked asked = Asked::nothing) {
   VTerm* vt = vterm_new(kRows, kColumns);
   vterm_set_utf8(vt, 1);
   VTermScreen* screen = vterm_obtain_screen(vt);
   VTermScreenCallbacks callbacks{};
   callbacks.sb_pushline = [](int, const VTermScreenCell*, void*) { return 1; };
-  if (asked == Asked::cellDamage) {
-    callbacks.damage = [](VTermRect, void*) { return 1; };
-    callbacks.moverect = [](VTermRect, VTermRect, void*) { return 0; };
-    callbacks.movecursor = [](VTermPos, VTermPos, int, void*) { return 1; };
-  }
   if (asked != Asked::nothing) vterm_screen_set_callbacks(screen, &callbacks, nullptr);
   vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_set_damage_merge(screen, asked == Asked::cellDamage ? VTERM_DAMAGE_CELL : VTERM_DAMAGE_SCREEN);
+  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCREEN);
   vterm_screen_reset(screen, 1);
   const Stopwatch watch;
   constexpr qsizetype kChunk = 64 * 1024;
   for (qsizetype offset = 0; offset < data.size(); offset += kChunk)
     vterm_input_write(vt, data.constData() + offset, static_cast<std::size_t>(std::min(kChunk, data.size() - offset)));
   vterm_screen_flush_damage(screen);
+  const Timing timing = watch.elapsed();
+  vterm_free(vt);
+  return timing;
+}
+
+// A screen listener that drops the lines leaving the screen.
+struct DroppingListener final : TerminalScreenListener {
+  void rowLeft(const TerminalCell*, int, int) override {}
+  bool rowBack(TerminalCell*, int, int&) override { return false; }
+  void rowsMoved(int, int, int, int, int) override {}
+};
+
+// libvterm's state layer alone (parser, modes, cursor; no screen layer) with callbacks that do
+// nothing, or drawing into the terminal's own screen, whose lines go to `listener`: the layers
+// the terminal is made of, one by one.
+Timing libvtermState(const QByteArray& data, TerminalScreenListener* listener) {
+  VTerm* vt = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vt, 1);
+  VTermState* state = vterm_obtain_state(vt);
+  DroppingListener dropping;
+  TerminalScreen screen(kRows, kColumns, listener ? *listener : dropping);
+  static const VTermStateCallbacks kEmpty{
+      [](VTermGlyphInfo*, VTermPos, void*) { return 1; }, [](VTermPos, VTermPos, int, void*) { return 1; },
+      [](VTermRect, int, int, void*) { return 1; }, nullptr, [](VTermRect, int, void*) { return 1; },
+      [](void*) { return 1; }, [](VTermAttr, VTermValue*, void*) { return 1; },
+      [](VTermProp, VTermValue*, void*) { return 1; }, [](void*) { return 1; },
+      [](int, int, VTermPos*, void*) { return 1; }, [](int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; },
+  };
+  static const VTermStateCallbacks kScreen{
+      [](VTermGlyphInfo* info, VTermPos pos, void* user) { return static_cast<TerminalScreen*>(user)->putGlyph(*info, pos), 1; },
+      [](VTermPos pos, VTermPos, int, void* user) { return static_cast<TerminalScreen*>(user)->cursorMoved(pos), 1; },
+      [](VTermRect rect, int down, int right, void* user) {
+        return static_cast<TerminalScreen*>(user)->scrollRect(rect, down, right), 1;
+      },
+      nullptr,
+      [](VTermRect rect, int selective, void* user) { return static_cast<TerminalScreen*>(user)->erase(rect, selective), 1; },
+      [](void* user) { return static_cast<TerminalScreen*>(user)->resetPen(), 1; },
+      [](VTermAttr attr, VTermValue* value, void* user) {
+        return static_cast<TerminalScreen*>(user)->setPenAttribute(attr, *value), 1;
+      },
+      [](VTermProp prop, VTermValue* value, void* user) {
+        if (prop == VTERM_PROP_ALTSCREEN) static_cast<TerminalScreen*>(user)->setAltScreen(value->boolean);
+        return 1;
+      },
+      [](void*) { return 1; }, nullptr,
+      [](int row, const VTermLineInfo* now, const VTermLineInfo* before, void* user) {
+        return static_cast<TerminalScreen*>(user)->setLineInfo(row, *now, *before), 1;
+      },
+  };
+  vterm_state_set_callbacks(state, listener ? &kScreen : &kEmpty, &screen);
+  vterm_state_reset(state, 1);
+  const Stopwatch watch;
+  constexpr qsizetype kChunk = 64 * 1024;
+  for (qsizetype offset = 0; offset < data.size(); offset += kChunk) {
+    vterm_input_write(vt, data.constData() + offset, static_cast<std::size_t>(std::min(kChunk, data.size() - offset)));
+    screen.report() = {};
+  }
   const Timing timing = watch.elapsed();
   vterm_free(vt);
   return timing;
@@ -289,24 +341,29 @@ double medianOf(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Processor time of each layer the widget adds to libvterm's parse, in memory on this thread
-// (medians of three), and of the widget's threads over the rounds: where the time beyond libvterm's
-// own parse goes.
+// Processor time of each layer the widget adds to libvterm's parse, in memory on this thread,
+// and of the widget's threads over the rounds: where the time beyond libvterm's own parse goes.
 void printBreakdown(const QByteArray& data, const std::vector<WidgetRun>& runs) {
   // Each layer's cost is the difference of two runs made one after the other, and its median over
   // five: the machine's speed drifts less between neighbours than over the whole measure.
-  std::vector<double> alone, copy, damage, scanner, record, surface, nicerSurface;
+  std::vector<double> alone, state, screen, store, scanner, rest, surface, nicerSurface;
   for (int i = 0; i < 5; ++i) {
     const double a = libvtermAlone(data).cpu;
-    const double b = libvtermAlone(data, Asked::scrollback).cpu;
-    const double c = libvtermAlone(data, Asked::cellDamage).cpu;
+    const double parse = libvtermState(data, nullptr).cpu;
+    DroppingListener dropping;
+    const double cells = libvtermState(data, &dropping).cpu;
+    TerminalScrollback scrollback;
+    TerminalPromptMark mark;
+    TerminalScreenFeed feed(scrollback, mark);
+    const double kept = libvtermState(data, &feed).cpu;
     const double scan = scannerAlone(data).cpu;
     const double whole = throughSurface(data).cpu;
     alone.push_back(a);
-    copy.push_back(b - a);
-    damage.push_back(c - b);
+    state.push_back(parse);
+    screen.push_back(cells - parse);
+    store.push_back(kept - cells);
     scanner.push_back(scan);
-    record.push_back(whole - c - scan);
+    rest.push_back(whole - kept - scan);
     surface.push_back(whole / a);
     nicerSurface.push_back(atFloodPriority([&] { return throughSurface(data); }).cpu / a);
   }
@@ -319,15 +376,16 @@ void printBreakdown(const QByteArray& data, const std::vector<WidgetRun>& runs) 
     wall.push_back(run.timing.wall);
   }
   auto share = [&](double seconds) { return 100.0 * seconds / base; };
+  auto line = [&](const char* what, const std::vector<double>& seconds) {
+    std::printf("  %s %.2f s (%.0f %%)\n", what, medianOf(seconds), share(medianOf(seconds)));
+  };
   std::printf("where the time goes over %.0f MB, processor seconds (%% of libvterm alone, %.2f s; medians of five):\n",
               megabytes(static_cast<std::size_t>(data.size())), base);
-  std::printf("  libvterm's copy of each line for the scrollback callback %.2f s (%.0f %%)\n", medianOf(copy),
-              share(medianOf(copy)));
-  std::printf("  libvterm's damage reports cell by cell, cursor moves and scrolls %.2f s (%.0f %%)\n",
-              medianOf(damage), share(medianOf(damage)));
-  std::printf("  byte scanner before libvterm %.2f s (%.0f %%)\n", medianOf(scanner), share(medianOf(scanner)));
-  std::printf("  scrollback store, re-wrap record and damage bookkeeping %.2f s (%.0f %%)\n", medianOf(record),
-              share(medianOf(record)));
+  line("libvterm's own parse: its state layer (parser, modes, cursor), with callbacks that do nothing", state);
+  line("the terminal's screen: cells, erases, scrolls, damage rows, soft-wrap record", screen);
+  line("the scrollback store of the lines leaving the screen", store);
+  line("byte scanner before libvterm", scanner);
+  line("the surface's lock, slices and hand-over bookkeeping", rest);
   std::printf("  surface in memory, all of the above: %.0f %% of libvterm alone; at the flood's priority %.0f %%\n",
               100.0 * medianOf(surface), 100.0 * medianOf(nicerSurface));
   std::printf("  widget (medians over the rounds): sink thread %.2f s (parse and all of the above, hand-over of the"
