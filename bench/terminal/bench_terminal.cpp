@@ -447,9 +447,16 @@ int main(int argc, char** argv) {
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray data = file.readAll();
-    const Timing alone = libvtermAlone(data), pushing = libvtermAlone(data, Asked::scrollback), surface = throughSurface(data);
-    std::printf("processor time: libvterm alone %.2f s, libvterm with a scrollback callback %.2f s, surface %.2f s\n",
-                alone.cpu, pushing.cpu, surface.cpu);
+    const Timing alone = libvtermAlone(data), pushing = libvtermAlone(data, Asked::scrollback);
+    const Timing state = libvtermState(data, nullptr);
+    TerminalScrollback scrollback;
+    TerminalPromptMark mark;
+    TerminalScreenFeed feed(scrollback, mark);
+    const Timing screen = libvtermState(data, &feed);
+    const Timing surface = throughSurface(data);
+    std::printf("processor time: libvterm alone %.2f s, libvterm with a scrollback callback %.2f s, libvterm's state"
+                " layer alone %.2f s, state with the terminal's screen and scrollback %.2f s, surface %.2f s\n",
+                alone.cpu, pushing.cpu, state.cpu, screen.cpu, surface.cpu);
     return 0;
   }
   if (argc > 3 && QByteArray(argv[2]) == "surface-profile") {
