@@ -6,7 +6,7 @@
 // before. Knowing where the prompt starts lets the terminal clear those rows for that drawing
 // instead of keeping a re-wrapped copy of them above it (see TerminalSurface::reflowTo).
 //
-// A plain value owned by TerminalSurface and used under its lock: it follows the rows libvterm
+// A plain value owned by TerminalSurface and used under its lock: it follows the rows the screen
 // moves (scrolls, lines pushed to the scrollback or popped back) and knows nothing of their text.
 #pragma once
 
@@ -22,7 +22,7 @@ class TerminalPromptMark {
   }
   void clear() { row_ = -1; }
 
-  // Full-width rows [srcFirst, srcEnd) moved to start at destFirst (libvterm's moverect): the mark
+  // Full-width rows [srcFirst, srcEnd) moved to start at destFirst (a scroll of whole rows): the mark
   // moves with its row, and goes when another row takes its place or its row leaves the screen.
   void rowsMoved(int srcFirst, int srcEnd, int destFirst, int destEnd, int screenRows) {
     if (row_ < 0) return;

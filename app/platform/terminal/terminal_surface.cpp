@@ -156,10 +156,11 @@ void TerminalSurface::resize(int rows, int columns) {
   flush();
 }
 
-// libvterm (0.1.4) can leave the cursor above the screen when it shrinks the main screen with
-// text below the cursor, and keeps a top or left margin beyond the new size; the next line feed
-// or character then works outside its buffers. Such a state is put right as xterm does on every
-// resize: margins back to the whole screen, the cursor on the nearest cell.
+// A shorter main screen with text below the cursor scrolls that text up past the cursor's row,
+// which leaves libvterm's (0.1.4) cursor above the screen, and libvterm keeps a top or left
+// margin beyond the new size; the next line feed or character then works outside the screen.
+// Such a state is put right as xterm does on every resize: margins back to the whole screen,
+// the cursor on the nearest cell.
 void TerminalSurface::repairAfterResize() {
   VTermPos pos{};
   vterm_state_get_cursorpos(state_, &pos);
