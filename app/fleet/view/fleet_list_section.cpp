@@ -116,7 +116,7 @@ void FleetListSection::setModel(const FleetMonitorModel& model) {
   if (rows_.size() != listed) dropRowsNotIn(model.snapshot);
   if (!changed.isEmpty()) content_->update(changed);
   fitHeight(model.maxBodyHeight);
-  log_->schedule();
+  log_->refresh();
 }
 
 void FleetListSection::dropRowsNotIn(const FleetSnapshot& snapshot) {

@@ -43,6 +43,10 @@ void FleetRowsLog::schedule() {
   settle_->start();
 }
 
+void FleetRowsLog::refresh() {
+  if (!settle_->isActive()) schedule();
+}
+
 void FleetRowsLog::log() {
   DebugLog::Fields fields;
   int shown = 0;

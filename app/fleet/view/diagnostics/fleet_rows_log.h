@@ -2,9 +2,10 @@
 // that a desktop test can click a row (which floats its card) as a person does: for each row shown,
 // top to bottom, `cardN` as "x,y,w,h" on the screen, `cardN-title` (the card's name) and
 // `cardN-floated`, and `rows`, the count; a line with `rows="0"` once the body has closed. Logged
-// once things have rested for a short while after rows show, hide, move or change, or the panel
-// moves (`schedule`), not on every turn of a hover or a drag, and only when the line differs from
-// the last one logged (the list refreshes every second as its clocks move).
+// once things have rested for a short while after rows show, hide or move, or the panel moves
+// (`schedule`), not on every turn of a hover or a drag; a refresh of the rows (`refresh`) logs
+// within that while too, however often refreshes come. A line is logged only when it differs
+// from the last one (the list refreshes every second as its clocks move).
 //
 // Main thread only. Owned by the list it reports on.
 #pragma once
@@ -29,6 +30,9 @@ class FleetRowsLog : public QObject {
 
   // Logs again once nothing has asked for it for `kSettleMs`.
   void schedule();
+  // The rows' contents may have changed (a refresh, which may come many times a second): logs
+  // within `kSettleMs` unless a move is still settling; never put off further.
+  void refresh();
   // A row made after the log was: its showing and moving count too.
   void watch(QWidget* row);
 
