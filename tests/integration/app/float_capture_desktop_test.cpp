@@ -3,7 +3,7 @@
 // floated from its row in the fleet monitor; Alt+L, then a drag over the screen with xdotool.
 // The region's picture keeps the cockpit window and the float and leaves the app's other windows
 // out; its text is typed into the floated card unsent; a region without text only hands the float
-// the keyboard.
+// the keyboard. Alt+K with text selected in a card's drawer terminal pastes it into the card.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -121,30 +121,37 @@ class FloatCaptureDesktop : public ::testing::Test {
     return row.isNull() ? QPoint(-1, -1) : row.center();
   }
 
-  // Tray → cockpit, an agent card started from the centre's button, then floated from its fleet
-  // monitor row (the pointer resting on the monitor's spine opens its body). Returns the float's
-  // window.
-  QString floatCardA() {
+  // Tray → cockpit → the centre's agent button, which starts an agent card in the restored card's
+  // folder and shows it in full view; false when a step did not come.
+  bool startCockpitAgent() {
     startApp();
     if (!testenv::waitUntil([] { return !debuglog::events(QStringLiteral("container_ready")).isEmpty(); },
                             kCaptureDeadline))
-      return {};
+      return false;
     const QPoint icon = trayIcon();
-    if (icon.x() < 0) return {};
+    if (icon.x() < 0) return false;
     if (!clickUntil(QStringLiteral("menu_shown"), [&](const QString&) { return icon; },
                     [] { return !debuglog::events(QStringLiteral("menu_shown")).isEmpty(); }))
-      return {};
+      return false;
     if (!clickUntil(QStringLiteral("menu_shown"),
                     [](const QString& line) { return debuglog::point(debuglog::field(line, QStringLiteral("cockpitButton"))); },
                     [&] { return !desktop_.findWindow(QStringLiteral("Cockpit"), 2000).isEmpty(); }))
-      return {};
+      return false;
     cockpit_ = desktop_.findWindow(QStringLiteral("Cockpit"));
     // The centre's agent button starts an agent card in the restored card's folder.
     if (!clickUntil(QStringLiteral("workbench_centre"),
                     [](const QString& line) { return debuglog::point(debuglog::field(line, QStringLiteral("startAgentHere"))); },
                     [] { return QDir(QDir::homePath() + QStringLiteral("/.fake-claude")).exists(); }))
-      return {};
+      return false;
     agent_ = agentFiles();
+    return !agent_.isEmpty();
+  }
+
+  // Tray → cockpit, an agent card started from the centre's button, then floated from its fleet
+  // monitor row (the pointer resting on the monitor's spine opens its body). Returns the float's
+  // window.
+  QString floatCardA() {
+    if (!startCockpitAgent()) return {};
     const std::optional<QRect> spine = contentsOf(desktop_.findWindow(QStringLiteral("Fleet Monitor")));
     if (!spine) return {};
     const bool floated = testenv::waitUntil(
@@ -331,6 +338,52 @@ TEST_F(FloatCaptureDesktop, ARegionsTextIsTypedIntoTheFloatAndABlankOneOnlyFocus
   EXPECT_TRUE(testenv::waitUntil([&] { return focused(floatWindow); }, kCaptureDeadline))
       << "focused: " << desktop_.focusedWindow().toStdString() << ", the float: " << floatWindow.toStdString();
   EXPECT_EQ(testenv::readFile(input), typed) << "nothing more was typed";
+}
+
+// The agent card's drawer terminal prints a word, the user selects it with the mouse, another
+// program then owns the PRIMARY selection: Alt+K types the drawer's selection into the card,
+// unsent, and never asks that program.
+TEST_F(FloatCaptureDesktop, AltKPastesADrawerTerminalsSelectionIntoItsCardWithoutAskingTheOwner) {
+  ASSERT_TRUE(startCockpitAgent()) << desktop_.describe().toStdString() << debuglog::text().toStdString();
+  const auto drawerTerminal = [] {
+    return debuglog::rect(debuglog::field(newest(QStringLiteral("terminal_drawer")), QStringLiteral("terminal")));
+  };
+  ASSERT_TRUE(clickUntil(QStringLiteral("terminal_drawer_strip"),
+                         [](const QString& line) { return debuglog::point(debuglog::field(line, QStringLiteral("at"))); },
+                         [&] { return !drawerTerminal().isNull(); }))
+      << debuglog::text().toStdString();
+  const QRect terminal = drawerTerminal();
+  desktop_.click(terminal.center().x(), terminal.center().y());
+  // The word alone on the screen's first line.
+  desktop_.run(QStringLiteral("xdotool"), {"type", "--delay", "30", "printf '\\033[2J\\033[HCHILD-%s\\n' $((7000+788))"});
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  const auto primary = [&] { return desktop_.output(QStringLiteral("xclip"), {"-o", "-selection", "primary"}); };
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const int row = terminal.top() + 7;
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(terminal.left() + 1), QString::number(row), "mousedown", "1"});
+    for (int step = 1; step <= 6; ++step)
+      desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(terminal.left() + 1 + 20 * step), QString::number(row)});
+    desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    return testenv::waitUntil([&] { return primary().trimmed() == "CHILD-7788"; }, std::chrono::seconds(5));
+  }, kCaptureDeadline)) << primary().toStdString();
+
+  // Another program takes the PRIMARY selection and answers two requests: the one that checks it
+  // owns the selection, and one more; still running at the end means the app asked it nothing.
+  QProcess* owner = desktop_.launch(QStringLiteral("xclip"), {"-quiet", "-loops", "2", "-selection", "primary", "-i"});
+  owner->write("OWNER-TEXT\n");
+  owner->closeWriteChannel();
+  ASSERT_TRUE(testenv::waitUntil([&] { return primary() == "OWNER-TEXT\n"; }, kCaptureDeadline));
+  const QString input = agent_ + QStringLiteral(".input");
+  const QByteArray before = testenv::readFile(input);
+  // Given again only while the key has not reached the app (nothing typed, the owner not asked).
+  const auto typed = [&] { return testenv::readFile(input).contains("CHILD-7788"); };
+  for (int attempt = 0; attempt < 6 && !typed() && owner->state() == QProcess::Running; ++attempt) {
+    desktop_.run(QStringLiteral("xdotool"), {"key", "alt+k"});
+    testenv::waitUntil([&] { return typed() || owner->state() != QProcess::Running; }, std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(testenv::waitUntil(typed, kCaptureDeadline)) << testenv::readFile(input).toStdString();
+  EXPECT_EQ(testenv::readFile(input), before + "CHILD-7788") << "the selection alone, unsent";
+  EXPECT_EQ(owner->state(), QProcess::Running) << "the PRIMARY owner was asked";
 }
 
 }  // namespace
