@@ -97,8 +97,9 @@ class WorkspaceStore : public QObject {
   // Makes every existing folder a project of the active workspace and pins its root.
   void ensureProjects(const QStringList& forSessionCwds);
   // The same without blocking: the folders are probed with git on the pool, and the projects are
-  // added and pinned when the answers land. `whenUntouched` then runs, unless the workspaces
-  // changed meanwhile (a selection made since then is not overridden by the late answers).
+  // added and pinned when the answers land. `whenUntouched` then runs, unless a project or worktree
+  // was selected or another workspace made active meanwhile (a selection made since then is not
+  // overridden by the late answers; a card focused since then is no selection).
   void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
   // For a card that opens: the repository holding the folder becomes a project when git answers
   // (a folder that is no repository is left out), without waiting for a relaunch.

@@ -211,10 +211,14 @@ void WorkspaceStore::ensureRepositoryLater(const QString& forSessionCwd) { probe
 
 void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly,
                                   std::function<void()> whenUntouched) {
-  // Set by any change before the answers land.
+  // Set by a selection or a workspace switch before the answers land. A focused card, opened rows
+  // or the panel changed meanwhile leave it unset: the follow-up honours the focused card first, so
+  // a card the user opened before git answered is what the selection then points at.
   auto touched = std::make_shared<bool>(false);
   auto* watch = new QObject(this);
-  connect(this, &WorkspaceStore::workspacesChanged, watch, [touched] { *touched = true; });
+  connect(this, &WorkspaceStore::workspacesChanged, watch, [touched](WorkspaceChange::Parts parts) {
+    if (parts & (WorkspaceChange::selection | WorkspaceChange::list)) *touched = true;
+  });
   connect(this, &WorkspaceStore::activeIdChanged, watch, [touched] { *touched = true; });
   using Probed = QList<QPair<QString, RepoProbe>>;
   GitWorktrees::offload(

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
 
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/workspace_file.h"
@@ -274,12 +275,32 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
   EXPECT_TRUE(stored.projects[1].isFolderOnly);
   EXPECT_EQ(stored.pinnedRepoRoots, (QStringList{repo.main, plain}));
 
-  const QString other = folder("other");
-  store->ensureProjectsLater({other}, [&] { ++followUps; });
-  store->selectProject(stored.projects[0].id);
-  ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == 3; }));
-  EXPECT_EQ(followUps, 1) << "a change made before the answers landed wins";
-  EXPECT_EQ(store->active()->selectedProjectId, stored.projects[0].id);
+  // A card focused and rows opened before the answers land are no selection: the follow-up runs
+  // (it aligns the selection to that card at launch).
+  const QString opened = folder("opened");
+  store->ensureProjectsLater({opened}, [&] { ++followUps; });
+  store->focusSession(QUuid::createUuid());
+  store->toggleProjectCollapsed(stored.projects[0].id);
+  store->setShowDotfiles(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return followUps == 2; }));
+  EXPECT_EQ(store->active()->projects.size(), 3);
+
+  // A project or worktree picked meanwhile wins over the late answers.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } selections[] = {
+      {"project", [&] { store->selectProject(stored.projects[1].id); }},
+      {"worktree", [&] { store->selectWorktree(repo.one, stored.projects[0].id); }},
+  };
+  for (const auto& selection : selections) {
+    const qsizetype projects = store->active()->projects.size();
+    store->ensureProjectsLater({folder(QStringLiteral("late-") + selection.what)}, [&] { ++followUps; });
+    selection.change();
+    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects + 1; })) << selection.what;
+    EXPECT_EQ(followUps, 2) << selection.what << ": a selection made before the answers landed wins";
+  }
+  EXPECT_EQ(store->active()->selectedWorktreePath, repo.one);
 }
 
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {
