@@ -367,7 +367,8 @@ void WorkspaceNavigatorView::reloadNow() {
 void WorkspaceNavigatorView::logPanesLater() {
   QTimer::singleShot(0, this, [this] {
     NavigatorPanesLog::logPanes(*favorites_, rows_.favorites, *teams_, rows_.teams,
-                                findChild<QWidget*>(QStringLiteral("teamsAdd")), toolbarButton(QStringLiteral("person.2.badge.plus")));
+                                findChild<QWidget*>(QStringLiteral("teamsAdd")),
+                                toolbarButton(QStringLiteral("person.2.badge.plus")));
   });
 }
 
