@@ -100,6 +100,7 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   star_->onClick = [this] { if (session_ && parts_.names) parts_.names->toggleFavorite(*session_); };
   row->addWidget(star_);
   name_ = new CardNameLabel(this);
+  name_->setObjectName(QStringLiteral("cardName"));
   name_->onClick = [this] { copyName(); };
   name_->installEventFilter(this);
   row->addWidget(name_, 0);

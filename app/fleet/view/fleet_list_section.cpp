@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "fleet/fleet_texts.h"
+#include "fleet/view/diagnostics/fleet_rows_log.h"
 #include "fleet/view/fleet_row_view.h"
 #include "fleet/view/fleet_section_title.h"
 #include "kit/display_fonts.h"
@@ -76,6 +77,11 @@ FleetListSection::FleetListSection(QWidget* parent) : QWidget(parent) {
   box->addWidget(scroll_);
   box->addSpacing(8);
   box->addWidget(new FleetListLegend(this));
+  log_ = new FleetRowsLog(this, [this] {
+    QList<FleetRowsLog::Row> rows;
+    for (const FleetRowView* view : shownRows()) rows.append({view, view->row().name, view->selected()});
+    return rows;
+  });
 }
 
 void FleetListSection::makeGroup(FleetState state) {
@@ -110,6 +116,7 @@ void FleetListSection::setModel(const FleetMonitorModel& model) {
   if (rows_.size() != listed) dropRowsNotIn(model.snapshot);
   if (!changed.isEmpty()) content_->update(changed);
   fitHeight(model.maxBodyHeight);
+  log_->refresh();
 }
 
 void FleetListSection::dropRowsNotIn(const FleetSnapshot& snapshot) {
@@ -160,6 +167,7 @@ FleetRowView* FleetListSection::makeRow(const FleetRow& row, bool selected) {
   const QUuid id = row.cardId;
   view->onTap = [this, id] { if (onRow) onRow(id); };
   rows_.insert(id, view);
+  log_->watch(view);
   return view;
 }
 

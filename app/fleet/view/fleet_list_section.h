@@ -14,6 +14,7 @@
 #include "fleet/fleet_monitor_model.h"
 
 class FleetRowView;
+class FleetRowsLog;
 class QLabel;
 class QRegion;
 class QScrollArea;
@@ -52,5 +53,6 @@ class FleetListSection : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   std::array<Group, 3> groups_{};
+  FleetRowsLog* log_ = nullptr;
   QHash<QUuid, FleetRowView*> rows_;
 };

@@ -12,13 +12,15 @@
 
 QList<NavigatorRow> NavigatorSidebarRows::keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
                                                         const LiveMatching& live, const NavigatorFilters& filters,
-                                                        ResolvedPaths* keptFolders) {
+                                                        FavoriteCards* keptCards) {
   const auto liveId = [&live](const CockpitSession& card) -> std::optional<QString> {
     const auto paired = live.resolved().constFind(card.id());
     if (paired == live.resolved().cend()) return std::nullopt;
     return paired->sessionId;
   };
-  FavoriteCards matcher(cards.sessions(), liveId, keptFolders);  // the cards indexed once for all the favourites
+  // The cards indexed once for all the favourites, or as the owner keeps them.
+  std::optional<FavoriteCards> own;
+  FavoriteCards& matcher = keptCards ? *keptCards : own.emplace(cards.sessions(), liveId);
   QList<NavigatorRow> kept;
   for (const NavigatorRow& row : favorites) {
     const CockpitSession* card = matcher.match(row);
@@ -31,9 +33,9 @@ NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, cons
                                                  const WorkspaceStore& workspace,
                                                  const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                                  const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
-                                                 ResolvedPaths* keptFolders) {
+                                                 FavoriteCards* keptCards) {
   NavigatorSidebarRows rows;
-  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters, keptFolders);
+  rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters, keptCards);
   const auto folder = [&live](const CockpitSession& card) { return live.liveCwd(card); };
   // A workspace without projects has no repository row: its cards are not filtered for nothing.
   const std::optional<AppWorkspace> active = workspace.active();

@@ -14,7 +14,7 @@
 
 class CardRegistry;
 class LiveMatching;
-class ResolvedPaths;
+class FavoriteCards;
 class WorktreeStore;
 class WorkGroupStore;
 class WorkspaceStore;
@@ -26,13 +26,13 @@ struct NavigatorSidebarRows {
 
   bool operator==(const NavigatorSidebarRows&) const = default;
 
-  // `keptFolders`: the favourites' and cards' folders as an owner keeps them resolved between
-  // builds (until the cards or the favourites change); none resolves them afresh.
+  // `keptCards`: the cards indexed for the favourites as an owner keeps them between builds (until
+  // the cards, their pairing or the favourites change); none indexes them afresh.
   static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
                                            const LiveMatching& live, const NavigatorFilters& filters,
-                                           ResolvedPaths* keptFolders = nullptr);
+                                           FavoriteCards* keptCards = nullptr);
   static NavigatorSidebarRows build(const CardRegistry& cards, const LiveMatching& live, const WorkspaceStore& workspace,
                                     const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                     const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
-                                    ResolvedPaths* keptFolders = nullptr);
+                                    FavoriteCards* keptCards = nullptr);
 };

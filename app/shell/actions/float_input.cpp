@@ -5,6 +5,7 @@
 #include "bridge/channel_client.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "shell/actions/captured_region_log.h"
 
 FloatInput::FloatInput(Seams seams, QObject* parent) : QObject(parent), seams_(std::move(seams)) {
   if (!seams_.inject)
@@ -33,12 +34,13 @@ void FloatInput::readRegion(const QRectF& rect) {
   if (!seams_.capture || !seams_.recognize) return;
   const QSet<quint64> keep = seams_.keptWindows ? seams_.keptWindows() : QSet<quint64>{};
   const QPointer<FloatInput> self(this);
-  seams_.capture(rect, keep, [self](std::optional<QImage> image) {
+  seams_.capture(rect, keep, [self, rect](std::optional<QImage> image) {
     if (!self) return;
     if (!image) {
       Toaster::shared().show(localized(QStringLiteral("Screen Capture Failed")), Toaster::Style::error);
       return;
     }
+    CapturedRegionLog::log(rect, *image);
     self->seams_.recognize(*image, [self](const QString& text) {
       if (self) self->typeRecognized(text);
     }, self);

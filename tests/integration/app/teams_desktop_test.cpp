@@ -25,6 +25,7 @@
 #include "kit/localization_manager.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
+#include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "worktrees/workspace_store.h"
 
@@ -316,8 +317,14 @@ QString rowTitled(const QString& panes, const QString& kind, const QString& titl
 
 class NavigatorPanesDesktop : public TeamsDesktop {
  protected:
+  void SetUp() override {
+    TeamsDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    plantFavourites();
+  }
+
   // A project "demo" (a repository), and two agent favourites in it: "Resumable", whose transcript
-  // is on disk, and "Gone", whose is not.
+  // is on disk, and "Gone", whose is not. Alpha's remembered "s-old" has its transcript too.
   void plantFavourites() {
     const QString home = QDir::homePath();
     demo_ = home + QStringLiteral("/src/demo");
@@ -330,6 +337,9 @@ class NavigatorPanesDesktop : public TeamsDesktop {
     ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(demo_, kResumable),
                                    R"({"type":"user","message":{"role":"user","content":"hello"}})"
                                    "\n"));
+    ASSERT_TRUE(testenv::writeFile(CCTranscript::likelyPath(home + QStringLiteral("/src/one"), QStringLiteral("s-old")),
+                                   R"({"type":"user","message":{"role":"user","content":"old"}})"
+                                   "\n"));
     const QJsonObject favourites{
         {"aliases", QJsonObject{}},
         {"hidden", QJsonArray{}},
@@ -338,6 +348,18 @@ class NavigatorPanesDesktop : public TeamsDesktop {
          QJsonObject{{kResumable, QJsonObject{{"sessionId", kResumable}, {"name", "Resumable"}, {"cwd", demo_}, {"savedAt", 8.0e8}}},
                      {kGone, QJsonObject{{"sessionId", kGone}, {"name", "Gone"}, {"cwd", demo_}, {"savedAt", 7.0e8}}}}}};
     ASSERT_TRUE(testenv::writeFile(home + QStringLiteral("/.ambrel/session-prefs.json"), QJsonDocument(favourites).toJson()));
+  }
+
+  // The app with live fake agents, its cockpit open; the first panes line listing both favourites
+  // and alpha, or empty.
+  QString openPanes() {
+    if (!testenv::installFakeAgent()) return {};
+    startApp();
+    if (openCockpit().isEmpty()) return {};
+    return panesWhere([](const QString& line) {
+      return !rowTitled(line, "fav", "Resumable").isEmpty() && !rowTitled(line, "fav", "Gone").isEmpty() &&
+             !rowTitled(line, "team", "alpha").isEmpty();
+    });
   }
 
   static std::optional<WorkGroup> team(const QString& id) {
@@ -363,12 +385,11 @@ class NavigatorPanesDesktop : public TeamsDesktop {
         kTeamsDeadline);
   }
 
-  // Holds the row's grip and moves in steps onto the target, then lets go.
-  void dragRow(const QRect& from, const QPoint& target) {
-    const QPoint grip(from.x() + 8, from.center().y());
-    desktop_.run("xdotool", {"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+  // Presses at `from` and moves in steps onto the target, then lets go.
+  void dragFrom(const QPoint& from, const QPoint& target) {
+    desktop_.run("xdotool", {"mousemove", QString::number(from.x()), QString::number(from.y())});
     desktop_.run("xdotool", {"mousedown", "1"});
-    for (QPoint at = grip; at != target;) {
+    for (QPoint at = from; at != target;) {
       const auto step = [](int from, int to) { return from < to ? std::min(from + 6, to) : std::max(from - 6, to); };
       at = QPoint(step(at.x(), target.x()), step(at.y(), target.y()));
       desktop_.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
@@ -376,25 +397,56 @@ class NavigatorPanesDesktop : public TeamsDesktop {
     desktop_.run("xdotool", {"mousemove", QString::number(target.x() + 1), QString::number(target.y())});
     desktop_.run("xdotool", {"mouseup", "1"});
   }
+  // A navigator row dragged by its grip.
+  void dragRow(const QRect& from, const QPoint& target) { dragFrom(QPoint(from.x() + 8, from.center().y()), target); }
+
+  // Drags until the toast `message` has been shown `times` times, the drag tried again every 5 s
+  // (a drag that starts before the row or card has settled is lost).
+  bool dragUntilToasted(const std::function<QPoint()>& from, const QPoint& target, const QString& message, qsizetype times) {
+    return testenv::waitUntil(
+        [&] {
+          if (toastsReading(message) >= times) return true;
+          dragFrom(from(), target);
+          return testenv::waitUntil([&] { return toastsReading(message) >= times; }, std::chrono::seconds(5));
+        },
+        kTeamsDeadline);
+  }
+
+  // The opened menu's newest "navigator_menu" line after a click on `at`, or empty.
+  QString openMenuAt(const QPoint& at) {
+    const qsizetype before = debuglog::events(QStringLiteral("navigator_menu")).size();
+    if (!clickUntil(at, [&] { return debuglog::events(QStringLiteral("navigator_menu")).size() > before; })) return {};
+    return debuglog::events(QStringLiteral("navigator_menu")).last();
+  }
+  // The menu button of the team row titled `name` in the newest panes line that lists it.
+  static QPoint teamMenuButton(const QString& name) {
+    const QString panes = panesWhere([&](const QString& line) { return !rowTitled(line, "team", name).isEmpty(); });
+    return debuglog::point(debuglog::field(panes, rowTitled(panes, "team", name) + "-menu"));
+  }
 
   static inline const QString kResumable = QStringLiteral("fav-resumable-1");
   static inline const QString kGone = QStringLiteral("fav-gone-2");
   QString demo_;
 };
 
-// The navigator's lower panes with live fake agents: a favourite resumes its session in a new card
-// that becomes the workspace's focus, one without a transcript says so; the resumed session's row
-// dragged onto team alpha joins it live, "−" takes it out; a remembered member with no transcript
-// reopens fresh once for two quick "▶"; the team's menu deletes alpha.
-TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndDelete) {
-  ASSERT_TRUE(testenv::installFakeAgent());
-  plantFavourites();
-  startApp();
-  ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
-  QString panes = panesWhere([](const QString& line) {
-    return !rowTitled(line, "fav", "Resumable").isEmpty() && !rowTitled(line, "fav", "Gone").isEmpty() &&
-           !rowTitled(line, "team", "alpha").isEmpty();
-  });
+// Where the header's name of the card named `name` lies, from its newest "card_links" line that
+// says; (-1,-1) when none does.
+QPoint cardNameAt(const QString& name) {
+  const QStringList lines = debuglog::events(QStringLiteral("card_links"));
+  for (qsizetype i = lines.size() - 1; i >= 0; --i)
+    if (debuglog::field(lines[i], QStringLiteral("name")) == name) {
+      const QPoint at = debuglog::point(debuglog::field(lines[i], QStringLiteral("name-at")));
+      if (at.x() >= 0) return at;
+    }
+  return {-1, -1};
+}
+
+// The favourites with live fake agents: the one with a transcript resumes in a new card that
+// becomes the workspace's focus, the one without says so and opens nothing. The resumed session's
+// row dragged onto team alpha joins it live, "−" takes it out, and its card's header dragged from
+// the centre onto alpha moves it in again.
+TEST_F(NavigatorPanesDesktop, FavouritesResumeAndSessionRowsAndCardHeadersDropOntoATeam) {
+  QString panes = openPanes();
   ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
 
   // 1. The favourite with a transcript: a new card resumes it, and the workspace focuses it.
@@ -425,34 +477,69 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
   const QRect alpha = debuglog::rect(debuglog::field(panes, rowTitled(panes, "team", "alpha")));
   const QString moved = localizedFormat(QStringLiteral("Teams Moved"), {QStringLiteral("alpha")});
-  ASSERT_TRUE(testenv::waitUntil(
-      [&] {
-        if (toastsReading(moved) > 0) return true;
-        dragRow(debuglog::rect(debuglog::field(rows, "card0")), alpha.center());
-        return testenv::waitUntil([&] { return toastsReading(moved) > 0; }, std::chrono::seconds(5));
-      },
-      kTeamsDeadline))
+  const QRect sessionRow = debuglog::rect(debuglog::field(rows, "card0"));
+  ASSERT_TRUE(dragUntilToasted([&] { return QPoint(sessionRow.x() + 8, sessionRow.center().y()); }, alpha.center(), moved, 1))
       << debuglog::events("toast").join('\n').toStdString();
-  panes = panesWhere([](const QString& line) {
+  const auto liveMember = [](const QString& line) {
     const QString key = rowTitled(line, "member", "Resumable");
     return !key.isEmpty() && debuglog::field(line, key + "-live") == "1";
-  });
+  };
+  panes = panesWhere(liveMember);
   ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
 
   // 4. "−" on it: "Removed from alpha", and its row goes.
-  const QString live = rowTitled(panes, "member", "Resumable");
-  const QPoint detach = debuglog::point(debuglog::field(panes, live + "-detach"));
+  const QPoint detach = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "Resumable") + "-detach"));
   ASSERT_GE(detach.x(), 0) << panes.toStdString();
   const QString removed = localizedFormat(QStringLiteral("Teams Removed"), {QStringLiteral("alpha")});
   ASSERT_TRUE(clickUntil(detach, [&] { return toastsReading(removed) > 0; }));
-  panes = panesWhere([](const QString& line) {
-    return rowTitled(line, "member", "Resumable").isEmpty() && !rowTitled(line, "member", "s-gone").isEmpty();
-  });
-  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  ASSERT_FALSE(panesWhere([](const QString& line) {
+                 return rowTitled(line, "member", "Resumable").isEmpty() && !rowTitled(line, "member", "s-gone").isEmpty();
+               }).isEmpty())
+      << debuglog::events("navigator_panes").join('\n').toStdString();
 
-  // 5. A remembered member with no transcript, "▶" twice within a moment: one fresh card and one
-  // "Started a fresh session for s-gone".
-  panes = panesWhere([](const QString& line) { return !rowTitled(line, "member", "s-gone").isEmpty(); });
+  // 5. The card's header, from the centre, dragged by its name onto alpha: moved in again.
+  ASSERT_TRUE(testenv::waitUntil([] { return cardNameAt(QStringLiteral("Resumable")).x() >= 0; }, kTeamsDeadline))
+      << debuglog::events("card_links").join('\n').toStdString();
+  ASSERT_TRUE(dragUntilToasted([] { return cardNameAt(QStringLiteral("Resumable")); }, alpha.center(), moved, 2))
+      << debuglog::events("card_links").join('\n').toStdString() << debuglog::events("toast").join('\n').toStdString();
+  EXPECT_FALSE(panesWhere(liveMember).isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  EXPECT_TRUE(team(alpha_).value_or(WorkGroup{}).sessionIds.contains(kResumable));
+}
+
+// Alpha's remembered members, its row opened by a click: "▶" on s-old, whose transcript is on
+// disk, resumes it in a new card ("Reopened s-old"); "▶" twice in a moment on s-gone, whose is
+// not, starts one fresh agent ("Started a fresh session for s-gone"). s-old goes first: the fresh
+// agent claims alpha in the members' folder, and a claim forgets the members there that are not
+// live. Then alpha's menu deletes it.
+TEST_F(NavigatorPanesDesktop, RememberedMembersReopenResumingOrFreshAndTheMenuDeletesTheTeam) {
+  QString panes = openPanes();
+  ASSERT_FALSE(panes.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  const QRect alpha = debuglog::rect(debuglog::field(panes, rowTitled(panes, "team", "alpha")));
+  const auto lists = [](const char* member) {
+    return [member](const QString& line) { return !rowTitled(line, "member", member).isEmpty(); };
+  };
+  const qsizetype seen = debuglog::events(QStringLiteral("navigator_panes")).size();
+  ASSERT_TRUE(clickUntil(alpha.center(), [&] {
+    const QStringList lines = debuglog::events(QStringLiteral("navigator_panes"));
+    return lines.size() > seen && lists("s-old")(lines.last());
+  })) << debuglog::events("navigator_panes").join('\n').toStdString();
+
+  // 1. s-old: resumed, with its success toast.
+  panes = panesWhere(lists("s-old"));
+  const QPoint resume = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-old") + "-reopen"));
+  ASSERT_GE(resume.x(), 0) << panes.toStdString();
+  const QString reopened = localizedFormat(QStringLiteral("Teams Reopened"), {QStringLiteral("s-old")});
+  ASSERT_TRUE(clickUntil(resume, [&] { return toastsReading(reopened) > 0; }))
+      << debuglog::events("toast").join('\n').toStdString() << debuglog::text().toStdString();
+  EXPECT_TRUE(testenv::waitUntil([] { return startsResuming(QStringLiteral("s-old")) == 1; }, kTeamsDeadline))
+      << agentStarts().size();
+  EXPECT_EQ(toastsReading(reopened), 1);
+
+  // 2. s-gone, "▶" twice within a moment: one fresh card and one toast.
+  panes = panesWhere([&](const QString& line) {
+    const QString key = rowTitled(line, "member", "s-gone");
+    return !key.isEmpty() && debuglog::point(debuglog::field(line, key + "-reopen")).x() >= 0;
+  });
   const QPoint reopen = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
   ASSERT_GE(reopen.x(), 0) << panes.toStdString();
   const QString fresh = localizedFormat(QStringLiteral("Teams Opened Fresh"), {QStringLiteral("s-gone")});
@@ -467,17 +554,138 @@ TEST_F(NavigatorPanesDesktop, FavouritesResumeAndTeamsTakeDropsReopenMembersAndD
   EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
   EXPECT_EQ(toastsReading(fresh), 1);
 
-  // 6. Alpha's menu: "Delete" takes the team from the pane and from the store.
-  panes = panesWhere([](const QString& line) { return !rowTitled(line, "team", "alpha").isEmpty(); });
-  const QPoint menuButton = debuglog::point(debuglog::field(panes, rowTitled(panes, "team", "alpha") + "-menu"));
-  ASSERT_GE(menuButton.x(), 0) << panes.toStdString();
-  const qsizetype menusSeen = debuglog::events(QStringLiteral("navigator_menu")).size();
-  ASSERT_TRUE(clickUntil(menuButton, [&] { return debuglog::events(QStringLiteral("navigator_menu")).size() > menusSeen; }));
-  const QPoint remove = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), "teamDelete"));
-  ASSERT_GE(remove.x(), 0) << debuglog::events(QStringLiteral("navigator_menu")).last().toStdString();
+  // 3. Alpha's menu: "Delete" takes the team from the pane and from the store.
+  const QString menu = openMenuAt(teamMenuButton(QStringLiteral("alpha")));
+  const QPoint remove = debuglog::point(debuglog::field(menu, "teamDelete"));
+  ASSERT_GE(remove.x(), 0) << menu.toStdString();
   desktop_.click(remove.x(), remove.y());
   EXPECT_FALSE(panesWhere([](const QString& line) { return rowTitled(line, "team", "alpha").isEmpty(); }).isEmpty());
   EXPECT_TRUE(testenv::waitUntil([&] { return !team(alpha_).has_value(); }, kTeamsDeadline));
+}
+
+// New teams: the teams pane's "+" and the toolbar's new-team button each open the sheet with a
+// free name, and Return makes the team with its folder. Renamed in place through its menu, a team
+// takes "beta " as "beta" and keeps its name for blanks.
+TEST_F(NavigatorPanesDesktop, ThePanesPlusAndTheToolbarMakeTeamsThatRenameInPlace) {
+  const QString shown = openPanes();
+  ASSERT_FALSE(shown.isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  const auto makeTeamWith = [&](const QString& button) -> WorkGroup {
+    const QString panes = panesWhere([&](const QString& line) { return debuglog::point(debuglog::field(line, button)).x() >= 0; });
+    const QPoint at = debuglog::point(debuglog::field(panes, button));
+    const qsizetype before = teams().size();
+    EXPECT_TRUE(clickUntil(at, [&] {
+      if (teams().size() > before) return true;
+      desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+      return teams().size() > before;
+    })) << button.toStdString() << " " << panes.toStdString();
+    return teams().value(teams().size() - 1);
+  };
+  const WorkGroup made = makeTeamWith(QStringLiteral("teams-add"));
+  ASSERT_FALSE(made.name.trimmed().isEmpty());
+  EXPECT_NE(made.name, QStringLiteral("alpha"));
+  EXPECT_TRUE(QFileInfo(QDir::homePath() + QStringLiteral("/.ambrel/groups/") + made.id).isDir());
+  ASSERT_FALSE(panesWhere([&](const QString& line) { return !rowTitled(line, "team", made.name).isEmpty(); }).isEmpty())
+      << debuglog::events("navigator_panes").join('\n').toStdString();
+  const WorkGroup second = makeTeamWith(QStringLiteral("teams-new"));
+  EXPECT_NE(second.id, made.id);
+  EXPECT_NE(second.name, made.name) << "the sheet proposes a name no team has";
+
+  // The menu's "Rename" opens the field in the row; the keys reach it after the click (X keeps
+  // their order).
+  QString current = made.name;
+  const auto renameTo = [&](const QString& typed) {
+    const QString menu = openMenuAt(teamMenuButton(current));
+    const QPoint rename = debuglog::point(debuglog::field(menu, "teamRename"));
+    ASSERT_GE(rename.x(), 0) << menu.toStdString();
+    desktop_.click(rename.x(), rename.y());
+    desktop_.run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    desktop_.run(QStringLiteral("xdotool"), {"type", typed});
+    desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});
+  };
+  const auto named = [&](const QString& name) {
+    const bool stored = testenv::waitUntil([&] { return team(made.id).value_or(WorkGroup{}).name == name; }, kTeamsDeadline);
+    current = team(made.id).value_or(WorkGroup{}).name;
+    return stored && !panesWhere([&](const QString& line) { return !rowTitled(line, "team", name).isEmpty(); }).isEmpty();
+  };
+  renameTo(QStringLiteral("beta "));
+  EXPECT_TRUE(named(QStringLiteral("beta"))) << current.toStdString();
+  // Blanks are dropped and the field closes: the menu renames again.
+  renameTo(QStringLiteral("  "));
+  renameTo(QStringLiteral("gamma"));
+  EXPECT_TRUE(named(QStringLiteral("gamma"))) << current.toStdString();
+}
+
+// The panes with a real Secret Service for the vaults: "Keys" (generic), and "Bedrock" and
+// "Router", two gateway vaults, made with the vault tool before the app starts.
+class NavigatorPanesVaultsDesktop : public NavigatorPanesDesktop {
+ protected:
+  void SetUp() override {
+    QString why;
+    if (!secrets_.start(&why)) GTEST_SKIP() << "no Secret Service: " << why.toStdString();
+    NavigatorPanesDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const auto& [name, kind] : {std::pair{"Keys", "generic"}, std::pair{"Bedrock", "bedrock"}, std::pair{"Router", "openRouter"}}) {
+      const QString id = makeVault(QString::fromLatin1(name), QString::fromLatin1(kind));
+      ASSERT_FALSE(id.isEmpty()) << name;
+      vaults_.insert(QString::fromLatin1(name), id);
+    }
+  }
+  void TearDown() override {
+    NavigatorPanesDesktop::TearDown();
+    secrets_.stop();
+  }
+
+  // The id of a new vault, or empty.
+  static QString makeVault(const QString& name, const QString& kind) {
+    QProcess tool;
+    tool.start(testenv::binary(QStringLiteral("vault-check")), {QStringLiteral("create"), name, kind});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+    const QRegularExpression created(QStringLiteral("^created (\\S+)$"), QRegularExpression::MultilineOption);
+    return created.match(QString::fromUtf8(tool.readAllStandardOutput())).captured(1);
+  }
+
+  // Alpha's menu, its "Vaults" submenu, and a click on the vault's entry there.
+  void toggleVault(const QString& name) {
+    const QString menu = openMenuAt(teamMenuButton(QStringLiteral("alpha")));
+    const QPoint vaults = debuglog::point(debuglog::field(menu, "teamVaults"));
+    ASSERT_GE(vaults.x(), 0) << menu.toStdString();
+    const QString key = QStringLiteral("vault:") + vaults_.value(name);
+    const QString sub = openMenuAt(vaults);
+    ASSERT_TRUE(testenv::waitUntil([&] { return debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), key)).x() >= 0; },
+                                   kTeamsDeadline))
+        << sub.toStdString();
+    const QPoint entry = debuglog::point(debuglog::field(debuglog::events(QStringLiteral("navigator_menu")).last(), key));
+    desktop_.click(entry.x(), entry.y());
+  }
+  // Alpha's vaults, in no order, as names.
+  QStringList alphaVaults() const {
+    QStringList names;
+    for (const QString& id : team(alpha_).value_or(WorkGroup{}).vaultIds.value_or(QStringList())) names.append(vaults_.key(id, id));
+    names.sort();
+    return names;
+  }
+
+  PrivateSecretService secrets_;
+  QHash<QString, QString> vaults_;
+};
+
+// Alpha's menu gives it vaults: "Keys" and "Bedrock" both hold; "Router", another gateway, then
+// switches "Bedrock" off and says so.
+TEST_F(NavigatorPanesVaultsDesktop, ATeamsVaultsToggleInItsMenuAndOneGatewayDisplacesAnother) {
+  ASSERT_FALSE(openPanes().isEmpty()) << debuglog::events("navigator_panes").join('\n').toStdString();
+  toggleVault(QStringLiteral("Keys"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return alphaVaults() == QStringList{"Keys"}; }, kTeamsDeadline))
+      << alphaVaults().join(',').toStdString();
+  toggleVault(QStringLiteral("Bedrock"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return alphaVaults() == QStringList{"Bedrock", "Keys"}; },
+                                 kTeamsDeadline))
+      << alphaVaults().join(',').toStdString();
+  toggleVault(QStringLiteral("Router"));
+  EXPECT_TRUE(testenv::waitUntil([&] { return alphaVaults() == QStringList{"Keys", "Router"}; },
+                                 kTeamsDeadline))
+      << alphaVaults().join(',').toStdString();
+  EXPECT_EQ(toastsReading(localizedFormat(QStringLiteral("Gateway Switched"), {QStringLiteral("Bedrock")})), 1)
+      << debuglog::events("toast").join('\n').toStdString();
 }
 
 }  // namespace

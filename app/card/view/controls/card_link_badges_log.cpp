@@ -36,6 +36,11 @@ void CardLinkBadgesLog::log() const {
   DebugLog::Fields fields{{QStringLiteral("card"), card_->id().toString(QUuid::WithoutBraces)},
                           {QStringLiteral("name"), card_->localName().value_or(card_->requestedName())},
                           {QStringLiteral("live"), paired ? QStringLiteral("true") : QStringLiteral("false")}};
+  // The header's name: a press there and a move drag the card.
+  const auto* strip = qobject_cast<const QWidget*>(parent());
+  const QWidget* header = strip ? strip->parentWidget() : nullptr;
+  const QWidget* name = header ? header->findChild<QWidget*>(QStringLiteral("cardName"), Qt::FindDirectChildrenOnly) : nullptr;
+  if (name && name->isVisible()) fields.append({QStringLiteral("name-at"), ControlLog::centre(name)});
   if (input_ && output_ && input_->isVisible() && output_->isVisible()) {
     fields.append({QStringLiteral("input"), ControlLog::centre(input_)});
     fields.append({QStringLiteral("output"), ControlLog::centre(output_)});

@@ -1,7 +1,8 @@
 // Tells the debug log about a card's links as its header shows them ("card_links"): whether the
 // card is paired with a live agent session (links relay only between paired cards), and, while
 // the header's input and output link badges are visible, where they sit on the screen and how
-// many links each counts; so that a desktop test can open the link menus as a person does and
+// many links each counts, and where the header's name (which a drag of the card starts from)
+// sits; so that a desktop test can open the link menus and drag the card as a person does and
 // knows when a relay can happen. Logged once things have rested for a short while after the
 // badges show, move or change size, the pairing changes, or the counts change (`schedule`).
 //

@@ -262,8 +262,11 @@ NavigatorMenuBuilder NavigatorTeamRows::teamMenu(const QString& teamId) {
     const QList<EnvVault> candidates = TeamVaults::candidates(vaults);
     if (!candidates.isEmpty()) {
       QMenu* sub = menu.addMenu(localized(QStringLiteral("Team Vaults Menu")));
+      sub->menuAction()->setObjectName(QStringLiteral("teamVaults"));
+      QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { NavigatorMenuFiller::logShown(*sub); });
       for (const EnvVault& vault : candidates) {
         QAction* toggle = sub->addAction(vault.name);
+        toggle->setObjectName(QStringLiteral("vault:") + vault.id);
         toggle->setCheckable(true);
         toggle->setChecked(TeamVaults::isOn(*team, vault.id));
         QObject::connect(toggle, &QAction::toggled, sub, [this, teamId, vault](bool on) {

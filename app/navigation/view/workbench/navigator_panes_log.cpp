@@ -63,11 +63,15 @@ void appendPaneRows(PaneFields& fields, const NavigatorPane& pane, const QList<N
 namespace NavigatorPanesLog {
 
 void logPanes(const NavigatorPane& favorites, const QList<NavigatorRow>& favoriteRows, const NavigatorPane& teams,
-              const QList<NavigatorRow>& teamRows, const QWidget* addTeam) {
+              const QList<NavigatorRow>& teamRows, const QWidget* addTeam, const QWidget* newTeam) {
   PaneFields fields;
   appendPaneRows(fields, favorites, favoriteRows);
   appendPaneRows(fields, teams, teamRows);
-  if (addTeam && addTeam->isVisible()) fields.append({QStringLiteral("teams-add"), paneScreenCentre(*addTeam, addTeam->rect())});
+  // The pane's "+" shows only under the pointer: where it shows, once its header does.
+  const QWidget* addHeader = addTeam ? addTeam->parentWidget() : nullptr;
+  if (addHeader && addHeader->isVisible())
+    fields.append({QStringLiteral("teams-add"), paneScreenCentre(*addTeam, addTeam->rect())});
+  if (newTeam && newTeam->isVisible()) fields.append({QStringLiteral("teams-new"), paneScreenCentre(*newTeam, newTeam->rect())});
   DebugLog::event(QStringLiteral("navigator_panes"), fields);
 }
 

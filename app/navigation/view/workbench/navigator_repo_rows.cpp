@@ -65,12 +65,16 @@ bool NavigatorRepoRows::update(const QList<NavigatorRow>& rows) {
   QList<QString> order;
   QHash<QString, Look> looks;
   looks.reserve(rows.size());
-  // The cards by id as they are now: the registry's own index follows only at the next tick.
+  // The cards by id as they are now (the registry's own index follows only at the next tick),
+  // indexed at the first session row: a workspace without projects lists none.
   QHash<QUuid, CockpitSession*> cards;
-  if (cockpit_.present())
-    for (CockpitSession* card : cockpit_.registry->sessions()) cards.insert(card->id(), card);
+  bool indexed = false;
   bool changed = false;
   for (const NavigatorRow& row : rows) {
+    if (!indexed && row.sessionId && cockpit_.present()) {
+      for (CockpitSession* card : cockpit_.registry->sessions()) cards.insert(card->id(), card);
+      indexed = true;
+    }
     std::optional<Look> made = lookOf(row, active, cards);
     if (!made) continue;
     if (!changed) {

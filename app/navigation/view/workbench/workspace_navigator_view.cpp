@@ -28,6 +28,7 @@
 #include "kit/widgets/hairline_divider.h"
 #include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"
+#include "navigation/model/panes/favorite_cards_kept.h"
 #include "navigation/model/worktree_hint_texts.h"
 #include "navigation/navigator_hint_center.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
@@ -154,17 +155,12 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   connect(&cockpit_.stores->groups, &WorkGroupStore::groupsChanged, this, &WorkspaceNavigatorView::markDirty);
   if (cockpit_.present()) {
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
-    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, [this] {
-      favoriteFolders_.clear();
-      markDirty();
-    });
+    favoriteCards_ = new FavoriteCardsKept(*cockpit_.registry, *cockpit_.live, this);
+    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.titles.data(), &CardTitles::titlesChanged, this, &WorkspaceNavigatorView::markDirty);
   }
-  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, [this] {
-    favoriteFolders_.clear();
-    markDirty();
-  });
+  connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &WorkspaceNavigatorView::markDirty);
   if (worktrees_) {
     connect(worktrees_, &WorktreeStore::reposChanged, this, [this] { repoRows_->reindexPaths(); });
@@ -348,7 +344,7 @@ void WorkspaceNavigatorView::reloadNow() {
   if (!cockpit_.present() || !worktrees_) return;
   NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
                                                           cockpit_.stores->groups, filters(), expandedTeams_,
-                                                          &favoriteFolders_);
+                                                          favoriteCards_ ? &favoriteCards_->cards() : nullptr);
   const bool looksChanged = repoRows_->update(rows.repos);
   // A tick that changes no row and no look touches no widget.
   if (reloads_ > 0 && rows == rows_ && !looksChanged) return;
@@ -371,7 +367,8 @@ void WorkspaceNavigatorView::reloadNow() {
 void WorkspaceNavigatorView::logPanesLater() {
   QTimer::singleShot(0, this, [this] {
     NavigatorPanesLog::logPanes(*favorites_, rows_.favorites, *teams_, rows_.teams,
-                                findChild<QWidget*>(QStringLiteral("teamsAdd")));
+                                findChild<QWidget*>(QStringLiteral("teamsAdd")),
+                                toolbarButton(QStringLiteral("person.2.badge.plus")));
   });
 }
 

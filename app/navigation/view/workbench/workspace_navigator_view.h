@@ -16,9 +16,9 @@
 
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_sidebar_rows.h"
-#include "navigation/model/resolved_paths.h"
 #include "navigation/view/navigator_cockpit_parts.h"
 
+class FavoriteCardsKept;
 class NavigatorFilterBar;
 class NavigatorFolderChooser;
 class NavigatorMenus;
@@ -144,9 +144,9 @@ class WorkspaceNavigatorView : public QWidget {
   WorkspaceChip* chip_ = nullptr;
   NavigatorSidebarRows rows_;
   QSet<QString> expandedTeams_;
-  // The favourites' and cards' folders, resolved once and kept until the cards or the favourites
-  // change (a tick that changes nothing resolves none).
-  ResolvedPaths favoriteFolders_;
+  // The cards indexed for the favourites, kept until the cards, their pairing or the favourites
+  // change (a tick that changes nothing indexes no card and resolves no folder).
+  FavoriteCardsKept* favoriteCards_ = nullptr;
   bool dirty_ = false;
   int reloads_ = 0;
   QList<NavigatorToolbarButton*> buttons_;

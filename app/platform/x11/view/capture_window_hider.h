@@ -1,6 +1,8 @@
 // Takes the app's own windows off the screen for the length of a screenshot. X11 cannot leave one
 // client out of a grab, so every visible top-level window of ours that is not kept is hidden and,
-// after the grab, shown again without taking the focus. Main thread only.
+// after the grab, shown again without taking the focus, and, once the window manager manages it
+// again, stacked back below the windows of other programs that lay above it (a window shown anew
+// is put on top of them all). Main thread only.
 #pragma once
 
 #include <QList>
@@ -8,6 +10,9 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <vector>
+
+#include "platform/x11/x11_stacking.h"
 
 class CaptureWindowHider {
  public:
@@ -18,7 +23,8 @@ class CaptureWindowHider {
   // Hides every visible top-level window whose id (winId) is not in `keep`; waits until the server
   // has processed the unmaps.
   void hideAllBut(const QSet<quint64>& keep);
-  // Shows again, without activating, each window this hider hid that is still hidden.
+  // Shows again, without activating, each window this hider hid that is still hidden; their places
+  // in the stacking come back later, within two seconds.
   void restore();
   qsizetype hiddenCount() const { return hidden_.size(); }
 
@@ -26,6 +32,7 @@ class CaptureWindowHider {
   struct Hidden {
     QPointer<QWidget> window;
     bool showedWithoutActivating = false;
+    std::vector<X11Stacking::WindowId> wereAbove;  // managed windows above it, lowest first
   };
   QList<Hidden> hidden_;
 };
