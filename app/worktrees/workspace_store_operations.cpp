@@ -211,8 +211,10 @@ void WorkspaceStore::ensureRepositoryLater(const QString& forSessionCwd) { probe
 
 void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly,
                                   std::function<void()> whenUntouched) {
-  // Set by any change before the answers land.
+  // Set by any change told before the answers land; a change asked for that altered nothing is
+  // told to no listener and counts through `activeChangesAsked_`.
   auto touched = std::make_shared<bool>(false);
+  const quint64 askedBefore = activeChangesAsked_;
   auto* watch = new QObject(this);
   connect(this, &WorkspaceStore::workspacesChanged, watch, [touched] { *touched = true; });
   connect(this, &WorkspaceStore::activeIdChanged, watch, [touched] { *touched = true; });
@@ -230,9 +232,9 @@ void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool reposi
         }
         return probed;
       },
-      [this, touched, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
+      [this, touched, askedBefore, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
         delete watch;
-        const bool untouched = !*touched;
+        const bool untouched = !*touched && activeChangesAsked_ == askedBefore;
         for (const auto& [folder, probe] : probed) {
           if (repositoriesOnly && !probe.repo()) continue;
           if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))

@@ -222,11 +222,14 @@ TEST_F(WorkspaceOperationsTest, MoveProjectPlacesItBeforeOrAfterTheTarget) {
     EXPECT_EQ(store->moveProject(id(c.moved), id(c.target), c.after), c.result);
     EXPECT_EQ(projectNames(), c.order);
   }
-  // An unknown target leaves the order, answers false and still writes; the same id writes nothing.
+  // An unknown target or the same id leaves the order, answers false and writes nothing.
   QFile::remove(path);
   EXPECT_FALSE(store->moveProject(id('A'), QStringLiteral("NONE"), false));
-  EXPECT_EQ(projectNames(), (QStringList{"B", "C", "A"}));
-  QFile::remove(path);
+  EXPECT_FALSE(QFile::exists(path));
+  QStringList kept;
+  const AppWorkspace active = *store->active();
+  for (const WorkspaceProject& project : active.projects) kept.append(project.name);
+  EXPECT_EQ(kept, (QStringList{"B", "C", "A"}));
   EXPECT_FALSE(store->moveProject(id('A'), id('A'), true));
   EXPECT_FALSE(QFile::exists(path));
 }
@@ -274,12 +277,37 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
   EXPECT_TRUE(stored.projects[1].isFolderOnly);
   EXPECT_EQ(stored.pinnedRepoRoots, (QStringList{repo.main, plain}));
 
-  const QString other = folder("other");
-  store->ensureProjectsLater({other}, [&] { ++followUps; });
-  store->selectProject(stored.projects[0].id);
-  ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == 3; }));
-  EXPECT_EQ(followUps, 1) << "a change made before the answers landed wins";
-  EXPECT_EQ(store->active()->selectedProjectId, stored.projects[0].id);
+  // A change asked for before the answers land wins, also one that altered nothing (it tells no
+  // listener): re-selecting what is selected is still the user's choice. Written at once and
+  // written behind alike.
+  struct Case {
+    const char* name;
+    bool writeBehind;
+    std::optional<QString> selectedBefore;
+    std::function<void()> meanwhile;
+    bool tells;  // whether the change meanwhile altered anything
+  };
+  const QString first = stored.projects[0].id;
+  const std::vector<Case> cases{
+      {"a selection that alters it", false, std::nullopt, [&] { store->selectProject(first); }, true},
+      {"the same selection again", false, first, [&] { store->selectProject(first); }, false},
+      {"the same selection again, written behind", true, first, [&] { store->selectProject(first); }, false},
+      {"a focus that is already so, written behind", true, first, [&] { store->focusSession(std::nullopt); }, false},
+  };
+  qsizetype projects = store->active()->projects.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.writeBehind) store->writeBehind();
+    store->selectProject(c.selectedBefore);
+    store->ensureProjectsLater({folder(QStringLiteral("other-%1").arg(projects))}, [&] { ++followUps; });
+    QSignalSpy told(store.get(), &WorkspaceStore::workspacesChanged);
+    c.meanwhile();
+    EXPECT_EQ(told.count(), c.tells ? 1 : 0);
+    ++projects;
+    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects; }));
+    EXPECT_EQ(followUps, 1) << "a change asked for before the answers landed wins";
+    EXPECT_EQ(store->active()->selectedProjectId, first);
+  }
 }
 
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {
