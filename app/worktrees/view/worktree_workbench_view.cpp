@@ -1,5 +1,7 @@
 #include "worktrees/view/worktree_workbench_view.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +39,11 @@ enum StackIndex { projectsIndex, worktreesIndex, gridIndex, emptyIndex };
 constexpr int kCentreLogDelayMs = 150;
 
 void workbenchToast(const QString& text) { Toaster::shared().show(text, Toaster::Style::error); }
+
+QEvent::Type centreReloadEvent() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 }  // namespace
 
@@ -148,10 +155,18 @@ void WorktreeWorkbenchView::setFolderChooser(std::unique_ptr<NavigatorFolderChoo
   chooser_ = std::move(chooser);
 }
 
+// The reload is posted ahead of the work other listeners queued for the same change (their
+// rebuilds, their passes over every card), so that the page a click chose is shown first.
 void WorktreeWorkbenchView::markDirty() {
   if (dirty_) return;
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) reloadNow(); });
+  QCoreApplication::postEvent(this, new QEvent(centreReloadEvent()), Qt::HighEventPriority);
+}
+
+bool WorktreeWorkbenchView::event(QEvent* event) {
+  if (event->type() != centreReloadEvent()) return QWidget::event(event);
+  if (dirty_) reloadNow();
+  return true;
 }
 
 void WorktreeWorkbenchView::reloadNow() {
