@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -61,17 +62,34 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5))];
 }
 
-// Counts the paint events delivered to any widget.
+// Counts the paint events delivered to any widget, in all and by the widget's class (or object
+// name, when it has one).
 class PaintCounter : public QObject {
  public:
   int count = 0;
+  std::map<QString, int> byKind;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() == QEvent::Paint) {
+      ++count;
+      const QString name = watched->objectName();
+      ++byKind[QString::fromLatin1(watched->metaObject()->className()) + (name.isEmpty() ? QString() : QLatin1Char('#') + name)];
+    }
     return QObject::eventFilter(watched, event);
   }
 };
+
+// The kinds painted most over `steps` steps, with how many of each a step painted.
+QString mostPainted(const std::map<QString, int>& byKind, int steps) {
+  std::vector<std::pair<int, QString>> ranked;
+  for (const auto& [kind, count] : byKind) ranked.push_back({count, kind});
+  std::sort(ranked.rbegin(), ranked.rend());
+  QStringList parts;
+  for (size_t i = 0; i < std::min<size_t>(ranked.size(), 8); ++i)
+    parts << QStringLiteral("%1 %2").arg(ranked[i].second).arg(double(ranked[i].first) / steps, 0, 'f', 1);
+  return parts.join(QStringLiteral(", "));
+}
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -215,7 +233,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   };
   std::vector<double> steps, stepPaints, fullSteps, fullPaints;
+  paints.byKind.clear();
   drag(false, steps, stepPaints);
+  const QString paintedKinds = mostPainted(paints.byKind, rounds * 2);
   drag(true, fullSteps, fullPaints);
   app.removeEventFilter(&paints);
 
@@ -236,6 +256,7 @@ int main(int argc, char** argv) {
   std::printf("navigator-edge drag step with 20 cards: median %.3f ms, p95 %.3f ms, %.0f widgets painted per step"
               " (target under 4 ms: %s)\n",
               stepMs, percentile(steps, 0.95), median(stepPaints), verdict(stepMs < 4));
+  std::printf("  painted per step, by kind: %s\n", qPrintable(paintedKinds));
   std::printf("  the same step with the whole window repainted: median %.3f ms, p95 %.3f ms, %.0f widgets painted\n",
               median(fullSteps), percentile(fullSteps, 0.95), median(fullPaints));
   store.terminateAll();
