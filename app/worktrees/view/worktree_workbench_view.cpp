@@ -1,7 +1,5 @@
 #include "worktrees/view/worktree_workbench_view.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/toaster.h"
+#include "navigation/posted_call.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_project_picker_view.h"
 #include "navigation/view/navigator_worktree_picker_view.h"
@@ -39,11 +38,6 @@ enum StackIndex { projectsIndex, worktreesIndex, gridIndex, emptyIndex };
 constexpr int kCentreLogDelayMs = 150;
 
 void workbenchToast(const QString& text) { Toaster::shared().show(text, Toaster::Style::error); }
-
-QEvent::Type centreReloadEvent() {
-  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
 
 }  // namespace
 
@@ -160,13 +154,7 @@ void WorktreeWorkbenchView::setFolderChooser(std::unique_ptr<NavigatorFolderChoo
 void WorktreeWorkbenchView::markDirty() {
   if (dirty_) return;
   dirty_ = true;
-  QCoreApplication::postEvent(this, new QEvent(centreReloadEvent()), Qt::HighEventPriority);
-}
-
-bool WorktreeWorkbenchView::event(QEvent* event) {
-  if (event->type() != centreReloadEvent()) return QWidget::event(event);
-  if (dirty_) reloadNow();
-  return true;
+  PostedCall::post(this, [this] { if (dirty_) reloadNow(); }, Qt::HighEventPriority);
 }
 
 void WorktreeWorkbenchView::reloadNow() {

@@ -100,7 +100,6 @@ class WorktreeWorkbenchView : public QWidget {
   bool pending() const { return syncQueued_ || dirty_; }
 
  protected:
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
