@@ -34,6 +34,7 @@ void CockpitRestore::restoreIfNeeded() {
   CardRegistry& registry = parts_.registry;
   CardDrawers& drawers = parts_.drawers;
   QList<CockpitSession*> cards = registry.sessions();
+  QList<const CockpitSession*> restored;
   QHash<QString, QUuid> byLocalId;
   const QList<CockpitPrefs::Slot> slots = prefs.slots();
   for (const CockpitPrefs::Slot& slot : slots) {
@@ -41,6 +42,7 @@ void CockpitRestore::restoreIfNeeded() {
     CockpitSession* session = restoredSession(slot, std::nullopt);
     if (!session) continue;
     cards.append(session);
+    restored.append(session);
     if (slot.localId) byLocalId.insert(*slot.localId, session->id());
   }
   const QSet<QUuid> drawersBefore = drawers.terminalDrawerOpen();
@@ -53,6 +55,7 @@ void CockpitRestore::restoreIfNeeded() {
       CockpitSession* session = restoredSession(slot, *parent);
       if (!session) continue;
       cards.append(session);
+      restored.append(session);
       drawers.restoreChild(*parent, session->id());
     }
   }
@@ -60,7 +63,7 @@ void CockpitRestore::restoreIfNeeded() {
   drawers.announceRestore(drawersBefore, activeChildrenBefore);
 
   parts_.cacheBars.armRestoredCacheBars();
-  syncWorkspaceNavigatorAfterRestore();
+  syncWorkspaceNavigatorAfterRestore(restored);
   persistence.setRestoring(false);
   // A layout chosen before the restore is written with the restored cards.
   if (keptChoice) persistence.persist();
@@ -94,8 +97,9 @@ CockpitSession* CockpitRestore::restoredSession(const CockpitPrefs::Slot& slot,
   return new CockpitSession(creation, &parts_.registry);
 }
 
-void CockpitRestore::syncWorkspaceNavigatorAfterRestore() {
-  const QList<CockpitSession*>& sessions = parts_.registry.sessions();
+// Only the cards this restore brought back: a card opened before it (a tool or a test opening
+// cards at once) is no restored card for the selection to point at.
+void CockpitRestore::syncWorkspaceNavigatorAfterRestore(const QList<const CockpitSession*>& sessions) {
   if (sessions.isEmpty()) return;
   QList<QPair<QUuid, QString>> pairs;
   QStringList folders;

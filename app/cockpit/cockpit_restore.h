@@ -40,7 +40,7 @@ class CockpitRestore : public QObject {
 
  private:
   CockpitSession* restoredSession(const CockpitPrefs::Slot& slot, const std::optional<QUuid>& parentSessionId);
-  void syncWorkspaceNavigatorAfterRestore();
+  void syncWorkspaceNavigatorAfterRestore(const QList<const CockpitSession*>& sessions);
   // Drops a card's resume id whose transcript is gone, and says so.
   void forgetGoneResume(CockpitSession& session);
 

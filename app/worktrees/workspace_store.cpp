@@ -109,7 +109,6 @@ WorkspaceChange::Parts WorkspaceStore::applyToActive(QList<AppWorkspace>& worksp
 }
 
 void WorkspaceStore::mutateActive(const ActiveChange& apply) {
-  ++activeChangesAsked_;
   WorkspaceChange::Parts parts;
   change([&] {
     parts = applyToActive(workspaces_, activeId_, apply);
@@ -122,7 +121,6 @@ void WorkspaceStore::mutateActive(const ActiveChange& apply) {
 // state, the same rule as a change written at once.
 void WorkspaceStore::updateActive(ActiveChange apply) {
   if (!writeTimer_) return mutateActive(apply);
-  ++activeChangesAsked_;
   reloadIfReplaced(storeFile());
   const WorkspaceChange::Parts parts = applyToActive(workspaces_, activeId_, apply);
   if (!parts) return;
@@ -281,6 +279,7 @@ void WorkspaceStore::focusSession(const std::optional<QUuid>& id) {
 
 void WorkspaceStore::activateNewWorktree(const QString& path, const QString& projectId, const QUuid& sessionId) {
   const QString normalised = Paths::canonical(path);
+  ++selectionsAsked_;
   updateActive([projectId, normalised, sessionId](AppWorkspace& w) {
     w.selectedProjectId = projectId;
     w.selectedWorktreePath = normalised;

@@ -98,9 +98,10 @@ class WorkspaceStore : public QObject {
   // Makes every existing folder a project of the active workspace and pins its root.
   void ensureProjects(const QStringList& forSessionCwds);
   // The same without blocking: the folders are probed with git on the pool, and the projects are
-  // added and pinned when the answers land. `whenUntouched` then runs, unless the workspaces
-  // changed meanwhile or a change of the active workspace was asked for, even one that altered
-  // nothing (a selection made since then is not overridden by the late answers).
+  // added and pinned when the answers land. `whenUntouched` then runs, unless a project or worktree
+  // was selected (even as it already was) or another workspace made active meanwhile (a selection
+  // made since then is not overridden by the late answers; a card focused since then is no
+  // selection).
   void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
   // For a card that opens: the repository holding the folder becomes a project when git answers
   // (a folder that is no repository is left out), without waiting for a relaunch.
@@ -182,8 +183,7 @@ class WorkspaceStore : public QObject {
   FileStamp stamp_;       // of the file as last read or written here
   QTimer* writeTimer_ = nullptr;          // set while writing behind
   std::vector<ActiveChange> unwritten_;   // applied here since the last write, in order
-  // Every change asked of the active workspace, also one that altered nothing and so told no
-  // listener: a late git answer yields to a selection asked for meanwhile, even one that was
-  // already in place.
-  quint64 activeChangesAsked_ = 0;
+  // Every selection of a project or worktree asked for, also one that altered nothing and so told
+  // no listener: a late git answer yields to a selection made meanwhile, even one already in place.
+  quint64 selectionsAsked_ = 0;
 };

@@ -211,12 +211,16 @@ void WorkspaceStore::ensureRepositoryLater(const QString& forSessionCwd) { probe
 
 void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool repositoriesOnly,
                                   std::function<void()> whenUntouched) {
-  // Set by any change told before the answers land; a change asked for that altered nothing is
-  // told to no listener and counts through `activeChangesAsked_`.
+  // Set by a selection or a workspace switch before the answers land. A focused card, opened rows
+  // or the panel changed meanwhile leave it unset: the follow-up honours the focused card first, so
+  // a card the user opened before git answered is what the selection then points at. A selection
+  // asked for that altered nothing tells no listener and counts through `selectionsAsked_`.
   auto touched = std::make_shared<bool>(false);
-  const quint64 askedBefore = activeChangesAsked_;
+  const quint64 askedBefore = selectionsAsked_;
   auto* watch = new QObject(this);
-  connect(this, &WorkspaceStore::workspacesChanged, watch, [touched] { *touched = true; });
+  connect(this, &WorkspaceStore::workspacesChanged, watch, [touched](WorkspaceChange::Parts parts) {
+    if (parts & (WorkspaceChange::selection | WorkspaceChange::list)) *touched = true;
+  });
   connect(this, &WorkspaceStore::activeIdChanged, watch, [touched] { *touched = true; });
   using Probed = QList<QPair<QString, RepoProbe>>;
   GitWorktrees::offload(
@@ -234,7 +238,7 @@ void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool reposi
       },
       [this, touched, askedBefore, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
         delete watch;
-        const bool untouched = !*touched && activeChangesAsked_ == askedBefore;
+        const bool untouched = !*touched && selectionsAsked_ == askedBefore;
         for (const auto& [folder, probe] : probed) {
           if (repositoriesOnly && !probe.repo()) continue;
           if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))

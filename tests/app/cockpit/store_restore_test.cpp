@@ -6,6 +6,7 @@
 #include "kit/toaster.h"
 #include "card/cockpit_session.h"
 #include "kit/corrupt_store.h"
+#include "qt_printers.h"
 #include "store_fixture.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_focus.h"
@@ -15,6 +16,8 @@
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "cockpit/resumable_session.h"
+#include "kit/paths.h"
+#include "worktrees/workspace_store.h"
 
 namespace {
 
@@ -240,4 +243,33 @@ TEST_F(StoreRestoreTest, ALayoutChosenBeforeTheRestoreIsKeptAndWritten) {
   EXPECT_EQ(written.value(QStringLiteral("layout")).toString(), QStringLiteral("dynamic"));
   EXPECT_EQ(written.value(QStringLiteral("density")).toInt(), CockpitGrid::rawValue(CockpitDensity::six));
   EXPECT_EQ(written.value(QStringLiteral("slots")).toArray().size(), 1) << "the restored card is written with it";
+}
+
+// The selection points at a restored card once git has answered: the card focused meanwhile when
+// it is one, else the first restored card; a card opened before the restore is none of them.
+TEST_F(StoreRestoreTest, TheSelectionFollowsARestoredCardOnceTheFoldersAreProjects) {
+  const QString api = folder("api");
+  const QString web = folder("web");
+  const QString early = folder("early");
+  const struct {
+    const char* what;
+    const char* focused;  // the restored card focused before the answers land, if any
+    QString selected;
+  } cases[] = {{"nothing focused", nullptr, api}, {"web focused", "web-card", web}};
+  for (const auto& c : cases) {
+    WorkspaceStore& workspaces = stores().workspaces;
+    workspaces.focusSession(std::nullopt);
+    workspaces.selectProject(std::nullopt);
+    writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "api-card"}, {"program", "shell"}},
+                                       QJsonObject{{"cwd", web}, {"name", "web-card"}, {"program", "shell"}}}}});
+    auto store = makeStore();
+    ASSERT_NE(openShell(*store, early), nullptr) << c.what;
+    restore(*store);
+    if (c.focused) workspaces.focusSession(named(*store, QString::fromLatin1(c.focused))->id());
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      const std::optional<AppWorkspace> active = workspaces.active();
+      return active && active->selectedWorktreePath;
+    })) << c.what;
+    EXPECT_EQ(workspaces.active()->selectedWorktreePath, Paths::canonical(c.selected)) << c.what;
+  }
 }

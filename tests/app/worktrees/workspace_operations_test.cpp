@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
 
 #include "worktrees/git_tool_runner.h"
 #include "worktrees/workspace_file.h"
@@ -277,36 +278,48 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
   EXPECT_TRUE(stored.projects[1].isFolderOnly);
   EXPECT_EQ(stored.pinnedRepoRoots, (QStringList{repo.main, plain}));
 
-  // A change asked for before the answers land wins, also one that altered nothing (it tells no
-  // listener): re-selecting what is selected is still the user's choice. Written at once and
-  // written behind alike.
-  struct Case {
-    const char* name;
-    bool writeBehind;
-    std::optional<QString> selectedBefore;
-    std::function<void()> meanwhile;
-    bool tells;  // whether the change meanwhile altered anything
+  // A card focused and rows opened before the answers land are no selection: the follow-up runs
+  // (it aligns the selection to that card at launch).
+  const QString opened = folder("opened");
+  store->ensureProjectsLater({opened}, [&] { ++followUps; });
+  store->focusSession(QUuid::createUuid());
+  store->toggleProjectCollapsed(stored.projects[0].id);
+  store->setShowDotfiles(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return followUps == 2; }));
+  EXPECT_EQ(store->active()->projects.size(), 3);
+
+  // A project or worktree picked meanwhile wins over the late answers.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } selections[] = {
+      {"project", [&] { store->selectProject(stored.projects[1].id); }},
+      {"worktree", [&] { store->selectWorktree(repo.one, stored.projects[0].id); }},
   };
-  const QString first = stored.projects[0].id;
-  const std::vector<Case> cases{
-      {"a selection that alters it", false, std::nullopt, [&] { store->selectProject(first); }, true},
-      {"the same selection again", false, first, [&] { store->selectProject(first); }, false},
-      {"the same selection again, written behind", true, first, [&] { store->selectProject(first); }, false},
-      {"a focus that is already so, written behind", true, first, [&] { store->focusSession(std::nullopt); }, false},
-  };
-  qsizetype projects = store->active()->projects.size();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.writeBehind) store->writeBehind();
-    store->selectProject(c.selectedBefore);
-    store->ensureProjectsLater({folder(QStringLiteral("other-%1").arg(projects))}, [&] { ++followUps; });
+  for (const auto& selection : selections) {
+    const qsizetype projects = store->active()->projects.size();
+    store->ensureProjectsLater({folder(QStringLiteral("late-") + selection.what)}, [&] { ++followUps; });
+    selection.change();
+    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects + 1; })) << selection.what;
+    EXPECT_EQ(followUps, 2) << selection.what << ": a selection made before the answers landed wins";
+  }
+  EXPECT_EQ(store->active()->selectedWorktreePath, repo.one);
+
+  // The same selection asked for again meanwhile wins too, though it altered nothing and so told
+  // no listener. Written at once and written behind alike.
+  const QString picked = *store->active()->selectedProjectId;
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written at once");
+    if (behind) store->writeBehind();
+    const qsizetype projects = store->active()->projects.size();
+    const int before = followUps;
+    store->ensureProjectsLater({folder(behind ? QStringLiteral("again-behind") : QStringLiteral("again"))}, [&] { ++followUps; });
     QSignalSpy told(store.get(), &WorkspaceStore::workspacesChanged);
-    c.meanwhile();
-    EXPECT_EQ(told.count(), c.tells ? 1 : 0);
-    ++projects;
-    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects; }));
-    EXPECT_EQ(followUps, 1) << "a change asked for before the answers landed wins";
-    EXPECT_EQ(store->active()->selectedProjectId, first);
+    store->selectProject(picked);
+    EXPECT_EQ(told.count(), 0) << "the selection was already so";
+    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects + 1; }));
+    EXPECT_EQ(followUps, before) << "a selection asked for before the answers landed wins";
+    EXPECT_EQ(store->active()->selectedProjectId, picked);
   }
 }
 

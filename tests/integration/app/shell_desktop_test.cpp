@@ -714,15 +714,21 @@ TEST_F(ShellDesktop, TheSendToPickerOffersThreeCardsAndItsDigitPicksTheAgent) {
                }).isEmpty())
       << debugLog().toStdString();
 
+  const int takings = eventCount(QStringLiteral("decision_keys_taken"));
   clickInMenu(QStringLiteral("cameraButton"), false);
   const QString picker = waitForEvent(QStringLiteral("cockpit_picker_shown"));
   ASSERT_FALSE(picker.isEmpty()) << debugLog().toStdString();
   EXPECT_EQ(field(picker, QStringLiteral("destinos")), QStringLiteral("3")) << picker.toStdString();
-  // The open picker takes the digits from every window, from its next pass on: once the app holds
-  // the 2, it is pressed (a key pressed before that reaches the focused window instead).
+  // The open picker takes the digits from every window, from its next pass on: once the key layer
+  // says it holds them, the 2 is pressed (a key pressed before that reaches the focused window). The
+  // app is not asked through a grab of our own: a probe racing its grabs would take the key from it.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    return eventCount(QStringLiteral("decision_keys_taken")) > takings &&
+           field(waitForEvent(QStringLiteral("decision_keys_taken")), QStringLiteral("count")) != QStringLiteral("0");
+  }, kDeadline)) << "the digits are never taken" << debugLog().toStdString();
   keyprobe::KeyGrabProbe probe(desktop_.display());
   ASSERT_TRUE(probe.connected());
-  ASSERT_TRUE(testenv::waitUntil([&] { return !probe.canGrab(kDigitTwoKeysym); }, kDeadline)) << "the 2 is never taken";
+  EXPECT_FALSE(probe.canGrab(kDigitTwoKeysym)) << "the key layer says it holds the digits, the server does not";
   desktop_.run(QStringLiteral("xdotool"), {"key", "2"});
   const QString picked = waitForEvent(QStringLiteral("cockpit_picker_pick"));
   ASSERT_FALSE(picked.isEmpty()) << debugLog().toStdString();

@@ -205,7 +205,7 @@ TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   startApp();
   const QString shown = openSidebar(QStringLiteral("210"));  // the default width
   ASSERT_FALSE(shown.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString()
-                                << desktop_.describe().toStdString();
+                                << desktop_.describe().toStdString() << debuglog::text().toStdString();
   const SidebarLine all = sidebarLine(shown, QStringLiteral("all"));
   const SidebarLine alpha = sidebarLine(shown, QStringLiteral("group:") + alpha_);
   const SidebarLine ungrouped = sidebarLine(shown, QStringLiteral("ungrouped"));

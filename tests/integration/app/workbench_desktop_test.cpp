@@ -682,17 +682,25 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
   // A right click on the row, repeated while a busy machine has not shown the menu yet; then the
-  // entry `key` chosen.
+  // entry `key` chosen. When the rows were laid out anew under the click (a row the app added
+  // meanwhile), the menu may belong to another row: it is closed and the row clicked again.
   const auto choose = [&](const QString& rowName, const QString& key) {
-    const QRect row = navigatorRow(rowName);
-    if (!row.isValid()) return false;
-    const QPoint centre = row.center();
-    const qsizetype seen = count(QStringLiteral("navigator_menu"));
-    desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
-    const QPoint entry = menuEntry(seen, key);
-    if (entry.x() < 0) return false;
-    desktop_.click(entry.x(), entry.y());
-    return true;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QRect row = navigatorRow(rowName);
+      if (!row.isValid()) return false;
+      const QPoint centre = row.center();
+      const qsizetype seen = count(QStringLiteral("navigator_menu"));
+      desktop_.run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+      const QPoint entry = menuEntry(seen, key);
+      if (entry.x() < 0) return false;
+      if (navigatorRow(rowName) != row) {
+        desktop_.run("xdotool", {"key", "Escape"});
+        continue;
+      }
+      desktop_.click(entry.x(), entry.y());
+      return true;
+    }
+    return false;
   };
 
   // 1. The project's new worktree: the proposed name replaced by the one typed, then Return.
@@ -704,6 +712,8 @@ TEST_F(WorkbenchDesktop, RowMenusMakeAWorktreeAndCopyAQuotedMergeCommandAndThePa
   const QString made = QDir::homePath() + QStringLiteral("/src/demo-worktrees/feat-y");
   EXPECT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(made); }, kColumnsDeadline))
       << agentFolders().join(' ').toStdString() << debuglog::text().toStdString();
+  // Its row joins the navigator, above the branch's row, before the branch's menus are used.
+  ASSERT_TRUE(navigatorRow(QStringLiteral("feat-y")).isValid()) << debuglog::text().toStdString();
 
   // 2. The merge command: quoted on the clipboard, and run by sh it merges and creates nothing.
   const auto clipboard = [&] { return QString::fromUtf8(desktop_.output("xclip", {"-o", "-selection", "clipboard"})); };

@@ -32,6 +32,7 @@
 #include "card/view/controls/card_scratchpad_bar.h"
 #include "card_view_fixture.h"
 #include "cockpit/card_lifecycle.h"
+#include "cockpit/live_matching.h"
 #include "cockpit/card_links.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/card_reviewers.h"
@@ -178,9 +179,18 @@ TEST_F(CardControlsTest, TheHeaderAndTheOverflowMenuFollowTheWidthClass) {
     std::unique_ptr<QMenu> menu(bareCard.header()->buildOverflowMenu(nullptr));
     return itemsOf(*menu).contains(L("Cockpit Menu Vaults") + ">");
   }));
-  // The first ticks pair the cards with what really runs; the ones after change nothing.
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(tick(*store));
-  QApplication::processEvents();
+  // The first ticks pair the cards with what really runs (on a busy machine an agent registers a
+  // few ticks late); once a tick leaves the pairing as it was, the ones after change nothing.
+  int pairings = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(&store->live(), &LiveMatching::resolvedChanged, [&] { ++pairings; });
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const int before = pairings;
+    EXPECT_TRUE(tick(*store));
+    QApplication::processEvents();
+    return pairings == before;
+  }));
+  QObject::disconnect(counting);
   const int resolutions = bareCard.header()->controls()->resolver()->resolutions();
   const qint64 checks = store->reviewers().checks();
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(tick(*store));
