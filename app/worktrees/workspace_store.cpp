@@ -110,15 +110,11 @@ WorkspaceChange::Parts WorkspaceStore::applyToActive(QList<AppWorkspace>& worksp
 
 void WorkspaceStore::mutateActive(const ActiveChange& apply) {
   WorkspaceChange::Parts parts;
-  bool applied = false;
   change([&] {
-    applied = activeIndexIn(workspaces_, activeId_).has_value();
     parts = applyToActive(workspaces_, activeId_, apply);
-    return applied;
+    return bool(parts);
   });
-  // Also when the change altered nothing (with no part): listeners that follow every change
-  // still hear it, as the file is still rewritten.
-  if (applied) Q_EMIT workspacesChanged(parts);
+  if (parts) Q_EMIT workspacesChanged(parts);
 }
 
 // Another writer's file is noticed here as it is at a write: the change is applied over its newest
@@ -126,8 +122,8 @@ void WorkspaceStore::mutateActive(const ActiveChange& apply) {
 void WorkspaceStore::updateActive(ActiveChange apply) {
   if (!writeTimer_) return mutateActive(apply);
   reloadIfReplaced(storeFile());
-  if (!activeIndexIn(workspaces_, activeId_)) return;
   const WorkspaceChange::Parts parts = applyToActive(workspaces_, activeId_, apply);
+  if (!parts) return;
   unwritten_.push_back(std::move(apply));
   if (!writeTimer_->isActive()) writeTimer_->start();
   Q_EMIT workspacesChanged(parts);
@@ -283,6 +279,7 @@ void WorkspaceStore::focusSession(const std::optional<QUuid>& id) {
 
 void WorkspaceStore::activateNewWorktree(const QString& path, const QString& projectId, const QUuid& sessionId) {
   const QString normalised = Paths::canonical(path);
+  ++selectionsAsked_;
   updateActive([projectId, normalised, sessionId](AppWorkspace& w) {
     w.selectedProjectId = projectId;
     w.selectedWorktreePath = normalised;

@@ -1,8 +1,9 @@
 // The user's workspaces, each a named list of projects with the navigator's state, kept in
 // ~/.ambrel/workspaces.json and rewritten whole after every change. Made on first use: it loads the
 // file, or builds the first workspace from the cockpit's saved cards (their folders read through
-// `setLegacyFolders`). A change of the active workspace tells `workspacesChanged` once, with the
-// parts it altered (none when it altered nothing), after the file's lock is let go. The file is written at once, unless `writeBehind` was called: then the
+// `setLegacyFolders`). A change that alters the active workspace tells `workspacesChanged` once,
+// with the parts it altered, after the file's lock is let go; one that alters nothing tells and
+// writes nothing. The file is written at once, unless `writeBehind` was called: then the
 // navigator's state (selection, focus, expanded rows, panel) is written a moment later, all such
 // changes at once, and whatever is unwritten is written at quit and at destruction; a file another
 // writer replaced meanwhile is taken in and the unwritten changes applied again over it, so neither
@@ -98,8 +99,9 @@ class WorkspaceStore : public QObject {
   void ensureProjects(const QStringList& forSessionCwds);
   // The same without blocking: the folders are probed with git on the pool, and the projects are
   // added and pinned when the answers land. `whenUntouched` then runs, unless a project or worktree
-  // was selected or another workspace made active meanwhile (a selection made since then is not
-  // overridden by the late answers; a card focused since then is no selection).
+  // was selected (even as it already was) or another workspace made active meanwhile (a selection
+  // made since then is not overridden by the late answers; a card focused since then is no
+  // selection).
   void ensureProjectsLater(const QStringList& forSessionCwds, std::function<void()> whenUntouched);
   // For a card that opens: the repository holding the folder becomes a project when git answers
   // (a folder that is no repository is left out), without waiting for a relaunch.
@@ -181,4 +183,7 @@ class WorkspaceStore : public QObject {
   FileStamp stamp_;       // of the file as last read or written here
   QTimer* writeTimer_ = nullptr;          // set while writing behind
   std::vector<ActiveChange> unwritten_;   // applied here since the last write, in order
+  // Every selection of a project or worktree asked for, also one that altered nothing and so told
+  // no listener: a late git answer yields to a selection made meanwhile, even one already in place.
+  quint64 selectionsAsked_ = 0;
 };

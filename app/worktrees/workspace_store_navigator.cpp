@@ -87,6 +87,7 @@ std::optional<QString> WorkspaceStore::explorerProjectId(const std::optional<QSt
 }
 
 void WorkspaceStore::selectProject(const std::optional<QString>& id) {
+  ++selectionsAsked_;
   updateActive([id](AppWorkspace& w) {
     w.selectedProjectId = id;
     if (!id) w.selectedWorktreePath.reset();
@@ -95,6 +96,7 @@ void WorkspaceStore::selectProject(const std::optional<QString>& id) {
 
 void WorkspaceStore::selectWorktree(const std::optional<QString>& path, const std::optional<QString>& projectId) {
   const std::optional<QString> normalised = path ? std::optional<QString>(Paths::canonical(*path)) : std::nullopt;
+  ++selectionsAsked_;
   updateActive([normalised, projectId](AppWorkspace& w) {
     if (projectId) w.selectedProjectId = projectId;
     w.selectedWorktreePath = normalised;

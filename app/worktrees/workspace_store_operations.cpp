@@ -213,8 +213,10 @@ void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool reposi
                                   std::function<void()> whenUntouched) {
   // Set by a selection or a workspace switch before the answers land. A focused card, opened rows
   // or the panel changed meanwhile leave it unset: the follow-up honours the focused card first, so
-  // a card the user opened before git answered is what the selection then points at.
+  // a card the user opened before git answered is what the selection then points at. A selection
+  // asked for that altered nothing tells no listener and counts through `selectionsAsked_`.
   auto touched = std::make_shared<bool>(false);
+  const quint64 askedBefore = selectionsAsked_;
   auto* watch = new QObject(this);
   connect(this, &WorkspaceStore::workspacesChanged, watch, [touched](WorkspaceChange::Parts parts) {
     if (parts & (WorkspaceChange::selection | WorkspaceChange::list)) *touched = true;
@@ -234,9 +236,9 @@ void WorkspaceStore::probeThenAdd(const QStringList& forSessionCwds, bool reposi
         }
         return probed;
       },
-      [this, touched, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
+      [this, touched, askedBefore, watch, repositoriesOnly, whenUntouched = std::move(whenUntouched)](Probed probed) {
         delete watch;
-        const bool untouched = !*touched;
+        const bool untouched = !*touched && selectionsAsked_ == askedBefore;
         for (const auto& [folder, probe] : probed) {
           if (repositoriesOnly && !probe.repo()) continue;
           if (const std::optional<WorkspaceProject> project = addProbed(folder, probe, std::nullopt))

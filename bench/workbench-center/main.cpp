@@ -111,6 +111,34 @@ class GridPaintWatch : public QObject {
   QWidget* root_;
 };
 
+// The application, noting while `tracing` every event delivered at the outermost level: when it
+// began on the timer, what received it, and how long it took.
+class TracedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  struct Delivery {
+    double atMs;
+    double tookMs;
+    QString what;
+  };
+  const QElapsedTimer* tracing = nullptr;
+  std::vector<Delivery> deliveries;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!tracing || depth_ > 0) return QApplication::notify(receiver, event);
+    const double at = msSince(*tracing);
+    const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(receiver->metaObject()->className())).arg(int(event->type()));
+    ++depth_;
+    const bool done = QApplication::notify(receiver, event);
+    --depth_;
+    deliveries.push_back({at, msSince(*tracing) - at, what});
+    return done;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
 // The listing with one worktree's status changed by one altered file, when `changed`.
 QList<RepoGroup> withStatusChange(QList<RepoGroup> repos, const QString& mainRoot, const QString& tree, bool changed) {
   if (!changed) return repos;
@@ -129,7 +157,7 @@ QList<RepoGroup> withStatusChange(QList<RepoGroup> repos, const QString& mainRoo
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TracedApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 50;
   const QString root = QDir::homePath() + QStringLiteral("/bench");
   std::printf("making 19 repositories with 200 worktrees and one with 40...\n");
@@ -216,7 +244,9 @@ int main(int argc, char** argv) {
     paints.painted = false;
     QElapsedTimer timer;
     paints.since = &timer;
+    const bool traced = round == rounds / 2;
     timer.start();
+    if (traced) app.tracing = &timer;
     head->click();
     clickMs.push_back(msSince(timer));
     // Where the time goes: up to the grid page chosen, then up to its paint, then until the event
@@ -228,6 +258,12 @@ int main(int argc, char** argv) {
     }
     choose.push_back(paints.paintedAtMs);
     settled.push_back(msSince(timer));
+    if (traced) {
+      app.tracing = nullptr;
+      std::printf("one click's deliveries up to the grid's paint at %.3f ms (over 0.2 ms):\n", paints.paintedAtMs);
+      for (const TracedApplication::Delivery& d : app.deliveries)
+        if (d.tookMs > 0.2 && d.atMs <= paints.paintedAtMs) std::printf("  at %8.3f took %7.3f  %s\n", d.atMs, d.tookMs, qPrintable(d.what));
+    }
     cardsShown = int(window.cockpitView()->shownSessions().size());
     workspace.selectWorktree(std::nullopt, project->id);
     if (!waitFor([&] { return centre->page() == WorktreeWorkbenchView::Page::worktrees && !centre->pending(); }, 10000))

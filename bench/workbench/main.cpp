@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -61,17 +62,48 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5))];
 }
 
-// Counts the paint events delivered to any widget.
+// Counts the paint events delivered to any widget, in all and by the widget's class (or object
+// name, when it has one).
 class PaintCounter : public QObject {
  public:
   int count = 0;
+  std::map<QString, int> byKind;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::Paint || inPaint_) return QObject::eventFilter(watched, event);
+    ++count;
+    const QString name = watched->objectName();
+    const QString kind = QString::fromLatin1(watched->metaObject()->className()) + (name.isEmpty() ? QString() : QLatin1Char('#') + name);
+    ++byKind[kind];
+    // The paint itself, timed here and taken as delivered.
+    QElapsedTimer timer;
+    timer.start();
+    inPaint_ = true;
+    watched->event(event);
+    inPaint_ = false;
+    msByKind[kind] += double(timer.nsecsElapsed()) / 1e6;
+    return true;
   }
+
+ private:
+  bool inPaint_ = false;
+
+ public:
+  std::map<QString, double> msByKind;
 };
+
+// The kinds painted most over `steps` steps, with how many of each a step painted.
+template <typename Value>
+QString mostPainted(const std::map<QString, Value>& byKind, int steps) {
+  std::vector<std::pair<Value, QString>> ranked;
+  for (const auto& [kind, value] : byKind) ranked.push_back({value, kind});
+  std::sort(ranked.rbegin(), ranked.rend());
+  QStringList parts;
+  for (size_t i = 0; i < std::min<size_t>(ranked.size(), 10); ++i)
+    parts << QStringLiteral("%1 %2").arg(ranked[i].second).arg(double(ranked[i].first) / steps, 0, 'f', 2);
+  return parts.join(QStringLiteral(", "));
+}
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -197,6 +229,7 @@ int main(int argc, char** argv) {
   // Each step is timed twice over: as the app paints it (the event loop paints what the step made
   // dirty; the paint events counted show it did), and with a forced repaint of the whole window.
   PaintCounter paints;
+  std::vector<double> moveMs;  // the move's own delivery and layout, before the loop paints
   app.installEventFilter(&paints);
   const auto drag = [&](bool wholeWindow, std::vector<double>& into, std::vector<double>& paintsPerStep) {
     send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -206,6 +239,7 @@ int main(int argc, char** argv) {
       QElapsedTimer timer;
       timer.start();
       send(QEvent::MouseMove, start + QPoint(i % 2 ? dx : -dx, 0), Qt::NoButton, Qt::LeftButton);
+      if (!wholeWindow) moveMs.push_back(msSince(timer));
       QApplication::processEvents();
       if (wholeWindow) window.repaint();
       into.push_back(msSince(timer));
@@ -215,7 +249,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   };
   std::vector<double> steps, stepPaints, fullSteps, fullPaints;
+  paints.byKind.clear();
+  paints.msByKind.clear();
   drag(false, steps, stepPaints);
+  const QString paintedKinds = mostPainted(paints.byKind, rounds * 2);
+  const QString paintTimes = mostPainted(paints.msByKind, rounds * 2);
+  double paintMs = 0;
+  for (const auto& [kind, ms] : paints.msByKind) paintMs += ms;
+  paintMs /= rounds * 2;
+  const int scrollBars = paints.byKind[QStringLiteral("QScrollBar")];
   drag(true, fullSteps, fullPaints);
   app.removeEventFilter(&paints);
 
@@ -236,6 +278,9 @@ int main(int argc, char** argv) {
   std::printf("navigator-edge drag step with 20 cards: median %.3f ms, p95 %.3f ms, %.0f widgets painted per step"
               " (target under 4 ms: %s)\n",
               stepMs, percentile(steps, 0.95), median(stepPaints), verdict(stepMs < 4));
+  std::printf("  of which the move's delivery and layout: median %.3f ms\n", median(moveMs));
+  std::printf("  painted per step, by kind: %s\n", qPrintable(paintedKinds));
+  std::printf("  ms of paint per step, by kind: %s (all widgets' paint %.3f ms; scroll bars %.1f a step)\n", qPrintable(paintTimes), paintMs, double(scrollBars) / (rounds * 2));
   std::printf("  the same step with the whole window repainted: median %.3f ms, p95 %.3f ms, %.0f widgets painted\n",
               median(fullSteps), percentile(fullSteps, 0.95), median(fullPaints));
   store.terminateAll();

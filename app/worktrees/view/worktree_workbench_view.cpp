@@ -14,6 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/paths.h"
 #include "kit/toaster.h"
+#include "navigation/posted_call.h"
 #include "navigation/view/navigator_folder_chooser.h"
 #include "navigation/view/navigator_project_picker_view.h"
 #include "navigation/view/navigator_worktree_picker_view.h"
@@ -148,10 +149,12 @@ void WorktreeWorkbenchView::setFolderChooser(std::unique_ptr<NavigatorFolderChoo
   chooser_ = std::move(chooser);
 }
 
+// The reload is posted ahead of the work other listeners queued for the same change (their
+// rebuilds, their passes over every card), so that the page a click chose is shown first.
 void WorktreeWorkbenchView::markDirty() {
   if (dirty_) return;
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) reloadNow(); });
+  PostedCall::post(this, [this] { if (dirty_) reloadNow(); }, Qt::HighEventPriority);
 }
 
 void WorktreeWorkbenchView::reloadNow() {

@@ -9,7 +9,7 @@
 //
 // Main thread only. The card grid is the window's one view of the cards; this view only switches
 // its mode and filter through the two functions it is given. Store changes mark the page stale and
-// one reload per turn of the event loop recomputes it. A new-worktree preparation keeps the project
+// one reload per turn of the event loop recomputes it, ahead of other queued work. A new-worktree preparation keeps the project
 // it was asked for: its result is dropped when another project is selected meanwhile, or when a
 // later preparation was asked for.
 #pragma once

@@ -125,12 +125,16 @@ TEST_F(WorkspaceNavigatorTest, PanelRouteDotfilesAndSelection) {
   EXPECT_EQ(store->rightPanelRoute(), RightPanelRoute::explorer);
   store->setShowDotfiles(false);
   EXPECT_EQ(stored().showDotfiles, false);
-  // A change that changes nothing still notifies and rewrites the file.
+  // A change that changes nothing neither notifies nor writes; the next real change writes all.
   QSignalSpy spy(store.get(), &WorkspaceStore::workspacesChanged);
   QFile::remove(path);
   store->setShowDotfiles(false);
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_FALSE(QFile::exists(path));
+  store->setShowDotfiles(true);
   EXPECT_EQ(spy.count(), 1);
-  EXPECT_EQ(stored().showDotfiles, false);
+  EXPECT_EQ(stored().showDotfiles, true);
+  EXPECT_EQ(stored().rightPanelRoute, "terminal");
 
   store->selectWorktree(viaLink(wt()), std::nullopt);
   EXPECT_EQ(stored().selectedWorktreePath, wt());

@@ -223,11 +223,14 @@ TEST_F(WorkspaceOperationsTest, MoveProjectPlacesItBeforeOrAfterTheTarget) {
     EXPECT_EQ(store->moveProject(id(c.moved), id(c.target), c.after), c.result);
     EXPECT_EQ(projectNames(), c.order);
   }
-  // An unknown target leaves the order, answers false and still writes; the same id writes nothing.
+  // An unknown target or the same id leaves the order, answers false and writes nothing.
   QFile::remove(path);
   EXPECT_FALSE(store->moveProject(id('A'), QStringLiteral("NONE"), false));
-  EXPECT_EQ(projectNames(), (QStringList{"B", "C", "A"}));
-  QFile::remove(path);
+  EXPECT_FALSE(QFile::exists(path));
+  QStringList kept;
+  const AppWorkspace active = *store->active();
+  for (const WorkspaceProject& project : active.projects) kept.append(project.name);
+  EXPECT_EQ(kept, (QStringList{"B", "C", "A"}));
   EXPECT_FALSE(store->moveProject(id('A'), id('A'), true));
   EXPECT_FALSE(QFile::exists(path));
 }
@@ -301,6 +304,23 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
     EXPECT_EQ(followUps, 2) << selection.what << ": a selection made before the answers landed wins";
   }
   EXPECT_EQ(store->active()->selectedWorktreePath, repo.one);
+
+  // The same selection asked for again meanwhile wins too, though it altered nothing and so told
+  // no listener. Written at once and written behind alike.
+  const QString picked = *store->active()->selectedProjectId;
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written at once");
+    if (behind) store->writeBehind();
+    const qsizetype projects = store->active()->projects.size();
+    const int before = followUps;
+    store->ensureProjectsLater({folder(behind ? QStringLiteral("again-behind") : QStringLiteral("again"))}, [&] { ++followUps; });
+    QSignalSpy told(store.get(), &WorkspaceStore::workspacesChanged);
+    store->selectProject(picked);
+    EXPECT_EQ(told.count(), 0) << "the selection was already so";
+    ASSERT_TRUE(testenv::waitUntil([&] { return store->active()->projects.size() == projects + 1; }));
+    EXPECT_EQ(followUps, before) << "a selection asked for before the answers landed wins";
+    EXPECT_EQ(store->active()->selectedProjectId, picked);
+  }
 }
 
 TEST_F(WorkspaceOperationsTest, ProjectContainingMatchesWholeFolderNamesInProjectOrder) {

@@ -38,8 +38,8 @@ class WorkspaceWriteBehindTest : public testing::Test {
 
 }  // namespace
 
-// Each change tells its listeners once, with the parts it altered: none for a change that alters
-// nothing.
+// Each change tells its listeners once, with the parts it altered; a change that alters nothing
+// tells nothing and leaves the file as it was.
 TEST_F(WorkspaceWriteBehindTest, EachChangeTellsOnceTheVeryPartsItAltered) {
   const QUuid card = QUuid::createUuid();
   struct Case {
@@ -66,10 +66,12 @@ TEST_F(WorkspaceWriteBehindTest, EachChangeTellsOnceTheVeryPartsItAltered) {
     const FileStamp before = FileStamp::of(path);
     QSignalSpy told(store.get(), &WorkspaceStore::workspacesChanged);
     c.change(*store);
-    ASSERT_EQ(told.count(), 1);
-    if (c.parts) {
-      EXPECT_NE(FileStamp::of(path), before);
+    if (!c.parts) {
+      EXPECT_EQ(told.count(), 0);
+      EXPECT_EQ(FileStamp::of(path), before);
+      continue;
     }
+    ASSERT_EQ(told.count(), 1);
     EXPECT_EQ(told.first().first().value<WorkspaceChange::Parts>(), c.parts);
   }
   EXPECT_EQ(stored(), *store->active());  // written at once without `writeBehind`

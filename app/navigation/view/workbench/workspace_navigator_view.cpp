@@ -1,3 +1,4 @@
+#include "navigation/posted_call.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "navigation/view/workbench/navigator_panes_log.h"
 
@@ -333,10 +334,11 @@ void WorkspaceNavigatorView::setFolderChooser(std::unique_ptr<NavigatorFolderCho
   chooser_ = std::move(chooser);
 }
 
+// Behind the window's pending paint: a click's chosen centre page is drawn before the rows follow.
 void WorkspaceNavigatorView::markDirty() {
   if (dirty_) return;
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) reloadNow(); });
+  PostedCall::post(this, [this] { if (dirty_) reloadNow(); }, Qt::LowEventPriority);
 }
 
 void WorkspaceNavigatorView::reloadNow() {
