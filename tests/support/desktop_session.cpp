@@ -204,3 +204,18 @@ std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const Q
 }
 
 }  // namespace overlaytest
+
+namespace overlaytest {
+
+QPoint trayIconCentre(const DesktopSession& desktop, std::chrono::milliseconds deadline) {
+  std::vector<QPoint> icon;
+  testenv::waitUntil(
+      [&] {
+        icon = colorBands(desktop.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
+        return !icon.empty();
+      },
+      deadline);
+  return icon.empty() ? QPoint(-1, -1) : icon.front();
+}
+
+}  // namespace overlaytest

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,5 +66,9 @@ class DesktopSession {
 // Bands of fewer than `minLines` lines (text strokes) are dropped.
 std::vector<QPoint> colorBands(const QImage& image, const QRect& region, const QColor& color, int tolerance = 3,
                                int minRun = 10, int minLines = 1);
+
+// The docked tray icon's centre, once its amber shows at the top right of the 1600-wide test
+// screen under trayer; (-1, -1) when it did not show within `deadline`.
+QPoint trayIconCentre(const DesktopSession& desktop, std::chrono::milliseconds deadline);
 
 }  // namespace overlaytest

@@ -9,23 +9,6 @@
 #include "platform/terminal/terminal_selection.h"
 #include "platform/terminal/terminal_surface.h"
 
-namespace {
-
-void appendCodePoints(QString& out, const TerminalCell& cell) {
-  for (char32_t c : cell.chars) {
-    if (c == 0 || c == TerminalCell::kContinuation) break;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (QChar::requiresSurrogates(c)) {
-      out.append(QChar(QChar::highSurrogate(c)));
-      out.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-      out.append(QChar(static_cast<char16_t>(c)));
-    }
-  }
-}
-
-}  // namespace
-
 void TerminalPainter::capture(const Frame& frame) {
   const TerminalSurface& surface = *frame.surface;
   columns_ = surface.columns();
@@ -165,7 +148,7 @@ void TerminalPainter::paintText(QPainter& painter, const Frame& frame, int y, in
       runStyle_ = cell.style;
       runColor_ = colors.foreground;
     }
-    appendCodePoints(run_, cell);
+    cell.appendText(run_);
     ++runLength_;
     // Characters from fallback fonts and wide ones are placed at their own cell.
     if (!inRun) flushRun(painter, frame, y);
@@ -201,7 +184,7 @@ void TerminalPainter::paintCursor(QPainter& painter, const Frame& frame) {
       painter.fillRect(rect, color);
       if (cell.isBlank() || cell.isContinuation()) return;
       QString text;
-      appendCodePoints(text, cell);
+      cell.appendText(text);
       painter.setFont(frame.font->variant(cell.style.bold, cell.style.italic));
       painter.setPen(colorsOf(frame, cell, false).background);
       painter.drawText(QPointF(rect.left(), rect.top() + frame.font->ascent()), text);

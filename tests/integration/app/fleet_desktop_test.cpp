@@ -83,16 +83,7 @@ class FleetDesktop : public ::testing::Test {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(file.readAll()).object();
   }
-  QPoint trayIcon() const {
-    std::vector<QPoint> icon;
-    testenv::waitUntil(
-        [&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        },
-        kFleetDeadline);
-    return icon.empty() ? QPoint(-1, -1) : icon.front();
-  }
+  QPoint trayIcon() const { return overlaytest::trayIconCentre(desktop_, kFleetDeadline); }
   // Opens the menu (past the login question of a first click) and returns its menu_shown line.
   QString openMenu() {
     const QPoint icon = trayIcon();

@@ -90,16 +90,7 @@ class FloatCaptureDesktop : public ::testing::Test {
         },
         kCaptureDeadline);
   }
-  QPoint trayIcon() const {
-    std::vector<QPoint> icon;
-    testenv::waitUntil(
-        [&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        },
-        kCaptureDeadline);
-    return icon.empty() ? QPoint(-1, -1) : icon.front();
-  }
+  QPoint trayIcon() const { return overlaytest::trayIconCentre(desktop_, kCaptureDeadline); }
   // The fake agent's files for the session started in the card's folder, once it started.
   QString agentFiles() const {
     QString found;

@@ -225,16 +225,7 @@ class ShellDesktop : public ::testing::Test {
   }
 
   // The docked tray icon's centre, waiting for its amber to show at the top right.
-  QPoint trayIcon() const {
-    std::vector<QPoint> icon;
-    testenv::waitUntil(
-        [&] {
-          icon = overlaytest::colorBands(desktop_.screenshot(), QRect(880, 0, 400, 40), QColor(200, 122, 30), 30, 4);
-          return !icon.empty();
-        },
-        kDeadline);
-    return icon.empty() ? QPoint(-1, -1) : icon.front();
-  }
+  QPoint trayIcon() const { return overlaytest::trayIconCentre(desktop_, kDeadline); }
   // Clicks the tray icon and returns the menu_shown line that follows.
   QString openMenu(const QPoint& icon) {
     const int before = eventCount(QStringLiteral("menu_shown"));

@@ -21,6 +21,11 @@ VTermColor toVTerm(const TerminalColor& color, const VTermColor& fallback) {
 
 QString TerminalCell::text() const {
   QString out;
+  appendText(out);
+  return out;
+}
+
+void TerminalCell::appendText(QString& out) const {
   for (char32_t c : chars) {
     if (c == 0 || c == kContinuation) break;
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -31,7 +36,6 @@ QString TerminalCell::text() const {
       out.append(QChar(static_cast<char16_t>(c)));
     }
   }
-  return out;
 }
 
 TerminalCell TerminalCell::fromVTerm(const VTermScreenCell& cell) {

@@ -24,6 +24,8 @@ struct TerminalCell {
   bool isBlank() const { return isEmpty() || chars[0] == U' '; }
   // The cell's text: empty for an empty or covered cell.
   QString text() const;
+  // The same characters appended to `out` (a painter builds one run of text from many cells).
+  void appendText(QString& out) const;
 
   static TerminalCell fromVTerm(const VTermScreenCell& cell);
 };
