@@ -127,6 +127,8 @@ TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnS
   sync.setOnScreen(true);
   EXPECT_TRUE(store.dirCache().isEmpty()) << "back on screen every listing is dropped";
   EXPECT_EQ(watch.roots(), QStringList{repo});
+  // The second read may start only once the first is done: wait for both, then for quiet.
+  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() >= before + 2; }));
   quiet();
   EXPECT_EQ(statusRuns(), before + 2) << "one read for each open section of every project";
 }
