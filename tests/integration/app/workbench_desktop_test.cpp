@@ -1108,7 +1108,10 @@ TEST_F(WorkbenchDesktop, TheDrawerListsItsShellsSendsASelectionToTheAgentAndShar
   // 1. The strip opens the drawer: 220 high, the list 180 wide, one shell listed and shown.
   ASSERT_TRUE(testenv::waitUntil([&] { return !stripOf(agent).isEmpty(); }, kColumnsDeadline)) << debuglog::text().toStdString();
   clickAt(debuglog::field(stripOf(agent), "at"));
-  QString drawer = drawerOf(agent, [](const QString& l) { return debuglog::field(l, "terminal") != "none"; });
+  // The drawer's first line can come before its list holds the shell: the line with both counts.
+  QString drawer = drawerOf(agent, [](const QString& l) {
+    return debuglog::field(l, "terminal") != "none" && !debuglog::field(l, "rows").isEmpty();
+  });
   ASSERT_FALSE(drawer.isEmpty()) << debuglog::text().toStdString();
   EXPECT_EQ(debuglog::field(drawer, "height"), QStringLiteral("220"));
   EXPECT_EQ(debuglog::rect(debuglog::field(drawer, "list")).width(), 180) << drawer.toStdString();
