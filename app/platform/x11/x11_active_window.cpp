@@ -1,14 +1,13 @@
 #include "platform/x11/x11_active_window.h"
 
+#include "platform/x11/x11_calls.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <memory>
 
 namespace X11ActiveWindow {
 namespace {
-
-// The active window may go between reading its id and its pid; the default handler would end the app.
-int ignoreActiveWindowErrors(Display*, XErrorEvent*) { return 0; }
 
 // The first 32-bit item of `property` on `window`, when it has one of `type`.
 std::optional<unsigned long> firstCardinal(Display* display, Window window, Atom property, Atom type) {
@@ -41,11 +40,9 @@ std::optional<qint32> pidOfActiveWindow(Display* display) {
 std::optional<qint32> frontmostPid() {
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return std::nullopt;
-  const auto previous = XSetErrorHandler(ignoreActiveWindowErrors);
-  const std::optional<qint32> pid = pidOfActiveWindow(display.get());
-  XSync(display.get(), False);
-  XSetErrorHandler(previous);
-  return pid;
+  // The active window may go between reading its id and its pid.
+  const X11Calls::ErrorsIgnored quiet(display.get());
+  return pidOfActiveWindow(display.get());
 }
 
 }  // namespace X11ActiveWindow

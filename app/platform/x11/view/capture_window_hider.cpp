@@ -7,15 +7,11 @@
 #include <memory>
 
 #include "kit/widgets/floating_panel.h"
+#include "platform/x11/x11_calls.h"
 
 #include <X11/Xlib.h>
 
 namespace {
-
-Display* hiderDisplay() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
-}
 
 // The windows above `window` in `stacking` (bottom to top), lowest first, less those in `leaving`.
 std::vector<X11Stacking::WindowId> windowsAbove(X11Stacking::WindowId window,
@@ -92,7 +88,7 @@ void CaptureWindowHider::hideAllBut(const QSet<quint64>& keep) {
   }
   // Qt flushes its unmaps on its own connection; the round trip makes sure the server took them.
   QGuiApplication::sync();
-  if (Display* display = hiderDisplay()) XSync(display, False);
+  if (Display* display = X11Calls::qtDisplay()) XSync(display, False);
 }
 
 void CaptureWindowHider::restore() {
