@@ -100,6 +100,7 @@ class CockpitSession : public QObject {
   const std::optional<QString>& launchGroupId() const { return launchGroupId_; }
   const Program& program() const { return program_; }
   const std::optional<QUuid>& parentSessionId() const { return parentSessionId_; }
+  // When the card was made, in UTC: ages are measured against it on every tick.
   const QDateTime& startedAt() const { return startedAt_; }
   // The card's terminal, created with the card and owned by it; views attach to it.
   CardTerminal* terminal() const { return terminal_.get(); }

@@ -85,7 +85,8 @@ void CockpitPoll::tick(std::function<void()> done) { live_.resolve(std::move(don
 
 void CockpitPoll::finishTick(bool changed) {
   if (visibleHolderIn(pollHolders_)) {
-    navigatorClock_ = cockpitNow(clock_);
+    // In UTC: the rows measure every card's age against it, and a local time converts at each use.
+    navigatorClock_ = cockpitNow(clock_).toUTC();
     Q_EMIT navigatorClockChanged();
     ++navigatorClockTick_;
     Q_EMIT navigatorClockTickChanged();

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -52,24 +52,73 @@ void LocalizationManager::setCurrentLanguage(UILanguage language) {
   Q_EMIT currentLanguageChanged(language);
 }
 
+namespace {
+
+bool isFormatDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+qsizetype skipFormatDigits(QStringView text, qsizetype at) {
+  while (at < text.size() && isFormatDigit(text[at])) ++at;
+  return at;
+}
+
+struct FormatConversion {
+  qsizetype end = 0;         // just past the conversion character
+  int position = 0;          // the "N$" position, 0 when none
+  bool isPercent = false;    // "%%" (with any flags between)
+};
+
+// One printf conversion starting at the '%' at `at`: an optional "N$" position, flags, width,
+// precision, a length modifier (the first of hh, h, ll, l, q, z, t, j that a conversion character
+// follows) and the conversion character. None when the text there is no conversion.
+std::optional<FormatConversion> formatConversionAt(QStringView text, qsizetype at) {
+  static const QString conversions = QStringLiteral("diuxXfFeEgGsc@%");
+  FormatConversion found;
+  qsizetype i = at + 1;
+  if (const qsizetype digits = skipFormatDigits(text, i); digits > i && digits < text.size() && text[digits] == u'$') {
+    found.position = text.mid(i, digits - i).toInt();
+    if (found.position == 0) found.position = -1;  // "0$" names no argument
+    i = digits + 1;
+  }
+  while (i < text.size() && QStringView(u"-+ 0#").contains(text[i])) ++i;
+  i = skipFormatDigits(text, i);
+  if (i + 1 < text.size() && text[i] == u'.' && isFormatDigit(text[i + 1])) i = skipFormatDigits(text, i + 1);
+  for (const char16_t* modifier : {u"hh", u"h", u"ll", u"l", u"q", u"z", u"t", u"j", u""}) {
+    const QStringView length(modifier);
+    if (!text.mid(i).startsWith(length)) continue;
+    const qsizetype character = i + length.size();
+    if (character >= text.size() || !conversions.contains(text[character])) continue;
+    found.end = character + 1;
+    found.isPercent = text[character] == u'%';
+    return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Scanned by hand: formats are filled for every row and tick, and a regular expression per call
+// cost more than the rest of a row's texts.
 QString printfFormat(const QString& format, const QStringList& arguments) {
-  static const QRegularExpression conversion(
-      QStringLiteral(R"(%(?:(\d+)\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|z|t|j)?([diuxXfFeEgGsc@%]))"));
+  const QStringView text(format);
   QString out;
+  out.reserve(format.size() + 16);
   qsizetype last = 0;
   int next = 0;
-  auto it = conversion.globalMatch(format);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch m = it.next();
-    out += QStringView(format).mid(last, m.capturedStart() - last);
-    last = m.capturedEnd();
-    if (m.captured(2) == QLatin1String("%")) {
-      out += QLatin1Char('%');
+  for (qsizetype at = text.indexOf(u'%'); at >= 0; at = text.indexOf(u'%', at)) {
+    const std::optional<FormatConversion> conversion = formatConversionAt(text, at);
+    if (!conversion) {
+      ++at;
       continue;
     }
-    const int index = m.captured(1).isEmpty() ? next++ : m.captured(1).toInt() - 1;
+    out += text.mid(last, at - last);
+    last = at = conversion->end;
+    if (conversion->isPercent) {
+      out += u'%';
+      continue;
+    }
+    const int index = conversion->position == 0 ? next++ : conversion->position - 1;
     out += arguments.value(index);
   }
-  out += QStringView(format).mid(last);
+  out += text.mid(last);
   return out;
 }

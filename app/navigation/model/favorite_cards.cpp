@@ -30,7 +30,7 @@ void FavoriteCards::indexShells() {
   firstShellByFolder_.emplace();
   for (CockpitSession* card : cards_) {
     if (!card->program().isShell() || card->parentSessionId()) continue;
-    const QString& folder = paths_.of(card->cwd());
+    const QString folder = paths_.of(card->cwd());
     if (!firstShellByFolder_->contains(folder)) firstShellByFolder_->insert(folder, card);
   }
 }

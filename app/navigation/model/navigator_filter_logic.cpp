@@ -32,8 +32,7 @@ QSet<QString> sleepingFolders(const QList<CockpitSession*>& cards, const CardFol
 // The first pass: the ids of the top-level cards to list. Folders are resolved only while the
 // switch hides a sleeping card.
 QSet<QUuid> keptTopLevel(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
-                         const CardFolder& folder) {
-  ResolvedPaths paths;
+                         const CardFolder& folder, ResolvedPaths& paths) {
   const QSet<QString> sleeping =
       !filters.showDeferred && anySleeper(cards) ? sleepingFolders(cards, folder, paths) : QSet<QString>();
   NavigatorFilters sleepersShown = filters;
@@ -56,8 +55,10 @@ bool passes(const CockpitSession& card, const NavigatorFilters& filters) {
 }
 
 QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
-                                const CardFolder& folder) {
-  const QSet<QUuid> kept = keptTopLevel(cards, filters, folder ? folder : CardFolder(&CockpitSession::cwd));
+                                const CardFolder& folder, ResolvedPaths* paths) {
+  ResolvedPaths own;
+  const QSet<QUuid> kept =
+      keptTopLevel(cards, filters, folder ? folder : CardFolder(&CockpitSession::cwd), paths ? *paths : own);
   QList<CockpitSession*> listed;
   for (CockpitSession* card : cards) {
     if (const auto& parent = card->parentSessionId()) {

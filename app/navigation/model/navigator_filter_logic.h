@@ -1,5 +1,5 @@
 // The navigator's card switches applied to the cockpit's cards, and the card a favourite row
-// stands for. Pure and linear in the number of cards (each card's folder resolved once per call,
+// stands for. Pure and linear in the number of cards (each card's folder resolved at most once,
 // only while a sleeping card is hidden by the switch). Main thread only.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "navigation/model/navigator_row.h"
 
 class CockpitSession;
+class ResolvedPaths;
 
 
 namespace NavigatorFilterLogic {
@@ -23,9 +24,10 @@ using CardFolder = std::function<QString(const CockpitSession&)>;
 // children of those that have not exited (or all, with `showExited`). A sleeping top-level card is
 // listed whatever `showDeferred` says when every top-level card in its folder sleeps (as after a
 // relaunch): the cockpit scoped to that folder, or to all of them, then shows only its "asleep"
-// hint, which sends the user to these rows.
+// hint, which sends the user to these rows. `paths`: folders resolved by the caller's build (or
+// kept by its owner), shared with the panes; none resolves afresh.
 QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
-                                const CardFolder& folder = {});
+                                const CardFolder& folder = {}, ResolvedPaths* paths = nullptr);
 // Whether a top-level card passes the three switches.
 bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // The first card a favourite row stands for: for a shell favourite a top-level shell card in the

@@ -93,7 +93,7 @@ NavigatorRow cardRow(const CockpitSession& card, NavigatorRowKind kind, std::int
 
 void appendWorktree(QList<NavigatorRow>& rows, const WorkspaceProject& project, const NavigatorWorktreeNode& node,
                     PaneInput& in) {
-  const QString& resolved = in.paths.of(node.path);
+  const QString resolved = in.paths.of(node.path);
   const bool selected = in.workspace.selectedProjectId == project.id && in.workspace.selectedWorktreePath &&
                         in.paths.of(*in.workspace.selectedWorktreePath) == resolved;
   const QList<CockpitSession*> sessions = in.cards.topLevelIn(resolved);
@@ -131,10 +131,11 @@ QList<NavigatorRow> favorites() { return favorites(SessionPrefs::shared()); }
 
 QList<NavigatorRow> repos(const std::optional<AppWorkspace>& workspace, const QList<RepoGroup>& repos,
                           const QList<CockpitSession*>& sessions, const SessionPath& sessionPath,
-                          const NavigatorFilters& filters) {
+                          const NavigatorFilters& filters, ResolvedPaths* keptPaths) {
   // No project, no row: the cards' folders are not resolved for nothing.
   if (!workspace || workspace->projects.isEmpty()) return {};
-  ResolvedPaths paths;
+  ResolvedPaths own;
+  ResolvedPaths& paths = keptPaths ? *keptPaths : own;
   const NavigatorCardIndex cards(sessions, sessionPath ? sessionPath : SessionPath(cardFolder), paths);
   PaneInput in{*workspace, cards, paths};
   QList<NavigatorRow> rows;

@@ -48,10 +48,11 @@ bool pathsEqual(const std::optional<QString>& a, const QString& b);
 // The favourites pane: one row per stored favourite, newest first.
 QList<NavigatorRow> favorites(const SessionPrefs& prefs);
 QList<NavigatorRow> favorites();
-// The repositories pane over cards already narrowed by the filters.
+// The repositories pane over cards already narrowed by the filters. `paths`: folders resolved by
+// the caller's build (or kept by its owner); none resolves afresh.
 QList<NavigatorRow> repos(const std::optional<AppWorkspace>& workspace, const QList<RepoGroup>& repos,
                           const QList<CockpitSession*>& sessions, const SessionPath& sessionPath,
-                          const NavigatorFilters& filters);
+                          const NavigatorFilters& filters, ResolvedPaths* paths = nullptr);
 // The teams pane; `members` is asked for every group, expanded or not.
 QList<NavigatorRow> teams(const QList<WorkGroup>& groups, const TeamMembers& members, const QSet<QString>& expanded,
                           const std::optional<QString>& selectedTeamId);

@@ -7,6 +7,7 @@
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
 #include "navigation/model/favorite_cards.h"
+#include "navigation/model/resolved_paths.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 
@@ -33,16 +34,19 @@ NavigatorSidebarRows NavigatorSidebarRows::build(const CardRegistry& cards, cons
                                                  const WorkspaceStore& workspace,
                                                  const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                                  const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
-                                                 FavoriteCards* keptCards) {
+                                                 FavoriteCards* keptCards, ResolvedPaths* keptFolders) {
   NavigatorSidebarRows rows;
   rows.favorites = keptFavorites(NavigatorRowBuilder::favorites(), cards, live, filters, keptCards);
   const auto folder = [&live](const CockpitSession& card) { return live.liveCwd(card); };
   // A workspace without projects has no repository row: its cards are not filtered for nothing.
   const std::optional<AppWorkspace> active = workspace.active();
+  // The filters and the pane resolve the same folders: once for both.
+  ResolvedPaths own;
+  ResolvedPaths& folders = keptFolders ? *keptFolders : own;
   const QList<CockpitSession*> shown = active && !active->projects.isEmpty()
-                                           ? NavigatorFilterLogic::sessions(cards.sessions(), filters, folder)
+                                           ? NavigatorFilterLogic::sessions(cards.sessions(), filters, folder, &folders)
                                            : QList<CockpitSession*>{};
-  rows.repos = NavigatorRowBuilder::repos(active, worktrees.repos(), shown, folder, filters);
+  rows.repos = NavigatorRowBuilder::repos(active, worktrees.repos(), shown, folder, filters, &folders);
   const QList<LiveSession>& sessions = live.liveSessions();
   rows.teams = NavigatorRowBuilder::teams(
       groups.groups(),

@@ -15,6 +15,7 @@
 class CardRegistry;
 class LiveMatching;
 class FavoriteCards;
+class ResolvedPaths;
 class WorktreeStore;
 class WorkGroupStore;
 class WorkspaceStore;
@@ -31,8 +32,10 @@ struct NavigatorSidebarRows {
   static QList<NavigatorRow> keptFavorites(const QList<NavigatorRow>& favorites, const CardRegistry& cards,
                                            const LiveMatching& live, const NavigatorFilters& filters,
                                            FavoriteCards* keptCards = nullptr);
+  // `keptFolders`: the cards' and worktrees' resolved folders as an owner keeps them between builds
+  // (until the cards or the worktree listing change); none resolves each folder once per build.
   static NavigatorSidebarRows build(const CardRegistry& cards, const LiveMatching& live, const WorkspaceStore& workspace,
                                     const WorktreeStore& worktrees, const WorkGroupStore& groups,
                                     const NavigatorFilters& filters, const QSet<QString>& expandedTeams,
-                                    FavoriteCards* keptCards = nullptr);
+                                    FavoriteCards* keptCards = nullptr, ResolvedPaths* keptFolders = nullptr);
 };

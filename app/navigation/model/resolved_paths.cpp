@@ -2,7 +2,7 @@
 
 #include "kit/paths.h"
 
-const QString& ResolvedPaths::of(const QString& path) {
+QString ResolvedPaths::of(const QString& path) {
   auto found = resolved_.constFind(path);
   if (found == resolved_.constEnd()) found = resolved_.insert(path, Paths::canonical(path));
   return *found;

@@ -10,7 +10,8 @@
 
 class ResolvedPaths {
  public:
-  const QString& of(const QString& path);
+  // The resolved text, by value: a later insertion may move the stored texts.
+  QString of(const QString& path);
   void clear() { resolved_.clear(); }
 
  private:

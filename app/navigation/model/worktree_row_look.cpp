@@ -17,15 +17,21 @@ bool dirty(const NavigatorRow& row) { return row.dirtyCount && *row.dirtyCount >
 }  // namespace
 
 WorktreeRowLook WorktreeRowLook::make(const NavigatorRow& row, const std::optional<QString>& alias,
-                                      bool sessionsCollapsed, bool isRenaming, bool hasRemoveOptions) {
+                                      bool sessionsCollapsed, bool isRenaming, bool hasRemoveOptions,
+                                      const WorktreeRowLook* previous) {
   WorktreeRowLook look;
   look.row = row;
   const bool keyed = row.projectId && row.worktreePath;
   look.sessionsCollapsed = keyed && sessionsCollapsed;
   look.isAliased = keyed && alias.has_value();
   look.display = look.isAliased ? *alias : row.title;
-  look.hint = WorktreeHintTexts::hint(row);
-  look.meta = WorktreeHintTexts::meta(row);
+  if (previous && previous->row == row) {
+    look.hint = previous->hint;
+    look.meta = previous->meta;
+  } else {
+    look.hint = WorktreeHintTexts::hint(row);
+    look.meta = WorktreeHintTexts::meta(row);
+  }
   look.isRenaming = keyed && isRenaming;
   look.hasRemoveOptions = hasRemoveOptions;
   return look;

@@ -25,8 +25,10 @@ struct WorktreeRowLook {
   bool hasRemoveOptions = false;
 
   // `alias` and `sessionsCollapsed` are the workspace's for the row's key (none without a key).
+  // `previous`: the row's look made before in the same language; its texts are kept when the row
+  // has not changed (they are the row's alone), so an update that changes one worktree words one.
   static WorktreeRowLook make(const NavigatorRow& row, const std::optional<QString>& alias, bool sessionsCollapsed,
-                              bool isRenaming, bool hasRemoveOptions);
+                              bool isRenaming, bool hasRemoveOptions, const WorktreeRowLook* previous = nullptr);
   static std::optional<NavigatorBadgeLook> integrationBadge(const WorktreeIntegrationState& state);
 
   bool isMuted() const;

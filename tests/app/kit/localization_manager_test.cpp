@@ -108,6 +108,19 @@ TEST(PrintfFormatTest, FillsArgumentsInOrderAndPositionally) {
       {"100%% done, %.1f s", {"2.5"}, "100% done, 2.5 s"},
       {"no arguments", {}, "no arguments"},
       {"missing %d", {}, "missing "},
+      {"%05.2f left", {"1.5"}, "1.5 left"},
+      {"%hhd/%lu/%lld/%zd", {"a", "b", "c", "d"}, "a/b/c/d"},
+      {"%-+ #8.3lf", {"z"}, "z"},
+      {"%1$@ and %1$@", {"x"}, "x and x"},
+      {"%2$s %s %s", {"a", "b"}, "b a b"},
+      {"%0$d|%3$s", {"a"}, "|"},
+      // A '%' that starts no conversion stays as written.
+      {"50% off", {}, "50% off"},
+      {"% of %d", {"7"}, "% of 7"},
+      {"%5% and %.f", {}, "% and %.f"},
+      {"%h%", {}, "%"},
+      {"trailing %", {}, "trailing %"},
+      {"%1$", {"a"}, "%1$"},
   };
   for (const auto& [format, args, expected] : cases)
     EXPECT_EQ(printfFormat(format, args), expected) << format.toStdString();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <limits>
 
+#include "card/cockpit_session.h"
 #include "cockpit/cache/context_profiles.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_names.h"
@@ -400,6 +401,42 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
   QCoreApplication::processEvents();
   EXPECT_EQ(nav->reposPane()->row(id), kept) << "a tab visit keeps the row widgets";
   EXPECT_EQ(nav->rowsMade(), made);
+}
+
+// The navigator keeps the folders it resolved between reloads; a folder that became a link to a
+// worktree is resolved again once the card list or the worktree listing changes.
+TEST_F(WorkbenchShellTest, AFolderThatBecameALinkIsResolvedAgainWhenTheCardsOrTheListingChange) {
+  const QString repo = git.makeRepo(QStringLiteral("linked"));
+  const QString tree = git.path(QStringLiteral("linked-wt"));
+  git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("feature"), tree});
+  cockpit.userStores().workspaces.addProject(repo);
+  makeShell();
+  WorkspaceNavigatorView* nav = shell->navigator();
+  ASSERT_TRUE(waitFor([&] { return listed(tree) && !shell->worktrees()->loading(); }));
+  const auto listedUnderTree = [&](const CockpitSession* card) {
+    for (const NavigatorRow& row : nav->rows().repos)
+      if (row.sessionId == card->id() && row.worktreePath == tree) return true;
+    return false;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a card opened", [&] { cockpit.births().openCardIn(repo, CockpitPrefs::Program::shell); }},
+      {"a forced listing", [&] { shell->worktrees()->refresh(cockpit.userStores().workspaces.discoverySeeds(), true); }},
+  };
+  for (const auto& [change, apply] : changes) {
+    const QString folder = git.path(QStringLiteral("moved-%1").arg(QString::fromLatin1(change).size()));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CockpitSession* card = cockpit.births().openCardIn(folder, CockpitPrefs::Program::shell);
+    ASSERT_NE(card, nullptr) << change;
+    // The card's folder is read once as a plain folder, then replaced by a link to the worktree.
+    Q_EMIT cockpit.poll().navigatorClockTickChanged();
+    nav->reloadNow();
+    ASSERT_FALSE(listedUnderTree(card)) << change;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(tree, folder));
+    apply();
+    EXPECT_TRUE(waitFor([&] { return listedUnderTree(card); })) << change;
+  }
 }
 
 TEST_F(WorkbenchShellTest, AClickOnAWorktreeRowSelectsIt) {

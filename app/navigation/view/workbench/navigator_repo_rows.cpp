@@ -49,7 +49,8 @@ bool keyListed(const std::optional<QStringList>& keys, const std::optional<QStri
 NavigatorRepoRows::NavigatorRepoRows(const NavigatorCockpitParts& cockpit, WorkspaceStore* workspace,
                                      WorktreeStore* worktrees)
     : cockpit_(cockpit), workspace_(workspace), worktrees_(worktrees),
-      commands_({cockpit.registry, cockpit.births, cockpit.drawers, cockpit.restore, cockpit.layout, workspace}) {
+      commands_({cockpit.registry, cockpit.births, cockpit.drawers, cockpit.restore, cockpit.layout, workspace}),
+      looksLanguage_(LocalizationManager::shared().currentLanguage()) {
   reindexPaths();
 }
 
@@ -87,6 +88,7 @@ bool NavigatorRepoRows::update(const QList<NavigatorRow>& rows) {
   changed = changed || order != order_;
   order_ = std::move(order);
   looks_ = std::move(looks);
+  looksLanguage_ = LocalizationManager::shared().currentLanguage();
   return changed;
 }
 
@@ -104,7 +106,9 @@ std::optional<NavigatorRepoRows::Look> NavigatorRepoRows::lookOf(const Navigator
         if (!stored.isEmpty()) alias = stored;
       }
       const bool collapsed = active && keyListed(active->navigatorSessionsCollapsedKeys, key);
-      return WorktreeRowLook::make(row, alias, collapsed, rename_.isRenaming(key), paths_.hasRemoveOptions(row, active));
+      const Look* kept = looksLanguage_ == LocalizationManager::shared().currentLanguage() ? look(row.id) : nullptr;
+      return WorktreeRowLook::make(row, alias, collapsed, rename_.isRenaming(key), paths_.hasRemoveOptions(row, active),
+                                   kept ? std::get_if<WorktreeRowLook>(kept) : nullptr);
     }
     case NavigatorRowKind::mergedSectionHeader:
       return MergedSectionRowLook::make(row, active);

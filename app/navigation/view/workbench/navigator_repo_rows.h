@@ -20,6 +20,7 @@
 #include <optional>
 #include <variant>
 
+#include "kit/ui_language.h"
 #include "navigation/model/navigator_card_commands.h"
 #include "navigation/model/navigator_row.h"
 #include "navigation/model/project_row_look.h"
@@ -110,4 +111,5 @@ class NavigatorRepoRows {
   WorktreePathIndex paths_;
   QList<QString> order_;
   QHash<QString, Look> looks_;
+  UILanguage looksLanguage_;  // the language looks_ were worded in
 };

@@ -157,6 +157,7 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   if (cockpit_.present()) {
     connect(cockpit_.poll.data(), &CockpitPoll::navigatorClockTickChanged, this, &WorkspaceNavigatorView::markDirty);
     favoriteCards_ = new FavoriteCardsKept(*cockpit_.registry, *cockpit_.live, this);
+    connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, [this] { repoFolders_.clear(); });
     connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.live.data(), &LiveMatching::liveSessionsChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(cockpit_.titles.data(), &CardTitles::titlesChanged, this, &WorkspaceNavigatorView::markDirty);
@@ -164,7 +165,10 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   connect(&SessionPrefs::shared(), &SessionPrefs::favoritesChanged, this, &WorkspaceNavigatorView::markDirty);
   connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &WorkspaceNavigatorView::markDirty);
   if (worktrees_) {
-    connect(worktrees_, &WorktreeStore::reposChanged, this, [this] { repoRows_->reindexPaths(); });
+    connect(worktrees_, &WorktreeStore::reposChanged, this, [this] {
+      repoFolders_.clear();
+      repoRows_->reindexPaths();
+    });
     connect(worktrees_, &WorktreeStore::reposChanged, this, &WorkspaceNavigatorView::markDirty);
     connect(worktrees_, &WorktreeStore::progressChanged, this, &WorkspaceNavigatorView::markDirty);
   }
@@ -346,7 +350,7 @@ void WorkspaceNavigatorView::reloadNow() {
   if (!cockpit_.present() || !worktrees_) return;
   NavigatorSidebarRows rows = NavigatorSidebarRows::build(*cockpit_.registry, *cockpit_.live, cockpit_.stores->workspaces, *worktrees_,
                                                           cockpit_.stores->groups, filters(), expandedTeams_,
-                                                          favoriteCards_ ? &favoriteCards_->cards() : nullptr);
+                                                          favoriteCards_ ? &favoriteCards_->cards() : nullptr, &repoFolders_);
   const bool looksChanged = repoRows_->update(rows.repos);
   // A tick that changes no row and no look touches no widget.
   if (reloads_ > 0 && rows == rows_ && !looksChanged) return;

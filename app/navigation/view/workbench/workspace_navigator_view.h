@@ -16,6 +16,7 @@
 
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_sidebar_rows.h"
+#include "navigation/model/resolved_paths.h"
 #include "navigation/view/navigator_cockpit_parts.h"
 
 class FavoriteCardsKept;
@@ -147,6 +148,10 @@ class WorkspaceNavigatorView : public QWidget {
   // The cards indexed for the favourites, kept until the cards, their pairing or the favourites
   // change (a tick that changes nothing indexes no card and resolves no folder).
   FavoriteCardsKept* favoriteCards_ = nullptr;
+  // The cards' and worktrees' folders as resolved, kept until the card list or the worktree listing
+  // changes: a selection or a tick resolves no folder it resolved before (each is a walk of the
+  // file system). A card that moves to another folder is resolved under its new text.
+  ResolvedPaths repoFolders_;
   bool dirty_ = false;
   int reloads_ = 0;
   QList<NavigatorToolbarButton*> buttons_;
