@@ -1,4 +1,5 @@
 // A moment as a short relative time: now, minutes, hours or days, in the interface's language.
+// Main thread only (the texts worded are kept for the next rows).
 #pragma once
 
 #include <QDateTime>

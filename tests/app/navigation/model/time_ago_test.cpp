@@ -1,6 +1,7 @@
 // Relative times at the edges of each unit, and a moment in the future.
 #include <gtest/gtest.h>
 
+#include "kit/localization_manager.h"
 #include "navigation/model/time_ago.h"
 
 TEST(TimeAgoTest, EachUnitStartsAndEndsWhereItShould) {
@@ -17,4 +18,18 @@ TEST(TimeAgoTest, EachUnitStartsAndEndsWhereItShould) {
   for (const Case& c : cases)
     EXPECT_EQ(TimeAgo::shortText(now.addMSecs(-c.elapsedMs), now), QString::fromUtf8(c.expected))
         << c.elapsedMs << " ms";
+}
+
+TEST(TimeAgoTest, TheTextsFollowALanguageSwitch) {
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+  LocalizationManager& languages = LocalizationManager::shared();
+  const UILanguage before = languages.currentLanguage();
+  languages.setCurrentLanguage(UILanguage::english);
+  EXPECT_EQ(TimeAgo::shortText(now.addSecs(-300), now), QStringLiteral("5m"));
+  languages.setCurrentLanguage(UILanguage::portuguese);
+  EXPECT_EQ(TimeAgo::shortText(now.addSecs(-300), now), QStringLiteral("5 min"));
+  EXPECT_EQ(TimeAgo::shortText(now.addSecs(-7200), now), QStringLiteral("2 h"));
+  languages.setCurrentLanguage(UILanguage::english);
+  EXPECT_EQ(TimeAgo::shortText(now.addSecs(-300), now), QStringLiteral("5m"));
+  languages.setCurrentLanguage(before);
 }
