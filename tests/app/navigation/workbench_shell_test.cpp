@@ -89,6 +89,18 @@ class WorkbenchShellTest : public navtest::NavigatorTest {
     return shell.get();
   }
   AppWorkspace active() const { return *cockpit.userStores().workspaces.active(); }
+  // A repository `name` with a worktree `name-wt` on a branch "feature", added as a project.
+  struct RepoWithWorktree {
+    QString repo;
+    QString tree;
+  };
+  RepoWithWorktree addProjectWithWorktree(const QString& name) {
+    const RepoWithWorktree made{git.makeRepo(name), git.path(name + QStringLiteral("-wt"))};
+    git.git(made.repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                        QStringLiteral("feature"), made.tree});
+    cockpit.userStores().workspaces.addProject(made.repo);
+    return made;
+  }
   // Waits for a condition through the event loop, with a deadline for git work.
   static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, int(kGitWorkWait.count())); }
   bool listed(const QString& path) const {
@@ -406,11 +418,7 @@ TEST_F(WorkbenchShellTest, RowWidgetsSurviveTicksStoreChangesAndTabVisits) {
 // The navigator keeps the folders it resolved between reloads; a folder that became a link to a
 // worktree is resolved again once the card list or the worktree listing changes.
 TEST_F(WorkbenchShellTest, AFolderThatBecameALinkIsResolvedAgainWhenTheCardsOrTheListingChange) {
-  const QString repo = git.makeRepo(QStringLiteral("linked"));
-  const QString tree = git.path(QStringLiteral("linked-wt"));
-  git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
-                 QStringLiteral("feature"), tree});
-  cockpit.userStores().workspaces.addProject(repo);
+  const auto [repo, tree] = addProjectWithWorktree(QStringLiteral("linked"));
   makeShell();
   WorkspaceNavigatorView* nav = shell->navigator();
   ASSERT_TRUE(waitFor([&] { return listed(tree) && !shell->worktrees()->loading(); }));
@@ -440,11 +448,7 @@ TEST_F(WorkbenchShellTest, AFolderThatBecameALinkIsResolvedAgainWhenTheCardsOrTh
 }
 
 TEST_F(WorkbenchShellTest, AClickOnAWorktreeRowSelectsIt) {
-  const QString repo = git.makeRepo(QStringLiteral("sel"));
-  const QString tree = git.path(QStringLiteral("sel-wt"));
-  git.git(repo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
-                 QStringLiteral("feature"), tree});
-  cockpit.userStores().workspaces.addProject(repo);
+  const QString tree = addProjectWithWorktree(QStringLiteral("sel")).tree;
   std::optional<QString> handed;
   makeShell(false);
   shell->onWorktreePath = [&](const std::optional<QString>& path) { handed = path; };
