@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <vector>
 
 #include "kit/atomic_file_writer.h"
 #include "kit/bounded_file.h"
@@ -123,9 +124,15 @@ QList<FavoriteInfo> SessionPrefs::favoriteList() const {
     const auto info = favoriteInfo_.constFind(key);
     if (info != favoriteInfo_.cend()) list.append(*info);
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const FavoriteInfo& a, const FavoriteInfo& b) { return a.savedAt > b.savedAt; });
-  return list;
+  // Newest first, by instants read once: comparing local times converts both at every step.
+  std::vector<std::pair<qint64, qsizetype>> order;
+  order.reserve(static_cast<size_t>(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) order.emplace_back(list[i].savedAt.toMSecsSinceEpoch(), i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<FavoriteInfo> sorted;
+  sorted.reserve(list.size());
+  for (const auto& [savedAt, i] : order) sorted.append(std::move(list[i]));
+  return sorted;
 }
 
 void SessionPrefs::setFavorite(bool on, const QString& key, const std::optional<FavoriteInfo>& info) {

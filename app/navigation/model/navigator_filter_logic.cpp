@@ -20,28 +20,37 @@ bool anySleeper(const QList<CockpitSession*>& cards) {
                      [](const CockpitSession* card) { return !card->parentSessionId() && card->isDeferred(); });
 }
 
+// Each top-level card's resolved folder, by the card's index (children get none).
+QList<QString> topLevelFolders(const QList<CockpitSession*>& cards, const CardFolder& folder, ResolvedPaths& paths) {
+  QList<QString> folders;
+  folders.reserve(cards.size());
+  for (const CockpitSession* card : cards) folders.append(card->parentSessionId() ? QString() : paths.of(folder(*card)));
+  return folders;
+}
+
 // The resolved folders that hold a top-level card and where every top-level card sleeps.
-QSet<QString> sleepingFolders(const QList<CockpitSession*>& cards, const CardFolder& folder, ResolvedPaths& paths) {
+QSet<QString> sleepingFolders(const QList<CockpitSession*>& cards, const QList<QString>& folders) {
   QSet<QString> sleeping;
   QSet<QString> awake;
-  for (const CockpitSession* card : cards)
-    if (!card->parentSessionId()) (card->isDeferred() ? sleeping : awake).insert(paths.of(folder(*card)));
+  for (qsizetype i = 0; i < cards.size(); ++i)
+    if (!cards[i]->parentSessionId()) (cards[i]->isDeferred() ? sleeping : awake).insert(folders[i]);
   return sleeping.subtract(awake);
 }
 
-// The first pass: the ids of the top-level cards to list. Folders are resolved only while the
-// switch hides a sleeping card.
+// The first pass: the ids of the top-level cards to list. Folders are resolved, once per card,
+// only while the switch hides a sleeping card.
 QSet<QUuid> keptTopLevel(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
                          const CardFolder& folder, ResolvedPaths& paths) {
-  const QSet<QString> sleeping =
-      !filters.showDeferred && anySleeper(cards) ? sleepingFolders(cards, folder, paths) : QSet<QString>();
+  const bool sleepersHidden = !filters.showDeferred && anySleeper(cards);
+  const QList<QString> folders = sleepersHidden ? topLevelFolders(cards, folder, paths) : QList<QString>();
+  const QSet<QString> sleeping = sleepersHidden ? sleepingFolders(cards, folders) : QSet<QString>();
   NavigatorFilters sleepersShown = filters;
   sleepersShown.showDeferred = true;
   QSet<QUuid> kept;
-  for (const CockpitSession* card : cards) {
+  for (qsizetype i = 0; i < cards.size(); ++i) {
+    const CockpitSession* card = cards[i];
     if (card->parentSessionId()) continue;
-    const bool listedAsleep =
-        card->isDeferred() && !sleeping.isEmpty() && sleeping.contains(paths.of(folder(*card)));
+    const bool listedAsleep = card->isDeferred() && !sleeping.isEmpty() && sleeping.contains(folders[i]);
     if (passes(*card, listedAsleep ? sleepersShown : filters)) kept.insert(card->id());
   }
   return kept;
