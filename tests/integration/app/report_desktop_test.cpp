@@ -130,19 +130,26 @@ TEST(ReportDesktop, TheProbeMeasuresTheCockpitTimeTheAppRecorded) {
   desktop.click(quit.x(), quit.y());
   ASSERT_TRUE(app.waitForFinished(60000));
 
-  const auto probe = [&] {
+  const auto probe = [&](const QStringList& range) {
     QProcess run;
     run.setProcessEnvironment(env);
-    run.start(testenv::binary(QStringLiteral("report-probe")), {"--preset", "today"});
+    run.start(testenv::binary(QStringLiteral("report-probe")), range);
     run.waitForFinished(120000);
     return run.readAllStandardOutput();
   };
-  const QByteArray first = probe();
+  const QByteArray first = probe({"--preset", "today"});
   EXPECT_NEAR(probeFigure(first, "cockpitFocus"), focusedSeconds, 3) << first.toStdString();
   const double open = probeFigure(first, "cockpitOpen");
   EXPECT_GE(open, probeFigure(first, "cockpitFocus"));
   EXPECT_NEAR(open, openSeconds, 3) << first.toStdString();
-  EXPECT_EQ(probe(), first);
+  // Read twice over a range that has ended, so that nothing is cut at the moment of reading (today's
+  // working hours end at "now" while they last): the same records give the same report.
+  const QDateTime ended = QDateTime::currentDateTimeUtc();
+  const QStringList closed = {"--from", ended.addSecs(-3600).toString(Qt::ISODateWithMs), "--to",
+                              ended.toString(Qt::ISODateWithMs)};
+  const QByteArray again = probe(closed);
+  EXPECT_NEAR(probeFigure(again, "cockpitFocus"), focusedSeconds, 3) << again.toStdString();
+  EXPECT_EQ(probe(closed).toStdString(), again.toStdString());
 }
 
 // The named event's lines, oldest first.
