@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_scrollback.h"
 
 #include <algorithm>
-#include <cstring>
 
 TerminalScrollback::TerminalScrollback(int capacity) : capacity_(std::max(1, capacity)) {}
 
@@ -41,12 +40,6 @@ const TerminalScrollback::Line& TerminalScrollback::line(int index) const {
   return lines_[(head_ + static_cast<std::size_t>(index)) % lines_.size()];
 }
 
-void TerminalScrollback::push(int cols, const VTermScreenCell* cells, int wrapWidth) {
-  Line& slot = slotForPush();
-  store(slot, cols, cells);
-  slot.wrapWidth = static_cast<quint16>(wrapWidth);
-}
-
 void TerminalScrollback::push(int cols, const TerminalCell* cells, int wrapWidth) {
   Line& slot = slotForPush();
   store(slot, cols, cells);
@@ -54,13 +47,6 @@ void TerminalScrollback::push(int cols, const TerminalCell* cells, int wrapWidth
 }
 
 void TerminalScrollback::push(Line&& line) { slotForPush() = std::move(line); }
-
-TerminalScrollback::Line TerminalScrollback::lineOf(int cols, const VTermScreenCell* cells, int wrapWidth) {
-  Line line;
-  store(line, cols, cells);
-  line.wrapWidth = static_cast<quint16>(wrapWidth);
-  return line;
-}
 
 TerminalScrollback::Line TerminalScrollback::lineOf(int cols, const TerminalCell* cells, int wrapWidth) {
   Line line;
@@ -77,46 +63,7 @@ std::vector<TerminalScrollback::Line> TerminalScrollback::takeLines() {
   return out;
 }
 
-namespace {
-
-// Whether two libvterm cells look the same, compared on their raw fields; a false "different"
-// (padding bits) only costs a conversion.
-bool sameRawLook(const VTermScreenCell& a, const VTermScreenCell& b) {
-  return std::memcmp(&a.attrs, &b.attrs, sizeof a.attrs) == 0 && std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 &&
-         std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
-}
-
-bool blankAndPlain(const VTermScreenCell& cell) {
-  return (cell.chars[0] == 0 || cell.chars[0] == U' ') && (cell.bg.type & VTERM_COLOR_DEFAULT_BG) &&
-         !cell.attrs.reverse && !cell.attrs.underline && !cell.attrs.strike;
-}
-
-}  // namespace
-
-void TerminalScrollback::store(Line& line, int cols, const VTermScreenCell* cells) {
-  line.runs.clear();
-  line.combining.clear();
-  int length = cols;
-  while (length > 0 && blankAndPlain(cells[length - 1])) --length;
-  line.chars.resize(static_cast<std::size_t>(length));
-  const VTermScreenCell* previous = nullptr;
-  for (int col = 0; col < length; ++col) {
-    const VTermScreenCell& cell = cells[col];
-    line.chars[static_cast<std::size_t>(col)] = cell.chars[0];
-    if (cell.chars[0] != 0 && cell.chars[0] != TerminalCell::kContinuation && cell.chars[1] != 0) {
-      Combining extra{static_cast<quint16>(col), {}};
-      for (int i = 1; i < TerminalCell::kMaxCodePoints && cell.chars[i] != 0; ++i) extra.rest[i - 1] = cell.chars[i];
-      line.combining.push_back(extra);
-    }
-    if (previous && sameRawLook(*previous, cell)) continue;
-    previous = &cell;
-    const TerminalCellStyle style = terminalStyleFromVTerm(cell);
-    if (line.runs.empty() || !(line.runs.back().style == style))
-      line.runs.push_back({static_cast<quint16>(col), style});
-  }
-}
-
-// The same compaction for our own cells; their styles compare directly.
+// Trailing blanks that show nothing are dropped; a run starts where the style changes.
 void TerminalScrollback::store(Line& line, int cols, const TerminalCell* cells) {
   line.runs.clear();
   line.combining.clear();
@@ -155,30 +102,6 @@ TerminalCell TerminalScrollback::cellOf(const Line& line, int column, std::size_
     break;
   }
   return cell;
-}
-
-bool TerminalScrollback::pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
-                             const VTermColor& defaultBackground, int* wrapWidth) {
-  if (size_ == 0) return false;
-  const Line& newest = line(size_ - 1);
-  // A line cut by a narrower screen no longer runs on where it did.
-  if (wrapWidth) *wrapWidth = newest.wrapWidth <= cols ? newest.wrapWidth : 0;
-  std::size_t run = 0;
-  for (int col = 0; col < cols; ++col) {
-    const TerminalCell cell = cellOf(newest, col, run);
-    VTermScreenCell& out = cells[col];
-    out = VTermScreenCell{};
-    std::copy(cell.chars.begin(), cell.chars.end(), out.chars);
-    // A wide character cut by the right edge, or a covered cell without its character, would
-    // leave libvterm with a cell of width 0; both become blanks.
-    const bool orphan = cell.isContinuation() && (col == 0 || cells[col - 1].width != 2);
-    const bool cut = cell.width == 2 && col + 1 >= cols;
-    if (orphan || cut) std::fill(std::begin(out.chars), std::end(out.chars), 0u);
-    out.width = cut || orphan ? 1 : static_cast<char>(std::max<quint8>(cell.width, 1));
-    terminalStyleToVTerm(cell.style, defaultForeground, defaultBackground, out);
-  }
-  --size_;
-  return true;
 }
 
 bool TerminalScrollback::pop(int cols, TerminalCell* cells, int* wrapWidth) {

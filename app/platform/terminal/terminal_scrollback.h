@@ -11,8 +11,6 @@
 #include <array>
 #include <vector>
 
-#include <vterm.h>
-
 #include "platform/terminal/screen/terminal_cell.h"
 
 class TerminalScrollback {
@@ -47,17 +45,12 @@ class TerminalScrollback {
   };
 
   // A line leaves the top of the screen.
-  void push(int cols, const VTermScreenCell* cells, int wrapWidth = 0);
-  void push(int cols, const TerminalCell* cells, int wrapWidth);
+  void push(int cols, const TerminalCell* cells, int wrapWidth = 0);
   void push(Line&& line);
-  // libvterm's sb_popline: the newest line comes back to the screen, padded to cols.
-  bool pop(int cols, VTermScreenCell* cells, const VTermColor& defaultForeground,
-           const VTermColor& defaultBackground, int* wrapWidth = nullptr);
   // The newest line comes back to the screen as `cols` cells, with the cells it ran on into when
   // that still fits (else 0).
-  bool pop(int cols, TerminalCell* cells, int* wrapWidth);
-  // The compact form of a row of libvterm cells.
-  static Line lineOf(int cols, const VTermScreenCell* cells, int wrapWidth);
+  bool pop(int cols, TerminalCell* cells, int* wrapWidth = nullptr);
+  // The compact form of a row of cells.
   static Line lineOf(int cols, const TerminalCell* cells, int wrapWidth);
   // The line as a screen row of `cols` cells: a wide character cut by the right edge, or a
   // covered cell without its character, becomes an empty cell.
@@ -78,7 +71,6 @@ class TerminalScrollback {
  private:
   Line& slotForPush();
   const Line& line(int index) const;
-  static void store(Line& line, int cols, const VTermScreenCell* cells);
   static void store(Line& line, int cols, const TerminalCell* cells);
   static TerminalCell cellOf(const Line& line, int column, std::size_t& run);
 

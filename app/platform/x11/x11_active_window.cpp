@@ -5,23 +5,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <memory>
+#include <vector>
 
 namespace X11ActiveWindow {
 namespace {
 
 // The first 32-bit item of `property` on `window`, when it has one of `type`.
 std::optional<unsigned long> firstCardinal(Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<unsigned long> value;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32 && count >= 1)
-    value = reinterpret_cast<unsigned long*>(data)[0];
-  if (data) XFree(data);
-  return value;
+  const std::vector<unsigned long> values = X11Calls::cardinals(display, window, property, type);
+  if (values.empty()) return std::nullopt;
+  return values.front();
 }
 
 std::optional<qint32> pidOfActiveWindow(Display* display) {

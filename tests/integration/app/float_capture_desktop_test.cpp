@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
@@ -56,24 +57,9 @@ class FloatCaptureDesktop : public ::testing::Test {
         QJsonDocument(QJsonObject{{QStringLiteral("slots"), QJsonArray{slot}}, {QStringLiteral("fleetMonitorVisible"), true}})
             .toJson()));
   }
-  void TearDown() override {
-    if (app_ && app_->state() != QProcess::NotRunning) {
-      app_->terminate();
-      if (!app_->waitForFinished(10000)) app_->kill();
-      app_->waitForFinished(5000);
-    }
-  }
+  void TearDown() override { app_.stop(); }
 
-  void startApp() {
-    QProcessEnvironment env = desktop_.environment();
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
-    app_ = std::make_unique<QProcess>();
-    app_->setProcessEnvironment(env);
-    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
-    app_->waitForStarted(30000);
-  }
+  void startApp() { app_.start(desktop_); }
   static QString newest(const QString& name) {
     const QStringList lines = debuglog::events(name);
     return lines.isEmpty() ? QString() : lines.last();
@@ -220,7 +206,7 @@ class FloatCaptureDesktop : public ::testing::Test {
   }
 
   DesktopSession desktop_;
-  std::unique_ptr<QProcess> app_;
+  overlaytest::AppProcess app_;
   QString folder_;
   QString cockpit_;
   QString agent_;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/app_process.h"
 #include "support/desktop_session.h"
 #include "support/fake_agent.h"
 #include "support/loopback_http_server.h"
@@ -105,26 +106,9 @@ class SessionsDesktop : public ::testing::Test {
     settings.setValue(QStringLiteral("messagesApi.baseURL"), api_.baseUrl());
     settings.setValue(QStringLiteral("keychainConsent.claudeCredentials.v1"), QStringLiteral("granted"));
   }
-  void TearDown() override {
-    if (app_ && app_->state() != QProcess::NotRunning) {
-      app_->terminate();
-      if (!app_->waitForFinished(10000)) app_->kill();
-      app_->waitForFinished(5000);
-    }
-  }
+  void TearDown() override { app_.stop(); }
 
-  void startApp() {
-    QProcessEnvironment env = desktop_.environment();
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("PATH"), QDir::homePath() + QStringLiteral("/.local/bin:") + env.value("PATH"));
-    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
-    app_ = std::make_unique<QProcess>();
-    app_->setProcessEnvironment(env);
-    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
-    ASSERT_TRUE(app_->waitForStarted(30000));
-  }
+  void startApp() { ASSERT_TRUE(app_.start(desktop_, {}, QDir::homePath() + QStringLiteral("/.local/bin"))); }
 
   // Waits for a new line of `event` after the first `seen` that `accept` takes.
   static QString nextLine(const QString& event, qsizetype seen, const std::function<bool(const QString&)>& accept) {
@@ -223,7 +207,7 @@ class SessionsDesktop : public ::testing::Test {
   }
 
   DesktopSession desktop_;
-  std::unique_ptr<QProcess> app_;
+  overlaytest::AppProcess app_;
   QString projectP_;
   LoopbackHttpServer api_{[](const LoopbackHttpServer::Request&) {
     LoopbackHttpServer::Response response;

@@ -23,6 +23,7 @@
 #include "catalog/cc_transcript.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
+#include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/secret_service_fixture.h"
@@ -76,13 +77,7 @@ class TeamsDesktop : public ::testing::Test {
     settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
     plantHome();
   }
-  void TearDown() override {
-    if (app_ && app_->state() != QProcess::NotRunning) {
-      app_->terminate();
-      if (!app_->waitForFinished(10000)) app_->kill();
-      app_->waitForFinished(5000);
-    }
-  }
+  void TearDown() override { app_.stop(); }
 
   // Team alpha (coloured) remembering two members, and two shell cards in no team.
   void plantHome() {
@@ -107,17 +102,7 @@ class TeamsDesktop : public ::testing::Test {
     groups.setColor(alpha_, QStringLiteral("D9A441"));
   }
 
-  void startApp() {
-    QProcessEnvironment env = desktop_.environment();
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
-    app_ = std::make_unique<QProcess>();
-    app_->setProcessEnvironment(env);
-    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
-    ASSERT_TRUE(app_->waitForStarted(30000));
-  }
+  void startApp() { ASSERT_TRUE(app_.start(desktop_)); }
 
   // Opens the tray menu (clicked again every 10 s, as a person would on a busy machine) and
   // returns its "menu_shown" line.
@@ -198,7 +183,7 @@ class TeamsDesktop : public ::testing::Test {
   }
 
   DesktopSession desktop_;
-  std::unique_ptr<QProcess> app_;
+  overlaytest::AppProcess app_;
   QString alpha_;
 };
 

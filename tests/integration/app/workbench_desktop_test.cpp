@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "kit/localization_manager.h"
+#include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
@@ -79,26 +80,10 @@ class WorkbenchDesktop : public ::testing::Test {
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("usageClaudeEnabled"), QStringLiteral("false"));
   }
-  void TearDown() override {
-    if (app_ && app_->state() != QProcess::NotRunning) {
-      app_->terminate();
-      if (!app_->waitForFinished(10000)) app_->kill();
-      app_->waitForFinished(5000);
-    }
-  }
+  void TearDown() override { app_.stop(); }
 
   void startApp(const QProcessEnvironment& extra = {}) {
-    QProcessEnvironment env = desktop_.environment();
-    env.insert(extra);
-    env.insert(QStringLiteral("HOME"), QDir::homePath());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("AMBREL_TEST_HOST"));
-    env.insert(QStringLiteral("PATH"), QDir::homePath() + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
-    app_ = std::make_unique<QProcess>();
-    app_->setProcessEnvironment(env);
-    app_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_->start(testenv::binary(QStringLiteral("ambrel")), {});
-    ASSERT_TRUE(app_->waitForStarted(30000));
+    ASSERT_TRUE(app_.start(desktop_, extra, QDir::homePath() + QStringLiteral("/bin")));
   }
 
   // Opens the tray menu and returns its "menu_shown" line.
@@ -211,7 +196,7 @@ class WorkbenchDesktop : public ::testing::Test {
   }
 
   DesktopSession desktop_;
-  std::unique_ptr<QProcess> app_;
+  overlaytest::AppProcess app_;
 };
 
 TEST_F(WorkbenchDesktop, TheNavigatorEdgeDragsTheRightPanelCollapsesAndBothSurviveARelaunch) {

@@ -26,13 +26,7 @@ struct TerminalCell {
   QString text() const;
   // The same characters appended to `out` (a painter builds one run of text from many cells).
   void appendText(QString& out) const;
-
-  static TerminalCell fromVTerm(const VTermScreenCell& cell);
 };
 
-// Conversions between libvterm's colours and ours.
+// A libvterm colour as ours.
 TerminalColor terminalColorFromVTerm(const VTermColor& color);
-TerminalCellStyle terminalStyleFromVTerm(const VTermScreenCell& cell);
-// Fills a libvterm cell with the style; default colours take the values given.
-void terminalStyleToVTerm(const TerminalCellStyle& style, const VTermColor& defaultForeground,
-                          const VTermColor& defaultBackground, VTermScreenCell& cell);

@@ -1,5 +1,6 @@
-// A terminal surface's buffer (scrollback, then screen) as the program wrote it: the rows joined
-// where they wrap, a wrapped row padded to the width it wrapped at. Test helper.
+// A terminal surface's text as tests read it: a screen row without its trailing blanks, and the
+// buffer (scrollback, then screen) as the program wrote it, the rows joined where they wrap, a
+// wrapped row padded to the width it wrapped at. Test helpers.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,12 @@
 #include "platform/terminal/terminal_surface.h"
 
 namespace terminaltest {
+
+inline QString trimmedRow(const TerminalSurface& s, int row) {
+  QString text = s.rowText(row);
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
 
 inline QStringList logicalLines(const TerminalSurface& s) {
   QStringList out;

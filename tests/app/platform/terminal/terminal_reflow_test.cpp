@@ -8,13 +8,8 @@
 
 namespace {
 
-QString trimmedRow(const TerminalSurface& s, int row) {
-  QString text = s.rowText(row);
-  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  return text;
-}
-
 using terminaltest::logicalLines;
+using terminaltest::trimmedRow;
 
 QByteArray eightyColumns(char c) { return QByteArray(76, c) + "-END"; }
 

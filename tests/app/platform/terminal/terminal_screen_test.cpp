@@ -4,17 +4,14 @@
 #include <QStringList>
 
 #include "platform/terminal/terminal_surface.h"
+#include "surface_logical_lines.h"
 
 namespace {
 
 // The screen's rows without trailing blanks.
 QStringList screenRowsOf(const TerminalSurface& s) {
   QStringList rows;
-  for (int row = 0; row < s.rows(); ++row) {
-    QString text = s.rowText(row);
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    rows << text;
-  }
+  for (int row = 0; row < s.rows(); ++row) rows << terminaltest::trimmedRow(s, row);
   return rows;
 }
 

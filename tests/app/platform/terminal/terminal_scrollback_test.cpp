@@ -2,14 +2,9 @@
 
 namespace {
 
-std::vector<VTermScreenCell> lineOf(const QString& text, int cols) {
-  std::vector<VTermScreenCell> cells(static_cast<std::size_t>(cols));
-  for (int i = 0; i < cols; ++i) {
-    cells[static_cast<std::size_t>(i)].width = 1;
-    cells[static_cast<std::size_t>(i)].fg.type = VTERM_COLOR_DEFAULT_FG;
-    cells[static_cast<std::size_t>(i)].bg.type = VTERM_COLOR_DEFAULT_BG;
-    if (i < text.size()) cells[static_cast<std::size_t>(i)].chars[0] = text.at(i).unicode();
-  }
+std::vector<TerminalCell> lineOf(const QString& text, int cols) {
+  std::vector<TerminalCell> cells(static_cast<std::size_t>(cols));
+  for (int i = 0; i < cols && i < text.size(); ++i) cells[static_cast<std::size_t>(i)].chars[0] = text.at(i).unicode();
   return cells;
 }
 
@@ -41,21 +36,18 @@ TEST(TerminalScrollback, PopGivesBackTheNewestLinePaddedAndInterleavesWithPush) 
   push(sb, QStringLiteral("a"));
   push(sb, QStringLiteral("b"));
   push(sb, QStringLiteral("c"));  // the ring has wrapped
-  VTermColor fg{}, bg{};
-  fg.type = VTERM_COLOR_DEFAULT_FG;
-  bg.type = VTERM_COLOR_DEFAULT_BG;
-  std::vector<VTermScreenCell> out(12);
-  ASSERT_TRUE(sb.pop(12, out.data(), fg, bg));
+  std::vector<TerminalCell> out(12);
+  ASSERT_TRUE(sb.pop(12, out.data()));
   EXPECT_EQ(out[0].chars[0], U'c');
-  for (const VTermScreenCell& cell : out) EXPECT_GE(cell.width, 1);
+  for (const TerminalCell& cell : out) EXPECT_GE(cell.width, 1);
   EXPECT_EQ(out[11].chars[0], 0u);
   push(sb, QStringLiteral("d"));
   EXPECT_EQ(sb.text(0), QStringLiteral("b"));
   EXPECT_EQ(sb.text(1), QStringLiteral("d"));
-  ASSERT_TRUE(sb.pop(12, out.data(), fg, bg));
-  ASSERT_TRUE(sb.pop(12, out.data(), fg, bg));
+  ASSERT_TRUE(sb.pop(12, out.data()));
+  ASSERT_TRUE(sb.pop(12, out.data()));
   EXPECT_EQ(out[0].chars[0], U'b');
-  EXPECT_FALSE(sb.pop(12, out.data(), fg, bg));
+  EXPECT_FALSE(sb.pop(12, out.data()));
 }
 
 TEST(TerminalScrollback, TrailingBlanksAreDroppedUnlessTheyShow) {
@@ -63,7 +55,7 @@ TEST(TerminalScrollback, TrailingBlanksAreDroppedUnlessTheyShow) {
   auto cells = lineOf(QStringLiteral("ab      "), 8);
   sb.push(8, cells.data());
   EXPECT_EQ(sb.length(0), 2);
-  vterm_color_indexed(&cells[7].bg, 4);  // a coloured blank at the end is part of the line
+  cells[7].style.background = TerminalColor::byIndex(4);  // a coloured blank at the end is part of the line
   sb.push(8, cells.data());
   EXPECT_EQ(sb.length(1), 8);
   std::vector<TerminalCell> read(8);
