@@ -113,7 +113,8 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("typed-42"); })) << screenText(*shell).toStdString();
   // Escape alone reaches the shell.
   shell->terminal()->send("cat -v\r");
-  ASSERT_TRUE(eventually([&] { return screenText(*shell).contains("cat -v"); }));
+  // Escape given while the shell still reads the line in its own modes would not be echoed.
+  ASSERT_TRUE(eventually([&] { return foregroundProgram(pid) == QStringLiteral("cat"); }));
   press(floatView, Qt::Key_Escape);
   shell->terminal()->send("\r");
   // The line's echo shows "^[" at once; cat's own copy proves it runs. A Ctrl+C given before cat
