@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "support/desktop_session.h"
@@ -134,23 +136,43 @@ TEST_F(FleetDesktop, TheMenuShowsItAtTheLeftEdgeWithoutTheFocusAndADragIsKeptAcr
     desktop_.run(QStringLiteral("xdotool"), {"key", "Escape"});
     return testenv::waitUntil([&] { return eventCount(QStringLiteral("menu_hidden")) > hiddenBefore; }, std::chrono::seconds(5));
   }, kFleetDeadline)) << "the menu closes on Escape";
-  // A drag of the spine: the file is written some time after the release. Dragged again, as a
-  // person would, when a busy machine let the press go by.
-  const QPoint grip(docked->x() + docked->width() / 2, docked->y() + docked->height() / 2);
-  ASSERT_TRUE(testenv::waitUntil([&] {
+  // A drag of the spine, 300 points right and 200 down in ten steps. The window manager moves the
+  // window from the point the app hands it the move, so on a busy machine that is late the spine
+  // travels less than the pointer: dragged again from where it lies, as a person would, until it
+  // is well away from the edge. The file is written some time after the release.
+  const auto dragSpine = [&](const QRect& from) {
+    const QPoint grip = from.center();
     desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
     for (int step = 1; step <= 10; ++step) {
       desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y() + 20 * step)});
       QTest::qWait(50);
     }
     desktop_.run(QStringLiteral("xdotool"), {"mouseup", "1"});
-    return testenv::waitUntil([] { return cockpitFile().contains(QStringLiteral("fleetMonitorFrame")); }, std::chrono::seconds(15));
-  }, kFleetDeadline)) << "the dragged spine's frame is stored";
+  };
+  const auto storedX = [] {
+    const QJsonArray frame = cockpitFile().value(QStringLiteral("fleetMonitorFrame")).toArray();
+    return frame.size() == 4 ? std::optional<double>(frame[0].toDouble()) : std::nullopt;
+  };
   std::optional<QRect> dropped;
   ASSERT_TRUE(testenv::waitUntil([&] {
-    dropped = desktop_.geometry(window_);
-    return dropped && dropped->x() > docked->x() + 200;
-  }, kFleetDeadline)) << (dropped ? dropped->x() : -1);
+    const std::optional<QRect> lying = desktop_.geometry(window_);
+    if (!lying) return false;
+    if (lying->x() <= docked->x() + 200) {
+      // Hover holds the body open while the pointer rests on the spine: the pointer goes away
+      // first, so that the grip is the spine's again.
+      if (lying->size() != docked->size()) {
+        desktop_.run(QStringLiteral("xdotool"), {"mousemove", "1200", "700"});
+        return false;
+      }
+      dragSpine(*lying);
+    }
+    return testenv::waitUntil([&] {
+      dropped = desktop_.geometry(window_);
+      const std::optional<double> x = storedX();
+      return dropped && dropped->x() > docked->x() + 200 && x && std::abs(*x - dropped->x()) <= 2;
+    }, std::chrono::seconds(15));
+  }, kFleetDeadline)) << "the spine dragged away from the edge, and its frame stored: " << (dropped ? dropped->x() : -1) << " "
+                      << storedX().value_or(-1);
   const QJsonArray frame = cockpitFile().value(QStringLiteral("fleetMonitorFrame")).toArray();
   ASSERT_EQ(frame.size(), 4);
   EXPECT_NEAR(frame[0].toDouble(), dropped->x(), 2);
@@ -193,11 +215,20 @@ TEST_F(FleetDesktop, HoverOpensTheBodyAndTheOrientationTurnsTheSpine) {
   EXPECT_EQ(docked->x(), 12);
   EXPECT_GT(docked->height(), docked->width()) << "an upright spine";
 
-  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(docked->center().x()), QString::number(docked->center().y())});
+  // The pointer onto the spine; moved off and on again every 10 s, as a person would, when the
+  // spine had just been mapped and a busy machine let the entry go by.
+  const auto pointAtSpine = [&] {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", "900", "600"});
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(docked->center().x()), QString::number(docked->center().y())});
+    return std::chrono::steady_clock::now();
+  };
+  auto pointed = pointAtSpine();
   std::optional<QRect> open;
   ASSERT_TRUE(testenv::waitUntil([&] {
     open = desktop_.geometry(window_);
-    return open && open->width() > docked->width() + 100;
+    if (open && open->width() > docked->width() + 100) return true;
+    if (std::chrono::steady_clock::now() - pointed > std::chrono::seconds(10)) pointed = pointAtSpine();
+    return false;
   }, kFleetDeadline)) << "the body opens beside the spine: " << (open ? open->width() : -1);
   EXPECT_EQ(open->x(), docked->x()) << "it opens to the right of a spine docked at the left";
   desktop_.run(QStringLiteral("xdotool"), {"mousemove", "900", "600"});
