@@ -121,6 +121,9 @@ class WorkspaceStore : public QObject {
 
   void selectProject(const std::optional<QString>& id);
   void selectWorktree(const std::optional<QString>& path, const std::optional<QString>& projectId);
+  // The user chose what the workbench shows without selecting anything (the all-cards page): it
+  // counts as a selection asked for, so late git answers leave the selection as it is.
+  void keepSelection();
   void toggleProjectCollapsed(const QString& projectId);
   void toggleWorktreeExpanded(const QString& projectId, const QString& path);
   void toggleNavigatorSessionsCollapsed(const QString& projectId, const QString& worktreePath);

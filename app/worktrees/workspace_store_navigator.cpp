@@ -94,6 +94,8 @@ void WorkspaceStore::selectProject(const std::optional<QString>& id) {
   });
 }
 
+void WorkspaceStore::keepSelection() { ++selectionsAsked_; }
+
 void WorkspaceStore::selectWorktree(const std::optional<QString>& path, const std::optional<QString>& projectId) {
   const std::optional<QString> normalised = path ? std::optional<QString>(Paths::canonical(*path)) : std::nullopt;
   ++selectionsAsked_;

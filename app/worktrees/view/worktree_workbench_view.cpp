@@ -141,6 +141,9 @@ void WorktreeWorkbenchView::setWorktreePath(const std::optional<QString>& path) 
 void WorktreeWorkbenchView::setAllCardsShown(bool shown) {
   if (shown == allCards_) return;
   allCards_ = shown;
+  // The page is the user's choice: a selection that restored cards would align once git has
+  // answered yields to it, as to a selection the user made.
+  if (shown) workspaces().keepSelection();
   if (onAllCardsChanged) onAllCardsChanged(shown);
   markDirty();
 }

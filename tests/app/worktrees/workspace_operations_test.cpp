@@ -295,6 +295,7 @@ TEST_F(WorkspaceOperationsTest, EnsureProjectsLaterAddsWhenTheProbesLandAndRespe
   } selections[] = {
       {"project", [&] { store->selectProject(stored.projects[1].id); }},
       {"worktree", [&] { store->selectWorktree(repo.one, stored.projects[0].id); }},
+      {"a page chosen over the selection", [&] { store->keepSelection(); }},
   };
   for (const auto& selection : selections) {
     const qsizetype projects = store->active()->projects.size();

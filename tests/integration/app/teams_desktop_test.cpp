@@ -151,11 +151,16 @@ class TeamsDesktop : public ::testing::Test {
   // The cockpit from the menu, then the all-cards page from the navigator's toolbar; returns the
   // first sidebar event that lists alpha once the window is laid out, with the sidebar `width`
   // wide (the first events can come while the window manager still places the window); any width
-  // when `width` is empty.
-  QString openSidebar(const QString& width) {
+  // when `width` is empty. With `afterRestore`, the page is chosen once git has answered for the
+  // restored cards' folders and the selection has gone to the first card, shown in full (a page
+  // chosen before keeps the selection as it was and the grid's two cards leave the sidebar less
+  // room).
+  QString openSidebar(const QString& width, bool afterRestore = false) {
     const QString columns = openCockpit();
     const QPoint allCards = debuglog::point(debuglog::field(columns, QStringLiteral("allCards")));
     if (allCards.x() < 0) return {};
+    if (afterRestore && nextEvent(QStringLiteral("cockpit_tela_cheia"), 0, [](const QString&) { return true; }).isEmpty())
+      return {};
     const qsizetype seen = debuglog::events(QStringLiteral("teams_sidebar")).size();
     desktop_.click(allCards.x(), allCards.y());
     return nextEvent(QStringLiteral("teams_sidebar"), seen, [this, &width](const QString& line) {
@@ -189,7 +194,7 @@ class TeamsDesktop : public ::testing::Test {
 
 TEST_F(TeamsDesktop, TheSidebarListsFiltersResizesAcrossARelaunchAndCollapses) {
   startApp();
-  const QString shown = openSidebar(QStringLiteral("210"));  // the default width
+  const QString shown = openSidebar(QStringLiteral("210"), true);  // the default width
   ASSERT_FALSE(shown.isEmpty()) << debuglog::events(QStringLiteral("teams_sidebar")).join('\n').toStdString()
                                 << desktop_.describe().toStdString() << debuglog::text().toStdString();
   const SidebarLine all = sidebarLine(shown, QStringLiteral("all"));

@@ -19,6 +19,7 @@
 #include "kit/localization_manager.h"
 #include "navigation/view/navigator_project_picker_view.h"
 #include "navigation/view/navigator_worktree_picker_view.h"
+#include "support/test_env.h"
 #include "workbench_centre_fixture.h"
 #include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/view/worktree_sheet.h"
@@ -170,6 +171,16 @@ TEST_F(WorktreeWorkbenchTest, ATileClickLeavesTheAllCardsPageAndSoDoesASelection
   view->setAllCardsShown(true);
   workspaces().selectWorktree(std::nullopt, demoProject.id);  // the navigator's project row
   EXPECT_FALSE(view->allCardsShown());
+
+  // Cards restored at launch point the selection at one of them once git has answered for their
+  // folders; the page turned on before the answers land is the user's choice and stays.
+  const qsizetype projects = active().projects.size();
+  bool aligned = false;
+  workspaces().ensureProjectsLater({folder(QStringLiteral("restored"))}, [&] { aligned = true; });
+  view->setAllCardsShown(true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return active().projects.size() == projects + 1; }));
+  EXPECT_FALSE(aligned);
+  EXPECT_TRUE(view->allCardsShown());
 }
 
 TEST_F(WorktreeWorkbenchTest, TheTwoFocusedCardsFollowEachOther) {
