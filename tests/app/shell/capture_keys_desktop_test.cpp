@@ -61,8 +61,7 @@ TEST_F(CaptureKeysDesktopTest, ATakenShortcutIsSilentAtStartUpAndToldOnAChange) 
   ASSERT_TRUE(other.start());
   ASSERT_EQ(other.grabHotKey(1, 37, HotKeyModifiers::option), 0);
   AppContainer container(noHelper.path());
-  QTest::qWait(500);
-  EXPECT_TRUE(logged(QStringLiteral("hot_key_refused id=\"1\" status=\"10\"")));
+  EXPECT_TRUE(testenv::waitUntil([&] { return logged(QStringLiteral("hot_key_refused id=\"1\" status=\"10\"")); }));
   EXPECT_FALSE(toasts.messages().contains(localized(QStringLiteral("Capture Shortcut Taken"))));
   container.shortcutSettings().setCaptureShortcut(CaptureShortcut::cmdOption);
   container.shortcutSettings().setCaptureShortcut(CaptureShortcut::option);
@@ -74,7 +73,8 @@ TEST_F(CaptureKeysDesktopTest, AltKHandsTheSelectedTextToTheRuntime) {
   xclip->write("  hello world\n");
   xclip->closeWriteChannel();
   AppContainer container(noHelper.path());
-  QTest::qWait(500);
+  // The container takes its keys as it starts; xclip holds the selection once it can be read.
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.output("xclip", {"-o", "-selection", "primary"}) == "  hello world\n"; }));
   type({"key", "alt+k"});
   EXPECT_TRUE(testenv::waitUntil([&] { return logged(QStringLiteral("selection_grabbed chars=\"11\"")); }));
 }
@@ -107,7 +107,7 @@ TEST_F(CaptureKeysDesktopTest, AltKTypesTheSelectionIntoTheFloatedCard) {
   QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", "primary", "-i"});
   xclip->write("  ZEBRA 4711\n");
   xclip->closeWriteChannel();
-  QTest::qWait(500);
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.output("xclip", {"-o", "-selection", "primary"}) == "  ZEBRA 4711\n"; }));
   type({"key", "alt+k"});
   ASSERT_TRUE(testenv::waitUntil([&] { return screenOf(*card).contains(QStringLiteral("ZEBRA 4711")); },
                                  std::chrono::seconds(30)))
@@ -142,6 +142,11 @@ TEST_F(CaptureKeysDesktopTest, AltKOverASelectionOfSpacesOnlyFocusesTheFloat) {
     return QApplication::focusWidget() == &elsewhere;
   };
   ASSERT_TRUE(testenv::waitUntil(elsewhereHasFocus, std::chrono::seconds(30)));
+  // The shell's prompt is drawn: the screen compared below no longer moves of itself.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    const QString shown = screenOf(*card).trimmed();
+    return shown.endsWith(u'$') || shown.endsWith(u'#');
+  })) << screenOf(*card).toStdString();
   const QString before = screenOf(*card);
 
   QProcess* xclip = desktop.launch("xclip", {"-quiet", "-selection", "primary", "-i"});

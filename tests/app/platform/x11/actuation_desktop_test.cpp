@@ -50,15 +50,21 @@ class ActuationDesktopTest : public ::testing::Test {
     return recorder;
   }
   // The hot keys are taken asynchronously: nothing waits for the main thread while xdotool types.
-  void type(const QStringList& arguments) {
-    desktop.run("xdotool", arguments, 15000);
-    QTest::qWait(300);
-  }
+  void type(const QStringList& arguments) { desktop.run("xdotool", arguments, 15000); }
   static QString pressed(QProcess* recorder) {
     QString text;
     for (const QByteArray& line : recorder->readAllStandardOutput().split('\n'))
       if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
     return text;
+  }
+  // What the recorder got before a "z" typed now: the server hands it its keys in order, so
+  // whatever the chords typed earlier sent it has arrived once the "z" has.
+  QString pressedBeforeMarker(QProcess* recorder) {
+    type({"key", "z"});
+    QString text;
+    EXPECT_TRUE(testenv::waitUntil([&] { return (text += pressed(recorder)).contains(QLatin1Char('z')); },
+                                   testenv::kSlowWait));
+    return text.left(text.indexOf(QLatin1Char('z')));
   }
   // Makes xclip own `selection` with these bytes until the session ends, waiting until it does.
   void own(const QString& selection, const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING")) {
@@ -102,14 +108,12 @@ TEST_F(ActuationDesktopTest, AltLRunsItsActionAndTheFocusedClientGetsNothing) {
   };
   ASSERT_TRUE(keys.registerKey(1, 37, HotKeyModifiers::option, [&] { ++fired; }));
   ASSERT_TRUE(typeUntilFired({"key", "alt+l"}, 1)) << fired;
-  pressed(recorder);
+  pressedBeforeMarker(recorder);
   type({"keydown", "alt+l", "sleep", "1", "keyup", "alt+l"});
   EXPECT_TRUE(testenv::waitUntil([&] { return fired >= 2; }, std::chrono::seconds(20)));
   type({"key", "l"});
-  QString got;
-  EXPECT_TRUE(testenv::waitUntil([&] { return (got += pressed(recorder)).contains(QLatin1Char('l')); },
-                                 std::chrono::seconds(20)));
-  got += pressed(recorder);  // anything a leaked chord sent has arrived by now too: type() waited after it
+  QString got = pressedBeforeMarker(recorder);  // with anything a leaked chord sent before it
+  EXPECT_TRUE(got.contains(QLatin1Char('l')));
   EXPECT_EQ(got.remove('-'), QStringLiteral("l")) << "only the plain key reaches the client";
   EXPECT_EQ(fired, 2) << "a held key fires once";
 

@@ -254,7 +254,13 @@ TEST_F(CockpitKeysDesktopTest, CtrlShiftSizesTheTerminalsByTheLayoutsFirstLevel)
   keys({"ctrl+shift+equal", "ctrl+shift+equal"});
   ASSERT_TRUE(said("font 13"));
   desktop.run("setxkbmap", {"de"});
-  QTest::qWait(500);
+  // The client reads keys by the new layout once the key right of 0 reaches it as "ß" (it types
+  // into the shell's line, which the font keys leave alone).
+  const QString sharpS = QStringLiteral("got %1 0").arg(Qt::Key_ssharp, 0, 16);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    keys({"ssharp"});
+    return testenv::waitUntil([&] { read(); return gotKeys.contains(sharpS); }, std::chrono::seconds(2));
+  }, testenv::kSlowWait)) << gotKeys.join(", ").toStdString();
   keys({"ctrl+shift+0"});
   EXPECT_TRUE(said("font 11"));
 }
@@ -489,11 +495,13 @@ TEST_F(CockpitWheelDesktopTest, AltWheelScrollsTheGridAndAPlainWheelTheTerminal)
 }
 
 TEST_F(CockpitWheelDesktopTest, AProgramInMouseModeGetsOneReportPerWheel) {
-  desktop.run("xdotool", {"type", "printf '\\e[?1000h'; cat -v"});
+  desktop.run("xdotool", {"type", "printf '\\e[?1000h'; echo mouse-$((6*7)); cat -v"});
   keys({"Return"});
+  // Once the echo's line shows, the program asked for mouse reports and the shell has left its
+  // line editing: the terminal's own echo then shows each report.
+  ASSERT_TRUE(testenv::waitUntil([&] { return screen(0).contains("mouse-42"); }, testenv::kSlowWait));
   // The click turns on the local selection; one wheel still reaches the program.
   desktop.run("xdotool", {"click", "1"});
-  QTest::qWait(300);
   const qsizetype before = screen(0).count("^[[M");
   desktop.run("xdotool", {"click", "5"});
   EXPECT_TRUE(testenv::waitUntil([&] { return screen(0).count("^[[M") > before; }, testenv::kSlowWait));

@@ -52,7 +52,17 @@ class DecisionKeysDesktopTest : public ::testing::Test {
     wanted.digits = {1, 2, 3};
     keys->start();
     ASSERT_TRUE(keys->isRunning());
-    QTest::qWait(300);  // the grabs are in place
+    ASSERT_TRUE(settle());  // the grabs are in place
+  }
+
+  // True once `of` (the fixture's layer by default) has carried out every request made so far
+  // and the main thread has run every event it delivered before: a PRIMARY read asked now is
+  // answered after both, since the layer's thread runs its requests and reads its server's
+  // replies in order, and posts its events and the answer to the main thread in order.
+  bool settle(X11KeyInputLayer* of = nullptr) {
+    bool answered = false;
+    (of ? of : layer.get())->readPrimarySelection([&answered](const SelectionText&) { answered = true; });
+    return testenv::waitUntil([&] { return answered; }, testenv::kSlowWait);
   }
 
   // Runs xdotool with these arguments while the main thread keeps answering.
@@ -61,7 +71,8 @@ class DecisionKeysDesktopTest : public ::testing::Test {
     xdotool.setProcessEnvironment(desktop.environment());
     xdotool.start("xdotool", arguments);
     ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
-    QTest::qWait(300);
+    // xdotool syncs with the server before it ends: its keys are already on their way to us.
+    ASSERT_TRUE(settle());
   }
   // The texts of the presses the recorder got since the last call; with `enough`, once they
   // satisfy it (a busy recorder reports late), else at once.
@@ -76,6 +87,16 @@ class DecisionKeysDesktopTest : public ::testing::Test {
       return !enough || enough(text);
     }, testenv::kSlowWait);
     return text;
+  }
+  // The texts of the presses the recorder got since the last call and before a "z" typed now:
+  // the server hands the recorder its keys in order, and a re-type the layer still owed went out
+  // before the second settle's answer, so whatever would reach it has then reached it.
+  QString receivedBeforeMarker() {
+    settle();
+    type({"key", "z"});
+    const QString text = received([](const QString& sofar) { return sofar.contains('z'); });
+    EXPECT_TRUE(text.endsWith('z')) << "the marker came last: " << text.toStdString();
+    return text.left(text.indexOf('z'));
   }
   // What the interceptor asked, once it asked at least `count` times (the main thread may run late).
   QStringList askedAtLeast(qsizetype count) {
@@ -111,7 +132,7 @@ TEST_F(DecisionKeysDesktopTest, TapIsRetypedOnceAndALongerPressTypesNothing) {
   type({"key", "1"});
   EXPECT_EQ(received(atLeast(1)), "1");
   type({"keydown", "3", "sleep", "1", "keyup", "3"});
-  EXPECT_EQ(received(), "");
+  EXPECT_EQ(receivedBeforeMarker(), "");
   EXPECT_EQ(askedAtLeast(4), (QStringList{"down 1", "up 1", "down 3", "up 3"}));
 }
 
@@ -126,7 +147,7 @@ TEST_F(DecisionKeysDesktopTest, ModifiedKeysAndKeysNotTakenPassUnasked) {
 TEST_F(DecisionKeysDesktopTest, KeysNoSurfaceWantsAreGivenBack) {
   wanted = {};
   keys->refreshGrabs();
-  QTest::qWait(300);
+  ASSERT_TRUE(settle());
   type({"key", "2", "Escape"});
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_TRUE(received(atLeast(1)).startsWith("2"));
@@ -182,8 +203,8 @@ TEST_F(DecisionKeysDesktopTest, RepeatsOfAHeldDigitStaySwallowedWhileTheMainThre
   // The key repeats from 0.66 s on while the main thread answers nothing for 1.5 s.
   layer->blockMainThreadOnceForTests(1500);
   ASSERT_TRUE(testenv::waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, std::chrono::seconds(15)));
-  QTest::qWait(300);
-  EXPECT_EQ(received(), "");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(receivedBeforeMarker(), "");
   EXPECT_EQ(askedAtLeast(2), (QStringList{"down 2", "up 2"}));
 }
 
@@ -220,19 +241,28 @@ TEST_F(DecisionKeysDesktopTest, OneCtrlTappedTwiceTogglesOnlyWithinItsTimings) {
 TEST_F(DecisionKeysDesktopTest, F4IsTakenWholeWhileItIsTheShortcutAndTypedWhenOff) {
   keys->cockpitShortcut = CockpitShortcut::functionF4;
   keys->refreshGrabs();
-  QTest::qWait(300);
+  ASSERT_TRUE(settle());
   // Held a second, F4 repeats: neither its press, its repeats nor its release reach the client.
   type({"keydown", "F4", "sleep", "1", "keyup", "F4", "key", "shift+F4"});
   EXPECT_EQ(cockpit, 1);
-  QByteArray lines = recorder->readAllStandardOutput();
+  // The recorder reports late on a busy machine; Shift's release comes last of what reaches it.
+  QByteArray lines;
+  testenv::waitUntil([&] {
+    lines += recorder->readAllStandardOutput();
+    return lines.count("release -") >= 2;
+  }, testenv::kSlowWait);
   EXPECT_EQ(lines.count("press -"), 2) << lines.toStdString();  // Shift and its F4 only
   EXPECT_EQ(lines.count("release -"), 2) << lines.toStdString();
 
   keys->cockpitShortcut = CockpitShortcut::off;
   keys->refreshGrabs();
-  QTest::qWait(300);
+  ASSERT_TRUE(settle());
   type({"key", "F4"});
-  lines = recorder->readAllStandardOutput();
+  lines.clear();
+  testenv::waitUntil([&] {
+    lines += recorder->readAllStandardOutput();
+    return lines.count("release -") >= 1;
+  }, testenv::kSlowWait);
   EXPECT_EQ(lines.count("press -"), 1) << lines.toStdString();
   EXPECT_EQ(cockpit, 1);
   type({"keydown", "2", "sleep", "0.3", "keyup", "2"});
@@ -245,16 +275,16 @@ TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreSt
   ASSERT_TRUE(other.start());
   wanted = {};
   keys->refreshGrabs();
-  QTest::qWait(300);
+  ASSERT_TRUE(settle());
   KeyGrabSet theirs;
   theirs.escape = true;
   theirs.digits = {1};
   other.setGrabs(theirs);
-  QTest::qWait(300);
+  ASSERT_TRUE(settle(&other));
   wanted.escape = true;
   wanted.digits = {1, 2};
   keys->refreshGrabs();
-  QTest::qWait(300);
+  ASSERT_TRUE(settle());  // its grabs, and the diagnostics of those it could not take, are done
   QFile log(DebugLog::logFile());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   // Escape, the top-row 1 and the keypad 1: one diagnostic each.
@@ -265,7 +295,9 @@ TEST_F(DecisionKeysDesktopTest, AKeyAnotherClientHoldsIsSkippedAndTheOthersAreSt
 
 TEST_F(DecisionKeysDesktopTest, LayoutChangeRetakesTheDigitsOfTheNewFirstLevel) {
   desktop.run("setxkbmap", {"fr"});
-  QTest::qWait(500);
+  // setxkbmap syncs before it ends: the layer reads the new keymap, and retakes its keys, before
+  // it answers a request made now.
+  ASSERT_TRUE(settle());
   type({"key", "2"});  // the top row types "é" here: no decision digit
   EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
   desktop.run("xdotool", {"key", "Num_Lock"});
@@ -327,7 +359,7 @@ TEST_F(DecisionKeysDesktopTest, CtrlTapsAreTimedByTheServerEvenWhenTheMainThread
     type({"key", "Control_L", "sleep", c.gap, "key", "Control_L"});
     testenv::waitUntil([&] { return cockpit >= c.calls; }, testenv::kSlowWait);
     EXPECT_EQ(cockpit, c.calls);
-    QTest::qWait(500);
+    QTest::qWait(500);  // the next case's first tap pairs with none of these
   }
 }
 
@@ -335,7 +367,7 @@ TEST_F(DecisionKeysDesktopTest, AHeldEscapeAnswersOnceThroughTheServersAutoRepea
   desktop.run("xset", {"r", "on"});
   type({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
   EXPECT_EQ(askedAtLeast(1), QStringList{"escape"}) << "the repeats never ask";
-  EXPECT_EQ(received(), "") << "the swallowed press's repeats are swallowed too";
+  EXPECT_EQ(receivedBeforeMarker(), "") << "the swallowed press's repeats are swallowed too";
   type({"key", "Escape"});
   EXPECT_EQ(askedAtLeast(2), (QStringList{"escape", "escape"})) << "a new press asks again";
 }

@@ -26,11 +26,23 @@ class DragWatchDesktopTest : public ::testing::Test {
     watch.isOwnWindowAt = [this](QPoint at) { return ownHalf && at.x() < area.center().x(); };
     watch.onOptionDrag = [this] { ++fired; };
     watch.start(layer.get());
-    QTest::qWait(300);
+    // Counts the button events the watch was handed, before it handles them.
+    layer->onPointerEvent = [this, handle = layer->onPointerEvent](const PointerButtonEvent& event) {
+      if (event.type == PointerButtonEvent::Type::press) ++presses;
+      if (event.type == PointerButtonEvent::Type::release) ++releases;
+      handle(event);
+    };
+    // The layer's thread runs its requests in order: once a PRIMARY read asked now is answered,
+    // the watch is on.
+    bool answered = false;
+    layer->readPrimarySelection([&answered](const SelectionText&) { answered = true; });
+    ASSERT_TRUE(testenv::waitUntil([&] { return answered; }, testenv::kSlowWait));
   }
-  void run(const QStringList& arguments) {
-    desktop.run("xdotool", arguments);
-    QTest::qWait(400);
+  void run(const QStringList& arguments) { desktop.run("xdotool", arguments); }
+  // Waits until the watch was handed this many presses and releases in all; the layer hands on
+  // the server's events in order, so every drag step before them has been handled too.
+  bool handed(int pressCount, int releaseCount) {
+    return testenv::waitUntil([&] { return presses >= pressCount && releases >= releaseCount; }, testenv::kSlowWait);
   }
   QString x(int dx) const { return QString::number(area.center().x() + dx); }
   QString y() const { return QString::number(area.center().y()); }
@@ -42,25 +54,37 @@ class DragWatchDesktopTest : public ::testing::Test {
   DragWatch watch;
   bool ownHalf = false;
   int fired = 0;
+  int presses = 0;
+  int releases = 0;
 };
 
 }  // namespace
 
 TEST_F(DragWatchDesktopTest, DraggedContentWithAltFiresOncePerPress) {
   run({"mousemove", x(40), y(), "mousedown", "1"});
+  ASSERT_TRUE(handed(1, 0));
   run({"mousemove", x(60), y(), "sleep", "0.3", "mousemove", x(80), y()});
+  // The source starts its drag when it reads the moves: the drag-and-drop selection changes owner.
+  EXPECT_TRUE(testenv::waitUntil([&] { return watch.state().hasPayload; }, testenv::kSlowWait));
   EXPECT_EQ(fired, 0) << "no Alt yet";
   run({"keydown", "alt", "mousemove", x(100), y(), "sleep", "0.2", "mousemove", x(110), y()});
+  EXPECT_TRUE(testenv::waitUntil([&] { return fired >= 1; }, testenv::kSlowWait));
   EXPECT_EQ(fired, 1);
   run({"mousemove", x(120), y(), "mouseup", "1", "keyup", "alt"});
+  ASSERT_TRUE(handed(1, 1));
   EXPECT_EQ(fired, 1);
 }
 
 TEST_F(DragWatchDesktopTest, AltDraggingAWindowNeverFires) {
   run({"mousemove", x(0), y(), "keydown", "alt", "mousedown", "1"});
   run({"mousemove", x(60), y(), "sleep", "0.2", "mousemove", x(120), y(), "mouseup", "1", "keyup", "alt"});
+  ASSERT_TRUE(handed(1, 1));
   EXPECT_EQ(fired, 0);
-  const std::optional<QRect> moved = desktop.geometry(window);
+  std::optional<QRect> moved;
+  testenv::waitUntil([&] {
+    moved = desktop.geometry(window);
+    return moved && moved->topLeft() != area.topLeft();
+  });
   ASSERT_TRUE(moved);
   EXPECT_NE(moved->topLeft(), area.topLeft()) << "the window manager moved the window";
 }
@@ -70,5 +94,6 @@ TEST_F(DragWatchDesktopTest, ADragStartedInOurOwnWindowIsNotWatched) {
   run({"mousemove", x(-40), y(), "mousedown", "1"});
   run({"keydown", "alt", "mousemove", x(-20), y(), "sleep", "0.3", "mousemove", x(20), y()});
   run({"mousemove", x(40), y(), "mouseup", "1", "keyup", "alt"});
+  ASSERT_TRUE(handed(1, 1));
   EXPECT_EQ(fired, 0);
 }

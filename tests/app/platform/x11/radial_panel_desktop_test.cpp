@@ -29,8 +29,40 @@ class RadialPanelDesktopTest : public ::testing::Test {
         frame = QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
       return !frame.isNull();
     }, std::chrono::seconds(20));
-    QTest::qWait(500);
+    // The server has the panel mapped with that frame.
+    testenv::waitUntil([&] { return framesOf(QStringLiteral("ambrel radial menu")).contains(frame); });
     return frame;
+  }
+  // The screen once the window below shows painted under the whole ring's square (its light
+  // background at the centre and the corners) and two shots in a row agree.
+  QImage paintedBelow() const {
+    const QRect square(485, 215, 470, 470);
+    QImage shot, previous;
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      previous = shot;
+      shot = desktop.screenshot();
+      if (shot.isNull() || shot != previous) return false;
+      for (const QPoint at : {square.center(), square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()})
+        if (shot.pixelColor(at).lightness() <= 100) return false;
+      return true;
+    })) << "the window below never showed painted";
+    return shot;
+  }
+  // The screen once the panel shows over `before`: more than a thousand of the disc's pixels
+  // changed, and with `footer` a pixel of that rectangle too.
+  QImage drawnOver(const QImage& before, const QRect& panel, const QRect& footer = {}) const {
+    QImage shot;
+    const auto footerDrawn = [&] {
+      for (int y = footer.top(); y <= footer.bottom(); ++y)
+        for (int x = footer.left(); x <= footer.right(); ++x)
+          if (before.pixel(x, y) != shot.pixel(x, y)) return true;
+      return footer.isEmpty();
+    };
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      shot = desktop.screenshot();
+      return !shot.isNull() && changed(before, shot, panel, true) > 1000 && footerDrawn();
+    })) << "the panel never showed";
+    return shot;
   }
   // A client window under where the panel opens (the ring's centre at 720, 450) that records the
   // clicks reaching it.
@@ -82,11 +114,10 @@ TEST_F(RadialPanelDesktopTest, TheRingCentresOnTheHandWithinTheScreenInset) {
 
 TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn) {
   QProcess* below = windowBelow();
-  QTest::qWait(500);
-  const QImage before = desktop.screenshot();
+  const QImage before = paintedBelow();
   const QRect panel = open({"--hover", "2", "0.5", "0.5"});
   ASSERT_EQ(panel, QRect(485, 215, 470, 470));
-  const QImage after = desktop.screenshot();
+  const QImage after = drawnOver(before, panel);
   EXPECT_EQ(changed(before, after, panel, false), 0) << "outside the disc";
   EXPECT_GT(changed(before, after, panel, true), 1000) << "the ring is drawn";
   below->readAllStandardOutput();
@@ -100,12 +131,11 @@ TEST_F(RadialPanelDesktopTest, ClicksPassThroughAndNothingOutsideTheDiscIsDrawn)
 // it covers the window below.
 TEST_F(RadialPanelDesktopTest, TheUsageFootersShapeIsItsOwnRectangleCentredUnderTheRing) {
   windowBelow();
-  QTest::qWait(500);
-  const QImage before = desktop.screenshot();
+  const QImage before = paintedBelow();
   const QRect panel = open({"--usage", "0.5", "0.5"});
   ASSERT_EQ(panel, QRect(485, 215, 470, 630));
-  const QImage after = desktop.screenshot();
   const QRect footer(488, 691, 464, 154);
+  const QImage after = drawnOver(before, panel, footer);
   const QPoint ring(720, 450);
   QRect drawn;
   int outside = 0;

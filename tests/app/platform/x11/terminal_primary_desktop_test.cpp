@@ -7,6 +7,8 @@
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
+#include <X11/Xlib.h>
+
 namespace {
 
 TEST(TerminalPrimaryDesktopTest, ASelectionSetsPrimaryAndAMiddleClickPastesIt) {
@@ -40,11 +42,20 @@ TEST(TerminalPrimaryDesktopTest, ASelectionSetsPrimaryAndAMiddleClickPastesIt) {
   ASSERT_TRUE(testenv::waitUntil(
       [&] { return desktop.run(QStringLiteral("xclip"), {"-o", "-selection", "primary"}) == QStringLiteral("pasted words"); },
       testenv::kSlowWait));
-  // Reading it served the one request that owner answers: a new owner for the view.
+  // Reading it served the one request that owner answers: a new owner for the view, in place
+  // once the server names another owner than before.
+  Display* server = XOpenDisplay(desktop.display().toLatin1().constData());
+  ASSERT_NE(server, nullptr);
+  const Atom primaryAtom = XInternAtom(server, "PRIMARY", False);
+  const Window before = XGetSelectionOwner(server, primaryAtom);
   owner = desktop.launch(QStringLiteral("xclip"), {"-quiet", "-loops", "1", "-selection", "primary"});
   owner->write("pasted words");
   owner->closeWriteChannel();
-  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    const Window now = XGetSelectionOwner(server, primaryAtom);
+    return now != before && now != None;
+  }, testenv::kSlowWait));
+  XCloseDisplay(server);
   desktop.run(QStringLiteral("xdotool"), {"click", "2"});
   const QByteArray expected = "sent " + QByteArray("\x1b[200~pasted words\x1b[201~").toHex();
   EXPECT_TRUE(testenv::waitUntil([&] { return read().contains(expected); }, testenv::kSlowWait)) << output.toStdString();

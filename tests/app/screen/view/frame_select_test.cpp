@@ -2,6 +2,7 @@
 // grace, the options card's placement and remembered anchor, and Escape.
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -49,6 +50,12 @@ class FrameSelectTest : public ::testing::Test {
     for (int i = 0; i < 60; ++i) frame(hands);
   }
   QRectF rect() const { return controller.model().rect().value_or(QRectF(-1, -1, -1, -1)); }
+  // Whether the panel's slide-in (its move and its fade) has ended.
+  static bool slidIn(const QWidget* panel) {
+    for (const QAbstractAnimation* animation : panel->findChildren<QAbstractAnimation*>())
+      if (animation->state() != QAbstractAnimation::Stopped) return false;
+    return true;
+  }
   static void expectNear(const QRectF& got, const QRectF& want) {
     EXPECT_NEAR(got.left(), want.left(), 0.5);
     EXPECT_NEAR(got.top(), want.top(), 0.5);
@@ -174,7 +181,7 @@ TEST_F(FrameSelectTest, OnlyTheUsersMoveIsRemembered) {
   ASSERT_TRUE(panel);
   // The slide-in and the controller's own placements write nothing.
   ASSERT_TRUE(testenv::waitUntil([&] { return panel->windowOpacity() > 0.99; }));
-  QTest::qWait(FrameSelectController::slideInMs);
+  ASSERT_TRUE(testenv::waitUntil([&] { return slidIn(panel); }));
   controller.relayoutOptions();
   EXPECT_FALSE(QSettings().contains(QStringLiteral("frameSelect.optionsAnchor.v1")));
   const QRect before = panel->geometry();
@@ -187,7 +194,7 @@ TEST_F(FrameSelectTest, OnlyTheUsersMoveIsRemembered) {
   controller.stop();
   controller.startConfirmed(QRectF(10, 10, 100, 100), std::nullopt);
   ASSERT_TRUE(testenv::waitUntil([&] { return panel->windowOpacity() > 0.99; }));
-  QTest::qWait(FrameSelectController::slideInMs);
+  ASSERT_TRUE(testenv::waitUntil([&] { return slidIn(panel); }));
   EXPECT_EQ(panel->geometry().topLeft(), before.topLeft() + QPoint(-100, -50));
 }
 
