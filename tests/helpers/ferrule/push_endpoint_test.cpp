@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -234,6 +235,17 @@ TEST(PushEndpointTest, OneConnectionMayHoldOnlySoMuch) {
   EXPECT_EQ(largest.get().statusLine, "200 OK");
 }
 
+// How many sockets the process holds open, from /proc/<pid>/fd.
+int openSockets(qint64 pid) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string().starts_with("socket:")) ++count;
+  }
+  return count;
+}
+
 TEST(PushEndpointTest, IdleConnectionsAreBoundedInNumberAndTime) {
   Server server;
   ASSERT_NE(server.port, 0);
@@ -243,14 +255,20 @@ TEST(PushEndpointTest, IdleConnectionsAreBoundedInNumberAndTime) {
     idle.push_back(std::make_unique<RawHttpClient>(server.port));
     ASSERT_TRUE(idle.back()->connected());
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The server accepts in the order of connecting: however late it takes the 32, this one is the
+  // one past the bound.
   RawHttpClient extra(server.port);
   const RawHttpResponse refused = extra.read(3000);
   EXPECT_TRUE(refused.closed) << "a 33rd connection is closed";
   EXPECT_FALSE(refused.answered);
 
+  const int held = openSockets(server.process.pid());
   idle.resize(1);  // 31 close; the server answers what they sent (nothing) and lets them go
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // It gives a connection's place back before closing it: once their sockets are gone, so are they.
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
+  while (openSockets(server.process.pid()) > held - 31 && Clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_LE(openSockets(server.process.pid()), held - 31) << "the 31 closed connections are still held";
   const std::string body = "meanwhile";
   const RawHttpResponse pushed = RawHttpClient::exchange(
       server.port, request("POST /push HTTP/1.1", {"X-ZB-Token: " + kToken, lengthOf(body)}, body));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "key_grab_probe.h"
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
@@ -142,19 +143,22 @@ class DecisionKeysWithApp : public ::testing::Test {
   }
   // What the recorder's presses typed since the last call ("-" for a key that types nothing). A
   // "z", which the app never takes, is typed after them and waited for: the recorder gets its keys
-  // in order, so everything typed before the mark has arrived by then.
-  QString received() {
-    type({"key", "z"});
+  // in order, so everything typed before the mark has arrived by then. A tap the app types back
+  // itself once it ends is no such key: the mark could overtake it, so its text, `due`, is
+  // waited for first.
+  QString received(const QString& due = {}) {
     QString text;
-    testenv::waitUntil([&] {
+    const auto read = [&] {
       recorderOutput_ += recorder->readAllStandardOutput();
       const qsizetype end = recorderOutput_.lastIndexOf('\n');
-      if (end < 0) return false;
+      if (end < 0) return;
       for (const QByteArray& line : recorderOutput_.left(end).split('\n'))
         if (line.startsWith("press ")) text += QString::fromUtf8(line.split(' ').value(1));
       recorderOutput_.remove(0, end + 1);
-      return text.endsWith(QLatin1Char('z'));
-    }, testenv::kSlowWait);
+    };
+    if (!due.isEmpty()) testenv::waitUntil([&] { return read(), text.contains(due); }, testenv::kSlowWait);
+    type({"key", "z"});
+    testenv::waitUntil([&] { return read(), text.endsWith(QLatin1Char('z')); }, testenv::kSlowWait);
     EXPECT_TRUE(text.endsWith(QLatin1Char('z'))) << "the mark did not arrive: " << text.toStdString();
     if (text.endsWith(QLatin1Char('z'))) text.chop(1);
     return text;
@@ -180,7 +184,7 @@ TEST_F(DecisionKeysWithApp, HoldingTwoAllowsAlwaysAndKeysTypedMeanwhileStillArri
 TEST_F(DecisionKeysWithApp, TapsTypeTheirDigitALongerPressNothingAndTheRequestStaysOpen) {
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
   type({"key", "1"});
-  EXPECT_EQ(received(), QStringLiteral("1"));
+  EXPECT_EQ(received(QStringLiteral("1")), QStringLiteral("1"));
   QTest::qWait(3000);
   EXPECT_EQ(pawlet->state(), QProcess::Running);
   type({"keydown", "3", "sleep", "1", "keyup", "3"});
@@ -264,8 +268,16 @@ TEST_F(DecisionKeysWithApp, AnotherClientCanTakeADigitOnlyWhileNoDecisionShows) 
 
 TEST_F(DecisionKeysWithApp, AfterALayoutChangeTheTopRowStartsNoHoldButTheKeypadDoes) {
   QProcess* pawlet = askPermission(QStringLiteral("make deploy"));
+  // The app takes its keys again under the new layout, fewer of them: the top row holds no digit.
+  const auto taken = [] { return debuglog::events(QStringLiteral("decision_keys_taken")); };
+  const auto count = [](const QString& line) { return debuglog::field(line, QStringLiteral("count")).toInt(); };
+  const QStringList takenBefore = taken();
+  ASSERT_FALSE(takenBefore.isEmpty());
   desktop.run("setxkbmap", {"fr"});
-  QTest::qWait(1000);
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    const QStringList now = taken();
+    return now.size() > takenBefore.size() && count(now.last()) > 0 && count(now.last()) < count(takenBefore.last());
+  }, testenv::kSlowWait)) << debugLog().toStdString();
   // The top row's second key types "é" here, a digit only with Shift.
   type({"keydown", "eacute", "sleep", "2.1", "keyup", "eacute"});
   QTest::qWait(500);

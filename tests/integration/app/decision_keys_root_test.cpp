@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "support/desktop_session.h"
 #include "shell/app_container.h"
 #include "decisions/app_state.h"
+#include "kit/debug_log.h"
 #include "support/test_env.h"
 
 namespace {
@@ -71,6 +73,20 @@ class DecisionKeysInRoot : public ::testing::Test {
   bool holdsDigits() const {
     return container->decisionKeys()->isRunning() && container->decisionKeys()->grabs().digits.contains(1);
   }
+  // How many keys each of the layer's "decision_keys_taken" lines names, oldest first: a line is
+  // written once the server holds what it names, so a probe after it cannot race the layer's grabs.
+  static QList<int> keysTaken() {
+    const QByteArray mark = " decision_keys_taken count=\"";
+    QList<int> counts;
+    for (const QByteArray& line : testenv::readFile(DebugLog::logFile()).split('\n'))
+      if (const qsizetype at = line.indexOf(mark); at >= 0) counts << line.mid(at + mark.size()).split('"').value(0).toInt();
+    return counts;
+  }
+  // At least `lines` lines after the first `since`, the last of them naming some keys.
+  static bool keysTakenAgain(qsizetype since, qsizetype lines = 1) {
+    const QList<int> counts = keysTaken();
+    return counts.size() >= since + lines && counts.last() > 0;
+  }
   QString allowAlwaysRules() {
     if (!testenv::waitUntil([&] { return pawlet->state() == QProcess::NotRunning; }, testenv::kSlowWait)) return {};
     const QJsonObject decision = QJsonDocument::fromJson(pawlet->readAllStandardOutput())
@@ -95,9 +111,10 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   desktop.run("xdotool", {"windowactivate", "--sync", window});
   buildRoot(desktop.display());
   ASSERT_TRUE(testenv::waitUntil([&] { return container->decisionKeys()->isRunning(); }, testenv::kSlowWait));
+  const qsizetype takenBefore = keysTaken().size();
   askPermission(QStringLiteral("make deploy"));
   ASSERT_TRUE(testenv::waitUntil([&] { return holdsDigits(); }, testenv::kSlowWait));
-  QTest::qWait(500);
+  ASSERT_TRUE(testenv::waitUntil([&] { return keysTakenAgain(takenBefore); }, testenv::kSlowWait));
   keyprobe::KeyGrabProbe probe(desktop.display());
   ASSERT_FALSE(probe.canGrab(kProbeKey));
   recorder->readAllStandardOutput();
@@ -108,6 +125,7 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   // the recorder when typing began.
   constexpr qint64 kBlockMs = 2000;
   layer->blockMainThreadOnceForTests(kBlockMs);
+  const qsizetype takenBeforeStall = keysTaken().size();
   type(desktop.display(), {"key", "shift", "1", "a", "b"});
   QByteArray output;
   ASSERT_TRUE(testenv::waitUntil([&] {
@@ -126,8 +144,9 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
   // All of them arrived while the main thread was still stalled: none waited for it.
   EXPECT_LT(lastAt - firstAt, kBlockMs);
   EXPECT_EQ(pawlet->state(), QProcess::Running);
-  // The main thread answers again: the digits are taken again and a hold decides.
-  QTest::qWait(500);
+  // The main thread answers again: the digits are taken again (a line letting them go, then one
+  // taking them) and a hold decides.
+  EXPECT_TRUE(testenv::waitUntil([&] { return keysTakenAgain(takenBeforeStall, 2); }, testenv::kSlowWait));
   EXPECT_FALSE(probe.canGrab(kProbeKey));
   type(desktop.display(), {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));
@@ -135,11 +154,20 @@ TEST_F(DecisionKeysInRoot, ABusyMainThreadLetsTakenKeysThroughAndTheKeysComeBack
 
 TEST_F(DecisionKeysInRoot, KeysWorkSoonAfterTheServerComesUpWithoutARestart) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  // A free display number, held by a lock file of this test's own until the test ends: two copies
+  // of this test running at once would otherwise both find the same number free.
   int number = 310;
-  while ((QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-          QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) && number < 400)
-    ++number;
+  std::unique_ptr<QLockFile> reserved;
+  for (; number < 400; ++number) {
+    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+        QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+      continue;
+    reserved = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/ambrel-root-display-%1.lock").arg(number));
+    if (reserved->tryLock(0)) break;
+  }
+  ASSERT_LT(number, 400) << "no free display number";
   const QString display = QStringLiteral(":%1").arg(number);
+  const qsizetype takenBefore = keysTaken().size();
   QElapsedTimer sinceRoot;
   sinceRoot.start();
   buildRoot(display);
@@ -163,7 +191,7 @@ TEST_F(DecisionKeysInRoot, KeysWorkSoonAfterTheServerComesUpWithoutARestart) {
   // The first retry after the server came up takes the keys: a busy machine may delay that retry
   // and the layer's start, but not by a whole interval, which a missed retry would add.
   EXPECT_LT(sinceServer.elapsed(), 2 * DecisionKeyInterceptor::retryIntervalMs);
-  QTest::qWait(300);
+  EXPECT_TRUE(testenv::waitUntil([&] { return keysTakenAgain(takenBefore); }, testenv::kSlowWait));
   EXPECT_FALSE(probe->canGrab(kProbeKey));
   type(display, {"keydown", "2", "sleep", "2.1", "keyup", "2"});
   EXPECT_TRUE(allowAlwaysRules().contains("addRules"));

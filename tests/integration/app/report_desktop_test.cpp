@@ -339,14 +339,24 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
       << debugLogText().toStdString();
   const QString controls = reportEventLines("report_controls").last();
 
+  // The range's list opens as one more window the X server shows; keys typed before it is up
+  // would go to the closed picker.
+  const auto shownWindows = [&] {
+    return desktop.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "."}).split('\n', Qt::SkipEmptyParts).size();
+  };
+  const auto openRange = [&](const QPoint& at) {
+    const qsizetype shown = shownWindows();
+    desktop.click(at.x(), at.y());
+    return testenv::waitUntil([&] { return shownWindows() > shown; }, kReportDeadline);
+  };
+
   // 2. Last 7 days: one more report, at least the debounce after the pick.
   const auto published = [] { return reportEventLines("report_published").size(); };
   ASSERT_TRUE(testenv::waitUntil([&] { return published() >= 2; }, kReportDeadline));
   QTest::qWait(1500);
   qsizetype before = published();
   const QPoint range = reportPointOf(reportField(controls, "range"));
-  desktop.click(range.x(), range.y());
-  QTest::qWait(500);
+  ASSERT_TRUE(openRange(range)) << "the range's list did not open";
   QElapsedTimer picked;
   desktop.run(QStringLiteral("xdotool"), {"key", "Down", "Down", "Down", "Return"});
   picked.start();
@@ -383,7 +393,7 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
   desktop.click(end.x() - 16, end.y());
   desktop.run(QStringLiteral("xdotool"), {"key", "--delay", "60", "Down", "Down", "Down", "Down", "Down", "Down", "Tab"});
   desktop.run(QStringLiteral("xdotool"), {"type", "--delay", "80", "00"});
-  QTest::qWait(300);
+  // The click reaches the app after the keys typed before it: the save reads the minutes typed.
   const QPoint save = reportPointOf(reportField(sheet, "save"));
   desktop.click(save.x(), save.y());
   ASSERT_TRUE(testenv::waitUntil([] {
@@ -394,8 +404,7 @@ TEST(ReportDesktop, TheReportTabShowsEverySectionAndFollowsItsBar) {
 
   // 4. Custom starts from the last seven days: the report keeps its rows.
   before = published();
-  desktop.click(range.x(), range.y());
-  QTest::qWait(500);
+  ASSERT_TRUE(openRange(range)) << "the range's list did not open";
   desktop.run(QStringLiteral("xdotool"), {"key", "Down", "Down", "Return"});
   ASSERT_TRUE(testenv::waitUntil([&] { return published() > before; }, kReportDeadline));
   EXPECT_EQ(reportField(reportEventLines("report_published").last(), "rows"), "2") << "the search still holds";

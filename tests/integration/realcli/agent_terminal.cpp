@@ -12,8 +12,12 @@
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
+#include <vterm.h>
 
 namespace {
+
+constexpr int kRows = 40;
+constexpr int kColumns = 120;
 
 std::vector<QByteArray> encoded(const QStringList& texts) {
   std::vector<QByteArray> out;
@@ -41,7 +45,7 @@ AgentTerminal::AgentTerminal(const QString& program, const QStringList& argument
   std::vector<char*> envPointers = pointers(envp);
   const QByteArray path = QFile::encodeName(program);
   const QByteArray cwd = QFile::encodeName(folder);
-  winsize size{40, 120, 0, 0};
+  winsize size{kRows, kColumns, 0, 0};
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(cwd.constData()) != 0) ::_exit(126);
@@ -50,6 +54,9 @@ AgentTerminal::AgentTerminal(const QString& program, const QStringList& argument
     ::_exit(127);
   }
   if (pid_ < 0) return;
+  vterm_ = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
@@ -69,6 +76,7 @@ AgentTerminal::~AgentTerminal() {
     }
   }
   if (master_ >= 0) ::close(master_);
+  if (vterm_) vterm_free(vterm_);
 }
 
 bool AgentTerminal::running() {
@@ -93,6 +101,7 @@ void AgentTerminal::drain() {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
       output_.append(buffer, n);
+      if (vterm_) vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -100,4 +109,16 @@ void AgentTerminal::drain() {
     if (!(n < 0 && errno == EAGAIN) && notifier_) notifier_->setEnabled(false);
     return;
   }
+}
+
+QString AgentTerminal::screen() const {
+  if (!vterm_) return {};
+  const VTermScreen* screen = vterm_obtain_screen(vterm_);
+  QStringList rows;
+  std::vector<char> text(kColumns * 8);
+  for (int row = 0; row < kRows; ++row) {
+    const size_t length = vterm_screen_get_text(screen, text.data(), text.size(), VTermRect{row, row + 1, 0, kColumns});
+    rows << QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
+  }
+  return rows.join(QLatin1Char('\n'));
 }

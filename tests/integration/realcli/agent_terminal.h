@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
+struct VTerm;
 
 class AgentTerminal : public QObject {
   Q_OBJECT
@@ -26,6 +27,9 @@ class AgentTerminal : public QObject {
   void type(const QByteArray& keys);
   // Everything printed so far, escape sequences included.
   const QByteArray& output() const { return output_; }
+  // The terminal's screen as the output has drawn it, one line a row. The agent redraws only the
+  // cells that change, so a text it shows need not stand whole in the output.
+  QString screen() const;
 
  private:
   void drain();
@@ -34,5 +38,6 @@ class AgentTerminal : public QObject {
   int master_ = -1;
   QSocketNotifier* notifier_ = nullptr;
   QByteArray output_;
+  VTerm* vterm_ = nullptr;  // the screen the output draws
   bool reaped_ = false;
 };

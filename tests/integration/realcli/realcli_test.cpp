@@ -248,10 +248,13 @@ class RealAgentTerminal : public RealAgent {
     testenv::waitUntil([&] { return (live = record()).has_value(); });
     return live;
   }
-  // Types a prompt and submits it once the agent has taken the text.
+  // Types a prompt and submits it once the agent has taken the text: its input line shows it. A
+  // Return written while the agent has not read the text yet would reach it in the same read, as
+  // part of a paste.
   void submit(const QByteArray& text) {
     terminal->type(text);
-    QTest::qWait(400);
+    EXPECT_TRUE(testenv::waitUntil([&] { return terminal->screen().contains(QString::fromUtf8(text)); }))
+        << "the agent does not show the prompt typed\n" << terminal->screen().toStdString();
     terminal->type("\r");
   }
 
@@ -333,25 +336,31 @@ TEST_F(RealAgentTerminal, AfterAnEscTheSessionIsNotInFlight) {
 
 // The radial menu's modes against the real agent: "/plan" and then the counted mode-cycle presses
 // (ESC [ Z, 0.2 s apart) leave the agent in the picked mode, as the next prompt's transcript line
-// records it ("default" is the agent's word for manual).
+// records it ("default" is the agent's word for manual). The agent's footer names the mode it is
+// in; the next step waits for it.
 TEST_F(RealAgentTerminal, PlanAndTheCountedCyclePressesReachEachMode) {
   const struct {
     PermissionMode mode;
     const char* recorded;
-  } cases[] = {{PermissionMode::plan, "plan"},
-               {PermissionMode::auto_, "auto"},
-               {PermissionMode::manual, "default"},
-               {PermissionMode::acceptEdits, "acceptEdits"}};
+    const char* shown;
+  } cases[] = {{PermissionMode::plan, "plan", "plan mode on"},
+               {PermissionMode::auto_, "auto", "auto mode on"},
+               {PermissionMode::manual, "default", "manual mode on"},
+               {PermissionMode::acceptEdits, "acceptEdits", "accept edits on"}};
+  const auto shows = [&](const char* footer) {
+    return testenv::waitUntil([&] { return terminal->screen().contains(QLatin1String(footer)); },
+                              std::chrono::milliseconds(patienceMs));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.recorded);
     launch();
     terminal->type("/plan\r");
-    QTest::qWait(1500);
+    ASSERT_TRUE(shows("plan mode on")) << terminal->screen().toStdString();
     for (int i = 0; i < PermissionModes::cyclePresses(c.mode); ++i) {
       QTest::qWait(200);
       terminal->type("\x1b[Z");
     }
-    QTest::qWait(1500);
+    ASSERT_TRUE(shows(c.shown)) << terminal->screen().toStdString();
     submit("which mode");
     QString mode;
     const bool recorded = testenv::waitUntil(
