@@ -74,8 +74,10 @@ class WindowAlarmBusTest : public ::testing::Test {
     seams.now = std::move(now);
     seams.observeWake = [this](std::function<void()> onWake) -> std::unique_ptr<QObject> {
       auto signals_ = std::make_unique<SuspendSignals>(bus_, bus_);
-      signals_->onSleep = [onWake](bool sleeping) {
-        if (!sleeping) onWake();
+      signals_->onSleep = [this, onWake](bool sleeping) {
+        if (sleeping) return;
+        ++wakesHeard_;
+        onWake();
       };
       signals_->start();
       return signals_;
@@ -90,6 +92,7 @@ class WindowAlarmBusTest : public ::testing::Test {
   LoopbackHttpServer ntfy_{[](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{200, {}, "ok"}; }};
   QStringList toasts_;
   int reveals_ = 0;
+  int wakesHeard_ = 0;  // resumes the watch's observer was told of
 };
 
 TEST_F(WindowAlarmBusTest, AnArmedAlarmGoesOutOnEveryChosenChannelOnce) {
@@ -145,8 +148,10 @@ TEST_F(WindowAlarmBusTest, AResumePastTheResetFiresAtOnceAndOneBeforeItOnlyWaits
   QObject::connect(watch.get(), &WindowWatch::fired, [&] { ++fired; });
   // The subscription is made asynchronously: resume until the watch has heard one.
   now = reset.addSecs(-10);
-  resume();
-  testenv::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    resume();
+    return wakesHeard_ > 0;
+  }, testenv::kSlowWait));
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(watch->armedResetAt(), reset);
 

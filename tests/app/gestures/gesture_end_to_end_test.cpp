@@ -213,7 +213,8 @@ TEST_F(GestureEndToEndTest, PawletGoneMidHold) {
   ASSERT_TRUE(testenv::waitUntil([&] { return !app->hookDisconnectedIDs().isEmpty(); }, testenv::kSlowWait));
   // Gestures are read once per camera frame: from the next frame on, every tick while the request
   // stays listed shows the keyboard hint, and no hold runs.
-  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.statusMessage() == localized("Hook Disconnected Use Keyboard"); }, 1s));
+  ASSERT_TRUE(testenv::waitUntil([&] { return gestures.statusMessage() == localized("Hook Disconnected Use Keyboard"); },
+                                 testenv::kSlowWait));
   int ticks = 0;
   QElapsedTimer watching;
   watching.start();

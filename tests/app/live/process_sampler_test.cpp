@@ -102,18 +102,15 @@ TEST(SessionHostFinder, WalksPastTheShellToTheWindowOwner) {
   Child terminal(QStringLiteral("sh -c 'sleep 60; true' & wait"));
   qint32 agent = 0;
   qint32 shell = 0;
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 100; ++i) {
-      const auto tree = ChildProcessLedger::descendentes(terminal.pid());
-      if (tree.size() == 3) {
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        const auto tree = ChildProcessLedger::descendentes(terminal.pid());
+        if (tree.size() != 3) return false;
         agent = tree[0];
         shell = tree[1];
         return true;
-      }
-      QThread::msleep(20);
-    }
-    return false;
-  }());
+      },
+      testenv::kSlowWait));
   int lookups = 0;
   const qint32 app = terminal.pid();
   SessionHostFinder::setWindowOwners([&] {

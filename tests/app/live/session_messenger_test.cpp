@@ -245,7 +245,8 @@ TEST(SessionMessenger, FailedWriteCompletesWithFailedOnce) {
   const auto result = SessionMessenger::send(QStringLiteral("x"), sessionAt(plainFile), true,
                                              [&](const DeliveryStatus& s) { heard << s; }, &receipts);
   ASSERT_TRUE(result);
-  QTest::qWait(600);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !heard.isEmpty(); }));
+  QTest::qWait(600);  // twice the receipt time-out: no second status follows the failure
   EXPECT_EQ(heard, QList<DeliveryStatus>{DeliveryStatus::failed(result->text())});
 }
 

@@ -3,6 +3,8 @@
 // drop target, after which no cursor of ours is left on the application's override stack.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -64,7 +66,13 @@ class NavigatorGalleryDesktopTest : public ::testing::Test {
   }
   void pointerTo(QPoint p) {
     desktop.run("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    QThread::msleep(250);
+  }
+  // Screenshots until one satisfies `ready` (the app has repainted), or the deadline passes;
+  // the last one taken either way.
+  QImage shotWhen(const std::function<bool(const QImage&)>& ready) {
+    QImage shot;
+    testenv::waitUntil([&] { return ready(shot = desktop.screenshot()); }, 20s);
+    return shot;
   }
   // The leftmost column of ink (text and glyphs, much darker than the row's ground) in a band.
   static int leftmostInk(const QImage& shot, const QRect& band) {
@@ -94,16 +102,22 @@ TEST_F(NavigatorGalleryDesktopTest, HoverRailBubbleAndARealDragOfAGrip) {
   const GalleryRowPlace row = rows.front();
   ASSERT_EQ(row.depth, 0);
   pointerTo(target.center());
-  const QImage atRest = desktop.screenshot();
   const QRect contentBand(row.rect.left() + 4, row.rect.top() + 4, 120, row.rect.height() - 8);
   const QRect railBand(row.rect.right() - 72, row.rect.top() + 4, 68, row.rect.height() - 8);
-  const int ground = luminance(atRest.pixelColor(row.rect.left() + 200, row.rect.center().y()));
+  const auto groundOf = [&](const QImage& shot) {
+    return luminance(shot.pixelColor(row.rect.left() + 200, row.rect.center().y()));
+  };
+  // At rest once the app has painted the row without its rail (a hover it had ends with the move).
+  const QImage atRest = shotWhen([&](const QImage& shot) {
+    return leftmostInk(shot, contentBand) >= contentBand.left() && inkCount(shot, railBand, groundOf(shot)) == 0;
+  });
+  const int ground = groundOf(atRest);
   const int inkAtRest = leftmostInk(atRest, contentBand);
   ASSERT_GE(inkAtRest, contentBand.left());
   EXPECT_EQ(inkCount(atRest, railBand, ground), 0);
 
   pointerTo(QPoint(row.rect.left() + 200, row.rect.center().y()));
-  const QImage hovered = desktop.screenshot();
+  const QImage hovered = shotWhen([&](const QImage& shot) { return inkCount(shot, railBand, ground) > 10; });
   EXPECT_EQ(leftmostInk(hovered, QRect(contentBand.left() + 16, contentBand.top(), 100, contentBand.height())),
             leftmostInk(atRest, QRect(contentBand.left() + 16, contentBand.top(), 100, contentBand.height())));
   EXPECT_GT(inkCount(hovered, railBand, ground), 10);  // the rail's glyphs
@@ -114,18 +128,21 @@ TEST_F(NavigatorGalleryDesktopTest, HoverRailBubbleAndARealDragOfAGrip) {
   ASSERT_EQ(b.size(), 6);
   const QRect bubble(b[2].toInt(), b[3].toInt(), b[4].toInt(), b[5].toInt());
   EXPECT_LE(bubble.width(), 260);
-  QThread::msleep(200);
-  const QImage withBubble = desktop.screenshot();
-  int elevated = 0;
   const QRect inner = bubble.adjusted(3, 3, -3, -3);
-  for (int y = inner.top(); y <= inner.bottom(); ++y)
-    for (int x = inner.left(); x <= inner.right(); ++x) {
-      const QColor c = withBubble.pixelColor(x, y);
-      for (const QColor& e : {Theme::Colors::elevated.light(), Theme::Colors::elevated.dark()})
-        if (std::abs(c.red() - e.red()) + std::abs(c.green() - e.green()) + std::abs(c.blue() - e.blue()) <= 6)
-          ++elevated;
-    }
-  EXPECT_GT(elevated, inner.width() * inner.height() / 2);
+  const auto elevatedIn = [&](const QImage& shot) {
+    int elevated = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      for (int x = inner.left(); x <= inner.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        for (const QColor& e : {Theme::Colors::elevated.light(), Theme::Colors::elevated.dark()})
+          if (std::abs(c.red() - e.red()) + std::abs(c.green() - e.green()) + std::abs(c.blue() - e.blue()) <= 6)
+            ++elevated;
+      }
+    return elevated;
+  };
+  // The line is printed when the bubble is shown; the screen has it once the server composites it.
+  const QImage withBubble = shotWhen([&](const QImage& shot) { return elevatedIn(shot) > inner.width() * inner.height() / 2; });
+  EXPECT_GT(elevatedIn(withBubble), inner.width() * inner.height() / 2);
 
   // The grip, shown while the row is hovered, dragged onto the drop target.
   const QPoint grip(row.rect.left() + 8, row.rect.center().y());

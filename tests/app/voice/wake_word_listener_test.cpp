@@ -240,7 +240,8 @@ TEST_F(WakeWordListenerTest, LostMicrophoneIsOpenedAgainAfterBackOff) {
   clock.start();
   QTest::qWait(3500);
   EXPECT_LE(mic->starts - 1, 3);  // 1 s, 2 s, ...
-  EXPECT_GE(mic->starts - 1, 1);
+  // The first retry is due after 1 s; a loaded machine may run its timer late.
+  EXPECT_TRUE(testenv::waitUntil([&] { return mic->starts - 1 >= 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(listener->state(), WakeState::unavailable);
   audio->setOpens(true);
   ASSERT_TRUE(testenv::waitUntil([&] { return listener->state() == WakeState::listening; }, std::chrono::seconds(10)));

@@ -33,13 +33,17 @@ class RepoIdentityTest : public testing::Test {
   std::atomic<int> started{0};
   std::atomic<int> finished{0};
   std::chrono::milliseconds now{100000};
+  int clockReads = 0;  // a failure that lands notes its time
   RepoIdentity identity{[this](const QString& path) {
                           ++started;
                           RepoProbe probe = GitWorktrees::probe(path);
                           ++finished;
                           return probe;
                         },
-                        [this] { return now; }};
+                        [this] {
+                          ++clockReads;
+                          return now;
+                        }};
   QSignalSpy spy{&identity, &RepoIdentity::changed};
 };
 
@@ -127,7 +131,9 @@ TEST_F(RepoIdentityTest, AFailedProbeIsRetriedOnlyFiveSecondsLater) {
 
   EXPECT_EQ(identity.key(repo), repo);
   ASSERT_TRUE(testenv::waitUntil([&] { return finished.load() == 1; }, kGitWorkWait));
-  QTest::qWait(200);  // the failure lands on the main thread
+  // The failure lands on the main thread and notes the time it failed (the clock's first read):
+  // the clock moves on only after it.
+  ASSERT_TRUE(testenv::waitUntil([&] { return clockReads > 0; }, kGitWorkWait));
   EXPECT_EQ(spy.count(), 0);  // a failure writes no cache entry
 
   now += 4999ms;

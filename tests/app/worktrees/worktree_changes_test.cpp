@@ -188,14 +188,20 @@ TEST(GitWriteQueue, OneRepositoryAtATime_DifferentRepositoriesTogether) {
     int seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
   };
+  std::atomic<bool> bCounted{false};
   QObject context;
   int done = 0;
   // Six tasks on "a" under two spellings, one on "b" that waits until it overlapped an "a" task.
+  // An "a" task stays in until the "b" task has counted itself (or 10 s pass), so that a "b" task
+  // started late on a loaded machine still meets one.
   for (int i = 0; i < 6; ++i) {
     const QString key = fixture.path(i % 2 ? QStringLiteral("a-link") : QStringLiteral("a/"));
     GitWriteQueue::shared().serialize(key, &context, [&] {
       track(inA, peakA);
       track(inAny, peakAny);
+      QElapsedTimer held;
+      held.start();
+      while (!bCounted.load() && held.elapsed() < 10000) QThread::msleep(2);
       QThread::msleep(60);
       --inA;
       --inAny;
@@ -204,6 +210,7 @@ TEST(GitWriteQueue, OneRepositoryAtATime_DifferentRepositoriesTogether) {
   }
   GitWriteQueue::shared().serialize(fixture.path(QStringLiteral("b")), &context, [&] {
     track(inAny, peakAny);
+    bCounted = true;
     QElapsedTimer waited;
     waited.start();
     while (peakAny.load() < 2 && waited.elapsed() < 5000) QThread::msleep(2);

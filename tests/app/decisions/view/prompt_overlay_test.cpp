@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -246,6 +247,18 @@ class PromptFixture : public ::testing::Test {
     return client;
   }
   bool visible() { return prompt.panel() && prompt.panel()->isVisible(); }
+  // The panel stands where its layout puts it: no slide-in runs, and a settle check would move
+  // nothing (the frame is the one a relayout computes now).
+  bool settled() {
+    for (const auto* animation : prompt.panel()->findChildren<QPropertyAnimation*>())
+      if (animation->state() == QAbstractAnimation::Running) return false;
+    std::optional<QPointF> anchor;
+    if (const auto stored = AppScreen::promptAnchor()) anchor = DesktopCoordinates::toQt(*stored);
+    std::optional<qsizetype> current;
+    const auto screens = AppScreen::allFrames(&current);
+    const QSizeF fitting(prompt.view()->fittingSize());
+    return prompt.panel()->geometry() == PromptOverlayController::placedFrame(fitting, anchor, screens, current).toRect();
+  }
   PermissionCard* card() { return prompt.view()->permissionCard(); }
   static void clickNow(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
@@ -475,7 +488,7 @@ TEST_F(PromptFixture, QueueHeaderAndBottomEdge) {
   EXPECT_TRUE(card()->header()->shownTexts().contains("+4"));
   EXPECT_TRUE(prompt.view()->queueStrip()->titleText().endsWith("(4)"));
   EXPECT_EQ(prompt.view()->queueStrip()->moreText(), localizedFormat("More Queued", {"1"}));
-  QTest::qWait(1000);  // the slide-in and the settle checks
+  ASSERT_TRUE(testenv::waitUntil([&] { return settled(); }));
   const QRect first = prompt.panel()->geometry();
 
   // The next card has another height (a six-line command) and keeps the bottom edge.
@@ -487,7 +500,7 @@ TEST_F(PromptFixture, QueueHeaderAndBottomEdge) {
   EXPECT_FALSE(QSettings().contains(AppScreen::kPromptAnchorKey));  // layout stores nothing
 
   // A move of the same size is a drag: its bottom centre is stored.
-  QTest::qWait(1000);
+  ASSERT_TRUE(testenv::waitUntil([&] { return settled(); }));
   const QRect now = prompt.panel()->geometry();
   prompt.panel()->move(now.topLeft() - QPoint(10, 50));
   const QPointF stored = *AppScreen::promptAnchor();

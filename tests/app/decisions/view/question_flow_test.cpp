@@ -71,7 +71,7 @@ class QuestionFlowTest : public ::testing::Test {
   // A tap in the middle of the widget, once the layout has given it a size (rows appear with the
   // question that needs them) and the prompt takes presses.
   void click(QWidget* w) {
-    EXPECT_TRUE(testenv::waitUntil([&] { return !w->size().isEmpty() && prompt.view()->isArmed(); }, 2s));
+    EXPECT_TRUE(testenv::waitUntil([&] { return !w->size().isEmpty() && prompt.view()->isArmed(); }));
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
   }
   void clickOption(int p) { click(card()->rows().at(p)); }

@@ -120,14 +120,24 @@ TEST(ChildProcessTest, CancelEndsTheGroupAndIsToldApartFromTimedOut) {
 
 TEST(ChildProcessTest, ChildIgnoringTermIsKilledWithItsGroup) {
   const QString marker = testenv::home() + "/grandchild-alive";
+  const QString pidFile = testenv::home() + "/grandchild-pid";
   // The deadline leaves the shell ample time to set its traps even on a loaded machine.
-  auto options = shell(QString("trap '' TERM; (trap '' TERM; sleep 3; touch %1) & sleep 30").arg(marker));
+  auto options = shell(QString("trap '' TERM; (trap '' TERM; sleep 3; touch %1) & echo $! > %2; sleep 30").arg(marker, pidFile));
   options.timeout = 1500ms;
   options.killGrace = 300ms;
   const auto result = ChildProcess::run(options);
   EXPECT_EQ(result.outcome, ChildProcess::Outcome::timedOut);
   EXPECT_EQ(result.signal, SIGKILL);
-  QTest::qWait(3000);
+  // The grandchild is the one that would touch the marker: once it has ended (gone, or a zombie
+  // nobody reaped), the marker tells whether it lived to its touch.
+  bool ok = false;
+  const int grandchild = testenv::readFile(pidFile).trimmed().toInt(&ok);
+  ASSERT_TRUE(ok && grandchild > 0) << "the shell never told its grandchild's id";
+  const auto ended = [grandchild] {
+    const QByteArray stat = testenv::readFile(QString("/proc/%1/stat").arg(grandchild));
+    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+  };
+  EXPECT_TRUE(testenv::waitUntil(ended, 30s)) << "the grandchild in the same group survived";
   EXPECT_FALSE(QFile::exists(marker)) << "the grandchild in the same group survived";
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "kit/debug_log.h"
 #include "kit/sprites/sprite_library.h"
@@ -123,7 +124,10 @@ TEST_F(SpriteTest, DecodeFailuresAreReportedAndNotCached) {
   QSignalSpy decodes(&library, &SpriteLibrary::decodeStarted);
   SpriteAnimationView view(SpriteAnimationID::idle, Playback::loop, true, 1, 192.0, {}, nullptr, &library);
   ASSERT_TRUE(testenv::waitUntil([&] { return decodes.count() == 1; }));
-  QTest::qWait(300);
+  // The decode's worker has returned once the pool is idle, so its failure is queued here: taken
+  // now, the next load below starts a decode of its own instead of joining this one.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(view.isLoaded());
   int calls = 0;
   library.load(SpriteAnimationID::idle, 192.0, &view, [&](SpriteLibrary::Asset a) {
