@@ -525,22 +525,27 @@ TEST_F(NavigatorPanesDesktop, RememberedMembersReopenResumingOrFreshAndTheMenuDe
       << agentStarts().size();
   EXPECT_EQ(toastsReading(reopened), 1);
 
-  // 2. s-gone, "▶" twice within a moment: one fresh card and one toast.
-  panes = panesWhere([&](const QString& line) {
-    const QString key = rowTitled(line, "member", "s-gone");
-    return !key.isEmpty() && debuglog::point(debuglog::field(line, key + "-reopen")).x() >= 0;
-  });
-  const QPoint reopen = debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
-  ASSERT_GE(reopen.x(), 0) << panes.toStdString();
+  // 2. s-gone, "▶" twice within a moment: one fresh card and one toast. The pane may still move
+  // its rows for the card s-old's resume opened: each try points at the newest place of the button.
+  const auto reopenOfGone = [&] {
+    panes = panesWhere([&](const QString& line) {
+      const QString key = rowTitled(line, "member", "s-gone");
+      return !key.isEmpty() && debuglog::point(debuglog::field(line, key + "-reopen")).x() >= 0;
+    });
+    return debuglog::point(debuglog::field(panes, rowTitled(panes, "member", "s-gone") + "-reopen"));
+  };
+  ASSERT_GE(reopenOfGone().x(), 0) << panes.toStdString();
   const QString fresh = localizedFormat(QStringLiteral("Teams Opened Fresh"), {QStringLiteral("s-gone")});
-  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x() - 30), QString::number(reopen.y())});
-  desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x()), QString::number(reopen.y())});
   ASSERT_TRUE(testenv::waitUntil(
       [&] {
+        const QPoint reopen = reopenOfGone();
+        desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x() - 30), QString::number(reopen.y())});
+        desktop_.run(QStringLiteral("xdotool"), {"mousemove", QString::number(reopen.x()), QString::number(reopen.y())});
         desktop_.run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "150", "1"});
         return testenv::waitUntil([&] { return toastsReading(fresh) > 0; }, std::chrono::seconds(5));
       },
-      kTeamsDeadline));
+      kTeamsDeadline))
+      << panes.toStdString() << "\n" << debuglog::events("toast").join('\n').toStdString();
   EXPECT_TRUE(testenv::waitUntil([] { return agentStarts().size() == 2; }, kTeamsDeadline)) << agentStarts().size();
   EXPECT_EQ(toastsReading(fresh), 1);
 
