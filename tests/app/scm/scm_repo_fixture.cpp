@@ -127,7 +127,7 @@ GitWrapper::GitWrapper(const QString& folder) : folder_(folder) {
   const QByteArray script =
       "#!/bin/sh\n"
       "dir=\"$(dirname \"$0\")\"\n"
-      "touch \"$dir/held.$$\"\n"
+      "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > \"$dir/held.$$\"\n"
       "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n"
       "rm -f \"$dir/held.$$\"\n"
       "{ for a in \"$@\"; do printf '%s\\036' \"$a\"; done; printf '\\035'; } >> \"$dir/runs.log\"\n"
@@ -177,6 +177,20 @@ void GitWrapper::setFail(bool fail) const {
 
 int GitWrapper::held() const {
   return static_cast<int>(QDir(folder_).entryList({QStringLiteral("held.*")}, QDir::Files).size());
+}
+
+int GitWrapper::heldWith(const QString& argument) const {
+  int count = 0;
+  const QDir folder(folder_);
+  for (const QString& name : folder.entryList({QStringLiteral("held.*")}, QDir::Files)) {
+    const QByteArray arguments = readBytes(NativeName::encode(folder.filePath(name)));
+    for (const QByteArray& held : arguments.split('\x1e'))
+      if (NativeName::decode(held) == argument) {
+        ++count;
+        break;
+      }
+  }
+  return count;
 }
 
 }  // namespace scmtest

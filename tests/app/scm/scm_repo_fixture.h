@@ -68,6 +68,9 @@ class GitWrapper {
   void setFail(bool fail) const;
   // The number of runs waiting at the hold.
   int held() const;
+  // The number of runs waiting at the hold with `argument` among their arguments: a refresh the
+  // store starts meanwhile (a status read) waits there too.
+  int heldWith(const QString& argument) const;
 
  private:
   QString folder_;

@@ -156,7 +156,7 @@ TEST_F(SourceControlActions, OneGitAtATime) {
   wrapper.setHold(true);
   QSignalSpy busy(model.get(), &SourceControlPanelModel::busyChanged);
   model->runStage({"a.txt"});
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 1; }));
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.heldWith("add") == 1; }));
   model->runStage({"b.txt"});  // a second row click while the first git runs
   model->runCommit();
   EXPECT_TRUE(model->busy());
@@ -231,7 +231,7 @@ TEST_F(SourceControlActions, TheMessageIsKeptUntilTheCommitSucceeds) {
   model->setCommitMessage("fix: b");
   QSignalSpy again(model.get(), &SourceControlPanelModel::gitActionFinished);
   model->runCommit();
-  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.held() == 1; }));
+  ASSERT_TRUE(scmtest::eventually([&] { return wrapper.heldWith("commit") == 1; }));
   model->setCommitMessage("fix: b, typed on");
   wrapper.setHold(false);
   ASSERT_TRUE(scmtest::eventually([&] { return again.size() == 1; }));
