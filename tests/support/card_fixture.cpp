@@ -112,22 +112,6 @@ bool CardFixture::reaped(pid_t pid) {
   return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-QString CardFixture::foregroundProgram(pid_t pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return {};
-  // The name in parentheses may hold spaces; the fields after its closing one are plain numbers:
-  // state, parent, group, session, terminal, then the terminal's foreground group.
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 6) return {};
-  bool ok = false;
-  const int group = fields.at(5).toInt(&ok);
-  if (!ok || group <= 0) return {};
-  QFile comm(QStringLiteral("/proc/%1/comm").arg(group));
-  if (!comm.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(comm.readAll()).trimmed();
-}
-
 QString CardFixture::screenText(CockpitSession& card) {
   QString text;
   const TerminalSurface& surface = card.terminal()->surface();

@@ -45,11 +45,6 @@ class CardFixture : public ::testing::Test {
   static QStringList ledgerPids();
   // Gone or a zombie no longer: reaped.
   static bool reaped(pid_t pid);
-  // The name of the program in the foreground of the terminal the process `pid` runs in (its
-  // process group's leader), empty when it cannot be read. A shell restores the terminal's modes
-  // before it hands the terminal to the command it starts, so a command named here already reads
-  // with the line discipline the command will see.
-  static QString foregroundProgram(pid_t pid);
   static QString screenText(CockpitSession& card);
 
   // The user's workspaces, work groups and vaults of this test, over its temporary HOME; the cards

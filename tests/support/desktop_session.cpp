@@ -8,9 +8,12 @@
 
 #include "support/test_env.h"
 
+#include <X11/Xlib.h>
+
 namespace overlaytest {
 
 DesktopSession::~DesktopSession() {
+  if (x_) XCloseDisplay(x_);
   for (auto& p : launched_) {
     p->terminate();
     if (!p->waitForFinished(3000)) p->kill(), p->waitForFinished(2000);
@@ -20,6 +23,12 @@ DesktopSession::~DesktopSession() {
     p->terminate();
     if (!p->waitForFinished(3000)) p->kill(), p->waitForFinished(2000);
   }
+}
+
+unsigned long DesktopSession::selectionOwner(const QString& selection) const {
+  if (!x_ && !display_.isEmpty()) x_ = XOpenDisplay(display_.toLatin1().constData());
+  if (!x_) return None;
+  return XGetSelectionOwner(x_, XInternAtom(x_, selection.toLatin1().constData(), False));
 }
 
 QString DesktopSession::start(int width, int height, const QString& openboxConfig) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+struct _XDisplay;
+
 namespace overlaytest {
 
 class DesktopSession {
@@ -53,12 +55,16 @@ class DesktopSession {
   std::optional<QRect> geometry(const QString& window) const;
   QImage screenshot() const;
   void click(int x, int y) const;
+  // The window that owns the selection of this name ("PRIMARY", "_NET_WM_CM_S0") on the desktop
+  // right now, 0 when none does, read over a connection of the session's own.
+  unsigned long selectionOwner(const QString& selection) const;
 
  private:
   QString display_;
   std::unique_ptr<QProcess> xvfb_;
   std::unique_ptr<QProcess> wm_;
   std::vector<std::unique_ptr<QProcess>> launched_;
+  mutable _XDisplay* x_ = nullptr;  // opened by the first selectionOwner
 };
 
 // Pixels of `image` inside `region` whose colour is within `tolerance` of `color`, grouped into

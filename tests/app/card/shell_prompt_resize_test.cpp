@@ -6,15 +6,10 @@
 #include "card/agent_environment.h"
 #include "card/cockpit_program.h"
 #include "platform/terminal/terminal_session.h"
-#include "support/card_fixture.h"
+#include "support/proc_stat.h"
 #include "support/test_env.h"
 
 namespace {
-
-// The terminal's foreground program, as the card fixture reads it.
-struct Foreground : CardFixture {
-  using CardFixture::foregroundProgram;
-};
 
 const QString kPs1 = QStringLiteral("PROMPT-0123456789-$ ");  // wraps at 16 columns
 
@@ -79,7 +74,7 @@ TEST_F(ShellPromptResizeTest, AProgramThatDoesNotRedrawKeepsItsTextAndThePromptA
   ASSERT_TRUE(waitFor([&] { return prompts() == 1; })) << compact().toStdString();
   session.sendText(QStringLiteral("cat\r"));
   // Typed once cat runs: what comes while bash still reads its line in its own modes is not echoed.
-  ASSERT_TRUE(waitFor([&] { return Foreground::foregroundProgram(session.processId()) == QStringLiteral("cat"); }))
+  ASSERT_TRUE(waitFor([&] { return proctest::foregroundProgram(session.processId()) == QStringLiteral("cat"); }))
       << compact().toStdString();
   // What the terminal echoes while cat reads: a line longer than the screen is wide.
   const QString input = QStringLiteral("typed-for-cat-0123456789-abcdefghij");

@@ -127,10 +127,11 @@ GitWrapper::GitWrapper(const QString& folder) : folder_(folder) {
   const QByteArray script =
       "#!/bin/sh\n"
       "dir=\"$(dirname \"$0\")\"\n"
-      "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > \"$dir/held.$$\"\n"
+      "held=\"$dir/held.$$\"\n"
+      "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > \"$held\"\n"
       "while [ -e \"$dir/hold\" ]; do sleep 0.02; done\n"
-      "rm -f \"$dir/held.$$\"\n"
-      "{ for a in \"$@\"; do printf '%s\\036' \"$a\"; done; printf '\\035'; } >> \"$dir/runs.log\"\n"
+      "{ cat \"$held\"; printf '\\035'; } >> \"$dir/runs.log\"\n"
+      "rm -f \"$held\"\n"
       "if [ -e \"$dir/fail\" ]; then echo 'fatal: cannot change to the worktree' >&2; exit 128; fi\n"
       "exec /usr/bin/git \"$@\"\n";
   writeBytes(NativeName::encode(program()), script);
@@ -143,17 +144,24 @@ GitWrapper::~GitWrapper() {
   GitWorktrees::setGitPath(QStringLiteral("/usr/bin/git"));
 }
 
+namespace {
+
+// One run's record: each argument followed by a separator.
+QStringList recordArguments(const QByteArray& record) {
+  QStringList arguments;
+  for (const QByteArray& argument : record.split('\x1e'))
+    arguments.append(NativeName::decode(argument));
+  arguments.removeLast();  // after the last separator
+  return arguments;
+}
+
+}  // namespace
+
 QList<QStringList> GitWrapper::runs() const {
   QList<QStringList> all;
   const QByteArray log = readBytes(NativeName::encode(folder_ + QStringLiteral("/runs.log")));
-  for (const QByteArray& record : log.split('\x1d')) {
-    if (record.isEmpty()) continue;
-    QStringList arguments;
-    for (const QByteArray& argument : record.split('\x1e'))
-      arguments.append(NativeName::decode(argument));
-    arguments.removeLast();  // after the last separator
-    all.append(arguments);
-  }
+  for (const QByteArray& record : log.split('\x1d'))
+    if (!record.isEmpty()) all.append(recordArguments(record));
   return all;
 }
 
@@ -182,14 +190,8 @@ int GitWrapper::held() const {
 int GitWrapper::heldWith(const QString& argument) const {
   int count = 0;
   const QDir folder(folder_);
-  for (const QString& name : folder.entryList({QStringLiteral("held.*")}, QDir::Files)) {
-    const QByteArray arguments = readBytes(NativeName::encode(folder.filePath(name)));
-    for (const QByteArray& held : arguments.split('\x1e'))
-      if (NativeName::decode(held) == argument) {
-        ++count;
-        break;
-      }
-  }
+  for (const QString& name : folder.entryList({QStringLiteral("held.*")}, QDir::Files))
+    count += recordArguments(readBytes(NativeName::encode(folder.filePath(name)))).contains(argument) ? 1 : 0;
   return count;
 }
 

@@ -19,10 +19,10 @@
 #include "actuation/decision_key_interceptor.h"
 #include "key_grab_probe.h"
 #include "platform/x11/x11_key_input_layer.h"
+#include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "shell/app_container.h"
 #include "decisions/app_state.h"
-#include "kit/debug_log.h"
 #include "support/test_env.h"
 
 namespace {
@@ -76,10 +76,9 @@ class DecisionKeysInRoot : public ::testing::Test {
   // How many keys each of the layer's "decision_keys_taken" lines names, oldest first: a line is
   // written once the server holds what it names, so a probe after it cannot race the layer's grabs.
   static QList<int> keysTaken() {
-    const QByteArray mark = " decision_keys_taken count=\"";
     QList<int> counts;
-    for (const QByteArray& line : testenv::readFile(DebugLog::logFile()).split('\n'))
-      if (const qsizetype at = line.indexOf(mark); at >= 0) counts << line.mid(at + mark.size()).split('"').value(0).toInt();
+    for (const QString& line : debuglog::events(QStringLiteral("decision_keys_taken")))
+      counts << debuglog::field(line, QStringLiteral("count")).toInt();
     return counts;
   }
   // At least `lines` lines after the first `since`, the last of them naming some keys.

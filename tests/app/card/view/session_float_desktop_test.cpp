@@ -9,16 +9,11 @@
 #include <QDir>
 #include <QProcess>
 
-#include "support/card_fixture.h"
 #include "support/desktop_session.h"
+#include "support/proc_stat.h"
 #include "support/test_env.h"
 
 namespace {
-
-// The terminal's foreground program, as the card fixture reads it.
-struct Foreground : CardFixture {
-  using CardFixture::foregroundProgram;
-};
 
 class SessionFloatClient {
  public:
@@ -133,7 +128,7 @@ TEST_F(SessionFloatDesktopTest, FloatsAShellAndTheCloseKeyGivesItBack) {
   desktop.run("xdotool", {"type", "--delay", "30", "cat -v"});
   desktop.run("xdotool", {"key", "Return"});
   // Escape given while the shell still reads the line in its own modes would not be echoed.
-  ASSERT_TRUE(testenv::waitUntil([&] { return Foreground::foregroundProgram(pid.toInt()) == QStringLiteral("cat"); },
+  ASSERT_TRUE(testenv::waitUntil([&] { return proctest::foregroundProgram(pid.toInt()) == QStringLiteral("cat"); },
                                  testenv::kSlowWait));
   desktop.run("xdotool", {"key", "Escape", "Return"});
   EXPECT_TRUE(client.screenShows("^[")) << "Escape did not reach the shell";

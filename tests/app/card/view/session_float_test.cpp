@@ -23,6 +23,7 @@
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
 #include "kit/desktop_coordinates.h"
+#include "support/proc_stat.h"
 #include "support/test_env.h"
 #include "cockpit/card_view_parts.h"
 #include "cockpit/card_lifecycle.h"
@@ -114,7 +115,7 @@ TEST_F(SessionFloatTest, TheFloatShowsTheCardThroughItsOwnViewAndTheGridItsPlace
   // Escape alone reaches the shell.
   shell->terminal()->send("cat -v\r");
   // Escape given while the shell still reads the line in its own modes would not be echoed.
-  ASSERT_TRUE(eventually([&] { return foregroundProgram(pid) == QStringLiteral("cat"); }));
+  ASSERT_TRUE(eventually([&] { return proctest::foregroundProgram(pid) == QStringLiteral("cat"); }));
   press(floatView, Qt::Key_Escape);
   shell->terminal()->send("\r");
   // The line's echo shows "^[" at once; cat's own copy proves it runs. A Ctrl+C given before cat

@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <thread>
 
+#include "support/proc_stat.h"
 #include "support/test_env.h"
 
 using namespace std::chrono_literals;
@@ -133,11 +134,7 @@ TEST(ChildProcessTest, ChildIgnoringTermIsKilledWithItsGroup) {
   bool ok = false;
   const int grandchild = testenv::readFile(pidFile).trimmed().toInt(&ok);
   ASSERT_TRUE(ok && grandchild > 0) << "the shell never told its grandchild's id";
-  const auto ended = [grandchild] {
-    const QByteArray stat = testenv::readFile(QString("/proc/%1/stat").arg(grandchild));
-    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
-  };
-  EXPECT_TRUE(testenv::waitUntil(ended, 30s)) << "the grandchild in the same group survived";
+  EXPECT_TRUE(testenv::waitUntil([grandchild] { return proctest::ended(grandchild); }, 30s)) << "the grandchild in the same group survived";
   EXPECT_FALSE(QFile::exists(marker)) << "the grandchild in the same group survived";
 }
 

@@ -39,7 +39,6 @@ class ActuationDesktopTest : public ::testing::Test {
   }
   void TearDown() override {
     Actuation::setLayer(nullptr);
-    if (x) XCloseDisplay(x);
   }
 
   QProcess* openRecorder(const QString& title) {
@@ -75,10 +74,8 @@ class ActuationDesktopTest : public ::testing::Test {
     EXPECT_TRUE(testenv::waitUntil([&] { return owner(selection) != before && owner(selection) != None; }))
         << "xclip did not take " << selection.toStdString();
   }
-  unsigned long owner(const QString& selection) {
-    if (!x) x = XOpenDisplay(desktop.display().toLatin1().constData());
-    return x ? XGetSelectionOwner(x, XInternAtom(x, selection.toUpper().toLatin1().constData(), False)) : None;
-  }
+  // xclip names the selections in lower case.
+  unsigned long owner(const QString& selection) const { return desktop.selectionOwner(selection.toUpper()); }
   SelectionGrabber::Result grab() {
     std::optional<SelectionGrabber::Result> result;
     SelectionGrabber::grab([&](SelectionGrabber::Result r) { result = r; });
@@ -89,7 +86,6 @@ class ActuationDesktopTest : public ::testing::Test {
   overlaytest::DesktopSession desktop;
   std::unique_ptr<X11KeyInputLayer> layer;
   GlobalHotKeys keys;
-  Display* x = nullptr;  // for the selection owners
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "actuation/decision_key_interceptor.h"
+#include "layer_settled.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/desktop_session.h"
 #include "kit/debug_log.h"
@@ -55,15 +56,8 @@ class DecisionKeysDesktopTest : public ::testing::Test {
     ASSERT_TRUE(settle());  // the grabs are in place
   }
 
-  // True once `of` (the fixture's layer by default) has carried out every request made so far
-  // and the main thread has run every event it delivered before: a PRIMARY read asked now is
-  // answered after both, since the layer's thread runs its requests and reads its server's
-  // replies in order, and posts its events and the answer to the main thread in order.
-  bool settle(X11KeyInputLayer* of = nullptr) {
-    bool answered = false;
-    (of ? of : layer.get())->readPrimarySelection([&answered](const SelectionText&) { answered = true; });
-    return testenv::waitUntil([&] { return answered; }, testenv::kSlowWait);
-  }
+  // True once `of` (the fixture's layer by default) has carried out every request made so far.
+  bool settle(X11KeyInputLayer* of = nullptr) { return layerSettled(of ? *of : *layer); }
 
   // Runs xdotool with these arguments while the main thread keeps answering.
   void type(const QStringList& arguments) {

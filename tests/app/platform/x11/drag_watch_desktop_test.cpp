@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "actuation/drag_watch.h"
+#include "layer_settled.h"
 #include "platform/x11/x11_key_input_layer.h"
 #include "support/desktop_session.h"
 #include "support/test_env.h"
@@ -32,11 +33,7 @@ class DragWatchDesktopTest : public ::testing::Test {
       if (event.type == PointerButtonEvent::Type::release) ++releases;
       handle(event);
     };
-    // The layer's thread runs its requests in order: once a PRIMARY read asked now is answered,
-    // the watch is on.
-    bool answered = false;
-    layer->readPrimarySelection([&answered](const SelectionText&) { answered = true; });
-    ASSERT_TRUE(testenv::waitUntil([&] { return answered; }, testenv::kSlowWait));
+    ASSERT_TRUE(layerSettled(*layer)) << "the watch is on once the layer has done what it was asked";
   }
   void run(const QStringList& arguments) { desktop.run("xdotool", arguments); }
   // Waits until the watch was handed this many presses and releases in all; the layer hands on

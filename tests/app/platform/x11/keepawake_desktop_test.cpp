@@ -104,12 +104,9 @@ TEST_F(KeepAwakeDesktopTest, UnderACompositorTheGlowsBandIsBlended) {
   desktop.launch(QStringLiteral("xcompmgr"), {});
   // The compositor is up once it owns the screen's compositing selection: a window shown then is
   // shown through it.
-  Display* server = XOpenDisplay(desktop.display().toLatin1().constData());
-  ASSERT_NE(server, nullptr);
-  const Atom compositing = XInternAtom(server, "_NET_WM_CM_S0", False);
-  const bool composited = testenv::waitUntil([&] { return XGetSelectionOwner(server, compositing) != None; }, testenv::kSlowWait);
-  XCloseDisplay(server);
-  ASSERT_TRUE(composited) << "xcompmgr never took the compositing selection";
+  ASSERT_TRUE(testenv::waitUntil([&] { return desktop.selectionOwner(QStringLiteral("_NET_WM_CM_S0")) != 0; },
+                                 testenv::kSlowWait))
+      << "xcompmgr never took the compositing selection";
   launchTool({QStringLiteral("--glow"), QStringLiteral("600")});
   ASSERT_TRUE(testenv::waitUntil([&] { return !near(desktop.screenshot().pixelColor(40, 400), kGreen); },
                                  testenv::kSlowWait));

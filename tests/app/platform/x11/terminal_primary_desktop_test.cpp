@@ -7,8 +7,6 @@
 #include "support/desktop_session.h"
 #include "support/test_env.h"
 
-#include <X11/Xlib.h>
-
 namespace {
 
 TEST(TerminalPrimaryDesktopTest, ASelectionSetsPrimaryAndAMiddleClickPastesIt) {
@@ -44,18 +42,14 @@ TEST(TerminalPrimaryDesktopTest, ASelectionSetsPrimaryAndAMiddleClickPastesIt) {
       testenv::kSlowWait));
   // Reading it served the one request that owner answers: a new owner for the view, in place
   // once the server names another owner than before.
-  Display* server = XOpenDisplay(desktop.display().toLatin1().constData());
-  ASSERT_NE(server, nullptr);
-  const Atom primaryAtom = XInternAtom(server, "PRIMARY", False);
-  const Window before = XGetSelectionOwner(server, primaryAtom);
+  const unsigned long before = desktop.selectionOwner(QStringLiteral("PRIMARY"));
   owner = desktop.launch(QStringLiteral("xclip"), {"-quiet", "-loops", "1", "-selection", "primary"});
   owner->write("pasted words");
   owner->closeWriteChannel();
   EXPECT_TRUE(testenv::waitUntil([&] {
-    const Window now = XGetSelectionOwner(server, primaryAtom);
-    return now != before && now != None;
+    const unsigned long now = desktop.selectionOwner(QStringLiteral("PRIMARY"));
+    return now != before && now != 0;
   }, testenv::kSlowWait));
-  XCloseDisplay(server);
   desktop.run(QStringLiteral("xdotool"), {"click", "2"});
   const QByteArray expected = "sent " + QByteArray("\x1b[200~pasted words\x1b[201~").toHex();
   EXPECT_TRUE(testenv::waitUntil([&] { return read().contains(expected); }, testenv::kSlowWait)) << output.toStdString();
