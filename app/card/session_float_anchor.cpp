@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "fleet/monitor_anchor.h"
-#include "fleet/monitor_placement.h"
+#include "kit/placement/monitor_anchor.h"
+#include "kit/placement/monitor_placement.h"
 
 QRectF SessionFloatAnchor::placement(const QSizeF& cardSize) const {
   const QSizeF size(std::min(visibleArea.width(), cardSize.width()), std::min(visibleArea.height(), cardSize.height()));

@@ -6,8 +6,8 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "fleet/cross_anchor.h"
-#include "fleet/open_direction.h"
+#include "kit/placement/cross_anchor.h"
+#include "kit/placement/open_direction.h"
 
 struct SessionFloatAnchor {
   QRectF spineFrame;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fleet/monitor_anchor.h"
+#include "kit/placement/monitor_anchor.h"
 
 void SessionFloatLayout::setCardSize(const QSizeF& size) {
   if (size == cardSize_) return;

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "cockpit/cockpit_layout.h"
-#include "fleet/monitor_orientation.h"
+#include "kit/placement/monitor_orientation.h"
 
 class CockpitPrefs : public QObject {
   Q_OBJECT

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "alerts/alert_event.h"
-#include "fleet/cross_anchor.h"
+#include "kit/placement/cross_anchor.h"
 #include "fleet/fleet_snapshot.h"
-#include "fleet/monitor_orientation.h"
-#include "fleet/open_direction.h"
+#include "kit/placement/monitor_orientation.h"
+#include "kit/placement/open_direction.h"
 #include "fleet/race_standing.h"
 #include "usage/session_tokens.h"
 

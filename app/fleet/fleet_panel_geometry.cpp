@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "fleet/monitor_anchor.h"
-#include "fleet/monitor_placement.h"
+#include "kit/placement/monitor_anchor.h"
+#include "kit/placement/monitor_placement.h"
 
 QRectF FleetPanelGeometry::usableArea(const FleetScreens& screens, const std::optional<QRectF>& panelFrame,
                                       const QRectF& fallback) {

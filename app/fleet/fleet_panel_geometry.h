@@ -10,10 +10,10 @@
 #include <QSizeF>
 #include <optional>
 
-#include "fleet/cross_anchor.h"
+#include "kit/placement/cross_anchor.h"
 #include "fleet/fleet_screens.h"
-#include "fleet/monitor_orientation.h"
-#include "fleet/open_direction.h"
+#include "kit/placement/monitor_orientation.h"
+#include "kit/placement/open_direction.h"
 
 class FleetPanelGeometry {
  public:

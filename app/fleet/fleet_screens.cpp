@@ -1,6 +1,6 @@
 #include "fleet/fleet_screens.h"
 
-#include "fleet/monitor_anchor.h"
+#include "kit/placement/monitor_anchor.h"
 
 QList<QRectF> FleetScreens::fullFrames() const {
   QList<QRectF> frames;

@@ -27,7 +27,7 @@
 #include "cockpit/view/cockpit_window_view.h"
 #include "kit/paths.h"
 #include "navigation/model/navigator_row_builder.h"
-#include "navigation/view/navigator_worktree_picker_view.h"
+#include "worktrees/view/navigator_worktree_picker_view.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "vault/user_stores.h"
 #include "worktrees/view/worktree_workbench_view.h"

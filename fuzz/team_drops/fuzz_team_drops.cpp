@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #include "../fuzz_qt_app.h"
-#include "groups/sidebar/group_colour.h"
-#include "groups/sidebar/team_drops.h"
+#include "teams/group_colour.h"
+#include "teams/team_drops.h"
 #include "groups/team_move_notice.h"
 #include "groups/work_group_store.h"
 

@@ -13,7 +13,7 @@
 #include "navigation/view/navigator_badge.h"
 #include "kit/widgets/navigator_cursor_stack.h"
 #include "navigation/view/navigator_disclosure.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_hint_layer.h"
 #include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation/navigator_reorder.h"

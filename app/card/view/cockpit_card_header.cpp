@@ -41,7 +41,7 @@
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/toaster.h"
 #include "kit/widgets/symbols.h"
-#include "navigation/view/session_program_icon.h"
+#include "kit/widgets/session_program_icon.h"
 #include "vault/env_redactor.h"
 #include "cockpit/card_registry.h"
 #include "vault/user_stores.h"
@@ -87,7 +87,7 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   if (session_ && session_->program().isAgent()) {
-    icon_ = new SessionProgramIcon(session_->program(), 20, this);
+    icon_ = new SessionProgramIcon(session_->program().isShell(), 20, this);
     row->addWidget(icon_);
   }
   checkbox_ = new QCheckBox(this);

@@ -10,7 +10,7 @@
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "navigation/view/navigator_hint_modifier.h"
+#include "kit/widgets/navigator_hint_modifier.h"
 #include "usage/usage_format.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/card_view_parts.h"
 #include "cockpit/cockpit_layout_state.h"
-#include "fleet/monitor_anchor.h"
+#include "kit/placement/monitor_anchor.h"
 #include "kit/desktop_coordinates.h"
 #include "kit/widgets/floating_panel.h"
 #include "platform/input/hot_key_modifiers.h"

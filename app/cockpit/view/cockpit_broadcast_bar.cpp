@@ -16,7 +16,7 @@
 #include "cockpit/live_matching.h"
 #include "decisions/policy.h"
 #include "groups/group_names.h"
-#include "groups/view/group_name_sheet.h"
+#include "teams/view/group_name_sheet.h"
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"

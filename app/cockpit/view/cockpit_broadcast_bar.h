@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "groups/view/group_name_sheet.h"
+#include "teams/view/group_name_sheet.h"
 #include "live/live_session.h"
 
 class CockpitStore;

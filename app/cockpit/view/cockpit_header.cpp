@@ -21,7 +21,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/workspace_store.h"
-#include "groups/view/sidebar_icon_button.h"
+#include "teams/view/sidebar_icon_button.h"
 #include "kit/theme.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"

@@ -19,7 +19,7 @@
 #include "cockpit/view/cockpit_header.h"
 #include "cockpit/view/cockpit_option_scroll_overlay.h"
 #include "cockpit/view/cockpit_scroll_router.h"
-#include "groups/view/group_sidebar.h"
+#include "teams/view/group_sidebar.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
 #include "card/cockpit_session.h"

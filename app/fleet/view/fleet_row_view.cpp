@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "card/cockpit_program.h"
 #include "card/view/cache_bar_view.h"
 #include "fleet/fleet_texts.h"
 #include "fleet/view/fleet_paint.h"
@@ -11,7 +10,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
-#include "navigation/view/session_program_icon.h"
+#include "kit/widgets/session_program_icon.h"
 
 namespace {
 
@@ -90,8 +89,7 @@ void FleetRowView::paintFirstLine(QPainter& painter, const QRectF& line) {
   const qreal mid = line.center().y();
   FleetPaint::stateMark(painter, QRectF(x, mid - 6.5, 13, 13), row_.state);
   x += 13 + 6;
-  const CockpitProgram program = row_.harness ? CockpitProgram::agent(*row_.harness) : CockpitProgram::shell();
-  SessionProgramIcon::paint(painter, QRectF(x, mid - 5.5, 11, 11), program);
+  SessionProgramIcon::paint(painter, QRectF(x, mid - 5.5, 11, 11), !row_.harness);
   x += 11 + 6;
   qreal right = line.right();
   if (row_.harness) right -= kFleetCacheBar.width() + 6;

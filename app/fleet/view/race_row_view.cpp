@@ -3,12 +3,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "card/cockpit_program.h"
 #include "fleet/fleet_texts.h"
 #include "fleet/view/fleet_paint.h"
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
-#include "navigation/view/session_program_icon.h"
+#include "kit/widgets/session_program_icon.h"
 #include "usage/usage_palette.h"
 
 RaceRowView::RaceRowView(const RaceStanding& standing, bool selected, const QDateTime& now, QWidget* parent)
@@ -72,8 +71,7 @@ void RaceRowView::paintLines(QPainter& painter, const QRectF& inner) {
   qreal x = line.left();
   FleetPaint::stateMark(painter, QRectF(x, mid - 5.5, 11, 11), row.state);
   x += 17;
-  SessionProgramIcon::paint(painter, QRectF(x, mid - 5.5, 11, 11),
-                            row.harness ? CockpitProgram::agent(*row.harness) : CockpitProgram::shell());
+  SessionProgramIcon::paint(painter, QRectF(x, mid - 5.5, 11, 11), !row.harness);
   x += 17;
   const QFont totalFont = DisplayFonts::tabularDigits(DisplayFonts::monospaced(10));
   const QString total = FleetTexts::tokensText(standing_);

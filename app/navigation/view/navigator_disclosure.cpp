@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "navigation/navigator_control_look.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 

@@ -13,7 +13,7 @@
 
 #include "navigation/navigator_control_look.h"
 #include "kit/widgets/navigator_cursor_stack.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "kit/widgets/symbols.h"
 #include "kit/display_fonts.h"
 #include "kit/theme.h"

@@ -9,8 +9,8 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
-#include "navigation/navigator_hint_center.h"
-#include "navigation/view/navigator_hint_modifier.h"
+#include "kit/navigator_hint_center.h"
+#include "kit/widgets/navigator_hint_modifier.h"
 
 namespace {
 

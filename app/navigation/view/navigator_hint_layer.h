@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 
 class QVariantAnimation;
 

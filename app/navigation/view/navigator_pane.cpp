@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "navigation/navigator_control_look.h"
-#include "navigation/navigator_hint_center.h"
-#include "navigation/view/navigator_hint_modifier.h"
+#include "kit/navigator_hint_center.h"
+#include "kit/widgets/navigator_hint_modifier.h"
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/widgets/plain_text_painter.h"
 #include "kit/widgets/symbols.h"

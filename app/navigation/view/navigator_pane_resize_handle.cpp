@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "kit/widgets/navigator_cursor_stack.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "kit/theme.h"
 
 NavigatorPaneResizeHandle::NavigatorPaneResizeHandle(std::function<double()> height,

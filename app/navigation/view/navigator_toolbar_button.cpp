@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "navigation/navigator_control_look.h"
-#include "navigation/navigator_hint_center.h"
-#include "navigation/view/navigator_hint_modifier.h"
+#include "kit/navigator_hint_center.h"
+#include "kit/widgets/navigator_hint_modifier.h"
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
 #include "kit/theme.h"

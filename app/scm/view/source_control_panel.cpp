@@ -12,7 +12,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "navigation/view/select_worktree_empty_state.h"
+#include "scm/view/select_worktree_empty_state.h"
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_ai_sheet.h"
 #include "scm/view/source_control_commit_bar.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "kit/debug_log.h"
-#include "navigation/view/navigator_project_picker_view.h"
-#include "navigation/view/navigator_worktree_picker_view.h"
+#include "worktrees/view/navigator_project_picker_view.h"
+#include "worktrees/view/navigator_worktree_picker_view.h"
 #include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/view/worktree_workbench_view.h"
 

@@ -24,7 +24,7 @@
 #include <optional>
 
 #include "navigation/model/navigator_worktree_node.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 #include "worktrees/app_workspace.h"
 #include "worktrees/git_values.h"
 #include "worktrees/repo_group.h"

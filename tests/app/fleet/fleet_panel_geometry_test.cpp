@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fleet/fleet_panel_geometry.h"
-#include "fleet/monitor_anchor.h"
+#include "kit/placement/monitor_anchor.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "kit/theme.h"
 #include "kit/widgets/navigator_cursor_stack.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "support/fake_clock.h"
 
 namespace navtest {

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 
 class NavigatorUsagePopover;
 class QLabel;

@@ -12,7 +12,7 @@
 #include "cockpit/live_matching.h"
 #include "groups/group_names.h"
 #include "groups/work_group_store.h"
-#include "groups/view/group_name_sheet.h"
+#include "teams/view/group_name_sheet.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "navigation/view/menus/navigator_name_sheet.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 
 class WorktreeStore;
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "navigation/model/navigator_row.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 
 class CockpitSession;
 

@@ -7,9 +7,9 @@
 
 #include "card/cockpit_program.h"
 #include "cockpit/card_titles.h"
-#include "groups/sidebar/team_vaults.h"
-#include "groups/sidebar/teams_sidebar_actions.h"
-#include "groups/view/group_palette_popup.h"
+#include "teams/team_vaults.h"
+#include "teams/teams_sidebar_actions.h"
+#include "teams/view/group_palette_popup.h"
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -20,7 +20,7 @@
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/panes/team_row_content.h"
 #include "navigation/view/panes/team_row_drop_filter.h"
-#include "navigation/view/session_program_icon.h"
+#include "kit/widgets/session_program_icon.h"
 #include "vault/env_vault_store.h"
 #include "vault/user_stores.h"
 
@@ -116,7 +116,7 @@ NavigatorPaneRow NavigatorTeamRows::favoriteRow(const NavigatorRow& row) {
   const CockpitProgram program = row.favoriteIsShell ? CockpitProgram::shell() : CockpitProgram::agent();
   return {row.id,
           [chrome, menu, program, shown, shell = row.favoriteIsShell] {
-            auto* icon = new SessionProgramIcon(program, shell ? 12 : 13);
+            auto* icon = new SessionProgramIcon(program.isShell(), shell ? 12 : 13);
             icon->setFixedWidth(15);
             return new NavigatorRowView(chrome, teamPaneLine({icon, teamPaneTitle(shown, 12)}), menu);
           },
@@ -223,7 +223,7 @@ NavigatorPaneRow NavigatorTeamRows::memberRow(const NavigatorRow& row) {
   const auto content = [row] {
     auto* chevron = new NavigatorDisclosure(false, true, {});
     auto* dot = new MemberLiveDot(row.memberIsLive, nullptr);
-    auto* icon = new SessionProgramIcon(CockpitProgram::agent(), 13);
+    auto* icon = new SessionProgramIcon(false, 13);
     auto* folder = teamPaneTitle(row.subtitle.value_or(QString()), 10);
     folder->setObjectName(QStringLiteral("memberFolder"));
     QPalette tertiary = folder->palette();

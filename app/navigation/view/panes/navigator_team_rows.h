@@ -20,7 +20,7 @@
 
 #include "navigation/model/navigator_row.h"
 #include "navigation/model/panes/team_row_look.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_menu.h"
 #include "navigation/view/panes/navigator_team_actions.h"

@@ -7,13 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "groups/sidebar/group_colour.h"
+#include "teams/group_colour.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbols.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_disclosure.h"
 
 // The team's colour as a 9-point circle in a 15 × 20 frame; the faded default without a colour.

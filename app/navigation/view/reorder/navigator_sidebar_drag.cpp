@@ -8,7 +8,7 @@
 #include "cockpit/live_matching.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/reorder/navigator_drop_performer.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 #include "vault/user_stores.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"

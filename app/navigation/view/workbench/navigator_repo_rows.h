@@ -29,7 +29,7 @@
 #include "navigation/model/worktree_rename.h"
 #include "navigation/model/worktree_row_look.h"
 #include "navigation/navigator_row_chrome.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 #include "navigation/view/navigator_pane.h"
 #include "navigation/view/navigator_row_menu.h"
 #include "tendrel/tendrel_context_audit.h"

@@ -10,7 +10,7 @@
 #include "kit/widgets/symbols.h"
 #include "navigation/view/navigator_badge.h"
 #include "navigation/view/navigator_disclosure.h"
-#include "navigation/view/session_program_icon.h"
+#include "kit/widgets/session_program_icon.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void SessionRowContent::paintEvent(QPaintEvent*) {
     Symbols::paint(p, QStringLiteral("terminal"), QRectF(x + 2.5, mid - 5, 10, 10), Theme::Colors::textSecondary());
     x += 15 + kSessionSpacing;
   } else if (look_.card) {
-    SessionProgramIcon::paint(p, QRectF(x + 1, mid - 6.5, 13, 13), look_.card->program);
+    SessionProgramIcon::paint(p, QRectF(x + 1, mid - 6.5, 13, 13), look_.card->program.isShell());
     x += 15 + kSessionSpacing;
   }
   std::optional<NavigatorBadgeLook> badge;

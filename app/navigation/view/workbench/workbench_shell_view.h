@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "navigation/model/workbench_column_fit.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 
 class CockpitPoll;
 class NavigatorHintLayer;

@@ -17,7 +17,7 @@
 #include "navigation/model/navigator_filters.h"
 #include "navigation/model/navigator_sidebar_rows.h"
 #include "navigation/model/resolved_paths.h"
-#include "navigation/view/navigator_cockpit_parts.h"
+#include "navigation/navigator_cockpit_parts.h"
 
 class FavoriteCardsKept;
 class NavigatorFilterBar;

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "kit/widgets/navigator_pointer_modifier.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 
 WorktreeNameLabel::WorktreeNameLabel(QWidget* parent) : QLabel(parent), singleClick_(new QTimer(this)) {
   setTextFormat(Qt::PlainText);

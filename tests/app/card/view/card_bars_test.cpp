@@ -11,7 +11,7 @@
 #include "card/view/cache_bar_view.h"
 #include "card/view/context_bar_view.h"
 #include "kit/theme.h"
-#include "navigation/navigator_hint_center.h"
+#include "kit/navigator_hint_center.h"
 #include "support/test_env.h"
 
 namespace {

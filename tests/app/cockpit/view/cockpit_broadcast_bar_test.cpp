@@ -12,7 +12,7 @@
 #include "card/cockpit_session.h"
 #include "cockpit/view/cockpit_broadcast_bar.h"
 #include "cockpit/view/cockpit_view.h"
-#include "groups/view/group_name_sheet.h"
+#include "teams/view/group_name_sheet.h"
 #include "groups/work_group_store.h"
 #include "support/toast_watch.h"
 #include "cockpit_fixture.h"

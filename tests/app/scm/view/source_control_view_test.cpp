@@ -18,7 +18,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/navigator_cursor_stack.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
-#include "navigation/view/select_worktree_empty_state.h"
+#include "scm/view/select_worktree_empty_state.h"
 #include "kit/localization_manager.h"
 #include "scm/commit_message/commit_message_ai_settings.h"
 #include "scm/commit_message/commit_message_generator.h"

@@ -10,7 +10,7 @@
 
 #include "cockpit/view/cockpit_view.h"
 #include "git_fixture.h"
-#include "navigation/view/navigator_folder_chooser.h"
+#include "kit/widgets/navigator_folder_chooser.h"
 #include "store_fixture.h"
 #include "support/toast_watch.h"
 #include "worktrees/view/worktree_workbench_view.h"

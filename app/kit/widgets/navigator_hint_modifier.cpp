@@ -1,0 +1,94 @@
+#include "kit/widgets/navigator_hint_modifier.h"
+
+#include <QEvent>
+#include <QHoverEvent>
+#include <QWidget>
+
+#include "kit/navigator_hint_center.h"
+
+NavigatorHintModifier::NavigatorHintModifier(QWidget* target, QString id, int priority, Attach attach)
+    : QObject(target), target_(target), id_(std::move(id)), priority_(priority), attach_(attach) {
+  target->setAttribute(Qt::WA_Hover);
+  target->installEventFilter(this);
+}
+
+NavigatorHintModifier::~NavigatorHintModifier() { leave(); }
+
+void NavigatorHintModifier::setHint(const QString& id, const std::optional<QString>& title, const QString& text) {
+  if (id != id_) leave();
+  id_ = id;
+  title_ = title;
+  text_ = text;
+  if (!attached()) leave();
+}
+
+bool NavigatorHintModifier::attached() const {
+  switch (attach_) {
+    case Attach::always: return true;
+    case Attach::whenRowHasText: return (title_ && !title_->isEmpty()) || !text_.isEmpty();
+    case Attach::whenControlHasText: return !text_.isEmpty();
+  }
+  return false;
+}
+
+bool NavigatorHintModifier::eventFilter(QObject* watched, QEvent* event) {
+  Q_UNUSED(watched);
+  switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+      if (attached()) {
+        const QPointF local = static_cast<QHoverEvent*>(event)->position();
+        const QPointF point = target_->mapTo(target_->window(), local);
+        NavigatorHintCenter::shared().hover(id_, priority_, title_, text_, point);
+        reported_ = true;
+      }
+      break;
+    case QEvent::HoverLeave:
+    case QEvent::Hide:
+      leave();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void NavigatorHintModifier::leave() {
+  if (!reported_) return;
+  reported_ = false;
+  NavigatorHintCenter::shared().leave(id_);
+}
+
+namespace {
+
+NavigatorHintModifier* attachHint(QWidget* widget, const QString& id, int priority,
+                                  NavigatorHintModifier::Attach attach, const std::optional<QString>& title,
+                                  const QString& text) {
+  auto* modifier = new NavigatorHintModifier(widget, id, priority, attach);
+  modifier->setHint(id, title, text);
+  return modifier;
+}
+
+}  // namespace
+
+NavigatorHintModifier* navigatorHint(QWidget* widget, const QString& id, const std::optional<QString>& title,
+                                     const QString& text) {
+  return attachHint(widget, id, NavigatorHintModifier::rowPriority, NavigatorHintModifier::Attach::always, title,
+                    text);
+}
+
+NavigatorHintModifier* navigatorControlHint(QWidget* widget, const QString& id, const std::optional<QString>& title,
+                                            const QString& text) {
+  return attachHint(widget, id, NavigatorHintModifier::controlPriority, NavigatorHintModifier::Attach::always, title,
+                    text);
+}
+
+NavigatorHintModifier* optionalNavigatorRowHint(QWidget* widget, const QString& id,
+                                                const std::optional<QString>& title, const QString& text) {
+  return attachHint(widget, id, NavigatorHintModifier::rowPriority, NavigatorHintModifier::Attach::whenRowHasText,
+                    title, text);
+}
+
+NavigatorHintModifier* optionalNavigatorControlHint(QWidget* widget, const QString& id, const QString& text) {
+  return attachHint(widget, id, NavigatorHintModifier::controlPriority,
+                    NavigatorHintModifier::Attach::whenControlHasText, std::nullopt, text);
+}

@@ -1,0 +1,147 @@
+#include "teams/view/group_sidebar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "groups/group_names.h"
+#include "teams/sidebar_width.h"
+#include "teams/view/group_name_sheet.h"
+#include "teams/view/sidebar_icon_button.h"
+#include "teams/view/sidebar_resize_handle.h"
+#include "teams/view/teams_list_view.h"
+#include "groups/work_group_store.h"
+#include "kit/display_fonts.h"
+#include "kit/localization_manager.h"
+#include "kit/text_lines.h"
+#include "kit/theme.h"
+#include "kit/toaster.h"
+#include "kit/widgets/plain_label.h"
+
+GroupSidebar::GroupSidebar(TeamsSidebarParts parts, std::function<void()> onCollapse, QWidget* parent)
+    : QWidget(parent), parts_(std::move(parts)), onCollapse_(std::move(onCollapse)) {
+  setObjectName(QStringLiteral("groupSidebar"));
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(4);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(2);
+  QLabel* title = PlainLabel::create(this, DisplayFonts::system(11, QFont::DemiBold));
+  title->setObjectName(QStringLiteral("teamsTitle"));
+  title->setText(localized(QStringLiteral("Teams Title")));
+  PlainLabel::setTextColor(title, Theme::Colors::textSecondary());
+  header->addWidget(title);
+  header->addStretch(1);
+  plus_ = new SidebarIconButton(QStringLiteral("plus"), localized(QStringLiteral("Teams New")), Theme::Colors::textSecondary, this);
+  plus_->setObjectName(QStringLiteral("teamsNew"));
+  connect(plus_, &QAbstractButton::clicked, this, &GroupSidebar::startNewTeam);
+  header->addWidget(plus_);
+  collapse_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Collapse")),
+                                    Theme::Colors::textSecondary, this);
+  collapse_->setObjectName(QStringLiteral("teamsCollapse"));
+  connect(collapse_, &QAbstractButton::clicked, this, [this] { if (onCollapse_) onCollapse_(); });
+  header->addWidget(collapse_);
+  column->addLayout(header);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  list_ = new TeamsListView(parts_, scroll);
+  connect(list_, &TeamsListView::reloaded, this, &GroupSidebar::scheduleLog);
+  scroll->setWidget(list_);
+  column->addWidget(scroll, 1);
+  handle_ = new SidebarResizeHandle(this);
+  handle_->baseWidth = [] { return SidebarWidth::stored(QSettings()); };
+  handle_->onLiveWidth = [this](int shown) {
+    larguraAoVivo_ = shown;
+    applyWidth();
+  };
+  handle_->onWidthChosen = [this](int stored) {
+    QSettings().setValue(SidebarWidth::kKey, stored);
+    larguraAoVivo_.reset();
+    applyWidth();
+  };
+  applyWidth();
+}
+
+int GroupSidebar::shownWidth() const {
+  return SidebarWidth::shown(larguraAoVivo_ ? double(*larguraAoVivo_) : SidebarWidth::stored(QSettings()));
+}
+
+// The shown width while the window has room for it; a window narrower than the cards' own
+// minimum takes the room from the sidebar rather than refusing to be that narrow.
+void GroupSidebar::applyWidth() {
+  setMaximumWidth(shownWidth());
+  updateGeometry();
+}
+
+QSize GroupSidebar::sizeHint() const { return {shownWidth(), QWidget::sizeHint().height()}; }
+
+QSize GroupSidebar::minimumSizeHint() const { return {0, QWidget::minimumSizeHint().height()}; }
+
+void GroupSidebar::refresh() { list_->scheduleReload(); }
+
+void GroupSidebar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  handle_->setGeometry(width() - SidebarResizeHandle::kWidth, 0, SidebarResizeHandle::kWidth, height());
+  handle_->raise();
+  scheduleLog();
+}
+
+void GroupSidebar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  scheduleLog();
+}
+
+void GroupSidebar::scheduleLog() {
+  if (logPending_) return;
+  logPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        logPending_ = false;
+        log_.write(*this);
+      },
+      Qt::QueuedConnection);
+}
+
+void GroupSidebar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QColor fill = Theme::Colors::rowFill();
+  fill.setAlphaF(fill.alphaF() * 0.5);
+  painter.fillRect(rect(), fill);
+}
+
+void GroupSidebar::startNewTeam() {
+  if (!parts_.groups) return;
+  QSet<QString> taken;
+  for (const WorkGroup& group : parts_.groups->groups()) taken.insert(group.name);
+  if (sheet_) sheet_->close();  // its end clears the name: the new one is set after
+  novoGrupoNome_ = GroupNames::suggest(taken);
+  auto* sheet = new GroupNameSheet(
+      {}, *parts_.groups,
+      {[this] { return novoGrupoNome_.value_or(QString()); }, [this](const QString& name) { novoGrupoNome_ = name; }},
+      [this] { closeSheet(); }, [this] { criarGrupoVazio(); }, window());
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  connect(sheet, &QDialog::finished, this, [this] { novoGrupoNome_.reset(); });
+  sheet_ = sheet;
+  sheet->open();
+}
+
+void GroupSidebar::closeSheet() {
+  novoGrupoNome_.reset();
+  if (sheet_) sheet_->close();
+}
+
+void GroupSidebar::criarGrupoVazio() {
+  if (!parts_.groups || TextLines::oneLineName(novoGrupoNome_.value_or(QString())).isEmpty()) return;
+  const WorkGroup group = parts_.groups->create(*novoGrupoNome_, {});
+  if (group.id.isEmpty()) return;
+  closeSheet();
+  Toaster::shared().show(localizedFormat(QStringLiteral("Teams Created Empty"), {group.name}), Toaster::Style::success);
+}

@@ -1,0 +1,67 @@
+// The Teams sidebar of the standalone cockpit: the header ("Teams", "+" for a new empty team
+// through the naming sheet, the collapse button), the scrolling lines (TeamsListView) and the
+// resize handle over its trailing edge. Its width is the stored "cockpit.groupSidebarWidth"
+// shown whole and kept to 190–460 points; a drag shows its width live and stores it once, at the
+// end; a window too narrow for the cards and the sidebar takes the room from the sidebar.
+// Main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "teams/view/group_name_sheet.h"
+#include "teams/view/teams_sidebar_log.h"
+#include "teams/view/teams_sidebar_parts.h"
+
+class SidebarResizeHandle;
+class TeamsListView;
+class QAbstractButton;
+
+class GroupSidebar : public QWidget {
+  Q_OBJECT
+ public:
+  GroupSidebar(TeamsSidebarParts parts, std::function<void()> onCollapse, QWidget* parent = nullptr);
+
+  TeamsListView* list() const { return list_; }
+  SidebarResizeHandle* resizeHandle() const { return handle_; }
+  QAbstractButton* newTeamButton() const { return plus_; }
+  QAbstractButton* collapseButton() const { return collapse_; }
+  GroupNameSheet* nameSheet() const { return sheet_; }
+  int shownWidth() const;
+  GroupFilter filter() const { return parts_.filter ? parts_.filter() : GroupFilter::all(); }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // Reads the filter and the stores again on the next turn of the event loop.
+  void refresh();
+
+  // The "+" button: opens the sheet with a suggested free name.
+  void startNewTeam();
+  // The sheet's Create: a name blank by the team-name rule keeps the sheet open.
+  void criarGrupoVazio();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void closeSheet();
+  void applyWidth();
+  // Writes the layout event once the event loop has placed everything.
+  void scheduleLog();
+
+  TeamsSidebarParts parts_;
+  std::function<void()> onCollapse_;
+  TeamsListView* list_ = nullptr;
+  SidebarResizeHandle* handle_ = nullptr;
+  QAbstractButton* plus_ = nullptr;
+  QAbstractButton* collapse_ = nullptr;
+  QPointer<GroupNameSheet> sheet_;
+  std::optional<QString> novoGrupoNome_;
+  std::optional<int> larguraAoVivo_;
+  TeamsSidebarLog log_;
+  bool logPending_ = false;
+};

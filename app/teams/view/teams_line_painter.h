@@ -1,0 +1,37 @@
+// Draws one line of the Teams sidebar and tells where its small controls lie: a team's colour
+// dot and pencil, a row's pencil and reopen button, a favourite's play button. Stateless; main
+// thread (it paints).
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include "teams/teams_sidebar_lines.h"
+
+class QPainter;
+
+namespace TeamsLinePainter {
+
+enum class Part { body, colorDot, pencil, reopen };
+
+struct Look {
+  bool hovered = false;
+  Part hoveredPart = Part::body;
+  bool dropTarget = false;
+  bool pulse = false;  // the working dots' phase
+  bool editing = false;  // a rename field covers the name
+};
+
+int height(const TeamsLine& line);
+// The rectangle of `part` in a line drawn in `rect`; empty when the line has no such control.
+QRect partRect(const TeamsLine& line, const QRect& rect, Part part);
+Part partAt(const TeamsLine& line, const QRect& rect, const QPoint& point);
+// Where a rename field covers the line's name.
+QRect nameRect(const TeamsLine& line, const QRect& rect);
+void paint(QPainter& painter, const TeamsLine& line, const QRect& rect, const Look& look);
+// The picture under the pointer while a row is dragged: its name in `color`.
+QPixmap dragLabel(const QString& text, const QColor& color);
+
+}  // namespace TeamsLinePainter

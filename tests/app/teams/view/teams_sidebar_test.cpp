@@ -1,0 +1,197 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/cockpit/store_fixture.h"  // CockpitStoreProbe
+#include "card/cockpit_session.h"
+#include "catalog/session_prefs.h"
+#include "cockpit/card_names.h"
+#include "cockpit/card_registry.h"
+#include "cockpit/card_reopen.h"
+#include "cockpit/cockpit_layout_state.h"
+#include "cockpit/cockpit_store.h"
+#include "cockpit/live_matching.h"
+#include "teams/sidebar_width.h"
+#include "teams/view/group_name_sheet.h"
+#include "teams/view/group_sidebar.h"
+#include "teams/view/teams_list_view.h"
+#include "groups/work_group_store.h"
+#include "support/card_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+
+// A real cockpit store in a temporary HOME with two agent cards paired by hand (not started), a
+// team "alpha" remembering two members, and the sidebar over them.
+class TeamsSidebarTest : public CardFixture {
+ protected:
+  void SetUp() override {
+    CardFixture::SetUp();
+    QSettings().clear();
+    store_ = std::make_unique<CockpitStore>(stores());
+    for (const char* name : {"two", "one"}) {
+      CockpitSession::Creation creation;
+      creation.cwd = folder_;
+      creation.name = QString::fromLatin1(name);
+      CockpitStoreProbe::prepend(*store_, new CockpitSession(creation, &store_->registry()));
+    }
+    one_ = store_->registry().sessions().at(0);
+    two_ = store_->registry().sessions().at(1);
+    resolved_ = {{one_->id(), session("s-one", "one")}, {two_->id(), session("s-two", "two")}};
+    CockpitStoreProbe::setResolved(*store_, resolved_);
+    CockpitStoreProbe::setLiveSessions(*store_, resolved_.values());
+    alpha_ = store_->userStores().groups.create(QStringLiteral("alpha"), {session("s-old", "old"), session("s-gone", "gone")}).id;
+  }
+  void TearDown() override {
+    sidebar_.reset();
+    store_.reset();
+    CardFixture::TearDown();
+  }
+  LiveSession session(const char* id, const char* name) const {
+    LiveSession live;
+    live.sessionId = QString::fromLatin1(id);
+    live.cwd = folder_;
+    live.name = QString::fromLatin1(name);
+    return live;
+  }
+  GroupSidebar& sidebar() {
+    TeamsSidebarParts parts{.registry = &store_->registry(), .live = &store_->live(), .layout = &store_->layout(),
+                            .names = &store_->names(), .reopen = &store_->reopen(), .groups = &store_->userStores().groups,
+                            .vaults = &store_->userStores().vaults, .filter = [this] { return filter_; },
+                            .setFilter = [this](const GroupFilter& f) { filter_ = f; }};
+    sidebar_ = std::make_unique<GroupSidebar>(parts, [this] { ++collapses_; });
+    sidebar_->list()->reloadNow();
+    return *sidebar_;
+  }
+  TeamsListView& list() { return *sidebar_->list(); }
+  QStringList texts() {
+    QStringList shown;
+    for (const TeamsLine& line : list().lines()) shown.append(line.text);
+    return shown;
+  }
+  static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+  std::unique_ptr<CockpitStore> store_;
+  std::unique_ptr<GroupSidebar> sidebar_;
+  CockpitSession* one_ = nullptr;
+  CockpitSession* two_ = nullptr;
+  QHash<QUuid, LiveSession> resolved_;
+  QString alpha_;
+  GroupFilter filter_ = GroupFilter::all();
+  int collapses_ = 0;
+};
+
+TEST_F(TeamsSidebarTest, LinesFromFavouritesToUngrouped) {
+  SessionPrefs::shared().setFavorite(true, QStringLiteral("s-fav"),
+                                     FavoriteInfo{QStringLiteral("s-fav"), QStringLiteral("Fav"), folder_, QDateTime::currentDateTimeUtc(), std::nullopt});
+  sidebar();
+  EXPECT_EQ(texts(), (QStringList{"Favorites (1)", "All (2)", "alpha", "gone", "old", "Ungrouped (2)", "one", "two"}));
+  const TeamsLine& header = list().lines().at(list().lineIndex("group:" + alpha_));
+  EXPECT_EQ(header.count, 2);
+  EXPECT_EQ(header.colorHex, QStringLiteral("D9A441"));
+  EXPECT_EQ(list().lines().at(list().lineIndex("member:" + alpha_ + ":s-old")).estado, EstadoDaSessao::closed);
+
+  list().activate(0, TeamsLinePainter::Part::body);  // unfold the favourites; kept across restarts
+  EXPECT_TRUE(QSettings().value(TeamsListView::kFavoritesOpenKey).toBool());
+  sidebar();
+  EXPECT_EQ(texts().mid(0, 3), (QStringList{"Favorites (1)", "Fav", "All (2)"}));
+  SessionPrefs::shared().setFavorite(false, QStringLiteral("s-fav"), std::nullopt);
+}
+
+TEST_F(TeamsSidebarTest, DropsMoveSessionsAndClicksFilter) {
+  sidebar();
+  EXPECT_TRUE(list().dropTexts({QStringLiteral("move:") + idText(one_->id())}, alpha_));
+  EXPECT_TRUE(store_->userStores().groups.groupWithId(alpha_)->sessionIds.contains("s-one"));
+  EXPECT_FALSE(list().dropTexts({QStringLiteral("link:") + idText(two_->id())}, alpha_));
+  list().reloadNow();
+  EXPECT_EQ(list().lines().at(list().lineIndex("ungrouped")).text, QStringLiteral("Ungrouped (1)"));
+
+  const int header = list().lineIndex("group:" + alpha_);
+  list().activate(header, TeamsLinePainter::Part::body);
+  EXPECT_EQ(filter_, GroupFilter::group(alpha_));
+  list().activate(header, TeamsLinePainter::Part::body);
+  EXPECT_EQ(filter_, GroupFilter::all());
+  list().activate(list().lineIndex("ungrouped"), TeamsLinePainter::Part::body);
+  EXPECT_EQ(filter_, GroupFilter::ungrouped());
+
+  EXPECT_TRUE(list().dropTexts({idText(one_->id()).toLower()}, std::nullopt)) << "a sidebar row dropped on Ungrouped";
+  EXPECT_FALSE(store_->userStores().groups.group("s-one"));
+}
+
+TEST_F(TeamsSidebarTest, AReloadRepaintsOnlyTheLinesThatChanged) {
+  sidebar();
+  list().reloadNow();
+  EXPECT_EQ(list().repaintedByLastReload(), 0) << "nothing changed";
+  QList<LiveSession> live = resolved_.values();
+  for (LiveSession& s : live)
+    if (s.sessionId == "s-two") s.status = LiveSession::Status::busy;
+  CockpitStoreProbe::setLiveSessions(*store_, live);
+  list().reloadNow();
+  EXPECT_EQ(list().repaintedByLastReload(), 1);
+  EXPECT_EQ(list().lines().at(list().lineIndex("card:" + two_->id().toString(QUuid::WithoutBraces))).estado,
+            EstadoDaSessao::working);
+
+  // Many signals in one turn give one reload.
+  const int before = list().reloads();
+  for (int i = 0; i < 5; ++i) Q_EMIT store_->live().liveSessionsChanged();
+  Q_EMIT store_->userStores().groups.groupsChanged();
+  ASSERT_TRUE(eventually([&] { return list().reloads() > before; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list().reloads(), before + 1);
+}
+
+TEST_F(TeamsSidebarTest, RenameFieldsSurviveReloadsAndKeepNamesOnOneLine) {
+  sidebar();
+  list().startGroupRename(alpha_);
+  QLineEdit* field = list().renameField();
+  ASSERT_TRUE(field->isVisibleTo(sidebar_.get()));
+  field->setText(QStringLiteral("   "));
+  Q_EMIT store_->live().liveSessionsChanged();
+  list().reloadNow();
+  EXPECT_TRUE(field->isVisibleTo(sidebar_.get())) << "a reload keeps the open field";
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_FALSE(field->isVisibleTo(sidebar_.get()));
+  EXPECT_EQ(store_->userStores().groups.groupWithId(alpha_)->name, QStringLiteral("alpha")) << "a blank rename keeps the name";
+
+  list().startGroupRename(alpha_);
+  field->setText(QStringLiteral("beta"));
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(store_->userStores().groups.groupWithId(alpha_)->name, QStringLiteral("alpha")) << "Escape stores nothing";
+
+  // A name another writer left with a line feed is shown on one line and not rewritten.
+  WorkGroup edited = *store_->userStores().groups.groupWithId(alpha_);
+  edited.name = QStringLiteral("al\npha");
+  store_->userStores().groups.setGroups({edited});
+  list().reloadNow();
+  EXPECT_EQ(list().lines().at(list().lineIndex("group:" + alpha_)).text, QStringLiteral("al pha"));
+  EXPECT_EQ(store_->userStores().groups.groupWithId(alpha_)->name, QStringLiteral("al\npha"));
+}
+
+TEST_F(TeamsSidebarTest, NewTeamsWidthAndCollapse) {
+  QSettings().setValue(SidebarWidth::kKey, QStringLiteral("nan"));
+  GroupSidebar& bar = sidebar();
+  EXPECT_EQ(bar.shownWidth(), 210);
+  // The navigator's texts load after the cockpit's and share this key: the button works, so
+  // neither may call it unfinished.
+  EXPECT_EQ(bar.newTeamButton()->toolTip(), QStringLiteral("New team"));
+  bar.newTeamButton()->click();
+  ASSERT_NE(bar.nameSheet(), nullptr);
+  bar.nameSheet()->field()->clear();
+  bar.nameSheet()->field()->insert(QStringLiteral(" \n "));
+  bar.criarGrupoVazio();
+  EXPECT_EQ(store_->userStores().groups.groups().size(), 1) << "a blank name creates nothing";
+  EXPECT_NE(bar.nameSheet(), nullptr) << "and the sheet stays open";
+  bar.nameSheet()->field()->clear();
+  bar.nameSheet()->field()->insert(QStringLiteral("Vega\n"));
+  bar.criarGrupoVazio();
+  ASSERT_EQ(store_->userStores().groups.groups().size(), 2);
+  EXPECT_EQ(store_->userStores().groups.groups().last().name, QStringLiteral("Vega"));
+  EXPECT_TRUE(store_->userStores().groups.groups().last().sessionIds.isEmpty());
+  EXPECT_TRUE(eventually([&] { return bar.nameSheet() == nullptr; }));
+  bar.collapseButton()->click();
+  EXPECT_EQ(collapses_, 1);
+}
+
+}  // namespace
