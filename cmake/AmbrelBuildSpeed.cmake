@@ -85,14 +85,16 @@ function(ambrel_skip_pch_for_moc_sources target)
 endfunction()
 
 # The floors of app/ (scripts/check-layers.py): checked with the file-local names, before the app
-# library compiles, whenever a source or the list of allowed exceptions changes.
+# library compiles, whenever a source, the list of allowed exceptions or the order of features
+# changes.
 function(ambrel_check_layers target sources_var)
   set(_stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.layers.stamp")
   set(_script "${PROJECT_SOURCE_DIR}/scripts/check-layers.py")
   set(_exceptions "${PROJECT_SOURCE_DIR}/scripts/layer-exceptions.txt")
+  set(_order "${PROJECT_SOURCE_DIR}/scripts/feature-order.txt")
   add_custom_command(OUTPUT "${_stamp}"
     COMMAND Python3::Interpreter "${_script}" --app "${CMAKE_CURRENT_SOURCE_DIR}" --stamp "${_stamp}"
-    DEPENDS ${${sources_var}} "${_script}" "${_exceptions}"
+    DEPENDS ${${sources_var}} "${_script}" "${_exceptions}" "${_order}"
     COMMENT "Checking the floors of ${target}" VERBATIM)
   add_custom_target(${target}_layers DEPENDS "${_stamp}")
   add_dependencies(${target} ${target}_layers)

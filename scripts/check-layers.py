@@ -2,20 +2,29 @@
 """Fails when an include under app/ breaks the floors of the layout.
 
 The app is a stack of floors: kit < platform < transcripts, markdown < features < interaction <
-shell. A file includes only headers of its own floor or lower ones; the feature folders include
-each other without a circle (an allowed include counts towards circles like any other); QtWidgets
-headers (and the headers of folders that hold widgets) are included, and QtWidgets classes named
-in code, only by files in a view/ folder, kit/widgets/, interaction/ and shell/; a few headers may
-be included only from the folders RESTRICTED_HEADERS names.
+shell. A file includes only headers of its own floor or lower ones. Each feature is two nodes: its
+models (app/<feature>/ and every sub-folder of it without a view/ part) and its views (every
+folder with one); a sub-folder belongs to its feature, so a sub-folder that needs a feature which
+needs the sub-folder's parent is a circle. The kit's and the platform's sub-folders stay nodes of
+their own (kit/widgets/symbols belongs to kit/widgets); interaction/ and shell/ are one node each.
+The nodes include each other without a circle (an allowed include counts towards circles like any
+other), and the features stand in the declared order of feature-order.txt: a feature's models
+include only the models of features listed before it, a feature's views the views of features
+listed before it in the views' list (and any feature's models: views stand above every model).
+QtWidgets headers (and the headers of folders that hold widgets) are included, and QtWidgets
+classes named in code, only by files in a view/ folder, kit/widgets/, interaction/ and shell/; a
+few headers may be included only from the folders RESTRICTED_HEADERS names.
 
-Usage: check-layers.py [--app DIR] [--exceptions FILE] [--stamp FILE] [--order]
-  --app         the app folder (default: app/ beside this script's folder)
-  --exceptions  allowances, one a line, each with its "# reason": "SOURCE INCLUDE" for an include,
-                "SOURCE QClassName" for a widget class named in a file, "circle FOLDER FOLDER..."
-                for folders that may include each other (default: layer-exceptions.txt beside
-                this script)
-  --stamp       a file to touch when the check passes (for the build)
-  --order       print the floors and the features in a dependency order, lowest first
+Usage: check-layers.py [--app DIR] [--exceptions FILE] [--feature-order FILE] [--stamp FILE] [--order]
+  --app            the app folder (default: app/ beside this script's folder)
+  --exceptions     allowances, one a line, each with its "# reason": "SOURCE INCLUDE" for an
+                   include, "SOURCE QClassName" for a widget class named in a file, "circle NODE
+                   NODE..." for nodes that may include each other (default: layer-exceptions.txt
+                   beside this script)
+  --feature-order  the features, lowest first, one a line; after a line "[views]", the features
+                   that have views, lowest first (default: feature-order.txt beside this script)
+  --stamp          a file to touch when the check passes (for the build)
+  --order          print the floors, the features' models and their views in order, lowest first
 """
 import argparse
 import glob
@@ -112,15 +121,29 @@ def widget_words(text, classes):
     return sorted((line, name) for name, line in seen.items())
 
 
+SPLIT_FLOORS = ("kit", "platform")
+
+
 def unit_of(rel):
-    """The folder an app file lies in ("" for files directly in app/): a node of the folder graph.
-    A view/ folder is a node of its own, above its feature's models; in the floors that may use
-    widgets throughout, it is one node with its feature."""
+    """The node of the graph an app file belongs to ("" for files directly in app/). A feature is
+    two nodes, "<feature>" for its models and "<feature>/view" for every folder of it with a view
+    part; the kit and the platform are split the same way one level down ("kit/widgets",
+    "platform/terminal/view"); the floors that may use widgets throughout are one node each."""
     folder = os.path.dirname(rel)
+    if not folder:
+        return ""
     parts = folder.split("/")
-    if parts[0] in WIDGET_FOLDERS and len(parts) > 1 and parts[1] == "view":
+    if parts[0] in WIDGET_FOLDERS:
         return parts[0]
-    return folder
+    depth = 2 if parts[0] in SPLIT_FLOORS else 1
+    base = "/".join(parts[:depth])
+    return base + "/view" if "view" in parts[depth:] else base
+
+
+def feature_of(unit):
+    """The feature a node of floor 3 belongs to, and whether it is the feature's views."""
+    parts = unit.split("/")
+    return parts[0], len(parts) > 1
 
 
 def floor_of(unit):
@@ -179,6 +202,65 @@ class Allowances:
         for folders, used in self.circles.items():
             if not used:
                 yield f"{self.path}: the exception 'circle {' '.join(sorted(folders))}' is not used any more"
+
+
+class FeatureOrder:
+    """The declared order of the features, lowest first: the models' list, and after "[views]" the
+    list of the features that have views. A feature may include only what is listed before it."""
+
+    VIEWS = "[views]"
+
+    def __init__(self, path):
+        self.path = path
+        self.models, self.views = [], []
+        if not os.path.exists(path):
+            return
+        current = self.models
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                text = line.split("#", 1)[0].strip()
+                if not text:
+                    continue
+                if text == self.VIEWS:
+                    current = self.views
+                elif " " in text or text in current:
+                    sys.exit(f"{path}:{number}: want one feature a line, each once")
+                else:
+                    current.append(text)
+
+    def rank(self, unit):
+        feature, is_view = feature_of(unit)
+        listed = self.views if is_view else self.models
+        return listed.index(feature) if feature in listed else None
+
+    def listed_name(self, unit):
+        feature, is_view = feature_of(unit)
+        return f"{feature} in the views' list" if is_view else feature
+
+    def errors(self, units):
+        """The features of the graph missing from the order, and listed names that are no node."""
+        nodes = {u for u in units if floor_of(u) == FEATURE_FLOOR}
+        for unit in sorted(nodes):
+            if self.rank(unit) is None:
+                yield f"{self.path}: {self.listed_name(unit)} is not listed: add it where it stands"
+        for listed, suffix in ((self.models, ""), (self.views, "/view")):
+            for feature in listed:
+                if feature + suffix not in nodes:
+                    what = f"{feature} in the views' list" if suffix else feature
+                    yield f"{self.path}: {what} is listed but no such folder exists any more"
+
+    def include_error(self, where, target, source_unit, target_unit):
+        if floor_of(source_unit) != FEATURE_FLOOR or floor_of(target_unit) != FEATURE_FLOOR:
+            return None
+        if feature_of(source_unit)[0] == feature_of(target_unit)[0]:
+            return None
+        if feature_of(source_unit)[1] != feature_of(target_unit)[1]:
+            return None  # a view over another feature's models: views stand above every model
+        mine, theirs = self.rank(source_unit), self.rank(target_unit)
+        if mine is None or theirs is None or theirs < mine:
+            return None
+        return (f"{where}: includes {target}, but {self.listed_name(target_unit)} is listed after "
+                f"{feature_of(source_unit)[0]} in {os.path.basename(self.path)}")
 
 
 def app_files(app):
@@ -317,10 +399,11 @@ def circle_errors(graph, edges, allowed):
     return errors
 
 
-def check(app, exceptions_path):
+def check(app, exceptions_path, order_path):
     files = app_files(app)
     known = set(files)
     allowed = Allowances(exceptions_path)
+    order = FeatureOrder(order_path)
     widgets = widget_headers()
     classes = widget_classes(widgets)
     errors = []
@@ -339,10 +422,13 @@ def check(app, exceptions_path):
                     errors.append(f"{where}: includes the widget header <{target}> outside a "
                                   "view/ folder, kit/widgets/, interaction/ or shell/")
                 continue
+            target_unit = unit_of(target)
             if not allowed.allows(rel, target):
                 errors.extend(include_errors(where, rel, target, source_unit))
+                against_order = order.include_error(where, target, source_unit, target_unit)
+                if against_order:
+                    errors.append(against_order)
             # An allowed include still counts towards circles.
-            target_unit = unit_of(target)
             if target_unit != source_unit:
                 graph[source_unit].add(target_unit)
                 graph.setdefault(target_unit, set())
@@ -353,8 +439,24 @@ def check(app, exceptions_path):
                     errors.append(f"app/{rel}:{line}: names the widget class {name} outside a view/ folder, "
                                   "kit/widgets/, interaction/ or shell/")
     errors.extend(circle_errors(graph, edges, allowed))
+    errors.extend(order.errors(graph))
     errors.extend(allowed.unused())
-    return errors, graph
+    return errors, graph, order
+
+
+def printed_order(graph, order):
+    """The lines --order prints: each floor's nodes lowest first, the features' models and then
+    their views in the declared order."""
+    lines, floor = [], None
+    units = [u for u in dependency_order([u for u in graph if u], graph) if floor_of(u) != FEATURE_FLOOR]
+    features = [f for f in order.models if f in graph] + [f + "/view" for f in order.views if f + "/view" in graph]
+    at = next((i for i, u in enumerate(units) if floor_of(u) > FEATURE_FLOOR), len(units))
+    for unit in units[:at] + features + units[at:]:
+        if floor_of(unit) != floor:
+            floor = floor_of(unit)
+            lines.append(f"floor {floor} ({FLOOR_NAMES[floor]}):")
+        lines.append(f"  {unit}")
+    return lines
 
 
 def main():
@@ -362,22 +464,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", default=os.path.join(here, "..", "app"))
     parser.add_argument("--exceptions", default=os.path.join(here, "layer-exceptions.txt"))
+    parser.add_argument("--feature-order", default=os.path.join(here, "feature-order.txt"))
     parser.add_argument("--stamp")
     parser.add_argument("--order", action="store_true")
     args = parser.parse_args()
-    errors, graph = check(os.path.normpath(args.app), args.exceptions)
+    errors, graph, order = check(os.path.normpath(args.app), args.exceptions, args.feature_order)
     for error in errors:
         print(error, file=sys.stderr)
     if errors:
         print(f"check-layers: {len(errors)} include(s) against the floors", file=sys.stderr)
         return 1
     if args.order:
-        floor = None
-        for unit in dependency_order([u for u in graph if u], graph):
-            if floor_of(unit) != floor:
-                floor = floor_of(unit)
-                print(f"floor {floor} ({FLOOR_NAMES[floor]}):")
-            print(f"  {unit}")
+        print("\n".join(printed_order(graph, order)))
     if args.stamp:
         with open(args.stamp, "w", encoding="utf-8"):
             pass

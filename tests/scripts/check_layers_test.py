@@ -35,8 +35,11 @@ THROUGH_EXCEPTION = {
 }
 STORE_OWNS_TERMINAL = "cockpit/cockpit_store.h cockpit/view/terminal_view.h  # the store owns the widget\n"
 
+# The sound tree's features, lowest first, and the one that has views.
+SOUND_ORDER = "live\ncockpit\n\n[views]\ncockpit\n"
 
-def run_check(tree, exceptions=""):
+
+def run_check(tree, exceptions="", order=SOUND_ORDER):
     with tempfile.TemporaryDirectory() as root:
         app = os.path.join(root, "app")
         for rel, text in tree.items():
@@ -47,7 +50,11 @@ def run_check(tree, exceptions=""):
         listed = os.path.join(root, "exceptions.txt")
         with open(listed, "w", encoding="utf-8") as f:
             f.write(textwrap.dedent(exceptions))
-        done = subprocess.run([sys.executable, SCRIPT, "--app", app, "--exceptions", listed, "--order"],
+        ordered = os.path.join(root, "feature-order.txt")
+        with open(ordered, "w", encoding="utf-8") as f:
+            f.write(order)
+        done = subprocess.run([sys.executable, SCRIPT, "--app", app, "--exceptions", listed,
+                               "--feature-order", ordered, "--order"],
                               capture_output=True, text=True, check=False)
         return done.returncode, done.stdout + done.stderr
 
@@ -107,6 +114,62 @@ class CheckLayersTest(unittest.TestCase):
                 code, out = run_check(tree, STORE_OWNS_TERMINAL if tree.get("cockpit/view/terminal_view.h") else "")
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
+
+    def test_a_feature_is_two_nodes_and_its_sub_folders_belong_to_it(self):
+        # The groups' sidebar needs the cockpit, which needs the groups' store: one circle at the
+        # grain of features, though no two folders include each other.
+        straddle = planted(**{"groups/work_group.h": "#pragma once\n",
+                              "cockpit/card_fleet.h": '#pragma once\n#include "groups/work_group.h"\n',
+                              "cockpit/card_names.h": "#pragma once\n",
+                              "groups/sidebar/actions.cpp": '#include "cockpit/card_names.h"\n'})
+        code, out = run_check(straddle, order="groups\nlive\ncockpit\n[views]\ncockpit\n")
+        self.assertEqual(code, 1, out)
+        self.assertIn("folders include each other in a circle: cockpit -> groups -> cockpit", out)
+        self.assertIn("app/groups/sidebar/actions.cpp:1 includes cockpit/card_names.h", out)
+        # A feature's own sub-folders, and a kit folder's, may include each other freely.
+        joined = planted(**{"cockpit/cache/profiles.h": '#pragma once\n#include "cockpit/cockpit_names.h"\n',
+                            "cockpit/cockpit_names.h": '#pragma once\n#include "cockpit/cache/profiles.h"\n',
+                            "kit/widgets/symbols/table.h": '#pragma once\n#include "kit/widgets/plain_label.h"\n',
+                            "kit/widgets/symbol_view.h": '#pragma once\n#include "kit/widgets/symbols/table.h"\n'})
+        code, out = run_check(joined)
+        self.assertEqual(code, 0, out)
+        # A view folder deep in a feature is the feature's views: it may not be included by models.
+        deep_view = planted(**{"cockpit/cache/view/bar.h": "#pragma once\n",
+                               "cockpit/cockpit_names.h": '#pragma once\n#include "cockpit/cache/view/bar.h"\n'})
+        code, out = run_check(deep_view)
+        self.assertEqual(code, 1, out)
+        self.assertIn("a widget-folder header, from a file that may not use widgets", out)
+
+    def test_the_declared_order_of_features_holds_and_stays_complete(self):
+        with_live_view = {"live/view/live_view.h": "#pragma once\n#include <QWidget>\n",
+                          "cockpit/view/cockpit_view.cpp": SOUND["cockpit/view/cockpit_view.cpp"]
+                          + '#include "live/view/live_view.h"\n'}
+        cases = {
+            # tree, order, expected error
+            "a model against the order": (SOUND, "cockpit\nlive\n[views]\ncockpit\n",
+                                          "app/cockpit/cockpit_store.h:2: includes live/live_session.h, "
+                                          "but live is listed after cockpit in feature-order.txt"),
+            "a view against the views' order": (planted(**with_live_view), "live\ncockpit\n[views]\ncockpit\nlive\n",
+                                                "includes live/view/live_view.h, but live in the views' list is "
+                                                "listed after cockpit"),
+            "a feature not listed": (planted(**{"phone/snapshot.h": "#pragma once\n"}), SOUND_ORDER,
+                                     "phone is not listed: add it where it stands"),
+            "views not listed": (planted(**with_live_view), SOUND_ORDER,
+                                 "live in the views' list is not listed"),
+            "a listed feature that is gone": (SOUND, "live\nphone\ncockpit\n[views]\ncockpit\n",
+                                              "phone is listed but no such folder exists any more"),
+            "a feature listed twice": (SOUND, "live\ncockpit\nlive\n[views]\ncockpit\n",
+                                       "want one feature a line, each once"),
+        }
+        for name, (tree, order, expected) in cases.items():
+            with self.subTest(name):
+                code, out = run_check(tree, order=order)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+        # A view over a later feature's models is no breach: views stand above every model.
+        code, out = run_check(planted(**{"live/view/live_view.cpp": '#include <QWidget>\n#include "cockpit/cockpit_store.h"\n'}),
+                              order="live\ncockpit\n[views]\nlive\ncockpit\n")
+        self.assertNotIn("listed after", out)
 
     def test_a_widget_class_named_below_the_view_floors_fails_and_is_named(self):
         model = "live/live_session.h"
