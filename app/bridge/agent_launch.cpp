@@ -74,6 +74,11 @@ std::optional<QString> chosenPermissionMode(const QString& cwd) {
   return std::nullopt;
 }
 
+QStringList permissionArguments(const QString& cwd) {
+  if (chosenPermissionMode(cwd)) return {};
+  return {QStringLiteral("--permission-mode"), QStringLiteral("default")};
+}
+
 QStringList claudeCandidates() {
   if (g_claudeOverride) return {*g_claudeOverride};
   const QString home = Paths::home();
@@ -136,7 +141,7 @@ QStringList args(const QString& name, const std::optional<QString>& resume, bool
   // The agent's own default for interactive sessions answers some prompts without asking, and
   // the hook is never called for them: the card starts in the mode that asks, unless the user's
   // agent settings chose a mode of their own.
-  if (!chosenPermissionMode(cwd)) list << QStringLiteral("--permission-mode") << QStringLiteral("default");
+  list << permissionArguments(cwd);
   const auto helper = ferrulePath();
   if (!helper) return list;
   const QJsonObject entry = helperEntry(*helper, ambrel);

@@ -36,6 +36,9 @@ QJsonObject helperEntry(const QString& helperPath, const AmbrelConfig& ambrel);
 // The permission mode the user's agent settings choose ("permissions"."defaultMode" of
 // ~/.claude/settings.json, then <cwd>/.claude/settings.json and settings.local.json), or nothing.
 std::optional<QString> chosenPermissionMode(const QString& cwd);
+// The arguments that start the agent in the mode in which every prompt reaches the app
+// ("--permission-mode default"), or none when the user's agent settings for `cwd` chose a mode.
+QStringList permissionArguments(const QString& cwd);
 
 // The agent card's arguments, in order: --name, --model, --effort, --autocompact, --resume,
 // --fork-session, --permission-mode default (unless the settings choose a mode),

@@ -50,14 +50,17 @@ Texts localizedTexts() {
           localized(QStringLiteral("Keep Window Open"))};
 }
 
-QString compose(const QString& folder, const QString& helperPath, const Texts& texts) {
+QString compose(const QString& folder, const QString& helperPath, const Texts& texts,
+                const QStringList& agentArguments) {
+  QString launcher = QStringLiteral("exec %1 launch").arg(ShellWords::quote(helperPath));
+  for (const QString& argument : agentArguments) launcher += u' ' + ShellWords::quote(argument);
   const QString q = ShellWords::quote(folder);
   return QStringLiteral("#!/bin/bash\n") + QStringLiteral("rm -f -- \"$0\"\n") +
          QStringLiteral("cd -- %1 || { printf '%s %s\\n' %2 %1; exit 1; }\n").arg(q, ShellWords::quote(texts.folderNotFound)) +
          QStringLiteral("printf '%s %s ==\\n' %1 %2\n")
              .arg(ShellWords::quote(texts.sessionTitle), ShellWords::quote(Paths::lastPathComponent(folder))) +
          QStringLiteral("printf '%s\\n' %1\n").arg(ShellWords::quote(texts.keepWindowOpen)) +
-         QStringLiteral("echo\n") + QStringLiteral("exec %1 launch").arg(ShellWords::quote(helperPath));
+         QStringLiteral("echo\n") + launcher;
 }
 
 std::optional<QString> launchFolder() {

@@ -1,6 +1,7 @@
 // The bash script that starts a channel session in a folder: it removes itself first, changes to
 // the folder (or says it is missing and exits 1), prints the session's heading and the hint to
-// keep the window open, then replaces itself with the launcher ("ferrule launch"). Every inserted
+// keep the window open, then replaces itself with the launcher ("ferrule launch", followed by the
+// arguments it hands the agent). Every inserted
 // text is single-quoted, so no folder name, text or helper path is ever expanded by the shell.
 //
 // Each script is a new file of its own (mkstemp, mode 0700) in a private folder (mode 0700, owned
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace ChannelLaunchScript {
@@ -21,8 +23,10 @@ struct Texts {
 // The localised texts, looked up now (main thread).
 Texts localizedTexts();
 
-// The script for `folder`, ending with the launcher's line and no line break after it.
-QString compose(const QString& folder, const QString& helperPath, const Texts& texts);
+// The script for `folder`, ending with the launcher's line and no line break after it;
+// `agentArguments` follow "launch", each quoted.
+QString compose(const QString& folder, const QString& helperPath, const Texts& texts,
+                const QStringList& agentArguments = {});
 
 // The private folder the scripts go in, created (and its mode tightened) when needed; nothing
 // when it cannot be made private to this user.

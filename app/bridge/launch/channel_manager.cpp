@@ -67,7 +67,8 @@ bool ChannelManager::launchSession(const QString& folder) {
     toastError(localized(QStringLiteral("Folder Not Found")) + u' ' + folder);
     return false;
   }
-  const QString text = ChannelLaunchScript::compose(folder, helperPath(), ChannelLaunchScript::localizedTexts());
+  const QString text = ChannelLaunchScript::compose(folder, helperPath(), ChannelLaunchScript::localizedTexts(),
+                                                    AgentLaunch::permissionArguments(folder));
   const std::optional<QString> script = ChannelLaunchScript::write(text);
   if (!script) return false;
   if (seams_.runTerminal(*script, folder)) return true;

@@ -164,7 +164,7 @@ TEST_F(ChannelManagerTest, TheScriptEntersAFolderOfAnyNameLiterallyAndRemovesIts
   EXPECT_EQ(permissionBits(QFileInfo(script).absolutePath()), 0700);
   const QString text = QString::fromUtf8(testenv::readFile(script));
   EXPECT_TRUE(text.startsWith("#!/bin/bash\nrm -f -- \"$0\"\n"));
-  EXPECT_TRUE(text.endsWith(" launch")) << "no line break after the launcher's line";
+  EXPECT_TRUE(text.endsWith(" launch '--permission-mode' 'default'")) << "no line break after the launcher's line";
 
   QProcess syntax;
   syntax.start("/bin/bash", {"-n", script});
@@ -174,8 +174,24 @@ TEST_F(ChannelManagerTest, TheScriptEntersAFolderOfAnyNameLiterallyAndRemovesIts
   const Ran ran = runScript(script);
   EXPECT_EQ(ran.exitCode, 0);
   EXPECT_TRUE(ran.output.contains(QStringLiteral("a \"b\" $c `d` it's ==\n"))) << ran.output.toStdString();
-  EXPECT_TRUE(ran.output.endsWith(QStringLiteral("cwd=%1 args=launch\n").arg(folder))) << ran.output.toStdString();
+  EXPECT_TRUE(ran.output.endsWith(QStringLiteral("cwd=%1 args=launch --permission-mode default\n").arg(folder))) << ran.output.toStdString();
   EXPECT_FALSE(QFileInfo::exists(script));
+}
+
+// The session starts in the mode in which every prompt reaches the app, as a card does, unless
+// the user's agent settings (the user's own or the folder's) chose a mode.
+TEST_F(ChannelManagerTest, TheSessionAsksThroughTheAppUnlessTheAgentSettingsChoseAMode) {
+  ChannelManager manager(recording());
+  const QString plain = makeFolder(QStringLiteral("plain"));
+  const QString chosen = makeFolder(QStringLiteral("chosen"));
+  testenv::writeFile(makeFolder(QStringLiteral("chosen/.claude")) + QStringLiteral("/settings.local.json"),
+                     R"({"permissions": {"defaultMode": "acceptEdits"}})");
+  ASSERT_TRUE(manager.launchSession(plain));
+  ASSERT_TRUE(manager.launchSession(chosen));
+  ASSERT_EQ(launched.size(), 2);
+  EXPECT_TRUE(runScript(launched[0].first).output.endsWith(
+      QStringLiteral("cwd=%1 args=launch --permission-mode default\n").arg(plain)));
+  EXPECT_TRUE(runScript(launched[1].first).output.endsWith(QStringLiteral("cwd=%1 args=launch\n").arg(chosen)));
 }
 
 TEST_F(ChannelManagerTest, AFolderGoneBeforeTheScriptRunsIsReportedThere) {
@@ -197,8 +213,8 @@ TEST_F(ChannelManagerTest, LaunchesInQuickSuccessionGetScriptsOfTheirOwn) {
   ASSERT_TRUE(manager.launchSession(second));
   ASSERT_EQ(launched.size(), 2);
   EXPECT_NE(launched[0].first, launched[1].first);
-  EXPECT_TRUE(runScript(launched[0].first).output.endsWith(QStringLiteral("cwd=%1 args=launch\n").arg(first)));
-  EXPECT_TRUE(runScript(launched[1].first).output.endsWith(QStringLiteral("cwd=%1 args=launch\n").arg(second)));
+  EXPECT_TRUE(runScript(launched[0].first).output.endsWith(QStringLiteral("cwd=%1 args=launch --permission-mode default\n").arg(first)));
+  EXPECT_TRUE(runScript(launched[1].first).output.endsWith(QStringLiteral("cwd=%1 args=launch --permission-mode default\n").arg(second)));
 }
 
 TEST_F(ChannelManagerTest, AMissingFolderOrTerminalStartsNothingAndSaysSo) {
