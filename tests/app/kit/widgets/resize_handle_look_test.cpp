@@ -1,6 +1,6 @@
-// The resize handles as their call sites build them (the card drawer's top strip, the navigator's
-// pane bands, the side columns' edges, the Teams sidebar's edge), drawn in each state they can be
-// in: the pointer away, the pointer on the strip, a drag under way with the pointer off the strip.
+// The resize handles with the options their call sites give them (the card drawer's top strip, the
+// navigator's pane bands, the side columns' edges, the Teams sidebar's edge), drawn in each state
+// they can be in: the pointer away, the pointer on the strip, a drag under way off the strip.
 // Each handle is grabbed alone (over its window's ground, the theme's background) at the size its
 // call site gives it, in the light and the dark scheme, and the sheet of those tiles must equal its
 // reference in resize_handle_looks/ pixel for pixel. AMBREL_WRITE_HANDLE_LOOKS=1 writes the references instead.
@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "app/navigation/navigation_test_support.h"
-#include "card/view/drawer/drawer_resize_handle.h"
 #include "card/view/drawer_look.h"
+#include "card/view/session_terminal_drawer.h"
 #include "kit/appearance.h"
-#include "navigation/view/navigator_pane_resize_handle.h"
-#include "navigation/view/panel_resize_handle.h"
+#include "kit/widgets/resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "support/test_env.h"
-#include "teams/view/sidebar_resize_handle.h"
+#include "teams/sidebar_width.h"
+#include "teams/view/group_sidebar.h"
 
 namespace {
 
@@ -41,30 +42,31 @@ struct HandleLook {
 };
 
 QWidget* drawerHandle(QWidget* parent, DragSink& sink, DrawerLook::Palette palette) {
-  auto* handle = new DrawerResizeHandle(parent);
-  handle->shownHeight = [] { return 220.0; };
-  handle->onLiveHeight = [&sink](double height) { sink.take(height); };
-  handle->onCommit = [&sink](double height) { sink.take(height); };
+  ResizeHandle::Options options = SessionTerminalDrawer::handleOptions();
+  options.start = [] { return 220.0; };
+  options.onLive = [&sink](double height) { sink.take(height); };
+  options.onCommit = [&sink](double height) { sink.take(height); };
+  auto* handle = new ResizeHandle(std::move(options), parent);
   handle->setCapsuleColor(DrawerLook::colors(palette).tertiary);
   return handle;
 }
 
 QWidget* paneHandle(QWidget* parent, DragSink& sink) {
-  return new NavigatorPaneResizeHandle([] { return 116.0; }, [&sink](double height) { sink.take(height); }, 106, 320,
-                                       NavigatorPaneResizeHandle::Direction::expandUp, parent);
+  return NavigatorResizeHandles::paneBand([] { return 116.0; }, [&sink](double height) { sink.take(height); }, 320,
+                                          ResizeHandle::Grows::downOrRight, parent);
 }
 
-QWidget* panelHandle(QWidget* parent, DragSink& sink, PanelResizeHandle::Direction direction) {
-  return new PanelResizeHandle([] { return 260.0; }, [&sink](double width) { sink.take(width); }, 220,
-                               [] { return 576.0; }, direction, parent);
+QWidget* panelHandle(QWidget* parent, DragSink& sink, ResizeHandle::Grows grows) {
+  return NavigatorResizeHandles::columnEdge([] { return 260.0; }, [&sink](double width) { sink.take(width); }, 220,
+                                            [] { return 576.0; }, grows, parent);
 }
 
 QWidget* teamsSidebarHandle(QWidget* parent, DragSink& sink) {
-  auto* handle = new SidebarResizeHandle(parent);
-  handle->baseWidth = [] { return 210.0; };
-  handle->onLiveWidth = [&sink](int width) { sink.take(width); };
-  handle->onWidthChosen = [&sink](int width) { sink.take(width); };
-  return handle;
+  ResizeHandle::Options options = GroupSidebar::handleOptions();
+  options.start = [] { return SidebarWidth::kDefault; };
+  options.onLive = [&sink](double width) { sink.take(width); };
+  options.onCommit = [&sink](double width) { sink.take(width); };
+  return new ResizeHandle(std::move(options), parent);
 }
 
 const std::vector<HandleLook>& handleLooks() {
@@ -79,9 +81,9 @@ const std::vector<HandleLook>& handleLooks() {
        [](QWidget* p, DragSink& s) { return drawerHandle(p, s, Palette::cold); }},
       {"navigator_pane_band", {260, 7}, Qt::Vertical, paneHandle},
       {"navigator_width_edge", {10, 120}, Qt::Horizontal,
-       [](QWidget* p, DragSink& s) { return panelHandle(p, s, PanelResizeHandle::Direction::expandRight); }},
+       [](QWidget* p, DragSink& s) { return panelHandle(p, s, ResizeHandle::Grows::downOrRight); }},
       {"right_panel_edge", {10, 120}, Qt::Horizontal,
-       [](QWidget* p, DragSink& s) { return panelHandle(p, s, PanelResizeHandle::Direction::expandLeft); }},
+       [](QWidget* p, DragSink& s) { return panelHandle(p, s, ResizeHandle::Grows::upOrLeft); }},
       {"teams_sidebar_edge", {8, 120}, Qt::Horizontal, teamsSidebarHandle},
   };
   return looks;

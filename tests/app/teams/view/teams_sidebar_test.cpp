@@ -18,7 +18,6 @@
 #include "teams/sidebar_width.h"
 #include "teams/view/group_name_sheet.h"
 #include "teams/view/group_sidebar.h"
-#include "teams/view/sidebar_resize_handle.h"
 #include "teams/view/teams_list_view.h"
 #include "groups/work_group_store.h"
 #include "support/card_fixture.h"
@@ -197,16 +196,17 @@ TEST_F(TeamsSidebarTest, NewTeamsWidthAndCollapse) {
   EXPECT_EQ(collapses_, 1);
 }
 
-// The handle over the trailing edge: a drag shows whole widths within 190–460 at every step and
-// stores the width it ends at once, when it ends; a click stores nothing.
+// The handle over the trailing edge: a drag shows whole widths within 190–460 at every step, from
+// the stored width to the nearest point, and stores the width it ends at once, when it ends; a
+// click stores nothing.
 TEST_F(TeamsSidebarTest, ADragShowsWholeWidthsLiveAndStoresTheLastOnce) {
-  QSettings().remove(SidebarWidth::kKey);
+  QSettings().setValue(SidebarWidth::kKey, 250.6);
   GroupSidebar& bar = sidebar();
   bar.resize(bar.shownWidth(), 400);
   bar.show();
   QWidget* handle = bar.resizeHandle();
   const QPointF grip = handle->mapToGlobal(QPointF(4, 200));
-  const auto send = [&](QEvent::Type type, double dx) {
+  const auto send = [&](QEvent::Type type, int dx) {
     const QPointF global = grip + QPointF(dx, 0);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, handle->mapFromGlobal(global), global,
@@ -215,19 +215,19 @@ TEST_F(TeamsSidebarTest, ADragShowsWholeWidthsLiveAndStoresTheLastOnce) {
   };
   send(QEvent::MouseButtonPress, 0);
   send(QEvent::MouseButtonRelease, 0);
-  EXPECT_FALSE(QSettings().contains(SidebarWidth::kKey)) << "a click";
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 250.6) << "a click stores nothing";
   send(QEvent::MouseButtonPress, 0);
-  send(QEvent::MouseMove, 10.6);
-  EXPECT_EQ(bar.shownWidth(), 221) << "210 + 10.6, to the nearest whole point";
+  send(QEvent::MouseMove, 10);
+  EXPECT_EQ(bar.shownWidth(), 261) << "from 251, the stored 250.6 to the nearest point";
   send(QEvent::MouseMove, 400);
   EXPECT_EQ(bar.shownWidth(), 460);
   send(QEvent::MouseMove, -400);
   EXPECT_EQ(bar.shownWidth(), 190);
-  EXPECT_FALSE(QSettings().contains(SidebarWidth::kKey)) << "nothing stored during the drag";
-  send(QEvent::MouseMove, 20.6);
-  send(QEvent::MouseButtonRelease, 20.6);
-  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 231);
-  EXPECT_EQ(bar.shownWidth(), 231);
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 250.6) << "nothing stored during the drag";
+  send(QEvent::MouseMove, 20);
+  send(QEvent::MouseButtonRelease, 20);
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 271);
+  EXPECT_EQ(bar.shownWidth(), 271);
 }
 
 }  // namespace
