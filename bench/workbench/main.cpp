@@ -36,7 +36,7 @@
 #include "groups/work_group_store.h"
 #include "navigation/model/navigator_sidebar_rows.h"
 #include "navigation/view/navigator_pane.h"
-#include "navigation/view/panel_resize_handle.h"
+#include "kit/widgets/resize_handle.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
 #include "worktrees/repo_identity.h"
@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
   const int madeDuring = nav->rowsMade() - madeBefore;
 
   // Navigator-edge drag steps: press on the edge, then moves of 1 to 40 points back and forth.
-  PanelResizeHandle* edge = nav->widthHandle();
-  const QPoint local(PanelResizeHandle::strip / 2, edge->height() / 2);
+  ResizeHandle* edge = nav->widthHandle();
+  const QPoint local(edge->thickness() / 2, edge->height() / 2);
   const QPoint start = edge->mapToGlobal(local);
   const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(edge->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);

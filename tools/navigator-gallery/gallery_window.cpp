@@ -15,7 +15,7 @@
 #include "navigation/view/navigator_disclosure.h"
 #include "kit/navigator_hint_center.h"
 #include "navigation/view/navigator_hint_layer.h"
-#include "navigation/view/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "navigation/navigator_reorder.h"
 #include "navigation/view/navigator_reorder_target.h"
 #include "navigation/view/navigator_row_view.h"
@@ -96,12 +96,12 @@ GalleryWindow::GalleryWindow() : dragging_(std::make_shared<std::optional<Naviga
   pane_->setFixedHeight(static_cast<int>(paneHeight_));
   pane_->setFixedWidth(340);
   left->addWidget(pane_);
-  left->addWidget(new NavigatorPaneResizeHandle([this] { return paneHeight_; },
-                                                [this](double h) {
-                                                  paneHeight_ = h;
-                                                  pane_->setFixedHeight(static_cast<int>(h));
-                                                },
-                                                106, 520, NavigatorPaneResizeHandle::Direction::expandUp));
+  left->addWidget(NavigatorResizeHandles::paneBand([this] { return paneHeight_; },
+                                                   [this](double h) {
+                                                     paneHeight_ = h;
+                                                     pane_->setFixedHeight(static_cast<int>(h));
+                                                   },
+                                                   520, ResizeHandle::Grows::downOrRight));
   left->addStretch(1);
   columns->addLayout(left);
   target_ = new GalleryDropTarget(central);

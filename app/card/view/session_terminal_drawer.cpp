@@ -10,7 +10,6 @@
 #include "card/view/cockpit_card_state.h"
 #include "card/view/drawer/drawer_glyph.h"
 #include "card/view/drawer/drawer_height.h"
-#include "card/view/drawer/drawer_resize_handle.h"
 #include "card/view/drawer/drawer_shell_list.h"
 #include "card/view/drawer/drawer_shell_row.h"
 #include "card/view/terminal_host.h"
@@ -20,6 +19,7 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/cockpit_poll.h"
 #include "kit/debug_log.h"
+#include "kit/localization_manager.h"
 
 namespace {
 
@@ -99,21 +99,36 @@ SessionTerminalDrawer::SessionTerminalDrawer(CockpitSession* parent, const CardV
   refresh();
 }
 
+ResizeHandle::Options SessionTerminalDrawer::handleOptions() {
+  ResizeHandle::Options options;
+  options.axis = Qt::Vertical;
+  options.grows = ResizeHandle::Grows::upOrLeft;
+  options.thickness = 10;
+  options.minimum = DrawerHeight::kMin;
+  options.maximum = [] { return DrawerHeight::kMax; };
+  options.mark = ResizeHandle::Mark::capsule;
+  return options;
+}
+
+// A drag's end commits the height for every drawer.
 void SessionTerminalDrawer::buildHandle() {
-  handle_ = new DrawerResizeHandle(this);
-  handle_->shownHeight = [this] { return liveHeight_.value_or(drawerHeight_); };
-  handle_->onLiveHeight = [this](double height) {
+  ResizeHandle::Options options = handleOptions();
+  options.start = [this] { return liveHeight_.value_or(drawerHeight_); };
+  options.onLive = [this](double height) {
     liveHeight_ = height;
     applyHeight();
   };
-  handle_->onCommit = [this](double height) {
+  options.onCommit = [this](double height) {
     liveHeight_.reset();
     DrawerHeight::shared().commit(height);
   };
-  handle_->onCancel = [this] {
+  options.onCancel = [this] {
     liveHeight_.reset();
     applyHeight();
   };
+  handle_ = new ResizeHandle(std::move(options), this);
+  handle_->setObjectName(QStringLiteral("drawerResizeHandle"));
+  handle_->setToolTip(localized(QStringLiteral("Terminal Drawer Resize")));
 }
 
 void SessionTerminalDrawer::applyHeight() {

@@ -18,9 +18,9 @@
 #include "card/view/agent_typed_run_button.h"
 #include "card/view/drawer_look.h"
 #include "cockpit/card_view_parts.h"
+#include "kit/widgets/resize_handle.h"
 
 class CockpitSession;
-class DrawerResizeHandle;
 class DrawerShellList;
 class DrawerStage;
 class TerminalHost;
@@ -29,6 +29,11 @@ class SessionTerminalDrawer : public QWidget {
   Q_OBJECT
  public:
   SessionTerminalDrawer(CockpitSession* parent, const CardViewParts& parts, QWidget* widgetParent = nullptr);
+
+  // The handle along the top, without its callbacks: a 10-point strip with a capsule in its
+  // middle that makes the drawer taller as it is dragged up, its live height within 120 to 560
+  // points (starting from the nearest limit when the shown height lies outside them).
+  static ResizeHandle::Options handleOptions();
 
   // Follows the card's shells, the shown one and the palette.
   void refresh();
@@ -39,7 +44,7 @@ class SessionTerminalDrawer : public QWidget {
 
   DrawerStage* stage() const { return stage_; }
   DrawerShellList* list() const { return list_; }
-  DrawerResizeHandle* handle() const { return handle_; }
+  ResizeHandle* handle() const { return handle_; }
   DrawerLook::Palette palette() const { return palette_; }
   // The height outside a drag, as stored.
   double drawerHeight() const { return drawerHeight_; }
@@ -60,7 +65,7 @@ class SessionTerminalDrawer : public QWidget {
 
   QPointer<CockpitSession> parent_;
   CardViewParts parts_;
-  DrawerResizeHandle* handle_ = nullptr;
+  ResizeHandle* handle_ = nullptr;
   DrawerStage* stage_ = nullptr;
   DrawerShellList* list_ = nullptr;
   QList<QWidget*> dividers_;

@@ -11,7 +11,6 @@
 #include "teams/sidebar_width.h"
 #include "teams/view/group_name_sheet.h"
 #include "teams/view/sidebar_icon_button.h"
-#include "teams/view/sidebar_resize_handle.h"
 #include "teams/view/teams_list_view.h"
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
@@ -55,18 +54,36 @@ GroupSidebar::GroupSidebar(TeamsSidebarParts parts, std::function<void()> onColl
   connect(list_, &TeamsListView::reloaded, this, &GroupSidebar::scheduleLog);
   scroll->setWidget(list_);
   column->addWidget(scroll, 1);
-  handle_ = new SidebarResizeHandle(this);
-  handle_->baseWidth = [] { return SidebarWidth::stored(QSettings()); };
-  handle_->onLiveWidth = [this](int shown) {
-    larguraAoVivo_ = shown;
+  buildHandle();
+  applyWidth();
+}
+
+ResizeHandle::Options GroupSidebar::handleOptions() {
+  ResizeHandle::Options options;
+  options.axis = Qt::Horizontal;
+  options.grows = ResizeHandle::Grows::downOrRight;
+  options.thickness = 8;
+  options.minimum = SidebarWidth::kNarrowest;
+  options.maximum = [] { return double(SidebarWidth::kWidest); };
+  options.wholePoints = true;
+  return options;
+}
+
+// Placed over the trailing edge in resizeEvent.
+void GroupSidebar::buildHandle() {
+  ResizeHandle::Options options = handleOptions();
+  options.start = [] { return SidebarWidth::stored(QSettings()); };
+  options.onLive = [this](double shown) {
+    larguraAoVivo_ = int(shown);
     applyWidth();
   };
-  handle_->onWidthChosen = [this](int stored) {
-    QSettings().setValue(SidebarWidth::kKey, stored);
+  options.onCommit = [this](double stored) {
+    QSettings().setValue(SidebarWidth::kKey, int(stored));
     larguraAoVivo_.reset();
     applyWidth();
   };
-  applyWidth();
+  handle_ = new ResizeHandle(std::move(options), this);
+  handle_->setObjectName(QStringLiteral("teamsResizeHandle"));
 }
 
 int GroupSidebar::shownWidth() const {
@@ -88,7 +105,7 @@ void GroupSidebar::refresh() { list_->scheduleReload(); }
 
 void GroupSidebar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  handle_->setGeometry(width() - SidebarResizeHandle::kWidth, 0, SidebarResizeHandle::kWidth, height());
+  handle_->setGeometry(width() - handle_->thickness(), 0, handle_->thickness(), height());
   handle_->raise();
   scheduleLog();
 }

@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 
+#include "kit/widgets/resize_handle.h"
 #include "teams/view/group_name_sheet.h"
 #include "teams/view/teams_sidebar_log.h"
 #include "teams/view/teams_sidebar_parts.h"
 
-class SidebarResizeHandle;
 class TeamsListView;
 class QAbstractButton;
 
@@ -25,8 +25,12 @@ class GroupSidebar : public QWidget {
  public:
   GroupSidebar(TeamsSidebarParts parts, std::function<void()> onCollapse, QWidget* parent = nullptr);
 
+  // The resize handle, without its callbacks: an invisible 8-point strip whose drag shows whole
+  // widths within 190–460 points.
+  static ResizeHandle::Options handleOptions();
+
   TeamsListView* list() const { return list_; }
-  SidebarResizeHandle* resizeHandle() const { return handle_; }
+  ResizeHandle* resizeHandle() const { return handle_; }
   QAbstractButton* newTeamButton() const { return plus_; }
   QAbstractButton* collapseButton() const { return collapse_; }
   GroupNameSheet* nameSheet() const { return sheet_; }
@@ -49,6 +53,7 @@ class GroupSidebar : public QWidget {
 
  private:
   void closeSheet();
+  void buildHandle();
   void applyWidth();
   // Writes the layout event once the event loop has placed everything.
   void scheduleLog();
@@ -56,7 +61,7 @@ class GroupSidebar : public QWidget {
   TeamsSidebarParts parts_;
   std::function<void()> onCollapse_;
   TeamsListView* list_ = nullptr;
-  SidebarResizeHandle* handle_ = nullptr;
+  ResizeHandle* handle_ = nullptr;
   QAbstractButton* plus_ = nullptr;
   QAbstractButton* collapse_ = nullptr;
   QPointer<GroupNameSheet> sheet_;

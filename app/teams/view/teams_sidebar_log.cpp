@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 
 #include "teams/view/group_sidebar.h"
-#include "teams/view/sidebar_resize_handle.h"
 #include "teams/view/teams_list_view.h"
 
 namespace {

@@ -23,11 +23,10 @@
 #include "git_fixture.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "kit/widgets/navigator_folder_chooser.h"
+#include "kit/widgets/resize_handle.h"
 #include "navigation/view/navigator_pane.h"
-#include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
-#include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/workbench/right_panel_shell.h"
 #include "navigation/view/workbench/workbench_shell_view.h"
 #include "navigation/view/workbench/workspace_navigator_view.h"
@@ -229,7 +228,7 @@ TEST_F(WorkbenchShellTest, ANarrowWindowFoldsTheSideColumnsAwayWithoutStoringIt)
 
   // Squeezed, the right panel's edge moves from where it is shown, not from the stored width.
   shell->resize(900, 700);
-  PanelResizeHandle* edge = shell->rightPanel()->resizeHandle();
+  ResizeHandle* edge = shell->rightPanel()->resizeHandle();
   // Points in the shell's own frame: the handle moves with the edge.
   const QPoint grip = edge->mapTo(shell.get(), QPoint(5, 100));
   press(shell.get(), grip);
@@ -245,7 +244,7 @@ TEST_F(WorkbenchShellTest, ADragStoresItsWidthWhenItEndsOrTheShellGoes) {
   makeShell();
   struct Case {
     const char* name;
-    PanelResizeHandle* (*edge)(WorkbenchShellView&);
+    ResizeHandle* (*edge)(WorkbenchShellView&);
     const QString* key;
     int dx;
     double wanted;
@@ -257,7 +256,7 @@ TEST_F(WorkbenchShellTest, ADragStoresItsWidthWhenItEndsOrTheShellGoes) {
        &ShellKeys::rightPanelWidth, 40, 260},
   };
   for (const Case& c : cases) {
-    PanelResizeHandle* edge = c.edge(*shell);
+    ResizeHandle* edge = c.edge(*shell);
     const QPoint grip = edge->mapTo(shell.get(), QPoint(5, 100));
     press(shell.get(), grip);
     dragTo(shell.get(), grip + QPoint(c.dx / 2, 0));

@@ -1,7 +1,6 @@
 #include "card/view/drawer/drawer_height.h"
 
 #include <QSettings>
-#include <algorithm>
 #include <cmath>
 
 #include "kit/settings_values.h"
@@ -10,8 +9,6 @@ DrawerHeight& DrawerHeight::shared() {
   static DrawerHeight height;
   return height;
 }
-
-double DrawerHeight::clamp(double height) { return std::min(kMax, std::max(height, kMin)); }
 
 double DrawerHeight::stored() const {
   const double value = SettingsValues::readDouble(QSettings(), kKey, kDefault);

@@ -14,12 +14,11 @@ class DrawerHeight : public QObject {
   static inline const QString kKey = QStringLiteral("cockpit.terminalDrawerHeight");
   static constexpr double kDefault = 220;
 
+  // A drag's height stays within these.
   static constexpr double kMin = 120;
   static constexpr double kMax = 560;
 
   static DrawerHeight& shared();
-  // A drag's height: within 120 to 560 points.
-  static double clamp(double height);
 
   // The stored height, read from the settings on each call.
   double stored() const;

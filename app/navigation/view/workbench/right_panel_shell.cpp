@@ -12,7 +12,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/symbols.h"
-#include "navigation/view/panel_resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "worktrees/workspace_store.h"
 
 namespace {
@@ -104,8 +104,9 @@ RightPanelShell::RightPanelShell(QWidget* content, std::function<double()> width
   column->addStretch(1);
   divider_ = HairlineDivider::make(this, Qt::Vertical);
   content_->setParent(this);
-  handle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, std::move(setWidth),
-                                  minWidth, [] { return maxWidth; }, PanelResizeHandle::Direction::expandLeft, this);
+  handle_ = NavigatorResizeHandles::columnEdge([this] { return ResizeHandle::startWidth(this, width_()); },
+                                               std::move(setWidth), minWidth, [] { return maxWidth; },
+                                               ResizeHandle::Grows::upOrLeft, this);
   handle_->setObjectName(QStringLiteral("rightPanelResizeHandle"));
   setCollapsed(false);
   paintBar();
@@ -169,7 +170,7 @@ void RightPanelShell::place() {
   bar_->setGeometry(0, 0, railWidth, height());
   divider_->setGeometry(railWidth, 0, dividerWidth, height());
   content_->setGeometry(railWidth + dividerWidth, 0, contentWidth(width()), height());
-  handle_->setGeometry(0, 0, PanelResizeHandle::strip, height());
+  handle_->setGeometry(0, 0, handle_->thickness(), height());
   handle_->raise();
 }
 

@@ -14,8 +14,8 @@
 
 #include "worktrees/right_panel_route.h"
 
-class PanelResizeHandle;
 class QAbstractButton;
+class ResizeHandle;
 class WorkspaceStore;
 
 class RightPanelShell : public QWidget {
@@ -51,7 +51,7 @@ class RightPanelShell : public QWidget {
 
   QWidget* content() const { return content_; }
   QWidget* activityBar() const { return bar_; }
-  PanelResizeHandle* resizeHandle() const { return handle_; }
+  ResizeHandle* resizeHandle() const { return handle_; }
   // The bar's toggle, which collapses the column while expanded and expands it while collapsed.
   QAbstractButton* collapseButton() const { return toggle_; }
   QAbstractButton* expandButton() const { return toggle_; }
@@ -75,7 +75,7 @@ class RightPanelShell : public QWidget {
   QWidget* bar_;
   QWidget* divider_;
   QWidget* content_;
-  PanelResizeHandle* handle_;
+  ResizeHandle* handle_;
   QAbstractButton* toggle_;
   QList<QAbstractButton*> routeButtons_;
   bool collapsed_ = false;

@@ -38,11 +38,10 @@
 #include "navigation/view/navigator_filter_bar.h"
 #include "kit/widgets/navigator_folder_chooser.h"
 #include "navigation/view/navigator_pane.h"
-#include "navigation/view/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation/view/panes/navigator_team_rows.h"
-#include "navigation/view/panel_resize_handle.h"
 #include "navigation/view/workbench/navigator_repo_rows.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 #include "navigation/view/reorder/navigator_sidebar_drag.h"
@@ -145,9 +144,9 @@ WorkspaceNavigatorView::WorkspaceNavigatorView(const NavigatorCockpitParts& cock
   repoRows_->setPane(repos_);
   usageFooter_ = new NavigatorUsageFooter(cockpit_, usage_, this);
   column->addWidget(usageFooter_);
-  widthHandle_ = new PanelResizeHandle([this] { return PanelResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
-                                       &WorkspaceNavigatorView::maxWidth, PanelResizeHandle::Direction::expandRight,
-                                       this);
+  widthHandle_ = NavigatorResizeHandles::columnEdge([this] { return ResizeHandle::startWidth(this, width_()); }, [this](double w) { setWidth_(w); widthChanged(); }, minWidth,
+                                                    &WorkspaceNavigatorView::maxWidth, ResizeHandle::Grows::downOrRight,
+                                                    this);
   widthHandle_->setObjectName(QStringLiteral("navigatorWidthHandle"));
 
   WorkspaceStore& workspace = cockpit_.stores->workspaces;
@@ -287,19 +286,19 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
   };
   favorites_ = pane("Navigator Favorites", PaneKey::favoritesOpen, paneContent(&NavigatorSidebarRows::favorites));
   favorites_->setObjectName(QStringLiteral("favoritesPane"));
-  favoritesHandle_ = new NavigatorPaneResizeHandle(
+  favoritesHandle_ = NavigatorResizeHandles::paneBand(
       [] { return storedHeight(PaneKey::favoritesHeight, 116); },
-      [this](double h) { QSettings().setValue(PaneKey::favoritesHeight, h); applyPaneLayout(); }, 106, 320,
-      NavigatorPaneResizeHandle::Direction::expandUp, this);
+      [this](double h) { QSettings().setValue(PaneKey::favoritesHeight, h); applyPaneLayout(); }, 320,
+      ResizeHandle::Grows::downOrRight, this);
   favoritesDivider_ = HairlineDivider::make(this, Qt::Horizontal);
   repos_ = pane("Navigator Repos", PaneKey::reposOpen, paneContent(&NavigatorSidebarRows::repos));
   repos_->setObjectName(QStringLiteral("reposPane"));
   teamsSpacer_ = new QWidget(this);
   teamsSpacer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  teamsHandle_ = new NavigatorPaneResizeHandle(
+  teamsHandle_ = NavigatorResizeHandles::paneBand(
       [] { return storedHeight(PaneKey::teamsHeight, 172); },
-      [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 106, 380,
-      NavigatorPaneResizeHandle::Direction::expandDown, this);
+      [this](double h) { QSettings().setValue(PaneKey::teamsHeight, h); applyPaneLayout(); }, 380,
+      ResizeHandle::Grows::upOrLeft, this);
   teamsDivider_ = HairlineDivider::make(this, Qt::Horizontal);
   auto* addTeam = new NavigatorToolbarButton(QStringLiteral("plus"), localized(QStringLiteral("Teams New")),
                                              localized(QStringLiteral("Teams New")), 18, false,
@@ -485,6 +484,6 @@ void WorkspaceNavigatorView::hideEvent(QHideEvent* event) {
 
 void WorkspaceNavigatorView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  widthHandle_->setGeometry(width() - PanelResizeHandle::strip, 0, PanelResizeHandle::strip, height());
+  widthHandle_->setGeometry(width() - widthHandle_->thickness(), 0, widthHandle_->thickness(), height());
   widthHandle_->raise();
 }

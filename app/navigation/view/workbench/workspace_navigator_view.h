@@ -24,7 +24,6 @@ class NavigatorFilterBar;
 class NavigatorFolderChooser;
 class NavigatorMenus;
 class NavigatorPane;
-class NavigatorPaneResizeHandle;
 class NavigatorRepoRows;
 class NavigatorTeamRows;
 class NavigatorSidebarDrag;
@@ -33,9 +32,9 @@ class NavigatorWorkspaceSheets;
 class WorkspaceChip;
 class NavigatorToolbarButton;
 class NavigatorUsageFooter;
-class PanelResizeHandle;
 class QFrame;
 class QVBoxLayout;
+class ResizeHandle;
 class UsageStore;
 class WorktreeStore;
 
@@ -83,9 +82,9 @@ class WorkspaceNavigatorView : public QWidget {
   NavigatorPane* favoritesPane() const { return favorites_; }
   NavigatorPane* reposPane() const { return repos_; }
   NavigatorPane* teamsPane() const { return teams_; }
-  NavigatorPaneResizeHandle* favoritesHandle() const { return favoritesHandle_; }
-  NavigatorPaneResizeHandle* teamsHandle() const { return teamsHandle_; }
-  PanelResizeHandle* widthHandle() const { return widthHandle_; }
+  ResizeHandle* favoritesHandle() const { return favoritesHandle_; }
+  ResizeHandle* teamsHandle() const { return teamsHandle_; }
+  ResizeHandle* widthHandle() const { return widthHandle_; }
   NavigatorFilterBar* filterBar() const { return filterBar_; }
   NavigatorUsageFooter* usageFooter() const { return usageFooter_; }
   NavigatorToolbarButton* toolbarButton(const QString& icon) const;
@@ -158,12 +157,12 @@ class WorkspaceNavigatorView : public QWidget {
   QWidget* toolbar_ = nullptr;
   NavigatorFilterBar* filterBar_ = nullptr;
   NavigatorPane* favorites_ = nullptr;
-  NavigatorPaneResizeHandle* favoritesHandle_ = nullptr;
+  ResizeHandle* favoritesHandle_ = nullptr;
   QFrame* favoritesDivider_ = nullptr;
   NavigatorPane* repos_ = nullptr;
   QWidget* teamsSpacer_ = nullptr;
-  NavigatorPaneResizeHandle* teamsHandle_ = nullptr;
+  ResizeHandle* teamsHandle_ = nullptr;
   QFrame* teamsDivider_ = nullptr;
   NavigatorPane* teams_ = nullptr;
-  PanelResizeHandle* widthHandle_ = nullptr;
+  ResizeHandle* widthHandle_ = nullptr;
 };

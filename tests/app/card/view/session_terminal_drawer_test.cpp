@@ -14,7 +14,6 @@
 #include "card/view/cockpit_card_view.h"
 #include "card/view/drawer/drawer_glyph.h"
 #include "card/view/drawer/drawer_height.h"
-#include "card/view/drawer/drawer_resize_handle.h"
 #include "card/view/drawer/drawer_shell_list.h"
 #include "card/view/drawer/drawer_shell_row.h"
 #include "card/view/drawer_look.h"
@@ -56,10 +55,10 @@ class SessionTerminalDrawerTest : public CardViewFixture {
     return opened;
   }
   // A press, moves and a release on the handle, at global heights (the handle's own x).
-  static void press(DrawerResizeHandle* handle, double globalY) { send(handle, QEvent::MouseButtonPress, globalY); }
-  static void moveTo(DrawerResizeHandle* handle, double globalY) { send(handle, QEvent::MouseMove, globalY); }
-  static void release(DrawerResizeHandle* handle, double globalY) { send(handle, QEvent::MouseButtonRelease, globalY); }
-  static void send(DrawerResizeHandle* handle, QEvent::Type type, double globalY) {
+  static void press(ResizeHandle* handle, double globalY) { send(handle, QEvent::MouseButtonPress, globalY); }
+  static void moveTo(ResizeHandle* handle, double globalY) { send(handle, QEvent::MouseMove, globalY); }
+  static void release(ResizeHandle* handle, double globalY) { send(handle, QEvent::MouseButtonRelease, globalY); }
+  static void send(ResizeHandle* handle, QEvent::Type type, double globalY) {
     const QPointF global(handle->mapToGlobal(QPoint(10, 5)).x(), globalY);
     const QPointF local = handle->mapFromGlobal(global);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -95,7 +94,7 @@ TEST_F(SessionTerminalDrawerTest, ADragClampsAndPersistsOnlyOnReleaseForEveryDra
   Opened second = openDrawer(*store, QStringLiteral("two"));
   ASSERT_TRUE(first.drawer() && second.drawer());
   EXPECT_EQ(first.drawer()->height(), 900) << "shown as stored outside a drag";
-  DrawerResizeHandle* handle = first.drawer()->handle();
+  ResizeHandle* handle = first.drawer()->handle();
   const double y0 = handle->mapToGlobal(QPoint(0, 5)).y();
 
   press(handle, y0);
@@ -123,7 +122,7 @@ TEST_F(SessionTerminalDrawerTest, ClosingTheDrawerDuringADragPopsTheCursorAndKee
   Opened opened = openDrawer(*store, QStringLiteral("closing"));
   ASSERT_TRUE(opened.drawer());
   EXPECT_EQ(opened.drawer()->height(), 220) << "a first run";
-  DrawerResizeHandle* handle = opened.drawer()->handle();
+  ResizeHandle* handle = opened.drawer()->handle();
   const double y0 = handle->mapToGlobal(QPoint(0, 5)).y();
   const int depth = NavigatorCursorStack::shared().depth();
   press(handle, y0);

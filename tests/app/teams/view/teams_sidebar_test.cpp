@@ -1,5 +1,7 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -192,6 +194,40 @@ TEST_F(TeamsSidebarTest, NewTeamsWidthAndCollapse) {
   EXPECT_TRUE(eventually([&] { return bar.nameSheet() == nullptr; }));
   bar.collapseButton()->click();
   EXPECT_EQ(collapses_, 1);
+}
+
+// The handle over the trailing edge: a drag shows whole widths within 190–460 at every step, from
+// the stored width to the nearest point, and stores the width it ends at once, when it ends; a
+// click stores nothing.
+TEST_F(TeamsSidebarTest, ADragShowsWholeWidthsLiveAndStoresTheLastOnce) {
+  QSettings().setValue(SidebarWidth::kKey, 250.6);
+  GroupSidebar& bar = sidebar();
+  bar.resize(bar.shownWidth(), 400);
+  bar.show();
+  QWidget* handle = bar.resizeHandle();
+  const QPointF grip = handle->mapToGlobal(QPointF(4, 200));
+  const auto send = [&](QEvent::Type type, int dx) {
+    const QPointF global = grip + QPointF(dx, 0);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, handle->mapFromGlobal(global), global,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+  };
+  send(QEvent::MouseButtonPress, 0);
+  send(QEvent::MouseButtonRelease, 0);
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 250.6) << "a click stores nothing";
+  send(QEvent::MouseButtonPress, 0);
+  send(QEvent::MouseMove, 10);
+  EXPECT_EQ(bar.shownWidth(), 261) << "from 251, the stored 250.6 to the nearest point";
+  send(QEvent::MouseMove, 400);
+  EXPECT_EQ(bar.shownWidth(), 460);
+  send(QEvent::MouseMove, -400);
+  EXPECT_EQ(bar.shownWidth(), 190);
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 250.6) << "nothing stored during the drag";
+  send(QEvent::MouseMove, 20);
+  send(QEvent::MouseButtonRelease, 20);
+  EXPECT_EQ(QSettings().value(SidebarWidth::kKey).toDouble(), 271);
+  EXPECT_EQ(bar.shownWidth(), 271);
 }
 
 }  // namespace

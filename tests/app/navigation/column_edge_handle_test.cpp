@@ -5,20 +5,21 @@
 #include <cmath>
 #include <limits>
 
-#include "navigation/view/panel_resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "navigation_test_support.h"
 
 namespace {
 
-using EdgeDirection = PanelResizeHandle::Direction;
+using EdgeGrows = ResizeHandle::Grows;
 
-class PanelResizeHandleTest : public navtest::NavigatorTest {
+class ColumnEdgeHandleTest : public navtest::NavigatorTest {
  protected:
-  PanelResizeHandle* makeHandle(EdgeDirection direction, double maxWidth = 576) {
+  ResizeHandle* makeHandle(EdgeGrows grows, double maxWidth = 576) {
     if (!window) host(900, 400);
-    auto* handle = new PanelResizeHandle([this] { return bound; }, [this](double w) { bound = w; ++writes; }, 220,
-                                         [maxWidth] { return maxWidth; }, direction, window.get());
-    handle->setGeometry(300, 0, PanelResizeHandle::strip, 300);
+    ResizeHandle* handle = NavigatorResizeHandles::columnEdge([this] { return bound; },
+                                                              [this](double w) { bound = w; ++writes; }, 220,
+                                                              [maxWidth] { return maxWidth; }, grows, window.get());
+    handle->setGeometry(300, 0, handle->thickness(), 300);
     handle->show();
     return handle;
   }
@@ -28,15 +29,15 @@ class PanelResizeHandleTest : public navtest::NavigatorTest {
   int writes = 0;
 };
 
-TEST_F(PanelResizeHandleTest, ClampingKeepsTheMaximumWhenTheMinimumIsLarger) {
-  EXPECT_EQ(PanelResizeHandle::clamp(100, 220, 576), 220);
-  EXPECT_EQ(PanelResizeHandle::clamp(900, 220, 576), 576);
-  EXPECT_EQ(PanelResizeHandle::clamp(300, 400, 350), 350);
-  EXPECT_EQ(PanelResizeHandle::clamp(std::numeric_limits<double>::quiet_NaN(), 220, 576), 220);
+TEST_F(ColumnEdgeHandleTest, ClampingKeepsTheMaximumWhenTheMinimumIsLarger) {
+  EXPECT_EQ(ResizeHandle::clamp(100, 220, 576), 220);
+  EXPECT_EQ(ResizeHandle::clamp(900, 220, 576), 576);
+  EXPECT_EQ(ResizeHandle::clamp(300, 400, 350), 350);
+  EXPECT_EQ(ResizeHandle::clamp(std::numeric_limits<double>::quiet_NaN(), 220, 576), 220);
 }
 
-TEST_F(PanelResizeHandleTest, OvershootStopsAtTheLimitAndMovesAgainOnlyBackInRange) {
-  PanelResizeHandle* handle = makeHandle(EdgeDirection::expandRight);
+TEST_F(ColumnEdgeHandleTest, OvershootStopsAtTheLimitAndMovesAgainOnlyBackInRange) {
+  ResizeHandle* handle = makeHandle(EdgeGrows::downOrRight);
   press(handle, grip);
   dragTo(handle, at(500));
   EXPECT_EQ(bound, 576);
@@ -51,23 +52,23 @@ TEST_F(PanelResizeHandleTest, OvershootStopsAtTheLimitAndMovesAgainOnlyBackInRan
   EXPECT_FALSE(handle->dragging());
 }
 
-TEST_F(PanelResizeHandleTest, DirectionsAndStoredWidthsOutsideTheLimits) {
+TEST_F(ColumnEdgeHandleTest, DirectionsAndStoredWidthsOutsideTheLimits) {
   struct Case {
     const char* name;
-    EdgeDirection direction;
+    EdgeGrows grows;
     double stored;
     int dx;
     double expected;
   };
   const Case cases[] = {
-      {"the right panel grows to the left", EdgeDirection::expandLeft, 300, -60, 360},
-      {"the right panel shrinks to the right, never below 220", EdgeDirection::expandLeft, 300, 200, 220},
-      {"a stored 150 counts as 220", EdgeDirection::expandRight, 150, 3, 223},
-      {"a stored NaN counts as 220", EdgeDirection::expandRight, std::numeric_limits<double>::quiet_NaN(), 10, 230},
+      {"the right panel grows to the left", EdgeGrows::upOrLeft, 300, -60, 360},
+      {"the right panel shrinks to the right, never below 220", EdgeGrows::upOrLeft, 300, 200, 220},
+      {"a stored 150 counts as 220", EdgeGrows::downOrRight, 150, 3, 223},
+      {"a stored NaN counts as 220", EdgeGrows::downOrRight, std::numeric_limits<double>::quiet_NaN(), 10, 230},
   };
   for (const Case& c : cases) {
     bound = c.stored;
-    PanelResizeHandle* handle = makeHandle(c.direction, 480);
+    ResizeHandle* handle = makeHandle(c.grows, 480);
     press(handle, grip);
     dragTo(handle, at(c.dx));
     release(handle, at(c.dx));
@@ -76,9 +77,9 @@ TEST_F(PanelResizeHandleTest, DirectionsAndStoredWidthsOutsideTheLimits) {
   }
 }
 
-TEST_F(PanelResizeHandleTest, AMoveUnderOnePointIsNoDrag) {
+TEST_F(ColumnEdgeHandleTest, AMoveUnderOnePointIsNoDrag) {
   bound = 150;
-  PanelResizeHandle* handle = makeHandle(EdgeDirection::expandRight);
+  ResizeHandle* handle = makeHandle(EdgeGrows::downOrRight);
   press(handle, grip);
   release(handle, grip);
   EXPECT_EQ(writes, 0);
@@ -86,8 +87,8 @@ TEST_F(PanelResizeHandleTest, AMoveUnderOnePointIsNoDrag) {
   EXPECT_FALSE(handle->dragging());
 }
 
-TEST_F(PanelResizeHandleTest, TheCursorStackIsBackToItsDepthAfterEveryPath) {
-  PanelResizeHandle* handle = makeHandle(EdgeDirection::expandRight);
+TEST_F(ColumnEdgeHandleTest, TheCursorStackIsBackToItsDepthAfterEveryPath) {
+  ResizeHandle* handle = makeHandle(EdgeGrows::downOrRight);
   const int depth = NavigatorCursorStack::shared().depth();
   for (int round = 0; round < 3; ++round) {
     moveTo(handle, grip);

@@ -1,29 +1,30 @@
-// Dragging the handle between panes: clamping, direction, the 1-point threshold and the cursor.
+// Dragging the band between navigator panes: clamping, direction, the 1-point threshold, the hint
+// it closes and the cursor.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "navigation/view/navigator_icon_button.h"
-#include "navigation/view/navigator_pane_resize_handle.h"
+#include "navigation/view/navigator_resize_handles.h"
 #include "navigation_test_support.h"
 
 namespace {
 
-using Direction = NavigatorPaneResizeHandle::Direction;
+using BandGrows = ResizeHandle::Grows;
 
-class NavigatorPaneResizeHandleTest : public navtest::NavigatorTest {
+class PaneBandHandleTest : public navtest::NavigatorTest {
  protected:
-  NavigatorPaneResizeHandle* makeHandle(Direction direction, double minHeight = 106, double maxHeight = 320) {
+  ResizeHandle* makeHandle(BandGrows grows, double maxHeight = 320) {
     if (!window) host(300, 800);
-    auto* handle = new NavigatorPaneResizeHandle([this] { return bound; }, [this](double h) { bound = h; }, minHeight,
-                                                 maxHeight, direction, window.get());
-    handle->setGeometry(0, 300, 300, NavigatorPaneResizeHandle::band);
+    ResizeHandle* handle = NavigatorResizeHandles::paneBand([this] { return bound; }, [this](double h) { bound = h; },
+                                                            maxHeight, grows, window.get());
+    handle->setGeometry(0, 300, 300, handle->thickness());
     handle->show();
     return handle;
   }
   // A drag from the band's middle by dy points (window coordinates).
-  void drag(NavigatorPaneResizeHandle* handle, int dy) {
+  void drag(ResizeHandle* handle, int dy) {
     press(handle, QPoint(100, 3));
     dragTo(handle, QPoint(100, 3 + dy / 2));
     release(handle, QPoint(100, 3 + dy));
@@ -31,9 +32,9 @@ class NavigatorPaneResizeHandleTest : public navtest::NavigatorTest {
   double bound = 200;
 };
 
-TEST_F(NavigatorPaneResizeHandleTest, DragsClampAndFollowTheDirection) {
+TEST_F(PaneBandHandleTest, DragsClampAndFollowTheDirection) {
   struct Case {
-    Direction direction;
+    BandGrows grows;
     double start;
     int dy;
     double expected;
@@ -41,21 +42,21 @@ TEST_F(NavigatorPaneResizeHandleTest, DragsClampAndFollowTheDirection) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
-      {Direction::expandUp, 200, 500, 320},    // down grows an expandUp pane
-      {Direction::expandUp, 200, -500, 106},
-      {Direction::expandDown, 200, -500, 320},  // up grows an expandDown pane
-      {Direction::expandDown, 200, 500, 106},
-      {Direction::expandUp, 200, 30, 230},
-      {Direction::expandDown, 200, 30, 170},
-      {Direction::expandUp, 900, -10, 310},    // clamped at the first change, then moved
-      {Direction::expandUp, 10, 10, 116},
-      {Direction::expandUp, nan, 10, 116},     // not finite: the minimum
-      {Direction::expandUp, inf, 10, 116},
-      {Direction::expandUp, -inf, -10, 106},
+      {BandGrows::downOrRight, 200, 500, 320},    // down grows the pane above the band
+      {BandGrows::downOrRight, 200, -500, 106},
+      {BandGrows::upOrLeft, 200, -500, 320},  // up grows the pane below it
+      {BandGrows::upOrLeft, 200, 500, 106},
+      {BandGrows::downOrRight, 200, 30, 230},
+      {BandGrows::upOrLeft, 200, 30, 170},
+      {BandGrows::downOrRight, 900, -10, 310},    // clamped at the first change, then moved
+      {BandGrows::downOrRight, 10, 10, 116},
+      {BandGrows::downOrRight, nan, 10, 116},     // not finite: the minimum
+      {BandGrows::downOrRight, inf, 10, 116},
+      {BandGrows::downOrRight, -inf, -10, 106},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << " dy " << c.dy);
-    NavigatorPaneResizeHandle* handle = makeHandle(c.direction);
+    ResizeHandle* handle = makeHandle(c.grows);
     bound = c.start;
     drag(handle, c.dy);
     EXPECT_DOUBLE_EQ(bound, c.expected);
@@ -65,8 +66,8 @@ TEST_F(NavigatorPaneResizeHandleTest, DragsClampAndFollowTheDirection) {
   }
 }
 
-TEST_F(NavigatorPaneResizeHandleTest, UnderOnePointNothingChangesAndTheFirstChangeClosesTheHint) {
-  NavigatorPaneResizeHandle* handle = makeHandle(Direction::expandUp);
+TEST_F(PaneBandHandleTest, UnderOnePointNothingChangesAndTheFirstChangeClosesTheHint) {
+  ResizeHandle* handle = makeHandle(BandGrows::downOrRight);
   bound = 900;  // out of range, but no drag: left as it is
   press(handle, QPoint(100, 3));
   release(handle, QPoint(100, 3));
@@ -84,8 +85,8 @@ TEST_F(NavigatorPaneResizeHandleTest, UnderOnePointNothingChangesAndTheFirstChan
   release(handle, QPoint(100, 5));
 }
 
-TEST_F(NavigatorPaneResizeHandleTest, ResizeCursorStaysThroughTheDragFarFromTheBand) {
-  NavigatorPaneResizeHandle* handle = makeHandle(Direction::expandUp);
+TEST_F(PaneBandHandleTest, ResizeCursorStaysThroughTheDragFarFromTheBand) {
+  ResizeHandle* handle = makeHandle(BandGrows::downOrRight);
   auto* button = new NavigatorIconButton({"x", "plus", "", {}, {}}, window.get());
   button->move(100, 500);
   button->show();
@@ -108,8 +109,8 @@ TEST_F(NavigatorPaneResizeHandleTest, ResizeCursorStaysThroughTheDragFarFromTheB
   EXPECT_EQ(stack.depth(), 0);
 }
 
-TEST_F(NavigatorPaneResizeHandleTest, AHandleRemovedMidDragPopsOnce) {
-  NavigatorPaneResizeHandle* handle = makeHandle(Direction::expandDown);
+TEST_F(PaneBandHandleTest, AHandleRemovedMidDragPopsOnce) {
+  ResizeHandle* handle = makeHandle(BandGrows::upOrLeft);
   auto& stack = NavigatorCursorStack::shared();
   moveTo(handle, QPoint(100, 3));
   press(handle, QPoint(100, 3));
@@ -123,8 +124,8 @@ TEST_F(NavigatorPaneResizeHandleTest, AHandleRemovedMidDragPopsOnce) {
   moveAway(window.get());
 }
 
-TEST_F(NavigatorPaneResizeHandleTest, LineLightsWhileHoveredOrDragged) {
-  NavigatorPaneResizeHandle* handle = makeHandle(Direction::expandUp);
+TEST_F(PaneBandHandleTest, LineLightsWhileHoveredOrDragged) {
+  ResizeHandle* handle = makeHandle(BandGrows::downOrRight);
   auto lineColour = [&] { return shot().pixelColor(handle->mapTo(window.get(), QPoint(150, 3))); };
   EXPECT_LE(navtest::colorDistance(lineColour(), navtest::blend(Theme::Colors::background(), Theme::Colors::hairline())), 4);
   moveTo(handle, QPoint(100, 3));
