@@ -22,7 +22,8 @@ class SessionFloatController;
 
 namespace FleetMonitorWiring {
 
-// All outlive the wiring.
+// The monitor holds the cockpit's three parts weakly (the cockpit's model may end them at quit,
+// before the wiring comes apart); the rest outlive the wiring.
 struct Parts {
   CardFleet& fleet;
   CockpitPoll& poll;
