@@ -68,7 +68,12 @@ QString CardTitles::cardDisplayName(const CockpitSession& session) const {
 }
 
 QString CardTitles::displayName(const std::optional<QString>& sessionId, const QString& fallback) {
+  return displayName(SessionPrefs::shared().aliases(), sessionId, fallback);
+}
+
+QString CardTitles::displayName(const QHash<QString, QString>& aliases, const std::optional<QString>& sessionId,
+                                const QString& fallback) {
   if (!sessionId) return fallback;
-  const QString alias = SessionPrefs::shared().aliases().value(*sessionId);
+  const QString alias = aliases.value(*sessionId);
   return alias.isEmpty() ? fallback : alias;
 }

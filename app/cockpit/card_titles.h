@@ -44,8 +44,11 @@ class CardTitles : public QObject {
   // The name a card shows as: its title, else its live session's name, else the name given in
   // the app (a renamed shell), else its requested name.
   QString cardDisplayName(const CockpitSession& session) const;
-  // The session's nickname when it has a non-empty one, else `fallback`.
+  // The session's nickname when it has a non-empty one, else `fallback`: in the app's session
+  // prefs, or in `aliases` (a session prefs' aliases).
   static QString displayName(const std::optional<QString>& sessionId, const QString& fallback);
+  static QString displayName(const QHash<QString, QString>& aliases, const std::optional<QString>& sessionId,
+                             const QString& fallback);
 
  Q_SIGNALS:
   void titlesChanged();

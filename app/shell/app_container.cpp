@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "actuation/decision_key_interceptor.h"
+#include "alerts/alert_center.h"
 #include "alerts/webhook_config_store.h"
 #include "bridge/session_query_server.h"
 #include "card/view/session_float_controller.h"
@@ -26,6 +27,7 @@
 #include "gestures/hand_engine.h"
 #include "gestures/view/gesture_hud_controller.h"
 #include "gestures/view/gestures_wiring.h"
+#include "groups/conflict_detector.h"
 #include "interaction/decision_keys_wiring.h"
 #include "interaction/runtime_actions.h"
 #include "interaction/runtime_coordinator.h"
@@ -104,9 +106,12 @@ void AppContainer::wire(const char* name, WiringUndo undo) { wirings_.add(QStrin
 void AppContainer::createUserStores() {
   // The user's workspaces, work groups and vaults, made once and handed to whoever uses them.
   userStores_ = std::make_unique<OwnedUserStores>();
+  sessionPrefs_ = &SessionPrefs::shared();
+  conflicts_ = &ConflictDetector::shared();
+  alerts_ = &AlertCenter::shared();
   const UserStores stores = userStores_->refs();
   stores.workspaces.writeBehind();  // a click's selection and focus changes cost one write, after it
-  wire("user stores", AppHooks::installConflictGroups(stores.groups));
+  wire("user stores", AppHooks::installConflictGroups(*conflicts_, stores.groups));
   // Vault sync takes the vault store's changes from launch; no pass runs until a change or its
   // 300-s loop.
   VaultSyncEngine::makeShared(stores.vaults);
@@ -188,11 +193,11 @@ void AppContainer::wireFeatures() {
   wire("prompt", DecisionsWiring::wire(*appState_, *promptSettings_));
   wire("input layer", AppHooks::installInputLayer(*keyInput_));
   wire("cockpit", CockpitWiring::wire({*cockpitOverlay_, *keyInput_, *sleepGuardLockOverlay_, *picker_,
-                                       *pipeline_, *appState_, [this] { openCockpit(); },
+                                       *pipeline_, *appState_, *sessionPrefs_, *conflicts_, [this] { openCockpit(); },
                                        [this] { revealCockpitForDrag(); },
                                        ReportWiring::pageMaker(store.live(), usage_.get(), userStores_->refs().groups), [this] { openPairing(); },
                                        [this] { openCockpit(); windowWatch()->setConfigSheetRequested(true); }}));
-  wire("sessions page", SessionsPageWiring::wire(cockpitOverlay_->slots.makeSessionsPage, {[this] { return usage_ ? usage_->history() : nullptr; }, channel_, &store.resume(), [this] { if (auto* view = cockpitOverlay_->windowView()) view->choose(CockpitWindowView::Tab::workbench); }}));
+  wire("sessions page", SessionsPageWiring::wire(cockpitOverlay_->slots.makeSessionsPage, {[this] { return usage_ ? usage_->history() : nullptr; }, channel_, &store.resume(), [this] { if (auto* view = cockpitOverlay_->windowView()) view->choose(CockpitWindowView::Tab::workbench); }, *sessionPrefs_, *conflicts_}));
   wire("usage", UsageWiring::wire(*usageOverlay_));
   wire("gestures", GesturesWiring::wire(*hudController_, *hudSettings_));
   wire("capture rule", AppHooks::installCaptureRule(*hudController_));
@@ -231,7 +236,7 @@ void AppContainer::startServices() {
   CockpitWiring::trackActivity(*cockpitOverlay_, *activity_, *appState_, *fleetWaiting_);
   // The recorder's passes read the cockpit store and the open decisions: it goes once the loop stopped.
   wire("activity", [this] { activity_.reset(); });
-  sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), SessionPrefs::shared(),
+  sessionQuery_ = std::make_unique<SessionQueryServer>(usage_->history(), SessionRegistry(), *sessionPrefs_,
                                                        userStores_->refs().groups,
                                                        SessionQuerySeams::cockpit(&cockpitOverlay_->store()));
   sessionQuery_->start();
@@ -250,9 +255,10 @@ void AppContainer::startServices() {
   updater_->startAutomaticChecks();
   OnboardingOpener::openWizardUnlessCompleted(*this);
   DebugLog::event(QStringLiteral("container_ready"), {{QStringLiteral("hook"), appState_->serverStatus()}});
-  wire("fleet monitor", FleetMonitorWiring::wire(CardViewParts::of(cockpitOverlay_->store()),
-                                                 cockpitOverlay_->store().persistence().prefs(), *sessionFloat(),
-                                                 [this] { openCockpit(); }, AmbrelApp::menuBarIcon()));
+  CockpitStore& store = cockpitOverlay_->store();
+  wire("fleet monitor", FleetMonitorWiring::wire({store.fleet(), store.poll(), store.layout(), store.persistence().prefs(),
+                                                  *alerts_, *conflicts_, *sessionFloat(), [this] { openCockpit(); },
+                                                  AmbrelApp::menuBarIcon()}));
   mobileMonitorWebView_ = std::make_unique<MobileMonitorWebViewController>();
   wire("phone monitor", PhoneWiring::wireMonitor(*mobileMonitorWebView_, showMobileMonitor));
   // Last, so that it is undone first: the phone server stops before anything it reads goes.

@@ -27,8 +27,10 @@
 #include "shell/wiring_steps.h"
 #include "voice/voice_settings.h"
 
+class AlertCenter;
 class AppState;
 class CockpitOverlayController;
+class ConflictDetector;
 class DecisionKeyInterceptor;
 class DragSelectController;
 class FrameSelectController;
@@ -54,6 +56,7 @@ class ShellActions;
 class SessionActivityRecorder;
 class SessionFloatController;
 class SessionPipeline;
+class SessionPrefs;
 class SessionQueryServer;
 class SessionsOverlayController;
 class SleepGuardLockOverlayController;
@@ -177,6 +180,11 @@ class AppContainer : public QObject {
   // The user's workspaces, work groups and vaults: made first and gone last, since every feature
   // reads them.
   std::unique_ptr<OwnedUserStores> userStores_;
+  // The process's one session prefs, conflict detector and alert feed (parts not handed them yet
+  // still reach them as shared), handed to the features whose views read them; not owned.
+  SessionPrefs* sessionPrefs_ = nullptr;
+  ConflictDetector* conflicts_ = nullptr;
+  AlertCenter* alerts_ = nullptr;
   // Before the objects it wires, so that its steps come apart before any of them goes.
   WiringSteps wirings_;
   // Settings, before every controller whose callbacks read them, so that they outlive them.

@@ -151,9 +151,9 @@ void installForApp() {
   };
 }
 
-WiringUndo installConflictGroups(WorkGroupStore& groups) {
-  ConflictDetector::shared().setWorkGroups(&groups);
-  return [] { ConflictDetector::shared().setWorkGroups(nullptr); };
+WiringUndo installConflictGroups(ConflictDetector& conflicts, WorkGroupStore& groups) {
+  conflicts.setWorkGroups(&groups);
+  return [detector = &conflicts] { detector->setWorkGroups(nullptr); };
 }
 
 WiringUndo installInputLayer(ActuationLayer& layer) {

@@ -13,6 +13,7 @@
 
 class ActuationLayer;
 class CockpitStore;
+class ConflictDetector;
 class GestureHUDController;
 class WorkGroupStore;
 
@@ -34,7 +35,7 @@ void installForApp();
 WiringUndo installCockpitSeams(CockpitStore& store);
 
 // The conflict detector reads the user's work groups from `groups`; the undo leaves it none.
-WiringUndo installConflictGroups(WorkGroupStore& groups);
+WiringUndo installConflictGroups(ConflictDetector& conflicts, WorkGroupStore& groups);
 
 // Synthetic input and the global hot keys go through `layer`; the undo takes it away from both.
 WiringUndo installInputLayer(ActuationLayer& layer);

@@ -258,7 +258,7 @@ int benchBar() {
     CockpitStore store;
     QWidget window;
     window.resize(1200, 160);
-    auto* bar = new ExternalSessionsBar(&store, true, &window);
+    auto* bar = new ExternalSessionsBar(&store, ConflictDetector::shared(), true, &window);
     window.show();
     const bool seen = waitFor([&] {
       tick(store);

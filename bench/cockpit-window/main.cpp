@@ -26,6 +26,8 @@
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/live_matching.h"
+#include "catalog/session_prefs.h"
+#include "groups/conflict_detector.h"
 
 namespace {
 
@@ -282,7 +284,7 @@ int main(int argc, char** argv) {
   // Chosen before the first show: the store's restore keeps them.
   store.layout().setLayout(CockpitLayout::dynamic);
   store.layout().setDensity(CockpitDensity::six);
-  CockpitView view(&store);
+  CockpitView view(&store, CockpitViewStores{SessionPrefs::shared(), ConflictDetector::shared()});
   view.resize(1920, 1040);
   view.show();
   runFor(1500);

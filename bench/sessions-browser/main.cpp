@@ -31,6 +31,7 @@
 #include "catalog/session_catalog.h"
 #include "catalog/session_prefs.h"
 #include "live/session_registry.h"
+#include "groups/conflict_detector.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
   sources.prefs = &prefs;
   sources.tick = std::chrono::hours(1);
   SessionsStore store(sources);
-  SessionsView view(&store, nullptr, {});
+  SessionsView view(&store, nullptr, ConflictDetector::shared(), {});
   view.resize(1400, 900);
   view.show();
   waitFor([&] { return store.cards().size() == kLive + kPast && !store.busy(); });

@@ -79,6 +79,7 @@ struct Fixture {
   TeamsSidebarParts parts() {
     return {.registry = &store->registry(), .live = &store->live(), .layout = &store->layout(), .names = &store->names(),
             .reopen = &store->reopen(), .groups = &stores.groups, .vaults = &stores.vaults,
+            .prefs = &SessionPrefs::shared(),
             .filter = [] { return GroupFilter::all(); }, .setFilter = [](const GroupFilter&) {}};
   }
 };

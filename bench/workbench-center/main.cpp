@@ -35,6 +35,8 @@
 #include "worktrees/worktree_store.h"
 #include "../common/bench_git.h"
 #include "../common/bench_workbench_input.h"
+#include "catalog/session_prefs.h"
+#include "groups/conflict_detector.h"
 
 namespace {
 
@@ -186,7 +188,7 @@ int main(int argc, char** argv) {
   workspace.selectWorktree(std::nullopt, project->id);
 
   WindowWatch watch;
-  CockpitWindowView window(&store, &watch, {});
+  CockpitWindowView window(&store, &watch, {}, CockpitViewStores{SessionPrefs::shared(), ConflictDetector::shared()});
   window.resize(1600, 900);
   window.show();
   WorkbenchShellView* shell = window.workbench();

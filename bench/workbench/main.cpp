@@ -48,6 +48,7 @@
 #include "cockpit/cockpit_poll.h"
 #include "cockpit/live_matching.h"
 #include "vault/user_stores.h"
+#include "groups/conflict_detector.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
   }
 
   WindowWatch watch;
-  CockpitWindowView window(&store, &watch, {});
+  CockpitWindowView window(&store, &watch, {}, CockpitViewStores{SessionPrefs::shared(), ConflictDetector::shared()});
   window.resize(1600, 900);
   window.show();
   WorkbenchShellView* shell = window.workbench();

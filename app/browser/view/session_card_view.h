@@ -39,6 +39,7 @@ class SessionCardView : public QWidget {
   const SessionCard& card() const { return card_; }
   void setCard(const SessionCard& card);
   void setConflicts(const QList<FileConflict>& conflicts);
+  const QList<FileConflict>& conflicts() const { return conflicts_; }
   void setDropTarget(bool dropTarget);
   bool isDropTarget() const { return dropTarget_; }
   bool copied() const { return copied_; }

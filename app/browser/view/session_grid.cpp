@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "groups/conflict_detector.h"
+#include "groups/conflict_state.h"
 
-SessionGrid::SessionGrid(SessionCardView::Actions actions, QWidget* parent)
-    : QAbstractScrollArea(parent), actions_(std::move(actions)) {
+SessionGrid::SessionGrid(SessionCardView::Actions actions, const ConflictState& conflicts, QWidget* parent)
+    : QAbstractScrollArea(parent), actions_(std::move(actions)), conflicts_(conflicts) {
   setObjectName(QStringLiteral("sessions.grid"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -39,7 +39,7 @@ void SessionGrid::setCards(const QList<SessionCard>& cards) {
 
 void SessionGrid::refreshConflicts() {
   for (auto it = shown_.cbegin(); it != shown_.cend(); ++it)
-    it.value()->setConflicts(ConflictDetector::shared().conflicts(it.key()));
+    it.value()->setConflicts(conflicts_.conflicts(it.key()));
 }
 
 void SessionGrid::setDropTarget(const std::optional<QString>& sessionId) {
@@ -92,7 +92,7 @@ void SessionGrid::layoutCards() {
     SessionCardView* view = take(card.sessionId, old);
     const bool fresh = view->card().sessionId != card.sessionId;
     view->setCard(card);
-    if (fresh) view->setConflicts(ConflictDetector::shared().conflicts(card.sessionId));
+    if (fresh) view->setConflicts(conflicts_.conflicts(card.sessionId));
     view->setDropTarget(dropTarget_ == card.sessionId);
     const int row = int(i / perRow);
     const int column = int(i % perRow);

@@ -1,7 +1,8 @@
 // The sessions browser's card grid: an adaptive grid (columns 260 to 340 wide, 12 apart) in one
 // scroll area that makes a SessionCardView only for the cards in view and recycles them by session
 // id. A new list of cards updates the cards in view in place: a card whose session stays keeps its
-// widget (and so its hover, focus and open menu), and an unchanged card is not touched. Main thread.
+// widget (and so its hover, focus and open menu), and an unchanged card is not touched. Each card
+// shows its session's file conflicts as the handed-in conflict state holds them. Main thread.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -11,6 +12,8 @@
 #include "browser/view/session_card_view.h"
 #include "catalog/session_card.h"
 
+class ConflictState;
+
 class SessionGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -19,7 +22,8 @@ class SessionGrid : public QAbstractScrollArea {
   static constexpr int kSpacing = 12;
   static constexpr int kSidePadding = 2;
 
-  explicit SessionGrid(SessionCardView::Actions actions, QWidget* parent = nullptr);
+  // `conflicts` outlives the grid.
+  SessionGrid(SessionCardView::Actions actions, const ConflictState& conflicts, QWidget* parent = nullptr);
 
   void setCards(const QList<SessionCard>& cards);
   const QList<SessionCard>& cards() const { return cards_; }
@@ -46,6 +50,7 @@ class SessionGrid : public QAbstractScrollArea {
   void updateScrollRange();
 
   SessionCardView::Actions actions_;
+  const ConflictState& conflicts_;
   QList<SessionCard> cards_;
   QHash<QString, SessionCardView*> shown_;
   QList<SessionCardView*> spare_;

@@ -25,10 +25,12 @@ std::function<void(const SessionCard&)> resumer(CardResume* resume, std::functio
 }
 
 void fillHolder(QWidget* holder, QProgressBar* progress, UsageHistoryStore* history, const SessionsPageWiring::Parts& parts) {
-  auto* store = new SessionsStore(history);
+  SessionsStore::Sources sources = SessionsStore::sourcesOf(history);
+  sources.prefs = &parts.prefs;
+  auto* store = new SessionsStore(sources);
   SessionsView::Hooks hooks;
   hooks.openInCockpit = resumer(parts.resume, parts.showWorkbench);
-  auto* view = new SessionsView(store, parts.channel, hooks, nullptr, holder);
+  auto* view = new SessionsView(store, parts.channel, parts.conflicts, hooks, nullptr, holder);
   store->setParent(view);
   delete progress;
   holder->layout()->addWidget(view);

@@ -1,6 +1,7 @@
 // The cockpit window's Sessions page: the factory the window calls the first time the tab is
 // chosen. It shows a progress indicator, then on the next turn of the event loop creates the
-// window's one sessions store over the usage history and the sessions browser over it, embedded.
+// window's one sessions store over the usage history and the session prefs, and the sessions
+// browser over it and the conflict detector, embedded.
 // Opening a session in the cockpit resumes it as a cockpit card and, when the outcome carries a
 // card, shows the workbench. Main thread.
 #pragma once
@@ -9,7 +10,9 @@
 
 class CardResume;
 class ChannelManager;
+class ConflictDetector;
 class QWidget;
+class SessionPrefs;
 class UsageHistoryStore;
 
 namespace SessionsPageWiring {
@@ -21,6 +24,8 @@ struct Parts {
   ChannelManager* channel = nullptr;            // may be null
   CardResume* resume = nullptr;                 // none: the cards offer no resume
   std::function<void()> showWorkbench;
+  SessionPrefs& prefs;                          // these two outlive every page made
+  ConflictDetector& conflicts;
 };
 
 Factory factory(Parts parts);

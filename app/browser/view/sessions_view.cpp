@@ -26,8 +26,8 @@
 #include "kit/theme.h"
 #include "kit/url_opener.h"
 
-SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, Hooks hooks, SessionAdvisor* advisor,
-                           QWidget* parent)
+SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, ConflictDetector& conflicts, Hooks hooks,
+                           SessionAdvisor* advisor, QWidget* parent)
     : QWidget(parent), store_(store), hooks_(std::move(hooks)), advisor_(advisor ? advisor : new SessionAdvisor()) {
   setObjectName(QStringLiteral("sessions.view"));
   advisor_->setParent(this);
@@ -67,7 +67,7 @@ SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, Hooks 
   actions.drop = [this](const SessionCard& target, const QString& text) { return drop(target, text); };
   actions.dropHover = [this](const QString& id, bool over) { setDropTarget(id, over); };
   content_ = new QStackedWidget(this);
-  grid_ = new SessionGrid(actions, content_);
+  grid_ = new SessionGrid(actions, conflicts, content_);
   empty_ = new QLabel(content_);
   empty_->setObjectName(QStringLiteral("sessions.empty"));
   empty_->setAlignment(Qt::AlignCenter);
@@ -83,7 +83,7 @@ SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, Hooks 
   connect(store_, &SessionsStore::projectsChanged, this, &SessionsView::buildChips);
   connect(store_, &SessionsStore::choicesChanged, this, &SessionsView::buildChips);
   connect(store_, &SessionsStore::pendingChanged, this, &SessionsView::showPending);
-  connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, grid_, &SessionGrid::refreshConflicts);
+  connect(&conflicts, &ConflictDetector::refreshed, grid_, &SessionGrid::refreshConflicts);
   connect(header_, &SessionsHeader::changed, this, &SessionsView::logLayout);
   buildChips();
   showCards();

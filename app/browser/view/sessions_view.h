@@ -18,6 +18,7 @@
 #include "catalog/session_card.h"
 
 class ChannelManager;
+class ConflictDetector;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -43,10 +44,11 @@ class SessionsView : public QWidget {
     std::function<void()> onContentResized;
   };
 
-  // `channel` may be null: the header's channel buttons are then left out. The advisor, when
-  // given, becomes the view's child; none: a new one on the Messages API.
-  SessionsView(SessionsStore* store, ChannelManager* channel, Hooks hooks, SessionAdvisor* advisor = nullptr,
-               QWidget* parent = nullptr);
+  // `channel` may be null: the header's channel buttons are then left out. The cards show the
+  // file conflicts of `conflicts` (which outlives the view) after each of its passes. The advisor,
+  // when given, becomes the view's child; none: a new one on the Messages API.
+  SessionsView(SessionsStore* store, ChannelManager* channel, ConflictDetector& conflicts, Hooks hooks,
+               SessionAdvisor* advisor = nullptr, QWidget* parent = nullptr);
 
   SessionsStore* store() const { return store_; }
   SessionsHeader* header() const { return header_; }

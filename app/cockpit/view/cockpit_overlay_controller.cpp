@@ -30,6 +30,8 @@
 #include "card/view/terminal_keyboard.h"
 #include "worktrees/view/worktree_hook_approval_dialog.h"
 #include "alerts/alert_center.h"
+#include "catalog/session_prefs.h"
+#include "groups/conflict_detector.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
 #include "cockpit/card_births.h"
@@ -142,6 +144,15 @@ std::optional<QString> CockpitOverlayController::chooseFolder(const QString& pro
   return picked.first();
 }
 
+CockpitViewStores CockpitOverlayController::viewStores() {
+  if (!viewStores_) {
+    ownPrefs_ = std::make_unique<SessionPrefs>();
+    ownConflicts_ = std::make_unique<ConflictDetector>();
+    viewStores_.emplace(CockpitViewStores{*ownPrefs_, *ownConflicts_});
+  }
+  return *viewStores_;
+}
+
 void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   window_ = new CockpitWindow;
   window_->setWindowTitle(localized(QStringLiteral("Cockpit Title")));
@@ -149,7 +160,7 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   layout->setContentsMargins(0, 0, 0, 0);
   if (!slots.makeBroadcastSheet)
     slots.makeBroadcastSheet = [this](QWidget* parent) -> QDialog* { return new WalkieTalkieSheet(&store_, parent); };
-  view_ = new CockpitWindowView(&store_, windowWatch, slots, window_);
+  view_ = new CockpitWindowView(&store_, windowWatch, slots, viewStores(), window_);
   layout->addWidget(view_);
   QSettings settings;
   CockpitWindowFrame::restore(*window_, settings);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "actuation/drag_watch.h"
+#include "cockpit/view/cockpit_view_stores.h"
 #include "cockpit/view/cockpit_window.h"
 #include "cockpit/view/cockpit_window_view.h"
 #include "report/activity_event.h"
@@ -24,9 +25,11 @@ class CockpitAltGesture;
 class CockpitCardFocus;
 class CockpitKeyHandler;
 class CockpitScrollRouter;
+class ConflictDetector;
 class QKeyEvent;
 class QWheelEvent;
 class QWindow;
+class SessionPrefs;
 class UsageHistoryStore;
 class UsageStore;
 class WindowWatch;
@@ -59,6 +62,10 @@ class CockpitOverlayController : public QObject {
   std::function<void()> onClose;
   // Pages and sheets of later subsystems, handed to the window when it is made.
   CockpitWindowView::Slots slots;
+  // The other features' stores the window's card page reads, handed in by the cockpit's wiring
+  // before the first show; they outlive the controller. A window made before any were handed in
+  // (tests, tools) reads stores of its own, over the HOME it runs in.
+  void setViewStores(CockpitViewStores stores) { viewStores_.emplace(stores); }
 
   // Shows the window, made with `windowWatch` the first time. With `activate` it takes the focus;
   // without, it only comes to the front. Each show hands the app's usage history to the store and
@@ -86,6 +93,7 @@ class CockpitOverlayController : public QObject {
  private:
   void setUp();
   void makeWindow(WindowWatch* windowWatch);
+  CockpitViewStores viewStores();
   void publish(CockpitState state);
   void stateChanged();
   void willClose();
@@ -94,6 +102,9 @@ class CockpitOverlayController : public QObject {
   bool filterWheel(QWindow* target, QWheelEvent* event);
 
   CockpitStore store_;
+  std::optional<CockpitViewStores> viewStores_;
+  std::unique_ptr<SessionPrefs> ownPrefs_;  // only when no stores were handed in
+  std::unique_ptr<ConflictDetector> ownConflicts_;
   DragWatch dragWatch_;
   QPointer<SessionActivityRecorder> activity_;
   CockpitState cockpitState_ = CockpitState::closed;

@@ -42,8 +42,10 @@ namespace {
 enum Page { hintPage, gridPage, fullPage };
 }
 
-CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePathFilter, bool shellChrome, QWidget* parent)
-    : QWidget(parent), store_(store), worktreePath_(std::move(worktreePathFilter)), shellChrome_(shellChrome) {
+CockpitView::CockpitView(CockpitStore* store, CockpitViewStores stores, std::optional<QString> worktreePathFilter,
+                         bool shellChrome, QWidget* parent)
+    : QWidget(parent), store_(store), stores_(stores), worktreePath_(std::move(worktreePathFilter)),
+      shellChrome_(shellChrome) {
   setObjectName(QStringLiteral("cockpitView"));
   pool_ = new CockpitCardPool(store, this);
   auto* outer = new QHBoxLayout(this);
@@ -98,7 +100,8 @@ CockpitView::CockpitView(CockpitStore* store, std::optional<QString> worktreePat
   fullLayout->setContentsMargins(0, 0, 0, 0);
   pages_->addWidget(full_);
   column->addWidget(pages_, 1);
-  others_ = new ExternalSessionsBar(store, SettingsValues::readBool(QSettings(), kShowOthersKey, false), this);
+  others_ = new ExternalSessionsBar(store, stores_.conflicts, SettingsValues::readBool(QSettings(), kShowOthersKey, false),
+                                    this);
   connect(others_, &ExternalSessionsBar::expandedChanged, this, [](bool shown) { QSettings().setValue(kShowOthersKey, shown); });
   column->addWidget(others_);
   outer->addLayout(column, 1);
@@ -220,6 +223,7 @@ void CockpitView::buildTeamsSidebar(CockpitStore& store) {
                                 .reopen = &store.reopen(),
                                 .groups = &store.userStores().groups,
                                 .vaults = &store.userStores().vaults,
+                                .prefs = &stores_.prefs,
                                 .filter = [this] { return groupFilter_; },
                                 .setFilter = [this](const GroupFilter& filter) { setGroupFilter(filter); }};
   teams_ = new GroupSidebar(parts, [this] { setShowGroups(false); }, this);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "cockpit/view/cockpit_view_stores.h"
 #include "groups/group_filter.h"
 #include "live/live_session.h"
 
@@ -39,8 +40,10 @@ class CockpitView : public QWidget {
  public:
   enum class Content { empty, deferredOnly, focused, grid };
 
-  CockpitView(CockpitStore* store, std::optional<QString> worktreePathFilter = {}, bool shellChrome = false,
-              QWidget* parent = nullptr);
+  // `stores` outlive the view: the Teams sidebar reads the prefs, the outside sessions' bar the
+  // conflicts.
+  CockpitView(CockpitStore* store, CockpitViewStores stores, std::optional<QString> worktreePathFilter = {},
+              bool shellChrome = false, QWidget* parent = nullptr);
 
   // Awake top-level cards in store order, kept to the worktree folder when one is given (the
   // same place after resolving links; a subfolder is another place).
@@ -113,6 +116,7 @@ class CockpitView : public QWidget {
   void placeTeamsSidebar();
 
   QPointer<CockpitStore> store_;
+  CockpitViewStores stores_;
   std::optional<QString> worktreePath_;
   bool shellChrome_;
   CockpitCardPool* pool_;

@@ -83,8 +83,9 @@ QString CockpitWindowView::symbol(Tab tab) {
   return {};
 }
 
-CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, QWidget* parent)
-    : QWidget(parent), store_(store), windowWatch_(windowWatch), slots_(std::move(slots)) {
+CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, CockpitViewStores stores,
+                                     QWidget* parent)
+    : QWidget(parent), store_(store), windowWatch_(windowWatch), slots_(std::move(slots)), stores_(stores) {
   setObjectName(QStringLiteral("cockpitWindowView"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -111,7 +112,7 @@ CockpitWindowView::CockpitWindowView(CockpitStore* store, WindowWatch* windowWat
 // cockpit view, kept to the selected worktree or over every card), and the right panel's explorer
 // and source-control tabs, which list through the shell's worktree store.
 QWidget* CockpitWindowView::buildWorkbench() {
-  cockpit_ = new CockpitView(store_, std::nullopt, false);
+  cockpit_ = new CockpitView(store_, stores_, std::nullopt, false);
   CockpitStore* store = store_;
   const NavigatorCockpitParts parts{.registry = &store->registry(),
                                     .live = &store->live(),

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+#include "cockpit/view/cockpit_view_stores.h"
+
 class MegaphoneSheetPresenter;
 class UsageStore;
 class CockpitStore;
@@ -47,7 +49,9 @@ class CockpitWindowView : public QWidget {
     std::function<void()> openMobilePairing;
   };
 
-  CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, QWidget* parent = nullptr);
+  // `stores` go to the card page (they outlive the window).
+  CockpitWindowView(CockpitStore* store, WindowWatch* windowWatch, Slots slots, CockpitViewStores stores,
+                    QWidget* parent = nullptr);
 
   Tab tab() const { return tab_; }
   void choose(Tab tab);
@@ -83,6 +87,7 @@ class CockpitWindowView : public QWidget {
   QPointer<UsageStore> usage_;
   QPointer<WindowWatch> windowWatch_;
   Slots slots_;
+  CockpitViewStores stores_;
   Tab tab_ = Tab::workbench;
   QHash<int, QPushButton*> buttons_;
   QWidget* pairingButton_ = nullptr;

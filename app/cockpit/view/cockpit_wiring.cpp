@@ -26,6 +26,8 @@ WiringUndo wire(Parts parts) {
   CockpitStore& store = overlay.store();
   // The cockpit's keys read characters at the layout's first level, through the one X layer.
   overlay.setFirstLevelText([keys = &parts.keys](int keycode) { return keys->firstLevelText(keycode); });
+  // The window's card page, made at the first show, reads these two.
+  overlay.setViewStores({parts.prefs, parts.conflicts});
   // After the store bound its sleep guard to the lock: the border chains onto that callback.
   parts.lockBorder.install(store.powerHold());
   parts.picker.storeProvider = [overlay = &overlay] { return &overlay->store(); };

@@ -1,8 +1,9 @@
 // Ties the cockpit window and its store to the app's other parts: the keys' first-level text from
 // the X key layer, the sleep guard's lock border, the send-to picker, the links' answer relay,
 // the open decisions of the cards' sessions, the finish notices' and the Alt-drag's way to the
-// window, the cards' way to the channels sheet, the Report tab's page and the pairing button; and
-// the activity recorder's passes over the cockpit's sessions. What belongs to a higher floor
+// window, the cards' way to the channels sheet, the Report tab's page and the pairing button, the
+// user's session marks and the conflict detector that the window's card page reads; and the
+// activity recorder's passes over the cockpit's sessions. What belongs to a higher floor
 // (opening the window and its sheet, the report page, the pairing window) comes in as functions.
 // Main thread only.
 #pragma once
@@ -15,9 +16,11 @@
 class AppState;
 class CockpitOverlayController;
 class CockpitPickerController;
+class ConflictDetector;
 class FleetWaitingCount;
 class SessionActivityRecorder;
 class SessionPipeline;
+class SessionPrefs;
 class SleepGuardLockOverlayController;
 class X11KeyInputLayer;
 
@@ -30,6 +33,9 @@ struct Parts {
   CockpitPickerController& picker;
   SessionPipeline& pipeline;
   AppState& appState;
+  // Outlive the overlay: the Teams sidebar reads the prefs, the outside sessions' bar the conflicts.
+  SessionPrefs& prefs;
+  ConflictDetector& conflicts;
   std::function<void()> openCockpit;
   std::function<void()> revealForDrag;
   std::function<QWidget*(QWidget* parent)> makeReportPage;
@@ -38,7 +44,8 @@ struct Parts {
   std::function<void()> openMegaphoneConfig;
 };
 
-// The undo leaves the notices, the drag, the picker and the window's buttons calling nothing.
+// The undo leaves the notices, the drag, the picker and the window's buttons calling nothing; the
+// stores stay with the overlay, whose window keeps reading them.
 WiringUndo wire(Parts parts);
 
 // Takes an Escape when the send-to picker is open (false otherwise), for the key layer's notice of

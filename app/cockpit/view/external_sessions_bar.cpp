@@ -21,8 +21,8 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 
-ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, bool expanded, QWidget* parent)
-    : QWidget(parent), store_(store), expanded_(expanded) {
+ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, ConflictDetector& conflicts, bool expanded, QWidget* parent)
+    : QWidget(parent), store_(store), conflicts_(conflicts), expanded_(expanded) {
   setObjectName(QStringLiteral("externalSessionsBar"));
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(8, 6, 8, 6);
@@ -66,7 +66,7 @@ ExternalSessionsBar::ExternalSessionsBar(CockpitStore* store, bool expanded, QWi
     connect(&store->live(), signal, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&store->registry(), &CardRegistry::sessionsChanged, this, &ExternalSessionsBar::scheduleRefresh);
   connect(&store->userStores().groups, &WorkGroupStore::groupsChanged, this, &ExternalSessionsBar::scheduleRefresh);
-  connect(&ConflictDetector::shared(), &ConflictDetector::refreshed, this, &ExternalSessionsBar::scheduleRefresh);
+  connect(&conflicts_, &ConflictDetector::refreshed, this, &ExternalSessionsBar::scheduleRefresh);
   refresh();
 }
 
@@ -108,7 +108,7 @@ void ExternalSessionsBar::refresh() {
   QSet<QString> shown;
   bool redrawn = false;
   for (const ExternalSessionChip& chip :
-       ExternalSessionChip::makeAll(outside, store_->userStores().groups, ConflictDetector::shared())) {
+       ExternalSessionChip::makeAll(outside, store_->userStores().groups, conflicts_)) {
     ExternalSessionChipView*& view = chipViews_[chip.live.sessionId];
     if (!view) view = new ExternalSessionChipView(store_, row_->widget());
     redrawn |= view->present(chip);

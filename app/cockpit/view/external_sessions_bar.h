@@ -1,6 +1,7 @@
 // The strip under the cockpit's cards that lists the agent sessions started outside the cockpit
 // (another terminal, an editor) as chips: absent while there are none, a header with their count
-// that expands and collapses the chips. Its owner keeps the expanded flag. Main thread only.
+// that expands and collapses the chips, each with the files it is in conflict over as the handed-in
+// detector last published them. Its owner keeps the expanded flag. Main thread only.
 #pragma once
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 class CockpitStore;
+class ConflictDetector;
 class ExternalSessionChipView;
 class QHBoxLayout;
 class QLabel;
@@ -18,7 +20,8 @@ class SymbolView;
 class ExternalSessionsBar : public QWidget {
   Q_OBJECT
  public:
-  ExternalSessionsBar(CockpitStore* store, bool expanded, QWidget* parent = nullptr);
+  // `conflicts` outlives the bar; each of its passes refreshes the chips.
+  ExternalSessionsBar(CockpitStore* store, ConflictDetector& conflicts, bool expanded, QWidget* parent = nullptr);
 
   bool expanded() const { return expanded_; }
   void setExpanded(bool expanded);
@@ -41,6 +44,7 @@ class ExternalSessionsBar : public QWidget {
   void scheduleRefresh();
 
   QPointer<CockpitStore> store_;
+  ConflictDetector& conflicts_;
   bool expanded_ = false;
   bool refreshQueued_ = false;
   QPushButton* header_ = nullptr;

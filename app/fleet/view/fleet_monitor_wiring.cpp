@@ -31,23 +31,23 @@ WiringUndo follow(FleetMonitorController& controller, CockpitPrefs& prefs, Cockp
   });
 }
 
-WiringUndo wire(const CardViewParts& cockpit, CockpitPrefs& prefs, SessionFloatController& sessionFloat,
-                std::function<void()> revealCockpit, const QImage& appMark) {
-  FleetMonitorParts parts;
-  parts.fleet = cockpit.fleet;
-  parts.poll = cockpit.poll;
-  parts.layout = cockpit.layout;
-  parts.prefs = &prefs;
-  parts.alerts = &AlertCenter::shared();
-  parts.sessionFloat = &sessionFloat;
-  parts.revealCockpit = std::move(revealCockpit);
-  parts.appMark = appMark;
-  parts.acknowledgeConflicts = [](const QDateTime& now) { ConflictDetector::shared().acknowledgeCurrentConflicts(now); };
+WiringUndo wire(Parts parts) {
+  FleetMonitorParts monitor;
+  monitor.fleet = &parts.fleet;
+  monitor.poll = &parts.poll;
+  monitor.layout = &parts.layout;
+  monitor.prefs = &parts.prefs;
+  monitor.alerts = &parts.alerts;
+  monitor.sessionFloat = &parts.sessionFloat;
+  monitor.revealCockpit = std::move(parts.revealCockpit);
+  monitor.appMark = parts.appMark;
+  monitor.acknowledgeConflicts = [conflicts = &parts.conflicts](const QDateTime& now) {
+    conflicts->acknowledgeCurrentConflicts(now);
+  };
   // Owned by the undo, which removes the panel when the wiring comes apart.
   auto controller = std::make_shared<std::unique_ptr<FleetMonitorController>>(
-      std::make_unique<FleetMonitorController>(std::move(parts)));
-  if (!cockpit.poll) return [controller] { controller->reset(); };
-  WiringUndo followed = follow(**controller, prefs, *cockpit.poll);
+      std::make_unique<FleetMonitorController>(std::move(monitor)));
+  WiringUndo followed = follow(**controller, parts.prefs, parts.poll);
   (*controller)->apply();
   return [controller, followed] {
     followed();

@@ -26,8 +26,9 @@ void TeamsLineCommands::reopenMember(const TeamsLine& line) const {
 
 void TeamsLineCommands::reopenFavorite(const TeamsLine& line) const {
   if (!parts_.present() || !line.sessionId) return;
-  const auto stored = SessionPrefs::shared().favoriteInfo().constFind(*line.sessionId);
-  if (stored == SessionPrefs::shared().favoriteInfo().cend()) return;
+  const QHash<QString, FavoriteInfo>& favorites = parts_.prefs->favoriteInfo();
+  const auto stored = favorites.constFind(*line.sessionId);
+  if (stored == favorites.cend()) return;
   const FavoriteInfo favorite = *stored;
   const QString name = favorite.name;
   parts_.reopen->reopenFavorite(favorite, [name](CardReopen::Outcome outcome) {

@@ -68,15 +68,15 @@ TeamsListView::TeamsListView(TeamsSidebarParts parts, QWidget* parent) : QWidget
     connect(parts_.live, &LiveMatching::liveSessionsChanged, this, &TeamsListView::forgetLookupsAndReload);
     connect(parts_.layout, &CockpitLayoutState::focusedChanged, this, &TeamsListView::scheduleReload);
     connect(parts_.groups, &WorkGroupStore::groupsChanged, this, &TeamsListView::scheduleReload);
+    // The favourites are read again only when they change, not on every tick.
+    for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged})
+      connect(parts_.prefs, signal, this, [this] {
+        favorites_ = parts_.prefs->favoriteList();
+        scheduleReload();
+      });
+    connect(parts_.prefs, &SessionPrefs::aliasesChanged, this, &TeamsListView::scheduleReload);
+    favorites_ = parts_.prefs->favoriteList();
   }
-  // The favourites are read again only when they change, not on every tick.
-  for (auto signal : {&SessionPrefs::favoritesChanged, &SessionPrefs::favoriteInfoChanged})
-    connect(&SessionPrefs::shared(), signal, this, [this] {
-      favorites_ = SessionPrefs::shared().favoriteList();
-      scheduleReload();
-    });
-  connect(&SessionPrefs::shared(), &SessionPrefs::aliasesChanged, this, &TeamsListView::scheduleReload);
-  favorites_ = SessionPrefs::shared().favoriteList();
   favoritesOpen_ = SettingsValues::readBool(QSettings(), kFavoritesOpenKey, false);
   connect(&RepoIdentity::shared(), &RepoIdentity::changed, this, &TeamsListView::forgetLookupsAndReload);
   watchCards();
@@ -117,8 +117,8 @@ TeamsSidebarLines::Inputs TeamsListView::inputs(const QList<CockpitSession*>& ca
       .favoritesOpen = favoritesOpen_,
       .canResume = [this](const QString& id) { return lookups_.canResume(id); },
       .isWorktree = [this](const QString& folder) { return lookups_.isWorktree(folder); },
-      .displayName = [](const std::optional<QString>& id, const QString& fallback) {
-        return CardTitles::displayName(id, fallback);
+      .displayName = [prefs = parts_.prefs](const std::optional<QString>& id, const QString& fallback) {
+        return CardTitles::displayName(prefs->aliases(), id, fallback);
       },
       .liveCwd = [live](const CockpitSession& card) { return live->liveCwd(card); },
       .cardKey = [this](const CockpitSession& card) { return lookups_.cardKey(card.id()); }};
@@ -310,7 +310,7 @@ void TeamsListView::contextMenuEvent(QContextMenuEvent* event) {
       .reopen = [this](const QString& key) { if (lineIndex(key) >= 0) commands_.reopenMember(lines_[lineIndex(key)]); },
       .renameGroup = [this](const QString& groupId) { startGroupRename(groupId); },
       .deleteGroup = [this](const QString& groupId) { commands_.deleteGroup(groupId); },
-      .unfavorite = [](const QString& sessionId) { SessionPrefs::shared().setFavorite(false, sessionId, std::nullopt); },
+      .unfavorite = [prefs = parts_.prefs](const QString& sessionId) { prefs->setFavorite(false, sessionId, std::nullopt); },
       .groups = parts_.groups,
       .vaults = parts_.vaults};
   TeamsLineMenu::exec(lines_[index], actions, event->globalPos(), this);

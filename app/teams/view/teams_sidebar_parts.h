@@ -1,5 +1,6 @@
 // The parts of the cockpit's model and the user's stores that the Teams sidebar reads and acts
-// on, with the host's group filter as two functions. A value, cheap to copy; it names the parts
+// on (its favourites and aliases from the session prefs handed in), with the host's group filter
+// as two functions. A value, cheap to copy; it names the parts
 // and includes none.
 //
 // Main thread only. The cockpit parts are QPointers: the sidebar does nothing once one has gone
@@ -17,6 +18,7 @@ class CardReopen;
 class CockpitLayoutState;
 class EnvVaultStore;
 class LiveMatching;
+class SessionPrefs;
 class WorkGroupStore;
 
 struct TeamsSidebarParts {
@@ -25,13 +27,14 @@ struct TeamsSidebarParts {
   QPointer<CockpitLayoutState> layout;
   QPointer<CardNames> names;
   QPointer<CardReopen> reopen;
-  WorkGroupStore* groups = nullptr;  // outlive the sidebar
+  WorkGroupStore* groups = nullptr;  // these three outlive the sidebar
   EnvVaultStore* vaults = nullptr;
+  SessionPrefs* prefs = nullptr;
   std::function<GroupFilter()> filter;
   std::function<void(const GroupFilter&)> setFilter;
 
   bool present() const {
     return !registry.isNull() && !live.isNull() && !layout.isNull() && !names.isNull() && !reopen.isNull() && groups &&
-           vaults;
+           vaults && prefs;
   }
 };

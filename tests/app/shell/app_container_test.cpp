@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,7 +15,12 @@
 #include "card/view/card_terminal_views.h"
 #include "actuation/decision_key_interceptor.h"
 #include "support/hook_client.h"
+#include "catalog/session_prefs.h"
 #include "cockpit/view/cockpit_overlay_controller.h"
+#include "cockpit/view/cockpit_view.h"
+#include "cockpit/view/cockpit_window_view.h"
+#include "teams/view/group_sidebar.h"
+#include "teams/view/teams_list_view.h"
 #include "kit/toaster.h"
 #include "phone/mobile_server.h"
 #include "decisions/hook_connector.h"
@@ -410,6 +416,25 @@ TEST_F(AppContainerTest, TheSessionFloatIsMadeOnceOverTheCockpitStoreAndOpensThe
   ASSERT_NE(container.cockpitOverlay()->window(), nullptr);
   EXPECT_TRUE(container.cockpitOverlay()->window()->isVisible());
   EXPECT_EQ(store.layout().focused(), shell->id()) << "the card opens full-size";
+  container.quit();
+}
+
+// The cockpit's wiring hands the app's one session prefs to the window's card page: a favourite
+// marked there shows in the Teams sidebar.
+TEST_F(AppContainerTest, TheCockpitsTeamsSidebarShowsTheAppsFavourites) {
+  AppContainer container(noHelper_.path());
+  container.openCockpit();
+  CockpitWindowView* window = container.cockpitOverlay()->windowView();
+  ASSERT_NE(window, nullptr);
+  GroupSidebar* sidebar = window->cockpitView()->teamsSidebar();
+  ASSERT_NE(sidebar, nullptr);
+  EXPECT_LT(sidebar->list()->lineIndex(QStringLiteral("favorites")), 0);
+  SessionPrefs& prefs = SessionPrefs::shared();
+  prefs.setFavorite(true, QStringLiteral("s-app-fav"),
+                    FavoriteInfo{QStringLiteral("s-app-fav"), QStringLiteral("Fav"), testenv::home(),
+                                 QDateTime::currentDateTimeUtc(), std::nullopt});
+  const auto unmark = qScopeGuard([&prefs] { prefs.setFavorite(false, QStringLiteral("s-app-fav"), std::nullopt); });
+  EXPECT_TRUE(testenv::waitUntil([&] { return sidebar->list()->lineIndex(QStringLiteral("favorites")) >= 0; }, kSlowWait));
   container.quit();
 }
 

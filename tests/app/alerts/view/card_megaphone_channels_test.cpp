@@ -31,6 +31,7 @@
 #include "support/private_bus.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
+#include "support/view_stores.h"
 #include "vault/env_vault_crypto.h"
 
 namespace {
@@ -190,7 +191,8 @@ TEST_F(CardMegaphoneChannelsTest, TheNativeBoxWaitsForTheServerAndKeepsWhatWasTi
 
 TEST_F(CardMegaphoneChannelsTest, ConfigureOpensTheChannelsSheetOverTheCockpitWindow) {
   WindowWatch watch([] {});
-  CockpitWindowView window(store.get(), &watch, {});
+  TestViewStores viewStores;
+  CockpitWindowView window(store.get(), &watch, {}, viewStores.cockpit());
   window.resize(1000, 700);
   window.show();
   store->finishNotices().openMegaphoneConfig = [&] { watch.setConfigSheetRequested(true); };

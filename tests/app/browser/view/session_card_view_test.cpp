@@ -13,6 +13,7 @@
 
 #include "browser/view/session_card_view.h"
 #include "browser/view/session_grid.h"
+#include "groups/conflict_state.h"
 #include "support/test_env.h"
 
 namespace {
@@ -155,7 +156,8 @@ TEST(SessionCardViewTest, TheEdgeFollowsTheDropTargetAndTheWidth) {
 }
 
 TEST(SessionCardViewTest, TheGridRecyclesCardsAndUpdatesThemInPlace) {
-  SessionGrid grid({});
+  const ConflictState noConflicts;
+  SessionGrid grid({}, noConflicts);
   grid.resize(900, 500);
   QList<SessionCard> cards;
   for (int i = 0; i < 200; ++i) cards.append(pastIn(QStringLiteral("/p/%1").arg(i)));

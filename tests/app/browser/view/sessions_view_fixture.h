@@ -1,5 +1,6 @@
 // A sessions browser over a store fed by given past sessions, in a fresh preferences file, with
-// an advisor whose requests wait in a list until the test answers them.
+// a conflict detector of its own and an advisor whose requests wait in a list until the test
+// answers them.
 #pragma once
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include "browser/sessions_store.h"
 #include "browser/view/sessions_view.h"
 #include "catalog/session_prefs.h"
+#include "groups/conflict_detector.h"
 #include "support/test_env.h"
 
 struct SessionsViewFixture {
@@ -25,7 +27,7 @@ struct SessionsViewFixture {
     auto* advisor = new SessionAdvisor([this](const QString&, const QString&, QObject*, SessionAdvisor::Done done) {
       requests.append(std::move(done));
     });
-    view = std::make_unique<SessionsView>(store.get(), nullptr, std::move(hooks), advisor);
+    view = std::make_unique<SessionsView>(store.get(), nullptr, conflicts, std::move(hooks), advisor);
     view->resize(900, 700);
   }
   ~SessionsViewFixture() {
@@ -50,6 +52,7 @@ struct SessionsViewFixture {
   }
 
   SessionPrefs prefs{testenv::home() + QStringLiteral("/prefs.json")};
+  ConflictDetector conflicts;
   SessionsStore::Sources sources;
   QList<SessionSummary> summaries;
   bool holdHistory = false;

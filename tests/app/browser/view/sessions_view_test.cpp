@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "browser/view/session_grid.h"
 #include "browser/view/session_transcript_sheet.h"
 #include "browser/view/sessions_header.h"
+#include "groups/conflict_detector.h"
 #include "live/session_registry.h"
 #include "markdown/view/markdown_text.h"
 #include "sessions_view_fixture.h"
@@ -48,6 +50,31 @@ TEST(SessionsViewTest, TheTickerRunsWhileOnScreenAndTheCardsFollowTheStore) {
   QTest::keyClicks(f.view->header()->search(), "parser");
   EXPECT_EQ(f.store->query(), QStringLiteral("parser"));
   EXPECT_EQ(shownIds(*f.view), QStringList{"a"});
+}
+
+// The cards show the conflicts of the detector handed in, after each of its passes; what the
+// app's shared detector holds is not this view's.
+TEST(SessionsViewTest, TheCardsShowTheConflictsOfTheHandedInDetector) {
+  F f({F::summary("a", "Fix the parser")});
+  ASSERT_TRUE(f.showAndWaitFor(1));
+  const auto conflictOn = [](const QString& file) {
+    FileConflict conflict;
+    conflict.path = testenv::home() + QLatin1Char('/') + file;
+    conflict.participants = {{QStringLiteral("a"), FileConflict::Evidence::transcript},
+                             {QStringLiteral("b"), FileConflict::Evidence::transcript}};
+    return conflict;
+  };
+  ConflictDetector::shared().setState({conflictOn(QStringLiteral("shared.cpp"))}, 1, 1, 0, {});
+  const auto clearShared = qScopeGuard([] { ConflictDetector::shared().setState({}, 0, 0, 0, {}); });
+  Q_EMIT ConflictDetector::shared().refreshed();
+  SessionCardView* card = f.view->grid()->cardView(QStringLiteral("a"));
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->conflicts().isEmpty()) << "the shared detector's conflicts";
+
+  const FileConflict own = conflictOn(QStringLiteral("parser.cpp"));
+  f.conflicts.setState({own}, 1, 1, 0, {});
+  Q_EMIT f.conflicts.refreshed();
+  EXPECT_EQ(card->conflicts(), QList<FileConflict>{own});
 }
 
 TEST(SessionsViewTest, LoadingUntilTheHistoryComesThenEmpty) {

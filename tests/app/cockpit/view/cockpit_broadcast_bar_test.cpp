@@ -155,7 +155,7 @@ TEST_F(CockpitBroadcastBarTest, ATeamIsMadeOfTheSelectedMatchedAgents) {
   CockpitSession* shell = openShell(*store, folder("shell"));
   ASSERT_TRUE(tick(*store));
   ASSERT_TRUE(store->live().resolved().contains(first->id()) && store->live().resolved().contains(second->id()));
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.show();
   CockpitBroadcastBar* bar = view.broadcastBar();
   view.setShowGroups(false);

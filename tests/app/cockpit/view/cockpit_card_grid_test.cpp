@@ -50,7 +50,7 @@ class CockpitCardGridTest : public CockpitFixture {
 TEST_F(CockpitCardGridTest, ADropOnACardReordersAndTheRestIsRefused) {
   auto store = makeStore();
   openCards(*store, 3);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1100, 700);
   view.show();
   CockpitCardGrid& grid = *view.grid();
@@ -73,7 +73,7 @@ TEST_F(CockpitCardGridTest, AutoScrollBandsFollowTheScrollLimitsAndTheResetClear
   store->layout().setLayout(CockpitLayout::one);
   // A few cards, so that the scroll runs some tens of steps to its limit, not hundreds.
   openCards(*store, 4);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(900, 600);
   view.show();
   QCoreApplication::processEvents();
@@ -118,7 +118,7 @@ TEST_F(CockpitCardGridTest, RevealCentresAnOffScreenCardAndColumnsFollowTheSize)
   auto store = makeStore();
   store->layout().setLayout(CockpitLayout::one);
   openCards(*store, 8);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(900, 600);
   view.show();
   QCoreApplication::processEvents();

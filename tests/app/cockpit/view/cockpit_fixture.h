@@ -8,6 +8,7 @@
 
 #include "cockpit/cockpit_store.h"
 #include "support/card_fixture.h"
+#include "support/view_stores.h"
 
 class CockpitFixture : public CardFixture {
  protected:
@@ -26,4 +27,6 @@ class CockpitFixture : public CardFixture {
   static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
   QStringList pickedFolders;
+  // What the cockpit views made in a test read beside the store.
+  TestViewStores viewStores;
 };

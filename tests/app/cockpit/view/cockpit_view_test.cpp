@@ -55,7 +55,7 @@ class CockpitViewTest : public CockpitFixture {
 
 TEST_F(CockpitViewTest, ContentShowsHintsTheFocusedCardOrTheGrid) {
   auto store = makeStore();
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1000, 700);
   view.show();
   settle();
@@ -105,7 +105,7 @@ TEST_F(CockpitViewTest, HeaderFollowsFocusLayoutAndDensity) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder(QStringLiteral("h")));
   ASSERT_NE(shell, nullptr);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1000, 700);
   view.show();
   settle();
@@ -137,7 +137,7 @@ TEST_F(CockpitViewTest, HeaderFollowsFocusLayoutAndDensity) {
 
 TEST_F(CockpitViewTest, StartButtonsByMode) {
   auto store = makeStore();
-  CockpitView standalone(store.get());
+  CockpitView standalone(store.get(), viewStores.cockpit());
   EXPECT_NE(standalone.header()->button(QStringLiteral("teamsToggle")), nullptr);
   for (const char* name : {"newSession", "newAmbrel", "newWorktree", "newShell"})
     EXPECT_NE(standalone.header()->button(QString::fromLatin1(name)), nullptr) << name;
@@ -152,12 +152,12 @@ TEST_F(CockpitViewTest, StartButtonsByMode) {
   store->births().setPendingPreflight(std::nullopt);
   EXPECT_TRUE(standalone.header()->button(QStringLiteral("newWorktree"))->isEnabled());
 
-  CockpitView embeddedWithoutPath(store.get(), std::nullopt, true);
+  CockpitView embeddedWithoutPath(store.get(), viewStores.cockpit(), std::nullopt, true);
   EXPECT_EQ(embeddedWithoutPath.header()->button(QStringLiteral("teamsToggle")), nullptr);
   EXPECT_NE(embeddedWithoutPath.header()->button(QStringLiteral("newShell")), nullptr);
 
   const QString tree = folder(QStringLiteral("wt"));
-  CockpitView embedded(store.get(), tree, true);
+  CockpitView embedded(store.get(), viewStores.cockpit(), tree, true);
   embedded.resize(900, 600);
   embedded.show();
   ASSERT_EQ(embedded.header()->button(QStringLiteral("newShell")), nullptr);
@@ -184,7 +184,7 @@ TEST_F(CockpitViewTest, OneWidgetAndOneProcessThroughGridFullViewAndGrid) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder(QStringLiteral("keep")));
   ASSERT_NE(shell, nullptr);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1000, 700);
   view.show();
   settle();
@@ -264,7 +264,7 @@ TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder(QStringLiteral("f")));
   ASSERT_NE(shell, nullptr);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1000, 700);
   view.show();
   settle();
@@ -282,7 +282,7 @@ TEST_F(CockpitViewTest, TheFilterBannerNamesTheFilterAndItsButtonClearsIt) {
   EXPECT_EQ(view.content(), CockpitView::Content::grid);
   EXPECT_EQ(store->focus().visibleOrder(), QList<QUuid>{shell->id()});
 
-  CockpitView embedded(store.get(), std::nullopt, true);
+  CockpitView embedded(store.get(), viewStores.cockpit(), std::nullopt, true);
   embedded.setGroupFilter(GroupFilter::group(QStringLiteral("one")));
   EXPECT_EQ(embedded.shownSessions().size(), 1) << "an embedded view has no team filter";
   EXPECT_TRUE(embedded.filterBanner()->isHidden());
@@ -292,7 +292,7 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
   auto store = makeStore();
   CockpitSession* shell = openShell(*store, folder(QStringLiteral("veil")));
   ASSERT_NE(shell, nullptr);
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.resize(1000, 700);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -320,7 +320,7 @@ TEST_F(CockpitViewTest, TheScrollVeilFollowsTheStoreAndKeepsClicksFromTheCards) 
 // their symbol alone, with the label in the tooltip, and take the labels back when widened.
 TEST_F(CockpitViewTest, StartButtonsShowSymbolsRatherThanClippedLabelsInANarrowWindow) {
   auto store = makeStore();
-  CockpitView view(store.get());
+  CockpitView view(store.get(), viewStores.cockpit());
   view.show();
   CockpitHeader* header = view.header();
   const QStringList names{"newSession", "newAmbrel", "newWorktree", "newShell"};

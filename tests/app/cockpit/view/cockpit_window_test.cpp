@@ -138,7 +138,7 @@ TEST_F(CockpitWindowTest, TabsMakeTheirPagesOnceAndTellTheStore) {
     ++sheets;
     return new QDialog(parent);
   };
-  CockpitWindowView view(&store, &watch, slots);
+  CockpitWindowView view(&store, &watch, slots, viewStores.cockpit());
   view.show();
   EXPECT_EQ(view.tab(), CockpitWindowView::Tab::workbench);
   EXPECT_TRUE(store.layout().cockpitTabVisible());
@@ -230,7 +230,7 @@ TEST_F(CockpitWindowTest, FocusInACardsTerminalMakesItTheActiveTerminal) {
 TEST_F(CockpitWindowTest, TheKeepAwakePanelIsWhollyShownAtTheNarrowestWindow) {
   CockpitStore store;
   WindowWatch watch;
-  CockpitWindowView view(&store, &watch, {});
+  CockpitWindowView view(&store, &watch, {}, viewStores.cockpit());
   view.resize(CockpitWindowFrame::kMinimumSize);
   view.show();
   QWidget* panel = nullptr;
@@ -265,7 +265,7 @@ TEST_F(CockpitWindowTest, TheWorkbenchPageKeepsTheCardsToTheSelectedWorktree) {
   WorkspaceStore& workspaces = store->userStores().workspaces;
   workspaces.switchToWorkspace(workspaces.createWorkspace(QStringLiteral("window")).id);
   WindowWatch watch;
-  CockpitWindowView view(store.get(), &watch, {});
+  CockpitWindowView view(store.get(), &watch, {}, viewStores.cockpit());
   view.resize(1400, 800);
   view.show();
   ASSERT_NE(view.workbench(), nullptr);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "cockpit/view/cockpit_view.h"
 #include "cockpit/view/external_session_chip_view.h"
 #include "cockpit/view/external_sessions_bar.h"
+#include "groups/conflict_detector.h"
 #include "groups/conflict_state.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
@@ -28,6 +30,7 @@
 #include "kit/widgets/icon_button.h"
 #include "live/session_host_finder.h"
 #include "support/toast_watch.h"
+#include "support/view_stores.h"
 #include "vault/env_redactor.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
@@ -43,6 +46,7 @@ class ExternalSessionsBarTest : public StoreFixture {
     StoreFixture::TearDown();
   }
   ToastWatch toasts;
+  TestViewStores viewStores;
 };
 
 TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
@@ -58,7 +62,7 @@ TEST_F(ExternalSessionsBarTest, AppearsWithTheFirstOutsideSessionAndForksIt) {
   restore(*store);
   QWidget window;
   window.resize(900, 120);
-  auto& bar = *new ExternalSessionsBar(store.get(), false, &window);
+  auto& bar = *new ExternalSessionsBar(store.get(), viewStores.conflicts, false, &window);
   window.show();
   EXPECT_TRUE(bar.isHidden()) << "no outside session: no bar, not even its header";
 
@@ -119,14 +123,43 @@ TEST_F(ExternalSessionsBarTest, TheCockpitViewKeepsTheExpandedFlagInItsSetting) 
   auto store = makeStore();
   restore(*store);
   {
-    CockpitView view(store.get(), std::nullopt, false);
+    CockpitView view(store.get(), viewStores.cockpit(), std::nullopt, false);
     ASSERT_NE(view.othersBar(), nullptr);
     EXPECT_FALSE(view.othersBar()->expanded()) << "collapsed by default";
     view.othersBar()->setExpanded(true);
   }
   EXPECT_TRUE(SettingsValues::readBool(QSettings(), CockpitView::kShowOthersKey, false));
-  CockpitView again(store.get(), std::nullopt, false);
+  CockpitView again(store.get(), viewStores.cockpit(), std::nullopt, false);
   EXPECT_TRUE(again.othersBar()->expanded());
+}
+
+// The chips count the conflicts of the detector handed in, after each of its passes; what the
+// app's shared detector holds is not this bar's.
+TEST_F(ExternalSessionsBarTest, TheChipsCountTheConflictsOfTheHandedInDetector) {
+  auto store = makeStore();
+  restore(*store);
+  QWidget window;
+  auto& bar = *new ExternalSessionsBar(store.get(), viewStores.conflicts, true, &window);
+  window.show();
+  startOutside(QStringLiteral("s-out"), folder("repo"), QStringLiteral("outside"), 0, true);
+  ASSERT_TRUE(tickUntil(*store, [&] { return store->live().externalSessions().size() == 1; }));
+  ASSERT_TRUE(eventually([&] { return bar.chips().size() == 1; }));
+
+  FileConflict conflict;
+  conflict.path = folder("repo") + QStringLiteral("/main.cpp");
+  conflict.participants = {{QStringLiteral("s-out"), FileConflict::Evidence::transcript},
+                           {QStringLiteral("s-other"), FileConflict::Evidence::transcript}};
+  ConflictDetector::shared().setState({conflict}, 1, 1, 0, {});
+  const auto clearShared = qScopeGuard([] { ConflictDetector::shared().setState({}, 0, 0, 0, {}); });
+  Q_EMIT ConflictDetector::shared().refreshed();
+  bar.refresh();
+  EXPECT_EQ(bar.chips().first()->chip().conflicts, 0) << "the shared detector's conflicts";
+  EXPECT_TRUE(bar.chips().first()->conflictMark()->isHidden());
+
+  viewStores.conflicts.setState({conflict}, 1, 1, 0, {});
+  Q_EMIT viewStores.conflicts.refreshed();
+  ASSERT_TRUE(eventually([&] { return bar.chips().first()->chip().conflicts == 1; }));
+  EXPECT_FALSE(bar.chips().first()->conflictMark()->isHidden());
 }
 
 TEST(ExternalSessionChip, StateColourGroupColourAndHelp) {

@@ -238,7 +238,7 @@ TEST_F(WalkieTalkieSheetTest, TheMegaphoneOpensTheSheetAndEscapeClosesItUnsent) 
   WindowWatch watch([] {});
   CockpitWindowView::Slots slots;
   slots.makeBroadcastSheet = [&store](QWidget* parent) -> QDialog* { return new WalkieTalkieSheet(store.get(), parent); };
-  CockpitWindowView view(store.get(), &watch, slots);
+  CockpitWindowView view(store.get(), &watch, slots, viewStores.cockpit());
   view.resize(1000, 800);
   view.show();
   auto* controls = view.findChild<CockpitGlobalControls*>();

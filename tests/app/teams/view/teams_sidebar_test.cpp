@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,11 +23,12 @@
 #include "groups/work_group_store.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
+#include "support/view_stores.h"
 
 namespace {
 
 // A real cockpit store in a temporary HOME with two agent cards paired by hand (not started), a
-// team "alpha" remembering two members, and the sidebar over them.
+// team "alpha" remembering two members, and the sidebar over them and session prefs of the test's own.
 class TeamsSidebarTest : public CardFixture {
  protected:
   void SetUp() override {
@@ -61,7 +63,8 @@ class TeamsSidebarTest : public CardFixture {
   GroupSidebar& sidebar() {
     TeamsSidebarParts parts{.registry = &store_->registry(), .live = &store_->live(), .layout = &store_->layout(),
                             .names = &store_->names(), .reopen = &store_->reopen(), .groups = &store_->userStores().groups,
-                            .vaults = &store_->userStores().vaults, .filter = [this] { return filter_; },
+                            .vaults = &store_->userStores().vaults, .prefs = &viewStores_.prefs,
+                            .filter = [this] { return filter_; },
                             .setFilter = [this](const GroupFilter& f) { filter_ = f; }};
     sidebar_ = std::make_unique<GroupSidebar>(parts, [this] { ++collapses_; });
     sidebar_->list()->reloadNow();
@@ -74,7 +77,12 @@ class TeamsSidebarTest : public CardFixture {
     return shown;
   }
   static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+  FavoriteInfo favorite(const char* id, const char* name) const {
+    return FavoriteInfo{QString::fromLatin1(id), QString::fromLatin1(name), folder_, QDateTime::currentDateTimeUtc(),
+                        std::nullopt};
+  }
 
+  TestViewStores viewStores_;
   std::unique_ptr<CockpitStore> store_;
   std::unique_ptr<GroupSidebar> sidebar_;
   CockpitSession* one_ = nullptr;
@@ -86,8 +94,7 @@ class TeamsSidebarTest : public CardFixture {
 };
 
 TEST_F(TeamsSidebarTest, LinesFromFavouritesToUngrouped) {
-  SessionPrefs::shared().setFavorite(true, QStringLiteral("s-fav"),
-                                     FavoriteInfo{QStringLiteral("s-fav"), QStringLiteral("Fav"), folder_, QDateTime::currentDateTimeUtc(), std::nullopt});
+  viewStores_.prefs.setFavorite(true, QStringLiteral("s-fav"), favorite("s-fav", "Fav"));
   sidebar();
   EXPECT_EQ(texts(), (QStringList{"Favorites (1)", "All (2)", "alpha", "gone", "old", "Ungrouped (2)", "one", "two"}));
   const TeamsLine& header = list().lines().at(list().lineIndex("group:" + alpha_));
@@ -99,7 +106,26 @@ TEST_F(TeamsSidebarTest, LinesFromFavouritesToUngrouped) {
   EXPECT_TRUE(QSettings().value(TeamsListView::kFavoritesOpenKey).toBool());
   sidebar();
   EXPECT_EQ(texts().mid(0, 3), (QStringList{"Favorites (1)", "Fav", "All (2)"}));
-  SessionPrefs::shared().setFavorite(false, QStringLiteral("s-fav"), std::nullopt);
+}
+
+// The lines read the session prefs handed in and follow their changes; what the app's shared
+// prefs hold is not this sidebar's.
+TEST_F(TeamsSidebarTest, TheLinesFollowTheHandedInPrefsNotTheSharedOnes) {
+  SessionPrefs& shared = SessionPrefs::shared();
+  shared.setFavorite(true, QStringLiteral("s-shared"), favorite("s-shared", "Shared"));
+  shared.setAlias(QStringLiteral("shared nick"), QStringLiteral("s-one"));
+  const auto clearShared = qScopeGuard([&shared] {
+    shared.setFavorite(false, QStringLiteral("s-shared"), std::nullopt);
+    shared.setAlias(std::nullopt, QStringLiteral("s-one"));
+  });
+  sidebar();
+  EXPECT_EQ(texts(), (QStringList{"All (2)", "alpha", "gone", "old", "Ungrouped (2)", "one", "two"}));
+
+  const int before = list().reloads();
+  viewStores_.prefs.setFavorite(true, QStringLiteral("s-fav"), favorite("s-fav", "Fav"));
+  viewStores_.prefs.setAlias(QStringLiteral("nick"), QStringLiteral("s-one"));
+  ASSERT_TRUE(eventually([&] { return list().reloads() > before; }));
+  EXPECT_EQ(texts(), (QStringList{"Favorites (1)", "All (2)", "alpha", "gone", "old", "Ungrouped (2)", "nick", "two"}));
 }
 
 TEST_F(TeamsSidebarTest, DropsMoveSessionsAndClicksFilter) {

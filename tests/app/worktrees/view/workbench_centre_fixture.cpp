@@ -39,7 +39,7 @@ WorktreeWorkbenchView* WorkbenchCentreFixture::makeView() {
   window = std::make_unique<QWidget>();
   window->resize(1200, 800);
   auto* column = new QVBoxLayout(window.get());
-  grid = new CockpitView(store.get(), std::nullopt, false);
+  grid = new CockpitView(store.get(), viewStores.cockpit(), std::nullopt, false);
   CockpitView* cards = grid;
   const NavigatorCockpitParts parts{.registry = &store->registry(),
                                     .live = &store->live(),

@@ -13,6 +13,7 @@
 #include "kit/widgets/navigator_folder_chooser.h"
 #include "store_fixture.h"
 #include "support/toast_watch.h"
+#include "support/view_stores.h"
 #include "worktrees/view/worktree_workbench_view.h"
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
@@ -57,6 +58,7 @@ class WorkbenchCentreFixture : public StoreFixture {
   GitFixture git;
   QString demo;
   WorkspaceProject demoProject;
+  TestViewStores viewStores;
   std::unique_ptr<CockpitStore> store;
   std::unique_ptr<WorktreeStore> worktrees;
   std::unique_ptr<QWidget> window;
