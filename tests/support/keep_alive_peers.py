@@ -1,7 +1,7 @@
 # Peers that browse a server's public page as keep-alive clients do: from each source address,
 # PER connections, each sending "GET /" every INTERVAL seconds on the connection it holds. A
-# connection the server closed is opened again for the next request (and for a request that
-# found a reused connection closed before any answer, at once, as browsers retry). Prints "held"
+# connection the server closed is opened again for the next request; a request that got no answer
+# is sent once more on a new connection at once, as browsers retry. Prints "held"
 # once every connection had its first answer, and at the end, when its input closes,
 # "answered A failed F" over all requests.
 #
@@ -47,19 +47,19 @@ def connect(source):
     return conn
 
 
-def exchange(conn, source):
+def exchange(conn, source, retry=True):
     """One GET / on the held connection or a new one; the status and the connection to keep."""
-    fresh = conn is None
     try:
-        if fresh:
+        if conn is None:
             conn = connect(source)
         conn.sendall(b"GET / HTTP/1.1\r\nHost: phone\r\n\r\n")
         status, keep = read_answer(conn)
     except OSError:
         status, keep = 0, False
-    if status == 0 and not fresh:
-        conn.close()
-        return exchange(None, source)
+    if status == 0 and retry:
+        if conn is not None:
+            conn.close()
+        return exchange(None, source, False)
     if not keep:
         if conn is not None:
             conn.close()

@@ -30,11 +30,12 @@ void closeOnExec(int fd) {
 }
 
 // A connection the server can cut at stop(), or to make room for a newcomer while it is not
-// trusted.
+// trusted and waits for a request (one being answered keeps its answer).
 struct Cuttable {
   virtual ~Cuttable() = default;
   virtual void cut() = 0;
   virtual bool trusted() const { return true; }
+  virtual bool waitingForRequest() const { return false; }
 };
 
 QByteArray toBytes(beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
@@ -197,9 +198,11 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     ticket_.reset();
   }
   bool trusted() const override { return trusted_; }
+  bool waitingForRequest() const override { return reading_; }
 
  private:
   void readNext() {
+    reading_ = true;
     parser_.emplace();
     parser_->body_limit(settings_.bodyLimit);
     stream_.expires_after(settings_.requestTimeout);
@@ -209,6 +212,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   }
 
   void received(beast::error_code error) {
+    reading_ = false;
     if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted)
       return cut();
     if (error) {
@@ -287,10 +291,11 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   QByteArray remote_;
   Ticket ticket_;
   bool trusted_;
+  bool reading_ = false;
 };
 
-// Closes the oldest untrusted connection, of `peer` when that peer is at its own cap, else of any
-// peer; false when there is none to close.
+// Closes the oldest untrusted connection that waits for a request, of `peer` when that peer is at
+// its own cap, else of any peer; false when there is none to close.
 bool makeRoom(Core& core, const QByteArray& peer) {
   const bool peerFull = core.quota->peerFull(peer);
   for (auto it = core.untrusted.begin(); it != core.untrusted.end();) {
@@ -299,7 +304,7 @@ bool makeRoom(Core& core, const QByteArray& peer) {
       it = core.untrusted.erase(it);
       continue;
     }
-    if (peerFull && it->first != peer) {
+    if ((peerFull && it->first != peer) || !connection->waitingForRequest()) {
       ++it;
       continue;
     }

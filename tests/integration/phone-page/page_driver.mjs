@@ -207,8 +207,6 @@ await check('theme-reload', async () => {
   return kept[0] === last && kept[1] === last ? '' : 'after a reload: ' + JSON.stringify(kept);
 });
 
-await phoneChecks({ browser, address, token: config.token, cards: config.cards.length, ask, check, guard });
-
 // The decision in the drawer whose summary holds `needle`.
 async function decisionItem(needle) {
   const ok = await waitFor(page, (n) => [...document.querySelectorAll('#drawerBody .decision-item')]
@@ -296,6 +294,10 @@ await check('embedded', async () => {
   await embedded.close();
   return !found.fs && !found.video && !video ? '' : JSON.stringify({ ...found, requestedVideo: video });
 });
+
+// The phones, on their own: the connections of this desktop-sized page are closed first.
+await context.close();
+await phoneChecks({ browser, address, token: config.token, cards: config.cards.length, ask, check, guard, pageErrors });
 
 await check('origins', async () => (foreign.length ? 'requests to other origins: ' + foreign.join(' ') : ''));
 await check('script-errors', async () => (pageErrors.length ? pageErrors.join(' | ') : ''));

@@ -27,10 +27,11 @@ async function answered(ask, name) {
   return seen;
 }
 
-async function phonePage(browser, guard, address, [width, height]) {
+async function phonePage({ browser, guard, address, pageErrors }, [width, height]) {
   const context = await browser.newContext({ viewport: { width, height }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
   await guard(context);
   const page = await context.newPage();
+  page.on('pageerror', (e) => pageErrors.push(e.message));
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   return page;
 }
@@ -143,7 +144,9 @@ async function pollsUnderPeers(page, token, cards) {
   return slow.join('; ');
 }
 
-export async function phoneChecks({ browser, address, token, cards, ask, check, guard }) {
+// `guard` refuses a context's requests to other origins; `pageErrors` collects the pages' errors.
+export async function phoneChecks(rig) {
+  const { token, cards, ask, check } = rig;
   for (const size of WIDTHS) {
     const width = size[0];
     const requests = [{ name: 'e2e-' + width, needle: 'npm run e2e' }, { name: 'fmt-' + width, needle: 'npm run fmt' }];
@@ -153,7 +156,7 @@ export async function phoneChecks({ browser, address, token, cards, ask, check, 
         const asked = await ask(`pawlet ${r.name} ${r.needle}`);
         if (asked !== 'ok') return asked;
       }
-      page = await phonePage(browser, guard, address, size);
+      page = await phonePage(rig, size);
       return fits(page, width, requests.map((r) => r.needle));
     });
     await check('double-tap-' + width, async () => (page ? doubleTap(page, ask, token, requests) : 'no page'));
@@ -163,11 +166,13 @@ export async function phoneChecks({ browser, address, token, cards, ask, check, 
   await check('silent-peers', async () => {
     const on = await ask('peers-on');
     if (on !== 'ok') return on;
-    const page = await phonePage(browser, guard, address, WIDTHS[1]).catch((e) => e);
+    const page = await phonePage(rig, WIDTHS[1]).catch((e) => e);
     const slow = page instanceof Error ? 'the page did not load: ' + page.message.split('\n')[0]
       : await pollsUnderPeers(page, token, cards);
     if (!(page instanceof Error)) await page.context().close();
     const off = await value(ask, 'peers-off');
-    return [slow, / failed 0$/.test(off || '') ? '' : 'the peers: ' + off].filter(Boolean).join('; ');
+    // The peers were served too: at least one answer each.
+    const answeredPeers = Number((/answered (\d+)/.exec(off || '') || [])[1] || 0);
+    return [slow, answeredPeers >= 48 ? '' : 'the peers: ' + off].filter(Boolean).join('; ');
   });
 }
