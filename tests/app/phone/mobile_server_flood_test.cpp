@@ -59,24 +59,36 @@ std::optional<T> within(std::future<T>& pending, std::chrono::milliseconds limit
   return pending.get();
 }
 
+// The phone server on one address over a real decision state, started.
+struct RunningServer {
+  explicit RunningServer(const QString& address) : server(parts(address)) { server.start(); }
+  MobileServer::Parts parts(const QString& address) {
+    MobileServer::Parts parts;
+    parts.sources.pending = [this] { return state.pending(); };
+    parts.appState = &state;
+    parts.policy = &policy;
+    parts.addresses = [address] { return QList<LanCandidate>{{"eth7", address}}; };
+    parts.port = 0;
+    return parts;
+  }
+  QByteArray bearer() { return "Authorization: Bearer " + *server.token().current() + "\r\n"; }
+
+  AppState state{&SessionTitle::ofRequest};
+  Policy policy;
+  MobileServer server;
+};
+
 TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHookAnswered) {
   const QStringList peers{"10.99.0.2", "10.99.0.3", "10.99.0.4"};
   const QString refused = netns::enter(peers);
   if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
 
-  AppState state{&SessionTitle::ofRequest};
-  Policy policy;
-  MobileServer::Parts parts;
-  parts.sources.pending = [&] { return state.pending(); };
-  parts.appState = &state;
-  parts.policy = &policy;
-  parts.addresses = [] { return QList<LanCandidate>{{"eth7", netns::kAddress}}; };
-  parts.port = 0;
-  MobileServer server(std::move(parts));
-  server.start();
+  RunningServer running(QLatin1String(netns::kAddress));
+  AppState& state = running.state;
+  MobileServer& server = running.server;
   ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
   const quint16 port = server.port();
-  const QByteArray bearer = "Authorization: Bearer " + *server.token().current() + "\r\n";
+  const QByteArray bearer = running.bearer();
   const int baseline = openDescriptors();
 
   QProcess flood;
@@ -131,19 +143,11 @@ TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHoo
 // The paired phone, polling every second on a new connection each time, is answered every time
 // within 2 s, and the peers' own requests are still answered.
 TEST(PhoneServerFlood, KeepAlivePeersOnSixAddressesLeaveEveryPollOfThePairedPhoneAnswered) {
-  AppState state{&SessionTitle::ofRequest};
-  Policy policy;
-  MobileServer::Parts parts;
-  parts.sources.pending = [&] { return state.pending(); };
-  parts.appState = &state;
-  parts.policy = &policy;
-  parts.addresses = [] { return QList<LanCandidate>{{"eth-test", "127.0.0.1"}}; };
-  parts.port = 0;
-  MobileServer server(std::move(parts));
-  server.start();
+  RunningServer running(QStringLiteral("127.0.0.1"));
+  MobileServer& server = running.server;
   ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
   const quint16 port = server.port();
-  const QByteArray bearer = "Authorization: Bearer " + *server.token().current() + "\r\n";
+  const QByteArray bearer = running.bearer();
   const QStringList sources{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
   ASSERT_EQ(sources.size() * HttpServer::Settings{}.maxPerPeer, HttpServer::Settings{}.maxConnections);
 
