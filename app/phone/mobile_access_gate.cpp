@@ -25,6 +25,12 @@ bool MobileAccessGate::limited(const QByteArray& address) {
   return limitedLocked(address, clock_());
 }
 
+bool MobileAccessGate::carriesToken(const HttpRequest& request) {
+  if (limited(request.remoteAddress)) return false;
+  const std::optional<QByteArray> offered = offeredToken(request);
+  return offered && token_.matches(*offered);
+}
+
 MobileAccessGate::Verdict MobileAccessGate::check(const HttpRequest& request) {
   const auto now = clock_();
   {

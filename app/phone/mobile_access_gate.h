@@ -32,6 +32,9 @@ class MobileAccessGate {
   // The access rule for a protected request; a wrong token counts against its address, a
   // request that offers none does not.
   Verdict check(const HttpRequest& request);
+  // Whether the request offers the pairing token from an address not locked out; counts nothing
+  // (the transport asks it of every request to keep the paired phone's connections).
+  bool carriesToken(const HttpRequest& request);
   // The token the request offers, by the rule above; none when it offers none.
   static std::optional<QByteArray> offeredToken(const HttpRequest& request);
 

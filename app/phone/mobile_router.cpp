@@ -40,6 +40,9 @@ HttpServer::Handlers MobileRouter::handlers(std::shared_ptr<MobileRouter> router
   HttpServer::Handlers handlers;
   handlers.request = [router](const HttpRequest& request, HttpServer::Reply reply) { router->handle(request, reply); };
   handlers.upgrade = [router](const HttpRequest& request) { return router->upgrade(request); };
+  // A stranger's connection (no token) is kept for its one answer: tokenless peers never hold the
+  // places the paired phone needs.
+  handlers.trusted = [router](const HttpRequest& request) { return router->gate().carriesToken(request); };
   return handlers;
 }
 

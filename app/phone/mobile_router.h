@@ -7,7 +7,8 @@
 //   GET  /ws/live (WebSocket)           token: a snapshot at once and every 2 s after each send
 // Refused: 401 (a WebSocket upgrade 405); an address locked out by the wrong-token limit: 429 to
 // everything; no route: 404; a snapshot that cannot be written: 500. Answers carry no body of
-// their own on failure. Snapshots are written here, off the main thread.
+// their own on failure. Snapshots are written here, off the main thread. A connection that has
+// never carried the token is kept for its one answer, and gives its place to a newcomer at a cap.
 #pragma once
 
 #include <memory>

@@ -7,11 +7,38 @@
 
 namespace {
 
-QString markupIcon(const char* glyph, const char* extra = "") {
-  return QStringLiteral("<span class=\"msi %1\">%2</span>").arg(QString::fromLatin1(extra), QString::fromLatin1(glyph));
+// A symbol of the common system fonts for each icon, shown until the icon face has loaded (the
+// page script then writes the ligature name, which the face draws as the icon): without the face
+// the page shows these, never the names as words.
+struct MarkupIconSymbol {
+  const char* glyph;
+  const char16_t* symbol;
+};
+constexpr MarkupIconSymbol kMarkupIconSymbols[] = {
+    {"refresh", u"\u21BB"},        {"palette", u"\u25D0"},       {"notifications", u"\u2691"},
+    {"close", u"\u2715"},          {"open_in_full", u"\u2922"},  {"hourglass_top", u"\u231B"},
+    {"timer", u"\u25F7"},          {"monitor_heart", u"\u2665"}, {"speed", u"\u25D4"},
+    {"trending_up", u"\u2197"},    {"schedule", u"\u25F4"},      {"lightbulb", u"\u263C"},
+    {"insights", u"\u2726"},       {"calendar_month", u"\u25A6"}, {"paid", u"\u00A4"},
+    {"history", u"\u21BA"},        {"lock", u"\u25A3"},          {"groups", u"\u2042"},
+    {"account_tree", u"\u22D4"},   {"calendar_today", u"\u25A4"}, {"smart_toy", u"\u263A"},
+};
+
+}  // namespace
+
+// The end of an icon element's start tag and its text: `data-icon="name">symbol`.
+QString MobileWebMarkup::iconContent(const char* glyph) {
+  for (const MarkupIconSymbol& entry : kMarkupIconSymbols)
+    if (qstrcmp(entry.glyph, glyph) == 0)
+      return QStringLiteral("data-icon=\"%1\">%2").arg(QLatin1String(glyph), QString::fromUtf16(entry.symbol));
+  return QStringLiteral("data-icon=\"%1\">\u25A1").arg(QLatin1String(glyph));
 }
 
+namespace {
 
+QString markupIcon(const char* glyph, const char* extra = "") {
+  return QStringLiteral("<span class=\"msi %1\" %2</span>").arg(QString::fromLatin1(extra), MobileWebMarkup::iconContent(glyph));
+}
 
 QString markupRing(const char* trackClass, double radius, const char* fillId) {
   return QStringLiteral("<circle class=\"%1\" cx=\"20\" cy=\"20\" r=\"%2\" stroke-width=\"3.5\" fill=\"none\"/>"
@@ -59,16 +86,18 @@ QString MobileWebMarkup::valuePair(const char* id, const char* key) const {
 
 QString MobileWebMarkup::header() const {
   return QStringLiteral(
-             "<div id=\"ptr\" class=\"ptr msi\">refresh</div>\n"
-             "<header id=\"hdr\"><span id=\"dot\" class=\"dot\"></span><span class=\"brand\">ambrel</span>"
-             "<span id=\"clock\" class=\"clock\"></span><span id=\"sysUsage\" class=\"sys\">—</span>"
-             "<span class=\"spacer\"></span>"
-             "<button id=\"refreshBtn\" class=\"refresh-btn msi\" title=\"%1\">refresh</button>"
-             "<button id=\"themeBtn\" class=\"refresh-btn msi\" title=\"%2\">palette</button>"
+             "<div id=\"ptr\" class=\"ptr msi\" %3</div>\n"
+             "<header id=\"hdr\"><div class=\"hdr-status\"><span id=\"dot\" class=\"dot\"></span>"
+             "<span class=\"brand\">ambrel</span><span id=\"clock\" class=\"clock\"></span>"
+             "<span id=\"sysUsage\" class=\"sys\">—</span></div>"
+             "<div class=\"hdr-tools\">"
+             "<button id=\"refreshBtn\" class=\"refresh-btn msi\" title=\"%1\" %3</button>"
+             "<button id=\"themeBtn\" class=\"refresh-btn msi\" title=\"%2\" %4</button>"
              "<button id=\"fs\" class=\"fs-btn\"></button>"
-             "<button id=\"bellBtn\" class=\"bell msi\">notifications<span id=\"bellBadge\" class=\"badge\" hidden></span></button>"
-             "<div id=\"alertPop\" class=\"popover\"></div></header>")
-      .arg(t("Mobile Web Refresh Hint"), t("Mobile Web Theme Btn Hint"));
+             "<button id=\"bellBtn\" class=\"bell msi\" %5<span id=\"bellBadge\" class=\"badge\" hidden></span></button>"
+             "</div><div id=\"alertPop\" class=\"popover\"></div></header>")
+      .arg(t("Mobile Web Refresh Hint"), t("Mobile Web Theme Btn Hint"), iconContent("refresh"), iconContent("palette"),
+           iconContent("notifications"));
 }
 
 QString MobileWebMarkup::themeSheet() const {
@@ -172,9 +201,9 @@ QString MobileWebMarkup::mainRow() const {
   const QString race = QStringLiteral(
                            "<section id=\"raceZone\" class=\"card tall col-a race-zone\"><div class=\"zone-head\">"
                            "<span id=\"raceTitle\" class=\"zone-title\">%1</span>"
-                           "<button id=\"expandBtn\" class=\"msi icon-btn\" title=\"%2\">open_in_full</button></div>"
+                           "<button id=\"expandBtn\" class=\"msi icon-btn\" title=\"%2\" %3</button></div>"
                            "<div id=\"raceWrap\" class=\"race-wrap\"></div></section>")
-                           .arg(t("Mobile Web Race Title"), t("Mobile Web Expand"));
+                           .arg(t("Mobile Web Race Title"), t("Mobile Web Expand"), iconContent("open_in_full"));
   const QString colB = QStringLiteral("<div class=\"stack col-b\">\n      %1\n      %2\n    </div>")
                            .arg(card("card tall", "account_tree", "Mobile Web Ph Worktrees", "<div id=\"wtListMain\"></div>"),
                                 card("card fit", "calendar_today", "Mobile Web Ph Calendar",
@@ -184,9 +213,9 @@ QString MobileWebMarkup::mainRow() const {
                                 card("card grow", "smart_toy", "Mobile Web Ph Models", "<div id=\"modelList\"></div>"));
   const QString companion =
       QStringLiteral("<div id=\"companionCol\" class=\"companion\"><div class=\"zone-head\"><span class=\"zone-title\">%1</span>"
-                     "<button id=\"collapseBtn\" class=\"msi icon-btn\" title=\"%2\">close</button></div>"
-                     "<div id=\"companionAlerts\"></div>%3</div>")
-          .arg(t("Mobile Web Alerts Title"), t("Mobile Web Collapse"),
+                     "<button id=\"collapseBtn\" class=\"msi icon-btn\" title=\"%2\" %3</button></div>"
+                     "<div id=\"companionAlerts\"></div>%4</div>")
+          .arg(t("Mobile Web Alerts Title"), t("Mobile Web Collapse"), iconContent("close"),
                card("card", "account_tree", "Mobile Web Ph Worktrees", "<div id=\"wtListCompanion\"></div>"));
   return QStringLiteral("<div id=\"mainRow\" class=\"main-row\">\n    %1\n    %2\n    %3\n    %4\n</div>")
       .arg(race, colB, colC, companion);

@@ -19,6 +19,10 @@ class MobileWebMarkup {
   QString quotaRows() const;
   QString mainRow() const;
   static QString drawer();
+  // The end of an icon element's start tag and its text: `data-icon="<glyph>">` and a symbol of
+  // the system fonts, which the page script replaces with the glyph's ligature name once the
+  // icon face has loaded.
+  static QString iconContent(const char* glyph);
 
   // The cards that the page builds from named blocks.
   QString etaBlock() const;

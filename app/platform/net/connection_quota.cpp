@@ -19,6 +19,11 @@ int ConnectionQuota::open() const {
   return open_;
 }
 
+bool ConnectionQuota::peerFull(const QByteArray& peer) const {
+  std::lock_guard guard(lock_);
+  return byPeer_.value(peer) >= perPeerCap_;
+}
+
 void ConnectionQuota::release(const QByteArray& peer) {
   std::lock_guard guard(lock_);
   --open_;

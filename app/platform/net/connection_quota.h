@@ -27,6 +27,8 @@ class ConnectionQuota : public std::enable_shared_from_this<ConnectionQuota> {
   // A ticket for one more connection from `peer`, or none when a cap is reached.
   std::unique_ptr<Ticket> admit(const QByteArray& peer);
   int open() const;
+  // Whether `peer` holds as many connections as one peer may.
+  bool peerFull(const QByteArray& peer) const;
 
  private:
   void release(const QByteArray& peer);

@@ -29,10 +29,13 @@ void closeOnExec(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
-// A connection the server can cut at stop().
+// A connection the server can cut at stop(), or to make room for a newcomer while it is not
+// trusted and waits for a request (one being answered keeps its answer).
 struct Cuttable {
   virtual ~Cuttable() = default;
   virtual void cut() = 0;
+  virtual bool trusted() const { return true; }
+  virtual bool waitingForRequest() const { return false; }
 };
 
 QByteArray toBytes(beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
@@ -51,6 +54,9 @@ struct HttpServer::Core : std::enable_shared_from_this<HttpServer::Core> {
   std::mutex lock;  // guards `stopped` and `live`
   bool stopped = false;
   std::list<std::weak_ptr<Cuttable>> live;
+  // Connections that had not carried a trusted request when they came, oldest first, with their
+  // peers; network thread only. Entries gone or trusted since are dropped as they are met.
+  std::list<std::pair<QByteArray, std::weak_ptr<Cuttable>>> untrusted;
 
   // Runs `work` on the network thread unless the server stopped.
   bool post(std::function<void()> work) {
@@ -180,18 +186,23 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   HttpSession(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
               const HttpServer::Settings& settings, QByteArray remote, Ticket ticket)
       : core_(core), stream_(std::move(socket)), handlers_(handlers), settings_(settings), remote_(std::move(remote)),
-        ticket_(std::move(ticket)) {}
+        ticket_(std::move(ticket)), trusted_(!handlers.trusted) {}
 
   void start() { readNext(); }
 
+  // The place is given back at once: a newcomer may be waiting for it.
   void cut() override {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
+    ticket_.reset();
   }
+  bool trusted() const override { return trusted_; }
+  bool waitingForRequest() const override { return reading_; }
 
  private:
   void readNext() {
+    reading_ = true;
     parser_.emplace();
     parser_->body_limit(settings_.bodyLimit);
     stream_.expires_after(settings_.requestTimeout);
@@ -201,6 +212,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   }
 
   void received(beast::error_code error) {
+    reading_ = false;
     if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted)
       return cut();
     if (error) {
@@ -210,8 +222,11 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     }
     http::request<http::string_body> request = parser_->release();
     HttpRequest exchange = toExchange(request);
+    if (!trusted_) trusted_ = handlers_.trusted(exchange);
     if (exchange.upgrade) return upgrade(std::move(request), exchange);
-    if (!handlers_.request) return write(HttpResponse::empty(404), request.keep_alive());
+    // A stranger's connection is kept for this one answer only.
+    const bool keepAlive = request.keep_alive() && trusted_;
+    if (!handlers_.request) return write(HttpResponse::empty(404), keepAlive);
     // The reply keeps the session (and, declared first, the loop it belongs to) until it is used.
     struct Pending {
       std::shared_ptr<Core> core;
@@ -222,7 +237,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     auto pending = std::make_shared<Pending>();
     pending->core = core_.shared_from_this();
     pending->session = shared_from_this();
-    pending->keepAlive = request.keep_alive();
+    pending->keepAlive = keepAlive;
     handlers_.request(exchange, [pending](HttpServer::Make make) {
       if (pending->answered.exchange(true)) return;
       pending->core->post([session = pending->session, keepAlive = pending->keepAlive, make = std::move(make)] {
@@ -275,7 +290,30 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
   std::optional<http::request_parser<http::string_body>> parser_;
   QByteArray remote_;
   Ticket ticket_;
+  bool trusted_;
+  bool reading_ = false;
 };
+
+// Closes the oldest untrusted connection that waits for a request, of `peer` when that peer is at
+// its own cap, else of any peer; false when there is none to close.
+bool makeRoom(Core& core, const QByteArray& peer) {
+  const bool peerFull = core.quota->peerFull(peer);
+  for (auto it = core.untrusted.begin(); it != core.untrusted.end();) {
+    const std::shared_ptr<Cuttable> connection = it->second.lock();
+    if (!connection || connection->trusted()) {
+      it = core.untrusted.erase(it);
+      continue;
+    }
+    if ((peerFull && it->first != peer) || !connection->waitingForRequest()) {
+      ++it;
+      continue;
+    }
+    core.untrusted.erase(it);
+    connection->cut();
+    return true;
+  }
+  return false;
+}
 
 // Whether a descriptor this high leaves fewer than `reserve` free below the process's limit:
 // the kernel hands out the lowest free number, so every descriptor below it is taken.
@@ -295,12 +333,20 @@ void admit(Core& core, tcp::socket socket, const HttpServer::Handlers& handlers,
   }
   QByteArray peer = QByteArray::fromStdString(remote.address().to_string());
   Ticket ticket = core.quota->admit(peer);
+  if (!ticket && handlers.trusted && makeRoom(core, peer)) ticket = core.quota->admit(peer);
   if (!ticket) {
     socket.close(error);
     return;
   }
-  auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings, std::move(peer), std::move(ticket));
+  auto session = std::make_shared<HttpSession>(core, std::move(socket), handlers, settings, peer, std::move(ticket));
   core.enlist(session);
+  if (handlers.trusted) {
+    core.untrusted.remove_if([](const auto& entry) {
+      const std::shared_ptr<Cuttable> connection = entry.second.lock();
+      return !connection || connection->trusted();
+    });
+    core.untrusted.emplace_back(std::move(peer), session);
+  }
   session->start();
 }
 

@@ -5,7 +5,9 @@
 // carries "Referrer-Policy: no-referrer" and no server name, and "Cache-Control: no-store" unless
 // the answer names its own.
 // Open connections are capped in all and per peer, a silent one is closed after a short
-// deadline, and a failing accept backs off instead of spinning (see Settings).
+// deadline, and a failing accept backs off instead of spinning (see Settings). With a trust rule,
+// a connection that has carried no trusted request is kept for its one answer only, and at a cap
+// the oldest such connection is closed to make room for the newcomer (see Handlers::trusted).
 #pragma once
 
 #include <QByteArray>
@@ -42,6 +44,12 @@ class HttpServer {
   struct Handlers {
     std::function<void(const HttpRequest&, Reply)> request;  // every request that is not an upgrade
     std::function<Upgrade(const HttpRequest&)> upgrade;     // absent: upgrades answer 404
+    // Whether a request shows that its connection is a known client's (the phone server's: it
+    // carries the pairing token); once one has, the connection stays trusted. Absent: every
+    // connection is. An untrusted connection is answered with "Connection: close", and a
+    // newcomer at a cap closes the oldest untrusted one (its own peer's at that peer's cap), so
+    // strangers never hold the places of known clients.
+    std::function<bool(const HttpRequest&)> trusted;
   };
   struct Settings {
     std::size_t bodyLimit = 2'097'152;

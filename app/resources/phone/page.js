@@ -93,7 +93,8 @@ function restoreTheme(root, storage) {
 
 // ---- the document ----
 
-const state = { token: '', embedded: false, raceRows: new Map(), refused: new Set(), labels: {} };
+const state = { token: '', embedded: false, raceRows: new Map(), refused: new Set(), answered: new Map(), iconFace: false,
+  labels: {} };
 
 function $(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
 function L_(name) { return label(state.labels, name); }
@@ -521,18 +522,47 @@ function renderReportInsights(insights) {
   }
 }
 
-function decisionButton(cls, caption, onTap) {
-  const b = make('button', 'decision-btn ' + cls, caption);
-  b.addEventListener('click', onTap);
+// ---- the drawer of pending decisions ----
+// A tap answers the decision whose button was under the finger when it came down, once: the
+// answered item keeps its place, shown answered with its buttons off, until a snapshot no longer
+// lists it. The drawer is never redrawn while a finger is on it, nor for a moment after it lifts,
+// so the second tap of a double tap lands on the same answered decision (were it sent, the server
+// would answer 404), never on another that slid into its place.
+const DRAWER_SETTLE_MS = 600;
+const drawerHold = { pressing: false, until: 0, pressed: null, latest: null, timer: 0 };
+
+// Whether the drawer may be redrawn at `nowMs`.
+function drawerFree(hold, nowMs) { return !hold.pressing && nowMs >= hold.until; }
+
+// `answer` is the body its tap sends; `index` its place among the item's buttons.
+function decisionButton(cls, caption, id, answer, index) {
+  const b = make('button', 'decision-btn' + (cls ? ' ' + cls : ''), caption);
+  b.decision = { id, answer, index };
   return b;
 }
 
-function renderDrawer(snapshot) {
+function decisionChoices(d) {
+  const options = list(obj(list(d.questions)[0]).options).map(obj);
+  if (options.length) return options.map((o) => ['', text(o.label), { outcome: 'answers', answers: { 0: text(o.label) } }]);
+  return [['allow', L_('allow'), { outcome: 'allow' }], ['deny', L_('deny'), { outcome: 'deny' }]];
+}
+
+// An answered item: every button off, the tapped one marked.
+function markAnswered(item, chosen) {
+  item.classList.add('answered');
+  Array.from(item.querySelector('.decision-opts').children).forEach((b, i) => {
+    b.disabled = true;
+    if (i === chosen) b.classList.add('chosen');
+  });
+}
+
+function drawDrawer(snapshot) {
   const drawer = $('drawer'), body = $('drawerBody');
   if (!drawer || !body) return;
-  const pending = list(snapshot.pendingDecisions).map(obj);
+  const pending = list(obj(snapshot).pendingDecisions).map(obj);
   const ids = new Set(pending.map((d) => text(d.id)));
   for (const id of state.refused) if (!ids.has(id)) state.refused.delete(id);
+  for (const id of state.answered.keys()) if (!ids.has(id)) state.answered.delete(id);
   clear(body);
   drawer.classList.toggle('open', pending.length > 0);
   pending.forEach((d) => {
@@ -541,20 +571,57 @@ function renderDrawer(snapshot) {
     item.appendChild(make('div', 'decision-who', text(d.sessionTitle) || text(d.sessionId)));
     item.appendChild(make('div', 'decision-summary', text(d.summary)));
     const opts = make('div', 'decision-opts');
-    const options = list(obj(list(d.questions)[0]).options).map(obj);
-    if (options.length) {
-      options.forEach((o) => opts.appendChild(decisionButton('', text(o.label), () => resolveDecision(id, text(o.label)))));
-    } else {
-      opts.appendChild(decisionButton('allow', L_('allow'), () => resolveAllow(id)));
-      opts.appendChild(decisionButton('deny', L_('deny'), () => resolveDeny(id)));
-    }
+    decisionChoices(d).forEach(([cls, caption, answer], i) => opts.appendChild(decisionButton(cls, caption, id, answer, i)));
     item.appendChild(opts);
     if (state.refused.has(id)) item.appendChild(make('div', 'decision-refused', L_('allowRefused')));
     const badge = make('div', 'amb');
     badge.appendChild(make('span', 'amb-dot'));
     badge.appendChild(make('span', '', L_('esperando')));
     item.appendChild(badge);
+    if (state.answered.has(id)) markAnswered(item, state.answered.get(id));
     body.appendChild(item);
+  });
+}
+
+// Draws the snapshot's decisions now, or keeps it for when the drawer is free.
+function renderDrawer(snapshot) {
+  drawerHold.latest = snapshot;
+  if (drawerFree(drawerHold, Date.now())) { drawDrawer(snapshot); return; }
+  if (drawerHold.timer) return;
+  const wait = drawerHold.pressing ? DRAWER_SETTLE_MS : Math.max(0, drawerHold.until - Date.now());
+  drawerHold.timer = setTimeout(() => { drawerHold.timer = 0; renderDrawer(drawerHold.latest); }, wait);
+}
+
+function decisionButtonAt(target) {
+  return target && typeof target.closest === 'function' ? target.closest('button.decision-btn') : null;
+}
+
+function answerDecision(button) {
+  const { id, answer, index } = button.decision;
+  state.answered.set(id, index);
+  const item = button.closest('.decision-item');
+  if (item) markAnswered(item, index);
+  return postResolve(id, answer);
+}
+
+// A pointer's click (detail 1 or more) answers only the button its press came down on; a
+// keyboard's (detail 0) the focused button.
+function setupDrawer() {
+  const drawer = $('drawer');
+  drawer.addEventListener('pointerdown', (e) => { drawerHold.pressing = true; drawerHold.pressed = decisionButtonAt(e.target); });
+  const lift = () => {
+    if (!drawerHold.pressing) return;
+    drawerHold.pressing = false;
+    drawerHold.until = Date.now() + DRAWER_SETTLE_MS;
+  };
+  document.addEventListener('pointerup', lift);
+  document.addEventListener('pointercancel', lift);
+  drawer.addEventListener('click', (e) => {
+    const button = decisionButtonAt(e.target);
+    const pressed = drawerHold.pressed;
+    drawerHold.pressed = null;
+    if (!button || button.disabled || (e.detail > 0 && pressed !== button)) return;
+    answerDecision(button);
   });
 }
 
@@ -587,20 +654,23 @@ async function refresh() {
   } catch (e) { dbg('fetch', (e && e.name) + ': ' + (e && e.message)); }
 }
 
+// Taken (200) or already gone (404): the item waits, answered, for the snapshot without it.
+// Refused or not delivered: its buttons come back. The computer's policy refuses some allows:
+// the drawer says so until the decision goes.
 async function postResolve(id, body) {
   let status = 0;
   try {
     const r = await fetch(api('/api/decisions/' + encodeURIComponent(id) + '/resolve'),
       { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
     status = r.status;
-  } catch (e) { dbg('resolve', (e && e.name) + ': ' + (e && e.message)); return; }
-  // The computer's policy refuses some allows: the drawer says so until the decision goes.
+  } catch (e) { dbg('resolve', (e && e.name) + ': ' + (e && e.message)); }
   if (status === 403 && body.outcome === 'allow') state.refused.add(id);
+  if (status !== 200 && status !== 404) {
+    state.answered.delete(id);
+    renderDrawer(drawerHold.latest);
+  }
   await refresh();
 }
-function resolveAllow(id) { return postResolve(id, { outcome: 'allow' }); }
-function resolveDeny(id) { return postResolve(id, { outcome: 'deny' }); }
-function resolveDecision(id, answer) { return postResolve(id, { outcome: 'answers', answers: { 0: answer } }); }
 
 // The pull gesture, handled by the page itself (a full-screen or home-screen page gets no native
 // pull-to-refresh): live only from the very top, half the finger's travel up to 90 px, ready to
@@ -688,7 +758,8 @@ function expandCard(card) {
   Object.assign(expansion, { card, parent: card.parentNode, next: card.nextSibling });
   document.body.appendChild(card);
   card.classList.add('card-expanded');
-  const close = make('button', 'expand-btn card-expand-close msi', 'close');
+  const close = make('button', 'expand-btn card-expand-close msi', state.iconFace ? 'close' : '\u2715');
+  close.dataset.icon = 'close';
   close.title = L_('collapse');
   close.addEventListener('click', (e) => { e.stopPropagation(); collapseCard(); });
   card.insertBefore(close, card.firstChild);
@@ -816,6 +887,25 @@ function keepAwake() {
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') wake(); });
 }
 
+// An icon's element holds a symbol of the system fonts, and its ligature name in data-icon; the
+// name replaces the symbol only once the icon face has loaded, to be drawn as the icon. Without
+// the face (a build without it, a browser that refuses web fonts) the symbols stay: an icon's
+// name never shows as a word.
+function showIconNames(root) {
+  root.querySelectorAll('.msi[data-icon]').forEach((e) => {
+    const words = Array.from(e.childNodes).find((n) => n.nodeType === 3);
+    if (words) words.textContent = e.dataset.icon;
+  });
+}
+function loadIconFace() {
+  if (!document.fonts || !document.fonts.load) return;
+  document.fonts.load('20px "Material Symbols Outlined"').then((faces) => {
+    if (!faces.some((f) => f.status === 'loaded')) return;
+    state.iconFace = true;
+    showIconNames(document);
+  }, () => {});
+}
+
 function tick() { setText('clock', headerClockText(new Date())); }
 
 function start() {
@@ -825,6 +915,7 @@ function start() {
   const manifest = document.querySelector('link[rel="manifest"]');
   if (manifest && state.token) manifest.href = '/manifest.webmanifest?token=' + encodeURIComponent(state.token);
   dbg('start', location.origin + ' token=' + (state.token ? 'yes' : 'no') + ' embedded=' + state.embedded);
+  loadIconFace();
   setupPullToRefresh();
   keepAwake();
   $('refreshBtn').addEventListener('click', refreshReport);
@@ -838,6 +929,7 @@ function start() {
   $('heroRingWrap').addEventListener('click', (e) => { e.stopPropagation(); $('heroPop').classList.toggle('open'); });
   document.addEventListener('click', () => { $('alertPop').classList.remove('open'); $('heroPop').classList.remove('open'); });
   setupCardExpansion();
+  setupDrawer();
   $('expandBtn').addEventListener('click', () => $('mainRow').classList.add('expanded'));
   $('collapseBtn').addEventListener('click', () => $('mainRow').classList.remove('expanded'));
   refresh();
@@ -846,7 +938,8 @@ function start() {
 
 if (typeof module !== 'undefined') {
   module.exports = { RACE_ROW_PX, THEMES, state, severityClass, formatMinutes, formatTokensCompact, clockText, headerClockText, dayKey,
-    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, expandBlocked, flipFrom, findToken, isEmbedded, restoreTheme, render, num, list, obj, text };
+    windowElapsedPercent, rankRace, projectionChart, pullStart, pullMove, expandBlocked, flipFrom, findToken, isEmbedded, restoreTheme, render, num, list, obj, text,
+    DRAWER_SETTLE_MS, drawerHold, drawerFree, setupDrawer };
 } else if (typeof document !== 'undefined') {
   start();
 }

@@ -1,5 +1,6 @@
 // The phone server on a local network under a flood of silent connections, in a private network
-// namespace: the paired phone, the hook socket and the process's descriptors must hold.
+// namespace, and under keep-alive peers that hold every place: the paired phone, the hook socket
+// and the process's descriptors must hold.
 #include "phone/mobile_server.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "decisions/policy.h"
 #include "platform/net/http_server.h"
 #include "support/hook_test_client.h"
+#include "support/keep_alive_peers.h"
 #include "support/net_namespace.h"
 #include "support/raw_http_client.h"
 #include "support/test_env.h"
@@ -57,24 +59,36 @@ std::optional<T> within(std::future<T>& pending, std::chrono::milliseconds limit
   return pending.get();
 }
 
+// The phone server on one address over a real decision state, started.
+struct RunningServer {
+  explicit RunningServer(const QString& address) : server(parts(address)) { server.start(); }
+  MobileServer::Parts parts(const QString& address) {
+    MobileServer::Parts parts;
+    parts.sources.pending = [this] { return state.pending(); };
+    parts.appState = &state;
+    parts.policy = &policy;
+    parts.addresses = [address] { return QList<LanCandidate>{{"eth7", address}}; };
+    parts.port = 0;
+    return parts;
+  }
+  QByteArray bearer() { return "Authorization: Bearer " + *server.token().current() + "\r\n"; }
+
+  AppState state{&SessionTitle::ofRequest};
+  Policy policy;
+  MobileServer server;
+};
+
 TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHookAnswered) {
   const QStringList peers{"10.99.0.2", "10.99.0.3", "10.99.0.4"};
   const QString refused = netns::enter(peers);
   if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
 
-  AppState state{&SessionTitle::ofRequest};
-  Policy policy;
-  MobileServer::Parts parts;
-  parts.sources.pending = [&] { return state.pending(); };
-  parts.appState = &state;
-  parts.policy = &policy;
-  parts.addresses = [] { return QList<LanCandidate>{{"eth7", netns::kAddress}}; };
-  parts.port = 0;
-  MobileServer server(std::move(parts));
-  server.start();
+  RunningServer running(QLatin1String(netns::kAddress));
+  AppState& state = running.state;
+  MobileServer& server = running.server;
   ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
   const quint16 port = server.port();
-  const QByteArray bearer = "Authorization: Bearer " + *server.token().current() + "\r\n";
+  const QByteArray bearer = running.bearer();
   const int baseline = openDescriptors();
 
   QProcess flood;
@@ -121,6 +135,39 @@ TEST(PhoneServerFlood, SilentConnectionsFromThreeAddressesLeaveThePhoneAndTheHoo
   EXPECT_LE(mostDescriptors, baseline + HttpServer::Settings{}.maxConnections + 16);
   flood.closeWriteChannel();
   EXPECT_TRUE(flood.waitForFinished(60000));
+  server.stop();
+}
+
+// Six other addresses of the network (loopback ones here: all of 127/8 is loopback) each keep 8
+// connections open for the public page, 48 in all, within both caps, sending "GET /" every 5 s.
+// The paired phone, polling every second on a new connection each time, is answered every time
+// within 2 s, and the peers' own requests are still answered.
+TEST(PhoneServerFlood, KeepAlivePeersOnSixAddressesLeaveEveryPollOfThePairedPhoneAnswered) {
+  RunningServer running(QStringLiteral("127.0.0.1"));
+  MobileServer& server = running.server;
+  ASSERT_TRUE(server.isRunning()) << server.lastError().value_or("").toStdString();
+  const quint16 port = server.port();
+  const QByteArray bearer = running.bearer();
+  const QStringList sources{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+  ASSERT_EQ(sources.size() * HttpServer::Settings{}.maxPerPeer, HttpServer::Settings{}.maxConnections);
+
+  KeepAlivePeers peers(QStringLiteral("127.0.0.1"), port, sources, HttpServer::Settings{}.maxPerPeer, 5s);
+  ASSERT_TRUE(peers.held()) << "the peers were not all answered once";
+  // Twelve polls, a second apart: over two rounds of the peers' requests.
+  QElapsedTimer wall;
+  wall.start();
+  for (int poll = 0; poll < 12; ++poll) {
+    testenv::waitUntil([&] { return wall.elapsed() >= poll * 1000; }, 2s);
+    auto answer = std::async(std::launch::async, [&] {
+      return rawhttp::parse(rawhttp::exchangeBlocking("127.0.0.1", port, rawhttp::request("GET", "/api/fleet", bearer)));
+    });
+    const std::optional<rawhttp::Answer> fleet = within(answer, 2000ms);
+    ASSERT_TRUE(fleet) << "poll " << poll << " not answered within 2 s";
+    EXPECT_EQ(fleet->status, 200) << "poll " << poll;
+  }
+  // Three rounds of theirs: the server went on serving them, two rounds' worth at least.
+  const auto [answered, failed] = peers.stop();
+  EXPECT_GE(answered, 2 * sources.size() * HttpServer::Settings{}.maxPerPeer) << failed << " failed";
   server.stop();
 }
 

@@ -58,4 +58,25 @@ TEST(MobileWebApp, CarriesTheElementsTheScriptNeedsAndNoOutsideAddress) {
   EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("https?://"))));
 }
 
+// Each icon element carries its ligature name as data and a symbol as its text: the name is
+// written by the page script only once the icon face has loaded, so a page without the face (a
+// build without the npm package) never shows it as a word.
+TEST(MobileWebApp, IconsHoldASymbolAndTheirNameOnlyAsData) {
+  const QString page = QString::fromUtf8(MobileWebApp::html());
+  static const QRegularExpression icon(QStringLiteral("<(span|button|div)[^>]*class=\"[^\"]*\\bmsi\\b[^\"]*\"([^>]*)>([^<]*)<"));
+  static const QRegularExpression name(QStringLiteral("data-icon=\"([a-z_]+)\""));
+  static const QRegularExpression word(QStringLiteral("[A-Za-z_]"));
+  int icons = 0;
+  for (QRegularExpressionMatchIterator it = icon.globalMatch(page); it.hasNext(); ++icons) {
+    const QRegularExpressionMatch match = it.next();
+    SCOPED_TRACE(match.captured(0).toStdString());
+    EXPECT_TRUE(name.match(match.captured(2)).hasMatch());
+    const QString shown = match.captured(3);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(word));
+    EXPECT_LE(shown.size(), 2);
+  }
+  EXPECT_GE(icons, 20);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 import path from 'node:path';
+import { phoneChecks } from './phone_checks.mjs';
 
 const config = JSON.parse(process.argv[2]);
 const origin = new URL(config.base).origin;
@@ -76,12 +77,14 @@ const browser = await chromium.launch({
 const context = await browser.newContext({ viewport: { width: 430, height: 932 } });
 const foreign = [];
 const requested = [];
-await context.route('**/*', (route) => {
+// Every context's requests to other origins are refused and listed.
+const guard = (c) => c.route('**/*', (route) => {
   const url = new URL(route.request().url());
   if (url.origin !== origin) { foreign.push(url.href); return route.abort(); }
   requested.push(url.pathname);
   return route.continue();
 });
+await guard(context);
 const dialogs = [];
 const page = await context.newPage();
 page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss().catch(() => {}); });
@@ -116,7 +119,11 @@ await check('fonts', async () => {
 });
 
 await check('icons', async () => {
-  // A ligature draws one glyph about one em wide; the word "refresh" would be several.
+  // Once the face has loaded, each icon's text is its ligature name, which the face draws as one
+  // glyph about one em wide; the word "refresh" would be several.
+  const named = await waitFor(page, () => [...document.querySelectorAll('.msi[data-icon]')].every((e) =>
+    [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent === e.dataset.icon)), null, FILL_MS);
+  if (!named) return 'the icons never took their ligature names';
   const sizes = await page.evaluate(() => ['refreshBtn', 'themeBtn', 'bellBtn'].map((id) => {
     const e = document.getElementById(id);
     const node = [...e.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
@@ -126,6 +133,34 @@ await check('icons', async () => {
   }));
   const words = sizes.filter((s) => !(s.width > 0 && s.width < 1.5 * s.em));
   return words.length ? 'drawn as words: ' + JSON.stringify(words) : '';
+});
+
+// As a build without the page's faces serves it (the icon face answered 404): every icon shows a
+// symbol, and no icon's text is ever its name, from the first parse on.
+await check('icons-without-face', async () => {
+  const bare = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  await guard(bare);
+  await bare.route('**/fonts/material-symbols-outlined.woff2', (route) => route.fulfill({ status: 404, body: '' }));
+  await bare.addInitScript(() => {
+    window.iconWords = [];
+    const seen = (e) => {
+      const own = [...e.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent.trim()).join('');
+      if (/^[a-z_]{3,}$/.test(own)) window.iconWords.push(own);
+    };
+    new MutationObserver(() => document.querySelectorAll('.msi').forEach(seen))
+      .observe(document, { childList: true, subtree: true, characterData: true });
+  });
+  const page = await bare.newPage();
+  await page.goto(address, { waitUntil: 'load' });
+  await page.evaluate(() => document.fonts.ready);
+  await waitFor(page, () => document.getElementById('dot').classList.contains('on'), null, WAIT_MS);
+  await page.click('.card.triad');  // an expanded card adds its close button
+  const found = await page.evaluate(() => ({ words: window.iconWords, icons: [...document.querySelectorAll('.msi')].map((e) =>
+    [...e.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent).join('').trim()) }));
+  await bare.close();
+  if (found.words.length) return 'names shown as words: ' + [...new Set(found.words)].join(' ');
+  if (found.icons.length < 20 || found.icons.some((t) => !t)) return 'icons: ' + JSON.stringify(found.icons);
+  return '';
 });
 
 await check('clock', async () => {
@@ -259,6 +294,10 @@ await check('embedded', async () => {
   await embedded.close();
   return !found.fs && !found.video && !video ? '' : JSON.stringify({ ...found, requestedVideo: video });
 });
+
+// The phones, on their own: the connections of this desktop-sized page are closed first.
+await context.close();
+await phoneChecks({ browser, address, token: config.token, cards: config.cards.length, ask, check, guard, pageErrors });
 
 await check('origins', async () => (foreign.length ? 'requests to other origins: ' + foreign.join(' ') : ''));
 await check('script-errors', async () => (pageErrors.length ? pageErrors.join(' | ') : ''));

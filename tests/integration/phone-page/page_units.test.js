@@ -75,7 +75,7 @@ test('the elapsed part of a window is clamped and absent without a reset time', 
 class FakeElement {
   constructor(tag) {
     this.tagName = tag; this.children = []; this.style = {}; this.dataset = {}; this.attrs = {};
-    this._text = ''; this.className = ''; this.hidden = false;
+    this._text = ''; this.className = ''; this.hidden = false; this.disabled = false; this.listeners = {};
     const self = this;
     this.classList = {
       add(c) { if (!self.className.split(' ').includes(c)) self.className = (self.className + ' ' + c).trim(); },
@@ -92,7 +92,15 @@ class FakeElement {
   setAttribute(k, v) { this.attrs[k] = String(v); }
   removeAttribute(k) { delete this.attrs[k]; }
   getAttribute(k) { return k in this.attrs ? this.attrs[k] : null; }
-  addEventListener() {}
+  addEventListener(type, fn) { (this.listeners[type] = this.listeners[type] || []).push(fn); }
+  // Calls this element's own listeners of `type` with an event for `target`.
+  dispatch(type, target, extra) { for (const fn of this.listeners[type] || []) fn({ type, target, detail: 1, ...extra }); }
+  // "tag.class" or ".class", from this element up through its parents.
+  closest(sel) {
+    const [tag, cls] = sel.split('.');
+    for (let e = this; e; e = e.parent) if ((!tag || e.tagName === tag) && e.className.split(' ').includes(cls)) return e;
+    return null;
+  }
   querySelector(sel) {
     const cls = sel.slice(1);
     for (const c of this.children) {
@@ -107,9 +115,12 @@ class FakeElement {
 
 function fakeDocument() {
   const byId = new Map();
+  const root = new FakeElement('html');
   global.document = {
     getElementById(id) { if (!byId.has(id)) byId.set(id, new FakeElement('div')); return byId.get(id); },
     createElement(tag) { return new FakeElement(tag); },
+    addEventListener: (type, fn) => root.addEventListener(type, fn),
+    dispatch: (type, target) => root.dispatch(type, target),
   };
   global.setTimeout = () => 0;
   return byId;
@@ -287,3 +298,111 @@ test('the expansion animation starts from the old rectangle', () => {
   assert.strictEqual(page.flipFrom({ left: 0, top: 0, width: 100, height: 50 }, { left: 0, top: 0, width: 0, height: 0 }),
     'translate(0px, 0px) scale(100, 50)');
 });
+
+// ---- the drawer under taps: a clock and timers of the test's own, fetch answered here ----
+
+function drawerRig(answerPost) {
+  const byId = fakeDocument();
+  let now = 1e6;
+  const timers = [];
+  global.setTimeout = (fn, ms) => { timers.push({ at: now + ms, fn }); return timers.length; };
+  const realNow = Date.now;
+  Date.now = () => now;
+  const posts = [];
+  let server = { pendingDecisions: [] };  // what GET /api/fleet answers
+  global.fetch = async (url, init) => {
+    if (init && init.method === 'POST') {
+      posts.push([url.split('/')[3], JSON.parse(init.body).outcome]);
+      return { status: answerPost(url) };
+    }
+    return { ok: true, status: 200, json: async () => server };
+  };
+  Object.assign(page.drawerHold, { pressing: false, until: 0, pressed: null, latest: null, timer: 0 });
+  page.state.answered.clear();
+  page.state.labels = { allow: 'Allow', deny: 'Deny' };
+  page.setupDrawer();
+  const drawer = byId.get('drawer');
+  const rig = {
+    posts,
+    items: () => byId.get('drawerBody').children,
+    summaries: () => rig.items().map((e) => e.querySelector('.decision-summary').textContent),
+    button: (summary, cls) => rig.items().find((e) => e.querySelector('.decision-summary').textContent === summary).querySelector('.' + cls),
+    serve: (snapshot) => { server = snapshot; },
+    press: (target) => drawer.dispatch('pointerdown', target),
+    lift: (target) => document.dispatch('pointerup', target),
+    click: (target, detail = 1) => { if (!target.disabled) drawer.dispatch('click', target, { detail }); },
+    tap: (target) => { rig.press(target); rig.lift(target); rig.click(target); },
+    settle: async () => { await new Promise((r) => setImmediate(r)); },
+    advance: async (ms) => {
+      now += ms;
+      for (let due = timers.filter((t) => t.at <= now); due.length; due = timers.filter((t) => t.at <= now)) {
+        for (const t of due) { timers.splice(timers.indexOf(t), 1); t.fn(); }
+      }
+      await rig.settle();
+    },
+    done: () => { Date.now = realNow; delete global.fetch; page.state.labels = {}; },
+  };
+  return rig;
+}
+
+const twoPending = { pendingDecisions: [{ id: 'e2e', summary: 'npm run e2e' }, { id: 'fmt', summary: 'npm run fmt' }] };
+const onlyE2e = { pendingDecisions: [{ id: 'e2e', summary: 'npm run e2e' }] };
+
+test('a double tap answers the tapped decision once: it stays, answered, and nothing moves until the drawer settles', async () => {
+  const rig = drawerRig(() => 200);
+  try {
+    page.render(twoPending);
+    rig.serve(onlyE2e);  // the server has taken fmt's answer
+    const allow = rig.button('npm run fmt', 'allow');
+    rig.tap(allow);
+    await rig.settle();  // the page's own refresh after the answer brings the snapshot without fmt
+    await rig.advance(180);
+    rig.tap(rig.button('npm run fmt', 'allow'));  // the same place: the same, answered, decision
+    await rig.settle();
+    assert.deepStrictEqual(rig.posts, [['fmt', 'allow']]);
+    assert.deepStrictEqual(rig.summaries(), ['npm run e2e', 'npm run fmt'], 'nothing moved');
+    const fmt = rig.items()[1];
+    assert.ok(fmt.className.includes('answered'));
+    assert.ok(rig.button('npm run fmt', 'allow').disabled && rig.button('npm run fmt', 'deny').disabled);
+    assert.ok(rig.button('npm run fmt', 'allow').className.includes('chosen'));
+    assert.ok(!rig.button('npm run e2e', 'allow').disabled);
+    await rig.advance(page.DRAWER_SETTLE_MS);
+    assert.deepStrictEqual(rig.summaries(), ['npm run e2e'], 'confirmed: the answered item leaves once the drawer is free');
+    assert.ok(!rig.button('npm run e2e', 'allow').disabled);
+  } finally { rig.done(); }
+});
+
+test('a tap counts only on the button its press came down on; a long press holds the drawer; a keyboard press answers', async () => {
+  const rig = drawerRig(() => 200);
+  try {
+    page.render(twoPending);
+    rig.press(rig.button('npm run e2e', 'allow'));
+    rig.click(rig.button('npm run e2e', 'deny'));
+    assert.deepStrictEqual(rig.posts, [], 'a press on Allow that ends as a click on Deny answers nothing');
+    rig.press(rig.button('npm run fmt', 'deny'));
+    page.render(onlyE2e);
+    await rig.advance(5000);
+    assert.deepStrictEqual(rig.summaries(), ['npm run e2e', 'npm run fmt'], 'nothing moves under a press');
+    rig.lift();
+    await rig.advance(page.DRAWER_SETTLE_MS);
+    assert.deepStrictEqual(rig.summaries(), ['npm run e2e']);
+    rig.click(rig.button('npm run e2e', 'deny'), 0);
+    await rig.settle();
+    assert.deepStrictEqual(rig.posts, [['e2e', 'deny']]);
+  } finally { rig.done(); }
+});
+
+test('an answer refused or not delivered gives the buttons back; one already gone waits for the snapshot', async () => {
+  for (const [status, back] of [[403, true], [500, true], [0, true], [404, false]]) {
+    const rig = drawerRig(() => { if (!status) throw new Error('offline'); return status; });
+    try {
+      page.render(twoPending);
+      rig.serve(twoPending);
+      rig.tap(rig.button('npm run fmt', 'allow'));
+      await rig.advance(page.DRAWER_SETTLE_MS);
+      assert.strictEqual(!rig.button('npm run fmt', 'allow').disabled, back, 'status ' + status);
+      assert.strictEqual(rig.items()[1].className.includes('answered'), !back, 'status ' + status);
+    } finally { rig.done(); page.state.refused.clear(); }
+  }
+});
+

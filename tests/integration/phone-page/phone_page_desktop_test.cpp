@@ -4,7 +4,9 @@
 // Chromium, driven by page_driver.mjs, loads the page with the token file's token, and this side
 // answers what the driver asks of the app: hook requests through pawlet and the server's switch.
 // Around the page: the pairing window's code, dimmed while the server is off, read by zbarimg as
-// the address with the token file's token, and a new token that refuses the old address.
+// the address with the token file's token, and a new token that refuses the old address. For the
+// phone checks (phone_checks.mjs) this side also runs named pawlet requests and keep-alive peers
+// on six loopback addresses (all of 127/8 is loopback) that hold the server's connection places.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,6 +26,7 @@
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
 #include "support/hook_client.h"
+#include "support/keep_alive_peers.h"
 #include "support/net_namespace.h"
 #include "support/raw_http_client.h"
 #include "support/test_env.h"
@@ -235,7 +238,7 @@ class PhonePageDesktop : public ::testing::Test {
   }
 
   // Starts a hook request through the real pawlet, which waits for the app's answer.
-  void ask(const QString& command) {
+  QProcess* ask(const QString& command) {
     auto pawlet = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), QDir::homePath());
@@ -244,30 +247,63 @@ class PhonePageDesktop : public ::testing::Test {
     pawlet->write(QJsonDocument(overlaytest::bashRequest(command, scratch_.path())).toJson(QJsonDocument::Compact) + '\n');
     pawlet->closeWriteChannel();
     pawlets_.push_back(std::move(pawlet));
+    return pawlets_.back().get();
+  }
+  // "waiting" while the pawlet waits, else the behaviour it printed ("allow", "deny"), read once.
+  QString outcome(const QString& name) {
+    QProcess* pawlet = named_.value(name);
+    if (!pawlet) return QStringLiteral("unknown");
+    if (pawlet->state() != QProcess::NotRunning) return QStringLiteral("waiting");
+    if (!outcomes_.contains(name)) {
+      const QJsonObject decision = QJsonDocument::fromJson(pawlet->readAllStandardOutput())
+                                       .object()["hookSpecificOutput"].toObject()["decision"].toObject();
+      outcomes_[name] = decision["behavior"].toString(QStringLiteral("ended"));
+    }
+    return outcomes_.value(name);
   }
   QString denied() {
-    QProcess* pawlet = pawlets_.front().get();
-    if (!testenv::waitUntil([&] { return pawlet->state() == QProcess::NotRunning; }, kPhoneDeadline))
-      return QStringLiteral("pawlet is still waiting");
-    const QJsonObject decision = QJsonDocument::fromJson(pawlet->readAllStandardOutput())
-                                     .object()["hookSpecificOutput"].toObject()["decision"].toObject();
-    return decision["behavior"].toString() == QStringLiteral("deny")
-               ? QString()
-               : QStringLiteral("pawlet printed ") + QString::fromUtf8(QJsonDocument(decision).toJson(QJsonDocument::Compact));
+    QString seen;
+    testenv::waitUntil([&] { return (seen = outcome(QStringLiteral("zz-deny"))) != QLatin1String("waiting"); }, kPhoneDeadline);
+    return seen == QLatin1String("deny") ? QString() : QStringLiteral("pawlet: ") + seen;
   }
   QString stillWaiting() {
-    return pawlets_.back()->state() == QProcess::Running ? QString() : QStringLiteral("pawlet ended");
+    return outcome(QStringLiteral("dangerous")) == QLatin1String("waiting") ? QString() : QStringLiteral("pawlet ended");
   }
 
-  // What the driver asks of the app, answered on its standard input.
+  // What the driver asks of the app, answered on its standard input: "ok", "ok <value>" or
+  // "fail <why>".
+  QString reply(const QString& what) {
+    const QString name = what.section(QLatin1Char(' '), 1, 1);
+    if (what.startsWith(QLatin1String("pawlet "))) {
+      named_[name] = ask(what.section(QLatin1Char(' '), 2));
+      return QStringLiteral("ok");
+    }
+    if (what.startsWith(QLatin1String("pawlet-outcome "))) return QStringLiteral("ok ") + outcome(name);
+    if (what.startsWith(QLatin1String("pawlet-end "))) {
+      if (QProcess* pawlet = named_.value(name); pawlet && pawlet->state() != QProcess::NotRunning) pawlet->kill();
+      return QStringLiteral("ok");
+    }
+    if (what == QLatin1String("peers-on")) {
+      const QStringList sources{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+      peers_ = std::make_unique<KeepAlivePeers>(QLatin1String(netns::kAddress), 8811, sources, 8, std::chrono::seconds(5));
+      return peers_->held() ? QStringLiteral("ok") : QStringLiteral("fail the peers were not all answered once");
+    }
+    if (what == QLatin1String("peers-off") && peers_) {
+      const auto [answered, failed] = peers_->stop();
+      return QStringLiteral("ok answered %1 failed %2").arg(answered).arg(failed);
+    }
+    const QString failed = answer(what);
+    // One line per answer: a failure's own line breaks would be read as the next answers.
+    return failed.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail ") + QString(failed).replace('\n', QStringLiteral(" | "));
+  }
   QString answer(const QString& what) {
     if (what == QLatin1String("pawlet-deny")) {
-      ask(QStringLiteral("ls %1/zz-deny").arg(scratch_.path()));
+      named_[QStringLiteral("zz-deny")] = ask(QStringLiteral("ls %1/zz-deny").arg(scratch_.path()));
       return {};
     }
     if (what == QLatin1String("pawlet-denied")) return denied();
     if (what == QLatin1String("pawlet-dangerous")) {
-      ask(QStringLiteral("rm -rf %1/zz").arg(scratch_.path()));
+      named_[QStringLiteral("dangerous")] = ask(QStringLiteral("rm -rf %1/zz").arg(scratch_.path()));
       return {};
     }
     if (what == QLatin1String("pawlet-still-waiting")) return stillWaiting();
@@ -298,12 +334,7 @@ class PhonePageDesktop : public ::testing::Test {
       if (!node.canReadLine()) break;
       const QString line = QString::fromUtf8(node.readLine()).trimmed();
       if (line == QLatin1String("done")) done = true;
-      if (line.startsWith(QLatin1String("ask "))) {
-        const QString failed = answer(line.mid(4));
-        // One line per answer: a failure's own line breaks would be read as the next answers.
-        const QString reply = failed.isEmpty() ? QStringLiteral("ok") : QStringLiteral("fail ") + QString(failed).replace('\n', QStringLiteral(" | "));
-        node.write(reply.toUtf8() + '\n');
-      }
+      if (line.startsWith(QLatin1String("ask "))) node.write(reply(line.mid(4)).toUtf8() + '\n');
       static const QRegularExpression reported(QStringLiteral("^check (\\S+) (ok|fail)(?: (.*))?$"));
       const QRegularExpressionMatch match = reported.match(line);
       if (match.hasMatch()) checks.insert(match.captured(1), match.captured(2) == QLatin1String("ok") ? QString() : match.captured(3) + ' ');
@@ -321,6 +352,9 @@ class PhonePageDesktop : public ::testing::Test {
   QPoint qrcode_;
   std::unique_ptr<QProcess> app_;
   std::vector<std::unique_ptr<QProcess>> pawlets_;
+  QMap<QString, QProcess*> named_;
+  QMap<QString, QString> outcomes_;
+  std::unique_ptr<KeepAlivePeers> peers_;
   QTemporaryDir scratch_;
 };
 
@@ -346,7 +380,9 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
                                 << debuglog::events(QStringLiteral("navigator_rows")).join('\n').toStdString();
 
   const QMap<QString, QString> checks = drive(token);
-  const QStringList expected{"fill", "fonts", "icons", "clock", "hostile-name", "themes", "theme-reload", "deny",
+  const QStringList expected{"fill", "fonts", "icons", "icons-without-face", "clock", "hostile-name", "themes", "theme-reload",
+                             "fit-360", "double-tap-360", "fit-390", "double-tap-390", "fit-412", "double-tap-412",
+                             "silent-peers", "deny",
                              "allow-refused", "lamp", "keep-awake-video", "embedded", "origins", "script-errors"};
   for (const QString& name : expected) {
     ASSERT_TRUE(checks.contains(name)) << name.toStdString() << " was not reported; " << checks.value("driver").toStdString();

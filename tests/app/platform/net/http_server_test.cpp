@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,11 +22,13 @@
 namespace {
 
 // A server whose handler answers from another thread, as the app's main thread does.
+// With `withTrust`, a request is trusted when it carries "X-Key: k".
 struct EchoServer {
-  explicit EchoServer(HttpServer::Settings settings = {}) : server(handlers(), settings) {}
+  explicit EchoServer(HttpServer::Settings settings = {}, bool withTrust = false) : server(handlers(withTrust), settings) {}
 
-  HttpServer::Handlers handlers() {
+  HttpServer::Handlers handlers(bool withTrust) {
     HttpServer::Handlers h;
+    if (withTrust) h.trusted = [](const HttpRequest& request) { return request.header("x-key") == "k"; };
     h.request = [this](const HttpRequest& request, HttpServer::Reply reply) {
       seen = request;
       std::thread([reply, request] {
@@ -172,6 +175,25 @@ struct SilentPeer {
   SilentPeer(const SilentPeer&) = delete;
   SilentPeer& operator=(const SilentPeer&) = delete;
   void send(const QByteArray& bytes) const { (void)::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL); }
+  // Sends a keep-alive GET of "/" (with "X-Key: k" when `trusted`) and reads its whole answer;
+  // the head and body, empty when the server closed first.
+  QByteArray get(bool trusted) const {
+    send(QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") + (trusted ? "X-Key: k\r\n" : "") + "\r\n");
+    QByteArray answer;
+    char buffer[4096];
+    for (;;) {
+      const qsizetype end = answer.indexOf("\r\n\r\n");
+      if (end >= 0) {
+        const rawhttp::Answer head = rawhttp::parse(answer);
+        if (answer.size() - end - 4 >= head.header("Content-Length").value_or("0").toInt()) return answer;
+      }
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0) return {};
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return {};
+      answer.append(buffer, n);
+    }
+  }
   // Whether the server has closed its end: what it sent is read and dropped, then a read
   // returns end of file or a reset instead of "nothing yet".
   bool closedByServer() const {
@@ -211,6 +233,66 @@ TEST(HttpServer, CapsOpenConnectionsInAllAndPerPeer) {
   held.pop_back();  // a place comes free and is given to the next peer
   EXPECT_TRUE(testenv::waitUntil([&] { return echo.server.openConnections() == 4; }));
   EXPECT_EQ(rawhttp::exchange(port, rawhttp::request("GET", "/")).status, 200);
+}
+
+// With a trust rule, a connection that has carried no trusted request is kept for its one answer
+// only; one that has carried one stays open for the requests after it, trusted or not.
+TEST(HttpServer, AnUntrustedConnectionIsClosedAfterItsAnswerAndATrustedOneStays) {
+  EchoServer echo({}, true);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  SilentPeer stranger("127.0.0.1", echo.server.port());
+  SilentPeer paired("127.0.0.1", echo.server.port());
+  ASSERT_TRUE(stranger.connected && paired.connected);
+  const rawhttp::Answer once = rawhttp::parse(stranger.get(false));
+  EXPECT_EQ(once.status, 200);
+  EXPECT_EQ(once.header("Connection"), "close");
+  EXPECT_TRUE(testenv::waitUntil([&] { return stranger.closedByServer(); }));
+  EXPECT_EQ(rawhttp::parse(paired.get(true)).status, 200);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rawhttp::parse(paired.get(false)).status, 200) << "request " << i;
+  EXPECT_FALSE(paired.closedByServer());
+}
+
+// At a cap, the oldest connection that has carried no trusted request is closed for the newcomer:
+// at its own peer's cap, that peer's oldest; at the total cap, the oldest of all. Trusted ones stay.
+TEST(HttpServer, AtACapTheOldestUntrustedConnectionMakesRoomAndTrustedOnesStay) {
+  HttpServer::Settings settings;
+  settings.maxConnections = 5;
+  settings.maxPerPeer = 3;
+  EchoServer echo(settings, true);
+  ASSERT_TRUE(echo.server.listen("127.0.0.1", 0));
+  const quint16 port = echo.server.port();
+  std::vector<std::unique_ptr<SilentPeer>> held;
+  const auto open = [&](const char* source, int expected) {
+    held.push_back(std::make_unique<SilentPeer>(source, port));
+    return held.back()->connected && testenv::waitUntil([&] { return echo.server.openConnections() == expected; });
+  };
+  ASSERT_TRUE(open("127.0.0.2", 1));
+  ASSERT_EQ(rawhttp::parse(held[0]->get(true)).status, 200);  // held[0]: trusted
+  ASSERT_TRUE(open("127.0.0.3", 2));
+  ASSERT_TRUE(open("127.0.0.2", 3));
+  ASSERT_TRUE(open("127.0.0.2", 4));  // 127.0.0.2 at its cap
+  const struct {
+    const char* source;
+    int open;
+    std::size_t closed;  // the index in `held` of the connection that makes room
+  } cases[] = {
+      {"127.0.0.2", 4, 2},  // its peer's oldest untrusted, though 127.0.0.3's is older
+      {"127.0.0.4", 5, 99},  // room enough
+      {"127.0.0.5", 5, 1},  // the oldest untrusted of all
+      {"127.0.0.2", 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_TRUE(open(c.source, c.open));
+    if (c.closed < held.size()) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return held[c.closed]->closedByServer(); }));
+    }
+    EXPECT_EQ(echo.server.openConnections(), c.open);
+    EXPECT_FALSE(held.back()->closedByServer()) << "the newcomer stays";
+  }
+  for (const std::size_t kept : {0, 4, 5, 6, 7}) EXPECT_FALSE(held[kept]->closedByServer()) << kept;
+  EXPECT_FALSE(held[0]->closedByServer()) << "the trusted connection stays";
+  EXPECT_EQ(rawhttp::parse(held[0]->get(false)).status, 200);
 }
 
 TEST(HttpServer, AConnectionWithoutAWholeRequestInTimeIsClosed) {
