@@ -57,7 +57,6 @@ class GatewayVaultSetupSheet : public QDialog {
   QLabel* resultLabel() const { return result_; }
   QLabel* noticeLabel() const { return notice_; }
   QLabel* refusedLabel() const { return refused_; }
-  QLabel* credentialsLabel() const { return credentials_; }
   QLabel* messageResultLabel() const { return messageResult_; }
   GatewayModelField* modelField() const { return model_; }
   GatewayModelField* fastModelField() const { return fastModel_; }

@@ -242,11 +242,13 @@ TEST_F(GatewaySheetTest, AUserOrPasswordInTheUrlIsSaidToBeUnused) {
       sheet->urlField()->setText(shown);
       if (shown.endsWith("@1")) break;
     }
-    EXPECT_FALSE(sheet->credentialsLabel()->isHidden()) << shown.toStdString();
-    EXPECT_EQ(sheet->credentialsLabel()->text(), localized("Gateway Setup Url Credentials Unused"));
-    EXPECT_NE(sheet->credentialsLabel()->text(), "Gateway Setup Url Credentials Unused");
+    const auto* line = sheet->findChild<QLabel*>(QStringLiteral("gatewaySetupUrlCredentials"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isHidden()) << shown.toStdString();
+    EXPECT_EQ(line->text(), localized("Gateway Setup Url Credentials Unused"));
+    EXPECT_NE(line->text(), "Gateway Setup Url Credentials Unused");
     sheet->urlField()->setText(server.baseUrl());
-    EXPECT_TRUE(sheet->credentialsLabel()->isHidden());
+    EXPECT_TRUE(line->isHidden());
   }
   LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
 }
