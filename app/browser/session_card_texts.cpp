@@ -19,23 +19,7 @@ QString liveStatusWord(const std::optional<LiveSession::Status>& status) {
   return LiveSession::rawValue(*status);
 }
 
-bool isDirectionOverride(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
 }  // namespace
-
-QString shownLine(const QString& text, int maxChars) {
-  QString out;
-  out.reserve(std::min<qsizetype>(text.size(), maxChars));
-  for (const QChar c : text) {
-    if (out.size() >= maxChars) break;
-    if (isDirectionOverride(c.unicode())) continue;
-    const QChar::Category category = c.category();
-    const bool breaks = category == QChar::Other_Control || category == QChar::Separator_Line ||
-                        category == QChar::Separator_Paragraph;
-    out.append(breaks ? QChar(u' ') : c);
-  }
-  return out;
-}
 
 QString costText(const SessionCard& card) {
   if (!card.usage || !card.usage->cost) return QStringLiteral("\u2014");

@@ -13,9 +13,9 @@
 
 namespace SessionCardTexts {
 
-// An outside text (name, title, folder) as one line to draw: line breaks and control characters
-// become spaces, bidirectional overrides and isolates go, and it is cut at `maxChars`.
-QString shownLine(const QString& text, int maxChars = 512);
+// The most UTF-16 units of an outside text (name, title, folder) a card draws on its one line
+// (OutsideText::oneLine).
+inline constexpr qsizetype kLineChars = 512;
 
 // "—" without a cost; "$%.0f" from 10 on, "$%.2f" below.
 QString costText(const SessionCard& card);

@@ -1,6 +1,7 @@
 #include "fleet/fleet_texts.h"
 
 #include "kit/color_hex.h"
+#include "kit/outside_text.h"
 #include "kit/localization_manager.h"
 #include "usage/usage_format.h"
 
@@ -29,7 +30,7 @@ QString stateTitle(FleetState state) {
 bool heldByPanel(const FleetRow& row) { return row.holder == WaitHolder::nossoPainel; }
 
 QString waitText(const FleetRow& row) {
-  if (row.detail) return oneLine(*row.detail);
+  if (row.detail) return OutsideText::oneLine(*row.detail);
   if (row.holder == WaitHolder::claudeNoCard) return localized(QStringLiteral("Fleet Held By Card"));
   return localized(QStringLiteral("Fleet Waiting Unknown"));
 }
@@ -40,7 +41,7 @@ QString waitHelp(const FleetRow& row) {
 
 QString rowHelp(const QString& name, bool selected) {
   return localizedFormat(selected ? QStringLiteral("Fleet Float Active Help") : QStringLiteral("Fleet Float Open Help"),
-                         {oneLine(name)});
+                         {OutsideText::oneLine(name)});
 }
 
 QString tokensText(const RaceStanding& standing) {
@@ -48,7 +49,7 @@ QString tokensText(const RaceStanding& standing) {
 }
 
 QString raceHelp(const RaceStanding& standing) {
-  return localizedFormat(QStringLiteral("Fleet Race Row Help"), {oneLine(standing.row.name), tokensText(standing)});
+  return localizedFormat(QStringLiteral("Fleet Race Row Help"), {OutsideText::oneLine(standing.row.name), tokensText(standing)});
 }
 
 std::optional<QString> distance(const RaceDelta& delta) {
@@ -67,21 +68,6 @@ QString raceLine(const RaceStanding& standing, const QDateTime& now) {
   if (const std::optional<QString> gap = distance(standing.delta)) parts.append(*gap);
   if (standing.lastAt) parts.append(UsageFormat::liveClock(*standing.lastAt, now));
   return parts.join(QStringLiteral("  ·  "));
-}
-
-QString oneLine(const QString& text) {
-  QString line;
-  line.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'\n' || u == u'\r' || u == u'\t' || u == 0x2028 || u == 0x2029 || u == 0x0B || u == 0x0C || u == 0x85)
-      line.append(QLatin1Char(' '));
-    else if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
-      continue;  // embeddings and isolates that would reorder what follows them
-    else
-      line.append(c);
-  }
-  return line;
 }
 
 bool opensInCockpit(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ControlModifier); }

@@ -32,8 +32,6 @@ QString raceHelp(const RaceStanding& standing);
 std::optional<QString> distance(const RaceDelta& delta);
 // The distance and the live clock of the latest turn, "·" between them only when both show.
 QString raceLine(const RaceStanding& standing, const QDateTime& now);
-// Line and paragraph breaks as spaces, direction controls dropped: outside text on one line.
-QString oneLine(const QString& text);
 // A click with Ctrl held opens the card in the cockpit; any other click floats it.
 bool opensInCockpit(Qt::KeyboardModifiers modifiers);
 // The group bar's colour: none for a missing or unreadable text.

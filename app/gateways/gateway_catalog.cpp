@@ -97,7 +97,7 @@ GatewayCatalog& GatewayCatalog::shared() {
 GatewayCatalog::GatewayCatalog(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
 
 std::optional<QString> GatewayCatalog::keyOf(const QString& baseURL) const {
-  const auto base = GatewayVault::normalizedBaseURL(baseURL);
+  const auto base = GatewayVault::baseURLWithoutCredentials(baseURL);
   if (!base) return std::nullopt;
   return hash(*base);
 }
@@ -198,9 +198,7 @@ bool GatewayCatalog::carregarCache(const QString& key) { return loadEntry(key, t
 // The key's entry of the file when its list is not empty (and, for `freshOnly`, younger than a
 // day; a time in the future counts as fresh) becomes the held list, in state ready(cache).
 bool GatewayCatalog::loadEntry(const QString& key, bool freshOnly) {
-  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file(), BoundedFile::kStoreFileLimit);
-  if (!bytes) return false;
-  const auto entries = GatewayModelCache::decode(*bytes);
+  const auto entries = entriesOnDisk();
   if (!entries || !entries->contains(key)) return false;
   const GatewayModelCache::Entry entry = entries->value(key);
   if (entry.models.isEmpty()) return false;
@@ -211,14 +209,30 @@ bool GatewayCatalog::loadEntry(const QString& key, bool freshOnly) {
   return true;
 }
 
+// An entry an older version keyed by a URL with its credentials is found under the URL without
+// them (a newer entry there wins), and the next write keeps it without them.
+std::optional<GatewayModelCache::Entries> GatewayCatalog::entriesOnDisk() {
+  const std::optional<QByteArray> bytes = BoundedFile::readStoreSettingAside(file(), BoundedFile::kStoreFileLimit);
+  if (!bytes) return std::nullopt;
+  std::optional<GatewayModelCache::Entries> entries = GatewayModelCache::decode(*bytes);
+  if (!entries) return std::nullopt;
+  GatewayModelCache::Entries kept;
+  for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
+    if (!GatewayVault::carriesCredentials(it->baseURL)) {
+      kept.insert(it.key(), *it);
+      continue;
+    }
+    const QString base = GatewayVault::baseURLWithoutCredentials(it->baseURL).value_or(QString());
+    if (!entries->contains(hash(base))) kept.insert(hash(base), {base, it->fetchedAt, it->models});
+  }
+  return kept;
+}
+
 void GatewayCatalog::gravarCache(const QString& key, const QString& baseURL, const QList<Model>& list) {
-  const QString path = file();
-  GatewayModelCache::Entries entries;
-  if (const auto bytes = BoundedFile::readStoreSettingAside(path, BoundedFile::kStoreFileLimit))
-    entries = GatewayModelCache::decode(*bytes).value_or(entries);
-  entries.insert(key, {GatewayVault::normalizedBaseURL(baseURL).value_or(baseURL), now(), list});
+  GatewayModelCache::Entries entries = entriesOnDisk().value_or(GatewayModelCache::Entries{});
+  entries.insert(key, {GatewayVault::baseURLWithoutCredentials(baseURL).value_or(QString()), now(), list});
   // Mode 0600 from the file's creation; a failed write leaves the old file and the memory as they are.
-  AtomicFileWriter::write(path, GatewayModelCache::encode(entries), AtomicFileWriter::Options{0600, false, true});
+  AtomicFileWriter::write(file(), GatewayModelCache::encode(entries), AtomicFileWriter::Options{0600, false, true});
 }
 
 QString GatewayCatalog::file() {

@@ -3,8 +3,8 @@
 // observable state and kept for a day in ~/.ambrel/gateway-models.json, so that menus show the
 // models at once after a restart. Main thread only.
 //
-// A gateway is keyed by the SHA-256 of its normalised base URL: two vaults on one base URL share
-// one list, whatever their keys.
+// A gateway is keyed by the SHA-256 of its normalised base URL without its user-info part, which
+// the file never holds: two vaults on one base URL share one list, whatever their keys.
 #pragma once
 
 #include <QDateTime>
@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "gateways/gateway_model.h"
+#include "gateways/gateway_model_cache.h"
 #include "gateways/gateway_payloads.h"
 #include "kit/network/bounded_request.h"
 
@@ -106,6 +107,7 @@ class GatewayCatalog : public QObject {
   void fail(const QString& key, const Failure& failure);
   bool carregarCache(const QString& key);
   bool loadEntry(const QString& key, bool freshOnly);
+  static std::optional<GatewayModelCache::Entries> entriesOnDisk();
   void gravarCache(const QString& key, const QString& baseURL, const QList<Model>& list);
   void setLista(const QString& key, const QList<Model>& list);
   void setEstado(const QString& key, const State& state);

@@ -17,7 +17,7 @@ namespace GatewayModelCache {
 inline constexpr int kSchema = 1;
 
 struct Entry {
-  QString baseURL;      // the normalised base URL; lookups go by the key alone
+  QString baseURL;      // the normalised base URL without user info; lookups go by the key alone
   QDateTime fetchedAt;  // whole seconds, UTC
   QList<GatewayModel> models;
   bool operator==(const Entry&) const = default;

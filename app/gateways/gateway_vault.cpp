@@ -55,6 +55,35 @@ std::optional<QString> normalizedBaseURL(const QString& raw) {
   return text;
 }
 
+namespace {
+
+// Where the user info of a normalised URL starts and ends (past its "@"); an empty range when
+// the authority holds no "@".
+std::pair<qsizetype, qsizetype> userInfoRange(const QString& base) {
+  const qsizetype authority = base.indexOf(QLatin1String("://")) + 3;
+  qsizetype end = authority;
+  while (end < base.size() && !QStringView(u"/?#").contains(base.at(end))) ++end;
+  const qsizetype at = end > authority ? base.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+  return at >= authority ? std::pair{authority, at + 1} : std::pair{authority, authority};
+}
+
+}  // namespace
+
+std::optional<QString> baseURLWithoutCredentials(const QString& raw) {
+  std::optional<QString> base = normalizedBaseURL(raw);
+  if (!base) return std::nullopt;
+  const auto [start, end] = userInfoRange(*base);
+  base->remove(start, end - start);
+  return base;
+}
+
+bool carriesCredentials(const QString& raw) {
+  const std::optional<QString> base = normalizedBaseURL(raw);
+  if (!base) return false;
+  const auto [start, end] = userInfoRange(*base);
+  return end > start;
+}
+
 QHash<QString, QString> enabledMap(const EnvVault& vault) {
   QHash<QString, QString> map;
   for (const EnvVar& var : vault.vars)

@@ -24,6 +24,12 @@ bool holdsKey(const QStringList& keys, const QString& key);
 // Trimmed; an http or https URL with a host, else none. Trailing "/" removed, then one final
 // "/v1" (any case), then trailing "/" again; letter case, port, path and query kept as typed.
 std::optional<QString> normalizedBaseURL(const QString& raw);
+// The normalised base URL without its user-info part ("user:secret@"), the rest as typed: what
+// the model catalogue keys and keeps. The app sends the key as a bearer token, never the
+// credentials of a URL.
+std::optional<QString> baseURLWithoutCredentials(const QString& raw);
+// The URL normalises and names a user or a password.
+bool carriesCredentials(const QString& raw);
 
 // The switched-on variables as a map by canonical key; a later duplicate wins.
 QHash<QString, QString> enabledMap(const EnvVault& vault);

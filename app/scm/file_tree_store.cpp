@@ -69,9 +69,8 @@ void FileTreeStore::startRead(const QString& key, const QString& worktreePath) {
 FileTreeStore::StatusRead FileTreeStore::readStatus(const QString& worktreePath) {
   StatusRead read;
   read.filtersLeftOut = GitWorktrees::filterDrivers(worktreePath);
-  const GitWorktrees::Output output =
-      GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(worktreePath),
-                            GitWorktrees::readOptionsFor(read.filtersLeftOut));
+  const GitWorktrees::Output output = GitWorktrees::runRead(
+      GitWorktrees::readCommand(worktreePath, GitWorktrees::statusArguments(), read.filtersLeftOut));
   read.ok = output.status == 0;
   if (read.ok) {
     read.map = GitFileStatusParser::map(GitFileStatusParser::parse(output.rawOut, worktreePath));

@@ -7,31 +7,23 @@ namespace GitWorktrees {
 
 namespace {
 
-// Every call here is a read the app makes by itself: it runs none of the repository's programs.
-Output runGitArguments(const QString& worktreePath, const QStringList& arguments) {
-  return runTool(gitPath(), arguments, readOptions(worktreePath));
-}
-
 // Most bytes of one stage read: past it the three texts are over the character limit anyway.
 constexpr qsizetype kStageByteLimit = 64 * 1024 * 1024;
 
 // The text of one index stage as git prints it; empty when git cannot show it; none when it
 // passes the byte limit.
 std::optional<QString> indexStageBlob(int stage, const QString& relativePath, const QString& worktreePath) {
-  ToolOptions options = readOptions(worktreePath);
-  options.maxOutputBytes = kStageByteLimit;
-  const Output output = runTool(gitPath(),
-                                QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() +
-                                    QStringList{QStringLiteral("show"),
-                                                QLatin1Char(':') + QString::number(stage) + QLatin1Char(':') + relativePath},
-                                options);
+  GitRead read = readCommand(worktreePath, {QStringLiteral("show"), QLatin1Char(':') + QString::number(stage) +
+                                                                         QLatin1Char(':') + relativePath});
+  read.options.maxOutputBytes = kStageByteLimit;
+  const Output output = runRead(read);
   if (output.outputCut) return std::nullopt;
   return output.status == 0 ? output.out : QString();
 }
 
 Output lsFilesUnmerged(const QString& worktreePath, const QString& pathspec) {
-  return runGitArguments(worktreePath, literalPathArguments(
-      worktreePath, readConfigArguments() + QStringList{QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("--"), pathspec}));
+  return runGitRead(worktreePath, {QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"), QStringLiteral("-u"),
+                                   QStringLiteral("-z"), QStringLiteral("--"), pathspec});
 }
 
 }  // namespace
@@ -40,22 +32,16 @@ QStringList literalPathArguments(const QString& worktreePath, const QStringList&
   return QStringList{QStringLiteral("-C"), worktreePath, QStringLiteral("--literal-pathspecs")} + arguments;
 }
 
-QStringList diffArguments(const QString& worktreePath, const QStringList& diffOptions, const QStringList& paths) {
-  QStringList arguments{QStringLiteral("-C"), worktreePath, QStringLiteral("-c"), QStringLiteral("core.quotePath=true"),
-                        QStringLiteral("--literal-pathspecs")};
-  arguments += readConfigArguments();
-  arguments += {QStringLiteral("diff"), QStringLiteral("--no-color")};
+QStringList diffArguments(const QStringList& diffOptions, const QStringList& paths) {
+  QStringList arguments{QStringLiteral("-c"), QStringLiteral("core.quotePath=true"), QStringLiteral("--literal-pathspecs"),
+                        QStringLiteral("diff"), QStringLiteral("--no-color")};
   arguments += diffOptions;
-  arguments += {QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
-                QStringLiteral("--")};
+  arguments += {QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"), QStringLiteral("--")};
   arguments += paths;
   return arguments;
 }
 
-QStringList statusArguments(const QString& worktreePath) {
-  return QStringList{QStringLiteral("-C"), worktreePath} + readConfigArguments() +
-         QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
-}
+QStringList statusArguments() { return {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")}; }
 
 std::optional<QString> currentBranch(const QString& path) {
   const Output output = runGitRead(path, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
@@ -66,7 +52,7 @@ std::optional<QString> currentBranch(const QString& path) {
 
 Output fileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
   const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
-  return runGitArguments(worktreePath, diffArguments(worktreePath, options, {relativePath}));
+  return runGitRead(worktreePath, diffArguments(options, {relativePath}));
 }
 
 QSet<QString> unmergedPaths(const QString& worktreePath) {

@@ -1,7 +1,7 @@
-// The read-only git queries of the source-control list and the diff viewers, each one git run
-// through `GitWorktrees::runTool` with "-C" and the worktree, blocking its thread (call them
-// from `GitWorktrees::offload`). Commands that take file paths run with "--literal-pathspecs",
-// so a file named "*" or "a?b" names only itself.
+// The read-only git queries of the source-control list and the diff viewers, each one read of
+// git_read.h in the worktree (no program of the repository runs), blocking its thread (call
+// them from `GitWorktrees::offload`). Commands that take file paths run with
+// "--literal-pathspecs", so a file named "*" or "a?b" names only itself.
 #pragma once
 
 #include <QSet>
@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "scm/three_way_versions.h"
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 
 namespace GitWorktrees {
 
@@ -19,11 +19,11 @@ inline constexpr qsizetype kDiffCharacterLimit = 6'000'000;
 
 // "-C", worktree, "--literal-pathspecs", then `arguments`.
 QStringList literalPathArguments(const QString& worktreePath, const QStringList& arguments);
-// The arguments of a diff whose headers the parser can trust whatever the user's git config
-// says: quoted names, "a/" and "b/" prefixes, no colour and no external diff program.
-QStringList diffArguments(const QString& worktreePath, const QStringList& diffOptions, const QStringList& paths);
-// "status --porcelain -z" for `worktreePath`.
-QStringList statusArguments(const QString& worktreePath);
+// The arguments of a diff read (for readCommand) whose headers the parser can trust whatever
+// the user's git config says: quoted names, "a/" and "b/" prefixes, no colour.
+QStringList diffArguments(const QStringList& diffOptions, const QStringList& paths);
+// "status --porcelain -z", for readCommand.
+QStringList statusArguments();
 
 // The branch checked out ("HEAD" when detached); none outside a repository or on failure.
 std::optional<QString> currentBranch(const QString& path);

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "settings/one_line.h"
+#include "kit/outside_text.h"
 
 ModelProbe::ModelProbe(Tester tester, QObject* parent) : QObject(parent), tester_(std::move(tester)) {}
 
@@ -21,7 +21,7 @@ void ModelProbe::test(const QString& model) {
 void ModelProbe::finish(std::uint64_t generation, bool ok, const QString& text) {
   if (generation != latest_) return;
   phase_ = ok ? Phase::ok : Phase::failed;
-  message_ = ok ? QString() : OneLine::of(text);
+  message_ = ok ? QString() : OutsideText::oneLine(text);
   Q_EMIT changed();
 }
 

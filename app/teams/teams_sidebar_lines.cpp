@@ -4,7 +4,7 @@
 #include "teams/sidebar_cards.h"
 #include "groups/work_group_store.h"
 #include "kit/localization_manager.h"
-#include "kit/text_lines.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TeamsLine sessionLine(const LinesIn& in, const TeamsLinesIndex& index, const QSt
   line.kind = TeamsLine::Kind::session;
   line.key = key;
   line.sessionId = sessionId;
-  line.text = in.displayName ? in.displayName(sessionId, nome) : nome;
+  line.text = OutsideText::oneLine(in.displayName ? in.displayName(sessionId, nome) : nome);
   if (card) line.cardId = card->id();
   line.selected = card && in.focused == card->id();
   line.program = programOf(in, card);
@@ -72,7 +72,7 @@ void addFavorites(const LinesIn& in, QList<TeamsLine>& lines) {
     line.kind = TeamsLine::Kind::favorite;
     line.key = QStringLiteral("fav:") + favorite.sessionId;
     line.sessionId = favorite.sessionId;
-    line.text = in.displayName ? in.displayName(favorite.sessionId, favorite.name) : favorite.name;
+    line.text = OutsideText::oneLine(in.displayName ? in.displayName(favorite.sessionId, favorite.name) : favorite.name);
     line.help = favorite.cwd;
     line.open = card != nullptr;
     if (card) line.cardId = card->id();
@@ -102,7 +102,7 @@ void addGroup(const LinesIn& in, const TeamsLinesIndex& index, const WorkGroup& 
   header.key = QStringLiteral("group:") + group.id;
   header.groupId = group.id;
   // A name another writer left in the index is shown on one line, not rewritten.
-  header.text = TextLines::oneLineName(group.name);
+  header.text = OutsideText::oneLine(group.name).trimmed();
   header.count = int(members.size());
   header.colorHex = group.colorHex;
   header.selected = in.filter == GroupFilter::group(group.id);

@@ -121,51 +121,6 @@ Output runGit(const QString& folder, const QStringList& arguments, std::chrono::
   return runTool(gitPath(), QStringList{QStringLiteral("-C"), folder} + arguments, options);
 }
 
-QStringList filterDrivers(const QString& folder) {
-  const Output listed = runGit(folder, {QStringLiteral("config"), QStringLiteral("--null"), QStringLiteral("--name-only"),
-                                        QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
-  QStringList names;
-  if (listed.status != 0) return names;
-  // Each key is filter.<name>.<setting>; the name may itself hold dots.
-  for (const QByteArray& key : listed.rawOut.split('\0')) {
-    const qsizetype last = key.lastIndexOf('.');
-    if (last <= 7) continue;
-    const QString name = QString::fromUtf8(key.mid(7, last - 7));
-    if (!names.contains(name)) names.append(name);
-  }
-  return names;
-}
-
-ToolOptions readOptions(const QString& folder, std::chrono::milliseconds timeout) {
-  return readOptionsFor(filterDrivers(folder), timeout);
-}
-
-ToolOptions readOptionsFor(const QStringList& drivers, std::chrono::milliseconds timeout) {
-  ToolOptions options;
-  options.timeout = timeout;
-  // Keys handed through the environment reach git whole, whatever a driver's name holds.
-  QList<std::pair<QString, QString>> settings;
-  for (const QString& name : drivers) {
-    const QString prefix = QStringLiteral("filter.") + name + QLatin1Char('.');
-    for (const char* command : {"clean", "smudge", "process"}) settings.append({prefix + QLatin1String(command), QString()});
-    settings.append({prefix + QStringLiteral("required"), QStringLiteral("false")});
-  }
-  if (settings.isEmpty()) return options;
-  options.environment.insert(QStringLiteral("GIT_CONFIG_COUNT"), QString::number(settings.size()));
-  for (qsizetype i = 0; i < settings.size(); ++i) {
-    options.environment.insert(QStringLiteral("GIT_CONFIG_KEY_") + QString::number(i), settings[i].first);
-    options.environment.insert(QStringLiteral("GIT_CONFIG_VALUE_") + QString::number(i), settings[i].second);
-  }
-  return options;
-}
-
-QStringList readConfigArguments() { return {QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")}; }
-
-Output runGitRead(const QString& folder, const QStringList& arguments, std::chrono::milliseconds timeout) {
-  return runTool(gitPath(), QStringList{QStringLiteral("-C"), folder} + readConfigArguments() + arguments,
-                 readOptions(folder, timeout));
-}
-
 namespace {
 
 bool checkAvailability(const QString& path) {

@@ -63,27 +63,10 @@ Output runTool(const QString& program, const QStringList& arguments, const ToolO
 // The git program every command runs ("/usr/bin/git" unless set; tests point it elsewhere).
 QString gitPath();
 void setGitPath(const QString& path);
-// Runs git with "-C" and `folder` first.
+// Runs git with "-C" and `folder` first, with the repository's configuration (what the user
+// asks for; the app's own reads go through git_read.h).
 Output runGit(const QString& folder, const QStringList& arguments,
               std::chrono::milliseconds timeout = kQueryDeadline);
-
-// Runs a read the app makes on its own (status, log, branches, worktree list, probes) so that
-// it starts none of the repository's programs: "-c core.fsmonitor=false" before the command,
-// and every filter driver the configuration names emptied (its clean, smudge and process
-// commands blank and not required), so contents are compared unfiltered. Diff-making callers
-// add --no-textconv and --no-ext-diff themselves. What the user asks for goes through runGit
-// and keeps the repository's configuration.
-Output runGitRead(const QString& folder, const QStringList& arguments,
-                  std::chrono::milliseconds timeout = kQueryDeadline);
-// The options of such a read in `folder`: the environment that empties the filter drivers.
-ToolOptions readOptions(const QString& folder, std::chrono::milliseconds timeout = kQueryDeadline);
-// The same for filter drivers already listed with filterDrivers().
-ToolOptions readOptionsFor(const QStringList& drivers, std::chrono::milliseconds timeout = kQueryDeadline);
-// Put before the command of such a read.
-QStringList readConfigArguments();
-// The names of the filter drivers git's configuration defines for `folder`; reading the
-// configuration runs none of them.
-QStringList filterDrivers(const QString& folder);
 
 // True exactly when the git path is executable and `git --version` exits 0 within 5 s. The
 // answer is kept 10 s per path, since the worktree store asks on the main thread every refresh.

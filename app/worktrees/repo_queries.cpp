@@ -5,7 +5,7 @@
 
 #include "kit/bounded_file.h"
 #include "worktrees/git_porcelain.h"
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 #include "kit/paths.h"
 #include "kit/utf8.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/worktree_ledger.h"
 #include "kit/name_order.h"

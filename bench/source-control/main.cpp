@@ -96,10 +96,11 @@ int main(int argc, char** argv) {
   // Parse and map against the git run they read, five times each, medians.
   std::vector<double> runs, parses;
   int statuses = 0;
+  const GitWorktrees::GitRead statusRead = GitWorktrees::readCommand(repo, GitWorktrees::statusArguments());
   for (int round = 0; round < 5; ++round) {
     QElapsedTimer timer;
     timer.start();
-    const GitWorktrees::Output output = GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(repo));
+    const GitWorktrees::Output output = GitWorktrees::runRead(statusRead);
     runs.push_back(timer.nsecsElapsed() / 1e6);
     timer.restart();
     const GitStatusMap map = GitFileStatusParser::map(GitFileStatusParser::parse(output.rawOut, repo));

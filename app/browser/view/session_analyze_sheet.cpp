@@ -15,6 +15,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "markdown/view/markdown_text.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ SessionAnalyzeSheet::SessionAnalyzeSheet(SessionCard card, SessionAdvisor* advis
   setObjectName(QStringLiteral("sessions.analyzeSheet"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(SessionCardTexts::shownLine(card_.displayName(), 200));
+  setWindowTitle(OutsideText::oneLine(card_.displayName(), 200));
   setFixedWidth(460);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
   auto* header = new QHBoxLayout;
-  header->addWidget(textLabel(SessionCardTexts::shownLine(card_.displayName(), 200), 13, Theme::Colors::textPrimary(), this,
+  header->addWidget(textLabel(OutsideText::oneLine(card_.displayName(), 200), 13, Theme::Colors::textPrimary(), this,
                               QFont::DemiBold), 1);
   auto* close = new QPushButton(QStringLiteral("\u2715"), this);
   close->setObjectName(QStringLiteral("sessions.analyzeClose"));
@@ -78,7 +79,7 @@ QStringList SessionAnalyzeSheet::rows() const { return rows_; }
 void SessionAnalyzeSheet::addRow(QVBoxLayout* layout, const QStringList& cells) {
   rows_.append(cells.join(QStringLiteral("  ")));
   auto* row = new QHBoxLayout;
-  row->addWidget(textLabel(SessionCardTexts::shownLine(cells.value(0), 200), 11, Theme::Colors::textPrimary(), this), 1);
+  row->addWidget(textLabel(OutsideText::oneLine(cells.value(0), 200), 11, Theme::Colors::textPrimary(), this), 1);
   for (qsizetype i = 1; i < cells.size(); ++i) {
     QLabel* cell = textLabel(cells[i], i == 2 ? 11 : 10, i == 2 ? Theme::Colors::textSecondary() : Theme::Colors::textTertiary(), this);
     if (i == 2) {

@@ -12,6 +12,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "markdown/markdown_inline.h"
+#include "kit/outside_text.h"
 
 namespace SessionCardPainter {
 
@@ -46,7 +47,7 @@ QColor cardDotColor(SessionCardTexts::DotTone tone) {
 void drawLine(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color) {
   p.setFont(font);
   p.setPen(color);
-  const QString shown = QFontMetrics(font).elidedText(SessionCardTexts::shownLine(text), Qt::ElideRight, rect.width());
+  const QString shown = QFontMetrics(font).elidedText(OutsideText::oneLine(text, SessionCardTexts::kLineChars), Qt::ElideRight, rect.width());
   p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
@@ -55,7 +56,7 @@ void drawTwoLines(QPainter& p, const QRect& rect, const QString& text, const QFo
   p.setFont(font);
   p.setPen(color);
   const QFontMetrics metrics(font);
-  const QString line = SessionCardTexts::shownLine(text);
+  const QString line = OutsideText::oneLine(text, SessionCardTexts::kLineChars);
   const QString shown = metrics.elidedText(line, Qt::ElideRight, rect.width() * 2 - metrics.averageCharWidth() * 4);
   p.save();
   p.setClipRect(rect);

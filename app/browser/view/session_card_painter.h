@@ -1,6 +1,6 @@
 // Draws a session card (SessionCardView) and says where its parts lie: one place for the card's
 // geometry, so that painting and hit-testing agree. Every outside text goes through
-// SessionCardTexts::shownLine and is drawn as plain text. Main thread (painting).
+// OutsideText::oneLine and is drawn as plain text. Main thread (painting).
 #pragma once
 
 #include <QList>

@@ -18,6 +18,7 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/outside_text.h"
 
 using SessionCardTexts::MenuEntry;
 
@@ -202,7 +203,7 @@ void SessionCardView::startDrag() {
   data->setText(card_.sessionId);
   drag->setMimeData(data);
   const QFont font = DisplayFonts::system(11);
-  const QString name = QFontMetrics(font).elidedText(SessionCardTexts::shownLine(card_.displayName()), Qt::ElideRight, 240);
+  const QString name = QFontMetrics(font).elidedText(OutsideText::oneLine(card_.displayName(), SessionCardTexts::kLineChars), Qt::ElideRight, 240);
   QPixmap preview(QFontMetrics(font).horizontalAdvance(name) + 12, 20);
   preview.fill(Qt::transparent);
   QPainter painter(&preview);

@@ -16,6 +16,7 @@
 #include "kit/theme.h"
 #include "kit/toaster.h"
 #include "live/session_messenger.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ SessionComposeSheet::SessionComposeSheet(DropPair pair, QWidget* parent) : QDial
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
-  const QString target = SessionCardTexts::shownLine(pair_.target.displayName(), 200);
+  const QString target = OutsideText::oneLine(pair_.target.displayName(), 200);
   QLabel* title = composeLabel(localizedFormat(QStringLiteral("Session Drop Title"), {target}), this);
   title->setFont(DisplayFonts::system(13, QFont::DemiBold));
   layout->addWidget(title);
-  QLabel* chip = composeLabel(QStringLiteral("@ ") + SessionCardTexts::shownLine(pair_.origin.displayName(), 200), this);
+  QLabel* chip = composeLabel(QStringLiteral("@ ") + OutsideText::oneLine(pair_.origin.displayName(), 200), this);
   chip->setFont(DisplayFonts::system(11, QFont::Medium));
   chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 4px 8px; }")
                           .arg(Theme::Colors::accent().name(), Theme::withOpacity(Theme::Colors::accent(), 0.14).name(QColor::HexArgb)));
@@ -112,7 +113,7 @@ void SessionComposeSheet::finish(const std::optional<QString>& failure) {
   showSendable();
   // A sheet closed meanwhile says nothing.
   if (!isVisible()) return;
-  const QString target = SessionCardTexts::shownLine(pair_.target.displayName(), 200);
+  const QString target = OutsideText::oneLine(pair_.target.displayName(), 200);
   if (failure) {
     DebugLog::event(QStringLiteral("sessions_send_failed"),
                     {{QStringLiteral("alvo"), pair_.target.sessionId}, {QStringLiteral("erro"), *failure}});

@@ -15,6 +15,7 @@
 #include "kit/toaster.h"
 #include "markdown/view/markdown_text.h"
 #include "usage/usage_format.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -39,17 +40,17 @@ SessionTranscriptSheet::SessionTranscriptSheet(SessionCard card, QList<Transcrip
   setObjectName(QStringLiteral("sessions.transcriptSheet"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(SessionCardTexts::shownLine(card_.displayName(), 200));
+  setWindowTitle(OutsideText::oneLine(card_.displayName(), 200));
   setFixedWidth(520);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
   auto* header = new QHBoxLayout;
   header->setSpacing(4);
-  header->addWidget(lineLabel(SessionCardTexts::shownLine(card_.displayName(), 200), 13, Theme::Colors::textPrimary(), this,
+  header->addWidget(lineLabel(OutsideText::oneLine(card_.displayName(), 200), 13, Theme::Colors::textPrimary(), this,
                               QFont::DemiBold));
   if (const QString project = card_.projectLabel(); !project.isEmpty())
-    header->addWidget(lineLabel(QStringLiteral("\u00B7 ") + SessionCardTexts::shownLine(project, 200), 11,
+    header->addWidget(lineLabel(QStringLiteral("\u00B7 ") + OutsideText::oneLine(project, 200), 11,
                                 Theme::Colors::textTertiary(), this));
   header->addStretch(1);
   layout->addLayout(header);

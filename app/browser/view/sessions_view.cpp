@@ -25,6 +25,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/url_opener.h"
+#include "kit/outside_text.h"
 
 SessionsView::SessionsView(SessionsStore* store, ChannelManager* channel, ConflictDetector& conflicts, Hooks hooks,
                            SessionAdvisor* advisor, QWidget* parent)
@@ -137,7 +138,7 @@ void SessionsView::buildChips() {
   addChip(localized(QStringLiteral("Sessions Project All")), !chosen, std::nullopt);
   for (const QString& project : projects) {
     const bool active = chosen == project;
-    addChip(SessionCardTexts::shownLine(project, 120), active, active ? std::nullopt : std::optional(project));
+    addChip(OutsideText::oneLine(project, 120), active, active ? std::nullopt : std::optional(project));
   }
   layout->addStretch(1);
   // The old row goes later: one of its chips may be emitting the click that brought us here.
@@ -236,7 +237,7 @@ void SessionsView::logLayout() {
     SessionCardView* view = grid_->cardView(cards[i].sessionId);
     if (!view) continue;
     fields.append({QStringLiteral("card%1").arg(i), centre(view, view->rect())});
-    fields.append({QStringLiteral("name%1").arg(i), SessionCardTexts::shownLine(cards[i].displayName(), 80)});
+    fields.append({QStringLiteral("name%1").arg(i), OutsideText::oneLine(cards[i].displayName(), 80)});
     fields.append({QStringLiteral("menu%1").arg(i), centre(view, view->menuRect())});
   }
   if (QPushButton* launch = header_->launchButton()) fields.append({QStringLiteral("launch"), centre(launch, launch->rect())});

@@ -5,14 +5,14 @@
 #include <QTimer>
 
 #include "kit/localization_manager.h"
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 CardCloseDialog::CardCloseDialog(const QString& displayName, bool shell, QWidget* parent) : QMessageBox(parent) {
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose);
   setTextFormat(Qt::PlainText);
   const QString suffix = shell ? QStringLiteral(" Shell") : QString();
-  setText(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {PlainTooltip::oneLine(displayName)}));
+  setText(localizedFormat(QStringLiteral("Cockpit Close Confirm Title"), {OutsideText::oneLine(displayName)}));
   setInformativeText(localized(QStringLiteral("Session Sleep Confirm Message") + suffix));
   sleep_ = addButton(localized(QStringLiteral("Session Sleep Confirm Action") + suffix), QMessageBox::AcceptRole);
   close_ = addButton(localized(QStringLiteral("Cockpit Close Confirm Action") + suffix), QMessageBox::DestructiveRole);

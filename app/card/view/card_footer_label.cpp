@@ -7,6 +7,7 @@
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
+#include "kit/outside_text.h"
 
 namespace {
 constexpr qreal kFooterSymbol = 9;
@@ -26,7 +27,7 @@ QFont CardFooterLabel::textFont() const {
 
 void CardFooterLabel::setContent(const QString& symbol, const QString& text, const QColor& color, const QString& help,
                                  bool semibold) {
-  const QString line = PlainTooltip::oneLine(text);
+  const QString line = OutsideText::oneLine(text);
   if (symbol == symbol_ && line == text_ && color == color_ && help == help_ && semibold == semibold_) return;
   symbol_ = symbol;
   text_ = line;

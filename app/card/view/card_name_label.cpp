@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 namespace {
 constexpr int kNameAddressGap = 4;
@@ -29,8 +29,8 @@ QFont CardNameLabel::addressFont() const {
 }
 
 void CardNameLabel::setTexts(const QString& name, const QString& address) {
-  const QString oneName = PlainTooltip::oneLine(name);
-  const QString oneAddress = PlainTooltip::oneLine(address);
+  const QString oneName = OutsideText::oneLine(name);
+  const QString oneAddress = OutsideText::oneLine(address);
   if (oneName == name_ && oneAddress == address_) return;
   name_ = oneName;
   address_ = oneAddress;

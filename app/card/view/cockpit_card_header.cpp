@@ -45,6 +45,7 @@
 #include "vault/env_redactor.h"
 #include "cockpit/card_registry.h"
 #include "vault/user_stores.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ bool CockpitCardHeader::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QPixmap CockpitCardHeader::dragPreview() const {
-  const QString text = PlainTooltip::oneLine(session_->localName().value_or(session_->requestedName()));
+  const QString text = OutsideText::oneLine(session_->localName().value_or(session_->requestedName()));
   QFont font = this->font();
   font.setPointSizeF(11);
   const QFontMetrics metrics(font);

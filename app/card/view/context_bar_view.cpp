@@ -12,6 +12,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/navigator_hint_modifier.h"
 #include "usage/usage_format.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ QStringList ContextBarView::detailLines(const Inputs& in) {
   QStringList lines{localizedFormat(QStringLiteral("Context Bar Title"),
                                     {UsageFormat::tokens(in.usage->used), UsageFormat::tokens(in.usage->window),
                                      percentText(*r * 100)})};
-  if (!in.modelLabel.isEmpty()) lines << PlainTooltip::oneLine(in.modelLabel);
+  if (!in.modelLabel.isEmpty()) lines << OutsideText::oneLine(in.modelLabel);
   if (in.lastInput > 0 || in.lastOutput > 0)
     lines << QStringLiteral("---")
           << localizedFormat(QStringLiteral("Context Bar Last Turn"),

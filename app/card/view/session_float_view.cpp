@@ -19,7 +19,7 @@
 #include "kit/theme.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/widgets/icon_button.h"
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ QWidget* SessionFloatView::makeFooter() {
 void SessionFloatView::showName() {
   if (!session_) return;
   const QString name = session_->localName().value_or(session_->requestedName());
-  name_->setText(PlainTooltip::oneLine(name));
+  name_->setText(OutsideText::oneLine(name));
 }
 
 bool SessionFloatView::eventFilter(QObject* watched, QEvent* event) {

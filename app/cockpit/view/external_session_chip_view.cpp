@@ -20,6 +20,7 @@
 #include "kit/widgets/symbols.h"
 #include "live/session_host_finder.h"
 #include "vault/env_redactor.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ bool ExternalSessionChipView::present(const ExternalSessionChip& chip) {
   chip_ = chip;
   static_cast<ExternalChipMark*>(dot_)->setColor(chip.dotColor());
   // Outside names may hold line breaks or direction marks: one plain line each.
-  name_->setText(PlainTooltip::oneLine(chip.displayName));
-  second_->setText(PlainTooltip::oneLine(chip.secondLine));
+  name_->setText(OutsideText::oneLine(chip.displayName));
+  second_->setText(OutsideText::oneLine(chip.secondLine));
   conflictMark_->setVisible(chip.conflicts > 0);
   groupMark_->setVisible(chip.group.has_value());
   static_cast<ExternalChipMark*>(groupMark_)->setColor(chip.groupColor.value_or(Theme::Colors::always()));

@@ -14,7 +14,7 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 WalkieTalkieListView::WalkieTalkieListView(QScrollArea* scroller, QWidget* parent) : QWidget(parent), viewport_(scroller->viewport()) {
   setObjectName(QStringLiteral("walkieList"));
@@ -166,7 +166,7 @@ QWidget* WalkieTalkieListView::widgetFor(const Entry& entry) {
       PlainLabel::setTextColor(label, folder ? Theme::Colors::textTertiary() : Theme::Colors::textSecondary());
     }
   }
-  label->setText(PlainTooltip::oneLine(entry.text));
+  label->setText(OutsideText::oneLine(entry.text));
   return label;
 }
 
@@ -216,7 +216,7 @@ void WalkieTalkieListView::orderTabs(const std::vector<int>& placedRows) {
 QStringList WalkieTalkieListView::listedTexts() const {
   QStringList texts;
   for (const Entry& entry : entries_)
-    texts.append((entry.kind == Entry::Kind::folder ? QStringLiteral("  ") : QString()) + PlainTooltip::oneLine(entry.text));
+    texts.append((entry.kind == Entry::Kind::folder ? QStringLiteral("  ") : QString()) + OutsideText::oneLine(entry.text));
   return texts;
 }
 

@@ -10,7 +10,7 @@
 #include "kit/display_fonts.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 WalkieTalkieRowView::WalkieTalkieRowView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("walkieRow"));
@@ -41,8 +41,8 @@ WalkieTalkieRowView::WalkieTalkieRowView(QWidget* parent) : QWidget(parent) {
 void WalkieTalkieRowView::present(const QUuid& id, const QString& title, const QString& subtitle, bool ticked) {
   id_ = id;
   // One line each: a title or folder with line breaks must not grow the row.
-  title_->setText(PlainTooltip::oneLine(title));
-  subtitle_->setText(PlainTooltip::oneLine(subtitle));
+  title_->setText(OutsideText::oneLine(title));
+  subtitle_->setText(OutsideText::oneLine(subtitle));
   subtitle_->setVisible(!subtitle.isEmpty());
   check_->setChecked(ticked);
   show();

@@ -13,9 +13,9 @@
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/icon_button.h"
 #include "kit/widgets/symbol_view.h"
+#include "kit/outside_text.h"
 
 QWidget* WalkieTalkieSheet::buildFilterRow() {
   auto* row = new QWidget(this);
@@ -59,7 +59,7 @@ namespace {
 
 void addChoice(QMenu* menu, const QString& text, std::function<void()> choose) {
   // Project, folder and team names are outside text: an "&" must not become a shortcut.
-  QAction* action = menu->addAction(PlainTooltip::oneLine(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  QAction* action = menu->addAction(OutsideText::oneLine(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
   QObject::connect(action, &QAction::triggered, menu, std::move(choose));
 }
 
@@ -188,7 +188,7 @@ void WalkieTalkieSheet::refreshTags(const QList<WalkieRow>& all) {
   tags_->setVisible(model_.hasActiveFilters());
   // Each label is read only while its filter is in force.
   auto show = [this](size_t index, bool inForce, const char* formatKey, const std::function<QString()>& label) {
-    if (inForce) tagTexts_[index]->setText(PlainTooltip::oneLine(localizedFormat(QString::fromLatin1(formatKey), {label()})));
+    if (inForce) tagTexts_[index]->setText(OutsideText::oneLine(localizedFormat(QString::fromLatin1(formatKey), {label()})));
     tagViews_[index]->setVisible(inForce);
   };
   show(0, !model_.trimmedQuery().isEmpty(), "Walkie Filter Tag Search", [this] { return model_.trimmedQuery(); });

@@ -7,6 +7,7 @@
 #include "fleet/fleet_texts.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
+#include "kit/outside_text.h"
 
 namespace FleetPaint {
 
@@ -87,7 +88,7 @@ qreal oneLine(QPainter& painter, const QRectF& rect, const QString& text, const 
               Qt::Alignment align) {
   if (rect.width() <= 0) return 0;
   const QFontMetricsF metrics(font);
-  const QString line = metrics.elidedText(FleetTexts::oneLine(text), Qt::ElideRight, rect.width());
+  const QString line = metrics.elidedText(OutsideText::oneLine(text), Qt::ElideRight, rect.width());
   painter.save();
   painter.setFont(font);
   painter.setPen(color);
@@ -98,7 +99,7 @@ qreal oneLine(QPainter& painter, const QRectF& rect, const QString& text, const 
 }
 
 qreal textWidth(const QString& text, const QFont& font) {
-  return QFontMetricsF(font).horizontalAdvance(FleetTexts::oneLine(text));
+  return QFontMetricsF(font).horizontalAdvance(OutsideText::oneLine(text));
 }
 
 }  // namespace FleetPaint

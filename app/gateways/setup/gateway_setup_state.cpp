@@ -20,6 +20,8 @@ bool GatewaySetupState::plainHttpRefused() const {
          !NetworkAccess::allowsSecrets(parsed);
 }
 
+bool GatewaySetupState::credentialsInUrl() const { return base() && GatewayVault::carriesCredentials(*base()); }
+
 bool GatewaySetupState::editUrl(const QString& text) {
   if (text == url) return false;
   url = text;

@@ -52,6 +52,8 @@ struct GatewaySetupState {
   bool keyGiven() const { return !chave.trimmed().isEmpty(); }
   // The URL normalises to plain http on another machine.
   bool plainHttpRefused() const;
+  // The URL names a user or a password, which nothing uses: the key has its own field.
+  bool credentialsInUrl() const;
   bool podeTestar() const { return !testando && usable(); }
   bool podeProvar() const { return !provando && usable() && !modelo.isEmpty(); }
   bool podeCriar(bool storeReady) const { return storeReady && usable(); }

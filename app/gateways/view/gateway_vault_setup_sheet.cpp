@@ -100,6 +100,10 @@ QWidget* GatewayVaultSetupSheet::buildUrl() {
   refused_ = SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Plain Http Refused")), 10, Theme::Colors::deny());
   refused_->setObjectName(QStringLiteral("gatewaySetupPlainHttpRefused"));
   column->addWidget(refused_);
+  credentials_ = SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Url Credentials Unused")), 10,
+                                        Theme::Colors::deny());
+  credentials_->setObjectName(QStringLiteral("gatewaySetupUrlCredentials"));
+  column->addWidget(credentials_);
   column->addWidget(SetupSheetFrame::label(host, localized(QStringLiteral("Gateway Setup Base URL Help")), 10, Theme::Colors::textTertiary()));
   return host;
 }
@@ -218,6 +222,7 @@ void GatewayVaultSetupSheet::refresh() {
   notice_->setVisible(state_.aviso.has_value());
   notice_->setText(state_.aviso ? localizedFormat(QStringLiteral("Gateway Setup Test Trimmed"), {*state_.aviso}) : QString());
   refused_->setVisible(state_.plainHttpRefused());
+  credentials_->setVisible(state_.credentialsInUrl());
   message_->setText(localized(state_.provando ? QStringLiteral("Gateway Setup Testing")
                                               : QStringLiteral("Gateway Setup Message Probe")));
   message_->setEnabled(state_.podeProvar());

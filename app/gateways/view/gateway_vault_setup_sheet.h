@@ -4,7 +4,8 @@
 // test with one tool, a name, and Create, which stores a vault of kind gateway from the normalised
 // URL and tells `onCreated` once before the sheet closes. A test's answer counts only while the
 // inputs it was started with still stand; closing the sheet cancels its running tests. Plain http
-// to another machine leaves both tests and Create off with a line saying why. A preset with its
+// to another machine leaves both tests and Create off with a line saying why; a user or password
+// in the URL gets a line, as it is typed, saying that they are not used and the key goes below. A preset with its
 // own sheet closes this one and asks the vault window for that sheet. Window-modal, 480 × 560,
 // opened with open(). Main thread.
 #pragma once
@@ -86,6 +87,7 @@ class GatewayVaultSetupSheet : public QDialog {
   QLineEdit* url_ = nullptr;
   QToolButton* browse_ = nullptr;
   QLabel* refused_ = nullptr;
+  QLabel* credentials_ = nullptr;
   QLineEdit* key_ = nullptr;
   QPushButton* paste_ = nullptr;
   QPushButton* test_ = nullptr;

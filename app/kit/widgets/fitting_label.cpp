@@ -6,7 +6,7 @@
 #include <QPen>
 #include <cmath>
 
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 namespace {
 constexpr qreal kFittingStep = 0.5;
@@ -14,12 +14,12 @@ constexpr qreal kFittingStep = 0.5;
 
 FittingLabel::FittingLabel(const QString& text, const QFont& font, Theme::DynamicColor color, qreal minimumScale,
                            QWidget* parent)
-    : QWidget(parent), text_(PlainTooltip::oneLine(text)), font_(font), color_(color), minimumScale_(minimumScale) {
+    : QWidget(parent), text_(OutsideText::oneLine(text)), font_(font), color_(color), minimumScale_(minimumScale) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void FittingLabel::setText(const QString& text) {
-  const QString line = PlainTooltip::oneLine(text);
+  const QString line = OutsideText::oneLine(text);
   if (line == text_) return;
   text_ = line;
   updateGeometry();

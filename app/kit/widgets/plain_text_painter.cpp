@@ -1,4 +1,5 @@
 #include "kit/widgets/plain_text_painter.h"
+#include "kit/outside_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -72,9 +73,7 @@ qreal draw(QPainter& painter, const QRectF& rect, const QString& text, const QFo
 }
 
 QString singleLine(const QString& text, const QFont& font, qreal width, Elide elide) {
-  QString flat = text;
-  flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return QFontMetricsF(font).elidedText(flat, elide == Elide::middle ? Qt::ElideMiddle : Qt::ElideRight, width);
+  return QFontMetricsF(font).elidedText(OutsideText::oneLine(text), elide == Elide::middle ? Qt::ElideMiddle : Qt::ElideRight, width);
 }
 
 }  // namespace PlainTextPainter

@@ -18,7 +18,7 @@ qreal height(const QString& text, const QFont& font, qreal width, int maxLines);
 // Draws it from the top left of `rect`; returns the height used.
 qreal draw(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
            const QColor& color, int maxLines, Elide elide = Elide::end);
-// One line, cut to fit `width`.
+// One line (OutsideText::oneLine), cut to fit `width`.
 QString singleLine(const QString& text, const QFont& font, qreal width, Elide elide);
 
 }  // namespace PlainTextPainter

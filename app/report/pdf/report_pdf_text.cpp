@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/display_fonts.h"
+#include "kit/outside_text.h"
 
 namespace ReportPdfText {
 
@@ -46,10 +47,11 @@ QFont serif(qreal size, qreal tracking) { return pointSized(DisplayFonts::serifS
 
 qreal lineHeight(const QFont& font) { return metrics(font).height(); }
 
-qreal width(const QFont& font, const QString& text) { return metrics(font).horizontalAdvance(text); }
+qreal width(const QFont& font, const QString& text) { return metrics(font).horizontalAdvance(OutsideText::oneLine(text)); }
 
-qreal drawLine(QPainter& painter, QPointF at, qreal maxWidth, const QString& text, const QFont& font,
+qreal drawLine(QPainter& painter, QPointF at, qreal maxWidth, const QString& given, const QFont& font,
                const QColor& color, Qt::Alignment alignment) {
+  const QString text = OutsideText::oneLine(given);
   const QFontMetricsF fm = metrics(font);
   const QString shown = fm.horizontalAdvance(text) > maxWidth ? fm.elidedText(text, Qt::ElideRight, maxWidth) : text;
   painter.setFont(font);
@@ -58,8 +60,9 @@ qreal drawLine(QPainter& painter, QPointF at, qreal maxWidth, const QString& tex
   return fm.height();
 }
 
-qreal drawShrinking(QPainter& painter, QPointF at, qreal maxWidth, const QString& text, const QFont& font,
+qreal drawShrinking(QPainter& painter, QPointF at, qreal maxWidth, const QString& given, const QFont& font,
                     const QColor& color, qreal leastScale, Qt::Alignment alignment) {
+  const QString text = OutsideText::oneLine(given);
   const QFontMetricsF full = metrics(font);
   const qreal natural = full.horizontalAdvance(text);
   QFont shown = font;

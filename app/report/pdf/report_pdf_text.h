@@ -1,6 +1,7 @@
 // Text on the report's pages: faces at fractional point sizes (the page is drawn at one unit a
 // point), measured against a 72-dpi reference so that pagination, tests and the PDF agree, and
-// drawn on one line cut at the end, shrunk before it is cut, or wrapped.
+// drawn on one line cut at the end, shrunk before it is cut, or wrapped. A one-line text is
+// drawn and measured as OutsideText::oneLine gives it: names from outside pose as nothing else.
 #pragma once
 
 #include <QColor>

@@ -18,13 +18,13 @@
 #include "kit/ui_language.h"
 #include "kit/widgets/glass_surface.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/symbol_view.h"
 #include "kit/widgets/symbols.h"
 #include "report/report_filter_texts.h"
 #include "report/report_store.h"
 #include "report/view/report_export.h"
 #include "report/view/report_view_style.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -216,14 +216,14 @@ void ReportFilterBar::fillGroupMenu() {
   QMenu* menu = group_->menu();
   menu->clear();
   const auto add = [&](const QString& text, const GroupFilter& filter) {
-    connect(menu->addAction(PlainTooltip::oneLine(text)), &QAction::triggered, this,
+    connect(menu->addAction(OutsideText::oneLine(text)), &QAction::triggered, this,
             [this, filter] { write([&](ReportFilters& f) { f.group = filter; }); });
   };
   add(localized(QStringLiteral("Report Team All")), GroupFilter::all());
   add(localized(QStringLiteral("Report Team None")), GroupFilter::ungrouped());
   menu->addSeparator();
   for (const GroupTag& option : store_->groupOptions()) add(option.name, GroupFilter::group(option.id));
-  group_->setText(PlainTooltip::oneLine(ReportFilterTexts::groupLabel(store_->filters().group, store_->groupOptions())));
+  group_->setText(OutsideText::oneLine(ReportFilterTexts::groupLabel(store_->filters().group, store_->groupOptions())));
 }
 
 void ReportFilterBar::fillProjectMenu() {
@@ -237,9 +237,9 @@ void ReportFilterBar::fillProjectMenu() {
           [this] { write([](ReportFilters& f) { f.project.reset(); }); });
   menu->addSeparator();
   for (const QString& name : projects)
-    connect(menu->addAction(PlainTooltip::oneLine(name)), &QAction::triggered, this,
+    connect(menu->addAction(OutsideText::oneLine(name)), &QAction::triggered, this,
             [this, name] { write([&](ReportFilters& f) { f.project = name; }); });
-  project_->setText(PlainTooltip::oneLine(chosen.value_or(localized(QStringLiteral("Report Project All")))));
+  project_->setText(OutsideText::oneLine(chosen.value_or(localized(QStringLiteral("Report Project All")))));
 }
 
 void ReportFilterBar::syncCustomRange() {

@@ -9,8 +9,8 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
 #include "report/report_chip_color.h"
+#include "kit/outside_text.h"
 
 namespace ReportViewStyle {
 
@@ -24,7 +24,7 @@ QFont digits(qreal size, QFont::Weight weight) { return DisplayFonts::tabularDig
 
 QLabel* label(const QString& text, const QFont& font, Theme::DynamicColor color, QWidget* parent) {
   QLabel* result = PlainLabel::create(parent, font);
-  result->setText(PlainTooltip::oneLine(text));
+  result->setText(OutsideText::oneLine(text));
   PlainLabel::setTextColor(result, color());
   return result;
 }
@@ -64,11 +64,11 @@ QRectF Chip::paint(QPainter& painter, QPointF at) const {
 
 Chip groupChip(const QString& name, const std::optional<QString>& colorHex) {
   const QColor color = ReportChipColor::chipColor(colorHex)();
-  return {PlainTooltip::oneLine(name), font(8.5, QFont::DemiBold), Theme::withOpacity(color, 0.16), color};
+  return {OutsideText::oneLine(name), font(8.5, QFont::DemiBold), Theme::withOpacity(color, 0.16), color};
 }
 
 QString line(const QString& text, const QFont& font, qreal width) {
-  return QFontMetricsF(font).elidedText(PlainTooltip::oneLine(text), Qt::ElideRight, std::max(0.0, width));
+  return QFontMetricsF(font).elidedText(OutsideText::oneLine(text), Qt::ElideRight, std::max(0.0, width));
 }
 
 QString centre(const QWidget* widget) {

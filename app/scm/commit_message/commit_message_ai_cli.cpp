@@ -12,12 +12,9 @@ CommitMessageAIContext gatherContext(const QString& worktreePath, const QList<Gi
   CommitMessageAIContext context;
   context.branch = GitWorktrees::currentBranch(worktreePath);
   context.stagedSummary = formatStagedSummary(stagedRows);
-  GitWorktrees::ToolOptions options;
-  options.timeout = kStagedDiffDeadline;
-  context.stagedPatch = GitWorktrees::runTool(GitWorktrees::gitPath(),
-                                              {QStringLiteral("-C"), worktreePath, QStringLiteral("diff"),
-                                               QStringLiteral("--no-color"), QStringLiteral("--cached")},
-                                              options)
+  context.stagedPatch = GitWorktrees::runGitRead(worktreePath,
+                                                  {QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--cached")},
+                                                  kStagedDiffDeadline)
                             .out;
   return context;
 }

@@ -2,17 +2,17 @@
 
 #include "scm/git_status_queries.h"
 #include "scm/unified_diff_parser.h"
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 
 namespace DiffLoads {
 
 namespace {
 
-GitWorktrees::Output runBoundedDiff(const QStringList& arguments) {
-  GitWorktrees::ToolOptions options;
-  options.timeout = GitWorktrees::kQueryDeadline;
-  options.maxOutputBytes = kOutputByteLimit;
-  return GitWorktrees::runTool(GitWorktrees::gitPath(), arguments, options);
+// A read like every other (no program of the repository runs), its output bounded.
+GitWorktrees::Output runBoundedDiff(const QString& worktreePath, const QStringList& arguments) {
+  GitWorktrees::GitRead read = GitWorktrees::readCommand(worktreePath, arguments);
+  read.options.maxOutputBytes = kOutputByteLimit;
+  return GitWorktrees::runRead(read);
 }
 
 // git's output cut or over the character limit: too large; a failure with nothing parsed: its
@@ -34,20 +34,19 @@ Load<Content> loadFrom(const GitWorktrees::Output& output, Parse parse) {
   return load;
 }
 
-}  // namespace
+// "diff" of the worktree against HEAD, staged and unstaged together, every file.
+QStringList combinedDiffArguments() { return GitWorktrees::diffArguments({QStringLiteral("HEAD")}, {}); }
 
-QStringList combinedDiffArguments(const QString& worktreePath) {
-  return GitWorktrees::diffArguments(worktreePath, {QStringLiteral("HEAD")}, {});
-}
+}  // namespace
 
 FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath) {
   const QStringList options = staged ? QStringList{QStringLiteral("--cached")} : QStringList{};
-  return loadFrom<QList<DiffLine>>(runBoundedDiff(GitWorktrees::diffArguments(worktreePath, options, {relativePath})),
+  return loadFrom<QList<DiffLine>>(runBoundedDiff(worktreePath, GitWorktrees::diffArguments(options, {relativePath})),
                                    &UnifiedDiffParser::parseWithinLimit);
 }
 
 CombinedDiffLoad loadCombinedDiff(const QString& worktreePath) {
-  return loadFrom<QList<DiffFileSection>>(runBoundedDiff(combinedDiffArguments(worktreePath)),
+  return loadFrom<QList<DiffFileSection>>(runBoundedDiff(worktreePath, combinedDiffArguments()),
                                           &UnifiedDiffParser::splitIntoFilesWithinLimit);
 }
 

@@ -1,6 +1,6 @@
 // The blocking loads behind the diff sheets: one file's diff, a worktree's diff against HEAD and
-// a conflict's three highlighted columns. Each runs git through the runner (its git, the
-// argument builder of the source-control queries), keeps at most `kOutputByteLimit` of its
+// a conflict's three highlighted columns. Each is a read of git_read.h (no program of the
+// repository runs) with the argument builder of the source-control queries, keeps at most `kOutputByteLimit` of its
 // output, and gives what the sheet shows. Call them from `GitWorktrees::offload`.
 #pragma once
 
@@ -32,9 +32,6 @@ struct ThreeWayLoad {
   bool unavailable = false;  // no longer unmerged, or git failed listing it
   ThreeWayColumns columns;
 };
-
-// "diff" of the worktree against HEAD, staged and unstaged together, every file.
-QStringList combinedDiffArguments(const QString& worktreePath);
 
 FileDiffLoad loadFileDiff(const QString& relativePath, bool staged, const QString& worktreePath);
 CombinedDiffLoad loadCombinedDiff(const QString& worktreePath);

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 
 namespace PullRequestHelper {
 
@@ -48,7 +48,7 @@ std::optional<QString> existingPullRequestURL(const QString& branch, const QStri
 namespace GitWorktrees {
 
 QString defaultRemoteBaseBranch(const QString& worktreePath) {
-  const Output head = runGit(worktreePath, {QStringLiteral("symbolic-ref"), QStringLiteral("refs/remotes/origin/HEAD")});
+  const Output head = runGitRead(worktreePath, {QStringLiteral("symbolic-ref"), QStringLiteral("refs/remotes/origin/HEAD")});
   if (head.status == 0) {
     const QString ref = head.out.trimmed();
     const QString prefix = QStringLiteral("refs/remotes/origin/");
@@ -58,7 +58,7 @@ QString defaultRemoteBaseBranch(const QString& worktreePath) {
     if (!pieces.isEmpty()) return pieces.last();
   }
   for (const QString& candidate : {QStringLiteral("main"), QStringLiteral("master")})
-    if (runGit(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("origin/") + candidate})
+    if (runGitRead(worktreePath, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("origin/") + candidate})
             .status == 0)
       return candidate;
   return QStringLiteral("main");

@@ -4,10 +4,10 @@
 #include <QPainterPath>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/symbols.h"
 #include "scm/explorer_rows.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void FileTreeRowPainter::paintSection(QPainter& painter, const QRect& full, cons
     badgeWidth = QFontMetrics(explorerFont(8, QFont::DemiBold)).horizontalAdvance(badge) + 8;
   }
   const int nameRoom = std::max(0, right - x - (badgeWidth ? badgeWidth + 4 : 0));
-  const QString name = painter.fontMetrics().elidedText(row.node.displayName, Qt::ElideMiddle, nameRoom);
+  const QString name = painter.fontMetrics().elidedText(OutsideText::oneLine(row.node.displayName), Qt::ElideMiddle, nameRoom);
   painter.setPen(Theme::Colors::textPrimary());
   painter.drawText(QRect(x, rect.top(), nameRoom, rect.height()), Qt::AlignVCenter, name);
   x += painter.fontMetrics().horizontalAdvance(name) + 4;
@@ -131,7 +131,7 @@ void FileTreeRowPainter::paintEntry(QPainter& painter, const QRect& full, const 
   }
   painter.setFont(explorerFont(11));
   painter.setPen(Theme::Colors::textPrimary());
-  const QString shown = NativeName::display(row.entry.name).replace(u'\n', u' ');
+  const QString shown = OutsideText::oneLine(row.entry.name);
   painter.drawText(QRect(x, rect.top(), std::max(0, right - x), rect.height()), Qt::AlignVCenter,
                    painter.fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(0, right - x)));
   if (row.entry.isDirectory || !hovered) return;

@@ -9,7 +9,6 @@
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/open_file_in_icon_menu.h"
 #include "kit/widgets/open_file_in_menu.h"
@@ -17,6 +16,7 @@
 #include "scm/view/file_tree_actions.h"
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_path_button.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void SourceControlFileRow::bind(const GitFileStatus& row, SourceControlArea area
   if (!sameFile) hovered_ = underMouse();
   badgeLetter_ = displayedBadge(row);
   badgeTint_ = badgeLetter_ ? badgeColor(*badgeLetter_, area) : QColor();
-  path_->setPath(NativeName::display(row.relativePath));
+  path_->setPath(OutsideText::oneLine(row.relativePath));
   path_->setToolTip(pathHelp(area));
   // The strip's buttons are made when the pointer first comes over this file: scrolling
   // rebinds rows to other files many times a second and must not build menus for each.

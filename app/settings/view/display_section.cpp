@@ -12,7 +12,7 @@
 #include "kit/app_screen.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "settings/one_line.h"
+#include "kit/outside_text.h"
 #include "settings/view/settings_style.h"
 
 DisplaySection::DisplaySection(SettingsBindings bindings, QWidget* parent)
@@ -46,7 +46,7 @@ void DisplaySection::reloadScreens() {
   for (const QScreen* screen : QGuiApplication::screens()) {
     // A screen being removed can still be listed while its removal is signalled.
     if (!screen) continue;
-    picker_->addItem(OneLine::of(AppScreen::label(screen)), QVariant::fromValue<quint32>(AppScreen::displayID(screen)));
+    picker_->addItem(OutsideText::oneLine(AppScreen::label(screen)), QVariant::fromValue<quint32>(AppScreen::displayID(screen)));
   }
   showChoice();
 }

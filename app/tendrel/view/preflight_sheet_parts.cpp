@@ -9,12 +9,12 @@
 #include "kit/theme.h"
 #include "kit/widgets/hairline_divider.h"
 #include "kit/widgets/plain_label.h"
-#include "kit/widgets/plain_tooltip.h"
+#include "kit/outside_text.h"
 
 namespace PreflightSheetParts {
 
 QString bounded(const QString& text, qsizetype maxChars) {
-  const QString line = PlainTooltip::oneLine(text);
+  const QString line = OutsideText::oneLine(text);
   if (line.size() <= maxChars) return line;
   return line.left(maxChars) + QChar(0x2026);
 }

@@ -11,7 +11,7 @@
 #include "cockpit/card_titles.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/live_matching.h"
-#include "worktrees/git_tool_runner.h"
+#include "worktrees/git_read.h"
 #include "worktrees/repo_queries.h"
 #include "worktrees/worktree_changes.h"
 #include "worktrees/worktree_hook_runner.h"
@@ -272,6 +272,8 @@ QString message(const WorktreeRemoveRequest& request, const LiveMatching& live) 
     paragraphs << localizedFormat(QStringLiteral("Worktree Remove Branch Body"), {*request.row.tree.branch, *base});
   else
     paragraphs << localizedFormat(QStringLiteral("Worktree Remove Confirm Body"), {shortPath(request)});
+  // Unlike the app's own reads, the removal is git's own command run as the user asked for it.
+  paragraphs << localized(QStringLiteral("Worktree Remove Repository Configuration"));
   return paragraphs.join(QStringLiteral("\n\n"));
 }
 

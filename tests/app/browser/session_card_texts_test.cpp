@@ -130,25 +130,3 @@ TEST(SessionCardTextsTest, MenuEntriesByKindOfCard) {
   EXPECT_EQ(menuText(E::favorite, withSummary()), QStringLiteral("Add to favourites"));
 }
 
-TEST(SessionCardTextsTest, OutsideTextsStayOnOneBoundedLine) {
-  struct Case {
-    const char* what;
-    QString text;
-  };
-  const Case cases[] = {
-      {"control characters", QStringLiteral("a\nb\tc\x1b[31md\re")},
-      {"a right-to-left override", QStringLiteral("invoice\u202Etxt.exe\u2067x\u2069")},
-      {"invalid UTF-8", QString::fromUtf8("bad\xff\xfe name")},
-      {"ten thousand characters", QString(10'000, u'x')},
-  };
-  for (const Case& c : cases) {
-    const QString line = shownLine(c.text);
-    EXPECT_LE(line.size(), 512) << c.what;
-    for (const QChar ch : line) {
-      EXPECT_NE(ch.category(), QChar::Other_Control) << c.what;
-      EXPECT_FALSE(ch.unicode() >= 0x202A && ch.unicode() <= 0x202E) << c.what;
-      EXPECT_FALSE(ch.unicode() >= 0x2066 && ch.unicode() <= 0x2069) << c.what;
-    }
-  }
-  EXPECT_EQ(shownLine(QStringLiteral("<b>bold</b>")), QStringLiteral("<b>bold</b>"));
-}

@@ -81,12 +81,6 @@ TEST(FleetTexts, RaceDistanceAndLine) {
   EXPECT_EQ(FleetTexts::tokensText(standing), QStringLiteral("—"));
 }
 
-TEST(FleetTexts, OutsideTextOnOneLine) {
-  EXPECT_EQ(FleetTexts::oneLine(QStringLiteral("a\nb\r\nc\u2028d\te")), QStringLiteral("a b  c d e"));
-  EXPECT_EQ(FleetTexts::oneLine(QStringLiteral("\u202Eevil\u202C name")), QStringLiteral("evil name"))
-      << "an override would turn the rest of the row around";
-}
-
 TEST(FleetTexts, CtrlOpensInTheCockpit) {
   EXPECT_TRUE(FleetTexts::opensInCockpit(Qt::ControlModifier));
   EXPECT_TRUE(FleetTexts::opensInCockpit(Qt::ControlModifier | Qt::ShiftModifier));

@@ -180,6 +180,52 @@ TEST_F(GatewayCatalogTest, FetchesListThenInformationAndKeepsThemInAPrivateFile)
   EXPECT_EQ(server.requests().size(), 2);
 }
 
+// The user part of a typed URL is neither sent nor kept: the list is the plain URL's, and the
+// file names the gateway without it.
+TEST_F(GatewayCatalogTest, AUrlsCredentialsNeverReachTheFile) {
+  QFile::remove(GatewayCatalog::file());
+  const QString typed = server.baseUrl().replace("http://", "http://user:secret@") + "/v1";
+  GatewayCatalog catalog(options());
+  catalog.refreshNow(typed, "k");
+  ASSERT_TRUE(settles(catalog, typed));
+  EXPECT_EQ(catalog.state(server.baseUrl()), State::ready(GatewayCatalog::Source::network));
+  EXPECT_EQ(catalog.models(server.baseUrl()).size(), 3);
+  for (const auto& request : server.requests()) EXPECT_EQ(request.headers.value("authorization"), "Bearer k");
+
+  const QByteArray written = testenv::readFile(GatewayCatalog::file());
+  EXPECT_FALSE(written.contains("secret")) << written.constData();
+  EXPECT_FALSE(written.contains("user")) << written.constData();
+  const auto entries = GatewayModelCache::decode(written);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->keys(), QStringList{sha256sum(server.baseUrl())});
+  EXPECT_EQ(entries->first().baseURL, server.baseUrl());
+}
+
+// A file an older version wrote under the URL with its credentials still serves its list, and
+// the next write keeps it without them.
+TEST_F(GatewayCatalogTest, AnOldEntryUnderACredentialedUrlIsReadAndRewrittenWithoutThem) {
+  const QString typed = server.baseUrl().replace("http://", "http://user:secret@");
+  GatewayModelCache::Entries old;
+  old.insert(GatewayCatalog::hash(typed), {typed, now.addSecs(-60), {model("cached")}});
+  old.insert(GatewayCatalog::hash("http://other:pw@127.0.0.1:9"), {"http://other:pw@127.0.0.1:9", now, {model("x")}});
+  ASSERT_TRUE(testenv::writeFile(GatewayCatalog::file(), GatewayModelCache::encode(old)));
+
+  GatewayCatalog catalog(options());
+  catalog.refreshIfNeeded(typed, "k");
+  EXPECT_EQ(catalog.state(typed), State::ready(GatewayCatalog::Source::cache));
+  EXPECT_EQ(catalog.models(server.baseUrl()), QList<Model>{model("cached")});
+  EXPECT_TRUE(server.requests().isEmpty());
+
+  catalog.refreshNow(typed, "k");
+  ASSERT_TRUE(settles(catalog, typed));
+  const QByteArray written = testenv::readFile(GatewayCatalog::file());
+  EXPECT_FALSE(written.contains("secret") || written.contains("pw@")) << written.constData();
+  const auto entries = GatewayModelCache::decode(written);
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 2);
+  EXPECT_EQ(entries->value(GatewayCatalog::hash("http://127.0.0.1:9")).models, QList<Model>{model("x")});
+}
+
 TEST_F(GatewayCatalogTest, AnEmptyKeySendsTheSchemeWordAndItsSpace) {
   RawHttpServer raw;
   GatewayCatalog catalog(options());

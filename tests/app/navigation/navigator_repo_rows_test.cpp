@@ -177,6 +177,20 @@ TEST_F(NavigatorRepoRowsTest, HeaderAndWorktreeRowsOfARealRepository) {
   EXPECT_TRUE(headerView->chrome().drag.has_value()) << "so are project headers";
 }
 
+// A worktree whose branch is named to pose as another is drawn as it is stored.
+TEST_F(NavigatorRepoRowsTest, AWorktreesNamesAreDrawnAsTheyAreStored) {
+  demo = git.makeRepo(QStringLiteral("demo"));
+  const QString folder = QStringLiteral("wt\u202Etxt.exe");
+  git.git(demo, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("topic\u2066x\u2069\u202E"), git.path(folder)});
+  cockpit.userStores().workspaces.addProject(demo);
+  makeNavigator();
+  ASSERT_TRUE(settled(3));
+  WorktreeRowContent* posing = worktreeContent(folder);
+  ASSERT_NE(posing, nullptr);
+  EXPECT_EQ(posing->nameLabel()->text(), QStringLiteral("topicx"));
+}
+
 TEST_F(NavigatorRepoRowsTest, TheAgentButtonStartsACardWhoseRowAppearsUnderItsWorktree) {
   ASSERT_TRUE(testenv::installFakeAgent());
   makeDemo();

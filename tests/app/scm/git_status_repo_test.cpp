@@ -21,8 +21,7 @@ class EveryCaseRepo : public ::testing::Test {
   void SetUp() override { repo = repos.makeEveryCaseRepo(QStringLiteral("repo")); }
 
   QList<GitFileStatus> statuses() const {
-    const GitWorktrees::Output output =
-        GitWorktrees::runTool(GitWorktrees::gitPath(), GitWorktrees::statusArguments(repo));
+    const GitWorktrees::Output output = GitWorktrees::runGitRead(repo, GitWorktrees::statusArguments());
     EXPECT_EQ(output.status, 0) << output.err.toStdString();
     return GitFileStatusParser::parse(output.rawOut, repo);
   }
@@ -100,8 +99,9 @@ TEST_F(EveryCaseRepo, EachFileDiffIsThatFileAloneWhateverTheConfigSays) {
     ASSERT_EQ(sections.size(), 1) << record.relativePath.toStdString();
     EXPECT_EQ(sections[0].path, record.relativePath);
     EXPECT_EQ(wrapper.runs().last(),
-              GitWorktrees::diffArguments(repo, staged ? QStringList{QStringLiteral("--cached")} : QStringList{},
-                                          {record.relativePath}));
+              GitWorktrees::readCommand(repo, GitWorktrees::diffArguments(staged ? QStringList{QStringLiteral("--cached")} : QStringList{},
+                                                                          {record.relativePath}), QStringList())
+                  .arguments);
   }
   EXPECT_GE(wrapper.runs().size(), 14);
 }

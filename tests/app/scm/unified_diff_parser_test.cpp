@@ -135,8 +135,8 @@ TEST(UnifiedDiffParser, RealGitDiffSectionsNameTheirFiles) {
   for (const QByteArray& name : {QByteArray("my file.txt"), QByteArray("new\nline.txt"), QByteArray("caf\xe9.txt")})
     scmtest::writeBytes(at + name, "b\n");
   scmtest::git(repo, {"config", "core.quotePath", "false"});
-  const GitWorktrees::Output output = GitWorktrees::runTool(
-      GitWorktrees::gitPath(), GitWorktrees::diffArguments(repo, {QStringLiteral("-M"), QStringLiteral("HEAD")}, {}));
+  const GitWorktrees::Output output =
+      GitWorktrees::runGitRead(repo, GitWorktrees::diffArguments({QStringLiteral("-M"), QStringLiteral("HEAD")}, {}));
   ASSERT_EQ(output.status, 0) << output.err.toStdString();
   QStringList names = sectionNames(UnifiedDiffParser::splitIntoFiles(NativeName::decode(output.rawOut)));
   names.sort();

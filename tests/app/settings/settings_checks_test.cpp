@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "settings/help_links.h"
-#include "settings/one_line.h"
 #include "settings/pattern_check.h"
 
 namespace {
@@ -42,12 +41,6 @@ TEST(HelpLinksTest, OnlyHttpsAddressesAreUsable) {
   // This build names no forms: the section then builds no buttons.
   EXPECT_FALSE(HelpLinks::feedback().has_value());
   EXPECT_FALSE(HelpLinks::support().has_value());
-}
-
-TEST(OneLineTest, ControlCharactersAndLineSeparatorsBecomeSpaces) {
-  EXPECT_EQ(OneLine::of(QString::fromUtf8("Dell\nU2720Q — 2560×1440")), QString::fromUtf8("Dell U2720Q — 2560×1440"));
-  EXPECT_EQ(OneLine::of(QString::fromUtf8("a\r\n\tb\u2029c\u0007")), "a   b c ");
-  EXPECT_EQ(OneLine::of(QString::fromUtf8("👨‍👩‍👧 ok")), QString::fromUtf8("👨‍👩‍👧 ok"));
 }
 
 }  // namespace

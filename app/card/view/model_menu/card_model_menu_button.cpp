@@ -9,6 +9,7 @@
 #include "kit/widgets/bar_icon.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/widgets/symbols.h"
+#include "kit/outside_text.h"
 
 CardModelMenuButton::CardModelMenuButton(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("cardModelMenu"));
@@ -44,7 +45,7 @@ QString CardModelMenuButton::shownLabel() const {
   if (!label_) return {};
   QFont font = this->font();
   font.setPointSizeF(8);
-  return QFontMetrics(font).elidedText(PlainTooltip::oneLine(*label_), Qt::ElideRight, 58);
+  return QFontMetrics(font).elidedText(OutsideText::oneLine(*label_), Qt::ElideRight, 58);
 }
 
 QSize CardModelMenuButton::sizeHint() const { return {label_ ? kWideWidth : kIconWidth, kHeight}; }

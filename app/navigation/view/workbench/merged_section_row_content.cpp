@@ -7,6 +7,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "navigation/view/navigator_disclosure.h"
+#include "kit/outside_text.h"
 
 MergedSectionRowContent::MergedSectionRowContent(const MergedSectionRowLook& look, std::function<void()> onToggle,
                                                  QWidget* parent)
@@ -30,5 +31,5 @@ MergedSectionRowContent::MergedSectionRowContent(const MergedSectionRowLook& loo
 void MergedSectionRowContent::apply(const MergedSectionRowLook& look) {
   look_ = look;
   disclosure_->setState(look.expanded, false);
-  title_->setText(look.row.title);
+  title_->setText(OutsideText::oneLine(look.row.title));
 }

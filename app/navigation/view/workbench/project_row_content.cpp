@@ -8,6 +8,7 @@
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbol_view.h"
 #include "navigation/view/navigator_disclosure.h"
+#include "kit/outside_text.h"
 
 ProjectRowContent::ProjectRowContent(const ProjectRowLook& look, std::function<void()> onToggleCollapsed,
                                      QWidget* parent)
@@ -52,7 +53,7 @@ void ProjectRowContent::apply(const ProjectRowLook& look) {
   look_ = look;
   disclosure_->setState(!look.collapsed, false);
   setIcon(look.isFolderOnly);
-  title_->setText(look.row.title);
+  title_->setText(OutsideText::oneLine(look.row.title));
   PlainLabel::setTextColor(second_, look.secondLineIsSummary() ? Theme::Colors::textSecondary()
                                                                : Theme::Colors::textTertiary());
   second_->setVisible(look.secondLine().has_value());
@@ -60,7 +61,7 @@ void ProjectRowContent::apply(const ProjectRowLook& look) {
 }
 
 void ProjectRowContent::elideSecondLine() {
-  const QString text = look_.secondLine().value_or(QString());
+  const QString text = OutsideText::oneLine(look_.secondLine().value_or(QString()));
   const Qt::TextElideMode mode = look_.secondLineIsSummary() ? Qt::ElideRight : Qt::ElideMiddle;
   const int room = std::max(1, width() - second_->x());
   second_->setText(second_->fontMetrics().elidedText(text, mode, room));

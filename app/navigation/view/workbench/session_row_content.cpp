@@ -11,6 +11,7 @@
 #include "navigation/view/navigator_badge.h"
 #include "navigation/view/navigator_disclosure.h"
 #include "kit/widgets/session_program_icon.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void SessionRowContent::paintEvent(QPaintEvent*) {
   const QSize badgeSize = badge ? NavigatorBadge::idealSize(badge->text, badge->icon.has_value()) : QSize();
   const qreal room = width() - x - (badge ? badgeSize.width() + kSessionSpacing : 0);
   const QFontMetricsF metrics(sessionNameFont());
-  const QString name = metrics.elidedText(look_.name, Qt::ElideRight, std::max<qreal>(0, room));
+  const QString name = metrics.elidedText(OutsideText::oneLine(look_.name), Qt::ElideRight, std::max<qreal>(0, room));
   p.setFont(sessionNameFont());
   p.setPen(Theme::Colors::textPrimary());
   p.drawText(QPointF(x, mid + (metrics.ascent() - metrics.descent()) / 2), name);

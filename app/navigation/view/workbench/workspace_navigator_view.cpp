@@ -53,6 +53,7 @@
 #include "worktrees/workspace_store.h"
 #include "worktrees/worktree_store.h"
 #include "vault/user_stores.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ QLabel* contentFor(const NavigatorRow& row) {
                                                                    row.kind == NavigatorRowKind::projectHeader
                                                                        ? QFont::DemiBold
                                                                        : QFont::Normal));
-  label->setText(row.title);
+  label->setText(OutsideText::oneLine(row.title));
   label->setObjectName(QStringLiteral("rowTitle"));
   return label;
 }
@@ -267,7 +268,7 @@ void WorkspaceNavigatorView::buildPanes(QVBoxLayout* column) {
                         },
                         [this, row](QWidget* widget) {
                           auto* view = static_cast<NavigatorRowView*>(widget);
-                          if (auto* title = qobject_cast<QLabel*>(view->content())) title->setText(row.title);
+                          if (auto* title = qobject_cast<QLabel*>(view->content())) title->setText(OutsideText::oneLine(row.title));
                           view->setChrome(chromeFor(row, [this, row] { tap(row); }));
                         },
                         rowHeight(row)});

@@ -10,6 +10,7 @@
 #include "navigation/view/workbench/navigator_status_dot.h"
 #include "navigation/view/workbench/worktree_name_label.h"
 #include "navigation/view/workbench/worktree_rename_field.h"
+#include "kit/outside_text.h"
 
 WorktreeRowContent::WorktreeRowContent(const WorktreeRowLook& look, Actions actions, const QString& draft, bool focus,
                                        QWidget* parent)
@@ -40,8 +41,8 @@ void WorktreeRowContent::apply(const WorktreeRowLook& look, const QString& draft
   disclosure_->setState(!look.sessionsCollapsed, !look.showsDisclosure());
   dot_->setColor(look.statusColor());
   name_->setFont(DisplayFonts::system(12, look.row.isPrimary ? QFont::DemiBold : QFont::Medium));
-  name_->setText(look.display);
-  subtitle_->setText(look.showsSubtitle() ? *look.row.subtitle : QString());
+  name_->setText(OutsideText::oneLine(look.display));
+  subtitle_->setText(look.showsSubtitle() ? OutsideText::oneLine(*look.row.subtitle) : QString());
   subtitle_->setVisible(look.showsSubtitle() && !look.isRenaming);
   applyName(draft, focus);
   applyBadge();

@@ -13,6 +13,7 @@
 #include "kit/navigator_hint_center.h"
 #include "kit/widgets/navigator_hint_modifier.h"
 #include "worktrees/workspace_store.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ QRectF WorkspaceChip::titleRect() const {
 
 QString WorkspaceChip::shownTitle() const {
   // One line: a line break in a stored name would otherwise start a second one.
-  QString oneLine = title();
-  oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return QFontMetrics(chipFont()).elidedText(oneLine, Qt::ElideMiddle, qFloor(titleRect().width()));
+  return QFontMetrics(chipFont()).elidedText(OutsideText::oneLine(title()), Qt::ElideMiddle, qFloor(titleRect().width()));
 }
 
 QSize WorkspaceChip::sizeHint() const { return {120, chipHeight}; }

@@ -14,6 +14,7 @@
 #include "kit/widgets/symbols.h"
 #include "navigation/model/workspaces/navigator_workspace_flows.h"
 #include "worktrees/workspace_store.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class PickerLine : public QAbstractButton {
  public:
   PickerLine(const QString& text, std::optional<bool> checked, QWidget* parent)
       : QAbstractButton(parent), hasSlot_(checked.has_value()) {
-    setText(text);
+    setText(OutsideText::oneLine(text));
     setCheckable(hasSlot_);
     setChecked(checked.value_or(false));
     setFont(DisplayFonts::system(12));

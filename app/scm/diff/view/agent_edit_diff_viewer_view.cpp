@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "kit/theme.h"
 #include "scm/agent_edit_diff_builder.h"
 #include "scm/diff/external_open.h"
@@ -12,6 +11,7 @@
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "scm/recent_work_cache.h"
+#include "kit/outside_text.h"
 
 AgentEditDiffViewerView::AgentEditDiffViewerView(const QString& relativePath, const QString& worktreePath,
                                                  const QString& sessionId, const QString& sessionName,
@@ -22,8 +22,8 @@ AgentEditDiffViewerView::AgentEditDiffViewerView(const QString& relativePath, co
       sessionId_(sessionId),
       recentWork_(recentWork) {
   setObjectName(QStringLiteral("agentEditDiffViewer"));
-  setWindowTitle(NativeName::display(relativePath));
-  column()->addWidget(new DiffSheetHeader(NativeName::display(relativePath),
+  setWindowTitle(OutsideText::oneLine(relativePath));
+  column()->addWidget(new DiffSheetHeader(OutsideText::oneLine(relativePath),
                                           localized(QStringLiteral("Source Control Agent Diff Session")).arg(sessionName),
                                           this));
   panel_ = new DiffScrollPanel(this);

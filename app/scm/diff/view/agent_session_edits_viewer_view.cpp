@@ -6,12 +6,12 @@
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "kit/widgets/plain_label.h"
 #include "scm/agent_edit_diff_builder.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/recent_work_cache.h"
+#include "kit/outside_text.h"
 
 AgentSessionEditsViewerView::AgentSessionEditsViewerView(const QString& worktreePath, const QString& sessionId,
                                                          const QString& sessionName, RecentWorkCache* recentWork,
@@ -21,7 +21,7 @@ AgentSessionEditsViewerView::AgentSessionEditsViewerView(const QString& worktree
       sessionId_(sessionId),
       recentWork_(recentWork) {
   setObjectName(QStringLiteral("agentSessionEditsViewer"));
-  const QString title = localized(QStringLiteral("Source Control Agent Edits Title")).arg(sessionName);
+  const QString title = localized(QStringLiteral("Source Control Agent Edits Title")).arg(OutsideText::oneLine(sessionName));
   setWindowTitle(title);
   QLabel* heading = PlainLabel::create(this, DisplayFonts::system(12, QFont::DemiBold));
   heading->setObjectName(QStringLiteral("agentEditsTitle"));
@@ -47,11 +47,11 @@ void AgentSessionEditsViewerView::load() {
     writeOnlyFiles_ = AgentEditDiffBuilder::writeOnlyFiles(work, worktreePath_);
     QList<DiffRow> rows;
     for (const DiffFileSection& section : sections_) {
-      rows.append(DiffRow::of(DiffRowRole::sectionTitle, NativeName::display(section.path)));
+      rows.append(DiffRow::of(DiffRowRole::sectionTitle, OutsideText::oneLine(section.path)));
       for (const DiffLine& line : section.lines) rows.append(DiffRow::ofLine(line, DiffRowRole::sessionLine));
     }
     for (const QString& path : writeOnlyFiles_) {
-      rows.append(DiffRow::of(DiffRowRole::sectionTitle, NativeName::display(path)));
+      rows.append(DiffRow::of(DiffRowRole::sectionTitle, OutsideText::oneLine(path)));
       rows.append(DiffRow::of(DiffRowRole::note, localized(QStringLiteral("Source Control Agent Diff Write Only"))));
     }
     panel_->setRows(std::move(rows));

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "scm/diff/diff_loads.h"
 #include "scm/diff/external_open.h"
 #include "scm/diff/view/diff_scroll_panel.h"
@@ -14,6 +13,7 @@
 #include "scm/diff/view/diff_viewer_presenter.h"
 #include "scm/diff/view/diff_viewer_view.h"
 #include "worktrees/git_tool_runner.h"
+#include "kit/outside_text.h"
 
 CombinedDiffViewerView::CombinedDiffViewerView(const QString& worktreePath, QWidget* parent)
     : DiffSheet(QSize(900, 440), QSize(1080, 560), parent), worktreePath_(worktreePath) {
@@ -60,7 +60,7 @@ void CombinedDiffViewerView::showSections() {
   linkRows_.clear();
   for (const DiffFileSection& section : sections_) {
     linkRows_.push_back(int(rows.size()));
-    rows.append(DiffRow::of(DiffRowRole::sectionLink, NativeName::display(section.path)));
+    rows.append(DiffRow::of(DiffRowRole::sectionLink, OutsideText::oneLine(section.path)));
     for (const DiffLine& line : section.lines) rows.append(DiffRow::ofLine(line));
     rows.append(DiffRow::of(DiffRowRole::divider));
   }

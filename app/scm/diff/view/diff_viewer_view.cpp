@@ -4,13 +4,13 @@
 #include <QVBoxLayout>
 
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "scm/diff/diff_loads.h"
 #include "scm/diff/external_open.h"
 #include "scm/diff/view/diff_scroll_panel.h"
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "worktrees/git_tool_runner.h"
+#include "kit/outside_text.h"
 
 DiffViewerView::DiffViewerView(const QString& relativePath, bool staged, const QString& worktreePath, QWidget* parent)
     : DiffSheet(QSize(900, 440), QSize(1080, 560), parent),
@@ -18,8 +18,8 @@ DiffViewerView::DiffViewerView(const QString& relativePath, bool staged, const Q
       staged_(staged),
       worktreePath_(worktreePath) {
   setObjectName(QStringLiteral("diffViewer"));
-  setWindowTitle(NativeName::display(relativePath));
-  header_ = new DiffSheetHeader(NativeName::display(relativePath),
+  setWindowTitle(OutsideText::oneLine(relativePath));
+  header_ = new DiffSheetHeader(OutsideText::oneLine(relativePath),
                                 localized(staged ? QStringLiteral("Source Control Diff Staged")
                                                  : QStringLiteral("Source Control Diff Unstaged")),
                                 this);

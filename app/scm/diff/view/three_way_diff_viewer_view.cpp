@@ -8,7 +8,6 @@
 
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
-#include "kit/native_name.h"
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "scm/diff/diff_loads.h"
@@ -17,6 +16,7 @@
 #include "scm/diff/view/diff_sheet_body.h"
 #include "scm/diff/view/diff_sheet_header.h"
 #include "worktrees/git_tool_runner.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ QList<DiffRow> columnRows(const ThreeWayColumnViewModel& column) {
 ThreeWayDiffViewerView::ThreeWayDiffViewerView(const QString& relativePath, const QString& worktreePath, QWidget* parent)
     : DiffSheet(QSize(1280, 440), QSize(1440, 560), parent), relativePath_(relativePath), worktreePath_(worktreePath) {
   setObjectName(QStringLiteral("threeWayDiffViewer"));
-  setWindowTitle(NativeName::display(relativePath));
-  column()->addWidget(new DiffSheetHeader(NativeName::display(relativePath),
+  setWindowTitle(OutsideText::oneLine(relativePath));
+  column()->addWidget(new DiffSheetHeader(OutsideText::oneLine(relativePath),
                                           localized(QStringLiteral("Source Control Three Way Title")), this));
   auto* columns = new QWidget(this);
   auto* row = new QHBoxLayout(columns);

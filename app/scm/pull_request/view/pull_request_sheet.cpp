@@ -21,6 +21,7 @@
 #include "scm/pull_request/pull_request_creation.h"
 #include "scm/pull_request/pull_request_helper.h"
 #include "worktrees/git_tool_runner.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -198,10 +199,11 @@ void PullRequestSheet::load() {
       [this](Lookup lookup) {
         if (lookup.branch) {
           // The title falls back to the branch while nothing was suggested or typed.
-          if (title_->text().trimmed().isEmpty()) title_->setText(*lookup.branch);
+          if (title_->text().trimmed().isEmpty()) title_->setText(OutsideText::oneLine(*lookup.branch));
           headBranch_ = *lookup.branch;
-          head_->setText(headBranch_);
-          base_->setText(lookup.base);
+          head_->setText(OutsideText::oneLine(headBranch_));
+          // The base is sent as shown: a name that would pose as another is sent as it looks.
+          base_->setText(OutsideText::oneLine(lookup.base));
           existingURL_ = lookup.url;
           banner_->setVisible(existingURL_.has_value());
         }

@@ -228,6 +228,31 @@ TEST_F(GatewaySheetTest, PlainHttpToAnotherMachineIsRefusedBeforeAnythingIsSent)
   EXPECT_TRUE(sheet->testButton()->isEnabled());
 }
 
+// The line comes as the URL is typed, in either language, and goes with the user part.
+TEST_F(GatewaySheetTest, AUserOrPasswordInTheUrlIsSaidToBeUnused) {
+  for (const UILanguage language : {UILanguage::english, UILanguage::portuguese}) {
+    LocalizationManager::shared().setCurrentLanguage(language);
+    EnvVaultStore store;
+    delete sheet.data();
+    make(store);
+    const QString typed = server.baseUrl().replace("http://", "http://user:secret@");
+    QString shown;
+    for (const QChar c : typed) {
+      shown += c;
+      sheet->urlField()->setText(shown);
+      if (shown.endsWith("@1")) break;
+    }
+    const auto* line = sheet->findChild<QLabel*>(QStringLiteral("gatewaySetupUrlCredentials"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isHidden()) << shown.toStdString();
+    EXPECT_EQ(line->text(), localized("Gateway Setup Url Credentials Unused"));
+    EXPECT_NE(line->text(), "Gateway Setup Url Credentials Unused");
+    sheet->urlField()->setText(server.baseUrl());
+    EXPECT_TRUE(line->isHidden());
+  }
+  LocalizationManager::shared().setCurrentLanguage(UILanguage::english);
+}
+
 TEST_F(GatewaySheetTest, BadUrlsDisableBothTests) {
   EnvVaultStore store;
   make(store);

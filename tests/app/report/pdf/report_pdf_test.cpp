@@ -226,6 +226,22 @@ TEST(ReportPdfWriter, AnonymisedTablesHideIdentities) {
   EXPECT_TRUE(anonymous.contains(QRegularExpression("\\bapp\\b")));
 }
 
+// Session, group and outside names that would pose as others are drawn in their stored order.
+TEST(ReportPdfWriter, TablesDrawNamesAsTheyAreStored) {
+  QTemporaryDir dir;
+  ReportSnapshot snapshot = reportpaper::snapshot({.groups = 2, .sessions = 2, .outOfScope = 1});
+  snapshot.rows[0].title = QStringLiteral("invoice\u202Efdp.exe");
+  snapshot.groups[1].group->name = QStringLiteral("ops\u2067tim\u2069");
+  snapshot.outOfScope[0].name = QStringLiteral("tmux\u2028two");
+  const QList<ReportPage> pages = ReportPageBuilder::paginate(snapshot, ReportPageView::outOfScopeExplanationHeight());
+  const QString path = dir.filePath("posing.pdf");
+  ASSERT_FALSE(write(pages, contextFor(snapshot, int(pages.size())), path).failure);
+  const QString text = run("pdftotext", {"-layout", path, "-"});
+  EXPECT_TRUE(text.contains("invoicefdp.exe")) << text.toStdString();
+  EXPECT_TRUE(text.contains("opstim")) << text.toStdString();
+  EXPECT_TRUE(text.contains("tmux two")) << text.toStdString();
+}
+
 TEST(ReportPdfRenderer, TheDefaultNameUsesWesternDigits) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));

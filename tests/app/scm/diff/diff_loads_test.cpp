@@ -27,6 +27,13 @@ class DiffLoadsTest : public ::testing::Test {
     QFile::setPermissions(repos.path("fake/git"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     GitWorktrees::setGitPath(repos.path("fake/git"));
   }
+  // The diff runs the wrapper logged (each read lists the filter drivers with git config first).
+  static QList<QStringList> diffRuns(const scmtest::GitWrapper& wrapper) {
+    QList<QStringList> runs;
+    for (const QStringList& run : wrapper.runs())
+      if (run.contains(QStringLiteral("diff"))) runs.append(run);
+    return runs;
+  }
   scmtest::ScmRepo repos;
 };
 
@@ -48,9 +55,9 @@ TEST_F(DiffLoadsTest, AFileDiffAsksForItsSideAndItsWholeName) {
 
   const auto staged = DiffLoads::loadFileDiff("b.txt", true, repo);
   EXPECT_EQ(staged.content.size(), 8);  // four header lines, the hunk, -b, +b staged, the end
-  const QList<QStringList> runs = wrapper.runs();
+  const QList<QStringList> runs = diffRuns(wrapper);
   ASSERT_EQ(runs.size(), 2);
-  EXPECT_EQ(runs[0].mid(runs[0].indexOf("--no-color") + 1, 1), QStringList{"--no-ext-diff"});
+  EXPECT_EQ(runs[0].mid(runs[0].indexOf("diff") + 1, 3), (QStringList{"--no-ext-diff", "--no-textconv", "--no-color"}));
   EXPECT_EQ(runs[0].last(), "my file.txt");
   EXPECT_EQ(runs[0].at(runs[0].size() - 2), "--");
   EXPECT_EQ(runs[1].at(runs[1].indexOf("--no-color") + 1), "--cached");
@@ -70,7 +77,8 @@ TEST_F(DiffLoadsTest, TheCombinedDiffIsAgainstHeadAndNamesSectionsByWholePaths) 
   EXPECT_EQ(load.content[0].path, "a.txt");
   EXPECT_EQ(load.content[1].path, "my file.txt");
   EXPECT_EQ(load.content[1].lines.first().id, 0);
-  const QStringList run = wrapper.runs().first();
+  ASSERT_EQ(diffRuns(wrapper).size(), 1);
+  const QStringList run = diffRuns(wrapper).first();
   EXPECT_EQ(run.at(run.indexOf("--no-color") + 1), "HEAD");
   EXPECT_EQ(run.last(), "--");
 

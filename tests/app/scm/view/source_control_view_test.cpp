@@ -32,6 +32,7 @@
 #include "scm/view/source_control_icon_button.h"
 #include "scm/view/source_control_list_view.h"
 #include "scm/view/source_control_panel.h"
+#include "scm/view/source_control_path_button.h"
 #include "scm/view/source_control_section_header.h"
 #include "support/test_env.h"
 
@@ -136,6 +137,23 @@ TEST_F(ScmViews, BadgesAndTheirColours) {
   EXPECT_EQ(row.pathButton()->x(), 8);  // no badge, no reserved width
   EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("/abs/f.txt"), QStringLiteral("/w")), QStringLiteral("/abs/f.txt"));
   EXPECT_EQ(SourceControlFileRow::absolutePath(QStringLiteral("d/f.txt"), QStringLiteral("/w")), QStringLiteral("/w/d/f.txt"));
+}
+
+// A file named to pose as another ("innocent", RLO, "txt.exe" shows as "innocentexe.txt") is
+// drawn in the order its name is stored, on one line.
+TEST_F(ScmViews, ARowDrawsANameAsItIsStored) {
+  SourceControlFileRow row;
+  const struct {
+    QString name;
+    QString shown;
+  } cases[] = {{QStringLiteral("innocent\u202Etxt.exe"), QStringLiteral("innocenttxt.exe")},
+               {QStringLiteral("a\u2066b\u2069\u200F.txt"), QStringLiteral("ab.txt")},
+               {QStringLiteral("two\nlines\u2028.txt"), QStringLiteral("two lines .txt")},
+               {NativeName::decode("caf\xe9.txt"), QStringLiteral("caf\uFFFD.txt")}};
+  for (const auto& c : cases) {
+    row.bind(status(" M", c.name), SourceControlArea::changes, QStringLiteral("/w"), false, false);
+    EXPECT_EQ(static_cast<SourceControlPathButton*>(row.pathButton())->path(), c.shown) << c.shown.toStdString();
+  }
 }
 
 TEST_F(ScmViews, ABadgeClickSelectsCtrlAddsAndAPathClickViewsTheDiff) {

@@ -197,6 +197,16 @@ TEST_F(TeamsSidebarTest, RenameFieldsSurviveReloadsAndKeepNamesOnOneLine) {
   EXPECT_EQ(store_->userStores().groups.groupWithId(alpha_)->name, QStringLiteral("al\npha"));
 }
 
+// Team and member names that would pose as others are drawn as they are stored, on one line.
+TEST_F(TeamsSidebarTest, NamesAreDrawnAsTheyAreStored) {
+  LiveSession member = session("s-posing", "");
+  member.name = QStringLiteral("invoice\u2067fdp.exe\u2069\u2028x");
+  const QString team = store_->userStores().groups.create(QStringLiteral("ops\u202Etxt.exe"), {member}).id;
+  sidebar();
+  EXPECT_EQ(list().lines().at(list().lineIndex("group:" + team)).text, QStringLiteral("opstxt.exe"));
+  EXPECT_EQ(list().lines().at(list().lineIndex("member:" + team + ":s-posing")).text, QStringLiteral("invoicefdp.exe x"));
+}
+
 TEST_F(TeamsSidebarTest, NewTeamsWidthAndCollapse) {
   QSettings().setValue(SidebarWidth::kKey, QStringLiteral("nan"));
   GroupSidebar& bar = sidebar();

@@ -74,7 +74,8 @@ TEST_F(WorktreeRemoval, WithItsBranchAMergedBranchGoesAndAnUnmergedOneStays) {
   const QString merged = addWorktree(QStringLiteral("merged"));
   ask(merged, true);
   EXPECT_EQ(buttonTexts().first(), text("Worktree Remove Branch Action"));
-  EXPECT_TRUE(modifier->dialog()->informativeText().endsWith(text("Worktree Remove Branch Body", {"merged", "main"})));
+  EXPECT_TRUE(modifier->dialog()->informativeText().endsWith(text("Worktree Remove Branch Body", {"merged", "main"}) + "\n\n" +
+                                                             text("Worktree Remove Repository Configuration")));
   ASSERT_TRUE(press(text("Worktree Remove Branch Action")));
   EXPECT_TRUE(toasts.waitFor(text("Worktree Removed With Branch", {"merged"})));
   EXPECT_FALSE(branchExists(QStringLiteral("merged")));
@@ -309,7 +310,8 @@ TEST_F(WorktreeRemoval, IgnoredEntriesAreNamedBeforeTheyGo) {
   ASSERT_TRUE(modifier->dialog());
   EXPECT_EQ(modifier->dialog()->informativeText(),
             text("Worktree Remove Ignored One", {"secrets.local"}) + "\n\n" +
-                text("Worktree Remove Confirm Body", {WorktreeRemovalSupport::shortPath(*modifier->request())}));
+                text("Worktree Remove Confirm Body", {WorktreeRemovalSupport::shortPath(*modifier->request())}) + "\n\n" +
+                text("Worktree Remove Repository Configuration"));
   EXPECT_EQ(buttonTexts(), (QStringList{text("Worktree Remove Action"), text("Session Drop Cancel")}))
       << "ignored entries do not count as changes";
   ASSERT_TRUE(press(text("Session Drop Cancel")));

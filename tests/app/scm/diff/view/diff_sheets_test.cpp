@@ -124,6 +124,19 @@ TEST_F(DiffSheets, TooLargeOffersTheFileOrTheFolderOutside) {
   combined->close();
 }
 
+TEST_F(DiffSheets, TitlesDrawNamesAsTheyAreStored) {
+  DiffSheetHeader header(QStringLiteral("innocent\u202Etxt.exe"), QStringLiteral("session\u2067 one\u2069\nnext"));
+  header.resize(400, 40);
+  header.show();
+  EXPECT_EQ(header.shownTitle(), QStringLiteral("innocenttxt.exe"));
+  EXPECT_EQ(header.shownSubtitle(), QStringLiteral("session one next"));
+  auto* file = new DiffViewerView(QStringLiteral("innocent\u202Etxt.exe"), false, repo);
+  ASSERT_TRUE(shownAndLoaded(file));
+  EXPECT_EQ(file->windowTitle(), QStringLiteral("innocenttxt.exe"));
+  EXPECT_EQ(file->header()->shownTitle(), QStringLiteral("innocenttxt.exe"));
+  file->close();
+}
+
 TEST_F(DiffSheets, ALongTitleKeepsBothEnds) {
   DiffSheetHeader header(QStringLiteral("start/") + QString(300, 'm') + QStringLiteral("/end.txt"),
                          QStringLiteral("subtitle ") + QString(300, 's'));

@@ -59,6 +59,16 @@ TEST_F(PullRequestSheets, TheLookupsFillTheBranchesAndTheTitleFallsBackToTheBran
   sheet->close();
 }
 
+// A branch named to pose as another is drawn as it is stored; the head goes to gh as it is.
+TEST_F(PullRequestSheets, ABranchNameIsDrawnAsItIsStored) {
+  scmtest::git(repo.clone(), {"checkout", "-q", "-b", "fix\xe2\x80\xaetxt.exe"});
+  PullRequestSheet* sheet = lookedUp("");
+  EXPECT_EQ(sheet->headLabel()->text(), QStringLiteral("fixtxt.exe"));
+  EXPECT_EQ(sheet->titleField()->text(), QStringLiteral("fixtxt.exe"));
+  EXPECT_EQ(sheet->headBranch(), QStringLiteral("fix\u202Etxt.exe"));
+  sheet->close();
+}
+
 TEST_F(PullRequestSheets, ADetachedHeadLeavesNothingToCreate) {
   scmtest::git(repo.clone(), {"checkout", "-q", "--detach"});
   PullRequestSheet* sheet = lookedUp("title");

@@ -1,0 +1,45 @@
+// The one form of every git the app runs to read by itself: status, the diffs, the log line,
+// branches and counts, worktree lists, probes. Such a read starts none of the repository's own
+// programs, whatever its configuration and attributes name: no filter driver (so contents are
+// compared unfiltered), no fsmonitor hook, no textconv, no external diff, no pager and no
+// signature program. What the user asks for (stage, discard, commit, worktree add and remove)
+// goes through `runGit` and keeps the repository's configuration. Blocking: call from the pool.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+#include "worktrees/git_tool_runner.h"
+
+namespace GitWorktrees {
+
+// A read as it runs: git's whole command line and the runner's options.
+struct GitRead {
+  QStringList arguments;
+  ToolOptions options;
+};
+
+// The read of `arguments` (git's own options such as "--literal-pathspecs" first, then the
+// command and its arguments) in `folder`, with `drivers` as the repository's filter drivers.
+// Before the command: "-C" `folder` and "--no-pager"; right after a command that can make a
+// diff (diff, log, show and the diff plumbing): "--no-ext-diff" and "--no-textconv". The
+// environment carries the configuration that wins over the repository's: core.fsmonitor
+// false, diff.external empty, log.showSignature false, and for each driver its clean, smudge
+// and process commands blank and required false.
+GitRead readCommand(const QString& folder, const QStringList& arguments, const QStringList& drivers,
+                    std::chrono::milliseconds timeout = kQueryDeadline);
+// The same with the filter drivers listed now (one `git config` run).
+GitRead readCommand(const QString& folder, const QStringList& arguments,
+                    std::chrono::milliseconds timeout = kQueryDeadline);
+
+Output runRead(const GitRead& read);
+// readCommand, then runRead.
+Output runGitRead(const QString& folder, const QStringList& arguments,
+                  std::chrono::milliseconds timeout = kQueryDeadline);
+
+// The names of the filter drivers git's configuration defines for `folder` (every scope, its
+// includes too); reading the configuration runs none of them.
+QStringList filterDrivers(const QString& folder);
+
+}  // namespace GitWorktrees
