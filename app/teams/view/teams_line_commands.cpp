@@ -2,6 +2,7 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/session_prefs.h"
+#include "cockpit/card_names.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_reopen.h"
 #include "cockpit/live_matching.h"

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "navigation/view/navigator_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "navigation/view/navigator_action_button.h"
 #include "navigation/view/navigator_pane_resize_handle.h"
 #include "navigation_test_support.h"
 
@@ -86,7 +87,7 @@ TEST_F(NavigatorPaneResizeHandleTest, UnderOnePointNothingChangesAndTheFirstChan
 
 TEST_F(NavigatorPaneResizeHandleTest, ResizeCursorStaysThroughTheDragFarFromTheBand) {
   NavigatorPaneResizeHandle* handle = makeHandle(Direction::expandUp);
-  auto* button = new NavigatorIconButton({"x", "plus", "", {}, {}}, window.get());
+  auto* button = NavigatorActionButton::make({"x", "plus", "", {}, {}}, window.get());
   button->move(100, 500);
   button->show();
   auto& stack = NavigatorCursorStack::shared();

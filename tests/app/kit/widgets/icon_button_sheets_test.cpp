@@ -22,19 +22,18 @@
 #include <optional>
 #include <vector>
 
-#include "card/view/card_icon_button.h"
-#include "card/view/card_symbol_button.h"
-#include "card/view/controls/card_bar_icon_button.h"
-#include "card/view/drawer/drawer_glyph.h"
+#include "card/view/card_header_button_looks.h"
+#include "card/view/controls/card_bar_button_look.h"
+#include "card/view/drawer/drawer_button_look.h"
 #include "kit/appearance.h"
 #include "kit/theme.h"
 #include "kit/widgets/card_chrome.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
 #include "kit/widgets/icon_button.h"
-#include "navigation/view/navigator_icon_button.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/symbol_view.h"
+#include "navigation/view/navigator_action_button.h"
+#include "scm/view/source_control_button_look.h"
 #include "support/test_env.h"
-#include "teams/view/sidebar_icon_button.h"
+#include "teams/view/sidebar_button.h"
 
 namespace {
 
@@ -149,7 +148,8 @@ Specimen kitButton(const char* symbol) {
 
 Specimen headerButton(const char* symbol, std::optional<QString> activeSymbol, bool toggle) {
   return {[=](QWidget* parent, bool active) {
-    auto* button = new CockpitHeaderIconButton(QString::fromLatin1(symbol), activeSymbol, toggle, parent);
+    auto* button = new IconButton(QString::fromLatin1(symbol), QString(), IconButtonLook::headerTile(toggle), parent);
+    button->setActiveSymbol(activeSymbol);
     button->setActive(active);
     return button;
   }};
@@ -158,60 +158,59 @@ Specimen headerButton(const char* symbol, std::optional<QString> activeSymbol, b
 Specimen cardButton(const char* symbol, bool destructive, Theme::DynamicColor surface,
                     std::optional<CardChrome> chrome) {
   return {[=](QWidget* parent, bool) {
-            return new CardIconButton(QString::fromLatin1(symbol), QString(), destructive, parent);
+            return new IconButton(QString::fromLatin1(symbol), QString(), cardHeaderButtonLook(destructive), parent);
           },
           surface, chrome};
 }
 
 Specimen starButton(const char* symbol, Theme::DynamicColor color) {
   return {[=](QWidget* parent, bool) {
-    auto* button = new CardSymbolButton(10, parent);
-    button->setSymbol(QString::fromLatin1(symbol), color(), QStringLiteral("help"));
-    return button;
+    return new IconButton(QString::fromLatin1(symbol), QStringLiteral("help"), cardStarButtonLook(10, color()),
+                          parent);
   }};
 }
 
 Specimen barButton(const char* symbol, Theme::DynamicColor surface, std::optional<CardChrome> chrome) {
   return {[=](QWidget* parent, bool) {
-            return new CardBarIconButton(QString::fromLatin1(symbol), QStringLiteral("help"), parent);
+            return new IconButton(QString::fromLatin1(symbol), QStringLiteral("help"), cardBarButtonLook(), parent);
           },
           surface, chrome};
 }
 
 Specimen sidebarButton(const char* symbol, Theme::DynamicColor tint) {
   return {[=](QWidget* parent, bool) {
-    return new SidebarIconButton(QString::fromLatin1(symbol), QStringLiteral("help"), tint, parent);
+    return SidebarButton::make(QString::fromLatin1(symbol), QStringLiteral("help"), tint, parent);
   }};
 }
 
 Specimen navigatorButton(const char* symbol, std::optional<Theme::DynamicColor> tint) {
   return {[=](QWidget* parent, bool) {
-    return new NavigatorIconButton({QStringLiteral("id"), QString::fromLatin1(symbol), QString(), tint, {}}, parent);
+    return NavigatorActionButton::make({QStringLiteral("id"), QString::fromLatin1(symbol), QString(), tint, {}}, parent);
   }};
 }
 
 Specimen sourceControlButton(const char* symbol, Theme::DynamicColor tint) {
   return {[=](QWidget* parent, bool) {
-    return new SourceControlIconButton(QString::fromLatin1(symbol), QStringLiteral("help"), tint(), parent);
+    return new IconButton(QString::fromLatin1(symbol), QStringLiteral("help"), sourceControlButtonLook(tint()), parent);
   }};
 }
 
-// The drawer's glyphs: its buttons (the list's plus, a row's cross) lit with the highlight while
-// hovered, and its marks (a shell's terminal, the exit warning), which take no clicks.
+// The drawer's buttons (the list's plus, a row's cross), lit with the highlight while hovered, and
+// its marks (a shell's terminal, the exit warning), symbols that take no clicks.
 Specimen drawerButton(const char* symbol, qreal size) {
   return {[=](QWidget* parent, bool) {
-    auto* glyph = new DrawerGlyph(QString::fromLatin1(symbol), size, QSize(16, 16), parent);
-    glyph->setColors(Theme::Colors::textSecondary(), Theme::withOpacity(Theme::Colors::hairline(), 0.6));
-    glyph->onClick = [] {};
-    return glyph;
+    return new IconButton(QString::fromLatin1(symbol), QString(),
+                          drawerButtonLook(size, Theme::Colors::textSecondary(),
+                                                  Theme::withOpacity(Theme::Colors::hairline(), 0.6)),
+                          parent);
   }};
 }
 
 Specimen drawerMark(const char* symbol, qreal size, int frame, Theme::DynamicColor color) {
   return {[=](QWidget* parent, bool) {
-    auto* glyph = new DrawerGlyph(QString::fromLatin1(symbol), size, QSize(frame, frame), parent);
-    glyph->setColors(color(), Qt::transparent);
-    return glyph;
+    auto* mark = new SymbolView(QString::fromLatin1(symbol), size, color(), parent);
+    mark->setFixedSize(frame, frame);
+    return mark;
   }};
 }
 
