@@ -21,8 +21,6 @@ IconButton::IconButton(const QString& symbol, const QString& help, IconButtonLoo
   connect(this, &QAbstractButton::clicked, this, &IconButton::runClick);
 }
 
-IconButton::~IconButton() = default;
-
 void IconButton::setSymbol(const QString& symbol) {
   if (symbol == symbol_) return;
   symbol_ = symbol;
@@ -138,11 +136,14 @@ void IconButton::paintEvent(QPaintEvent*) {
 // Qt's button takes a left press inside it and lets every other press through to its parent:
 // here every press inside is the button's.
 void IconButton::mousePressEvent(QMouseEvent* event) {
+  const bool inside = hitButton(event->position().toPoint());
   QAbstractButton::mousePressEvent(event);
-  if (hitButton(event->position().toPoint())) event->accept();
+  if (inside) event->accept();
 }
 
+// The click may delete the button (a row rebuilt, a card closed): nothing of it is read after.
 void IconButton::mouseReleaseEvent(QMouseEvent* event) {
+  const bool inside = hitButton(event->position().toPoint());
   QAbstractButton::mouseReleaseEvent(event);
-  if (hitButton(event->position().toPoint())) event->accept();
+  if (inside) event->accept();
 }

@@ -25,7 +25,6 @@ class IconButton : public QAbstractButton {
   // The round look.
   IconButton(const QString& symbol, const QString& help, QWidget* parent = nullptr);
   IconButton(const QString& symbol, const QString& help, IconButtonLook look, QWidget* parent = nullptr);
-  ~IconButton() override;
 
   const QString& symbol() const { return symbol_; }
   void setSymbol(const QString& symbol);

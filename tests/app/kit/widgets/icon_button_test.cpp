@@ -96,6 +96,22 @@ TEST(IconButtonTest, KeepsEveryPressInsideItsHitShapeAndClicksOnTheLeftButtonOnl
   EXPECT_EQ(ground.presses, 1);
 }
 
+TEST(IconButtonTest, AClickMayDeleteTheButton) {
+  Ground ground;
+  ground.resize(40, 40);
+  auto* button = new IconButton(QStringLiteral("xmark"), QString(), &ground);
+  bool ran = false;
+  button->onClick = [&] {
+    ran = true;
+    delete button;
+  };
+  ground.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(11, 11));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ground.findChildren<IconButton*>().isEmpty());
+}
+
 TEST(IconButtonTest, HidingEndsTheHover) {
   QWidget parent;
   auto* button = new IconButton(QStringLiteral("xmark"), QString(), &parent);
