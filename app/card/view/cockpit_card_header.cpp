@@ -15,10 +15,9 @@
 
 #include "card/card_drag_payload.h"
 #include "card/cockpit_session.h"
-#include "card/view/card_icon_button.h"
+#include "card/view/card_header_button_looks.h"
 #include "card/view/card_name_label.h"
 #include "card/view/card_scratchpad.h"
-#include "card/view/card_symbol_button.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
 #include "alerts/view/card_megaphone_button.h"
@@ -40,6 +39,7 @@
 #include "kit/localization_manager.h"
 #include "kit/widgets/plain_tooltip.h"
 #include "kit/toaster.h"
+#include "kit/widgets/icon_button.h"
 #include "kit/widgets/symbols.h"
 #include "kit/widgets/session_program_icon.h"
 #include "vault/env_redactor.h"
@@ -48,6 +48,9 @@
 #include "kit/outside_text.h"
 
 namespace {
+
+// The favourite star's symbol size.
+constexpr qreal kFavouriteStarSize = 10;
 
 void toastSuccess(const QString& text) { Toaster::shared().show(EnvRedactor::redact(text), Toaster::Style::success); }
 
@@ -97,7 +100,7 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   connect(checkbox_, &QCheckBox::toggled, this, &CockpitCardHeader::toggleSelected);
   row->addWidget(checkbox_);
   row->addSpacing(4);
-  star_ = new CardSymbolButton(10, this);
+  star_ = new IconButton(QString(), QString(), cardStarButtonLook(kFavouriteStarSize, QColor()), this);
   star_->onClick = [this] { if (session_ && parts_.names) parts_.names->toggleFavorite(*session_); };
   row->addWidget(star_);
   name_ = new CardNameLabel(this);
@@ -116,7 +119,7 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { novoNome_ = text; });
   connect(field_, &QLineEdit::returnPressed, this, &CockpitCardHeader::confirmRename);
   row->addWidget(field_, 1);
-  rename_ = new CardIconButton(QStringLiteral("pencil"), QString(), false, this);
+  rename_ = new IconButton(QStringLiteral("pencil"), QString(), cardHeaderButtonLook(false), this);
   rename_->onClick = [this] { startRename(); };
   row->addWidget(rename_);
   row->addStretch(1);
@@ -128,16 +131,18 @@ void CockpitCardHeader::build(CardScratchpad* scratchpad) {
   controls_->onApply = [this] { if (onApply) onApply(); };
   row->addWidget(controls_->barGroup());
   row->addWidget(controls_->strip());
-  overflow_ = new CardIconButton(QStringLiteral("ellipsis"), localized(QStringLiteral("Cockpit More")), false, this);
+  overflow_ = new IconButton(QStringLiteral("ellipsis"), localized(QStringLiteral("Cockpit More")),
+                             cardHeaderButtonLook(false), this);
   overflow_->onClick = [this] { openOverflow(); };
   row->addWidget(overflow_);
   row->addWidget(controls_->compactApply());
   row->addWidget(controls_->forkMenu());
-  focus_ = new CardIconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                              localized(QStringLiteral("Cockpit Focus")), false, this);
+  focus_ = new IconButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), localized(QStringLiteral("Cockpit Focus")),
+                          cardHeaderButtonLook(false), this);
   focus_->onClick = [this] { if (onToggleFullView) onToggleFullView(); };
   row->addWidget(focus_);
-  close_ = new CardIconButton(QStringLiteral("xmark"), localized(QStringLiteral("Cockpit Close Session")), true, this);
+  close_ = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Cockpit Close Session")),
+                          cardHeaderButtonLook(true), this);
   close_->onClick = [this] { if (onClose) onClose(); };
   row->addWidget(close_);
 }
@@ -183,9 +188,10 @@ void CockpitCardHeader::refresh() {
 
   const std::optional<QString> key = parts_.names->favoriteKey(*session_);
   const bool favourite = key && SessionPrefs::shared().favorites().contains(*key);
-  star_->setSymbol(favourite ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                   favourite ? QColor(Theme::Colors::cancel()) : tertiary,
-                   localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite")));
+  star_->setSymbol(favourite ? QStringLiteral("star.fill") : QStringLiteral("star"));
+  star_->setLook(cardStarButtonLook(kFavouriteStarSize, favourite ? QColor(Theme::Colors::cancel()) : tertiary));
+  star_->setToolTip(PlainTooltip::of(
+      localized(favourite ? QStringLiteral("Session Unfavorite") : QStringLiteral("Session Favorite"))));
   star_->setVisible(wide && key.has_value());
 
   const QString shown = CockpitCardView::displayName(*session_, *parts_.titles);
@@ -206,8 +212,8 @@ void CockpitCardHeader::refresh() {
                       CockpitCardState::textSecondary(supervised_, cold_), tertiary});
   overflow_->setVisible(!wide && temOverflow());
   const bool focused = parts_.layout->focused() == session_->id();
-  focus_->setIcon(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
-                          : QStringLiteral("arrow.up.left.and.arrow.down.right"));
+  focus_->setSymbol(focused ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                            : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }
 
 QStringList CockpitCardHeader::shownItems() const {

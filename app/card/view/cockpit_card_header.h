@@ -13,7 +13,7 @@
 #include "cockpit/card_view_parts.h"
 
 class CardHeaderControls;
-class CardIconButton;
+class IconButton;
 class CardScratchpad;
 class CardNameLabel;
 class CockpitSession;
@@ -22,7 +22,6 @@ class QCheckBox;
 class QLineEdit;
 class QMenu;
 class SessionProgramIcon;
-class CardSymbolButton;
 class CardModelMenuBinding;
 class CardModelMenuButton;
 
@@ -60,11 +59,11 @@ class CockpitCardHeader : public QWidget {
   QStringList shownItems() const;
   QLineEdit* renameField() const { return field_; }
   CardNameLabel* nameLabel() const { return name_; }
-  CardIconButton* renameButton() const { return rename_; }
-  CardIconButton* focusButton() const { return focus_; }
-  CardIconButton* closeButton() const { return close_; }
-  CardIconButton* overflowButton() const { return overflow_; }
-  CardSymbolButton* star() const { return star_; }
+  IconButton* renameButton() const { return rename_; }
+  IconButton* focusButton() const { return focus_; }
+  IconButton* closeButton() const { return close_; }
+  IconButton* overflowButton() const { return overflow_; }
+  IconButton* star() const { return star_; }
   // The model control of an agent card (null on shell cards) and what keeps it up to date.
   CardModelMenuButton* modelMenu() const;
   CardModelMenuBinding* modelMenuBinding() const;
@@ -102,12 +101,12 @@ class CockpitCardHeader : public QWidget {
   std::optional<QPoint> pressAt_;
   SessionProgramIcon* icon_ = nullptr;
   QCheckBox* checkbox_ = nullptr;
-  CardSymbolButton* star_ = nullptr;
+  IconButton* star_ = nullptr;
   CardNameLabel* name_ = nullptr;
-  CardIconButton* rename_ = nullptr;
+  IconButton* rename_ = nullptr;
   QLineEdit* field_ = nullptr;
   CardHeaderControls* controls_ = nullptr;
-  CardIconButton* overflow_ = nullptr;
-  CardIconButton* focus_ = nullptr;
-  CardIconButton* close_ = nullptr;
+  IconButton* overflow_ = nullptr;
+  IconButton* focus_ = nullptr;
+  IconButton* close_ = nullptr;
 };

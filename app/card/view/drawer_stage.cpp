@@ -8,7 +8,6 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/agent_typed_run_button.h"
-#include "card/view/drawer/drawer_glyph.h"
 #include "card/view/terminal_host.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_registry.h"
@@ -17,6 +16,7 @@
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/symbol_view.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ DrawerStage::DrawerStage(CockpitSession* parent, CardRegistry* registry, CardDra
   auto* headerRow = new QHBoxLayout(header_);
   headerRow->setContentsMargins(8, 4, 8, 0);
   headerRow->setSpacing(4);
-  headerIcon_ = new DrawerGlyph(QStringLiteral("terminal"), 10, QSize(12, 12), header_);
+  // Its colour comes with the drawer's palette (refresh).
+  headerIcon_ = new SymbolView(QStringLiteral("terminal"), 10, {}, header_);
   headerRow->addWidget(headerIcon_);
   headerName_ = PlainLabel::create(header_, DisplayFonts::system(11, QFont::DemiBold));
   headerRow->addWidget(headerName_, 1);
@@ -70,7 +71,7 @@ void DrawerStage::refresh(const DrawerColors& colors) {
   colors_ = colors;
   PlainLabel::setTextColor(message_, colors.tertiary);
   PlainLabel::setTextColor(headerName_, colors.secondary);
-  headerIcon_->setColors(colors.secondary, Qt::transparent);
+  headerIcon_->setColor(colors.secondary);
   if (!parent_ || !drawers_ || !layout_) return;
   CockpitSession* child = drawers_->activeChild(parent_->id());
   header_->setVisible(child != nullptr);

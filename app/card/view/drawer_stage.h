@@ -22,7 +22,7 @@ class CardDrawers;
 class CardRegistry;
 class CockpitLayoutState;
 class CockpitSession;
-class DrawerGlyph;
+class SymbolView;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -70,7 +70,7 @@ class DrawerStage : public QWidget {
   QPointer<CockpitSession> shown_;
   DrawerColors colors_;
   QWidget* header_ = nullptr;
-  DrawerGlyph* headerIcon_ = nullptr;
+  SymbolView* headerIcon_ = nullptr;
   QLabel* headerName_ = nullptr;
   QLabel* message_ = nullptr;
   QStackedLayout* stack_ = nullptr;

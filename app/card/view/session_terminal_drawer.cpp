@@ -8,7 +8,6 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_state.h"
-#include "card/view/drawer/drawer_glyph.h"
 #include "card/view/drawer/drawer_height.h"
 #include "card/view/drawer/drawer_shell_list.h"
 #include "card/view/drawer/drawer_shell_row.h"

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "keepawake/view/sleep_guard_panel.h"
 #include "alerts/window_watch.h"
 #include "cockpit/cockpit_store.h"
@@ -22,16 +22,16 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   broadcast_->setObjectName(QStringLiteral("broadcastButton"));
   // The window root presents the broadcast sheet while the watch asks for it.
   broadcast_->setEnabled(windowWatch != nullptr);
-  broadcast_->action = [this] { if (windowWatch_) windowWatch_->setWalkieSheetRequested(true); };
+  broadcast_->onClick = [this] { if (windowWatch_) windowWatch_->setWalkieSheetRequested(true); };
   bell_ = add(QStringLiteral("bell"), QStringLiteral("bell.fill"), true, QStringLiteral("Megaphone Open Help"));
   bell_->setObjectName(QStringLiteral("bellButton"));
   // The window root presents the channels sheet while the watch asks for it.
   bell_->setEnabled(windowWatch != nullptr);
-  bell_->action = [this] { if (windowWatch_) windowWatch_->setConfigSheetRequested(true); };
+  bell_->onClick = [this] { if (windowWatch_) windowWatch_->setConfigSheetRequested(true); };
   vaults_ = add(QStringLiteral("key.fill"), std::nullopt, false, QStringLiteral("Vaults Open Help"));
   vaults_->setObjectName(QStringLiteral("vaultsButton"));
   vaults_->setEnabled(store != nullptr);
-  vaults_->action = [vaults = store ? &store->userStores().vaults : nullptr] {
+  vaults_->onClick = [vaults = store ? &store->userStores().vaults : nullptr] {
     if (vaults) EnvVaultWindowController::shared().show(*vaults);
   };
   pairing_ = add(QStringLiteral("qrcode"), std::nullopt, true, QStringLiteral("Mobile Server Pairing Help"));
@@ -48,10 +48,10 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   refresh();
 }
 
-CockpitHeaderIconButton* CockpitGlobalControls::add(const QString& symbol, std::optional<QString> activeSymbol,
-                                                    bool toggle, const QString& helpKey) {
-  auto* button = new CockpitHeaderIconButton(symbol, std::move(activeSymbol), toggle, this);
-  button->setHelp(localized(helpKey));
+IconButton* CockpitGlobalControls::add(const QString& symbol, std::optional<QString> activeSymbol, bool toggle,
+                                       const QString& helpKey) {
+  auto* button = new IconButton(symbol, localized(helpKey), IconButtonLook::headerTile(toggle), this);
+  button->setActiveSymbol(activeSymbol);
   button->setEnabled(false);
   layout()->addWidget(button);
   return button;
@@ -59,7 +59,7 @@ CockpitHeaderIconButton* CockpitGlobalControls::add(const QString& symbol, std::
 
 void CockpitGlobalControls::setPairingAction(std::function<void()> action) {
   pairing_->setEnabled(bool(action));
-  pairing_->action = std::move(action);
+  pairing_->onClick = std::move(action);
 }
 
 void CockpitGlobalControls::refresh() {

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-class CockpitHeaderIconButton;
+class IconButton;
 class CockpitStore;
 class WindowWatch;
 
@@ -16,21 +16,21 @@ class CockpitGlobalControls : public QWidget {
  public:
   CockpitGlobalControls(CockpitStore* store, WindowWatch* windowWatch, QWidget* parent = nullptr);
 
-  CockpitHeaderIconButton* broadcast() const { return broadcast_; }
-  CockpitHeaderIconButton* bell() const { return bell_; }
-  CockpitHeaderIconButton* vaults() const { return vaults_; }
-  CockpitHeaderIconButton* pairing() const { return pairing_; }
+  IconButton* broadcast() const { return broadcast_; }
+  IconButton* bell() const { return bell_; }
+  IconButton* vaults() const { return vaults_; }
+  IconButton* pairing() const { return pairing_; }
   // Enables the pairing button with this action (none keeps it disabled).
   void setPairingAction(std::function<void()> action);
 
  private:
-  CockpitHeaderIconButton* add(const QString& symbol, std::optional<QString> activeSymbol, bool toggle,
+  IconButton* add(const QString& symbol, std::optional<QString> activeSymbol, bool toggle,
                                const QString& helpKey);
   void refresh();
 
   QPointer<WindowWatch> windowWatch_;
-  CockpitHeaderIconButton* broadcast_ = nullptr;
-  CockpitHeaderIconButton* bell_ = nullptr;
-  CockpitHeaderIconButton* vaults_ = nullptr;
-  CockpitHeaderIconButton* pairing_ = nullptr;
+  IconButton* broadcast_ = nullptr;
+  IconButton* bell_ = nullptr;
+  IconButton* vaults_ = nullptr;
+  IconButton* pairing_ = nullptr;
 };

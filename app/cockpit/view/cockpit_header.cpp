@@ -21,7 +21,8 @@
 #include "cockpit/cockpit_layout_state.h"
 #include "worktrees/view/worktree_empty_page.h"
 #include "worktrees/workspace_store.h"
-#include "teams/view/sidebar_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "teams/view/sidebar_button.h"
 #include "kit/theme.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
@@ -132,8 +133,8 @@ void CockpitHeader::setCompact(bool compact) {
 // Shows and hides the Teams sidebar ("cockpit.groupSidebarOpen"), through the view; made the first
 // time the header is standalone, just after the title.
 void CockpitHeader::buildTeamsToggle() {
-  teamsToggle_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
-                                       Theme::Colors::textSecondary, this);
+  teamsToggle_ = SidebarButton::make(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Show")),
+                                     Theme::Colors::textSecondary, this);
   teamsToggle_->setObjectName(QStringLiteral("teamsToggle"));
   connect(teamsToggle_, &QAbstractButton::clicked, this, [this] { if (onToggleTeams) onToggleTeams(); });
   static_cast<QHBoxLayout*>(layout())->insertWidget(1, teamsToggle_);
@@ -249,6 +250,6 @@ void CockpitHeader::refresh() {
 
 void CockpitHeader::setTeamsShown(bool shown) {
   if (!teamsToggle_) return;
-  teamsToggle_->setTint(shown ? Theme::Colors::accent : Theme::Colors::textSecondary);
+  teamsToggle_->setLook(SidebarButton::look(shown ? Theme::Colors::accent : Theme::Colors::textSecondary));
   teamsToggle_->setToolTip(localized(shown ? QStringLiteral("Teams Collapse") : QStringLiteral("Teams Show")));
 }

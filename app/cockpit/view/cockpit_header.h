@@ -20,7 +20,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class SidebarIconButton;
+class IconButton;
 class StepSlider;
 
 class CockpitHeader : public QWidget {
@@ -70,7 +70,7 @@ class CockpitHeader : public QWidget {
   void refresh();
 
   QPointer<CockpitStore> store_;
-  SidebarIconButton* teamsToggle_ = nullptr;
+  IconButton* teamsToggle_ = nullptr;
   std::optional<QString> worktreePath_;
   bool shellChrome_;
   QWidget* gridControls_ = nullptr;

@@ -11,7 +11,7 @@
 #include "alerts/view/megaphone_sheet_presenter.h"
 #include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_tab_bar.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "cockpit/view/cockpit_view.h"
 #include "navigation/view/footer/navigator_usage_footer.h"
 #include "navigation/view/navigator_toolbar_button.h"

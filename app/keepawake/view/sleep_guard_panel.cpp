@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "keepawake/view/sleep_guard_display_toggle.h"
 #include "keepawake/view/sleep_guard_status_row.h"
 #include "keepawake/view/sleep_guard_track.h"
@@ -19,10 +19,11 @@ SleepGuardPanel::SleepGuardPanel(SleepGuard& sleepGuard, PowerHoldCoordinator& p
   setAccessibleName(localized(QStringLiteral("Sleep Guard Title")));
   statusRow_ = new SleepGuardStatusRow(sleepGuard, powerHold, this);
   track_ = new SleepGuardTrack(sleepGuard, powerHold, this);
-  lockButton_ = new CockpitHeaderIconButton(QStringLiteral("lock.open"), QStringLiteral("lock.fill"), true, this);
-  lockButton_->setHelp(localized(QStringLiteral("Sleep Guard Lock Help")));
+  lockButton_ = new IconButton(QStringLiteral("lock.open"), localized(QStringLiteral("Sleep Guard Lock Help")),
+                               IconButtonLook::headerTile(true), this);
+  lockButton_->setActiveSymbol(QStringLiteral("lock.fill"));
   lockButton_->setAccessibleName(localized(QStringLiteral("Sleep Guard Lock Title")));
-  lockButton_->action = [this] { powerHold_.setLocked(!powerHold_.isLocked()); };
+  lockButton_->onClick = [this] { powerHold_.setLocked(!powerHold_.isLocked()); };
   displayToggle_ = new SleepGuardDisplayToggle(powerHold, this);
 
   auto* controls = new QHBoxLayout;

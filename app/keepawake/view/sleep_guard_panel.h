@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class CockpitHeaderIconButton;
+class IconButton;
 class PowerHoldCoordinator;
 class SleepGuard;
 class SleepGuardDisplayToggle;
@@ -20,7 +20,7 @@ class SleepGuardPanel : public QWidget {
 
   SleepGuardStatusRow* statusRow() const { return statusRow_; }
   SleepGuardTrack* track() const { return track_; }
-  CockpitHeaderIconButton* lockButton() const { return lockButton_; }
+  IconButton* lockButton() const { return lockButton_; }
   SleepGuardDisplayToggle* displayToggle() const { return displayToggle_; }
 
   void refresh();
@@ -34,7 +34,7 @@ class SleepGuardPanel : public QWidget {
   PowerHoldCoordinator& powerHold_;
   SleepGuardStatusRow* statusRow_ = nullptr;
   SleepGuardTrack* track_ = nullptr;
-  CockpitHeaderIconButton* lockButton_ = nullptr;
+  IconButton* lockButton_ = nullptr;
   SleepGuardDisplayToggle* displayToggle_ = nullptr;
   QTimer countdownTimer_;
 };

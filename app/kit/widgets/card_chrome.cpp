@@ -43,3 +43,7 @@ std::optional<CardChrome> CardChrome::find(const QWidget* widget) {
 }
 
 CardChrome CardChrome::of(const QWidget* widget) { return find(widget).value_or(ordinary()); }
+
+PaintColor CardChrome::read(Theme::DynamicColor CardChrome::* role) {
+  return PaintColor([role](const QWidget& widget) { return (of(&widget).*role)(); });
+}

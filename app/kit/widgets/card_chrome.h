@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "kit/theme.h"
+#include "kit/widgets/paint_color.h"
 
 class QWidget;
 
@@ -29,4 +30,6 @@ struct CardChrome {
   static std::optional<CardChrome> find(const QWidget* widget);
   // `find`, else the ordinary palette.
   static CardChrome of(const QWidget* widget);
+  // The colour `role` (&CardChrome::tertiary…) of the chrome of the widget painting it.
+  static PaintColor read(Theme::DynamicColor CardChrome::* role);
 };

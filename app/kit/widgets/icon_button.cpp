@@ -2,49 +2,148 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
+#include "kit/navigator_hint_center.h"
+#include "kit/widgets/navigator_hint_modifier.h"
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/widgets/symbols.h"
-#include "kit/theme.h"
 
 IconButton::IconButton(const QString& symbol, const QString& help, QWidget* parent)
-    : QWidget(parent), symbol_(symbol) {
+    : IconButton(symbol, help, IconButtonLook::round(), parent) {}
+
+IconButton::IconButton(const QString& symbol, const QString& help, IconButtonLook look, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), look_(std::move(look)) {
   setToolTip(help);
-  setFixedSize(22, 22);
+  setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
-  navigatorPointer(this);
+  applyLook();
+  connect(this, &QAbstractButton::clicked, this, &IconButton::runClick);
+}
+
+void IconButton::setSymbol(const QString& symbol) {
+  if (symbol == symbol_) return;
+  symbol_ = symbol;
+  update();
+}
+
+void IconButton::setActiveSymbol(const std::optional<QString>& symbol) {
+  activeSymbol_ = symbol;
+  update();
+}
+
+QString IconButton::shownSymbol() const { return active_ && activeSymbol_ ? *activeSymbol_ : symbol_; }
+
+void IconButton::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  update();
+}
+
+void IconButton::setLook(IconButtonLook look) {
+  look_ = std::move(look);
+  applyLook();
+  update();
+}
+
+void IconButton::applyLook() {
+  setFixedSize(look_.side, look_.side);
+  using Pointer = IconButtonLook::Pointer;
+  switch (look_.pointer) {
+    case Pointer::inherited:
+    case Pointer::stackedPointingHand: unsetCursor(); break;
+    case Pointer::arrow: setCursor(Qt::ArrowCursor); break;
+    case Pointer::pointingHand: setCursor(Qt::PointingHandCursor); break;
+  }
+  const bool stacked = look_.pointer == Pointer::stackedPointingHand;
+  if (stacked && !hand_) hand_ = navigatorPointer(this);
+  if (hand_) hand_->setActive(stacked);
+}
+
+void IconButton::setHint(const QString& id, const QString& text) {
+  if (!hint_) hint_ = optionalNavigatorControlHint(this, id, text);
+  else hint_->setHint(id, std::nullopt, text);
+}
+
+QString IconButton::hintId() const { return hint_ ? hint_->id() : QString(); }
+
+void IconButton::runClick() {
+  if (hint_) NavigatorHintCenter::shared().hideNow();
+  if (onClick) onClick();
+}
+
+QColor IconButton::ink() const {
+  const bool disabled = !isEnabled();
+  const PaintColor& ink = disabled && look_.disabledInk ? look_.disabledInk
+                          : active_ && look_.activeInk  ? look_.activeInk
+                          : hovering_ && look_.hoverInk ? look_.hoverInk
+                                                        : look_.ink;
+  return ink ? ink.of(*this) : QColor(Qt::transparent);
+}
+
+QColor IconButton::ground() const {
+  const PaintColor& ground = active_ && look_.activeGround    ? look_.activeGround
+                             : hovering_ && look_.hoverGround ? look_.hoverGround
+                                                              : look_.ground;
+  return ground ? ground.of(*this) : QColor(Qt::transparent);
+}
+
+bool IconButton::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+      if (!hovering_) {
+        hovering_ = true;
+        update();
+      }
+      break;
+    case QEvent::Leave:
+    case QEvent::HoverLeave:
+    case QEvent::Hide:
+      if (hovering_) {
+        hovering_ = false;
+        update();
+      }
+      break;
+    default: break;
+  }
+  return QAbstractButton::event(event);
+}
+
+bool IconButton::hitButton(const QPoint& pos) const {
+  if (!look_.hitsGround) return QAbstractButton::hitButton(pos);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), look_.radius, look_.radius);
+  return shape.contains(QPointF(pos));
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (hover_) {
+  if (!isEnabled()) painter.setOpacity(look_.disabledOpacity);
+  const QRectF frame(rect());
+  const QColor fill = ground();
+  if (fill.alpha() > 0) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::Colors::rowFill());
-    painter.drawEllipse(QRectF(rect()));
+    painter.setBrush(fill);
+    if (look_.shape == IconButtonLook::Shape::circle) painter.drawEllipse(frame);
+    else painter.drawRoundedRect(frame, look_.radius, look_.radius);
   }
-  QColor ink = hover_ ? Theme::Colors::textPrimary() : Theme::Colors::textSecondary();
-  if (!isEnabled()) {
-    ink = Theme::Colors::textTertiary();
-    ink.setAlphaF(ink.alphaF() * 0.4);
-  }
-  Symbols::paint(painter, symbol_, QRectF(rect()).adjusted(5, 5, -5, -5), ink);
+  const QRectF box((width() - look_.symbol) / 2, (height() - look_.symbol) / 2, look_.symbol, look_.symbol);
+  Symbols::paint(painter, shownSymbol(), box, ink());
 }
 
-void IconButton::enterEvent(QEnterEvent*) {
-  hover_ = true;
-  update();
+// Qt's button takes a left press inside it and lets every other press through to its parent:
+// here every press inside is the button's.
+void IconButton::mousePressEvent(QMouseEvent* event) {
+  const bool inside = hitButton(event->position().toPoint());
+  QAbstractButton::mousePressEvent(event);
+  if (inside) event->accept();
 }
 
-void IconButton::leaveEvent(QEvent*) {
-  hover_ = false;
-  pressed_ = false;
-  update();
-}
-
-void IconButton::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
-
+// The click may delete the button (a row rebuilt, a card closed): nothing of it is read after.
 void IconButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (pressed_ && rect().contains(event->position().toPoint()) && onClick) onClick();
-  pressed_ = false;
+  const bool inside = hitButton(event->position().toPoint());
+  QAbstractButton::mouseReleaseEvent(event);
+  if (inside) event->accept();
 }

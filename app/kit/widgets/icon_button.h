@@ -1,28 +1,69 @@
-// A small round button showing one symbol, with a tooltip; lit with the row fill while hovered.
+// A button showing one symbol, drawn as its look says (IconButtonLook) in each state: at rest,
+// under the pointer, active (a toggle that is on; its active symbol, when it has one, replaces
+// the symbol) and disabled. The help is its tooltip; `onClick` runs on each click. It takes no
+// keyboard focus unless given a focus policy.
+//
+// A press inside it is its own, with any mouse button, so that nothing under it reacts; a quick
+// second click is another click, never a double click of what it sits on. It is hovered from the
+// pointer's entering to its leaving, or until it hides (Qt sends no leave then).
+//
+// Main thread only.
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 #include <functional>
+#include <optional>
 
-class IconButton : public QWidget {
+#include "kit/widgets/icon_button_look.h"
+
+class NavigatorHintModifier;
+class NavigatorPointerModifier;
+
+class IconButton : public QAbstractButton {
   Q_OBJECT
  public:
+  // The round look.
   IconButton(const QString& symbol, const QString& help, QWidget* parent = nullptr);
+  IconButton(const QString& symbol, const QString& help, IconButtonLook look, QWidget* parent = nullptr);
 
-  QString symbol() const { return symbol_; }
+  const QString& symbol() const { return symbol_; }
+  void setSymbol(const QString& symbol);
+  void setActiveSymbol(const std::optional<QString>& symbol);
+  // The symbol drawn now.
+  QString shownSymbol() const;
+  bool isActive() const { return active_; }
+  void setActive(bool active);
+  const IconButtonLook& look() const { return look_; }
+  void setLook(IconButtonLook look);
+  // Reports hover to the navigator's hint centre as the control hint `id` (nothing while `text` is
+  // empty). A button with a hint closes any open hint at once when clicked, before `onClick`.
+  void setHint(const QString& id, const QString& text);
+  QString hintId() const;
+  bool hovering() const { return hovering_; }
+  // The colours it paints now; transparent for no ground.
+  QColor ink() const;
+  QColor ground() const;
+
   std::function<void()> onClick;
 
-  QSize sizeHint() const override { return {22, 22}; }
+  QSize sizeHint() const override { return {look_.side, look_.side}; }
 
  protected:
+  bool event(QEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void applyLook();
+  void runClick();
+
   QString symbol_;
-  bool hover_ = false;
-  bool pressed_ = false;
+  std::optional<QString> activeSymbol_;
+  IconButtonLook look_;
+  bool active_ = false;
+  bool hovering_ = false;
+  NavigatorPointerModifier* hand_ = nullptr;
+  NavigatorHintModifier* hint_ = nullptr;
 };

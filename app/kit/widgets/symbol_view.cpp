@@ -5,9 +5,14 @@
 
 #include "kit/widgets/symbols.h"
 
-SymbolView::SymbolView(const QString& symbol, qreal size, Theme::DynamicColor color, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), size_(size), color_(color) {
+SymbolView::SymbolView(const QString& symbol, qreal size, PaintColor color, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), size_(size), color_(std::move(color)) {
   setFixedSize(sizeHint());
+}
+
+void SymbolView::setColor(PaintColor color) {
+  color_ = std::move(color);
+  update();
 }
 
 QSize SymbolView::sizeHint() const {
@@ -17,5 +22,6 @@ QSize SymbolView::sizeHint() const {
 
 void SymbolView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  Symbols::paint(painter, symbol_, QRectF(rect()).adjusted(1, 1, -1, -1), color_());
+  const QRectF box((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+  Symbols::paint(painter, symbol_, box, color_.of(*this));
 }

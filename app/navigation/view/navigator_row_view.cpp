@@ -12,10 +12,11 @@
 #include "navigation/view/navigator_drag_handle.h"
 #include "kit/navigator_hint_center.h"
 #include "kit/widgets/navigator_hint_modifier.h"
-#include "navigation/view/navigator_icon_button.h"
+#include "navigation/view/navigator_action_button.h"
 #include "navigation/view/navigator_sync_badges.h"
 #include "navigation/navigator_text_widths.h"
 #include "kit/display_fonts.h"
+#include "kit/widgets/icon_button.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ void NavigatorRowView::ensureRail() {
   }
   for (size_t i = 0; i < actions.size(); ++i) {
     if (i < buttons_.size())
-      buttons_[i]->setAction(actions[i]);
+      NavigatorActionButton::bind(*buttons_[i], actions[i]);
     else
-      buttons_.push_back(new NavigatorIconButton(actions[i], rail_));
+      buttons_.push_back(NavigatorActionButton::make(actions[i], rail_));
   }
   if (chrome_.showsMenu && !menuButton_) menuButton_ = new NavigatorRowMenu(chrome_.id, menu_, rail_);
   if (!chrome_.showsMenu && menuButton_) {
@@ -120,10 +121,10 @@ void NavigatorRowView::ensureRail() {
   }
   if (menuButton_) menuButton_->setRow(chrome_.id, menu_);
   int x = 0;
-  for (NavigatorIconButton* button : buttons_) {
+  for (IconButton* button : buttons_) {
     button->move(x, 0);
     button->show();
-    x += NavigatorIconButton::side + kRailSpacing;
+    x += NavigatorActionButton::side + kRailSpacing;
   }
   if (menuButton_) {
     menuButton_->move(x, 0);
@@ -132,7 +133,7 @@ void NavigatorRowView::ensureRail() {
   } else if (x > 0) {
     x -= kRailSpacing;
   }
-  rail_->resize(x, NavigatorIconButton::side);
+  rail_->resize(x, NavigatorActionButton::side);
   rail_->setVisible(showsRail());
   layoutChildren();
 }
@@ -195,13 +196,13 @@ void NavigatorRowView::layoutChildren() {
 }
 
 QRect NavigatorRowView::railButtonRect(size_t index) const {
-  const int step = NavigatorIconButton::side + kRailSpacing;
+  const int step = NavigatorActionButton::side + kRailSpacing;
   const int count = static_cast<int>(chrome_.actions.size());
   int railWidth = count * step + (chrome_.showsMenu ? NavigatorRowMenu::buttonWidth : (count > 0 ? -kRailSpacing : 0));
   railWidth = std::max(railWidth, 0);
   const int x = width() - kRailEdge - railWidth + static_cast<int>(index) * step;
-  const int w = static_cast<int>(index) < count ? NavigatorIconButton::side : NavigatorRowMenu::buttonWidth;
-  return {x, (height() - NavigatorIconButton::side) / 2, w, NavigatorIconButton::side};
+  const int w = static_cast<int>(index) < count ? NavigatorActionButton::side : NavigatorRowMenu::buttonWidth;
+  return {x, (height() - NavigatorActionButton::side) / 2, w, NavigatorActionButton::side};
 }
 
 bool NavigatorRowView::hitsShape(const QPointF& point) const {

@@ -16,7 +16,7 @@
 
 class NavigatorDragHandle;
 class NavigatorHintModifier;
-class NavigatorIconButton;
+class IconButton;
 class NavigatorSyncBadges;
 class QMenu;
 
@@ -39,7 +39,7 @@ class NavigatorRowView : public QWidget {
 
   // The children and painted parts, for the navigator and its tests.
   QWidget* actionRail() const { return rail_; }
-  const std::vector<NavigatorIconButton*>& actionButtons() const { return buttons_; }
+  const std::vector<IconButton*>& actionButtons() const { return buttons_; }
   NavigatorRowMenu* menuButton() const { return menuButton_; }
   NavigatorDragHandle* dragHandle() const { return handle_; }
   NavigatorSyncBadges* syncBadges() const { return badges_; }
@@ -79,6 +79,6 @@ class NavigatorRowView : public QWidget {
   NavigatorDragHandle* handle_ = nullptr;
   NavigatorSyncBadges* badges_ = nullptr;
   QWidget* rail_ = nullptr;
-  std::vector<NavigatorIconButton*> buttons_;
+  std::vector<IconButton*> buttons_;
   NavigatorRowMenu* menuButton_ = nullptr;
 };

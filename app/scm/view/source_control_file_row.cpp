@@ -14,7 +14,8 @@
 #include "kit/widgets/open_file_in_menu.h"
 #include "scm/diff/external_open.h"
 #include "scm/view/file_tree_actions.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "scm/view/source_control_button_look.h"
 #include "scm/view/source_control_path_button.h"
 #include "kit/outside_text.h"
 
@@ -134,7 +135,7 @@ void SourceControlFileRow::rebuildStrip() {
   // A git entry (stage, unstage, discard) is disabled while a git action runs.
   auto addButton = [&](const QString& symbol, const QString& helpKey, std::function<void()>* action, QColor tint,
                        bool runsGit = false) {
-    auto* button = new SourceControlIconButton(symbol, localized(helpKey), tint, strip_);
+    auto* button = new IconButton(symbol, localized(helpKey), sourceControlButtonLook(tint), strip_);
     if (runsGit) {
       gitButtons_.append(button);
       button->setEnabled(!busy_);

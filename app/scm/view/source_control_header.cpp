@@ -11,7 +11,8 @@
 #include "scm/commit_message/commit_message_generator.h"
 #include "scm/commit_message/view/commit_message_generate_button.h"
 #include "scm/source_control_panel_model.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "scm/view/source_control_button_look.h"
 
 SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitMessageGenerator* generator,
                                          QWidget* parent)
@@ -40,19 +41,19 @@ SourceControlHeader::SourceControlHeader(SourceControlPanelModel* model, CommitM
   };
   row->addWidget(generate_);
   const QColor tint = Theme::Colors::textSecondary();
-  combined_ = new SourceControlIconButton(QStringLiteral("doc.on.doc"), localized(QStringLiteral("Source Control Combined Diff")), tint, this);
+  combined_ = new IconButton(QStringLiteral("doc.on.doc"), localized(QStringLiteral("Source Control Combined Diff")), sourceControlButtonLook(tint), this);
   combined_->setObjectName(QStringLiteral("combinedDiff"));
   combined_->onClick = [this] {
     if (onCombinedDiff) onCombinedDiff();
   };
   row->addWidget(combined_);
-  sessionEdits_ = new SourceControlIconButton(QStringLiteral("sparkles"), localized(QStringLiteral("Source Control Agent Edits All")), tint, this);
+  sessionEdits_ = new IconButton(QStringLiteral("sparkles"), localized(QStringLiteral("Source Control Agent Edits All")), sourceControlButtonLook(tint), this);
   sessionEdits_->setObjectName(QStringLiteral("sessionAgentEdits"));
   sessionEdits_->onClick = [this] {
     if (onSessionAgentEdits) onSessionAgentEdits();
   };
   row->addWidget(sessionEdits_);
-  refresh_ = new SourceControlIconButton(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Source Control Refresh")), tint, this);
+  refresh_ = new IconButton(QStringLiteral("arrow.clockwise"), localized(QStringLiteral("Source Control Refresh")), sourceControlButtonLook(tint), this);
   refresh_->setObjectName(QStringLiteral("refresh"));
   refresh_->onClick = [this] { model_->refresh(); };
   row->addWidget(refresh_);

@@ -11,7 +11,7 @@
 class CommitMessageGenerateButton;
 class CommitMessageGenerator;
 class QProgressBar;
-class SourceControlIconButton;
+class IconButton;
 class SourceControlPanelModel;
 
 class SourceControlHeader : public QWidget {
@@ -23,9 +23,9 @@ class SourceControlHeader : public QWidget {
 
   CommitMessageGenerateButton* generateButton() const { return generate_; }
   QProgressBar* busyIndicator() const { return busy_; }
-  SourceControlIconButton* combinedDiffButton() const { return combined_; }
-  SourceControlIconButton* sessionEditsButton() const { return sessionEdits_; }
-  SourceControlIconButton* refreshButton() const { return refresh_; }
+  IconButton* combinedDiffButton() const { return combined_; }
+  IconButton* sessionEditsButton() const { return sessionEdits_; }
+  IconButton* refreshButton() const { return refresh_; }
   std::function<void()> onSettings;
   std::function<void()> onCombinedDiff;
   std::function<void()> onSessionAgentEdits;
@@ -37,7 +37,7 @@ class SourceControlHeader : public QWidget {
   CommitMessageGenerator* generator_;
   QProgressBar* busy_;
   CommitMessageGenerateButton* generate_;
-  SourceControlIconButton* combined_;
-  SourceControlIconButton* sessionEdits_;
-  SourceControlIconButton* refresh_;
+  IconButton* combined_;
+  IconButton* sessionEdits_;
+  IconButton* refresh_;
 };

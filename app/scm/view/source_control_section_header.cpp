@@ -11,7 +11,8 @@
 #include "kit/widgets/navigator_pointer_modifier.h"
 #include "kit/widgets/plain_label.h"
 #include "kit/widgets/symbols.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "scm/view/source_control_button_look.h"
 
 namespace {
 
@@ -56,21 +57,21 @@ void SourceControlSectionHeader::bind(SourceControlArea area, int count, bool ex
   bound_ = true;
   title_->setText(localized(titleKey(area)).arg(count));
   if (iconsChanged) rebuildIcons(busy);
-  for (SourceControlIconButton* button : iconButtons())
+  for (IconButton* button : iconButtons())
     button->setEnabled(!busy);
   update();
 }
 
 QString SourceControlSectionHeader::title() const { return title_->text(); }
 
-QList<SourceControlIconButton*> SourceControlSectionHeader::iconButtons() const {
-  return icons_->findChildren<SourceControlIconButton*>(Qt::FindDirectChildrenOnly);
+QList<IconButton*> SourceControlSectionHeader::iconButtons() const {
+  return icons_->findChildren<IconButton*>(Qt::FindDirectChildrenOnly);
 }
 
 void SourceControlSectionHeader::rebuildIcons(bool) {
-  for (SourceControlIconButton* button : iconButtons()) delete button;
+  for (IconButton* button : iconButtons()) delete button;
   auto add = [&](const QString& symbol, const QString& helpKey, QColor tint, std::function<void()>* action) {
-    auto* button = new SourceControlIconButton(symbol, localized(helpKey), tint, icons_);
+    auto* button = new IconButton(symbol, localized(helpKey), sourceControlButtonLook(tint), icons_);
     button->onClick = [action] {
       if (*action) (*action)();
     };

@@ -9,7 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
-class SourceControlIconButton;
+class IconButton;
 
 class SourceControlSectionHeader : public QWidget {
   Q_OBJECT
@@ -21,7 +21,7 @@ class SourceControlSectionHeader : public QWidget {
   void bind(SourceControlArea area, int count, bool expanded, bool busy);
   SourceControlArea area() const { return area_; }
   QString title() const;
-  QList<SourceControlIconButton*> iconButtons() const;
+  QList<IconButton*> iconButtons() const;
 
   std::function<void()> onToggle;
   std::function<void()> onUnstageAll;

@@ -8,7 +8,8 @@
 #include "kit/theme.h"
 #include "kit/widgets/plain_label.h"
 #include "scm/source_control_panel_model.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "scm/view/source_control_button_look.h"
 
 SourceControlSelectionToolbar::SourceControlSelectionToolbar(SourceControlPanelModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
@@ -21,7 +22,7 @@ SourceControlSelectionToolbar::SourceControlSelectionToolbar(SourceControlPanelM
   row->addWidget(count_);
   row->addStretch(1);
   auto icon = [this, row](const char* symbol, const char* help, const QColor& tint, const char* name) {
-    auto* button = new SourceControlIconButton(QString::fromLatin1(symbol), localized(QString::fromLatin1(help)), tint, this);
+    auto* button = new IconButton(QString::fromLatin1(symbol), localized(QString::fromLatin1(help)), sourceControlButtonLook(tint), this);
     button->setObjectName(QString::fromLatin1(name));
     row->addWidget(button);
     return button;
@@ -46,5 +47,5 @@ void SourceControlSelectionToolbar::refresh() {
   stage_->setVisible(!model_->selectedStageablePaths().isEmpty());
   unstage_->setVisible(!model_->selectedStagedPaths().isEmpty());
   discard_->setVisible(!model_->selectedDiscardablePaths().isEmpty());
-  for (SourceControlIconButton* button : {stage_, unstage_, discard_, clear_}) button->setEnabled(!model_->busy());
+  for (IconButton* button : {stage_, unstage_, discard_, clear_}) button->setEnabled(!model_->busy());
 }

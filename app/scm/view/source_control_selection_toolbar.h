@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QLabel;
-class SourceControlIconButton;
+class IconButton;
 class SourceControlPanelModel;
 
 class SourceControlSelectionToolbar : public QWidget {
@@ -16,18 +16,18 @@ class SourceControlSelectionToolbar : public QWidget {
   explicit SourceControlSelectionToolbar(SourceControlPanelModel* model, QWidget* parent = nullptr);
 
   QLabel* countLabel() const { return count_; }
-  SourceControlIconButton* stageButton() const { return stage_; }
-  SourceControlIconButton* unstageButton() const { return unstage_; }
-  SourceControlIconButton* discardButton() const { return discard_; }
-  SourceControlIconButton* clearButton() const { return clear_; }
+  IconButton* stageButton() const { return stage_; }
+  IconButton* unstageButton() const { return unstage_; }
+  IconButton* discardButton() const { return discard_; }
+  IconButton* clearButton() const { return clear_; }
 
  private:
   void refresh();
 
   SourceControlPanelModel* model_;
   QLabel* count_;
-  SourceControlIconButton* stage_;
-  SourceControlIconButton* unstage_;
-  SourceControlIconButton* discard_;
-  SourceControlIconButton* clear_;
+  IconButton* stage_;
+  IconButton* unstage_;
+  IconButton* discard_;
+  IconButton* clear_;
 };

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
 #include "shell/view/menu_section.h"
 #include "shell/app_container.h"
@@ -133,26 +133,23 @@ void MenuContentView::buildHeader() {
   keyed_.insert(title_, QStringLiteral("Ambrel"));
   layout->addWidget(title_);
   layout->addStretch(1);
-  auto* cockpit = new CockpitHeaderIconButton(QStringLiteral("steeringwheel"), std::nullopt, false, row);
+  auto* cockpit = new IconButton(QStringLiteral("steeringwheel"), localized(QStringLiteral("Cockpit Menu")), IconButtonLook::headerTile(false), row);
   cockpit->setObjectName(QStringLiteral("cockpitButton"));
-  cockpit->setHelp(localized(QStringLiteral("Cockpit Menu")));
-  cockpit->action = [this] {
+  cockpit->onClick = [this] {
     if (dismiss_) dismiss_();
     if (container_) container_->openCockpit();
   };
   layout->addWidget(cockpit);
-  auto* usage = new CockpitHeaderIconButton(QStringLiteral("chart.bar.xaxis"), std::nullopt, false, row);
+  auto* usage = new IconButton(QStringLiteral("chart.bar.xaxis"), localized(QStringLiteral("Usage")), IconButtonLook::headerTile(false), row);
   usage->setObjectName(QStringLiteral("usageButton"));
-  usage->setHelp(localized(QStringLiteral("Usage")));
-  usage->action = [this] {
+  usage->onClick = [this] {
     if (dismiss_) dismiss_();
     if (container_) container_->showUsagePanel();
   };
   layout->addWidget(usage);
-  auto* settings = new CockpitHeaderIconButton(QStringLiteral("gearshape"), std::nullopt, false, row);
+  auto* settings = new IconButton(QStringLiteral("gearshape"), localized(QStringLiteral("Settings")), IconButtonLook::headerTile(false), row);
   settings->setObjectName(QStringLiteral("settingsButton"));
-  settings->setHelp(localized(QStringLiteral("Settings")));
-  settings->action = [this] {
+  settings->onClick = [this] {
     if (dismiss_) dismiss_();
     if (container_) SettingsWindowOpener::open(*container_);
   };
@@ -372,8 +369,5 @@ QHash<QString, QPoint> MenuContentView::controlCentres() const {
   for (const QComboBox* box : findChildren<QComboBox*>())
     if (!box->objectName().isEmpty() && box->isVisible())
       centres.insert(box->objectName(), box->mapTo(window(), box->rect().center()));
-  for (const CockpitHeaderIconButton* icon : findChildren<CockpitHeaderIconButton*>())
-    if (!icon->objectName().isEmpty() && icon->isVisible())
-      centres.insert(icon->objectName(), icon->mapTo(window(), icon->rect().center()));
   return centres;
 }

@@ -10,7 +10,8 @@
 #include "groups/group_names.h"
 #include "teams/sidebar_width.h"
 #include "teams/view/group_name_sheet.h"
-#include "teams/view/sidebar_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "teams/view/sidebar_button.h"
 #include "teams/view/teams_list_view.h"
 #include "groups/work_group_store.h"
 #include "kit/display_fonts.h"
@@ -35,12 +36,12 @@ GroupSidebar::GroupSidebar(TeamsSidebarParts parts, std::function<void()> onColl
   PlainLabel::setTextColor(title, Theme::Colors::textSecondary());
   header->addWidget(title);
   header->addStretch(1);
-  plus_ = new SidebarIconButton(QStringLiteral("plus"), localized(QStringLiteral("Teams New")), Theme::Colors::textSecondary, this);
+  plus_ = SidebarButton::make(QStringLiteral("plus"), localized(QStringLiteral("Teams New")), Theme::Colors::textSecondary, this);
   plus_->setObjectName(QStringLiteral("teamsNew"));
   connect(plus_, &QAbstractButton::clicked, this, &GroupSidebar::startNewTeam);
   header->addWidget(plus_);
-  collapse_ = new SidebarIconButton(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Collapse")),
-                                    Theme::Colors::textSecondary, this);
+  collapse_ = SidebarButton::make(QStringLiteral("sidebar.left"), localized(QStringLiteral("Teams Collapse")),
+                                  Theme::Colors::textSecondary, this);
   collapse_->setObjectName(QStringLiteral("teamsCollapse"));
   connect(collapse_, &QAbstractButton::clicked, this, [this] { if (onCollapse_) onCollapse_(); });
   header->addWidget(collapse_);

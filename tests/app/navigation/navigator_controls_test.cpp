@@ -5,7 +5,8 @@
 #include <QMenu>
 
 #include "navigation/view/navigator_disclosure.h"
-#include "navigation/view/navigator_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "navigation/view/navigator_action_button.h"
 #include "navigation/view/navigator_row_menu.h"
 #include "navigation/view/navigator_toolbar_button.h"
 #include "navigation_test_support.h"
@@ -38,9 +39,9 @@ TEST_F(NavigatorControlsTest, TheNavigatorSymbolsAreKnown) {
 TEST_F(NavigatorControlsTest, IconButtonTintHoverHintAndClick) {
   host(200, 100);
   const QColor groundColour = Theme::Colors::background();
-  auto* plain = new NavigatorIconButton({"stop", "xmark", "", {}, {}}, window.get());
+  IconButton* plain = NavigatorActionButton::make({"stop", "xmark", "", {}, {}}, window.get());
   plain->move(10, 10);
-  auto* tinted = new NavigatorIconButton({"pin", "plus", "Pin", Theme::Colors::alarm, {}}, window.get());
+  IconButton* tinted = NavigatorActionButton::make({"pin", "plus", "Pin", Theme::Colors::alarm, {}}, window.get());
   tinted->move(60, 10);
   plain->show();
   tinted->show();
@@ -65,10 +66,10 @@ TEST_F(NavigatorControlsTest, IconButtonTintHoverHintAndClick) {
   // A click closes an open hint before the action runs, with or without a hint of its own.
   bool shownWhenRun = true;
   int runs = 0;
-  plain->setAction({"stop", "xmark", "", {}, [&] {
-                      ++runs;
-                      shownWhenRun = center().payload().has_value();
-                    }});
+  NavigatorActionButton::bind(*plain, {"stop", "xmark", "", {}, [&] {
+                                  ++runs;
+                                  shownWhenRun = center().payload().has_value();
+                                }});
   moveAway(window.get());
   showSomeHint();
   click(plain, QPoint(10, 10));
@@ -174,7 +175,7 @@ TEST_F(NavigatorControlsTest, ToolbarButtonSizesColoursAndHint) {
 
 TEST_F(NavigatorControlsTest, CursorBalanceOfEnteringLeavingAndDeletion) {
   host(200, 100);
-  auto* button = new NavigatorIconButton({"a", "plus", "", {}, {}}, window.get());
+  IconButton* button = NavigatorActionButton::make({"a", "plus", "", {}, {}}, window.get());
   button->move(10, 10);
   button->show();
   auto& stack = NavigatorCursorStack::shared();

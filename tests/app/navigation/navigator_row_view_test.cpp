@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "navigation/view/navigator_drag_handle.h"
-#include "navigation/view/navigator_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "navigation/view/navigator_row_view.h"
 #include "navigation/view/navigator_sync_badges.h"
 #include "navigation_test_support.h"
@@ -270,7 +270,7 @@ TEST_F(NavigatorRowViewTest, NewChromeIsAppliedInPlaceKeepingHoverAndWidgets) {
   navtest::NavigatorTest::moveTo(row, QPoint(100, 10));
   ASSERT_TRUE(row->hovering());
   QWidget* rail = row->actionRail();
-  NavigatorIconButton* first = row->actionButtons().front();
+  IconButton* first = row->actionButtons().front();
   QWidget* grip = row->dragHandle();
   ASSERT_TRUE(grip && grip->isVisible());
 
@@ -281,7 +281,7 @@ TEST_F(NavigatorRowViewTest, NewChromeIsAppliedInPlaceKeepingHoverAndWidgets) {
   EXPECT_TRUE(row->hovering());
   EXPECT_EQ(row->actionRail(), rail);
   EXPECT_EQ(row->actionButtons().front(), first);
-  EXPECT_EQ(first->action().icon, "xmark");
+  EXPECT_EQ(first->symbol(), "xmark");
   EXPECT_EQ(row->dragHandle(), grip);
   EXPECT_EQ(row->content()->x(), 8 + 12 + 14);
 

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "navigation/view/navigator_icon_button.h"
+#include "kit/widgets/icon_button.h"
+#include "navigation/view/navigator_action_button.h"
 #include "navigation/view/navigator_resize_handles.h"
 #include "navigation_test_support.h"
 
@@ -87,7 +88,7 @@ TEST_F(PaneBandHandleTest, UnderOnePointNothingChangesAndTheFirstChangeClosesThe
 
 TEST_F(PaneBandHandleTest, ResizeCursorStaysThroughTheDragFarFromTheBand) {
   ResizeHandle* handle = makeHandle(BandGrows::downOrRight);
-  auto* button = new NavigatorIconButton({"x", "plus", "", {}, {}}, window.get());
+  auto* button = NavigatorActionButton::make({"x", "plus", "", {}, {}}, window.get());
   button->move(100, 500);
   button->show();
   auto& stack = NavigatorCursorStack::shared();

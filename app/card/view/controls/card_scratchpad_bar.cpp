@@ -3,18 +3,20 @@
 #include <QHBoxLayout>
 
 #include "card/cockpit_session.h"
-#include "card/view/controls/card_bar_icon_button.h"
+#include "card/view/controls/card_bar_button_look.h"
 #include "card/view/controls/card_control_toast.h"
 #include "kit/localization_manager.h"
+#include "kit/widgets/icon_button.h"
 
 CardScratchpadBar::CardScratchpadBar(CockpitSession* session, QWidget* parent) : QWidget(parent), session_(session) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  open_ = new CardBarIconButton(QStringLiteral("text.alignleft"), localized(QStringLiteral("Scratchpad Open")), this);
+  open_ = new IconButton(QStringLiteral("text.alignleft"), localized(QStringLiteral("Scratchpad Open")),
+                         cardBarButtonLook(), this);
   open_->onClick = [this] { abrirNotas(); };
   row->addWidget(open_);
-  capture_ = new CardBarIconButton(QStringLiteral("text.badge.plus"), QString(), this);
+  capture_ = new IconButton(QStringLiteral("text.badge.plus"), QString(), cardBarButtonLook(), this);
   capture_->onClick = [this] { capturarSelecao(); };
   row->addWidget(capture_);
   refresh();

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-class CardBarIconButton;
+class IconButton;
 class CockpitSession;
 
 class CardScratchpadBar : public QWidget {
@@ -28,11 +28,11 @@ class CardScratchpadBar : public QWidget {
   // The capture action: the capture sheet for the selection, or the toast that it is gone.
   void capturarSelecao();
 
-  CardBarIconButton* openButton() const { return open_; }
-  CardBarIconButton* captureButton() const { return capture_; }
+  IconButton* openButton() const { return open_; }
+  IconButton* captureButton() const { return capture_; }
 
  private:
   QPointer<CockpitSession> session_;
-  CardBarIconButton* open_ = nullptr;
-  CardBarIconButton* capture_ = nullptr;
+  IconButton* open_ = nullptr;
+  IconButton* capture_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "card/cockpit_session.h"
-#include "card/view/drawer/drawer_glyph.h"
+#include "card/view/drawer/drawer_button_look.h"
 #include "card/view/drawer/drawer_shell_row.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_lifecycle.h"
@@ -16,9 +16,13 @@
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/toaster.h"
+#include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
 
 namespace {
+
+// The new-shell plus's symbol size.
+constexpr qreal kNewShellSymbol = 10;
 
 QString shellName(const CockpitSession& child) { return child.localName().value_or(child.requestedName()); }
 
@@ -37,8 +41,8 @@ DrawerShellList::DrawerShellList(CockpitSession* parent, Parts parts, QWidget* w
   title_->setText(localized(QStringLiteral("Terminal Drawer List Title")));
   header->addWidget(title_);
   header->addStretch(1);
-  plus_ = new DrawerGlyph(QStringLiteral("plus"), 10, QSize(16, 16), this);
-  plus_->setToolTip(localized(QStringLiteral("Terminal Drawer New")));
+  plus_ = new IconButton(QStringLiteral("plus"), localized(QStringLiteral("Terminal Drawer New")),
+                         drawerButtonLook(kNewShellSymbol, QColor(), QColor()), this);
   plus_->onClick = [this] {
     later([this] {
       if (parent_ && parts_.drawers) parts_.drawers->openChildTerminal(*parent_);
@@ -111,7 +115,7 @@ void DrawerShellList::refresh(const DrawerColors& colors) {
   PlainLabel::setTextColor(title_, colors.secondary);
   QColor highlight = colors.line;
   highlight.setAlphaF(float(highlight.alphaF() * 0.5));
-  plus_->setColors(colors.secondary, highlight);
+  plus_->setLook(drawerButtonLook(kNewShellSymbol, colors.secondary, highlight));
   QPalette palette = divider_->palette();
   palette.setColor(QPalette::Window, colors.line);
   divider_->setPalette(palette);

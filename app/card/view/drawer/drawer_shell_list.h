@@ -18,7 +18,7 @@ class CardLifecycle;
 class CardNames;
 class CardRegistry;
 class CockpitSession;
-class DrawerGlyph;
+class IconButton;
 class DrawerShellRow;
 class QLabel;
 class QVBoxLayout;
@@ -39,7 +39,7 @@ class DrawerShellList : public QWidget {
   void refresh(const DrawerColors& colors);
   const QList<DrawerShellRow*>& rows() const { return rows_; }
   DrawerShellRow* row(const QUuid& child) const;
-  DrawerGlyph* newButton() const { return plus_; }
+  IconButton* newButton() const { return plus_; }
   void beginRename(const QUuid& child);
 
   static constexpr int kWidth = 180;
@@ -53,7 +53,7 @@ class DrawerShellList : public QWidget {
   Parts parts_;
   DrawerColors colors_;
   QLabel* title_ = nullptr;
-  DrawerGlyph* plus_ = nullptr;
+  IconButton* plus_ = nullptr;
   QWidget* divider_ = nullptr;
   QVBoxLayout* rowsColumn_ = nullptr;
   QList<DrawerShellRow*> rows_;

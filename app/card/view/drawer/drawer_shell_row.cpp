@@ -8,18 +8,28 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "card/view/drawer/drawer_glyph.h"
+#include "card/view/drawer/drawer_button_look.h"
 #include "kit/display_fonts.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "kit/widgets/icon_button.h"
 #include "kit/widgets/plain_label.h"
+#include "kit/widgets/symbol_view.h"
+
+namespace {
+
+// The close cross's symbol size.
+constexpr qreal kShellCloseSymbol = 9;
+
+}  // namespace
 
 DrawerShellRow::DrawerShellRow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("drawerShellRow"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 5, 4, 5);
   row->setSpacing(4);
-  icon_ = new DrawerGlyph(QStringLiteral("terminal"), 10, QSize(12, 12), this);
+  // Its colour comes with the row's state (applyLook).
+  icon_ = new SymbolView(QStringLiteral("terminal"), 10, {}, this);
   row->addWidget(icon_);
   name_ = PlainLabel::create(this, DisplayFonts::system(11));
   row->addWidget(name_, 1);
@@ -33,19 +43,17 @@ DrawerShellRow::DrawerShellRow(QWidget* parent) : QWidget(parent) {
     cancelRename();
     if (onCommitRename) onCommitRename(draft);
   });
-  auto* warning = new DrawerGlyph(QStringLiteral("exclamationmark.triangle.fill"), 9, QSize(10, 10), this);
-  warning->setColors(Theme::Colors::alarm(), Qt::transparent);
-  warning_ = warning;
+  warning_ = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 9, QColor(Theme::Colors::alarm()), this);
+  warning_->setFixedSize(10, 10);
   row->addWidget(warning_);
   auto* slot = new QWidget(this);
   slot->setFixedSize(24, 20);
-  auto* close = new DrawerGlyph(QStringLiteral("xmark"), 9, QSize(16, 16), slot);
-  close->move(4, 2);
-  close->setToolTip(localized(QStringLiteral("Terminal Drawer Close")));
-  close->onClick = [this] {
+  close_ = new IconButton(QStringLiteral("xmark"), localized(QStringLiteral("Terminal Drawer Close")),
+                          drawerButtonLook(kShellCloseSymbol, QColor(), QColor()), slot);
+  close_->move(4, 2);
+  close_->onClick = [this] {
     if (onClose) onClose();
   };
-  close_ = close;
   row->addWidget(slot);
 }
 
@@ -61,10 +69,10 @@ void DrawerShellRow::applyLook() {
   font.setWeight(state_.active ? QFont::DemiBold : QFont::Normal);
   name_->setFont(font);
   PlainLabel::setTextColor(name_, state_.active ? colors_.primary : colors_.secondary);
-  static_cast<DrawerGlyph*>(icon_)->setColors(state_.active ? colors_.primary : colors_.tertiary, Qt::transparent);
+  icon_->setColor(state_.active ? colors_.primary : colors_.tertiary);
   QColor highlight = colors_.line;
   highlight.setAlphaF(float(highlight.alphaF() * 0.6));
-  static_cast<DrawerGlyph*>(close_)->setColors(colors_.secondary, highlight);
+  close_->setLook(drawerButtonLook(kShellCloseSymbol, colors_.secondary, highlight));
   warning_->setVisible(state_.exited);
   close_->setVisible(state_.active || hovered_);
   update();

@@ -11,8 +11,10 @@
 
 #include "card/view/drawer/drawer_colors.h"
 
+class IconButton;
 class QLabel;
 class QLineEdit;
+class SymbolView;
 
 class DrawerShellRow : public QWidget {
   Q_OBJECT
@@ -34,8 +36,8 @@ class DrawerShellRow : public QWidget {
   // Closes the field; the name stays as it was.
   void cancelRename();
   QLineEdit* renameField() const { return field_; }
-  QWidget* closeButton() const { return close_; }
-  QWidget* warning() const { return warning_; }
+  IconButton* closeButton() const { return close_; }
+  SymbolView* warning() const { return warning_; }
 
   std::function<void()> onSelect;
   std::function<void()> onClose;
@@ -56,9 +58,9 @@ class DrawerShellRow : public QWidget {
   State state_;
   DrawerColors colors_;
   bool hovered_ = false;
-  QWidget* icon_ = nullptr;
+  SymbolView* icon_ = nullptr;
   QLabel* name_ = nullptr;
   QLineEdit* field_ = nullptr;
-  QWidget* warning_ = nullptr;
-  QWidget* close_ = nullptr;
+  SymbolView* warning_ = nullptr;
+  IconButton* close_ = nullptr;
 };

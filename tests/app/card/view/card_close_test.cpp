@@ -9,7 +9,7 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_close_dialog.h"
-#include "card/view/card_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
 #include "card_view_fixture.h"

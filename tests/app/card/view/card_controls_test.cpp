@@ -23,7 +23,7 @@
 #include "card/view/controls/card_apply_button.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_view.h"
-#include "card/view/controls/card_bar_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "card/view/controls/card_bar_menu_button.h"
 #include "card/view/controls/card_fork_controls.h"
 #include "card/view/controls/card_header_controls.h"

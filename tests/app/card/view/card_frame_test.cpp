@@ -6,7 +6,8 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/card_glow_phase.h"
-#include "card/view/card_icon_button.h"
+#include "card/view/card_header_button_looks.h"
+#include "kit/widgets/icon_button.h"
 #include "card/view/cockpit_card_header.h"
 #include "card/view/cockpit_card_state.h"
 #include "card/view/cockpit_card_view.h"
@@ -106,19 +107,19 @@ TEST(CardFrameState, ColdFollowsTheCacheWindowOfASupervisedCard) {
 
 TEST(CardFrameState, CardButtonsTakeTheChromeOfTheirCard) {
   QWidget outside;
-  auto* plain = new CardIconButton(QStringLiteral("xmark"), QString(), true, &outside);
-  EXPECT_EQ(plain->foreground(), QColor(Theme::Colors::textTertiary()));
+  auto* plain = new IconButton(QStringLiteral("xmark"), QString(), cardHeaderButtonLook(true), &outside);
+  EXPECT_EQ(plain->ink(), QColor(Theme::Colors::textTertiary()));
   QWidget card;
   CardChrome::set(&card, CardChrome::cold);
-  auto* cold = new CardIconButton(QStringLiteral("pencil"), QString(), false, &card);
-  EXPECT_EQ(cold->foreground(), QColor(CardChrome::cold.tertiary()));
+  auto* cold = new IconButton(QStringLiteral("pencil"), QString(), cardHeaderButtonLook(false), &card);
+  EXPECT_EQ(cold->ink(), QColor(CardChrome::cold.tertiary()));
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QCoreApplication::sendEvent(cold, &enter);
-  EXPECT_EQ(cold->foreground(), QColor(CardChrome::cold.primary()));
-  EXPECT_EQ(cold->background(), QColor(CardChrome::cold.hover()));
+  EXPECT_EQ(cold->ink(), QColor(CardChrome::cold.primary()));
+  EXPECT_EQ(cold->ground(), QColor(CardChrome::cold.hover()));
   QCoreApplication::sendEvent(plain, &enter);
-  EXPECT_EQ(plain->foreground(), QColor(Theme::Colors::deny()));
-  EXPECT_EQ(plain->background(), Theme::withOpacity(Theme::Colors::deny(), 0.14));
+  EXPECT_EQ(plain->ink(), QColor(Theme::Colors::deny()));
+  EXPECT_EQ(plain->ground(), Theme::withOpacity(Theme::Colors::deny(), 0.14));
 }
 
 class CardFrameTest : public CardViewFixture {

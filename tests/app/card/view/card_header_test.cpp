@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "card/cockpit_session.h"
-#include "card/view/card_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "card/view/card_name_label.h"
 #include "card/view/cockpit_card_footer.h"
 #include "card/view/cockpit_card_header.h"
@@ -223,7 +223,7 @@ TEST_F(CardHeaderTest, DoubleClicksAndTheFocusButtonToggleFullView) {
     click();
     EXPECT_EQ(store->layout().focused(), shell->id()) << which;
     card.flush();
-    EXPECT_EQ(card.header()->focusButton()->icon(), QStringLiteral("arrow.down.right.and.arrow.up.left")) << which;
+    EXPECT_EQ(card.header()->focusButton()->symbol(), QStringLiteral("arrow.down.right.and.arrow.up.left")) << which;
     click();
     EXPECT_FALSE(store->layout().focused().has_value()) << which;
     ++which;

@@ -12,7 +12,6 @@
 
 #include "card/cockpit_session.h"
 #include "card/view/cockpit_card_view.h"
-#include "card/view/drawer/drawer_glyph.h"
 #include "card/view/drawer/drawer_height.h"
 #include "card/view/drawer/drawer_shell_list.h"
 #include "card/view/drawer/drawer_shell_row.h"
@@ -22,6 +21,8 @@
 #include "card/view/session_terminal_drawer.h"
 #include "card/view/terminal_host.h"
 #include "card_view_fixture.h"
+#include "kit/widgets/icon_button.h"
+#include "kit/widgets/symbol_view.h"
 #include "cockpit/card_drawers.h"
 #include "cockpit/card_lifecycle.h"
 #include "cockpit/card_registry.h"

@@ -23,7 +23,7 @@
 #include "app/cockpit/store_fixture.h"  // CockpitStoreProbe
 #include "cockpit_fixture.h"
 #include "kit/toaster.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "support/test_env.h"
 #include "support/toast_watch.h"
 #include "cockpit/card_typing.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/keepawake/keepawake_fakes.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "keepawake/view/sleep_guard_display_toggle.h"
 #include "keepawake/view/sleep_guard_panel.h"
 #include "keepawake/view/sleep_guard_status_row.h"

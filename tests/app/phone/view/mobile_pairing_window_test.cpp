@@ -13,7 +13,7 @@
 
 #include "cockpit/cockpit_store.h"
 #include "cockpit/view/cockpit_global_controls.h"
-#include "kit/widgets/cockpit_header_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_server.h"
 #include "phone/qr_code.h"

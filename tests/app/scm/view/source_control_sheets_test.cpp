@@ -19,7 +19,7 @@
 #include "scm/source_control_panel_model.h"
 #include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_header.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "scm/view/source_control_panel.h"
 #include "scm/view/source_control_selection_toolbar.h"
 #include "scm/view/source_control_sheets.h"

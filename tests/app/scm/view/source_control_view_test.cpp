@@ -29,7 +29,7 @@
 #include "scm/view/source_control_commit_bar.h"
 #include "scm/view/source_control_file_row.h"
 #include "scm/view/source_control_header.h"
-#include "scm/view/source_control_icon_button.h"
+#include "kit/widgets/icon_button.h"
 #include "scm/view/source_control_list_view.h"
 #include "scm/view/source_control_panel.h"
 #include "scm/view/source_control_path_button.h"
@@ -64,7 +64,7 @@ class ScmViews : public ::testing::Test {
     QApplication::processEvents();
   }
   static int stripItems(const SourceControlFileRow& row) {
-    return static_cast<int>(row.strip()->findChildren<SourceControlIconButton*>().size() +
+    return static_cast<int>(row.strip()->findChildren<IconButton*>().size() +
                             row.strip()->findChildren<OpenFileInIconMenu*>().size());
   }
 
@@ -191,11 +191,11 @@ TEST_F(ScmViews, TheGitEntriesOfARowAreDisabledWhileGitRuns) {
   int staged = 0;
   row.onDiscard = [&] { discarded = true; };
   row.onStage = [&] { ++staged; };
-  EXPECT_TRUE(row.strip()->findChildren<SourceControlIconButton*>().isEmpty()) << "buttons made before a hover";
+  EXPECT_TRUE(row.strip()->findChildren<IconButton*>().isEmpty()) << "buttons made before a hover";
   moveTo(shown, QPoint(2, 14));
-  ASSERT_EQ(row.strip()->findChildren<SourceControlIconButton*>().size(), 4);
-  auto gitButton = [&](const QString& symbol) -> SourceControlIconButton* {
-    for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>())
+  ASSERT_EQ(row.strip()->findChildren<IconButton*>().size(), 4);
+  auto gitButton = [&](const QString& symbol) -> IconButton* {
+    for (IconButton* button : row.strip()->findChildren<IconButton*>())
       if (button->symbol() == symbol) return button;
     return nullptr;
   };
@@ -215,7 +215,7 @@ TEST_F(ScmViews, TheGitEntriesOfARowAreDisabledWhileGitRuns) {
 
   // While a git action runs, stage and discard are disabled in the strip and the menu; viewing is not.
   row.bind(status(" M", QStringLiteral("b.txt")), SourceControlArea::changes, QStringLiteral("/w"), false, true, true);
-  for (SourceControlIconButton* button : row.strip()->findChildren<SourceControlIconButton*>()) {
+  for (IconButton* button : row.strip()->findChildren<IconButton*>()) {
     const bool runsGit = button->symbol() == "plus.circle" || button->symbol() == "arrow.uturn.backward";
     EXPECT_EQ(button->isEnabled(), !runsGit) << button->symbol().toStdString();
   }
@@ -367,8 +367,8 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
 
   SourceControlFileRow* row = panel->listView()->shownRows()[0];
   moveTo(row, QPoint(2, 14));
-  SourceControlIconButton* stage = nullptr;
-  for (SourceControlIconButton* button : row->strip()->findChildren<SourceControlIconButton*>())
+  IconButton* stage = nullptr;
+  for (IconButton* button : row->strip()->findChildren<IconButton*>())
     if (button->symbol() == "plus.circle") stage = button;
   ASSERT_TRUE(stage);
   click(stage, QPoint(10, 10));
@@ -409,7 +409,7 @@ TEST_F(ScmPanel, FromStageToCommitThroughTheHeaderAndTheCommitBar) {
   EXPECT_FALSE(generate->isEnabled());
   EXPECT_DOUBLE_EQ(generate->opacity(), CommitMessageGenerateButton::kDisabledOpacity);
   for (SourceControlSectionHeader* header : panel->listView()->shownHeaders())
-    for (SourceControlIconButton* icon : header->iconButtons()) EXPECT_FALSE(icon->isEnabled());
+    for (IconButton* icon : header->iconButtons()) EXPECT_FALSE(icon->isEnabled());
   wrapper.setHold(false);
   ASSERT_TRUE(scmtest::eventually([&] { return editor->toPlainText().isEmpty() && editor->isEnabled(); }));
   EXPECT_EQ(scmtest::git(repo, {"log", "-1", "--format=%s"}), "feat: add me\n");

@@ -1,0 +1,159 @@
+// The kit icon button: the header tile on pixels (the fill and the symbol's colour in each state),
+// whose presses it keeps, and its hover across a hide.
+#include <QEnterEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "kit/widgets/icon_button.h"
+#include "kit/widgets/symbols.h"
+#include "kit/theme.h"
+
+namespace {
+
+QImage rendered(IconButton& button) {
+  QImage image(22, 22, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// Whether some pixel of the symbol area is (nearly) `color` over the tile.
+bool symbolDrawnIn(const QImage& image, const QColor& color) {
+  for (int y = 5; y < 17; ++y)
+    for (int x = 5; x < 17; ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - color.red()) < 12 && std::abs(pixel.green() - color.green()) < 12 &&
+          std::abs(pixel.blue() - color.blue()) < 12 && pixel.alpha() > 200)
+        return true;
+    }
+  return false;
+}
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 4 && std::abs(a.green() - b.green()) < 4 && std::abs(a.blue() - b.blue()) < 4 &&
+         std::abs(a.alpha() - b.alpha()) < 4;
+}
+
+QColor premultipliedOverClear(const QColor& color) {
+  QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+  one.fill(Qt::transparent);
+  QPainter painter(&one);
+  painter.fillRect(QRect(0, 0, 1, 1), color);
+  painter.end();
+  return one.pixelColor(0, 0);
+}
+
+// The widget under the buttons, counting the presses that reach it.
+class Ground : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    ++presses;
+    event->accept();
+  }
+};
+
+}  // namespace
+
+TEST(IconButtonTest, KeepsEveryPressInsideItsHitShapeAndClicksOnTheLeftButtonOnly) {
+  Ground ground;
+  ground.resize(80, 40);
+  auto* round = new IconButton(QStringLiteral("xmark"), QString(), &ground);
+  round->move(5, 5);
+  IconButtonLook groundHits = IconButtonLook::round();
+  groundHits.shape = IconButtonLook::Shape::rounded;
+  groundHits.radius = 6;
+  groundHits.hitsGround = true;
+  auto* shaped = new IconButton(QStringLiteral("plus"), QString(), groundHits, &ground);
+  shaped->move(40, 5);
+  int roundClicks = 0;
+  int shapedClicks = 0;
+  round->onClick = [&] { ++roundClicks; };
+  shaped->onClick = [&] { ++shapedClicks; };
+  ground.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
+
+  for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(round, other, {}, QPoint(11, 11));
+    QTest::mouseClick(shaped, other, {}, QPoint(11, 11));
+  }
+  EXPECT_EQ(ground.presses, 0) << "presses of other buttons stay on the button";
+  EXPECT_EQ(roundClicks + shapedClicks, 0);
+
+  QTest::mouseClick(round, Qt::LeftButton, {}, QPoint(11, 11));
+  QTest::mouseClick(shaped, Qt::LeftButton, {}, QPoint(11, 11));
+  EXPECT_EQ(roundClicks, 1);
+  EXPECT_EQ(shapedClicks, 1);
+
+  // The corner outside a rounded hit shape is the ground's.
+  QTest::mouseClick(shaped, Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_EQ(shapedClicks, 1);
+  EXPECT_EQ(ground.presses, 1);
+}
+
+TEST(IconButtonTest, AClickMayDeleteTheButton) {
+  Ground ground;
+  ground.resize(40, 40);
+  auto* button = new IconButton(QStringLiteral("xmark"), QString(), &ground);
+  bool ran = false;
+  button->onClick = [&] {
+    ran = true;
+    delete button;
+  };
+  ground.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(11, 11));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ground.findChildren<IconButton*>().isEmpty());
+}
+
+TEST(IconButtonTest, HidingEndsTheHover) {
+  QWidget parent;
+  auto* button = new IconButton(QStringLiteral("xmark"), QString(), &parent);
+  parent.show();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(button, &enter);
+  ASSERT_TRUE(button->hovering());
+  EXPECT_EQ(button->ground(), QColor(Theme::Colors::rowFill()));
+  button->hide();
+  EXPECT_FALSE(button->hovering()) << "Qt sends no leave to a widget hidden under the pointer";
+  button->show();
+  EXPECT_EQ(button->ground(), QColor(Qt::transparent));
+}
+
+TEST(IconButtonTest, ActiveHeaderToggleIsWhiteOnAccentAndEveryOtherStateSecondaryOnRowFill) {
+  IconButton bell(QStringLiteral("bell"), QString(), IconButtonLook::headerTile(true));
+  bell.setActiveSymbol(QStringLiteral("bell.fill"));
+  const QImage rest = rendered(bell);
+  EXPECT_TRUE(near(rest.pixelColor(2, 11), premultipliedOverClear(Theme::Colors::rowFill())));
+  EXPECT_TRUE(symbolDrawnIn(rest, Theme::Colors::textSecondary()));
+  EXPECT_EQ(bell.shownSymbol(), QStringLiteral("bell"));
+
+  bell.setActive(true);
+  const QImage lit = rendered(bell);
+  EXPECT_TRUE(near(lit.pixelColor(2, 11), Theme::Colors::accent()));
+  EXPECT_TRUE(symbolDrawnIn(lit, Qt::white));
+  EXPECT_EQ(bell.shownSymbol(), QStringLiteral("bell.fill"));
+
+  IconButton plain(QStringLiteral("qrcode"), QString(), IconButtonLook::headerTile(false));
+  plain.setActiveSymbol(QStringLiteral("key.fill"));
+  plain.setActive(true);
+  const QImage active = rendered(plain);
+  EXPECT_EQ(plain.shownSymbol(), QStringLiteral("key.fill")) << "its active symbol";
+  EXPECT_TRUE(near(active.pixelColor(2, 11), premultipliedOverClear(Theme::Colors::rowFill()))) << "no highlight";
+  EXPECT_TRUE(symbolDrawnIn(active, Theme::Colors::textSecondary()));
+}
+
+TEST(IconButtonTest, EverySymbolOfTheCockpitWindowIsKnown) {
+  for (const char* name :
+       {"steeringwheel", "clock.arrow.circlepath", "chart.bar.doc.horizontal", "megaphone", "bell", "bell.fill",
+        "key.fill", "qrcode", "sidebar.left", "plus", "figure.child.circle.fill", "square.stack.3d.up", "terminal",
+        "sparkle", "rectangle", "rectangle.split.2x1", "square.grid.2x2", "square.grid.3x3", "keyboard", "tray",
+        "arrow.triangle.branch", "folder", "chevron.up", "chevron.down", "hand.raised.slash", "moon.zzz"})
+    EXPECT_TRUE(Symbols::known(QString::fromLatin1(name))) << name;
+}
