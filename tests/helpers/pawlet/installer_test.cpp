@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "pawlet_run.h"
 #include "pawlet/posix_io.h"
+#include "pawlet/settings_file.h"
 #include "pawlet/shell_quote.h"
 #include "support/test_env.h"
 
@@ -143,6 +147,56 @@ TEST(PawletInstaller, InstallWritesThroughASymbolicLinkAndKeepsTheMode) {
   EXPECT_EQ(written["hooks"]["PermissionRequest"], Installer::entry(".*", "/a/pawlet"));
   ASSERT_EQ(::stat((dotfiles + "/settings.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// A replacement built from one version of the file is refused once the file is another: written
+// in place (same size), renamed over, removed, or created where there was none; the other
+// writer's file is left as that writer made it, and no temporary file stays behind.
+TEST(PawletSettingsFile, ReplacesOnlyTheVersionItRead) {
+  const std::string folder = testenv::home().toStdString() + "/versions";
+  const std::string path = folder + "/settings.json";
+  const struct {
+    const char* name;
+    const char* before;  // nullptr: no file when read
+    std::function<void()> meanwhile;
+    const char* after;   // what the file holds after the other writer, nullptr: none
+  } cases[] = {
+      {"unchanged", "{\"a\": 1}", [] {}, nullptr},
+      {"written in place", "{\"a\": 1}", [&] { writeText(path, "{\"a\": 2}"); }, "{\"a\": 2}"},
+      {"renamed over", "{\"a\": 1}",
+       [&] {
+         writeText(path + ".new", "{\"a\": 1, \"b\": 2}");
+         ::rename((path + ".new").c_str(), path.c_str());
+       },
+       "{\"a\": 1, \"b\": 2}"},
+      {"removed", "{\"a\": 1}", [&] { ::unlink(path.c_str()); }, nullptr},
+      {"created", nullptr, [&] { writeText(path, "{\"c\": 3}"); }, "{\"c\": 3}"},
+      {"still missing", nullptr, [] {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    PosixIo::makeFolders(folder);
+    if (c.before) writeText(path, c.before);
+    const SettingsFile::Loaded read = SettingsFile::load(path);
+    ASSERT_TRUE(read.ok);
+    c.meanwhile();
+    std::string error;
+    const SettingsFile::Replacement outcome = SettingsFile::replace(path, "{\"mine\": true}\n", read, &error);
+    const bool untouched = std::string(c.name) == "unchanged" || std::string(c.name) == "still missing";
+    if (untouched) {
+      EXPECT_EQ(outcome, SettingsFile::Replacement::replaced) << error;
+      EXPECT_EQ(readText(path), "{\"mine\": true}\n");
+    } else {
+      EXPECT_EQ(outcome, SettingsFile::Replacement::changed) << error;
+      EXPECT_EQ(PosixIo::exists(path), c.after != nullptr);
+      if (c.after) {
+        EXPECT_EQ(readText(path), c.after);
+      }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList(PosixIo::exists(path) ? QStringList{"settings.json"} : QStringList{}));
+  }
 }
 
 }  // namespace
