@@ -347,7 +347,8 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
 
   const QMap<QString, QString> checks = drive(token);
   const QStringList expected{"fill", "fonts", "icons", "clock", "hostile-name", "themes", "theme-reload", "deny",
-                             "allow-refused", "lamp", "keep-awake-video", "embedded", "origins", "script-errors"};
+                             "allow-refused", "lamp", "keep-awake-video", "embedded", "csp", "framed", "origins",
+                             "script-errors"};
   for (const QString& name : expected) {
     ASSERT_TRUE(checks.contains(name)) << name.toStdString() << " was not reported; " << checks.value("driver").toStdString();
     EXPECT_TRUE(checks.value(name).isEmpty()) << name.toStdString() << ": " << checks.value(name).toStdString();
