@@ -43,7 +43,6 @@ std::string failure(const std::string& what, const std::string& path, int error)
   return what + " " + path + ": " + PosixIo::errorText(error);
 }
 
-
 // Whether the file is still the version `read` loaded.
 bool sameVersion(const PosixIo::FileContents& now, const Loaded& read) {
   if (!read.existed) return now.state == PosixIo::FileState::missing;
@@ -103,7 +102,9 @@ SwapStep swapIn(PendingFile& temporary, const std::string& target, const Loaded&
       return SwapStep::replaced;
     }
     temporary.error = errno;
-    return errno == EEXIST ? SwapStep::changed : cannotSwapHere(errno) ? SwapStep::unsupported : SwapStep::failed;
+    if (errno != EEXIST) return cannotSwapHere(errno) ? SwapStep::unsupported : SwapStep::failed;
+    // Something is at the name yet reads as missing: a link to nothing, which is replaced.
+    return PosixIo::readFile(target).state == PosixIo::FileState::missing ? SwapStep::unsupported : SwapStep::changed;
   }
   if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
     temporary.error = errno;

@@ -151,50 +151,50 @@ TEST(PawletInstaller, InstallWritesThroughASymbolicLinkAndKeepsTheMode) {
 
 // A replacement built from one version of the file is refused once the file is another: written
 // in place (same size), renamed over, removed, or created where there was none; the other
-// writer's file is left as that writer made it, and no temporary file stays behind.
+// writer's file is left as that writer made it, and no temporary file stays behind. A link to
+// nothing counts as no file and is replaced.
 TEST(PawletSettingsFile, ReplacesOnlyTheVersionItRead) {
   const std::string folder = testenv::home().toStdString() + "/versions";
   const std::string path = folder + "/settings.json";
+  const std::string mine = "{\"mine\": true}\n";
   const struct {
     const char* name;
-    const char* before;  // nullptr: no file when read
+    std::function<void()> before;
     std::function<void()> meanwhile;
-    const char* after;   // what the file holds after the other writer, nullptr: none
+    SettingsFile::Replacement outcome;
+    const char* after;  // what the file then holds, nullptr: none
   } cases[] = {
-      {"unchanged", "{\"a\": 1}", [] {}, nullptr},
-      {"written in place", "{\"a\": 1}", [&] { writeText(path, "{\"a\": 2}"); }, "{\"a\": 2}"},
-      {"renamed over", "{\"a\": 1}",
+      {"unchanged", [&] { writeText(path, "{\"a\": 1}"); }, [] {}, SettingsFile::Replacement::replaced, mine.c_str()},
+      {"written in place", [&] { writeText(path, "{\"a\": 1}"); }, [&] { writeText(path, "{\"a\": 2}"); },
+       SettingsFile::Replacement::changed, "{\"a\": 2}"},
+      {"renamed over", [&] { writeText(path, "{\"a\": 1}"); },
        [&] {
          writeText(path + ".new", "{\"a\": 1, \"b\": 2}");
          ::rename((path + ".new").c_str(), path.c_str());
        },
-       "{\"a\": 1, \"b\": 2}"},
-      {"removed", "{\"a\": 1}", [&] { ::unlink(path.c_str()); }, nullptr},
-      {"created", nullptr, [&] { writeText(path, "{\"c\": 3}"); }, "{\"c\": 3}"},
-      {"still missing", nullptr, [] {}, nullptr},
+       SettingsFile::Replacement::changed, "{\"a\": 1, \"b\": 2}"},
+      {"removed", [&] { writeText(path, "{\"a\": 1}"); }, [&] { ::unlink(path.c_str()); },
+       SettingsFile::Replacement::changed, nullptr},
+      {"created", [] {}, [&] { writeText(path, "{\"c\": 3}"); }, SettingsFile::Replacement::changed, "{\"c\": 3}"},
+      {"still missing", [] {}, [] {}, SettingsFile::Replacement::replaced, mine.c_str()},
+      {"a link to nothing", [&] { ::symlink((folder + "/gone.json").c_str(), path.c_str()); }, [] {},
+       SettingsFile::Replacement::replaced, mine.c_str()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(QString::fromStdString(folder)).removeRecursively();
     PosixIo::makeFolders(folder);
-    if (c.before) writeText(path, c.before);
+    c.before();
     const SettingsFile::Loaded read = SettingsFile::load(path);
     ASSERT_TRUE(read.ok);
     c.meanwhile();
     std::string error;
-    const SettingsFile::Replacement outcome = SettingsFile::replace(path, "{\"mine\": true}\n", read, &error);
-    const bool untouched = std::string(c.name) == "unchanged" || std::string(c.name) == "still missing";
-    if (untouched) {
-      EXPECT_EQ(outcome, SettingsFile::Replacement::replaced) << error;
-      EXPECT_EQ(readText(path), "{\"mine\": true}\n");
-    } else {
-      EXPECT_EQ(outcome, SettingsFile::Replacement::changed) << error;
-      EXPECT_EQ(PosixIo::exists(path), c.after != nullptr);
-      if (c.after) {
-        EXPECT_EQ(readText(path), c.after);
-      }
+    EXPECT_EQ(SettingsFile::replace(path, mine, read, &error), c.outcome) << error;
+    EXPECT_EQ(PosixIo::exists(path), c.after != nullptr);
+    if (c.after) {
+      EXPECT_EQ(readText(path), c.after);
     }
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList(PosixIo::exists(path) ? QStringList{"settings.json"} : QStringList{}));
   }
 }
