@@ -11,6 +11,7 @@
 #include "shell/ambrel_app.h"
 #include "shell/app_delegate.h"
 #include "kit/debug_log.h"
+#include "kit/process/core_dumps.h"
 #include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
 #include "phone/view/mobile_monitor_web_engine.h"
@@ -26,7 +27,9 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 int main(int argc, char** argv) {
   // A peer or child that went away must never end the app through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
-  // From here on a crash leaves its signal and backtrace in the debug log.
+  // No core file and no other process reading this one's memory: it will hold the vault's key
+  // and values. A crash still leaves its signal and backtrace in the debug log from here on.
+  CoreDumps::switchOff();
   FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
   MobileMonitorWebEngine::prepareProcess();  // before the application object

@@ -7,15 +7,25 @@ namespace KeychainConsent {
 namespace {
 
 bool g_asking = false;
+bool g_heldBack = false;
 
 Ask& installedAsk() {
   static Ask ask;
   return ask;
 }
 
+std::function<bool()>& installedHold() {
+  static std::function<bool()> held;
+  return held;
+}
+
 }  // namespace
 
 void setAsk(Ask ask) { installedAsk() = std::move(ask); }
+
+void setHeld(std::function<bool()> held) { installedHold() = std::move(held); }
+
+bool takeHeldBack() { return std::exchange(g_heldBack, false); }
 
 QString rawValue(Decision decision) {
   return decision == Decision::granted ? QStringLiteral("granted") : QStringLiteral("denied");
@@ -57,6 +67,10 @@ bool ensureGranted(const Ask& given) {
   if (const auto stored = storedDecision()) return *stored == Decision::granted;
   const Ask ask = given;
   if (g_asking || !ask) return false;
+  if (const auto& held = installedHold(); held && held()) {
+    g_heldBack = true;
+    return false;
+  }
   g_asking = true;
   const Decision answer = ask();
   store(answer);

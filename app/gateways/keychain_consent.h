@@ -26,10 +26,17 @@ void store(Decision decision);
 using Ask = std::function<Decision()>;
 void setAsk(Ask ask);
 
+// While `held` answers true the question waits: the app holds it while its first-run wizard is
+// open or about to open, so that one thing is asked at a time. Empty: never held.
+void setHeld(std::function<bool()> held);
+// Whether a question was held back since the last call of this one (which forgets it).
+bool takeHeldBack();
+
 // True for a stored "granted", false for "denied". Otherwise asks, stores the answer and returns
-// it; with no one to ask (nothing installed) it is false and nothing is stored. While the question
-// is on screen, a further call (from work served by the alert's event loop) returns false at once
-// without a second question. Main thread only.
+// it; with no one to ask (nothing installed) or while the question is held it is false and nothing
+// is stored, so that a later call asks. While the question is on screen, a further call (from
+// work served by the alert's event loop) returns false at once without a second question. Main
+// thread only.
 bool ensureGranted();
 // The same with `ask` as the question instead of the installed one (the usage store passes its
 // own, so that tests answer without a modal alert).

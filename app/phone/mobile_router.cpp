@@ -1,6 +1,7 @@
 #include "phone/mobile_router.h"
 
 #include "phone/mobile_no_sleep_video.h"
+#include "phone/mobile_page_policy.h"
 #include "phone/mobile_web_fonts.h"
 #include "phone/mobile_pairing_token.h"
 #include "phone/mobile_snapshot_json.h"
@@ -52,7 +53,12 @@ void MobileRouter::handle(const HttpRequest& request, const HttpServer::Reply& r
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";
   if (get && path == "/") {
-    return reply([] { return HttpResponse{200, "text/html; charset=utf-8", MobileWebApp::html()}; });
+    return reply([] {
+      QByteArray page = MobileWebApp::html();
+      QByteArray policy = MobilePagePolicy::forPage(page);
+      return HttpResponse{200, "text/html; charset=utf-8", std::move(page), QByteArrayLiteral("no-store"),
+                          {{"Content-Security-Policy", std::move(policy)}}};
+    });
   }
   if (get && path == "/nosleep.mp4") {
     return reply([] { return HttpResponse{200, "video/mp4", MobileNoSleepVideo::noSleepVideoData()}; });

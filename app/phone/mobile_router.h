@@ -1,5 +1,5 @@
 // The phone server's routes and access rule, on the network thread:
-//   GET  /                              open: the page
+//   GET  /                              open: the page, under its Content-Security-Policy
 //   GET  /manifest.webmanifest          token: the manifest with the token in "start_url"
 //   GET  /api/fleet                     token: one snapshot
 //   POST /api/decisions/<id>/resolve    token: answers one open decision

@@ -22,6 +22,7 @@
 #include "decisions/policy.h"
 #include "decisions/gesture_controller.h"
 #include "decisions/view/prompt_overlay_controller.h"
+#include "gateways/keychain_consent.h"
 #include "gateways/usage_store_seams.h"
 #include "gestures/clock_seconds.h"
 #include "gestures/hand_engine.h"
@@ -334,6 +335,8 @@ void AppContainer::openMobileMonitor(const QString& url) {
 
 void AppContainer::completeOnboarding() {
   FirstRun::completeOnboarding([] { Analytics::shared().recordInstall(); });
+  // The login question was held back while the wizard showed: a usage reading asks it now.
+  if (KeychainConsent::takeHeldBack() && usage_) usage_->refreshNow();
 }
 
 void AppContainer::showUsagePanel() {

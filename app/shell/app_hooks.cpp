@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSettings>
 #include <QWidget>
 
 #include "actuation/actuation.h"
@@ -20,6 +21,7 @@
 #include "gateways/tendrel_gateway_seams.h"
 #include "groups/conflict_detector.h"
 #include "gateways/view/gateway_vault_setup_sheet.h"
+#include "gateways/keychain_consent.h"
 #include "gateways/view/keychain_consent_alert.h"
 #include "gateways/view/open_router_setup_sheet.h"
 #include "gestures/view/camera_pre_prompt.h"
@@ -27,6 +29,7 @@
 #include "kit/appearance.h"
 #include "kit/corrupt_store.h"
 #include "kit/localization_manager.h"
+#include "kit/settings_values.h"
 #include "kit/toaster.h"
 #include "kit/widgets/floating_panel.h"
 #include "kit/widgets/theme_recolor.h"
@@ -37,6 +40,7 @@
 #include "platform/x11/view/capture_window_hider.h"
 #include "platform/x11/x11_sticky_window.h"
 #include "screen/capture_service.h"
+#include "shell/actions/first_run.h"
 #include "shell/settings_opener.h"
 #include "shell/updater_controller.h"
 #include "vault/env_redactor.h"
@@ -146,6 +150,10 @@ void installForApp() {
     AlertCenter::shared().record(AlertKind::fileConflict, message);
   };
   SpeechRecognizer::soundSettingsOpener() = &SettingsOpener::openSoundSettings;
+  // One question at a time: the first-run wizard opens at start until the first run is completed
+  // (any close of it completes it), and the question whether the agent's login may be read waits
+  // for it; the container asks for usage again once the wizard closed.
+  KeychainConsent::setHeld([] { return !SettingsValues::readBool(QSettings(), FirstRun::kOnboardingCompleted, false); });
   UpdaterController::shared().showInfoToast = [](const QString& text) {
     Toaster::shared().show(text, Toaster::Style::info);
   };

@@ -24,8 +24,9 @@ void install();
 
 // The hooks only the app's own run needs, before its first store loads: the toast of a store set
 // aside as unreadable, the first workspace's folders from the cockpit's saved cards, the
-// supervisor's gateways, the conflict alerts into the alert feed, the desktop's sound settings and
-// the updater's info toast. Each call installs them again.
+// supervisor's gateways, the conflict alerts into the alert feed, the desktop's sound settings,
+// the updater's info toast, and the login question held until the first run is completed. Each
+// call installs them again.
 void installForApp();
 
 // Points the agent bridge's cockpit hooks at `store` (its running agent cards as targets, raw

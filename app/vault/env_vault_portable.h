@@ -25,6 +25,8 @@ inline constexpr int exportRounds = 600000;
 // crafted one would keep a core busy for hours.
 inline constexpr std::int64_t maxRounds = 10000000;
 inline constexpr int saltLength = 32;
+// The largest portable vault file read back; anything larger is not one the app wrote.
+inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
 template <typename T>
 using Result = std::variant<T, Failure>;

@@ -1,5 +1,6 @@
 #include "installer.h"
 
+#include <chrono>
 #include <climits>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ struct EventEntry {
   const char* event;
   const char* matcher;
 };
+// How long an install goes on reading, merging and trying to replace a file that keeps changing
+// (the app gives the whole install five seconds).
+constexpr std::chrono::seconds kReplaceBudget{2};
 constexpr EventEntry kEntries[] = {
     {"PermissionRequest", ".*"}, {"PreToolUse", "AskUserQuestion"}, {"Stop", ".*"}};
 
@@ -116,24 +120,38 @@ Result install(const std::string& base, const std::string& command) {
   result.status = 1;
   PosixIo::makeFolders(base + "/.claude");
   const std::string path = base + "/.claude/settings.json";
-  SettingsFile::Loaded loaded = SettingsFile::load(path);
-  if (!loaded.ok) {
-    result.error = loaded.error + "; nada foi alterado";
-    return result;
+  // The agent may rewrite the file while this merges: each change it makes meanwhile starts the
+  // merge again from its version.
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceBudget;
+  int attempts = 0;
+  while (attempts == 0 || std::chrono::steady_clock::now() < deadline) {
+    ++attempts;
+    SettingsFile::Loaded loaded = SettingsFile::load(path);
+    if (!loaded.ok) {
+      result.error = loaded.error + "; nada foi alterado";
+      return result;
+    }
+    std::string why;
+    if (!merge(loaded.object, command, &why)) {
+      result.error = path + ": " + why + "; nada foi alterado";
+      return result;
+    }
+    const std::string bytes = SettingsFile::encode(loaded.object);
+    if (bytes.empty()) {
+      result.error = path + ": não foi possível codificar";
+      return result;
+    }
+    switch (SettingsFile::replace(path, bytes, loaded, &result.error)) {
+      case SettingsFile::Replacement::failed: return result;
+      case SettingsFile::Replacement::changed: continue;
+      case SettingsFile::Replacement::replaced:
+        result.status = 0;
+        result.output = "Instalado em: " + path + "\n";
+        return result;
+    }
   }
-  std::string why;
-  if (!merge(loaded.object, command, &why)) {
-    result.error = path + ": " + why + "; nada foi alterado";
-    return result;
-  }
-  const std::string bytes = SettingsFile::encode(loaded.object);
-  if (bytes.empty()) {
-    result.error = path + ": não foi possível codificar";
-    return result;
-  }
-  if (!SettingsFile::write(path, bytes, &result.error)) return result;
-  result.status = 0;
-  result.output = "Instalado em: " + path + "\n";
+  result.error = path + ": o arquivo mudou durante cada uma das " + std::to_string(attempts) +
+                 " tentativas; nada foi alterado";
   return result;
 }
 

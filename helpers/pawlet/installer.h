@@ -41,7 +41,9 @@ bool isPawletCommand(const std::string& command);
 // "hooks" or one of the three events has a shape that cannot be merged without loss.
 bool merge(nlohmann::json& settings, const std::string& command, std::string* error);
 
-// Installs into <base>/.claude/settings.json with `command` (already absolute).
+// Installs into <base>/.claude/settings.json with `command` (already absolute). The file is
+// replaced only while it is still the version the merge read: a change made meanwhile (the agent
+// keeps this file too) is read and merged again, up to a bound; past it nothing is changed.
 Result install(const std::string& base, const std::string& command);
 
 }  // namespace Installer

@@ -25,6 +25,12 @@ std::optional<std::string> readAll(int fd) {
 }
 
 namespace {
+FileStamp stampOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 bool isSocket(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
@@ -75,6 +81,7 @@ FileContents readFile(const std::string& path) {
   }
   result.state = FileState::read;
   result.bytes = std::move(*bytes);
+  result.stamp = stampOf(st);
   return result;
 }
 

@@ -13,11 +13,23 @@ std::optional<std::string> readAll(int fd);
 // MSG_NOSIGNAL so that a peer that went away never raises SIGPIPE.
 bool writeAll(int fd, std::string_view data);
 
+// One version of a file: which file it is (device and inode), its size and its modification time
+// to the nanosecond. A file renamed into place, or changed in place, has another stamp.
+struct FileStamp {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = -1;
+  long long modifiedSeconds = 0;
+  long long modifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 enum class FileState { missing, read, unreadable };
 struct FileContents {
   FileState state = FileState::missing;
   std::string bytes;
-  int error = 0;  // errno when unreadable
+  FileStamp stamp;  // taken just before the bytes were read, when read
+  int error = 0;    // errno when unreadable
 };
 // The largest file readFile() reads: the agent's settings files are a few kilobytes.
 inline constexpr long long kReadLimit = 32LL * 1024 * 1024;

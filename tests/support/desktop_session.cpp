@@ -32,7 +32,24 @@ unsigned long DesktopSession::selectionOwner(const QString& selection) const {
 }
 
 QString DesktopSession::start(int width, int height, const QString& openboxConfig) {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "import", "xprop"})
+  if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) return QStringLiteral("openbox is not installed");
+  if (QString failed = startServer(width, height); !failed.isEmpty()) return failed;
+  wm_ = std::make_unique<QProcess>();
+  wm_->setProcessEnvironment(environment());
+  QStringList wmArguments{"--sm-disable"};
+  if (!openboxConfig.isEmpty()) wmArguments << "--config-file" << openboxConfig;
+  wm_->start("openbox", wmArguments);
+  if (!wm_->waitForStarted(5000)) return QStringLiteral("openbox did not start");
+  const bool managed = testenv::waitUntil(
+      [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+      std::chrono::seconds(15));
+  return managed ? QString() : QStringLiteral("openbox did not take the display");
+}
+
+QString DesktopSession::startWithoutWindowManager(int width, int height) { return startServer(width, height); }
+
+QString DesktopSession::startServer(int width, int height) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
       return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
   xvfb_ = std::make_unique<QProcess>();
@@ -43,17 +60,8 @@ QString DesktopSession::start(int width, int height, const QString& openboxConfi
   if (!testenv::waitUntil([&] { return xvfb_->canReadLine(); }, std::chrono::seconds(15)))
     return QStringLiteral("Xvfb named no display");
   display_ = QLatin1Char(':') + QString::fromUtf8(xvfb_->readLine()).trimmed();
-  wm_ = std::make_unique<QProcess>();
-  wm_->setProcessEnvironment(environment());
-  QStringList wmArguments{"--sm-disable"};
-  if (!openboxConfig.isEmpty()) wmArguments << "--config-file" << openboxConfig;
-  wm_->start("openbox", wmArguments);
-  if (!wm_->waitForStarted(5000)) return QStringLiteral("openbox did not start");
-  const bool managed = testenv::waitUntil(
-      [&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-      std::chrono::seconds(15));
   completeFirstRun(QDir::homePath());
-  return managed ? QString() : QStringLiteral("openbox did not take the display");
+  return {};
 }
 
 void DesktopSession::completeFirstRun(const QString& home) {
@@ -141,7 +149,8 @@ QString DesktopSession::findWindow(const QString& name, int timeoutMs) const {
 
 QString DesktopSession::describe() const {
   const auto runs = [](const std::unique_ptr<QProcess>& p) { return p && p->state() != QProcess::NotRunning; };
-  QStringList lines{QStringLiteral("Xvfb %1, openbox %2").arg(runs(xvfb_) ? "runs" : "ended", runs(wm_) ? "runs" : "ended")};
+  QStringList lines{QStringLiteral("Xvfb %1, openbox %2")
+                        .arg(runs(xvfb_) ? "runs" : "ended", !wm_ ? "not started" : runs(wm_) ? "runs" : "ended")};
   for (const auto& p : launched_)
     if (!runs(p))
       lines << QStringLiteral("%1 ended (%2): %3")

@@ -28,6 +28,9 @@ class DesktopSession {
   // Also marks the first run done in the test's home, so the first-run wizard does not open over
   // what a desktop test drives (the wizard's own tests open it themselves).
   QString start(int width = 1280, int height = 800, const QString& openboxConfig = {});
+  // The same X server alone, with no window manager: windows stack in the order they map, and
+  // nothing decorates, moves or focuses them. The first run is marked done as start() marks it.
+  QString startWithoutWindowManager(int width = 1280, int height = 800);
   // The first run marked done in `home`'s settings, for a test that starts the app in another home;
   // a value already there is kept.
   static void completeFirstRun(const QString& home);
@@ -60,6 +63,8 @@ class DesktopSession {
   unsigned long selectionOwner(const QString& selection) const;
 
  private:
+  QString startServer(int width, int height);
+
   QString display_;
   std::unique_ptr<QProcess> xvfb_;
   std::unique_ptr<QProcess> wm_;

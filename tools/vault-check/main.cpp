@@ -19,6 +19,7 @@
 
 #include "gateways/card_vault_resolution.h"
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "vault/env_vault_portable.h"
 #include "vault/env_redactor.h"
 #include "vault/env_vault_store.h"
@@ -158,12 +159,14 @@ int exportTo(const EnvVaultStore& store, const QString& id, const QString& path)
 }
 
 int openFrom(EnvVaultStore& store, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
+  // As the app reads a picked file: a FIFO, a device or a file too large to be a vault is refused
+  // at once, never waited on.
+  const std::optional<QByteArray> bytes = BoundedFile::read(path, EnvVaultPortable::maxFileBytes);
+  if (!bytes) {
     out() << "cannot read " << path << "\n";
     return 1;
   }
-  auto opened = EnvVaultPortable::open(file.readAll(), passphraseFromStdin());
+  auto opened = EnvVaultPortable::open(*bytes, passphraseFromStdin());
   if (const auto* failure = std::get_if<EnvVaultPortable::Failure>(&opened)) {
     out() << (*failure == EnvVaultPortable::Failure::unreadable ? "not a vault file\n" : "wrong passphrase\n");
     return 1;

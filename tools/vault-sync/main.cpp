@@ -18,11 +18,15 @@
 #include <string>
 
 #include "kit/atomic_file_writer.h"
+#include "kit/bounded_file.h"
 #include "kit/localization_manager.h"
 #include "vault/env_vault_store.h"
 #include "vault/sync/vault_sync_engine.h"
 
 namespace {
+
+// A recovery code file holds one line of 64 characters; a larger file is not one.
+constexpr qint64 kCodeFileLimit = 4096;
 
 QTextStream& out() {
   static QTextStream stream(stdout);
@@ -95,12 +99,13 @@ int create(VaultSyncEngine& engine, const QString& codeFile) {
 }
 
 int join(VaultSyncEngine& engine, const QString& codeFile) {
-  QFile in(codeFile);
-  if (!in.open(QIODevice::ReadOnly)) {
+  // A FIFO or anything else that is not a small regular file is refused at once, never waited on.
+  const std::optional<QByteArray> bytes = BoundedFile::read(codeFile, kCodeFileLimit);
+  if (!bytes) {
     std::cerr << "cannot read the code file\n";
     return 1;
   }
-  QString code = QString::fromUtf8(in.readAll());
+  QString code = QString::fromUtf8(*bytes);
   while (code.endsWith(QLatin1Char('\n')) || code.endsWith(QLatin1Char('\r'))) code.chop(1);
   if (auto error = engine.enableJoiningExistingFolder(code)) return failed(*error);
   waitForPass(engine);

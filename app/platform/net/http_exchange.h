@@ -10,7 +10,7 @@
 struct HttpRequest {
   QByteArray method;  // "GET", "POST", ...
   QByteArray target;  // path and query, as sent
-  QList<std::pair<QByteArray, QByteArray>> headers;  // names in lower case, in arrival order
+  QList<std::pair<QByteArray, QByteArray>> headers = {};  // names in lower case, in arrival order
   QByteArray body;
   QByteArray remoteAddress;  // the peer's address in text form
   bool upgrade = false;      // a WebSocket upgrade request
@@ -29,6 +29,8 @@ struct HttpResponse {
   QByteArray body;
   // What may keep the answer: nothing by default; an answer that holds no secret may say more.
   QByteArray cacheControl = QByteArrayLiteral("no-store");
+  // Fields of the answer's own (name, value), such as a page's Content-Security-Policy.
+  QList<std::pair<QByteArray, QByteArray>> headers = {};
 
   static HttpResponse empty(int status) { return HttpResponse{status, {}, {}}; }
 };

@@ -77,9 +77,15 @@ namespace {
 using Core = HttpServer::Core;
 using Ticket = std::unique_ptr<ConnectionQuota::Ticket>;
 
-void addCommonHeaders(http::response<http::string_body>& response, const QByteArray& cacheControl) {
+void addCommonHeaders(http::response<http::string_body>& response, const HttpResponse& answer) {
   response.set("Referrer-Policy", "no-referrer");
+  // Nothing this server answers is to be shown inside another site's page, nor read as another
+  // type than the one it names.
+  response.set("X-Frame-Options", "DENY");
+  response.set("X-Content-Type-Options", "nosniff");
+  const QByteArray& cacheControl = answer.cacheControl;
   response.set(http::field::cache_control, cacheControl.isEmpty() ? std::string("no-store") : cacheControl.toStdString());
+  for (const auto& [name, value] : answer.headers) response.set(name.toStdString(), value.toStdString());
 }
 
 class WebSocketFeed : public Cuttable, public std::enable_shared_from_this<WebSocketFeed> {
@@ -270,7 +276,7 @@ class HttpSession : public Cuttable, public std::enable_shared_from_this<HttpSes
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(11);
     response->result(static_cast<unsigned>(answer.status));
-    addCommonHeaders(*response, answer.cacheControl);
+    addCommonHeaders(*response, answer);
     if (!answer.contentType.isEmpty()) response->set(http::field::content_type, answer.contentType.toStdString());
     response->body() = answer.body.toStdString();
     response->keep_alive(keepAlive);

@@ -2,8 +2,9 @@
 // worker thread accepts, parses (Beast's request parser) and runs every WebSocket; handlers are
 // called there and answer through callbacks that any thread may call, so the network thread
 // never waits for another thread. It listens on exactly the address it is given. Every answer
-// carries "Referrer-Policy: no-referrer" and no server name, and "Cache-Control: no-store" unless
-// the answer names its own.
+// carries "Referrer-Policy: no-referrer", "X-Frame-Options: DENY", "X-Content-Type-Options:
+// nosniff" and no server name, "Cache-Control: no-store" unless the answer names its own, and the
+// answer's own fields.
 // Open connections are capped in all and per peer, a silent one is closed after a short
 // deadline, and a failing accept backs off instead of spinning (see Settings). With a trust rule,
 // a connection that has carried no trusted request is kept for its one answer only, and at a cap

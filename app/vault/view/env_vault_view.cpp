@@ -19,6 +19,7 @@
 #include "kit/widgets/symbols/vault_symbols.h"
 #include "kit/theme.h"
 #include "platform/keychain/keychain.h"
+#include "vault/env_vault_portable.h"
 #include "vault/env_vault_store.h"
 #include "vault/env_vault_unlock.h"
 #include "vault/view/cloud_vault_setup_sheet.h"
@@ -330,8 +331,8 @@ void EnvVaultView::escolherArquivo() {
   chooser_.chooseFileToOpen(window(), [this](const std::optional<QString>& path) {
     if (!path) return;
     // A file that cannot be read, is not a regular file or is too large to be a vault file is
-    // ignored silently.
-    const std::optional<QByteArray> bytes = BoundedFile::read(*path, maxFileBytes);
+    // ignored silently: a huge pick must not stall the window.
+    const std::optional<QByteArray> bytes = BoundedFile::read(*path, EnvVaultPortable::maxFileBytes);
     if (!bytes) return;
     const QByteArray& data = *bytes;
     auto* sheet = new EnvVaultOpenSheet(store_, QFileInfo(*path).fileName(), data,

@@ -70,9 +70,6 @@ class EnvVaultView : public QWidget {
   QStringList listOrder() const;
   QWidget* listRow(const QString& vaultId) const { return rows_.value(vaultId); }
 
-  // Files larger than this are not read: a huge pick must not stall the window.
-  static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
-
  private:
   void logControls();
   QWidget* buildList();

@@ -113,4 +113,27 @@ TEST(KeychainConsentTest, WithNoOneToAskItIsNotGrantedAndNothingIsStored) {
   EXPECT_FALSE(storedText().isValid());
 }
 
+// Held, the question is not asked and nothing is stored, and that it was held back is told once;
+// released, the next call asks. A stored answer is given either way.
+TEST(KeychainConsentTest, AHeldQuestionWaitsAndIsAskedOnceReleased) {
+  storeText(std::nullopt);
+  bool held = true;
+  int asked = 0;
+  KeychainConsent::setHeld([&] { return held; });
+  const KeychainConsent::Ask ask = [&] { return ++asked, Decision::granted; };
+  EXPECT_FALSE(KeychainConsent::ensureGranted(ask));
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(storedText().isValid());
+  EXPECT_TRUE(KeychainConsent::takeHeldBack());
+  EXPECT_FALSE(KeychainConsent::takeHeldBack());
+  held = false;
+  EXPECT_TRUE(KeychainConsent::ensureGranted(ask));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(KeychainConsent::takeHeldBack());
+  held = true;
+  EXPECT_TRUE(KeychainConsent::ensureGranted(ask)) << "the stored answer";
+  EXPECT_FALSE(KeychainConsent::takeHeldBack());
+  KeychainConsent::setHeld({});
+}
+
 }  // namespace

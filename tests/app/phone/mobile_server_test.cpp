@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "catalog/session_title.h"
@@ -115,6 +117,36 @@ TEST_F(PhoneServer, FontsComeFromAFixedTableAndMayBeKept) {
   }
   // Everything else still may not be kept.
   EXPECT_EQ(rawhttp::get(port, "/").header("Cache-Control"), "no-store");
+}
+
+// The page is served under a policy of its own origin only, its inline style and two scripts
+// allowed by the SHA-256 of exactly what the page holds, and no framing; nor may any answer be
+// framed or sniffed as another type.
+TEST_F(PhoneServer, ThePageIsServedUnderItsContentSecurityPolicy) {
+  startOrFail();
+  const rawhttp::Answer page = rawhttp::get(server->port(), "/");
+  ASSERT_EQ(page.status, 200);
+  const auto digests = [&](const char* tag) {
+    QStringList found;
+    const QRegularExpression element(QStringLiteral("<%1>(.*?)</%1>").arg(QLatin1String(tag)),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch& m : element.globalMatch(QString::fromUtf8(page.body)))
+      found << "'sha256-" + QCryptographicHash::hash(m.captured(1).toUtf8(), QCryptographicHash::Sha256).toBase64() + "'";
+    return found.join(' ');
+  };
+  const QString scripts = digests("script");
+  const QString styles = digests("style");
+  EXPECT_EQ(scripts.count(QStringLiteral("'sha256-")), 2);
+  EXPECT_EQ(styles.count(QStringLiteral("'sha256-")), 1);
+  EXPECT_EQ(page.header("Content-Security-Policy").value_or("none").toStdString(),
+            ("default-src 'self'; script-src 'self' " + scripts + "; style-src 'self' " + styles +
+             "; frame-ancestors 'none'").toStdString());
+  for (const char* path : {"/", "/api/fleet", "/fonts/bebas-neue.woff2", "/nowhere"}) {
+    SCOPED_TRACE(path);
+    const rawhttp::Answer answer = rawhttp::get(server->port(), path);
+    EXPECT_EQ(answer.header("X-Frame-Options"), "DENY");
+    EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff");
+  }
 }
 
 TEST_F(PhoneServer, ABindFailureBlocksStartsUntilStop) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +84,9 @@ TEST(AppHooksTest, TheContainerInstallsWhatTheLowerFloorsReachTheWidgetsThrough)
   EXPECT_TRUE(ToastPanel::shared().widget()->isVisible());
   Toaster::shared().dismissCurrent();
 
+  // Until the first run is completed the login question waits for the wizard: no alert.
+  EXPECT_FALSE(KeychainConsent::ensureGranted());
+  QSettings().setValue(QStringLiteral("onboardingCompleted"), true);
   EXPECT_FALSE(KeychainConsent::ensureGranted());
   LiveSession session;
   session.pid = 4242;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "pawlet_run.h"
 #include "pawlet/posix_io.h"
+#include "pawlet/settings_file.h"
 #include "pawlet/shell_quote.h"
 #include "support/test_env.h"
 
@@ -143,6 +147,56 @@ TEST(PawletInstaller, InstallWritesThroughASymbolicLinkAndKeepsTheMode) {
   EXPECT_EQ(written["hooks"]["PermissionRequest"], Installer::entry(".*", "/a/pawlet"));
   ASSERT_EQ(::stat((dotfiles + "/settings.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// A replacement built from one version of the file is refused once the file is another: written
+// in place (same size), renamed over, removed, or created where there was none; the other
+// writer's file is left as that writer made it, and no temporary file stays behind. A link to
+// nothing counts as no file and is replaced.
+TEST(PawletSettingsFile, ReplacesOnlyTheVersionItRead) {
+  const std::string folder = testenv::home().toStdString() + "/versions";
+  const std::string path = folder + "/settings.json";
+  const std::string mine = "{\"mine\": true}\n";
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> meanwhile;
+    SettingsFile::Replacement outcome;
+    const char* after;  // what the file then holds, nullptr: none
+  } cases[] = {
+      {"unchanged", [&] { writeText(path, "{\"a\": 1}"); }, [] {}, SettingsFile::Replacement::replaced, mine.c_str()},
+      {"written in place", [&] { writeText(path, "{\"a\": 1}"); }, [&] { writeText(path, "{\"a\": 2}"); },
+       SettingsFile::Replacement::changed, "{\"a\": 2}"},
+      {"renamed over", [&] { writeText(path, "{\"a\": 1}"); },
+       [&] {
+         writeText(path + ".new", "{\"a\": 1, \"b\": 2}");
+         ::rename((path + ".new").c_str(), path.c_str());
+       },
+       SettingsFile::Replacement::changed, "{\"a\": 1, \"b\": 2}"},
+      {"removed", [&] { writeText(path, "{\"a\": 1}"); }, [&] { ::unlink(path.c_str()); },
+       SettingsFile::Replacement::changed, nullptr},
+      {"created", [] {}, [&] { writeText(path, "{\"c\": 3}"); }, SettingsFile::Replacement::changed, "{\"c\": 3}"},
+      {"still missing", [] {}, [] {}, SettingsFile::Replacement::replaced, mine.c_str()},
+      {"a link to nothing", [&] { ::symlink((folder + "/gone.json").c_str(), path.c_str()); }, [] {},
+       SettingsFile::Replacement::replaced, mine.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    PosixIo::makeFolders(folder);
+    c.before();
+    const SettingsFile::Loaded read = SettingsFile::load(path);
+    ASSERT_TRUE(read.ok);
+    c.meanwhile();
+    std::string error;
+    EXPECT_EQ(SettingsFile::replace(path, mine, read, &error), c.outcome) << error;
+    EXPECT_EQ(PosixIo::exists(path), c.after != nullptr);
+    if (c.after) {
+      EXPECT_EQ(readText(path), c.after);
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList(PosixIo::exists(path) ? QStringList{"settings.json"} : QStringList{}));
+  }
 }
 
 }  // namespace

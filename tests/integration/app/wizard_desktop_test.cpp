@@ -272,4 +272,73 @@ TEST_F(WizardDesktop, QuittingWhileItShowsLeavesTheFirstRunToDo) {
   EXPECT_FALSE(desktop_.findWindow(wizardTitle()).isEmpty()) << "the next launch opens the wizard";
 }
 
+// Without a window manager or a tray host (the app then shows its menu in a window of its own,
+// which reads usage at once), windows stack in the order they map. The first run asks one thing at
+// a time: while the wizard shows, no other question is open under or over it and its clicks reach
+// it; the question whether the agent's login may be read comes once the wizard closed, on top of
+// every window, and takes the answer.
+class WizardWithoutWindowManager : public WizardDesktop {
+ protected:
+  void SetUp() override {
+    const QString failure = desktop_.startWithoutWindowManager();
+    if (!failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
+    QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("onboardingCompleted"));
+  }
+  // The viewable windows titled exactly `title` (the search itself ignores case).
+  QStringList windowsTitled(const QString& title) const {
+    QStringList found;
+    for (const QString& id : desktop_.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", title})
+                                 .split('\n', Qt::SkipEmptyParts))
+      if (desktop_.run(QStringLiteral("xdotool"), {"getwindowname", id}) == title) found << id;
+    return found;
+  }
+  // The top window at the centre of `window`, as the pointer finds it there.
+  QString topWindowAtCentreOf(const QString& window) const {
+    const std::optional<QRect> frame = desktop_.geometry(window);
+    if (!frame) return {};
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(frame->center().x()),
+                                             QString::number(frame->center().y())});
+    const QString where = desktop_.run(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    return where.section(QStringLiteral("WINDOW="), 1).section('\n', 0, 0);
+  }
+};
+
+TEST_F(WizardWithoutWindowManager, TheLoginQuestionWaitsForTheWizardAndComesOnTop) {
+  WizardLayout layout;
+  const QPoint primary = layout.centreOf(0, QStringLiteral("wizardPrimary"));
+  const QPoint termsBox = layout.centreOf(1, QStringLiteral("termsCheck"));
+  ASSERT_GE(primary.x(), 0);
+  ASSERT_GE(termsBox.x(), 0);
+  const QString question = QStringLiteral("ambrel");  // the alert's title: the application's name
+
+  startApp();
+  const QString wizard = desktop_.findWindow(wizardTitle());
+  ASSERT_FALSE(wizard.isEmpty()) << desktop_.describe().toStdString();
+  ASSERT_FALSE(desktop_.findWindow(QStringLiteral("^Ambrel$")).isEmpty()) << "the menu's own window, which reads usage";
+  EXPECT_EQ(windowsTitled(question).join(' ').toStdString(), "") << "a question opened with the wizard";
+
+  const auto click = [&](const QPoint& point) {
+    desktop_.run(QStringLiteral("xdotool"), {"mousemove", "--sync", "--window", wizard, QString::number(point.x()),
+                                             QString::number(point.y())});
+    desktop_.run(QStringLiteral("xdotool"), {"click", "1"});
+  };
+  const auto stored = [](const QString& key) { return QSettings(settingsFile(), QSettings::IniFormat).value(key).toString(); };
+  click(primary);  // Get Started
+  click(termsBox);
+  EXPECT_TRUE(testenv::waitUntil([&] { return stored(QStringLiteral("termsAccepted")) == "true"; }, kWizardDeadline))
+      << "the wizard's clicks did not reach it; " << desktop_.describe().toStdString();
+  ASSERT_EQ(windowsTitled(question).join(' ').toStdString(), "") << "a question opened while the wizard shows";
+  for (int step = 1; step < WizardFlow::kTotal; ++step) click(primary);  // through to Finish
+  ASSERT_TRUE(testenv::waitUntil([] { return storedOnboarding() == std::optional<bool>(true); }, kWizardDeadline))
+      << desktop_.describe().toStdString();
+
+  QStringList asked;
+  ASSERT_TRUE(testenv::waitUntil([&] { return (asked = windowsTitled(question)).size() == 1; }, kWizardDeadline))
+      << "no question after the wizard; " << desktop_.describe().toStdString();
+  EXPECT_EQ(topWindowAtCentreOf(asked.first()), asked.first()) << desktop_.describe().toStdString();
+  desktop_.run(QStringLiteral("xdotool"), {"key", "Return"});  // Allow, the default button
+  EXPECT_TRUE(testenv::waitUntil([&] { return stored(QStringLiteral("keychainConsent.claudeCredentials.v1")) == "granted"; },
+                                 kWizardDeadline));
+}
+
 }  // namespace

@@ -85,14 +85,23 @@ const guard = (c) => c.route('**/*', (route) => {
   return route.continue();
 });
 await guard(context);
+// Every Content-Security-Policy violation of the page, across reloads and in every frame, and the
+// browser's console lines about one.
+const violations = [];
+await context.exposeBinding('reportViolation', (source, text) => { violations.push(text); });
+await context.addInitScript(() => {
+  document.addEventListener('securitypolicyviolation', (e) =>
+    window.reportViolation(`${e.violatedDirective} ${e.blockedURI || 'inline'} ${e.sourceFile || ''}:${e.lineNumber || 0}`));
+});
 const dialogs = [];
 const page = await context.newPage();
+page.on('console', (m) => { if (/Content Security Policy|Refused to/i.test(m.text())) violations.push('console: ' + m.text()); });
 page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss().catch(() => {}); });
 const pageErrors = [];
 page.on('pageerror', (e) => pageErrors.push(e.message));
 
 const address = `${config.base}/?token=${encodeURIComponent(config.token)}`;
-await page.goto(address, { waitUntil: 'domcontentloaded' });
+const landing = await page.goto(address, { waitUntil: 'domcontentloaded' });
 
 await check('fill', async () => {
   const filled = await waitFor(page, (count) => {
@@ -293,6 +302,32 @@ await check('embedded', async () => {
   const video = requested.slice(before).includes('/nosleep.mp4');
   await embedded.close();
   return !found.fs && !found.video && !video ? '' : JSON.stringify({ ...found, requestedVideo: video });
+});
+
+await check('csp', async () => {
+  const headers = landing.headers();
+  const policy = headers['content-security-policy'] || '';
+  const wanted = { policy: policy.startsWith("default-src 'self';") && policy.includes("frame-ancestors 'none'"),
+    frameOptions: headers['x-frame-options'] === 'DENY', nosniff: headers['x-content-type-options'] === 'nosniff' };
+  if (Object.values(wanted).includes(false)) return 'headers: ' + JSON.stringify(headers);
+  return violations.length ? 'violations: ' + violations.join(' | ') : '';
+});
+
+// Another page that puts the phone page in a frame: the browser shows nothing of it.
+await check('framed', async () => {
+  const other = await browser.newContext({ viewport: { width: 430, height: 932 } });
+  const asked = [];
+  await other.route('**/*', (route) => { asked.push(new URL(route.request().url()).pathname); return route.continue(); });
+  const framer = await other.newPage();
+  await framer.setContent(`<iframe id="monitor" src="${address}" width="400" height="800"></iframe>`);
+  await waitFor(framer, () => document.getElementById('monitor').contentWindow !== null, null, WAIT_MS);
+  const frame = await (await framer.$('#monitor')).contentFrame();
+  await frame.waitForLoadState('load', { timeout: WAIT_MS }).catch(() => {});
+  const shown = await frame.evaluate(() => !!document.getElementById('dot') || !!document.getElementById('raceWrap')).catch(() => false);
+  const url = frame.url();
+  await other.close();
+  if (!asked.includes('/')) return 'the page was never asked for: ' + asked.join(' ');
+  return shown ? 'the framed page shows at ' + url : '';
 });
 
 // The phones, on their own: the connections of this desktop-sized page are closed first.

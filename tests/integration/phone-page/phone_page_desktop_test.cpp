@@ -383,7 +383,7 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   const QStringList expected{"fill", "fonts", "icons", "icons-without-face", "clock", "hostile-name", "themes", "theme-reload",
                              "fit-360", "double-tap-360", "fit-390", "double-tap-390", "fit-412", "double-tap-412",
                              "silent-peers", "deny",
-                             "allow-refused", "lamp", "keep-awake-video", "embedded", "origins", "script-errors"};
+                             "allow-refused", "lamp", "keep-awake-video", "embedded", "csp", "framed", "origins", "script-errors"};
   for (const QString& name : expected) {
     ASSERT_TRUE(checks.contains(name)) << name.toStdString() << " was not reported; " << checks.value("driver").toStdString();
     EXPECT_TRUE(checks.value(name).isEmpty()) << name.toStdString() << ": " << checks.value(name).toStdString();

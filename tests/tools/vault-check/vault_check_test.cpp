@@ -2,10 +2,13 @@
 // standard input, never from its arguments, and a terminal does not echo it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
+#include "support/fifo_watchdog.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 #include "vault/env_vault_store.h"
@@ -125,6 +128,27 @@ TEST_F(VaultCheckTest, ConcurrentWritersKeepEveryChange) {
       const QString key = QString::fromLatin1(prefix) + QString::number(round);
       EXPECT_EQ(valueOf(key), "v" + QString::number(round)) << key.toStdString();
     }
+}
+
+// `open` reads the vault file as the app does: an export opens back, and a FIFO (or anything else
+// that is not a regular file of at most 16 MiB) is refused at once, never waited on.
+TEST_F(VaultCheckTest, OpenReadsAnExportAndRefusesAFifoAtOnce) {
+  const QString vault = createdVault();
+  ASSERT_FALSE(vault.isEmpty());
+  const QString exported = testenv::home() + QStringLiteral("/out.zbvault");
+  ASSERT_TRUE(tool({"export", vault, exported}, "passphrase\n").ok());
+  const auto reopened = tool({"open", exported}, "passphrase\n");
+  EXPECT_TRUE(reopened.ok()) << reopened.out.toStdString();
+  EXPECT_TRUE(reopened.out.startsWith("imported ")) << reopened.out.toStdString();
+
+  const QString fifo = testenv::home() + QStringLiteral("/shared.zbvault");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  PrivateSecretService::Run open;
+  EXPECT_TRUE(testenv::finishesPastFifo(fifo, [&] { open = tool({"open", fifo}, "passphrase\n"); }))
+      << "the tool waited on the FIFO";
+  EXPECT_TRUE(open.finished);
+  EXPECT_EQ(open.exitCode, 1);
+  EXPECT_EQ(open.out, "cannot read " + QFile::encodeName(fifo) + "\n");
 }
 
 }  // namespace

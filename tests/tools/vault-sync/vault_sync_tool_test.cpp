@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "support/fifo_watchdog.h"
 #include "support/secret_service_fixture.h"
 #include "support/test_env.h"
 
@@ -69,6 +70,19 @@ TEST_F(VaultSyncToolTest, TwoHomesConvergeThroughOneFolder) {
   EXPECT_FALSE(status.out.contains(code.left(9)));
   const auto usage = as(homeA, "vault-sync", {"join"});
   EXPECT_EQ(usage.exitCode, 2);
+}
+
+// A code file that is a FIFO is refused at once, as the app refuses one: the tool never waits on it.
+TEST_F(VaultSyncToolTest, JoinRefusesAFifoCodeFileAtOnce) {
+  QDir().mkpath(folder);
+  const QString fifo = testenv::home() + "/code.fifo";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  PrivateSecretService::Run joined;
+  EXPECT_TRUE(testenv::finishesPastFifo(fifo, [&] {
+    joined = as(homeA, "vault-sync", {"--folder", folder, "join", "--code-file", fifo});
+  })) << "the tool waited on the FIFO";
+  EXPECT_EQ(joined.exitCode, 1);
+  EXPECT_TRUE(joined.err.contains("cannot read the code file")) << joined.err.toStdString();
 }
 
 }  // namespace

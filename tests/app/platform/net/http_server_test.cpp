@@ -70,6 +70,8 @@ TEST(HttpServer, AnswersFromAnotherThreadWithTheFixedHeaders) {
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(answer.body, "POST /a/b hello there one, two 5");
   EXPECT_EQ(answer.header("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(answer.header("X-Frame-Options"), "DENY");
+  EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff");
   EXPECT_EQ(answer.header("Cache-Control"), "no-store");
   EXPECT_EQ(answer.header("Content-Length"), QByteArray::number(answer.body.size()));
   EXPECT_FALSE(answer.header("Server"));

@@ -1,14 +1,14 @@
-// fatal_signal_child SIGNAL: installs the crash trace on the debug log (AMBREL_LOG_DIR) as the app
-// does at start, then ends by SIGNAL (SIGSEGV, SIGBUS, SIGILL, SIGFPE or SIGABRT), the faults
-// caused for real where a program can cause them. Exit 3: the trace could not be installed;
-// 4: the signal did not end the process.
+// fatal_signal_child SIGNAL: switches core dumps off and installs the crash trace on the debug log
+// (AMBREL_LOG_DIR) as the app does at start, then ends by SIGNAL (SIGSEGV, SIGBUS, SIGILL, SIGFPE
+// or SIGABRT), the faults caused for real where a program can cause them. Exit 3: cores could not
+// be switched off or the trace could not be installed; 4: the signal did not end the process.
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "kit/debug_log.h"
+#include "kit/process/core_dumps.h"
 #include "kit/process/fatal_signal_log.h"
 
 namespace {
@@ -20,9 +20,7 @@ volatile std::uintptr_t g_unmappedAddress = 16;
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  // No core file from a crash on purpose.
-  const rlimit none{0, 0};
-  ::setrlimit(RLIMIT_CORE, &none);
+  if (!CoreDumps::switchOff()) return 3;
   if (!FatalSignalLog::install(DebugLog::logFile())) return 3;
   const char* name = argv[1];
   if (std::strcmp(name, "SIGSEGV") == 0) *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
