@@ -13,7 +13,6 @@
 #include "kit/debug_log.h"
 #include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
-#include "phone/view/mobile_monitor_web_engine.h"
 #include "platform/dbus/session_bus.h"
 
 #ifdef AMBREL_SANITIZE
@@ -29,7 +28,6 @@ int main(int argc, char** argv) {
   // From here on a crash leaves its signal and backtrace in the debug log.
   FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
-  MobileMonitorWebEngine::prepareProcess();  // before the application object
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));
