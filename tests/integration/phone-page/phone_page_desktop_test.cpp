@@ -50,9 +50,6 @@ class PhonePageDesktop : public ::testing::Test {
   void SetUp() override {
     const QString refused = netns::enter();
     if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
-    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/chromium"))) << "chromium is missing: make deps installs it";
-    ASSERT_TRUE(QFile::exists(testenv::source(QStringLiteral("tests/integration/phone-page/node_modules/playwright-core"))))
-        << "playwright-core is missing: make deps installs it";
     const QString failure = desktop_.start(1600, 1000);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
@@ -361,6 +358,9 @@ class PhonePageDesktop : public ::testing::Test {
 };
 
 TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFollowsTheServer) {
+  ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/chromium"))) << "chromium is missing: make deps installs it";
+  ASSERT_TRUE(QFile::exists(testenv::source(QStringLiteral("tests/integration/phone-page/node_modules/playwright-core"))))
+      << "playwright-core is missing: make deps installs it";
   startApp();
   qrcode_ = pairingButton();
   ASSERT_GE(qrcode_.x(), 0) << desktop_.describe().toStdString();
