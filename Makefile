@@ -8,7 +8,7 @@ deps:
 	@scripts/install-deps.sh
 	@scripts/install-npm-deps.sh
 
-BUILD_TEST = cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON $(CMAKE_FLAGS) \
+BUILD_TEST = cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_SANITIZE=ON -DAMBREL_WEBENGINE=ON $(CMAKE_FLAGS) \
 	&& cmake --build build/test -j $(JOBS)
 
 build-test: deps

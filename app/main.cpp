@@ -14,7 +14,6 @@
 #include "kit/process/core_dumps.h"
 #include "kit/process/fatal_signal_log.h"
 #include "kit/paths.h"
-#include "phone/view/mobile_monitor_web_engine.h"
 #include "platform/dbus/session_bus.h"
 
 #ifdef AMBREL_SANITIZE
@@ -32,7 +31,6 @@ int main(int argc, char** argv) {
   CoreDumps::switchOff();
   FatalSignalLog::install(DebugLog::logFile());
   SessionBus::preventAutolaunch();  // before anything can reach for a session bus
-  MobileMonitorWebEngine::prepareProcess();  // before the application object
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Ambrel"));
   QCoreApplication::setApplicationName(QStringLiteral("ambrel"));

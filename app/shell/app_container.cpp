@@ -278,6 +278,7 @@ MobileServer* AppContainer::mobileServer() {
   mobileServer_ = PhoneWiring::makeServer(
       {store.registry(), store.live(), store.fleet(), store.poll(), *appState_, *policy_, usage_.get(), activity_.get(), &userStores_->refs().groups,
        [permissions] { return permissions ? permissions->counted() : QList<PermState>(5, PermState::notRequested); }});
+  cockpitOverlay_->followPhoneServer(mobileServer_.get());  // the pairing button shows whether it runs
   return mobileServer_.get();
 }
 

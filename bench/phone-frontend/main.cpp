@@ -206,7 +206,6 @@ int measurePanel(int seconds) {
 
 int main(int argc, char** argv) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (mode == QLatin1String("panel")) MobileMonitorWebEngine::prepareProcess();
   QApplication app(argc, argv);
   if (mode == QLatin1String("page") && argc > 2) return writePage(QString::fromLocal8Bit(argv[2]));
   if (mode == QLatin1String("html")) return timeHtml();

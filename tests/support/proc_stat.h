@@ -1,5 +1,5 @@
 // What /proc says of another process, for tests that wait on its state: its stat fields, whether
-// it has ended, and the program in the foreground of its terminal.
+// it has ended, the program in the foreground of its terminal, and the files it has mapped.
 #pragma once
 
 #include <QByteArray>
@@ -40,6 +40,17 @@ inline QString foregroundProgram(qint64 pid) {
   QFile comm(QStringLiteral("/proc/%1/comm").arg(group));
   if (!comm.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+// Whether the process `pid` (or this one, for 0) has a file mapped whose name holds `name`, as
+// "libQt6WebEngineCore" for the loaded library.
+inline bool hasMapped(qint64 pid, const QByteArray& name) {
+  QFile maps(pid ? QStringLiteral("/proc/%1/maps").arg(pid) : QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  // Each line ends with the mapped file's path, when it maps one.
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (line.contains('/') && line.mid(line.lastIndexOf('/') + 1).contains(name)) return true;
+  return false;
 }
 
 }  // namespace proctest

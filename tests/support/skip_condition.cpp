@@ -127,6 +127,14 @@ QString missingUnmet(const QStringList& arguments) {
   return {};
 }
 
+// The phone monitor's engine library, which the build makes wherever it is configured with Qt
+// WebEngine (make test always is).
+QString builtWithoutWebEngineUnmet(const QStringList&) {
+  const QString library = binary(QStringLiteral("../lib/ambrel/ambrel-monitor-engine.so"));
+  if (!QFileInfo::exists(library)) return {};
+  return QStringLiteral("this build has the monitor engine (%1 exists)").arg(library);
+}
+
 constexpr ConditionKind kConditionKinds[] = {
     {"probe-child", "VARIABLE", 1, 1, "VARIABLE, which its parent test sets, is unset: run on its own",
      probeChildUnmet},
@@ -143,6 +151,9 @@ constexpr ConditionKind kConditionKinds[] = {
      "npm could not install FOLDER (of the source tree): no node_modules/.package-lock.json", npmNotInstalledUnmet},
     {"missing", "TOOL PACKAGE", 2, 2, "TOOL is not on PATH and scripts/packages.txt does not install PACKAGE",
      missingUnmet},
+    {"built-without-webengine", "", 0, 0,
+     "the build has no monitor engine library (configured with -DAMBREL_WEBENGINE=OFF): lib/ambrel/ambrel-monitor-engine.so is missing",
+     builtWithoutWebEngineUnmet},
 };
 
 const ConditionKind* kindNamed(const QString& name) {

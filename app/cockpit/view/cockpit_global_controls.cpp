@@ -9,6 +9,7 @@
 #include "cockpit/cockpit_store.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
+#include "phone/mobile_server.h"
 #include "vault/env_vault_store.h"
 #include "vault/view/env_vault_window_controller.h"
 
@@ -45,6 +46,7 @@ CockpitGlobalControls::CockpitGlobalControls(CockpitStore* store, WindowWatch* w
   row->addWidget(separator);
   row->addWidget(new SleepGuardPanel(store->sleepGuard(), store->powerHold(), this));
   if (windowWatch) connect(windowWatch, &WindowWatch::armedResetAtChanged, this, &CockpitGlobalControls::refresh);
+  connect(&LocalizationManager::shared(), &LocalizationManager::currentLanguageChanged, this, &CockpitGlobalControls::refresh);
   refresh();
 }
 
@@ -52,6 +54,7 @@ IconButton* CockpitGlobalControls::add(const QString& symbol, std::optional<QStr
                                        const QString& helpKey) {
   auto* button = new IconButton(symbol, localized(helpKey), IconButtonLook::headerTile(toggle), this);
   button->setActiveSymbol(activeSymbol);
+  helpKeys_.insert(button, helpKey);
   button->setEnabled(false);
   layout()->addWidget(button);
   return button;
@@ -62,6 +65,17 @@ void CockpitGlobalControls::setPairingAction(std::function<void()> action) {
   pairing_->onClick = std::move(action);
 }
 
+void CockpitGlobalControls::followPhoneServer(MobileServer* server) {
+  disconnect(phoneServerWatch_);
+  phoneServer_ = server;
+  if (server) phoneServerWatch_ = connect(server, &MobileServer::isRunningChanged, this, &CockpitGlobalControls::refresh);
+  refresh();
+}
+
 void CockpitGlobalControls::refresh() {
   bell_->setActive(windowWatch_ && windowWatch_->armedResetAt().has_value());
+  const bool serving = phoneServer_ && phoneServer_->isRunning();
+  pairing_->setActive(serving);
+  helpKeys_[pairing_] = serving ? QStringLiteral("Mobile Server Pairing Help On") : QStringLiteral("Mobile Server Pairing Help");
+  for (auto key = helpKeys_.cbegin(); key != helpKeys_.cend(); ++key) key.key()->setToolTip(localized(key.value()));
 }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "cockpit/view/cockpit_global_controls.h"
 #include "cockpit/view/cockpit_alt_gesture.h"
 #include "cockpit/view/cockpit_card_focus.h"
 #include "cockpit/view/cockpit_key_handler.h"
@@ -34,6 +35,7 @@
 #include "groups/conflict_detector.h"
 #include "kit/desktop/dock_presence.h"
 #include "kit/localization_manager.h"
+#include "phone/mobile_server.h"
 #include "cockpit/card_births.h"
 #include "cockpit/card_focus.h"
 #include "cockpit/card_resume.h"
@@ -153,6 +155,11 @@ CockpitViewStores CockpitOverlayController::viewStores() {
   return *viewStores_;
 }
 
+void CockpitOverlayController::followPhoneServer(MobileServer* server) {
+  phoneServer_ = server;
+  if (view_) view_->globalControls()->followPhoneServer(server);
+}
+
 void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   window_ = new CockpitWindow;
   window_->setWindowTitle(localized(QStringLiteral("Cockpit Title")));
@@ -161,6 +168,7 @@ void CockpitOverlayController::makeWindow(WindowWatch* windowWatch) {
   if (!slots.makeBroadcastSheet)
     slots.makeBroadcastSheet = [this](QWidget* parent) -> QDialog* { return new WalkieTalkieSheet(&store_, parent); };
   view_ = new CockpitWindowView(&store_, windowWatch, slots, viewStores(), window_);
+  view_->globalControls()->followPhoneServer(phoneServer_);
   layout->addWidget(view_);
   QSettings settings;
   CockpitWindowFrame::restore(*window_, settings);

@@ -26,6 +26,7 @@ class CockpitCardFocus;
 class CockpitKeyHandler;
 class CockpitScrollRouter;
 class ConflictDetector;
+class MobileServer;
 class QKeyEvent;
 class QWheelEvent;
 class QWindow;
@@ -62,6 +63,8 @@ class CockpitOverlayController : public QObject {
   std::function<void()> onClose;
   // Pages and sheets of later subsystems, handed to the window when it is made.
   CockpitWindowView::Slots slots;
+  // The phone server the window's pairing button follows, now and in a window made later.
+  void followPhoneServer(MobileServer* server);
   // The other features' stores the window's card page reads, handed in by the cockpit's wiring
   // before the first show; they outlive the controller. A window made before any were handed in
   // (tests, tools) reads stores of its own, over the HOME it runs in.
@@ -110,6 +113,7 @@ class CockpitOverlayController : public QObject {
   CockpitState cockpitState_ = CockpitState::closed;
   QPointer<CockpitWindow> window_;
   QPointer<CockpitWindowView> view_;
+  QPointer<MobileServer> phoneServer_;
   QTimer settling_;  // runs while an activating show waits for the focus
   bool closing_ = false;  // closed and not shown again yet
   std::unique_ptr<CockpitCardFocus> cardFocus_;

@@ -174,10 +174,10 @@ QWidget* CockpitWindowView::buildTabBar(WindowWatch* windowWatch) {
     row->addWidget(button);
   }
   row->addStretch(1);
-  auto* controls = new CockpitGlobalControls(store_, windowWatch, bar);
-  controls->setPairingAction(slots_.openMobilePairing);
-  pairingButton_ = controls->pairing();
-  bar->setControls(controls);
+  controls_ = new CockpitGlobalControls(store_, windowWatch, bar);
+  controls_->setPairingAction(slots_.openMobilePairing);
+  pairingButton_ = controls_->pairing();
+  bar->setControls(controls_);
   return bar;
 }
 

@@ -18,6 +18,7 @@
 
 #include "cockpit/view/cockpit_view_stores.h"
 
+class CockpitGlobalControls;
 class MegaphoneSheetPresenter;
 class UsageStore;
 class CockpitStore;
@@ -57,6 +58,7 @@ class CockpitWindowView : public QWidget {
   void choose(Tab tab);
   QPushButton* tabButton(Tab tab) const { return buttons_.value(int(tab)); }
   CockpitView* cockpitView() const { return cockpit_; }
+  CockpitGlobalControls* globalControls() const { return controls_; }
   WorkbenchShellView* workbench() const { return workbench_; }
   WorktreeWorkbenchView* workbenchCentre() const { return centre_; }
   QWidget* page(Tab tab) const { return pages_.value(int(tab)); }
@@ -91,6 +93,7 @@ class CockpitWindowView : public QWidget {
   Tab tab_ = Tab::workbench;
   QHash<int, QPushButton*> buttons_;
   QWidget* pairingButton_ = nullptr;
+  CockpitGlobalControls* controls_ = nullptr;
   QHash<int, QWidget*> pages_;
   QStackedWidget* stack_ = nullptr;
   CockpitView* cockpit_ = nullptr;

@@ -1,92 +1,35 @@
 #include "phone/view/mobile_monitor_web_engine.h"
 
 #include <QCoreApplication>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QOpenGLContext>
 #include <unistd.h>
 
 #include "kit/debug_log.h"
 #include "phone/view/mobile_monitor_content.h"
+#include "phone/view/mobile_monitor_engine_entry.h"
+
+// Exported by Qt's GUI library (the engine's own modules set the context through it); no public
+// header declares it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace MobileMonitorWebEngine {
 namespace {
 
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-  return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+// The engine's library, beside the executables' folder; none in a build without the engine.
+QString engineLibraryPath() {
+#ifdef AMBREL_MONITOR_ENGINE_LIBRARY
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(AMBREL_MONITOR_ENGINE_LIBRARY));
+#else
+  return {};
+#endif
 }
 
-// Opens no window and keeps the page on its own origin.
-class MonitorPage : public QWebEnginePage {
- public:
-  MonitorPage(QWebEngineProfile* profile, std::function<void(const QUrl&)> openElsewhere, QObject* parent)
-      : QWebEnginePage(profile, parent), openElsewhere_(std::move(openElsewhere)) {}
-
-  void setOrigin(const QUrl& url) { origin_ = url; }
-
- protected:
-  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    if (!isMainFrame || sameOrigin(url, origin_)) return true;
-    // Only web addresses leave for the browser; any other scheme goes nowhere.
-    if (openElsewhere_ && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-      openElsewhere_(url);
-    return false;
-  }
-
- private:
-  std::function<void(const QUrl&)> openElsewhere_;
-  QUrl origin_;
-};
-
-class EngineContent : public MobileMonitorContent {
- public:
-  explicit EngineContent(std::function<void(const QUrl&)> openElsewhere) : view_(new QWebEngineView) {
-    // A profile without a storage name is off the record: cookies, local storage and cache stay in memory.
-    // The page owns it: the profile must outlive the page that uses it.
-    auto* profile = new QWebEngineProfile;
-    profile->setHttpUserAgent(QString::fromLatin1(kUserAgent));
-    page_ = new MonitorPage(profile, std::move(openElsewhere), view_);
-    profile->setParent(page_);
-    page_->setBackgroundColor(QColor(24, 37, 39));
-    view_->setPage(page_);
-    // A page can be frozen only while it is not visible: a freeze asked for while the view still
-    // shows waits for it to go.
-    QObject::connect(page_, &QWebEnginePage::visibleChanged, view_, [this](bool visible) {
-      if (!visible && frozen_) page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-    });
-  }
-
-  QWidget* widget() override { return view_; }
-
-  void load(const QUrl& url) override {
-    if (url == loaded_) return;
-    loaded_ = url;
-    page_->setOrigin(url);
-    page_->load(url);
-  }
-
-  void setFrozen(bool frozen) override {
-    frozen_ = frozen;
-    if (!frozen)
-      page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-    else if (!page_->isVisible())
-      page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-  }
-
- private:
-  QWebEngineView* view_;
-  MonitorPage* page_ = nullptr;
-  QUrl loaded_;
-  bool frozen_ = false;
-};
-
-}  // namespace
-
-void prepareProcess() {
-  // The attribute counts only before the application object exists.
-  if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+// Chromium refuses to start its sandbox as root: there the engine runs without it. Chromium reads
+// the flags when the engine starts, at the first view.
+void allowRootWithoutSandbox() {
   if (geteuid() != 0) return;
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   if (flags.contains("--no-sandbox")) return;
@@ -95,10 +38,47 @@ void prepareProcess() {
   DebugLog::event(QStringLiteral("mobile_monitor_engine_unsandboxed"), {{QStringLiteral("reason"), QStringLiteral("root")}});
 }
 
-bool available() { return true; }
+// The engine's views share their textures through Qt's global share context. Asked for before the
+// application object exists (Qt::AA_ShareOpenGLContexts), Qt makes that context at start and so
+// loads the OpenGL driver in every run; the app has no OpenGL context of its own, so it is made
+// here instead, before the engine's first view makes one that shares with it. As the engine's own
+// set-up does, the context is set even where it cannot be created (the offscreen platform): the
+// engine then draws without OpenGL, and it reads the context's format either way.
+void shareOpenGLContexts() {
+  if (QOpenGLContext::globalShareContext()) return;
+  auto* context = new QOpenGLContext(QCoreApplication::instance());
+  context->create();
+  qt_gl_set_global_share_context(context);
+}
+
+// Opens the library once; none when it is missing or does not open. The library stays loaded for
+// the rest of the run: the views it made may live until the end.
+MobileMonitorEngineEntry::Make openEngine() {
+  const QString path = engineLibraryPath();
+  if (path.isEmpty()) return nullptr;
+  allowRootWithoutSandbox();
+  shareOpenGLContexts();
+  QLibrary library(path);
+  const auto make = reinterpret_cast<MobileMonitorEngineEntry::Make>(library.resolve(MobileMonitorEngineEntry::kSymbol));
+  if (!make) {
+    DebugLog::event(QStringLiteral("mobile_monitor_engine_failed"), {{QStringLiteral("error"), library.errorString()}});
+    return nullptr;
+  }
+  DebugLog::event(QStringLiteral("mobile_monitor_engine_loaded"), {{QStringLiteral("library"), path}});
+  return make;
+}
+
+}  // namespace
+
+bool available() {
+  const QString path = engineLibraryPath();
+  return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 std::unique_ptr<MobileMonitorContent> make(std::function<void(const QUrl&)> openElsewhere) {
-  return std::make_unique<EngineContent>(std::move(openElsewhere));
+  static const MobileMonitorEngineEntry::Make engine = openEngine();
+  if (!engine) return nullptr;
+  return std::unique_ptr<MobileMonitorContent>(engine(std::move(openElsewhere)));
 }
 
 }  // namespace MobileMonitorWebEngine

@@ -7,6 +7,7 @@
 // the address with the token file's token, and a new token that refuses the old address. For the
 // phone checks (phone_checks.mjs) this side also runs named pawlet requests and keep-alive peers
 // on six loopback addresses (all of 127/8 is loopback) that hold the server's connection places.
+// Apart from the page: the web engine is mapped into the app only once "Open Monitor" is used.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "support/hook_client.h"
 #include "support/keep_alive_peers.h"
 #include "support/net_namespace.h"
+#include "support/proc_stat.h"
 #include "support/raw_http_client.h"
 #include "support/test_env.h"
 
@@ -48,9 +50,6 @@ class PhonePageDesktop : public ::testing::Test {
   void SetUp() override {
     const QString refused = netns::enter();
     if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
-    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/chromium"))) << "chromium is missing: make deps installs it";
-    ASSERT_TRUE(QFile::exists(testenv::source(QStringLiteral("tests/integration/phone-page/node_modules/playwright-core"))))
-        << "playwright-core is missing: make deps installs it";
     const QString failure = desktop_.start(1600, 1000);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     desktop_.launch(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
@@ -359,6 +358,9 @@ class PhonePageDesktop : public ::testing::Test {
 };
 
 TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFollowsTheServer) {
+  ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/chromium"))) << "chromium is missing: make deps installs it";
+  ASSERT_TRUE(QFile::exists(testenv::source(QStringLiteral("tests/integration/phone-page/node_modules/playwright-core"))))
+      << "playwright-core is missing: make deps installs it";
   startApp();
   qrcode_ = pairingButton();
   ASSERT_GE(qrcode_.x(), 0) << desktop_.describe().toStdString();
@@ -403,6 +405,29 @@ TEST_F(PhonePageDesktop, TheRunningAppsPageFillsAnswersDecisionsKeepsThemesAndFo
   ASSERT_TRUE(testenv::waitUntil([&] { return !tokenFile().isEmpty() && tokenFile() != token; }, kPhoneDeadline));
   EXPECT_EQ(fleetAnswer(token).status, 401);
   EXPECT_EQ(fleetAnswer(tokenFile()).status, 200);
+}
+
+// Tray only and with the cockpit open, the app maps nothing of the web engine; the pairing window's
+// "Open Monitor" opens the engine's library and shows the page in the embedded panel (a build
+// without the engine sends it to the browser and maps nothing still).
+TEST_F(PhonePageDesktop, TheWebEngineIsMappedOnlyOnceTheMonitorIsOpened) {
+  const bool engineBuilt = QFile::exists(testenv::binary(QStringLiteral("../lib/ambrel/ambrel-monitor-engine.so")));
+  startApp();
+  const qint64 pid = app_->processId();
+  ASSERT_FALSE(phoneEventAfter(QStringLiteral("tray_shown"), 0, [](const QString&) { return true; }).isEmpty());
+  EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "tray only";
+  qrcode_ = pairingButton();
+  ASSERT_GE(qrcode_.x(), 0) << desktop_.describe().toStdString();
+  EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the cockpit open";
+  desktop_.click(qrcode_.x(), qrcode_.y());
+  const QPoint open = debuglog::point(debuglog::field(placedPairingState(), QStringLiteral("openMonitor")));
+  ASSERT_GE(open.x(), 0) << desktop_.describe().toStdString();
+  EXPECT_FALSE(proctest::hasMapped(pid, "libQt6WebEngineCore")) << "with the pairing window open";
+  desktop_.click(open.x(), open.y());
+  const QString opened = phoneEventAfter(QStringLiteral("mobile_monitor_opened"), 0, [](const QString&) { return true; });
+  ASSERT_FALSE(opened.isEmpty()) << debuglog::text().right(2000).toStdString();
+  EXPECT_EQ(debuglog::field(opened, QStringLiteral("browser")), engineBuilt ? QStringLiteral("embedded") : QStringLiteral("default"));
+  EXPECT_EQ(proctest::hasMapped(pid, "libQt6WebEngineCore"), engineBuilt);
 }
 
 }  // namespace

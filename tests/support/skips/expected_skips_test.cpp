@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -120,6 +121,7 @@ TEST(SkipConditionHere, EnvironmentAndFilesDecide) {
   qputenv("AMBREL_SKIP_TEST_PARENT", "1");
   qunsetenv("AMBREL_SKIP_TEST_ABSENT");
   qputenv("TZ", "Asia/Tokyo");
+  const bool withEngine = QFileInfo::exists(testenv::binary("../lib/ambrel/ambrel-monitor-engine.so"));
   const struct {
     QString condition;
     bool holds;
@@ -135,6 +137,7 @@ TEST(SkipConditionHere, EnvironmentAndFilesDecide) {
       {"missing ambrel-no-such-tool xcompmgr", false, "xcompmgr is in scripts/packages.txt"},
       {"missing sh ambrel-no-such-package", false, "sh is installed"},
       {"not-root", ::geteuid() != 0, ::geteuid() != 0 ? "" : "runs as root"},
+      {"built-without-webengine", !withEngine, withEngine ? "this build has the monitor engine" : ""},
   };
   for (const auto& c : cases) {
     QString why;

@@ -8,6 +8,7 @@
 
 #include "phone/view/mobile_monitor_content.h"
 #include "support/loopback_http_server.h"
+#include "support/proc_stat.h"
 #include "support/test_env.h"
 
 #ifdef AMBREL_SANITIZE
@@ -52,12 +53,9 @@ QStringList pageDataOnDisk() {
 }
 
 TEST(MobileMonitorWebEngine, ThePageNamesItselfOpensNoWindowLeavesNothingOnDiskAndSendsOtherOriginsOut) {
-  if (!MobileMonitorWebEngine::available()) {
-    // The build without the engine: the monitor goes to the browser instead.
-    EXPECT_EQ(MobileMonitorWebEngine::make({}), nullptr);
-    return;
-  }
-  MobileMonitorWebEngine::prepareProcess();
+  if (!MobileMonitorWebEngine::available()) GTEST_SKIP() << "this build has no monitor engine (-DAMBREL_WEBENGINE=OFF)";
+  // The app library maps nothing of the engine until the first view is made.
+  EXPECT_FALSE(proctest::hasMapped(0, "libQt6WebEngineCore"));
   LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
     LoopbackHttpServer::Response response;
     response.headers["Content-Type"] = "text/html";
@@ -67,6 +65,8 @@ TEST(MobileMonitorWebEngine, ThePageNamesItselfOpensNoWindowLeavesNothingOnDiskA
   QList<QUrl> elsewhere;
   std::unique_ptr<MobileMonitorContent> content =
       MobileMonitorWebEngine::make([&](const QUrl& url) { elsewhere.append(url); });
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(proctest::hasMapped(0, "libQt6WebEngineCore"));
   std::unique_ptr<QWidget> view(content->widget());
   view->resize(400, 300);
   view->show();
