@@ -68,8 +68,16 @@ void SourceControlPanelModel::appeared() {
   refresh();
 }
 
+bool SourceControlPanelModel::showsPlainFolder() const {
+  return shownWorktree_ && workspace_ && workspace_->isPlainFolderProject(*shownWorktree_);
+}
+
 void SourceControlPanelModel::refresh() {
   if (!shownWorktree_ || !store_) return;
+  if (showsPlainFolder()) {
+    Q_EMIT refreshFinished();
+    return;
+  }
   const QString worktree = *shownWorktree_;
   store_->refreshGitStatus(worktree);
   const quint64 generation = ++refreshGeneration_;
@@ -87,7 +95,7 @@ void SourceControlPanelModel::refresh() {
 
 void SourceControlPanelModel::rebuildSections() {
   QList<GitFileStatus> byArea[4];
-  const GitStatusMap* map = shownWorktree_ && store_ ? store_->statusMap(*shownWorktree_) : nullptr;
+  const GitStatusMap* map = shownWorktree_ && store_ && !showsPlainFolder() ? store_->statusMap(*shownWorktree_) : nullptr;
   if (shownWorktree_) {
     auto& conflicts = byArea[static_cast<int>(SourceControlArea::conflicts)];
     if (map) {
@@ -117,6 +125,7 @@ void SourceControlPanelModel::rebuildSections() {
 
 SourceControlPanelModel::ListState SourceControlPanelModel::listState() const {
   if (!shownWorktree_) return ListState::selectWorktree;
+  if (showsPlainFolder()) return ListState::plainFolder;
   if (!sections_.isEmpty()) return ListState::list;
   const bool readOnce = store_ && store_->statusMap(*shownWorktree_);
   if (statusError()) return ListState::list;  // the error alone, above no sections
@@ -129,7 +138,7 @@ QStringList SourceControlPanelModel::filtersLeftOut() const {
 }
 
 std::optional<QString> SourceControlPanelModel::statusError() const {
-  if (!shownWorktree_ || !store_) return std::nullopt;
+  if (!shownWorktree_ || !store_ || showsPlainFolder()) return std::nullopt;
   return store_->statusError(*shownWorktree_);
 }
 

@@ -36,8 +36,8 @@ class SourceControlPanelModel : public QObject {
     SourceControlArea area;
     QList<GitFileStatus> rows;
   };
-  // What the list area shows.
-  enum class ListState { selectWorktree, loading, clean, list };
+  // What the list area shows; `plainFolder`: the shown folder is a project that is no repository.
+  enum class ListState { selectWorktree, plainFolder, loading, clean, list };
   struct AgentContext {
     QString sessionId;
     QString sessionName;
@@ -53,6 +53,8 @@ class SourceControlPanelModel : public QObject {
   void appeared();
 
   std::optional<QString> shownWorktree() const { return shownWorktree_; }
+  // The shown worktree is the folder of a project that is a plain folder: git is not asked of it.
+  bool showsPlainFolder() const;
   ListState listState() const;
   // git's first error line of the last failed status read of the shown worktree.
   std::optional<QString> statusError() const;

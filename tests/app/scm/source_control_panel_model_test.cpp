@@ -258,3 +258,24 @@ TEST_F(PanelModel, ACleanWorktreeAfterASuccessfulRead) {
   ASSERT_TRUE(scmtest::eventually([&] { return model->listState() == SourceControlPanelModel::ListState::clean; }));
   EXPECT_EQ(model->repoMainRoot(), std::nullopt);  // its ".git" is a folder and no project names it
 }
+
+// A project that is a plain folder (as a restored shell card's folder becomes) is shown as such:
+// git is not asked, so no "not a git repository" error appears, and nothing offers to commit.
+TEST_F(PanelModel, APlainFolderProjectSaysSoAndAsksGitNothing) {
+  const QString folder = repos.path(QStringLiteral("plain"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  scmtest::showWorktree(cockpit.userStores().workspaces, folder);
+  WorkspaceStore& workspaces = cockpit.userStores().workspaces;
+  AppWorkspace workspace = *workspaces.active();
+  workspace.projects = {WorkspaceProject{QStringLiteral("F"), folder, std::nullopt, QStringLiteral("plain"), true, std::nullopt}};
+  workspace.selectedProjectId = QStringLiteral("F");
+  workspaces.setWorkspaces({workspace});
+  auto model = makeModel();
+  model->appeared();
+  model->refresh();
+  EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::plainFolder);
+  EXPECT_TRUE(store.loadingGit().isEmpty()) << "no status read started";
+  EXPECT_FALSE(model->statusError());
+  EXPECT_TRUE(model->sections().isEmpty());
+  EXPECT_FALSE(model->canCommit());
+}
