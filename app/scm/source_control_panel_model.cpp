@@ -1,6 +1,7 @@
 #include "scm/source_control_panel_model.h"
 
 #include "card/cockpit_session.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
@@ -283,10 +284,20 @@ void SourceControlPanelModel::dismissTarget(const QUuid& id) {
   if (cleared) Q_EMIT targetsChanged();
 }
 
+void SourceControlPanelModel::followCardFocus(CardFocus* focus) {
+  if (keyboard_) disconnect(keyboard_, nullptr, this, nullptr);
+  keyboard_ = focus;
+  if (keyboard_) connect(keyboard_, &CardFocus::activeTerminalChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  Q_EMIT agentEditsChanged();
+}
+
 std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {
   const auto active = workspace_ ? workspace_->active() : std::nullopt;
-  if (!active || !active->focusedSessionId || !cards_ || !live_) return std::nullopt;
-  const CockpitSession* card = cards_->card(*active->focusedSessionId);
+  if (!active || !cards_ || !live_) return std::nullopt;
+  const std::optional<QUuid> focused =
+      active->focusedSessionId ? active->focusedSessionId : (keyboard_ ? keyboard_->activeTerminal() : std::nullopt);
+  if (!focused) return std::nullopt;
+  const CockpitSession* card = cards_->card(*focused);
   if (!card || !card->program().isAgent() || card->parentSessionId()) return std::nullopt;
   const auto live = live_->resolved().constFind(card->id());
   if (live == live_->resolved().cend()) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
@@ -206,6 +207,29 @@ TEST_F(PanelModel, TheFocusedAgentContext) {
   EXPECT_EQ(model->focusedAgentContext()->sessionName, QStringLiteral("its own name"));
   CockpitStoreProbe::setResolved(cockpit, {});
   EXPECT_FALSE(model->focusedAgentContext());
+}
+
+// A card clicked in the grid holds the keyboard without being focused in the workspace: it stands
+// for the focused card, so its agent edits are offered; a card the workspace focuses wins.
+TEST_F(PanelModel, TheCardHoldingTheKeyboardStandsForTheFocusedOne) {
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  auto model = makeModel();
+  model->followCardFocus(&cockpit.focus());
+  CockpitSession* agent = addCard(QStringLiteral("clicked"), CockpitSession::Program::agent());
+  CockpitSession* other = addCard(QStringLiteral("other"), CockpitSession::Program::agent());
+  LiveSession live;
+  live.sessionId = QStringLiteral("k-1");
+  LiveSession otherLive;
+  otherLive.sessionId = QStringLiteral("k-2");
+  CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}, {other->id(), otherLive}});
+  EXPECT_FALSE(model->focusedAgentContext());
+  QSignalSpy told(model.get(), &SourceControlPanelModel::agentEditsChanged);
+  cockpit.focus().setActiveTerminal(agent->id());
+  EXPECT_GE(told.count(), 1);
+  ASSERT_TRUE(model->focusedAgentContext());
+  EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("k-1"));
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo, other->id());
+  EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("k-2"));
 }
 
 TEST_F(PanelModel, RowsOfferAgentEditsOnceTheTranscriptWasRead) {
