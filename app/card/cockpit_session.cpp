@@ -176,6 +176,7 @@ void CockpitSession::stop() {
 
 void CockpitSession::deferToSleep() {
   if (isDeferred_) return;
+  putToSleep_ = true;
   setDeferred(true);
   if (state_.kind == State::Kind::running) stop();
   releaseSleepResources();
@@ -196,6 +197,7 @@ void CockpitSession::releaseSleepResources() {
 
 void CockpitSession::wake() {
   if (!isDeferred_) return;
+  putToSleep_ = false;
   setDeferred(false);
   if (terminal_) terminal_->surface().reset();  // its views repaint on the reset
   start();

@@ -139,6 +139,9 @@ class CockpitSession : public QObject {
   void setCliMissing(bool value) { assign(cliMissing_, value, "cliMissing"); }
   bool isDeferred() const { return isDeferred_; }
   void setDeferred(bool value) { assign(isDeferred_, value, "isDeferred"); }
+  // Asleep because it was put to sleep in this run; a card the restore brought back asleep was not
+  // (the user had it open when the app last quit).
+  bool wasPutToSleep() const { return isDeferred_ && putToSleep_; }
   const std::optional<QDateTime>& agentTypedAt() const { return agentTypedAt_; }
   int agentTypedRemaining() const { return agentTypedRemaining_; }
 
@@ -222,6 +225,7 @@ class CockpitSession : public QObject {
   CacheBar cacheBar_;
   std::optional<qint64> reportedContextWindow_;
   bool isDeferred_;
+  bool putToSleep_ = false;
   std::unique_ptr<CardTerminal> terminal_;
   std::unique_ptr<QObject> delegateShim_;  // connection context of the process notifications
   const QDateTime startedAt_;

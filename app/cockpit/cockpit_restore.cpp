@@ -18,7 +18,15 @@
 #include "worktrees/workspace_store.h"
 #include "vault/user_stores.h"
 
-CockpitRestore::CockpitRestore(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
+CockpitRestore::CockpitRestore(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {
+  // A card in full view is the one the user works in: shown asleep it would sit with an empty
+  // terminal, waiting for an agent nobody started (as the card focused when the app quit would
+  // after a relaunch).
+  // What brought it there hands it the keyboard.
+  connect(&parts_.layout, &CockpitLayoutState::focusedChanged, this, [this] {
+    if (const std::optional<QUuid> focused = parts_.layout.focused()) wake(*focused);
+  });
+}
 
 void CockpitRestore::restoreIfNeeded() {
   CockpitPersistence& persistence = parts_.persistence;
@@ -115,16 +123,20 @@ void CockpitRestore::syncWorkspaceNavigatorAfterRestore(const QList<const Cockpi
 }
 
 void CockpitRestore::wakeIfNeeded(const QUuid& id) {
+  if (CockpitSession* woken = wake(id)) parts_.focus.darTecladoAo(woken, CardFocus::kKeyboardTries);
+}
+
+CockpitSession* CockpitRestore::wake(const QUuid& id) {
   CockpitSession* session = parts_.registry.card(id);
-  if (!session) return;
+  if (!session) return nullptr;
   // A parent always starts before its child terminals.
-  if (const auto parentId = session->parentSessionId(); parentId && *parentId != id) wakeIfNeeded(*parentId);
-  if (!session->isDeferred()) return;
+  if (const auto parentId = session->parentSessionId(); parentId && *parentId != id) wake(*parentId);
+  if (!session->isDeferred()) return nullptr;
   forgetGoneResume(*session);
   session->wake();
   for (CockpitSession* child : parts_.registry.children(id))
     if (child->isDeferred()) child->wake();
-  parts_.focus.darTecladoAo(session, CardFocus::kKeyboardTries);
+  return session;
 }
 
 void CockpitRestore::forgetGoneResume(CockpitSession& session) {

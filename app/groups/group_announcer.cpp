@@ -20,9 +20,13 @@ const QString kHead = QStringLiteral(
     "[ambrel: your work group changed. Background info \u2014 no reply needed, and do not summarize this "
     "to your user unless it changes what you are doing.]\n");
 
-QString membersSentence(const QStringList& peers) {
-  if (peers.isEmpty()) return QStringLiteral("You are its only member right now.");
-  return QStringLiteral("With you: ") + peers.join(QStringLiteral(", ")) + u'.';
+QString membersSentence(const QStringList& peers, const QStringList& resting) {
+  const QString others = resting.join(QStringLiteral(", "));
+  if (peers.isEmpty())
+    return resting.isEmpty() ? QStringLiteral("You are its only member right now.")
+                             : QStringLiteral("The other members are not running right now: ") + others + u'.';
+  const QString with = QStringLiteral("With you: ") + peers.join(QStringLiteral(", ")) + u'.';
+  return resting.isEmpty() ? with : with + QStringLiteral(" Not running right now: ") + others + u'.';
 }
 
 QString hint(bool espacoVazio) {
@@ -55,6 +59,11 @@ std::optional<GroupAnnouncer::Known> knownFromJson(const QJsonValue& value) {
   for (const QJsonValue& peer : o.value("peers").toArray()) {
     if (!peer.isString()) return std::nullopt;
     known.peers.append(peer.toString());
+  }
+  // Absent in a memory written before the members not running were named.
+  for (const QJsonValue& name : o.value("resting").toArray()) {
+    if (!name.isString()) return std::nullopt;
+    known.resting.append(name.toString());
   }
   return known;
 }
@@ -101,6 +110,7 @@ void GroupAnnouncer::save() {
   QJsonObject o;
   for (auto it = known_.cbegin(); it != known_.cend(); ++it) {
     QJsonObject entry{{"groupName", it->groupName}, {"peers", QJsonArray::fromStringList(it->peers)}};
+    if (!it->resting.isEmpty()) entry.insert("resting", QJsonArray::fromStringList(it->resting));
     if (it->groupId) entry.insert("groupId", *it->groupId);
     o.insert(it.key(), entry);
   }
@@ -124,12 +134,12 @@ std::optional<QString> GroupAnnouncer::mensagem(const Known& para, const std::op
     if (!joined.isEmpty() && !left.isEmpty()) changes += QStringLiteral("; ");
     if (!left.isEmpty()) changes += QStringLiteral("left: ") + left.join(QStringLiteral(", "));
     return kHead + QStringLiteral("Work group \"") + para.groupName + QStringLiteral("\" \u2014 ") + changes +
-           QStringLiteral(". ") + membersSentence(para.peers);
+           QStringLiteral(". ") + membersSentence(para.peers, para.resting);
   }
   QString text = kHead + QStringLiteral("You are in work group \"") + para.groupName + QStringLiteral("\".");
   if (antes && antes->groupId)
     text += QStringLiteral(" You were moved here from \"") + antes->groupName + QStringLiteral("\".");
-  return text + u' ' + membersSentence(para.peers) + u'\n' + hint(espacoVazio);
+  return text + u' ' + membersSentence(para.peers, para.resting) + u'\n' + hint(espacoVazio);
 }
 
 void GroupAnnouncer::commit(const LiveSession& session, const Known& current, const QList<WorkGroup>& groups) {
@@ -187,7 +197,11 @@ void GroupAnnouncer::sync(const QList<WorkGroup>& groups, const QList<LiveSessio
         if (id == session.sessionId) continue;
         if (const LiveSession* peer = byId.value(id)) current.peers.append(sessionLabel(*peer));
       }
+      for (const GroupMemberInfo& member : WorkGroupStore::members(*group, byId))
+        if (!member.isLive && member.sessionId != session.sessionId)
+          current.resting.append(member.name.isEmpty() ? member.sessionId : member.name);
       std::sort(current.peers.begin(), current.peers.end());
+      std::sort(current.resting.begin(), current.resting.end());
     }
     const auto settled = known_.constFind(session.sessionId);
     if (settled != known_.cend() && *settled == current) {

@@ -1,5 +1,6 @@
 // Tells live agent sessions, in one background message, when their work group or their live
-// peers in it change, once the change has held for 7 seconds. What each session was last told is
+// peers in it change, once the change has held for 7 seconds; the message also names the members
+// not running then, so a member woken beside a sleeping one is not told it is alone. What each session was last told is
 // kept in ~/.ambrel/group-announced.json, so a restart tells nobody again. Main thread only.
 #pragma once
 
@@ -22,7 +23,8 @@ class GroupAnnouncer {
   struct Known {
     std::optional<QString> groupId;
     QString groupName;
-    QStringList peers;  // sorted display names of the other live members
+    QStringList peers;    // sorted display names of the other live members
+    QStringList resting{};  // sorted names of the other members, not running now (asleep, ended)
     bool operator==(const Known&) const = default;
   };
   struct Pending {

@@ -16,6 +16,7 @@
 
 class CardBirths;
 class CardDrawers;
+class CardFocus;
 class CardForks;
 class CardHandoffs;
 class CardLifecycle;
@@ -54,6 +55,9 @@ struct NavigatorCockpitParts {
   QPointer<CardLifecycle> lifecycle{};
   // Reopens favourites and team members without starting two agents for one session.
   QPointer<CardReopen> reopen{};
+  // Which card holds the keyboard (a card clicked in the grid): the workbench selects its worktree.
+  // Not part of `present()`.
+  QPointer<CardFocus> focus{};
 
   bool menusPresent() const {
     return present() && !forks.isNull() && !handoffs.isNull() && !worktreeCards.isNull() && !lifecycle.isNull();

@@ -35,6 +35,7 @@ ExplorerPanelSync::ExplorerPanelSync(WorkspaceStore* workspace, WorktreeStore* w
   connect(workspace_, &WorkspaceStore::activeIdChanged, this, &ExplorerPanelSync::scheduleCompare);
   if (worktrees_) {
     connect(worktrees_, &WorktreeStore::progressChanged, this, &ExplorerPanelSync::worktreesProgressed);
+    connect(store_, &FileTreeStore::gitStatusChanged, this, &ExplorerPanelSync::followInWorktreeRows);
     checkedAt_ = worktrees_->checkedAt();
   }
   last_ = take();
@@ -66,11 +67,11 @@ void ExplorerPanelSync::compare() {
   last_ = now;
   if (!onScreen_) return;
   if (now.selectedWorktreePath != before.selectedWorktreePath && now.selectedWorktreePath)
-    store_->refreshGitStatus(*now.selectedWorktreePath);
+    readStatus(*now.selectedWorktreePath);
   // A section that just opened shows its worktree's status fresh.
   for (const QString& key : now.expandedWorktreeKeys) {
     const qsizetype bar = key.indexOf(QLatin1Char('|'));
-    if (bar > 0 && !before.expandedWorktreeKeys.contains(key)) store_->refreshGitStatus(key.mid(bar + 1));
+    if (bar > 0 && !before.expandedWorktreeKeys.contains(key)) readStatus(key.mid(bar + 1));
   }
   if (now.expandedWorktreeKeys != before.expandedWorktreeKeys || now.explorerProjectId != before.explorerProjectId ||
       now.selectedProjectId != before.selectedProjectId)
@@ -102,7 +103,7 @@ void ExplorerPanelSync::refreshExpanded() {
   const std::optional<AppWorkspace> active = workspace_->active();
   if (!active) return;
   for (const WorkspaceProject& project : active->projects)
-    for (const QString& path : workspace_->expandedWorktreePaths(project.id)) store_->refreshGitStatus(path);
+    for (const QString& path : workspace_->expandedWorktreePaths(project.id)) readStatus(path);
 }
 
 QStringList ExplorerPanelSync::expandedRoots() const {
@@ -134,11 +135,29 @@ void ExplorerPanelSync::syncWatch() {
     return;
   }
   FileTreeStore* store = store_;
-  watch_->onRefresh = [store, expanded](const QSet<QString>& directories) {
+  watch_->onRefresh = [this, store, expanded](const QSet<QString>& directories) {
     for (const QString& directory : directories) store->invalidate(Paths::canonical(directory));
-    for (const QString& root : expanded) store->refreshGitStatus(root);
+    for (const QString& root : expanded) {
+      readStatus(root);
+      // Measured at the same moment as the explorer's read: a row measured earlier for another
+      // reason must not keep a state the explorer's read then finds unchanged.
+      if (worktrees_ && !workspace_->isPlainFolderProject(root)) worktrees_->remeasure(root);
+    }
   };
   watch_->watch(watchRoots());
+}
+
+void ExplorerPanelSync::followInWorktreeRows(const QString& worktreeKey) {
+  // While a listing's own measure runs, its answer is the fresh one.
+  for (const RepoGroup& group : worktrees_->repos())
+    if (worktrees_->measuring().contains(group.identity)) return;
+  worktrees_->remeasure(worktreeKey);
+}
+
+void ExplorerPanelSync::readStatus(const QString& worktree) {
+  // A plain folder's listing is kept current, but git is not asked about it: it would only answer
+  // that the folder is no repository.
+  if (!workspace_->isPlainFolderProject(worktree)) store_->refreshGitStatus(worktree);
 }
 
 void ExplorerPanelSync::refreshExplorerGitStatus() {
@@ -148,6 +167,6 @@ void ExplorerPanelSync::refreshExplorerGitStatus() {
   const QList<RepoGroup> repos = worktrees_ ? worktrees_->repos() : QList<RepoGroup>{};
   for (const WorkspaceProject& project : active->projects)
     for (const NavigatorWorktreeNode& node : NavigatorRowBuilder::worktrees(project, repos))
-      store_->refreshGitStatus(node.path);
+      if (!node.isFolder) store_->refreshGitStatus(node.path);
   syncWatch();
 }

@@ -3,7 +3,10 @@
 // worktree is not open, the git folder that holds its index), drops the listings of the folders
 // a delivery names and re-reads those worktrees' status, re-reads every worktree of the active
 // workspace after each worktree-store load, the selected worktree when the selection moves and a
-// worktree whose section opens.
+// worktree whose section opens. A project that is a plain folder has its listings kept current but
+// its status never read: git would only answer that it is no repository. The worktrees a delivery
+// re-reads, and every worktree whose status comes back changed, are measured again in the worktree
+// store, so the navigator's rows follow the same changes.
 // The workspace store signals only coarsely, so a snapshot of the fields that matter is compared
 // once per event-loop turn and only the fields that changed are acted on. Off screen it stops
 // the watch and reacts to nothing; coming back on screen it drops every listing and re-reads
@@ -57,6 +60,11 @@ class ExplorerPanelSync : public QObject {
   void compare();
   void worktreesProgressed();
   void refreshExpanded();
+  // A status the explorer read anew is measured again in the worktree store (but not while a
+  // listing's own measure runs), so that the navigator's row of the worktree shows the change.
+  void followInWorktreeRows(const QString& worktreeKey);
+  // Starts a status read of the worktree, unless it is a plain folder's.
+  void readStatus(const QString& worktree);
 
   WorkspaceStore* workspace_;
   WorktreeStore* worktrees_;

@@ -1,6 +1,7 @@
 #include "scm/source_control_panel_model.h"
 
 #include "card/cockpit_session.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/live_matching.h"
 #include "kit/localization_manager.h"
@@ -68,8 +69,16 @@ void SourceControlPanelModel::appeared() {
   refresh();
 }
 
+bool SourceControlPanelModel::showsPlainFolder() const {
+  return shownWorktree_ && workspace_ && workspace_->isPlainFolderProject(*shownWorktree_);
+}
+
 void SourceControlPanelModel::refresh() {
   if (!shownWorktree_ || !store_) return;
+  if (showsPlainFolder()) {
+    Q_EMIT refreshFinished();
+    return;
+  }
   const QString worktree = *shownWorktree_;
   store_->refreshGitStatus(worktree);
   const quint64 generation = ++refreshGeneration_;
@@ -87,7 +96,7 @@ void SourceControlPanelModel::refresh() {
 
 void SourceControlPanelModel::rebuildSections() {
   QList<GitFileStatus> byArea[4];
-  const GitStatusMap* map = shownWorktree_ && store_ ? store_->statusMap(*shownWorktree_) : nullptr;
+  const GitStatusMap* map = shownWorktree_ && store_ && !showsPlainFolder() ? store_->statusMap(*shownWorktree_) : nullptr;
   if (shownWorktree_) {
     auto& conflicts = byArea[static_cast<int>(SourceControlArea::conflicts)];
     if (map) {
@@ -117,6 +126,7 @@ void SourceControlPanelModel::rebuildSections() {
 
 SourceControlPanelModel::ListState SourceControlPanelModel::listState() const {
   if (!shownWorktree_) return ListState::selectWorktree;
+  if (showsPlainFolder()) return ListState::plainFolder;
   if (!sections_.isEmpty()) return ListState::list;
   const bool readOnce = store_ && store_->statusMap(*shownWorktree_);
   if (statusError()) return ListState::list;  // the error alone, above no sections
@@ -129,7 +139,7 @@ QStringList SourceControlPanelModel::filtersLeftOut() const {
 }
 
 std::optional<QString> SourceControlPanelModel::statusError() const {
-  if (!shownWorktree_ || !store_) return std::nullopt;
+  if (!shownWorktree_ || !store_ || showsPlainFolder()) return std::nullopt;
   return store_->statusError(*shownWorktree_);
 }
 
@@ -274,10 +284,20 @@ void SourceControlPanelModel::dismissTarget(const QUuid& id) {
   if (cleared) Q_EMIT targetsChanged();
 }
 
+void SourceControlPanelModel::followCardFocus(CardFocus* focus) {
+  if (keyboard_) disconnect(keyboard_, nullptr, this, nullptr);
+  keyboard_ = focus;
+  if (keyboard_) connect(keyboard_, &CardFocus::activeTerminalChanged, this, &SourceControlPanelModel::agentEditsChanged);
+  Q_EMIT agentEditsChanged();
+}
+
 std::optional<SourceControlPanelModel::AgentContext> SourceControlPanelModel::focusedAgentContext() const {
   const auto active = workspace_ ? workspace_->active() : std::nullopt;
-  if (!active || !active->focusedSessionId || !cards_ || !live_) return std::nullopt;
-  const CockpitSession* card = cards_->card(*active->focusedSessionId);
+  if (!active || !cards_ || !live_) return std::nullopt;
+  const std::optional<QUuid> focused =
+      active->focusedSessionId ? active->focusedSessionId : (keyboard_ ? keyboard_->activeTerminal() : std::nullopt);
+  if (!focused) return std::nullopt;
+  const CockpitSession* card = cards_->card(*focused);
   if (!card || !card->program().isAgent() || card->parentSessionId()) return std::nullopt;
   const auto live = live_->resolved().constFind(card->id());
   if (live == live_->resolved().cend()) return std::nullopt;

@@ -22,6 +22,7 @@
 #include "scm/source_control_targets.h"
 #include "worktrees/git_tool_runner.h"
 
+class CardFocus;
 class CardRegistry;
 class FileTreeStore;
 class LiveMatching;
@@ -36,8 +37,8 @@ class SourceControlPanelModel : public QObject {
     SourceControlArea area;
     QList<GitFileStatus> rows;
   };
-  // What the list area shows.
-  enum class ListState { selectWorktree, loading, clean, list };
+  // What the list area shows; `plainFolder`: the shown folder is a project that is no repository.
+  enum class ListState { selectWorktree, plainFolder, loading, clean, list };
   struct AgentContext {
     QString sessionId;
     QString sessionName;
@@ -53,6 +54,8 @@ class SourceControlPanelModel : public QObject {
   void appeared();
 
   std::optional<QString> shownWorktree() const { return shownWorktree_; }
+  // The shown worktree is the folder of a project that is a plain folder: git is not asked of it.
+  bool showsPlainFolder() const;
   ListState listState() const;
   // git's first error line of the last failed status read of the shown worktree.
   std::optional<QString> statusError() const;
@@ -122,6 +125,11 @@ class SourceControlPanelModel : public QObject {
   // emptied then only if it still holds what was committed.
   void runCommit();
 
+  // The card that holds the cockpit's keyboard stands for the focused one while the workspace
+  // focuses none (a card clicked in the grid, not brought to the full view).
+  void followCardFocus(CardFocus* focus);
+  // The agent session of the card the user works in: the workspace's focused card, else the one
+  // holding the keyboard; none for a shell, a drawer terminal or an agent not paired yet.
   std::optional<AgentContext> focusedAgentContext() const;
   // Whether the focused agent session edited or wrote the row's file; false until its
   // transcript was read.
@@ -170,6 +178,7 @@ class SourceControlPanelModel : public QObject {
   QPointer<FileTreeStore> store_;
   QPointer<CardRegistry> cards_;
   QPointer<LiveMatching> live_;
+  QPointer<CardFocus> keyboard_;
   RecentWorkCache* recentWork_;
   std::optional<QString> shownWorktree_;
   QList<Section> sections_;

@@ -21,22 +21,26 @@ QList<CockpitSession*> topLevel(const QList<CockpitSession*>& sessions) {
   return cards;
 }
 
+std::optional<QString> sessionOf(const CockpitSession& card, const QHash<QUuid, LiveSession>& resolved) {
+  const auto live = resolved.constFind(card.id());
+  if (live != resolved.cend()) return live->sessionId;
+  return card.resumeSessionId();
+}
+
 QList<CockpitSession*> semGrupo(const QList<CockpitSession*>& cards, const QHash<QUuid, LiveSession>& resolved,
                                 const WorkGroupStore& groups) {
   QList<CockpitSession*> kept;
   for (CockpitSession* card : cards) {
-    const auto live = resolved.constFind(card->id());
-    if (live == resolved.cend() || !groups.group(live->sessionId)) kept.append(card);
+    const std::optional<QString> session = sessionOf(*card, resolved);
+    if (!session || !groups.group(*session)) kept.append(card);
   }
   return kept;
 }
 
 CockpitSession* memberCard(const QString& sessionId, const QList<CockpitSession*>& cards,
                            const QHash<QUuid, LiveSession>& resolved) {
-  for (CockpitSession* card : cards) {
-    const auto live = resolved.constFind(card->id());
-    if (live != resolved.cend() && live->sessionId == sessionId) return card;
-  }
+  for (CockpitSession* card : cards)
+    if (sessionOf(*card, resolved) == sessionId) return card;
   return nullptr;
 }
 

@@ -11,8 +11,8 @@ namespace {
 using LinesIn = TeamsSidebarLines::Inputs;
 
 // What a build looks up for every line, found once per build rather than by a walk per line:
-// the first card (in cockpit order) paired with each live session id, and the first live session
-// of each id.
+// the first card (in cockpit order) that stands for each session id (SidebarCards::sessionOf),
+// and the first live session of each id.
 struct TeamsLinesIndex {
   QHash<QString, const CockpitSession*> cardBySession;
   QHash<QString, const LiveSession*> liveById;
@@ -22,9 +22,8 @@ TeamsLinesIndex teamsLinesIndexOf(const LinesIn& in) {
   TeamsLinesIndex index;
   index.cardBySession.reserve(in.resolved.size());
   for (const CockpitSession* card : in.cards) {
-    const auto live = in.resolved.constFind(card->id());
-    if (live != in.resolved.cend() && !index.cardBySession.contains(live->sessionId))
-      index.cardBySession.insert(live->sessionId, card);
+    const std::optional<QString> session = SidebarCards::sessionOf(*card, in.resolved);
+    if (session && !index.cardBySession.contains(*session)) index.cardBySession.insert(*session, card);
   }
   index.liveById.reserve(in.live.size());
   for (const LiveSession& live : in.live)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 
 #include "kit/bounded_file.h"
 #include "worktrees/repo_queries.h"
@@ -294,6 +295,16 @@ std::optional<WorkspaceProject> WorkspaceStore::projectContaining(const QString&
   for (const WorkspaceProject& project : workspaces_[*index].projects)
     if (rootHolds(Paths::canonical(project.repoRoot), folder)) return project;
   return std::nullopt;
+}
+
+bool WorkspaceStore::isPlainFolderProject(const QString& path) const {
+  const std::optional<qsizetype> index = indexOfActive();
+  if (!index) return false;
+  const QString folder = Paths::canonical(path);
+  const QList<WorkspaceProject>& projects = workspaces_[*index].projects;
+  return std::any_of(projects.cbegin(), projects.cend(), [&folder](const WorkspaceProject& project) {
+    return project.isFolderOnly && Paths::canonical(project.repoRoot) == folder;
+  });
 }
 
 void WorkspaceStore::alignSelection(const QString& cwd, const QUuid& sessionId) {

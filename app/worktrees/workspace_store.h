@@ -78,6 +78,9 @@ class WorkspaceStore : public QObject {
   void activateNewWorktree(const QString& path, const QString& projectId, const QUuid& sessionId);
   // The first project of the active workspace whose root is the folder or one of its parents.
   std::optional<WorkspaceProject> projectContaining(const QString& cwd) const;
+  // Whether `path` is the folder of a project of the active workspace that is a plain folder, not a
+  // repository: git has nothing to say of it (links resolved).
+  bool isPlainFolderProject(const QString& path) const;
 
   // --- workspaces and projects ---
   AppWorkspace createWorkspace(const QString& name);

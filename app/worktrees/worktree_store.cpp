@@ -191,20 +191,27 @@ void WorktreeStore::aplicar(QList<RepoGroup> groups, int token) {
   terceiroPasse(token);
 }
 
+namespace {
+
+std::optional<QString> listedMainBranch(const RepoGroup& group) {
+  for (const RepoGroup::Row& row : group.worktrees)
+    if (row.tree.isMain) return row.tree.branch;
+  return std::nullopt;
+}
+
+StatusTarget statusTargetOf(const RepoGroup::Row& row) {
+  return {row.tree.path, row.origin ? std::optional<QString>(row.origin->base) : std::nullopt, row.tree.branch,
+          row.tree.isMain};
+}
+
+}  // namespace
+
 void WorktreeStore::segundoPasse(int token) {
   for (const RepoGroup& group : repos_) {
-    std::optional<QString> mainBranch;
+    const std::optional<QString> mainBranch = listedMainBranch(group);
     QList<StatusTarget> targets;
-    bool mainSeen = false;
-    for (const RepoGroup::Row& row : group.worktrees) {
-      if (row.tree.isMain && !mainSeen) {
-        mainSeen = true;
-        mainBranch = row.tree.branch;
-      }
-      if (row.tree.prunable) continue;
-      targets.append({row.tree.path, row.origin ? std::optional<QString>(row.origin->base) : std::nullopt,
-                      row.tree.branch, row.tree.isMain});
-    }
+    for (const RepoGroup::Row& row : group.worktrees)
+      if (!row.tree.prunable) targets.append(statusTargetOf(row));
     const QString identity = group.identity;
     const QString mainRoot = group.mainRoot;
     GitWorktrees::offload(
@@ -252,6 +259,54 @@ void WorktreeStore::aplicarStatus(const StatusTable& statuses, const MergeTable&
     Q_EMIT reposChanged();
   }
   Q_EMIT progressChanged();
+}
+
+void WorktreeStore::remeasure(const QString& path) {
+  const QString wanted = Paths::canonical(path);
+  for (const RepoGroup& group : repos_)
+    for (const RepoGroup::Row& row : group.worktrees) {
+      if (row.tree.prunable || Paths::canonical(row.tree.path) != wanted) continue;
+      if (remeasuring_.contains(row.tree.path)) {
+        remeasureAgain_.insert(row.tree.path);
+        return;
+      }
+      remeasuring_.insert(row.tree.path);
+      const QList<StatusTarget> targets{statusTargetOf(row)};
+      const std::optional<QString> mainBranch = listedMainBranch(group);
+      const QString mainRoot = group.mainRoot;
+      const QString listed = row.tree.path;
+      const int token = geracao_;
+      GitWorktrees::offload(
+          this, [targets, mainBranch, mainRoot] { return measureStatuses(targets, mainBranch, mainRoot); },
+          [this, listed, token](StatusResults results) {
+            aplicarRemedida(listed, results.statuses, results.merges, token);
+          });
+      return;
+    }
+}
+
+void WorktreeStore::aplicarRemedida(const QString& path, const StatusTable& statuses, const MergeTable& merges, int token) {
+  remeasuring_.remove(path);
+  const bool again = remeasureAgain_.remove(path);
+  if (token != geracao_) return;
+  bool changed = false;
+  for (RepoGroup& group : repos_)
+    for (RepoGroup::Row& row : group.worktrees) {
+      if (row.tree.path != path) continue;
+      const auto status = statuses.constFind(path);
+      if (status != statuses.constEnd() && (row.status != *status || row.statusFailed != !status->has_value())) {
+        row.status = *status;
+        row.statusFailed = !status->has_value();
+        changed = true;
+      }
+      const auto merge = merges.constFind(path);
+      if (merge != merges.constEnd() && row.mergedIntoBase != *merge) {
+        row.mergedIntoBase = *merge;
+        changed = true;
+      }
+    }
+  if (changed) Q_EMIT reposChanged();
+  if (again) remeasure(path);
 }
 
 void WorktreeStore::aplicarTamanho(const SizeTable& sizes, const QString& em, int token) {

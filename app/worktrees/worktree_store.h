@@ -29,6 +29,10 @@ class WorktreeStore : public QObject {
   // Starts a refresh and returns at once. Unforced, it does nothing while a listing runs or
   // within 20 s of the last applied listing.
   void refresh(const QStringList& seeds, bool forcado);
+  // Measures again, in the background, the status and merge state of the listed worktree at
+  // `path` (links resolved), as pass 2 does, without a new listing; nothing for a path no row
+  // holds. A later refresh drops the answer; two requests while one runs give one more measure.
+  void remeasure(const QString& path);
   // Adds a path probed by every later refresh; removing one drops its group at once.
   void pin(const QString& path);
   void unpin(const QString& path);
@@ -69,6 +73,7 @@ class WorktreeStore : public QObject {
   void terceiroPasse(int token);
   void aplicarStatus(const StatusTable& statuses, const MergeTable& merges, const QString& em, int token);
   void aplicarTamanho(const SizeTable& sizes, const QString& em, int token);
+  void aplicarRemedida(const QString& path, const StatusTable& statuses, const MergeTable& merges, int token);
   RepoGroup* groupOf(const QString& identity);
   WorktreeLedger& ledger() const;
 
@@ -78,6 +83,8 @@ class WorktreeStore : public QObject {
   std::optional<QDateTime> checkedAt_;
   QSet<QString> measuring_;
   QSet<QString> sizing_;
+  QSet<QString> remeasuring_;  // paths measured again right now
+  QSet<QString> remeasureAgain_;  // paths asked for again while their measure ran
   QStringList pinned_;
   int geracao_ = 0;
   std::optional<QDateTime> ultimaCarga_;

@@ -436,6 +436,18 @@ int main(int argc, char** argv) {
         callMcpTool(submitted.substr(5));
         continue;
       }
+      if (submitted.rfind("/append ", 0) == 0) {
+        // "/append FILE TEXT": the file (relative to the working folder) gains a line, as an edit
+        // of the agent's writes it.
+        const std::string rest = submitted.substr(8);
+        const size_t space = rest.find(' ');
+        const std::string file = rest.substr(0, space);
+        writeFile(!file.empty() && file.front() == '/' ? file : cwd + "/" + file,
+                  (space == std::string::npos ? std::string() : rest.substr(space + 1)) + "\n", true);
+        say(echo);
+        echo.clear();
+        continue;
+      }
       if (submitted.rfind("/hook ", 0) == 0) {
         const std::string event = submitted.substr(6);
         const char* pawlet = std::getenv("FAKE_CLAUDE_HOOK");

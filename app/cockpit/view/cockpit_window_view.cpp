@@ -129,7 +129,8 @@ QWidget* CockpitWindowView::buildWorkbench() {
                                     .handoffs = &store->handoffs(),
                                     .worktreeCards = &store->worktrees(),
                                     .lifecycle = &store->lifecycle(),
-                                    .reopen = &store->reopen()};
+                                    .reopen = &store->reopen(),
+                                    .focus = &store->focus()};
   CockpitView* cards = cockpit_;
   const auto centre = [this, parts, store, cards](WorktreeStore* worktrees, QWidget* parent) {
     centre_ = new WorktreeWorkbenchView(parts, &store->worktrees(), worktrees,
@@ -141,6 +142,7 @@ QWidget* CockpitWindowView::buildWorkbench() {
   RightPanelContent* content = nullptr;
   workbench_ = new WorkbenchShellView(parts, usage_, centre, [store, &content](WorktreeStore* worktrees, QWidget* parent) {
     content = new RightPanelContent(&store->userStores().workspaces, worktrees, &store->registry(), &store->live(), parent);
+    content->followCardFocus(&store->focus());
     return content;
   }, stack_);
   workbench_->rightPanel()->setWorkspace(&store->userStores().workspaces);

@@ -35,6 +35,8 @@ void NavigatorCardCommands::openSession(const NavigatorRow& row) {
   if (!parts_.present() || !row.sessionId) return;
   const QUuid id = *row.sessionId;
   parts_.restore->wakeIfNeeded(id);
+  // The card the user opens is where they work: its worktree becomes the selected one.
+  if (row.worktreePath) parts_.workspace->selectWorktree(row.worktreePath, row.projectId);
   const CockpitSession* card = parts_.registry->card(id);
   if (card && card->parentSessionId()) {
     const QUuid parent = *card->parentSessionId();

@@ -37,6 +37,7 @@ class NavigatorCardCommands {
 
   void selectProject(const NavigatorRow& row);
   void selectWorktree(const NavigatorRow& row);
+  // Wakes the card of a session or terminal row, selects its worktree and shows it in full view.
   void openSession(const NavigatorRow& row);
   // A card of `program` in the worktree at `path`, which becomes the selected worktree. A folder
   // that is gone or refused starts nothing and says why.

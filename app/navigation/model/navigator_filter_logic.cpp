@@ -15,9 +15,10 @@ namespace {
 
 bool hasExited(const CockpitSession& card) { return card.state().kind == CockpitSession::State::Kind::exited; }
 
-bool anySleeper(const QList<CockpitSession*>& cards) {
+// A sleeper the switch may hide: one put to sleep in this run.
+bool anyPutToSleep(const QList<CockpitSession*>& cards) {
   return std::any_of(cards.begin(), cards.end(),
-                     [](const CockpitSession* card) { return !card->parentSessionId() && card->isDeferred(); });
+                     [](const CockpitSession* card) { return !card->parentSessionId() && card->wasPutToSleep(); });
 }
 
 // Each top-level card's resolved folder, by the card's index (children get none).
@@ -41,7 +42,7 @@ QSet<QString> sleepingFolders(const QList<CockpitSession*>& cards, const QList<Q
 // only while the switch hides a sleeping card.
 QSet<QUuid> keptTopLevel(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
                          const CardFolder& folder, ResolvedPaths& paths) {
-  const bool sleepersHidden = !filters.showDeferred && anySleeper(cards);
+  const bool sleepersHidden = !filters.showDeferred && anyPutToSleep(cards);
   const QList<QString> folders = sleepersHidden ? topLevelFolders(cards, folder, paths) : QList<QString>();
   const QSet<QString> sleeping = sleepersHidden ? sleepingFolders(cards, folders) : QSet<QString>();
   NavigatorFilters sleepersShown = filters;
@@ -59,7 +60,7 @@ QSet<QUuid> keptTopLevel(const QList<CockpitSession*>& cards, const NavigatorFil
 }  // namespace
 
 bool passes(const CockpitSession& card, const NavigatorFilters& filters) {
-  return (!card.isDeferred() || filters.showDeferred) && (!hasExited(card) || filters.showExited) &&
+  return (!card.wasPutToSleep() || filters.showDeferred) && (!hasExited(card) || filters.showExited) &&
          (!card.program().isShell() || filters.showShells);
 }
 

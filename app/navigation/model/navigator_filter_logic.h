@@ -21,14 +21,17 @@ namespace NavigatorFilterLogic {
 using CardFolder = std::function<QString(const CockpitSession&)>;
 
 // The cards to list, in input order: top-level cards that pass the three switches, and the
-// children of those that have not exited (or all, with `showExited`). A sleeping top-level card is
-// listed whatever `showDeferred` says when every top-level card in its folder sleeps (as after a
-// relaunch): the cockpit scoped to that folder, or to all of them, then shows only its "asleep"
-// hint, which sends the user to these rows. `paths`: folders resolved by the caller's build (or
-// kept by its owner), shared with the panes; none resolves afresh.
+// children of those that have not exited (or all, with `showExited`). The sleeping switch hides
+// only cards put to sleep in this run: a card the restore brought back asleep was open when the
+// app quit and stays listed until it is closed. A card put to sleep is listed whatever
+// `showDeferred` says when every top-level card in its folder sleeps: the cockpit scoped to that
+// folder, or to all of them, then shows only its "asleep" hint, which sends the user to these rows.
+// `paths`: folders resolved by the caller's build (or kept by its owner), shared with the panes;
+// none resolves afresh.
 QList<CockpitSession*> sessions(const QList<CockpitSession*>& cards, const NavigatorFilters& filters,
                                 const CardFolder& folder = {}, ResolvedPaths* paths = nullptr);
-// Whether a top-level card passes the three switches.
+// Whether a top-level card passes the three switches (a card the restore brought back asleep
+// passes the sleeping one).
 bool passes(const CockpitSession& card, const NavigatorFilters& filters);
 // The first card a favourite row stands for: for a shell favourite a top-level shell card in the
 // same folder (symbolic links resolved); for an agent favourite the first card whose live id, or

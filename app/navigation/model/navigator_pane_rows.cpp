@@ -63,6 +63,7 @@ NavigatorRow worktreeRow(const WorkspaceProject& project, const NavigatorWorktre
   row.projectId = project.id;
   row.worktreePath = node.path;
   row.isPrimary = node.isPrimary;
+  row.isFolder = node.isFolder;
   row.isOrphan = node.isOrphan;
   row.isMerged = node.integration.kind == WorktreeIntegrationState::Kind::integratedClean;
   row.integration = node.integration;

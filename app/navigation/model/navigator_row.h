@@ -23,6 +23,7 @@ struct NavigatorRow {
   std::optional<QString> worktreePath;   // as the worktree store lists it
   std::optional<QUuid> sessionId;        // the card of a session or terminal row
   bool isPrimary = false;
+  bool isFolder = false;  // a plain folder's row: no branch, no git state
   bool isOrphan = false;
   bool isMerged = false;
   std::optional<WorktreeIntegrationState> integration;

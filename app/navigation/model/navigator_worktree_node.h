@@ -1,6 +1,7 @@
 // One worktree of a project before it becomes rows: the worktree store's row with its verdict,
 // base and counts (0 until the status is measured). A plain folder, or a repository the store
-// does not list, is one primary node named after the project.
+// does not list, is one primary node named after the project; a plain folder's says so (`isFolder`):
+// it has no branch and git has nothing to say of it.
 #pragma once
 
 #include <QList>
@@ -17,6 +18,7 @@ struct NavigatorWorktreeNode {
   QString displayName;            // the branch, else the folder name
   std::int64_t depth = 1;
   bool isPrimary = false;
+  bool isFolder = false;  // the project is a plain folder, not a repository
   bool isOrphan = false;
   WorktreeIntegrationState integration;
   std::optional<QString> integrationBase;

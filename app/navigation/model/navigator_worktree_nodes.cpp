@@ -68,7 +68,11 @@ QString cardFolder(const CockpitSession& card) { return card.cwd(); }
 
 QList<NavigatorWorktreeNode> worktrees(const WorkspaceProject& project, const QList<RepoGroup>& repos,
                                        const NavigatorCardIndex& cards, ResolvedPaths& paths) {
-  if (project.isFolderOnly) return {projectNode(project)};
+  if (project.isFolderOnly) {
+    NavigatorWorktreeNode folder = projectNode(project);
+    folder.isFolder = true;
+    return {folder};
+  }
   const QString key = RepoIdentity::shared().key(project.repoRoot);
   const auto group = std::find_if(repos.begin(), repos.end(), [&key](const RepoGroup& g) { return g.identity == key; });
   if (group == repos.end()) return {projectNode(project)};

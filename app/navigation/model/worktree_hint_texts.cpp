@@ -74,6 +74,7 @@ QStringList WorktreeHintTexts::syncLines(const NavigatorRow& row) {
 }
 
 QString WorktreeHintTexts::hint(const NavigatorRow& row) {
+  if (row.isFolder) return localized(QStringLiteral("Navigator Folder Only Worktree"));
   QStringList lines;
   if (row.subtitle && *row.subtitle != row.title) lines << *row.subtitle;
   if (row.integration) lines << integrationLine(*row.integration, row.integrationBase);

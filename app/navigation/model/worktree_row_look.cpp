@@ -84,6 +84,8 @@ std::optional<NavigatorBadgeLook> WorktreeRowLook::integrationBadge(const Worktr
 }
 
 std::optional<NavigatorBadgeLook> WorktreeRowLook::badge() const {
+  // A plain folder has no branch to name.
+  if (row.isFolder) return std::nullopt;
   if (row.isPrimary) return toneBadge("Navigator Primary", WorktreeColors::accent);
   if (dirty(row)) {
     return NavigatorBadgeLook{

@@ -86,7 +86,7 @@ void FileTreeRowPainter::paintSection(QPainter& painter, const QRect& full, cons
   painter.setFont(nameFont);
   int badgeWidth = 0;
   QString badge;
-  if (row.node.isPrimary) {
+  if (row.node.isPrimary && !row.node.isFolder) {
     badge = localized(QStringLiteral("Navigator Primary"));
     badgeWidth = QFontMetrics(explorerFont(8, QFont::DemiBold)).horizontalAdvance(badge) + 8;
   }

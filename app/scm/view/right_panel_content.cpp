@@ -47,3 +47,5 @@ void RightPanelContent::followRoute() {
 }
 
 void RightPanelContent::setOnScreen(bool onScreen) { sync_->setOnScreen(onScreen); }
+
+void RightPanelContent::followCardFocus(CardFocus* focus) { sourceControl_->model()->followCardFocus(focus); }

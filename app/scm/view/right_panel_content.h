@@ -9,6 +9,7 @@
 
 #include "worktrees/right_panel_route.h"
 
+class CardFocus;
 class CardRegistry;
 class ExplorerFileWatch;
 class ExplorerPanelSync;
@@ -29,6 +30,8 @@ class RightPanelContent : public QWidget {
 
   // The panel came on screen or went off it (the window shown or hidden, the page switched).
   void setOnScreen(bool onScreen);
+  // Source control offers the agent edits of the card holding the keyboard when no card is focused.
+  void followCardFocus(CardFocus* focus);
 
   RightPanelRoute shownRoute() const;
   FileTreeStore* store() const { return store_; }

@@ -89,11 +89,12 @@ void SourceControlCommitBar::colourEditor() {
 }
 
 void SourceControlCommitBar::refreshControls() {
-  editor_->setEnabled(!model_->busy() && model_->shownWorktree());
+  // A plain folder has nothing to commit nor a branch to propose.
+  const bool idleWithWorktree = !model_->busy() && model_->shownWorktree() && !model_->showsPlainFolder();
+  editor_->setEnabled(idleWithWorktree);
   const bool canCommit = model_->canCommit();
   commit_->setEnabled(canCommit);
   commit_->setDefault(canCommit);  // the prominent style while a commit can be made
-  const bool idleWithWorktree = !model_->busy() && model_->shownWorktree();
   stageAll_->setEnabled(idleWithWorktree && !model_->stageablePaths().isEmpty());
   const bool ghFound = PullRequestHelper::ghPath().has_value();
   pullRequest_->setEnabled(idleWithWorktree && ghFound);

@@ -61,6 +61,9 @@ SourceControlPanel::SourceControlPanel(WorkspaceStore* workspace, FileTreeStore*
 
   selectWorktree_ = new SelectWorktreeEmptyState(localized(QStringLiteral("Source Control Select Worktree")), {}, pages_);
   pages_->addWidget(selectWorktree_);
+  plainFolder_ = new SelectWorktreeEmptyState(localized(QStringLiteral("Source Control Plain Folder")), {}, pages_);
+  plainFolder_->setObjectName(QStringLiteral("plainFolderHint"));
+  pages_->addWidget(plainFolder_);
 
   auto* cleanPage = new QWidget(pages_);
   auto* cleanColumn = new QVBoxLayout(cleanPage);
@@ -105,6 +108,7 @@ QString SourceControlPanel::listHint() const { return pages_->toolTip(); }
 void SourceControlPanel::updatePage() {
   switch (model_->listState()) {
     case SourceControlPanelModel::ListState::selectWorktree: pages_->setCurrentWidget(selectWorktree_); break;
+    case SourceControlPanelModel::ListState::plainFolder: pages_->setCurrentWidget(plainFolder_); break;
     case SourceControlPanelModel::ListState::clean: pages_->setCurrentWidget(clean_->parentWidget()); break;
     case SourceControlPanelModel::ListState::loading:
     case SourceControlPanelModel::ListState::list: pages_->setCurrentWidget(listPage_); break;

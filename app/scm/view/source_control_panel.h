@@ -62,6 +62,7 @@ class SourceControlPanel : public QWidget {
   QPointer<CommitMessageAISheet> sheet_;
   QStackedWidget* pages_;
   SelectWorktreeEmptyState* selectWorktree_;
+  SelectWorktreeEmptyState* plainFolder_;
   QLabel* clean_;
   QWidget* listPage_;
   QLabel* error_;

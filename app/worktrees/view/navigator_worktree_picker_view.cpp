@@ -194,7 +194,7 @@ class NavigatorWorktreePickerView::Tile : public QWidget {
     if (first || node.displayName != node_.displayName || node.isPrimary != node_.isPrimary) {
       name_->setText(node.displayName);
       name_->setFont(DisplayFonts::system(13, node.isPrimary ? QFont::DemiBold : QFont::Medium));
-      badge_->setVisible(node.isPrimary);
+      badge_->setVisible(node.isPrimary && !node.isFolder);
     }
     if (first || node.branch != node_.branch) {
       branch_->setText(node.branch.value_or(QString()));

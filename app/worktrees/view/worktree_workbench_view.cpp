@@ -6,6 +6,7 @@
 
 #include "card/cockpit_session.h"
 #include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/card_worktrees.h"
 #include "cockpit/cockpit_layout_state.h"
@@ -86,6 +87,8 @@ WorktreeWorkbenchView::WorktreeWorkbenchView(const NavigatorCockpitParts& cockpi
   if (cockpit_.present()) {
     connect(cockpit_.registry.data(), &CardRegistry::sessionsChanged, this, &WorktreeWorkbenchView::sessionsChanged);
     connect(cockpit_.layout.data(), &CockpitLayoutState::focusedChanged, this, &WorktreeWorkbenchView::cockpitFocusChanged);
+    if (cockpit_.focus)
+      connect(cockpit_.focus.data(), &CardFocus::activeTerminalChanged, this, &WorktreeWorkbenchView::keyboardCardChanged);
     connect(cockpit_.live.data(), &LiveMatching::resolvedChanged, this, &WorktreeWorkbenchView::markDirty);
     cardCount_ = cockpit_.registry->sessions().size();
   }
@@ -210,7 +213,9 @@ void WorktreeWorkbenchView::workspaceChanged() {
   // A selection made anywhere (navigator or tile) leaves the all-cards page; so does a card
   // picked elsewhere (the workspace focuses a card the cockpit does not show yet).
   const std::optional<QUuid> cockpitFocus = cockpit_.layout ? cockpit_.layout->focused() : std::nullopt;
-  if (selectionChanged || (focusChanged && focus(now) && focus(now) != cockpitFocus)) setAllCardsShown(false);
+  // A selection that only follows the card the user moved to keeps the page.
+  if ((selectionChanged && !followingCard_) || (focusChanged && focus(now) && focus(now) != cockpitFocus))
+    setAllCardsShown(false);
   if (focusChanged || selectionChanged) queueFocusSync();
   markDirty();
 }
@@ -238,8 +243,32 @@ void WorktreeWorkbenchView::sessionsChanged() {
 void WorktreeWorkbenchView::cockpitFocusChanged() {
   if (!cockpit_.layout) return;
   const std::optional<QUuid> focused = cockpit_.layout->focused();
+  if (focused) selectWorktreeOf(*focused);
   const std::optional<AppWorkspace> active = workspaces().active();
   if (focused && active && active->focusedSessionId != focused) workspaces().focusSession(focused);
+}
+
+void WorktreeWorkbenchView::keyboardCardChanged() {
+  if (const std::optional<QUuid> id = cockpit_.focus ? cockpit_.focus->activeTerminal() : std::nullopt)
+    selectWorktreeOf(*id);
+}
+
+// The folder the card works in is selected, as a session tile selects it; a drawer's terminal works
+// in its card's.
+void WorktreeWorkbenchView::selectWorktreeOf(const QUuid& id) {
+  const CockpitSession* card = cockpit_.registry ? cockpit_.registry->card(id) : nullptr;
+  if (card && card->parentSessionId()) card = cockpit_.registry->card(*card->parentSessionId());
+  if (!card) return;
+  const QString folder = liveCwd(*card);
+  const std::optional<WorkspaceProject> project = projectHolding(folder);
+  const std::optional<AppWorkspace> active = workspaces().active();
+  if (!project || !active) return;
+  if (active->selectedProjectId == project->id && active->selectedWorktreePath &&
+      Paths::canonical(*active->selectedWorktreePath) == Paths::canonical(folder))
+    return;
+  followingCard_ = true;
+  workspaces().selectWorktree(folder, project->id);
+  followingCard_ = false;
 }
 
 void WorktreeWorkbenchView::syncFocusFromWorkspace() {

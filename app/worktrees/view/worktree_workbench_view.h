@@ -114,6 +114,10 @@ class WorktreeWorkbenchView : public QWidget {
   void queueFocusSync();
   void sessionsChanged();
   void cockpitFocusChanged();
+  void keyboardCardChanged();
+  // Selects the worktree of the card the user works in (brought to the full view, or holding the
+  // keyboard), keeping the page shown.
+  void selectWorktreeOf(const QUuid& id);
   void refreshWorktrees();
   void prepared(int generation, const QString& projectId, const QString& reference, const GitRepo& repo);
   void presentSheet();
@@ -137,6 +141,7 @@ class WorktreeWorkbenchView : public QWidget {
   WorkspaceProject pickerProject_;  // the project of the worktree page
   bool dirty_ = false;
   bool syncQueued_ = false;
+  bool followingCard_ = false;  // set while the selection follows the card the user works in
   int reloads_ = 0;
   // What the workspace held at the last change, to tell which of its fields changed.
   std::optional<AppWorkspace> seen_;

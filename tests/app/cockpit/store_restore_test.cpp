@@ -192,6 +192,26 @@ TEST_F(StoreRestoreTest, WakingAChildStartsItsParentFirstAndAllItsSleepingChildr
   EXPECT_TRUE(q1->isDeferred());
 }
 
+// The card focused when the app quit comes back to the full view after a relaunch: it wakes there,
+// whatever brings it (the workspace's focus, a grid card opened), and only it.
+TEST_F(StoreRestoreTest, ACardBroughtToTheFullViewWakes) {
+  const QString api = folder("api");
+  writeCockpit({{"slots", QJsonArray{QJsonObject{{"cwd", api}, {"name", "focused"}},
+                                     QJsonObject{{"cwd", api}, {"name", "other"}}}}});
+  auto store = makeStore();
+  restore(*store);
+  CockpitSession* focused = named(*store, "focused");
+  CockpitSession* other = named(*store, "other");
+  ASSERT_TRUE(focused->isDeferred() && other->isDeferred());
+  store->layout().enterFullView(focused->id());
+  EXPECT_FALSE(focused->isDeferred());
+  EXPECT_EQ(focused->state().kind, CockpitSession::State::Kind::running);
+  EXPECT_TRUE(waitForAgent(*focused));
+  EXPECT_TRUE(other->isDeferred());
+  store->layout().setFocused(std::nullopt);
+  EXPECT_TRUE(other->isDeferred()) << "leaving the full view wakes nothing";
+}
+
 TEST_F(StoreRestoreTest, AnUnreadableFileRestoresNothingIsToldOnceAndIsReplacedByTheFirstSave) {
   QStringList toasts;
   QObject context;

@@ -102,6 +102,27 @@ TEST_F(GroupAnnouncerTest, AChangeIsToldOnlyAfterSevenSeconds) {
       QStringLiteral("\"Solo\". You are its only member right now.\n")));
 }
 
+// A team of two after a relaunch, one member woken while the other sleeps: the woken one hears of
+// the sleeper, not that it is alone; when the sleeper wakes it is told it joined.
+TEST_F(GroupAnnouncerTest, AWokenMemberBesideASleepingOneIsNotToldItIsAlone) {
+  const LiveSession carla = agent("s1", "/w", "carla");
+  const LiveSession bruno = live("s2", "/w", "bruno");
+  store_.create(QStringLiteral("Pair"), {carla, bruno});
+  GroupAnnouncer announcer(store_, memory_);
+  for (qint64 ms : {0, 7000}) syncAt(announcer, {carla}, ms);
+  ASSERT_EQ(heard("s1").size(), 1);
+  EXPECT_EQ(content(heard("s1").takeFirst()),
+            kHead + QStringLiteral("You are in work group \"Pair\". The other members are not running right now: bruno.\n") +
+                kEmptyHint);
+  for (qint64 ms : {10000, 17000}) syncAt(announcer, {carla, bruno}, ms);
+  ASSERT_EQ(heard("s1").size(), 1);
+  EXPECT_EQ(content(heard("s1").first()), kHead + QStringLiteral("Work group \"Pair\" \u2014 joined: bruno. With you: bruno."));
+  // What it was told survives a restart: a new announcer tells it nothing again.
+  GroupAnnouncer restarted(store_, memory_);
+  for (qint64 ms : {20000, 27000}) syncAt(restarted, {carla, bruno}, ms);
+  EXPECT_EQ(heard("s1").size(), 1);
+}
+
 TEST_F(GroupAnnouncerTest, MovesPeersRenamesAndUndoneChanges) {
   LiveSession x = agent("x", "/w", "X");
   const LiveSession b = live("b", "/w", "b");
@@ -120,8 +141,9 @@ TEST_F(GroupAnnouncerTest, MovesPeersRenamesAndUndoneChanges) {
   settle({x, b});
   ASSERT_EQ(heard("x").size(), 1);
   const QString moved = content(heard("x").takeFirst());
+  // B's other member, "o", is not among the running sessions.
   EXPECT_TRUE(moved.contains(QStringLiteral("You are in work group \"B\". You were moved here from \"A\". "
-                                            "You are its only member right now.\n")))
+                                            "The other members are not running right now: o.\n")))
       << moved.toStdString();
   EXPECT_TRUE(events("a").contains(QStringLiteral("X left the group")));
   EXPECT_TRUE(events("b").contains(QStringLiteral("X joined the group (came from \u201CA\u201D)")));
@@ -134,8 +156,9 @@ TEST_F(GroupAnnouncerTest, MovesPeersRenamesAndUndoneChanges) {
   store_.move("c", "/w", QStringLiteral("c"), QStringLiteral("b"));
   settle({x, b, c});
   ASSERT_EQ(heard("x").size(), 1);
-  EXPECT_EQ(content(heard("x").takeFirst()),
-            kHead + QStringLiteral("Work group \"B\" \u2014 joined: c; left: b. With you: c."));
+  const QString peers = content(heard("x").takeFirst());
+  EXPECT_EQ(peers, kHead + QStringLiteral("Work group \"B\" \u2014 joined: c; left: b. With you: c. Not running right now: o."))
+      << peers.toStdString();
 
   // A rename alone: nothing sent, the memory takes the new name.
   store_.rename(QStringLiteral("b"), QStringLiteral("Renamed"));

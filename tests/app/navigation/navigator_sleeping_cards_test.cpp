@@ -50,6 +50,15 @@ class NavigatorSleepingCardsTest : public navtest::NavigatorTest {
       folders.insert(name, git.makeRepo(name.toLower()));
       slots.append(QJsonObject{{"name", name}, {"cwd", folders.value(name)}});
     }
+    relaunchWith(slots);
+  }
+  // The app started again over a cockpit file of these cards: restored asleep, and the navigator.
+  void relaunchWith(const QJsonArray& slots) {
+    if (cockpit) {
+      shell.reset();
+      cockpit->terminateAll();
+      cockpit.reset();
+    }
     ASSERT_TRUE(testenv::writeFile(testenv::home() + QStringLiteral("/.ambrel/cockpit.json"),
                                    QJsonDocument(QJsonObject{{"slots", slots}}).toJson()));
     cockpit = std::make_unique<CockpitStore>();
@@ -58,7 +67,7 @@ class NavigatorSleepingCardsTest : public navtest::NavigatorTest {
     // The first tick restores the cards, asleep.
     cockpit->poll().acquirePoll(CockpitPoll::PollHolder::mobileClients);
     cockpit->poll().releasePoll(CockpitPoll::PollHolder::mobileClients);
-    ASSERT_EQ(cockpit->registry().sessions().size(), 3);
+    ASSERT_EQ(cockpit->registry().sessions().size(), slots.size());
     makeNavigator();
   }
   void TearDown() override {
@@ -137,4 +146,19 @@ TEST_F(NavigatorSleepingCardsTest, WakingOneRestoredCardKeepsTheOtherSleepersLis
   shell->navigator()->reloadNow();
   EXPECT_TRUE(card(QStringLiteral("C"))->isDeferred()) << "only the clicked cards wake";
   EXPECT_EQ(cardRows(), (QStringList{"A", "B", "C"}));
+}
+
+// Two cards of one repository restored asleep: waking one from its row leaves the other listed,
+// asleep, until the user closes it (the sleeping switch stays off).
+TEST_F(NavigatorSleepingCardsTest, WakingOneOfTwoRestoredCardsInOneFolderKeepsTheOtherListed) {
+  relaunchWith({QJsonObject{{"name", "A"}, {"cwd", folders.value(QStringLiteral("A"))}},
+                QJsonObject{{"name", "A2"}, {"cwd", folders.value(QStringLiteral("A"))}}});
+  ASSERT_TRUE(waitFor([&] { return cardRows() == QStringList({"A", "A2"}); })) << cardRows().join(u',').toStdString();
+  clickRow(*cardRow(QStringLiteral("A")));
+  ASSERT_TRUE(waitFor([&] { return !card(QStringLiteral("A"))->isDeferred(); }));
+  shell->navigator()->reloadNow();
+  EXPECT_TRUE(card(QStringLiteral("A2"))->isDeferred());
+  EXPECT_EQ(cardRows(), (QStringList{"A", "A2"}));
+  cockpit->lifecycle().close(*card(QStringLiteral("A2")));
+  ASSERT_TRUE(waitFor([&] { return cardRows() == QStringList({"A"}); })) << cardRows().join(u',').toStdString();
 }

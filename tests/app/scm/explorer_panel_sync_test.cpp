@@ -127,10 +127,9 @@ TEST_F(PanelSync, TheWatchFollowsTheOpenSectionsOfTheExplorerProjectOnlyWhileOnS
   sync.setOnScreen(true);
   EXPECT_TRUE(store.dirCache().isEmpty()) << "back on screen every listing is dropped";
   EXPECT_EQ(watch.roots(), QStringList{repo});
-  // The second read may start only once the first is done: wait for both, then for quiet.
-  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() >= before + 2; }));
+  EXPECT_TRUE(scmtest::eventually([&] { return statusRuns() >= before + 1; }));
   quiet();
-  EXPECT_EQ(statusRuns(), before + 2) << "one read for each open section of every project";
+  EXPECT_EQ(statusRuns(), before + 1) << "one read for each open section of every project but the plain folder";
 }
 
 TEST_F(PanelSync, ANewSelectionAndANewlyOpenedSectionEachReadTheirWorktreeOnce) {
@@ -185,4 +184,50 @@ TEST_F(PanelSync, AWorktreeLoadDropsListingsAndReadsEveryWorktreeOfEveryProject)
   quiet();
   EXPECT_TRUE(store.dirCache().isEmpty() || !store.dirCache().contains(repo + QStringLiteral("|0")));
   EXPECT_TRUE(store.statusMap(repo) != nullptr) << "a section need not be open to be read";
+}
+
+// The plain folder "other" (project Q) is watched and listed like any worktree, but git is never
+// asked about it: not when it opens, is selected, changes on disk, nor after a worktree load.
+TEST_F(PanelSync, APlainFolderIsListedButNeverReadByGit) {
+  const QString other = Paths::canonical(repos.path(QStringLiteral("other")));
+  ASSERT_TRUE(QDir().mkpath(other));
+  workspaces.setExplorerProject(QStringLiteral("Q"));
+  sync.setOnScreen(true);
+  quiet();
+  expand(other, QStringLiteral("Q"));
+  workspaces.selectWorktree(other, QStringLiteral("Q"));
+  ASSERT_TRUE(scmtest::eventually([&] { return watch.roots() == QStringList{other}; }));
+  quiet();
+  store.children(other, false);
+  scmtest::writeBytes(NativeName::encode(other) + "/notes.txt", "n");
+  ASSERT_TRUE(scmtest::eventually([&] { return store.dirCache().isEmpty(); })) << "the change drops the listing";
+  worktrees.refresh({repo}, true);
+  ASSERT_TRUE(scmtest::eventually([&] { return worktrees.checkedAt().has_value() && store.statusMap(repo); }));
+  quiet();
+  EXPECT_FALSE(store.statusError(other).has_value()) << store.statusError(other).value_or(QString()).toStdString();
+  EXPECT_EQ(store.statusMap(other), nullptr);
+}
+
+// The worktree store's row of a watched worktree (what the navigator shows) follows what the
+// explorer reads: a save adds to its count at once, without a new listing, and a commit made in
+// git takes it away again.
+TEST_F(PanelSync, TheWorktreeRowFollowsTheChangesTheExplorerReads) {
+  const auto dirty = [&]() -> std::optional<int> {
+    for (const RepoGroup& group : worktrees.repos())
+      for (const RepoGroup::Row& row : group.worktrees)
+        if (Paths::canonical(row.tree.path) == repo && row.status) return row.status->dirty;
+    return std::nullopt;
+  };
+  worktrees.refresh({repo}, true);
+  ASSERT_TRUE(scmtest::eventually([&] { return worktrees.measuring().isEmpty() && dirty() == 1; })) << "b.txt";
+  const std::optional<QDateTime> listed = worktrees.checkedAt();
+  expand(repo);
+  sync.setOnScreen(true);
+  quiet();
+
+  sh("echo x >> src/a.txt");
+  EXPECT_TRUE(scmtest::eventually([&] { return dirty() == 2; })) << dirty().value_or(-1);
+  scmtest::git(repo, {"commit", "-qam", "x"});
+  EXPECT_TRUE(scmtest::eventually([&] { return dirty() == 1; })) << dirty().value_or(-1);
+  EXPECT_EQ(worktrees.checkedAt(), listed) << "no listing was needed";
 }

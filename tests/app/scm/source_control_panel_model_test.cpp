@@ -5,6 +5,7 @@
 
 #include "card/cockpit_session.h"
 #include "catalog/cc_transcript.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_registry.h"
 #include "cockpit/cockpit_store.h"
 #include "vault/user_stores.h"
@@ -208,6 +209,29 @@ TEST_F(PanelModel, TheFocusedAgentContext) {
   EXPECT_FALSE(model->focusedAgentContext());
 }
 
+// A card clicked in the grid holds the keyboard without being focused in the workspace: it stands
+// for the focused card, so its agent edits are offered; a card the workspace focuses wins.
+TEST_F(PanelModel, TheCardHoldingTheKeyboardStandsForTheFocusedOne) {
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo);
+  auto model = makeModel();
+  model->followCardFocus(&cockpit.focus());
+  CockpitSession* agent = addCard(QStringLiteral("clicked"), CockpitSession::Program::agent());
+  CockpitSession* other = addCard(QStringLiteral("other"), CockpitSession::Program::agent());
+  LiveSession live;
+  live.sessionId = QStringLiteral("k-1");
+  LiveSession otherLive;
+  otherLive.sessionId = QStringLiteral("k-2");
+  CockpitStoreProbe::setResolved(cockpit, {{agent->id(), live}, {other->id(), otherLive}});
+  EXPECT_FALSE(model->focusedAgentContext());
+  QSignalSpy told(model.get(), &SourceControlPanelModel::agentEditsChanged);
+  cockpit.focus().setActiveTerminal(agent->id());
+  EXPECT_GE(told.count(), 1);
+  ASSERT_TRUE(model->focusedAgentContext());
+  EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("k-1"));
+  scmtest::showWorktree(cockpit.userStores().workspaces, repo, other->id());
+  EXPECT_EQ(model->focusedAgentContext()->sessionId, QStringLiteral("k-2"));
+}
+
 TEST_F(PanelModel, RowsOfferAgentEditsOnceTheTranscriptWasRead) {
   CockpitSession* agent = addCard(QStringLiteral("agent"), CockpitSession::Program::agent());
   LiveSession live;
@@ -257,4 +281,25 @@ TEST_F(PanelModel, ACleanWorktreeAfterASuccessfulRead) {
   model->appeared();
   ASSERT_TRUE(scmtest::eventually([&] { return model->listState() == SourceControlPanelModel::ListState::clean; }));
   EXPECT_EQ(model->repoMainRoot(), std::nullopt);  // its ".git" is a folder and no project names it
+}
+
+// A project that is a plain folder (as a restored shell card's folder becomes) is shown as such:
+// git is not asked, so no "not a git repository" error appears, and nothing offers to commit.
+TEST_F(PanelModel, APlainFolderProjectSaysSoAndAsksGitNothing) {
+  const QString folder = repos.path(QStringLiteral("plain"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  scmtest::showWorktree(cockpit.userStores().workspaces, folder);
+  WorkspaceStore& workspaces = cockpit.userStores().workspaces;
+  AppWorkspace workspace = *workspaces.active();
+  workspace.projects = {WorkspaceProject{QStringLiteral("F"), folder, std::nullopt, QStringLiteral("plain"), true, std::nullopt}};
+  workspace.selectedProjectId = QStringLiteral("F");
+  workspaces.setWorkspaces({workspace});
+  auto model = makeModel();
+  model->appeared();
+  model->refresh();
+  EXPECT_EQ(model->listState(), SourceControlPanelModel::ListState::plainFolder);
+  EXPECT_TRUE(store.loadingGit().isEmpty()) << "no status read started";
+  EXPECT_FALSE(model->statusError());
+  EXPECT_TRUE(model->sections().isEmpty());
+  EXPECT_FALSE(model->canCommit());
 }

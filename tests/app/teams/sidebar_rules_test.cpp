@@ -158,17 +158,23 @@ class SidebarCardsTest : public CardFixture {
   }
 };
 
-TEST_F(SidebarCardsTest, UngroupedIsJudgedByThePairedLiveSessionOnly) {
+// A card stands for its paired live session, else for the one it resumes: a member asleep after a
+// relaunch is its team's card, not also an ungrouped one; a card paired to another session is
+// judged by that one.
+TEST_F(SidebarCardsTest, UngroupedIsJudgedByTheLiveSessionElseTheResumedOne) {
   WorkGroupStore groups(grouptest::freshRoot(QStringLiteral("ungrouped")));
-  groups.create(QStringLiteral("team"), {live(QStringLiteral("member"), folder_)});
+  groups.create(QStringLiteral("team"), {live(QStringLiteral("member"), folder_), live(QStringLiteral("sleeper"), folder_)});
   auto inTeam = card(QStringLiteral("in"));
   auto outside = card(QStringLiteral("out"));
-  auto resumesMember = card(QStringLiteral("asleep"), QStringLiteral("member"));
+  auto asleepMember = card(QStringLiteral("asleep"), QStringLiteral("sleeper"));
+  auto movedOn = card(QStringLiteral("moved-on"), QStringLiteral("sleeper"));
   QHash<QUuid, LiveSession> resolved{{inTeam->id(), live(QStringLiteral("member"), folder_)},
-                                     {outside->id(), live(QStringLiteral("other"), folder_)}};
-  const QList<CockpitSession*> cards{inTeam.get(), outside.get(), resumesMember.get()};
-  EXPECT_EQ(SidebarCards::semGrupo(cards, resolved, groups), (QList<CockpitSession*>{outside.get(), resumesMember.get()}));
+                                     {outside->id(), live(QStringLiteral("other"), folder_)},
+                                     {movedOn->id(), live(QStringLiteral("fresh"), folder_)}};
+  const QList<CockpitSession*> cards{inTeam.get(), outside.get(), asleepMember.get(), movedOn.get()};
+  EXPECT_EQ(SidebarCards::semGrupo(cards, resolved, groups), (QList<CockpitSession*>{outside.get(), movedOn.get()}));
   EXPECT_EQ(SidebarCards::memberCard(QStringLiteral("member"), cards, resolved), inTeam.get());
+  EXPECT_EQ(SidebarCards::memberCard(QStringLiteral("sleeper"), cards, resolved), asleepMember.get());
   resolved.remove(inTeam->id());  // its agent ended
   EXPECT_EQ(SidebarCards::semGrupo(cards, resolved, groups).size(), 3);
   EXPECT_TRUE(SidebarCards::semGrupo({}, resolved, groups).isEmpty());

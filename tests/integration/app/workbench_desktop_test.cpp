@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "kit/localization_manager.h"
+#include "kit/paths.h"
 #include "support/app_process.h"
 #include "support/debug_log_lines.h"
 #include "support/desktop_session.h"
@@ -557,7 +558,16 @@ QString explorerField(const QString& name) {
   return lines.isEmpty() ? QString() : debuglog::field(lines.last(), name);
 }
 
+// The count of changed files the navigator's worktree row `name` shows, as the newest
+// "navigator_rows" event tells it.
+QString navigatorCount(const QString& name) {
+  const QStringList lines = debuglog::events(QStringLiteral("navigator_rows"));
+  return lines.isEmpty() ? QString() : debuglog::field(lines.last(), name + QStringLiteral("-changed"));
+}
+
+// The navigator's row of the worktree follows the same changes, an edit by the agent among them.
 TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcrossARelaunch) {
+  ASSERT_TRUE(testenv::installFakeAgent());
   const QString main = QDir::homePath() + QStringLiteral("/src/proj");
   ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/src")));
   ASSERT_TRUE(QDir().mkpath(main + QStringLiteral("/node_modules/x")));
@@ -577,6 +587,10 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
     QSettings settings(QDir::homePath() + QStringLiteral("/.config/Ambrel/ambrel.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("workbench.rightPanelOpen"), QStringLiteral("true"));
   }
+  // An agent card of the last run, asleep in the main worktree.
+  ASSERT_TRUE(testenv::writeFile(QDir::homePath() + QStringLiteral("/.ambrel/cockpit.json"),
+                                 QJsonDocument(QJsonObject{{"slots", QJsonArray{QJsonObject{{"cwd", main}, {"name", "agent"}}}}})
+                                     .toJson()));
   startApp();
   ASSERT_FALSE(openCockpit().isEmpty()) << debuglog::text().toStdString();
 
@@ -604,12 +618,40 @@ TEST_F(WorkbenchDesktop, TheExplorerFollowsASaveAndACommitAndKeepsItsStateAcross
       [] { return explorerField("entry:src/a.txt").endsWith("|M") && explorerField("section:main").endsWith("|2"); },
       kColumnsDeadline));
   std::printf("explorer: a save reached the badge in %lld ms\n", static_cast<long long>(latency.elapsed()));
+  EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("main") == "2"; }, kColumnsDeadline))
+      << "the navigator's row: " << navigatorCount("main").toStdString();
+  std::printf("navigator: a save reached the row in %lld ms\n", static_cast<long long>(latency.elapsed()));
 
   // 3. A commit made outside the app changes only .git: the letter goes and the count is 1 again.
   ASSERT_TRUE(runGit(main, {"commit", "-qam", "x"}));
   EXPECT_TRUE(testenv::waitUntil(
       [] { return explorerField("entry:src/a.txt").endsWith("|-") && explorerField("section:main").endsWith("|1"); },
       kColumnsDeadline));
+  EXPECT_TRUE(testenv::waitUntil([] { return navigatorCount("main") == "1"; }, kColumnsDeadline))
+      << navigatorCount("main").toStdString();
+
+  // 3b. The agent card's row wakes it; the agent edits a.txt: the explorer and the row count it.
+  const QRect card = navigatorRow(QStringLiteral("card0"));
+  ASSERT_TRUE(card.isValid()) << debuglog::events("navigator_rows").join('\n').toStdString();
+  desktop_.click(card.center().x(), card.center().y());
+  ASSERT_TRUE(testenv::waitUntil([&] { return agentFolders().contains(Paths::canonical(main)); }, kColumnsDeadline))
+      << agentFolders().join(' ').toStdString();
+  auto lastTyped = std::chrono::steady_clock::now() - std::chrono::seconds(30);
+  EXPECT_TRUE(testenv::waitUntil(
+      [&] {
+        if (readText(main + QStringLiteral("/src/a.txt")).contains("by the agent")) return true;
+        // Keys typed before the terminal had the keyboard went elsewhere: typed again, as a person would.
+        if (std::chrono::steady_clock::now() - lastTyped > std::chrono::seconds(15)) {
+          desktop_.run("xdotool", {"type", "--delay", "20", "/append src/a.txt by the agent"});
+          desktop_.run("xdotool", {"key", "Return"});
+          lastTyped = std::chrono::steady_clock::now();
+        }
+        return false;
+      },
+      kColumnsDeadline));
+  EXPECT_TRUE(testenv::waitUntil(
+      [] { return explorerField("section:main").endsWith("|2") && navigatorCount("main") == "2"; }, kColumnsDeadline))
+      << explorerField("section:main").toStdString() << " / " << navigatorCount("main").toStdString();
 
   // 4. The source-control tab shows the same store's untracked file.
   const qsizetype panels = count("source_control_panel");

@@ -397,6 +397,7 @@ void WorkspaceNavigatorView::logWorktreeRows() const {
     const bool project = row.kind == NavigatorRowKind::projectHeader;
     if (row.kind != NavigatorRowKind::worktree && !project) continue;
     fields.append({project ? QStringLiteral("project:") + row.title : row.title, rect});
+    if (!project) fields.append({row.title + QStringLiteral("-changed"), QString::number(row.dirtyCount.value_or(0))});
   }
   const QPoint chip = chip_->mapToGlobal(chip_->rect().center());
   fields.append({QStringLiteral("ws-chip"), QStringLiteral("%1,%2").arg(chip.x()).arg(chip.y())});

@@ -120,7 +120,8 @@ class WorkspaceNavigatorView : public QWidget {
   void buildPanes(QVBoxLayout* column);
   void markDirty();
   void applyPaneLayout();
-  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name, and
+  // The "navigator_rows" event: where each shown worktree row lies on the screen, by its name (and
+  // the count of changed files it shows, by its name and "-changed"), and
   // each project header, by "project:" and its name, and each card's row, by "card" and its index
   // (its title in "card<N>-title"); where the workspace chip is and what it reads.
   void logWorktreeRows() const;

@@ -16,6 +16,7 @@
 #include "cockpit/cockpit_store.h"
 #include "kit/toaster.h"
 #include "navigation/model/navigator_card_commands.h"
+#include "navigation/model/navigator_row_builder.h"
 #include "support/card_fixture.h"
 #include "support/test_env.h"
 #include "vault/user_stores.h"
@@ -169,6 +170,34 @@ TEST_F(NavigatorCardCommandsTest, OpeningASleepingCardWakesItAndAChildTerminalOp
   none.kind = NavigatorRowKind::sessionChild;
   commands().openSession(none);
   EXPECT_EQ(store.layout().focused(), sleeping->id()) << "a row without a card does nothing";
+}
+
+// A card opened from its row is the card the user works in: its project and worktree become the
+// selected ones, whichever were selected before (so "here" and source control follow it).
+TEST_F(NavigatorCardCommandsTest, OpeningACardFromItsRowSelectsItsWorktree) {
+  WorkspaceStore& workspaces = store.userStores().workspaces;
+  const QString a = worktreeFolder(QStringLiteral("project-a"));
+  const QString b = worktreeFolder(QStringLiteral("project-b"));
+  const std::optional<WorkspaceProject> projectA = workspaces.addProject(a);
+  const std::optional<WorkspaceProject> projectB = workspaces.addProject(b);
+  ASSERT_TRUE(projectA && projectB);
+  workspaces.selectWorktree(a, projectA->id);
+  CockpitSession::Creation creation;
+  creation.cwd = b;
+  creation.name = QStringLiteral("in-b");
+  creation.program = CockpitProgram::shell();
+  creation.deferred = true;
+  auto* card = new CockpitSession(creation, &store.registry());
+  store.registry().setSessions({card});
+  const QList<NavigatorRow> rows =
+      NavigatorRowBuilder::repos(active(), {}, store.registry().sessions(), {}, NavigatorFilters{});
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const NavigatorRow& r) { return r.sessionId == card->id(); });
+  ASSERT_NE(row, rows.end());
+  commands().openSession(*row);
+  EXPECT_EQ(active().selectedProjectId, projectB->id);
+  EXPECT_EQ(active().selectedWorktreePath, b);
+  EXPECT_EQ(active().focusedSessionId, card->id());
+  EXPECT_EQ(store.layout().focused(), card->id());
 }
 
 }  // namespace

@@ -16,15 +16,19 @@ namespace {
 
 class NavigatorFiltersTest : public testing::Test {
  protected:
-  CockpitSession* card(const QString& name, bool shell = false, bool deferred = false, bool exited = false,
-                       const CockpitSession* parent = nullptr, const QString& cwd = testenv::home()) {
+  // `asleep`: put to sleep, as the user does from its menu; `restored`: brought back asleep by
+  // the restore, as every card is after a relaunch.
+  CockpitSession* card(const QString& name, bool shell = false, bool asleep = false, bool exited = false,
+                       const CockpitSession* parent = nullptr, const QString& cwd = testenv::home(),
+                       bool restored = false) {
     CockpitSession::Creation creation;
     creation.cwd = cwd;
     creation.name = name;
     creation.program = shell ? CockpitSession::Program::shell() : CockpitSession::Program::agent();
-    creation.deferred = deferred;
+    creation.deferred = restored;
     if (parent) creation.parentSessionId = parent->id();
     cards.push_back(std::make_unique<CockpitSession>(creation));
+    if (asleep) cards.back()->deferToSleep();
     if (exited) cards.back()->setState(CockpitSession::State::exited(0));
     return cards.back().get();
   }
@@ -144,6 +148,30 @@ TEST_F(NavigatorFiltersTest, SleepersAloneInTheirFolderAreListedWithTheSwitchOff
   const auto filedUnderX = [&x](const CockpitSession&) { return x; };
   EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {}, filedUnderX)), QStringList{"awake-x"});
   EXPECT_EQ(names(NavigatorFilterLogic::sessions({sleeperY, awakeX}, {})), (QStringList{"sleeper-y", "awake-x"}));
+}
+
+// A card the restore brought back asleep was open when the app quit: it stays listed with the
+// switch off beside a card woken in its folder, and a restored sleeper woken and put to sleep
+// again is hidden like any card put to sleep.
+TEST_F(NavigatorFiltersTest, CardsRestoredAsleepStayListedBesideAWokenOne) {
+  const QString x = testenv::home() + QStringLiteral("/restored/x");
+  ASSERT_TRUE(QDir().mkpath(x));
+  CockpitSession* first = card(QStringLiteral("first"), false, false, false, nullptr, x, true);
+  CockpitSession* second = card(QStringLiteral("second"), false, false, false, nullptr, x, true);
+  CockpitSession* shell = card(QStringLiteral("shell"), true, false, false, nullptr, x, true);
+  const QList<CockpitSession*> all{first, second, shell};
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "second", "shell"}));
+  first->setDeferred(false);  // woken (its start is not what the switches read)
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "second", "shell"}))
+      << "the other sleepers stay";
+  EXPECT_TRUE(NavigatorFilterLogic::passes(*second, {}));
+  second->setDeferred(false);
+  second->deferToSleep();
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, {})), (QStringList{"first", "shell"}))
+      << "put to sleep in this run, beside an awake card";
+  NavigatorFilters sleepersShown;
+  sleepersShown.showDeferred = true;
+  EXPECT_EQ(names(NavigatorFilterLogic::sessions(all, sleepersShown)), (QStringList{"first", "second", "shell"}));
 }
 
 TEST_F(NavigatorFiltersTest, AFavouriteFindsItsCard) {

@@ -23,6 +23,7 @@
 #include "kit/paths.h"
 #include "navigation/model/navigator_filter_logic.h"
 #include "navigation/model/navigator_row_builder.h"
+#include "navigation/model/navigator_sidebar_rows.h"
 #include "navigation/navigator_reorder.h"
 #include "repo_scene.h"
 #include "support/card_fixture.h"
@@ -124,6 +125,12 @@ const NavigatorRow* rowWithTitle(const QList<NavigatorRow>& rows, const QString&
 
 TEST_F(PaneRowsTest, RowsFollowTheWorkspaceTheFiltersAndTheCards) {
   const QString pid = project.id;
+  // Every card the restore brought back asleep is listed, a-wt9 too beside the exited shell: the
+  // user had them open. Put to sleep in this run, a-wt9 goes behind the sleeping switch.
+  EXPECT_EQ(describe(rows(active(), NavigatorFilters{})), describe(rows(active(), withDeferred())));
+  CockpitSession* sleeper = named(QStringLiteral("a-wt9"));
+  sleeper->setDeferred(false);  // as though woken, then put to sleep from its menu
+  sleeper->deferToSleep();
   // A sleeper alone in its worktree is listed (main, merged); one beside an awake card is not (wt-9).
   const QStringList defaultRows{"0 proj demo n=5", "1 wt main n=1",  "2 sess a-main",  "1 wt detached",
                                 "1 wt merged n=1", "2 sess a-merged", "1 wt wt-9 n=1", "2 shell s-exit",
@@ -344,6 +351,26 @@ TEST_F(PaneRowsTest, BadStoredInputGivesRowsByTheRules) {
   EXPECT_EQ(ten->childCount, expectedTen);
   EXPECT_EQ(large, NavigatorRowBuilder::repos(active(), scene.worktrees->repos(), cards,
                                               NavigatorRowBuilder::cardFolder, NavigatorFilters{}));
+}
+
+// After a relaunch a favourite's card is asleep: its row stays in the favourites pane (which
+// would otherwise vanish) until the card is put to sleep in this run with the switch off.
+TEST_F(PaneRowsTest, AFavouriteWhoseCardTheRestoreBroughtBackAsleepIsKept) {
+  CockpitSession* card = named(QStringLiteral("a-main"));
+  ASSERT_TRUE(card && card->isDeferred());
+  card->setResumeSessionId(QStringLiteral("fav-main"));
+  NavigatorRow favourite;
+  favourite.id = QStringLiteral("fav:fav-main");
+  favourite.kind = NavigatorRowKind::favoriteItem;
+  favourite.favoriteKey = QStringLiteral("fav-main");
+  const auto kept = [&](const NavigatorFilters& filters) {
+    return NavigatorSidebarRows::keptFavorites({favourite}, store->registry(), store->live(), filters).size();
+  };
+  EXPECT_EQ(kept({}), 1);
+  card->setDeferred(false);
+  card->deferToSleep();
+  EXPECT_EQ(kept({}), 0);
+  EXPECT_EQ(kept(withDeferred()), 1);
 }
 
 TEST(FavoriteRows, FromTheStoredPreferencesNewestFirst) {

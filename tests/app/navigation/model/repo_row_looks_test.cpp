@@ -8,6 +8,7 @@
 
 #include "kit/paths.h"
 #include "kit/text_lines.h"
+#include "navigation/model/navigator_row_builder.h"
 #include "navigation/model/project_row_look.h"
 #include "navigation/model/worktree_rename.h"
 #include "navigation/model/worktree_row_look.h"
@@ -208,6 +209,25 @@ TEST(ProjectRowLookTest, HeaderPathCountsAndFolderOnly) {
   EXPECT_TRUE(goneLook.isFolderOnly) << "a project no longer in the workspace counts as a folder";
   EXPECT_EQ(goneLook.subtitlePath, std::nullopt);
   EXPECT_EQ(ProjectRowLook::make(git, std::nullopt).secondLine(), std::nullopt);
+}
+
+// A project that is a plain folder (a shell card's folder that a relaunch made a project) lists one
+// row that names no branch: no "main" badge, though it stands first as a repository's main
+// worktree would; a repository git has not listed yet still shows its main badge.
+TEST(WorktreeRowLookTest, APlainFolderProjectsRowNamesNoBranch) {
+  AppWorkspace workspace;
+  workspace.projects = {{QStringLiteral("F"), QDir::homePath() + QStringLiteral("/plain"), {}, QStringLiteral("plain"), true, {}},
+                        {QStringLiteral("G"), QDir::homePath() + QStringLiteral("/unlisted"), {}, QStringLiteral("unlisted"), false, {}}};
+  const QList<NavigatorRow> rows = NavigatorRowBuilder::repos(workspace, {}, {}, {}, NavigatorFilters{});
+  QHash<QString, std::optional<QString>> badges;
+  for (const NavigatorRow& row : rows) {
+    if (row.kind != NavigatorRowKind::worktree) continue;
+    const std::optional<NavigatorBadgeLook> badge = lookOfRow(row).badge();
+    badges.insert(row.title, badge ? std::optional<QString>(badge->text) : std::nullopt);
+  }
+  ASSERT_EQ(badges.size(), 2);
+  EXPECT_EQ(badges.value(QStringLiteral("plain"), QStringLiteral("missing")), std::nullopt);
+  EXPECT_EQ(badges.value(QStringLiteral("unlisted")), QStringLiteral("main"));
 }
 
 TEST(ProjectRowLookTest, HomeIsShortenedOnlyAtAPathBoundary) {

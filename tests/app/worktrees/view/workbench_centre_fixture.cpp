@@ -6,6 +6,7 @@
 
 #include "cockpit/card_births.h"
 #include "cockpit/card_drawers.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/card_names.h"
 #include "cockpit/card_titles.h"
 #include "cockpit/card_worktrees.h"
@@ -51,7 +52,8 @@ WorktreeWorkbenchView* WorkbenchCentreFixture::makeView() {
                                     .names = &store->names(),
                                     .titles = &store->cardTitles(),
                                     .context = &store->context(),
-                                    .stores = &store->userStores()};
+                                    .stores = &store->userStores(),
+                                    .focus = &store->focus()};
   view = new WorktreeWorkbenchView(parts, &store->worktrees(), worktrees.get(),
                                    {cards, [cards](bool chrome) { cards->setShellChrome(chrome); },
                                     [cards](const std::optional<QString>& path) { cards->setWorktreePathFilter(path); }},

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "cockpit/card_births.h"
+#include "cockpit/card_focus.h"
 #include "cockpit/cockpit_layout_state.h"
 #include "cockpit/view/cockpit_header.h"
 #include "kit/localization_manager.h"
@@ -265,6 +266,33 @@ TEST_F(WorktreeWorkbenchTest, TheTwoFocusedCardsFollowEachOther) {
     ASSERT_TRUE(settle());
     c.check(a, b, foreign);
   }
+}
+
+// The card the user works in is where "here" is, however it was reached: a card clicked in the grid
+// of every card (it takes the keyboard) and a card brought to the full view from the Teams sidebar
+// each select their worktree and project, and the all-cards page stays.
+TEST_F(WorktreeWorkbenchTest, TheCardTheUserWorksInSelectsItsWorktreeAndKeepsTheAllCardsPage) {
+  const QString other = folder(QStringLiteral("other"));
+  const WorkspaceProject otherProject = addProject(other);
+  CockpitSession* inDemo = listCard(demo);
+  CockpitSession* inOther = listCard(other);
+  selectWorktree(demo);
+  makeView();
+  view->setAllCardsShown(true);
+  ASSERT_TRUE(pageBecomes(Page::allCards));
+
+  store->focus().setActiveTerminal(inOther->id());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(active().selectedProjectId, otherProject.id);
+  EXPECT_EQ(active().selectedWorktreePath, QDir(other).canonicalPath());
+  EXPECT_TRUE(view->allCardsShown());
+
+  store->layout().enterFullView(inDemo->id());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(active().selectedProjectId, demoProject.id);
+  EXPECT_EQ(active().selectedWorktreePath, QDir(demo).canonicalPath());
+  EXPECT_EQ(active().focusedSessionId, inDemo->id());
+  EXPECT_TRUE(view->allCardsShown());
 }
 
 TEST_F(WorktreeWorkbenchTest, TilesPickProjectsWorktreesAndSessions) {
