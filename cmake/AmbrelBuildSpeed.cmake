@@ -25,13 +25,24 @@ if(AMBREL_UNITY)
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
-# The tests link the app library as a shared library: a one-file change relinks that library
-# alone, since executables are not relinked when only a shared library they use changed.
-option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${AMBREL_BUILD_TESTS})
+# The tests and the fuzz targets link the app library as a shared library: a one-file change
+# relinks that library alone, since executables are not relinked when only a shared library they
+# use changed, and the fuzz targets share one copy of it.
+if(AMBREL_BUILD_TESTS OR AMBREL_FUZZ)
+  set(_ambrel_shared_core_default ON)
+else()
+  set(_ambrel_shared_core_default OFF)
+endif()
+option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${_ambrel_shared_core_default})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 # A shared library may leave symbols undefined; ours must not, or a missing definition would show
-# only when a test starts.
-set(AMBREL_NO_UNDEFINED "-Wl,--no-undefined")
+# only when a test starts. In the fuzz build the sanitizers' and the coverage's entry points are
+# left to the runtime that each fuzz target links in.
+if(AMBREL_FUZZ)
+  set(AMBREL_NO_UNDEFINED "")
+else()
+  set(AMBREL_NO_UNDEFINED "-Wl,--no-undefined")
+endif()
 
 find_program(AMBREL_MOLD mold)
 if(AMBREL_MOLD)
