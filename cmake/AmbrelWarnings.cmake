@@ -22,6 +22,9 @@ if(AMBREL_FUZZ)
   target_compile_options(ambrel_options INTERFACE -gline-tables-only -O1 -fno-omit-frame-pointer
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(ambrel_options INTERFACE -fsanitize=address,undefined)
+  # A clang precompiled header records the folder of the clone, so the compiler cache would miss
+  # every batch of another clone; the batches spend their time in code generation, not headers.
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
 # Collects the sources of one folder tree (new files join the build on the next configure).
