@@ -39,7 +39,9 @@ bench-%: build-release
 
 # Fuzzers: `make fuzz-NAME` builds fuzz/NAME with clang and libFuzzer and runs it FUZZ_SECONDS.
 FUZZ_SECONDS ?= 180
-FUZZ_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON -DAMBREL_BUILD_TESTS=OFF
+# The fuzz targets share one copy of the app library (a shared library).
+FUZZ_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON \
+	-DAMBREL_BUILD_TESTS=OFF -DAMBREL_SHARED_CORE=ON
 fuzz-%: deps
 	$(FUZZ_CONFIGURE)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_$*

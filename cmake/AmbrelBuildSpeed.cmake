@@ -25,15 +25,10 @@ if(AMBREL_UNITY)
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
-# The tests and the fuzz targets link the app library as a shared library: a one-file change
-# relinks that library alone, since executables are not relinked when only a shared library they
-# use changed, and the fuzz targets share one copy of it.
-if(AMBREL_BUILD_TESTS OR AMBREL_FUZZ)
-  set(_ambrel_shared_core_default ON)
-else()
-  set(_ambrel_shared_core_default OFF)
-endif()
-option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${_ambrel_shared_core_default})
+# The tests link the app library as a shared library: a one-file change relinks that library
+# alone, since executables are not relinked when only a shared library they use changed. (The fuzz
+# build sets it too, so that its targets share one copy of the library.)
+option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${AMBREL_BUILD_TESTS})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 # A shared library may leave symbols undefined; ours must not, or a missing definition would show
 # only when a test starts. In the fuzz build the sanitizers' and the coverage's entry points are
