@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test run deps build-test build-release clean check-hand-detector-reference
+.PHONY: test run deps build-test build-release clean check-hand-detector-reference fuzz-check
 
 deps:
 	@scripts/install-deps.sh
@@ -17,7 +17,7 @@ build-test: deps
 # Builds and runs every test. The build's duration (the packages' check excluded, which runs once)
 # is printed before the tests start, and ctest's own closing lines (its "Total Test time") stay
 # the last lines of the output.
-test: deps
+test: deps fuzz-check
 	@start=$$(date +%s); \
 	echo '$(BUILD_TEST)'; \
 	$(BUILD_TEST) || exit $$?; \
@@ -39,11 +39,36 @@ bench-%: build-release
 
 # Fuzzers: `make fuzz-NAME` builds fuzz/NAME with clang and libFuzzer and runs it FUZZ_SECONDS.
 FUZZ_SECONDS ?= 180
+# The fuzz targets share one copy of the app library (a shared library).
+FUZZ_CONFIGURE = CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON \
+	-DAMBREL_BUILD_TESTS=OFF -DAMBREL_SHARED_CORE=ON
 fuzz-%: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMBREL_FUZZ=ON -DAMBREL_BUILD_TESTS=OFF
+	$(FUZZ_CONFIGURE)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_$*
 	mkdir -p build/fuzz/corpus/$*
 	build/fuzz/bin/fuzz_$* -max_total_time=$(FUZZ_SECONDS) $(FUZZ_ARGS_$*) build/fuzz/corpus/$* $(wildcard fuzz/$*/seeds) $(FUZZ_SEEDS_$*)
+
+# `make test` keeps the fuzz targets built: fuzz-check builds them all, as `make fuzz-NAME` does,
+# and replays each one's seeds once, so that a target that no longer builds, or that fails on its
+# own seeds, fails the run.
+FUZZ_NAMES = $(patsubst fuzz/%/CMakeLists.txt,%,$(wildcard fuzz/*/CMakeLists.txt))
+fuzz-check: deps
+	@start=$$(date +%s); \
+	echo '$(FUZZ_CONFIGURE)'; \
+	$(FUZZ_CONFIGURE) >/dev/null && cmake --build build/fuzz -j $(JOBS) --target fuzzers || exit $$?; \
+	$(MAKE) --no-print-directory -j $(JOBS) --output-sync=line $(addprefix fuzz-replay-,$(FUZZ_NAMES)) || exit $$?; \
+	echo "make test: $(words $(FUZZ_NAMES)) fuzz targets built and their seeds replayed in $$(( $$(date +%s) - start )) s"
+
+# One target's seeds, run once each (-runs=0); the seed folders are looked up only now, after the
+# build fetched the hand models.
+fuzz-replay-%:
+	@mkdir -p build/fuzz/replay
+	@if build/fuzz/bin/fuzz_$* -runs=0 -print_final_stats=1 -artifact_prefix=build/fuzz/replay/$*- $(FUZZ_ARGS_$*) \
+	    $(wildcard fuzz/$*/seeds $(FUZZ_SEEDS_$*)) >build/fuzz/replay/$*.log 2>&1; then \
+	  echo "fuzz_$*: $$(sed -n 's/^stat::number_of_executed_units: *//p' build/fuzz/replay/$*.log) inputs replayed"; \
+	else \
+	  cat build/fuzz/replay/$*.log; echo "fuzz_$*: fails on its seeds (build/fuzz/replay/$*.log)"; exit 1; \
+	fi
 
 # The model reader's seeds are the hand models the build fetches (never committed); a model
 # verifies only whole, so inputs may be as large as the largest of them.

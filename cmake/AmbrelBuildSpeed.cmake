@@ -26,12 +26,18 @@ if(AMBREL_UNITY)
 endif()
 
 # The tests link the app library as a shared library: a one-file change relinks that library
-# alone, since executables are not relinked when only a shared library they use changed.
+# alone, since executables are not relinked when only a shared library they use changed. (The fuzz
+# build sets it too, so that its targets share one copy of the library.)
 option(AMBREL_SHARED_CORE "Build the app library as a shared library" ${AMBREL_BUILD_TESTS})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 # A shared library may leave symbols undefined; ours must not, or a missing definition would show
-# only when a test starts.
-set(AMBREL_NO_UNDEFINED "-Wl,--no-undefined")
+# only when a test starts. In the fuzz build the sanitizers' and the coverage's entry points are
+# left to the runtime that each fuzz target links in.
+if(AMBREL_FUZZ)
+  set(AMBREL_NO_UNDEFINED "")
+else()
+  set(AMBREL_NO_UNDEFINED "-Wl,--no-undefined")
+endif()
 
 find_program(AMBREL_MOLD mold)
 if(AMBREL_MOLD)

@@ -1,6 +1,7 @@
 #include "decisions/hook_server.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

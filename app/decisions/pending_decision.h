@@ -25,10 +25,11 @@ struct PendingDecision {
   QString summary;                                // what is asked, usually one line
   std::optional<QString> detail;                  // a second line, permissions only
   std::optional<QString> standingPermissionRule;  // handed to the agent on allow-always
-  QStringList standingPermissionRules;  // every rule handed over, the first as above; empty: that one alone
+  // Every rule handed over, the first as above; empty: that one alone (not part of the JSON form).
+  QStringList standingPermissionRules;
   QList<DecisionQuestion> questions;              // empty for permissions
   QJsonObject toolInput;                          // the tool's arguments (not part of the JSON form)
-  std::optional<qint64> contextWindow;            // the context window the hook input reports
+  std::optional<qint64> contextWindow;            // the hook input's window (not in the JSON form)
   QDateTime receivedAt;
 
   bool operator==(const PendingDecision&) const = default;

@@ -417,7 +417,7 @@ void UsageLogScanner::mergeTurn(UsageFileScan::Turn& fresh) {
       return;
     }
   }
-  UsageTurnRecord& record = fresh_.emplace_back(nextSerial_++, fresh.input, std::move(fresh.turn));
+  UsageTurnRecord& record = fresh_.emplace_back(UsageTurnRecord{nextSerial_++, fresh.input, std::move(fresh.turn)});
   for (const UsageMcpCall& call : std::as_const(record.turn.mcpCalls))
     if (!call.id.isEmpty()) pend(call.id, record.turn.sessionId);
   if (record.turn.identity) identities_.insert(fresh.identityHash, record.atMs(), record.serial);

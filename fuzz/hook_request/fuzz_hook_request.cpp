@@ -60,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const QByteArray json = QJsonDocument(decision.toJson()).toJson(QJsonDocument::Compact);
   const auto back = PendingDecision::fromJson(QJsonDocument::fromJson(json).object());
   check(back.has_value());
-  if (encodable(decision)) check(*back == decision);
+  // The JSON form leaves out the tool's arguments, the further rules and the context window.
+  PendingDecision carried = decision;
+  carried.toolInput = {};
+  carried.standingPermissionRules = {};
+  carried.contextWindow = std::nullopt;
+  if (encodable(decision)) check(*back == carried);
   return 0;
 }

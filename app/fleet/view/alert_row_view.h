@@ -15,7 +15,7 @@ class AlertRowView : public FleetClickable {
   AlertRowView(const AlertEvent& event, const QDateTime& now, QWidget* parent = nullptr);
 
   void setEvent(const AlertEvent& event, const QDateTime& now);
-  const AlertEvent& event() const { return event_; }
+  const AlertEvent& alertEvent() const { return event_; }
   QString symbol() const;
   QString ageText() const;
   QSize sizeHint() const override { return {308, kHeight}; }

@@ -207,7 +207,10 @@ bool RadialMenuView::advanceAnimations(double seconds) {
   bool hovering = false;
   for (SpringValue& spring : hover_) hovering = stepped(spring) || hovering;
   if (hovering) layersDirty_ = true;
-  const bool gliding = stepped(gestureX_) | stepped(gestureY_);
+  // Both springs step, whichever is still moving.
+  const bool glidingX = stepped(gestureX_);
+  const bool glidingY = stepped(gestureY_);
+  const bool gliding = glidingX || glidingY;
   const bool moving = opening || hovering || gliding || footerMoving;
   if (moving && !hovering && !opening && openAndSettled())
     update(ringsDirtyRect());

@@ -173,7 +173,7 @@ QWidget* EnvVaultView::buildList() {
   for (const auto& [key, kind] : {std::pair{"Vault New Bedrock", VaultKind::bedrock}, std::pair{"Vault New Vertex", VaultKind::vertex}}) {
     QAction* entry = menu->addAction(localized(QString::fromLatin1(key)));
     entry->setToolTip(entry->text());
-    connect(entry, &QAction::triggered, this, [kind] { CloudSetupIntent::shared().request(kind); });
+    connect(entry, &QAction::triggered, this, [kind = kind] { CloudSetupIntent::shared().request(kind); });
   }
   new_->setMenu(menu);
   connect(menu, &QMenu::aboutToShow, this, [] { DebugLog::event(QStringLiteral("vault_new_menu_shown")); });

@@ -194,6 +194,32 @@ TEST(HookMessageTest, TheReportedContextWindowIsAWholePositiveNumberOrNone) {
   }
 }
 
+// The phone's JSON form of a request carries what it shows and answers: the tool's arguments, the
+// further rules of a compound command and the reported window stay with the app's own request.
+TEST(HookMessageTest, TheJsonFormOfARequestReadsBackWithoutTheToolInputTheFurtherRulesAndTheWindow) {
+  const char* lines[] = {
+      R"({"tool_name":"Task","tool_input":{"prompt":"\n\n  Find callers\nthen report","description":""}})",
+      R"({"session_id":"s1","cwd":"/home/ana/src/shop","hook_event_name":"PermissionRequest","tool_name":"Bash",)"
+      R"("tool_input":{"command":"make && make check"},"context_window":{"context_window_size":200000}})",
+  };
+  for (const char* line : lines) {
+    const auto message = HookMessage::parse(QByteArray(line));
+    ASSERT_TRUE(message) << line;
+    const PendingDecision& decision = message->decision;
+    ASSERT_FALSE(decision.toolInput.isEmpty()) << line;
+    const auto back = PendingDecision::fromJson(decision.toJson());
+    ASSERT_TRUE(back) << line;
+    PendingDecision carried = decision;
+    carried.toolInput = {};
+    carried.standingPermissionRules = {};
+    carried.contextWindow = std::nullopt;
+    EXPECT_EQ(*back, carried) << line;
+  }
+  const auto compound = HookMessage::parse(QByteArray(lines[1]));
+  EXPECT_EQ(compound->decision.standingPermissionRules.size(), 2);
+  EXPECT_EQ(compound->decision.contextWindow, 200000);
+}
+
 TEST(HookMessageTest, ControlAndStopAreToldApartInOrder) {
   auto control = HookMessage::parse(R"({"control":"resolve","decision":"allow_always","hook_event_name":"Stop"})");
   ASSERT_TRUE(control);
