@@ -75,14 +75,15 @@ TEST(ReportBuilder, DaysCutWorkToTheBoxAndCountTheRestOutside) {
   EXPECT_EQ(s.days[4].day, utc(2025, 3, 14, 0));
 }
 
-TEST(ReportBuilder, CostIsAbsentWithAnUnpricedRowWhileTheMeasuredCostLeavesOutRowsWithoutActivity) {
+TEST(ReportBuilder, TheCostLeavesOutAnUnpricedRowAndTheMeasuredCostRowsWithoutActivity) {
   ReportInput input = week();
   const double wed = utc(2025, 3, 12, 10);
   input.lines = {phase(wed, "P", "working"), ended(wed + 600, "P")};
   input.summaries = {summary("P", wed, wed + 600, 4, 1.5, "alpha"), summary("U", wed, wed + 60, 3, std::nullopt, "beta"),
                      summary("Z", wed, wed + 60, 0, std::nullopt, "gamma")};
   const ReportSnapshot s = input.build(kLater);
-  EXPECT_EQ(s.totals.cost, std::nullopt);
+  EXPECT_EQ(s.totals.cost, 1.5);
+  EXPECT_EQ(s.totals.unpricedTokens, 3000) << "U's three turns";
   EXPECT_EQ(s.totals.measuredCost, 1.5);
   EXPECT_EQ(s.totals.sessions, 3);
   EXPECT_EQ(s.totals.measuredSessions, 1);
