@@ -110,7 +110,12 @@ bool UsageFileParser::parseTurn(std::string_view line, std::size_t readable, con
   if (f.cwd) turn.projectPath = intern(*f.cwd);
   if (f.effort) turn.effort = intern(*f.effort);
   turn.isSubagent = f.isSidechain;
-  turn.sessionId = sourceText(source.sessionId, sessionText_);
+  // A copied turn belongs to the session that made it, whichever file is read first; the file's
+  // session made its own.
+  if (f.requestSessionId && !f.requestSessionId->empty())
+    turn.sessionId = intern(*f.requestSessionId);
+  else
+    turn.sessionId = sourceText(source.sessionId, sessionText_);
   turn.sourceFile = sourceText(source.path, pathText_);
   if (f.skill) turn.skill = intern(*f.skill);
   if (f.agent) turn.agent = intern(*f.agent);

@@ -27,6 +27,9 @@ struct UsageLine {
   std::optional<std::string_view> type;
   std::optional<std::string_view> timestamp;
   std::optional<std::string_view> requestId;
+  // The session that made the request, on a line the agent copied into another session's
+  // transcript (a fork's copy of its parent's history); absent on a session's own lines.
+  std::optional<std::string_view> requestSessionId;
   std::optional<std::string_view> cwd;
   std::optional<std::string_view> effort;
   std::optional<std::string_view> skill;  // "attributionSkill"

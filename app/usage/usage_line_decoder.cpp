@@ -132,6 +132,8 @@ bool decodeUsageField(const JsonLineReader& reader, std::string_view key, od::va
     out.timestamp = reader.string(v, failed);
   } else if (key == "requestId") {
     out.requestId = reader.string(v, failed);
+  } else if (key == "requestSessionId") {
+    out.requestSessionId = reader.string(v, failed);
   } else if (key == "cwd") {
     out.cwd = reader.string(v, failed);
   } else if (key == "effort") {

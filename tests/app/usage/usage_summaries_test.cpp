@@ -2,6 +2,9 @@
 // costs that go absent with one unpriced turn.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QJsonDocument>
+
 #include "support/test_env.h"
 #include "usage/usage_log_scanner.h"
 #include "usage_lines.h"
@@ -53,4 +56,88 @@ TEST(UsageSummaries, CoverThePeriodButTitleTheWholeTranscript) {
   EXPECT_EQ(recent[0].firstAt, QDateTime::fromString(late.timestamp, Qt::ISODateWithMs));
   EXPECT_EQ(recent[0].title, "Latest title");
   EXPECT_TRUE(scanner.summaries(QDateTime::currentDateTimeUtc().addSecs(60)).isEmpty());
+}
+
+namespace {
+
+// One conversation line as the agent CLI writes it: its own uuid chained to the one before, the
+// session of the file, and on an assistant line the response's ids and usage. A fork's copy of
+// its parent's line keeps the uuid, the ids and the moment, takes the fork's session id and names
+// the parent in "requestSessionId".
+QByteArray cliLine(const QString& type, const QString& uuid, const QString& parent, const QString& session,
+                   const QDateTime& at, int turn, const std::optional<QString>& copiedFrom = std::nullopt) {
+  QJsonObject record{{"type", type},           {"uuid", uuid},
+                     {"parentUuid", parent},   {"sessionId", session},
+                     {"timestamp", usagelines::iso(at)}, {"isSidechain", false},
+                     {"cwd", testenv::home() + "/w/app"}, {"version", "2.1.358"},
+                     {"userType", "external"},  {"entrypoint", "cli"}};
+  if (type == "user") {
+    record["message"] = QJsonObject{{"role", "user"}, {"content", QStringLiteral("step %1").arg(turn)}};
+  } else {
+    record["requestId"] = QStringLiteral("req_%1").arg(turn);
+    record["message"] = QJsonObject{
+        {"id", QStringLiteral("msg_%1").arg(turn)}, {"type", "message"}, {"role", "assistant"},
+        {"model", "claude-opus-4-8"},
+        {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "done"}}}},
+        {"usage", QJsonObject{{"input_tokens", 1000}, {"output_tokens", 200}, {"cache_read_input_tokens", 5000},
+                              {"cache_creation_input_tokens", 0}}}};
+  }
+  if (copiedFrom) record["requestSessionId"] = *copiedFrom;
+  return QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+}
+
+struct Fork {
+  QString parentFile, forkFile;
+};
+
+// A parent of 19 turns and its fork (`--resume parent --fork-session`), whose file holds a copy of
+// the parent's 19 turns before its own one.
+Fork writeFork(const QString& parent, const QString& fork) {
+  const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-7200);
+  QByteArray parentLines, forkLines;
+  QString previous;
+  for (int turn = 1; turn <= 19; ++turn) {
+    const QDateTime at = t0.addSecs(turn * 60);
+    const QString ask = QStringLiteral("u%1").arg(turn), answer = QStringLiteral("a%1").arg(turn);
+    parentLines += cliLine("user", ask, previous, parent, at, turn) + cliLine("assistant", answer, ask, parent, at.addSecs(5), turn);
+    forkLines += cliLine("user", ask, previous, fork, at, turn, parent) +
+                 cliLine("assistant", answer, ask, fork, at.addSecs(5), turn, parent);
+    previous = answer;
+  }
+  const QDateTime own = t0.addSecs(30 * 60);
+  forkLines += cliLine("user", "u20", previous, fork, own, 20) + cliLine("assistant", "a20", "u20", fork, own.addSecs(5), 20);
+  const Fork files{usagelines::transcript("-w-app", parent + ".jsonl"), usagelines::transcript("-w-app", fork + ".jsonl")};
+  testenv::writeFile(files.parentFile, parentLines);
+  testenv::writeFile(files.forkFile, forkLines);
+  return files;
+}
+
+}  // namespace
+
+// A copied turn belongs to the session that made it, whichever of the two files is read first:
+// the parent keeps its 19 turns and their cost, the fork has its own one.
+TEST(UsageSummaries, AForksCopyOfItsParentsTurnsStaysWithTheParentInEitherFileOrder) {
+  struct Case {
+    QString parent, fork;
+  } cases[] = {{"b-parent", "a-fork"}, {"a-parent", "b-fork"}};
+  for (const Case& c : cases) {
+    QDir(usagelines::projects()).removeRecursively();
+    writeFork(c.parent, c.fork);
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(c.parent.toStdString() + " with " + std::to_string(threads) + " threads");
+      UsageLogScanner::Options options;
+      options.readThreads = threads;
+      options.parallelMinBytes = 1;
+      UsageLogScanner scanner(options);
+      const UsageAggregates all = scanner.scan(std::nullopt);
+      EXPECT_EQ(all.turns, 20);
+      QHash<QString, SessionSummary> byId;
+      for (const SessionSummary& s : scanner.summaries(std::nullopt)) byId.insert(s.sessionId, s);
+      ASSERT_TRUE(byId.contains(c.parent) && byId.contains(c.fork));
+      EXPECT_EQ(byId[c.parent].turns, 19);
+      EXPECT_EQ(byId[c.fork].turns, 1);
+      ASSERT_TRUE(byId[c.parent].cost && byId[c.fork].cost);
+      EXPECT_NEAR(*byId[c.parent].cost, 19 * *byId[c.fork].cost, 1e-9);
+    }
+  }
 }

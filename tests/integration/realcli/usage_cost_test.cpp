@@ -88,3 +88,37 @@ TEST_F(RealAgentUsage, TheAgentsDefaultModelHasAPrice) {
   EXPECT_TRUE(UsagePricing::rate(model)) << "no price for the agent's default model " << model.toStdString();
   EXPECT_TRUE(UsagePricing::contextWindow(model)) << model.toStdString();
 }
+
+// A session resumed once and then forked (`--resume A --fork-session`): the fork's transcript
+// holds a copy of A's history, and whichever file the scanner reads first, A keeps its own turns
+// and the fork has its one.
+TEST_F(RealAgentUsage, AForkKeepsItsParentsTurnsWithTheParent) {
+  acceptOnboarding();
+  standIn->setUsage(turnUsage("claude-opus-4-8", ""));
+  const auto sessionOf = [](QProcess& run) {
+    return QJsonDocument::fromJson(run.readAllStandardOutput()).object().value(QStringLiteral("session_id")).toString();
+  };
+  const QStringList json{QStringLiteral("--output-format"), QStringLiteral("json")};
+  auto first = startPrint(QStringLiteral("say one"), json);
+  ASSERT_EQ(finish(*first), 0) << first->readAllStandardError().toStdString();
+  const QString parent = sessionOf(*first);
+  auto second = startPrint(QStringLiteral("say two"), QStringList{QStringLiteral("--resume"), parent} + json);
+  ASSERT_EQ(finish(*second), 0) << second->readAllStandardError().toStdString();
+  auto fork = startPrint(QStringLiteral("say fork"),
+                         QStringList{QStringLiteral("--resume"), parent, QStringLiteral("--fork-session")} + json);
+  ASSERT_EQ(finish(*fork), 0) << fork->readAllStandardError().toStdString();
+  const QString child = sessionOf(*fork);
+  ASSERT_FALSE(parent.isEmpty() || child.isEmpty() || parent == child);
+  ASSERT_TRUE(testenv::readFile(transcriptOf(child)).contains(("\"requestSessionId\":\"" + parent + "\"").toUtf8()))
+      << "the fork's copy names the session that made it";
+
+  UsageLogScanner::Options options;
+  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
+  options.home = testenv::home();
+  UsageLogScanner scanner(options);
+  scanner.scan(std::nullopt);
+  QHash<QString, qint64> turns;
+  for (const SessionSummary& s : scanner.summaries(std::nullopt)) turns.insert(s.sessionId, s.turns);
+  EXPECT_EQ(turns.value(parent), 2);
+  EXPECT_EQ(turns.value(child), 1);
+}
