@@ -186,6 +186,23 @@ TEST(ReportSectionsView, SessionRowsShowTheirMeasuredTimesAndHints) {
   EXPECT_EQ(outside.headerHeight(), 0);
 }
 
+TEST(ReportSectionsView, OneDecisionReadsInTheSingular) {
+  QList<ReportRow> rows(2);
+  rows[0].decisions = 1;
+  rows[0].decisionTime = 95;
+  rows[1].decisions = 2;
+  rows[1].decisionTime = 95;
+  ReportSessionTable table(rows);
+  table.resize(900, table.sizeHint().height());
+  const auto decisionsHint = [&](int row) {
+    for (const ReportSessionTable::Hint& hint : table.hints(row))
+      if (hint.tooltip.contains("decision")) return hint.tooltip;
+    return QString();
+  };
+  EXPECT_EQ(decisionsHint(0), QStringLiteral("1 permission decision, %1 spent deciding").arg(DurationFormat::compact(95)));
+  EXPECT_EQ(decisionsHint(1), QStringLiteral("2 permission decisions, %1 spent deciding").arg(DurationFormat::compact(95)));
+}
+
 TEST(ReportSectionsView, AHoverOverTheDecisionsHintShowsItsTooltipAndBuildsNothing) {
   ShownPage shown = showReport(fullReport());
   auto* table = shown.page->sections()->findChild<ReportSessionTable*>("sessionsTable");
