@@ -370,6 +370,8 @@ TEST(ReportTimeboxSheet, EditsACopyAndSavesOnlyAValidBox) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->startPicker()->time(), QTime(10, 0)) << "the stored box, not the default";
   EXPECT_EQ(sheet->abandonStepper()->value(), 1) << "90 s shows as one minute";
+  EXPECT_EQ(sheet->cancelButton()->text(), QStringLiteral("Cancel")) << "one button confirms: Save";
+  EXPECT_EQ(sheet->saveButton()->text(), QStringLiteral("Save"));
   sheet->endPicker()->setTime(QTime(10, 0));
   EXPECT_FALSE(sheet->invalidWarning()->isHidden());
   EXPECT_FALSE(sheet->saveButton()->isEnabled());
