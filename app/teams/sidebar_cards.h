@@ -17,8 +17,9 @@ class WorkGroupStore;
 
 namespace SidebarCards {
 
-// The ids of the cards.
+// The ids of the cards, and of those that are shells.
 QSet<QUuid> ids(const QList<CockpitSession*>& cards);
+QSet<QUuid> shellIds(const QList<CockpitSession*>& cards);
 // The top-level cards of `sessions`, in order.
 QList<CockpitSession*> topLevel(const QList<CockpitSession*>& sessions);
 // The cards with no paired live session, or whose live session is in no group.
