@@ -17,6 +17,7 @@ struct UsageLine {
     TrackingMarker = 1u << 3,       // "trackingPath"
     ErrorMarker = 1u << 4,          // "isApiErrorMessage"
     ToolResultMarker = 1u << 5,     // "toolUseResult"
+    NameMarker = 1u << 6,           // "agentName"
   };
 
   struct McpToolUse {
@@ -35,6 +36,9 @@ struct UsageLine {
   std::optional<std::string_view> skill;  // "attributionSkill"
   std::optional<std::string_view> agent;  // "attributionAgent"
   std::optional<std::string_view> aiTitle;
+  // The name the agent runs under ("agent-name" records): the one it was started with (`--name`)
+  // or renamed to.
+  std::optional<std::string_view> agentName;
   std::optional<std::string_view> slug;
   std::optional<std::string_view> trackingPath;
   bool isSidechain = false;

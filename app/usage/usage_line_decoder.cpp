@@ -150,6 +150,8 @@ bool decodeUsageField(const JsonLineReader& reader, std::string_view key, od::va
     out.toolUseResultSize = toolResultSize(v);
   } else if (key == "aiTitle") {
     out.aiTitle = reader.string(v, failed);
+  } else if (key == "agentName") {
+    out.agentName = reader.string(v, failed);
   } else if (key == "slug") {
     out.slug = reader.string(v, failed);
   } else if (key == "trackingPath") {

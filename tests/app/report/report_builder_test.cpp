@@ -191,6 +191,9 @@ TEST(ReportBuilder, TitlesFallThroughTrimmedTextsToTheFirstEightCharacters) {
   const QString emojiId = QString::fromUtf8("😀😀😀😀😀😀😀😀😀x");
   for (const QString& id : {QString("T1"), QString("T2"), QString("T3"), QString("abcdefghijk"), emojiId})
     input.summaries << summary(id, wed, wed + 60, 0, std::nullopt);
+  input.summaries << summary("N1", wed, wed + 60, 0, std::nullopt, "shop") << summary("F1", wed, wed + 60, 0, std::nullopt, "shop");
+  input.summaries[5].name = " colour-agent ";  // the name its card started it under
+  input.summaries[5].title = "An AI title";
   input.summaries[0].title = " Real title ";
   input.summaries[1].title = "   ";
   input.summaries[2].title = "";
@@ -202,6 +205,8 @@ TEST(ReportBuilder, TitlesFallThroughTrimmedTextsToTheFirstEightCharacters) {
   EXPECT_EQ(titles["T2"], "Live");
   EXPECT_EQ(titles["T3"], "a-slug");
   EXPECT_EQ(titles["abcdefghijk"], "#abcdefgh");
+  EXPECT_EQ(titles["N1"], "colour-agent");
+  EXPECT_EQ(titles["F1"], "shop") << "the folder's name before the id";
   EXPECT_EQ(titles[emojiId], "#" + QString::fromUtf8("😀😀😀😀😀😀😀😀"));
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonDocument>
 
+#include "catalog/session_card.h"
 #include "support/test_env.h"
 #include "usage/usage_log_scanner.h"
 #include "usage_lines.h"
@@ -140,4 +141,32 @@ TEST(UsageSummaries, AForksCopyOfItsParentsTurnsStaysWithTheParentInEitherFileOr
       EXPECT_NEAR(*byId[c.parent].cost, 19 * *byId[c.fork].cost, 1e-9);
     }
   }
+}
+
+// The agent writes the name it runs under (`--name`, its card's, or a rename) as "agent-name"
+// records: the summary keeps the last one, and a session whose card is gone is listed under it,
+// else under its title, else under its folder's name; its id only when there is none of these.
+TEST(UsageSummaries, ASessionGoesByTheNameItsAgentLastRanUnderElseItsFolder) {
+  const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  const auto nameLine = [](const QString& session, const QString& name) {
+    return QJsonDocument(QJsonObject{{"type", "agent-name"}, {"agentName", name}, {"sessionId", session}})
+               .toJson(QJsonDocument::Compact) + '\n';
+  };
+  usagelines::Turn named = turnAt(t0, "1", "claude-opus-4-8");
+  named.cwd = testenv::home() + "/w/shop";
+  usagelines::Turn bare = turnAt(t0, "2", "claude-opus-4-8");
+  bare.cwd = testenv::home() + "/w/garden";
+  testenv::writeFile(usagelines::transcript("-w-shop", "named.jsonl"),
+                     nameLine("named", "first-name") + usagelines::titleLine("AI title") + usagelines::assistant(named) +
+                         nameLine("named", "colour-agent"));
+  testenv::writeFile(usagelines::transcript("-w-garden", "bare.jsonl"), usagelines::assistant(bare));
+  UsageLogScanner scanner;
+  scanner.scan(std::nullopt);
+  QHash<QString, SessionSummary> byId;
+  for (const SessionSummary& s : scanner.summaries(std::nullopt)) byId.insert(s.sessionId, s);
+  ASSERT_TRUE(byId.contains("named") && byId.contains("bare"));
+  EXPECT_EQ(byId["named"].name, "colour-agent") << "the last name it ran under";
+  EXPECT_EQ((SessionCard{"named", std::nullopt, byId["named"]}.displayName()), "colour-agent");
+  EXPECT_EQ((SessionCard{"bare", std::nullopt, byId["bare"]}.displayName()), "garden");
+  EXPECT_EQ(SessionCard{"1c30dc37-aaaa"}.displayName(), "#1c30dc37") << "the id only where there is nothing else";
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "catalog/session_card.h"
 #include "real_agent.h"
 #include "support/test_env.h"
 #include "transcripts/usage_pricing.h"
@@ -121,4 +122,26 @@ TEST_F(RealAgentUsage, AForkKeepsItsParentsTurnsWithTheParent) {
   for (const SessionSummary& s : scanner.summaries(std::nullopt)) turns.insert(s.sessionId, s.turns);
   EXPECT_EQ(turns.value(parent), 2);
   EXPECT_EQ(turns.value(child), 1);
+}
+
+// A session the agent ran under a name (`--name`, as a card starts it) is listed by that name once
+// no card shows it, as the Sessions tab and the report list it.
+TEST_F(RealAgentUsage, ASessionIsListedUnderTheNameItRanUnder) {
+  acceptOnboarding();
+  auto run = startPrint(QStringLiteral("say one"), {QStringLiteral("--name"), QStringLiteral("colour-agent"),
+                                                    QStringLiteral("--output-format"), QStringLiteral("json")});
+  ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
+  const QString session =
+      QJsonDocument::fromJson(run->readAllStandardOutput()).object().value(QStringLiteral("session_id")).toString();
+  UsageLogScanner::Options options;
+  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
+  options.home = testenv::home();
+  UsageLogScanner scanner(options);
+  scanner.scan(std::nullopt);
+  std::optional<SessionSummary> found;
+  for (const SessionSummary& s : scanner.summaries(std::nullopt))
+    if (s.sessionId == session) found = s;
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, QStringLiteral("colour-agent"));
+  EXPECT_EQ((SessionCard{session, std::nullopt, *found}.displayName()), QStringLiteral("colour-agent"));
 }
