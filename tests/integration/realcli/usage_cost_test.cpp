@@ -1,6 +1,7 @@
 // The real agent CLI prices the turns it runs in its own cost record (`total_cost_usd` and
 // `modelUsage` of its JSON result); the usage scanner, reading the transcript the agent wrote,
-// gives the session the same cost within a cent, for a standard and a fast-mode turn.
+// gives the session the same cost within a cent, for a standard and a fast-mode turn; a fork's
+// copy of its parent's turns stays the parent's, and a session run under a name is listed by it.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -27,6 +28,16 @@ MessagesStandIn::Usage turnUsage(const char* model, const char* speed) {
   u.cacheWrite1h = 20'000;
   u.speed = QString::fromLatin1(speed);
   return u;
+}
+
+// The summaries of every session the agent wrote in the test's HOME, read by the usage scanner.
+QList<SessionSummary> scannedSummaries() {
+  UsageLogScanner::Options options;
+  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
+  options.home = testenv::home();
+  UsageLogScanner scanner(options);
+  scanner.scan(std::nullopt);
+  return scanner.summaries(std::nullopt);
 }
 
 }  // namespace
@@ -59,14 +70,9 @@ TEST_F(RealAgentUsage, TheScannedCostIsTheAgentsOwn) {
     const double agentCost = record.value(QStringLiteral("costUSD")).toDouble();
     EXPECT_GT(agentCost, 1.0);
 
-    UsageLogScanner::Options options;
-    options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
-    options.home = testenv::home();
-    UsageLogScanner scanner(options);
-    scanner.scan(std::nullopt);
     std::optional<double> scanned;
     std::string seen;
-    for (const SessionSummary& s : scanner.summaries(std::nullopt)) {
+    for (const SessionSummary& s : scannedSummaries()) {
       if (s.sessionId == session) scanned = s.cost;
       seen += s.sessionId.toStdString() + " " + std::to_string(s.turns) + " turns " +
               (s.cost ? std::to_string(*s.cost) : std::string("no cost")) + "; ";
@@ -113,13 +119,8 @@ TEST_F(RealAgentUsage, AForkKeepsItsParentsTurnsWithTheParent) {
   ASSERT_TRUE(testenv::readFile(transcriptOf(child)).contains(("\"requestSessionId\":\"" + parent + "\"").toUtf8()))
       << "the fork's copy names the session that made it";
 
-  UsageLogScanner::Options options;
-  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
-  options.home = testenv::home();
-  UsageLogScanner scanner(options);
-  scanner.scan(std::nullopt);
   QHash<QString, qint64> turns;
-  for (const SessionSummary& s : scanner.summaries(std::nullopt)) turns.insert(s.sessionId, s.turns);
+  for (const SessionSummary& s : scannedSummaries()) turns.insert(s.sessionId, s.turns);
   EXPECT_EQ(turns.value(parent), 2);
   EXPECT_EQ(turns.value(child), 1);
 }
@@ -133,13 +134,8 @@ TEST_F(RealAgentUsage, ASessionIsListedUnderTheNameItRanUnder) {
   ASSERT_EQ(finish(*run), 0) << run->readAllStandardError().toStdString();
   const QString session =
       QJsonDocument::fromJson(run->readAllStandardOutput()).object().value(QStringLiteral("session_id")).toString();
-  UsageLogScanner::Options options;
-  options.projectsRoot = testenv::home() + QStringLiteral("/.claude/projects");
-  options.home = testenv::home();
-  UsageLogScanner scanner(options);
-  scanner.scan(std::nullopt);
   std::optional<SessionSummary> found;
-  for (const SessionSummary& s : scanner.summaries(std::nullopt))
+  for (const SessionSummary& s : scannedSummaries())
     if (s.sessionId == session) found = s;
   ASSERT_TRUE(found);
   EXPECT_EQ(found->name, QStringLiteral("colour-agent"));
