@@ -8,7 +8,6 @@
 #include "kit/duration_format.h"
 #include "kit/localization_manager.h"
 #include "kit/theme.h"
-#include "teams/session_state.h"
 
 namespace CardFooterState {
 
@@ -19,11 +18,8 @@ StateGroup stateGroup(const CockpitSession& session, const LiveMatching& live, c
   if (state.kind != CockpitSession::State::Kind::exited) {
     if (shell) return group;
     const auto paired = live.resolved().constFind(session.id());
-    // The registered agent's state in words beside the antenna: working, waiting for the user or
-    // idle, as its live session tells it on the last tick.
     if (paired != live.resolved().cend() && paired->isAddressable())
-      group.label = Label{QStringLiteral("antenna.radiowaves.left.and.right"),
-                          localized(SessionState::helpKey(SessionState::estado(false, &*paired))), Theme::Colors::allow(),
+      group.label = Label{QStringLiteral("antenna.radiowaves.left.and.right"), QString(), Theme::Colors::allow(),
                           localized(QStringLiteral("Session Addressable"))};
     else
       group.label = Label{QStringLiteral("hourglass"), localized(QStringLiteral("Cockpit Waiting Registration")),
@@ -47,20 +43,17 @@ StateGroup stateGroup(const CockpitSession& session, const LiveMatching& live, c
 
 std::optional<QList<Segment>> timeRow(const std::optional<LiveTotals>& totals, const QColor& tertiary) {
   const auto atLeastAMinute = [](double seconds) { return std::isfinite(seconds) && seconds >= 60; };
-  if (!totals) return std::nullopt;
-  // From the session's first minute on, whatever it spent it in: quick turns that the two-second
-  // sampling never sees working still leave the waiting and the total to show.
-  const double total = totals->awaitingHuman + totals->working + totals->idle + totals->unobserved;
-  if (!atLeastAMinute(total)) return std::nullopt;
+  if (!totals || !atLeastAMinute(totals->working)) return std::nullopt;
   const QString dot = QStringLiteral("\u00B7");
-  QList<Segment> row{{DurationFormat::compact(std::isfinite(totals->working) ? totals->working : 0),
+  QList<Segment> row{{DurationFormat::compact(totals->working),
                       totals->current == ReportBand::working ? QColor(Theme::Colors::allow()) : tertiary}};
   if (atLeastAMinute(totals->awaitingHuman)) {
     row << Segment{dot, tertiary}
         << Segment{DurationFormat::compact(totals->awaitingHuman),
                    totals->current == ReportBand::awaitingHuman ? QColor(Theme::Colors::cancel()) : tertiary};
   }
-  row << Segment{dot, tertiary} << Segment{DurationFormat::compact(total), tertiary};
+  const double total = totals->awaitingHuman + totals->working + totals->idle + totals->unobserved;
+  if (atLeastAMinute(total)) row << Segment{dot, tertiary} << Segment{DurationFormat::compact(total), tertiary};
   return row;
 }
 

@@ -29,7 +29,6 @@ struct StateGroup {
   bool runAgainButton = false;
   bool operator==(const StateGroup&) const = default;
 };
-// A registered agent's label says whether it works, waits for the user or idles.
 StateGroup stateGroup(const CockpitSession& session, const LiveMatching& live, const QColor& tertiary);
 
 struct Segment {
@@ -37,8 +36,7 @@ struct Segment {
   QColor color;
   bool operator==(const Segment&) const = default;
 };
-// The time row's parts after its "timer" symbol (worked, waited from a minute on, and the total);
-// none before the session's first minute.
+// The time row's parts after its "timer" symbol; none when less than a minute was worked.
 std::optional<QList<Segment>> timeRow(const std::optional<LiveTotals>& totals, const QColor& tertiary);
 
 // "Cockpit Session Usage" with mebibytes and per cent, each at the precision its placeholder asks.

@@ -17,8 +17,6 @@
 #include "card_view_fixture.h"
 #include "groups/conflict_detector.h"
 #include "groups/work_group_store.h"
-#include "kit/duration_format.h"
-#include "kit/localization_manager.h"
 #include "kit/theme.h"
 #include "support/test_env.h"
 #include "vault/env_vault_store.h"
@@ -60,30 +58,12 @@ const CardBadge* badgeOf(const QList<CardBadge>& badges, CardBadge::Kind kind) {
 
 }  // namespace
 
-// The time row shows from the session's first minute, however little of it was worked: turns
-// quicker than the sampling leave the waiting and the total to tell.
-TEST(CardFooterState, TheTimeRowShowsFromTheSessionsFirstMinute) {
+TEST(CardFooterState, TheTimeRowNeedsAMinuteOfWork) {
   const QColor tertiary(1, 2, 3);
   LiveTotals totals;
-  totals.working = 20;
-  totals.awaitingHuman = 30;
-  EXPECT_FALSE(CardFooterState::timeRow(totals, tertiary).has_value()) << "50 s in all";
   totals.working = 59;
   totals.idle = 7200;
-  auto idle = CardFooterState::timeRow(totals, tertiary);
-  ASSERT_TRUE(idle);
-  ASSERT_EQ(idle->size(), 3);
-  EXPECT_EQ(idle->at(0).text, DurationFormat::compact(59));
-  EXPECT_EQ(idle->at(2).text, DurationFormat::compact(59 + 30 + 7200));
-  totals.working = 20;
-  totals.idle = 0;
-  totals.awaitingHuman = 1500;
-  totals.current = ReportBand::awaitingHuman;
-  auto waited = CardFooterState::timeRow(totals, tertiary);
-  ASSERT_TRUE(waited);
-  ASSERT_EQ(waited->size(), 5) << "worked, waited and the total";
-  EXPECT_EQ(waited->at(2).text, DurationFormat::compact(1500));
-  EXPECT_EQ(waited->at(2).color, QColor(Theme::Colors::cancel()));
+  EXPECT_FALSE(CardFooterState::timeRow(totals, tertiary).has_value());
   totals.working = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(CardFooterState::timeRow(totals, tertiary).has_value());
   EXPECT_FALSE(CardFooterState::timeRow(std::nullopt, tertiary).has_value());
@@ -221,7 +201,6 @@ TEST_F(CardFooterTest, TheStateGroupFollowsRegistrationExitAndDeniedFolders) {
   CockpitStoreProbe::setResolved(*store, {{agent->id(), liveFor(*agent, QStringLiteral("waiting"), socket)}});
   card.flush();
   EXPECT_EQ(footer.stateLabel()->symbol(), QStringLiteral("antenna.radiowaves.left.and.right"));
-  EXPECT_EQ(footer.stateLabel()->text(), localized(QStringLiteral("Sidebar Status Idle"))) << "its state in words";
   QFile::remove(socket);
   CockpitStoreProbe::setResolved(*store, {{agent->id(), liveFor(*agent, QStringLiteral("waiting"), socket)}});
   card.flush();
@@ -244,45 +223,6 @@ TEST_F(CardFooterTest, TheStateGroupFollowsRegistrationExitAndDeniedFolders) {
   EXPECT_EQ(footer.stateLabel()->text(), QStringLiteral("Exited (code 0)"));
   EXPECT_TRUE(footer.runAgainButton()->isHidden()) << "an agent that exited offers no run again";
   EXPECT_TRUE(footer.settingsButton()->isHidden());
-}
-
-// A registered agent that has run twenty quick turns (25 minutes in all, mostly waiting for the
-// user) shows its state in words and its time row at every width but the tiny one, where the row
-// keeps only symbols.
-TEST_F(CardFooterTest, ARegisteredAgentShowsItsStateAndTimeAtEveryWidth) {
-  auto store = makeStore();
-  CockpitSession* agent = openAgent(*store, QStringLiteral("turns"));
-  ASSERT_TRUE(agent);
-  const QString socket = testenv::home() + QStringLiteral("/w/turns.sock");
-  testenv::writeFile(socket, QByteArray());
-  LiveSession live = liveFor(*agent, QStringLiteral("turns"), socket);
-  live.status = LiveSession::Status::busy;
-  CockpitStoreProbe::setResolved(*store, {{agent->id(), live}});
-  LiveTotals totals;
-  totals.working = 20;
-  totals.awaitingHuman = 1500;
-  totals.current = ReportBand::working;
-  CockpitStoreProbe::setTimes(*store, {{agent->id(), totals}});
-  CockpitCardView card(agent, CardViewParts::of(*store));
-  card.resize(800, 400);
-  card.show();
-  for (const double width : {300.0, 474.0, 475.0, 800.0}) {
-    card.setProposedSize(width, 400);
-    card.flush();
-    const CockpitCardFooter& footer = *card.footer();
-    EXPECT_TRUE(footer.shownItems().contains("state")) << width;
-    EXPECT_TRUE(footer.shownItems().contains("time")) << width;
-    EXPECT_EQ(footer.stateLabel()->text(), localized(QStringLiteral("Sidebar Status Working"))) << width;
-    EXPECT_FALSE(footer.stateLabel()->iconOnly()) << width;
-    EXPECT_EQ(footer.timeRow()->text(), QStringList({DurationFormat::compact(20), QStringLiteral("\u00B7"),
-                                                     DurationFormat::compact(1500), QStringLiteral("\u00B7"),
-                                                     DurationFormat::compact(1520)}).join(u' '))
-        << width;
-  }
-  card.setProposedSize(299, 400);
-  card.flush();
-  EXPECT_TRUE(card.footer()->shownItems().contains("state")) << "a tiny card keeps the state as a symbol";
-  EXPECT_TRUE(card.footer()->stateLabel()->iconOnly());
 }
 
 TEST_F(CardFooterTest, RunAgainReplacesAnExitedShellInPlaceWithANewProcess) {
